@@ -7,6 +7,7 @@
 // prefixed with the time and the level, when it ends. Use it through LOG(level) so that a suppressed line
 // costs one comparison:
 //     LOG(L_INFO) << "Config::load" << ": something happened";
+// The macro ends in an else: give it braces when it is the body of an if.
 enum LogLevel : int {
     L_GAME = 0,
     L_ERROR = 1,
