@@ -1,11 +1,30 @@
 #pragma once
 
-// The process-wide registry of loaded assets. So far it holds only the two volumes (0 to 100) that the
-// settings hand to the audio layer; loading, lookups and playback join it as they are built.
+class ResourceArchive;
+
+// The process-wide registry of loaded assets. So far it holds the two volumes (0 to 100) that the settings
+// hand to the audio layer and the packed resource archive; loading, lookups and playback join it as they are
+// built.
 class ResourceManager {
 public:
     static void setMusicVolume(float volume);
     static void setEffectsVolume(float volume);
     static float getMusicVolume();
     static float getEffectsVolume();
+
+    // The one archive object, or null before it was created. Main thread only while no loader runs.
+    static ResourceArchive* getArchive();
+    // Creates an empty archive object when none exists; returns the archive.
+    static ResourceArchive* createArchive();
+    // Destroys the archive object (its memory blocks and texts with it) and clears the pointer.
+    static void destroyArchive();
+
+    // Writes a new "data.trz" from the assets noted in the current archive and loads it as the new archive.
+    // The previous "data.trz" is replaced only once the new one is complete; when writing fails it stays
+    // as it was, and so does the current archive object. Returns true when the archive was rebuilt.
+    static bool createNewTrz();
+
+    // The "--generate-trz" run: notes every asset the catalogue names in a fresh archive object, rebuilds
+    // "data.trz" from the loose files (createNewTrz) and destroys the archive object again.
+    static bool generateTrzFromCatalogue();
 };

@@ -1,0 +1,442 @@
+#include "resources/ResourceArchive.h"
+
+#include "core/Log.h"
+#include "core/estream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char* const ARCHIVE_FILE = "data.trz";
+// The new archive is compressed beside the old one and moved over it only when it is complete.
+const char* const NEW_ARCHIVE_FILE = "data.trz.new";
+const char* const UNCOMPRESSED_FILE = "data.trz.uncompressed";
+const char* const DATA_FILES[] = { "rooms.json", "palettes.json", "attacks.json" };
+
+const int CHUNK = 16384;
+const int32_t ARCHIVE_HEADER = 8;
+const uint32_t MAX_ASSET_RECORDS = 65535; // the count is a uint16
+// The whole archive is inflated into memory; a stream that unpacks to more than this is refused rather than
+// allowed to exhaust memory (the game's own archive is a small fraction of it).
+const std::uint64_t MAX_INFLATED_SIZE = std::uint64_t(1) << 30;
+
+// An input stream failed for a reason other than reaching its end.
+bool readFailed(const std::istream& stream)
+{
+    return stream.bad() || (stream.fail() && !stream.eof());
+}
+
+// Bytes between the read position and the end of the stream, or -1 when that cannot be told.
+std::streamoff remaining(std::istream& stream)
+{
+    std::streamoff here = static_cast<std::streamoff>(stream.tellg());
+    if (here < 0)
+        return -1;
+    stream.seekg(0, std::ios::end);
+    std::streamoff end = static_cast<std::streamoff>(stream.tellg());
+    stream.seekg(here, std::ios::beg);
+    return end < here ? -1 : end - here;
+}
+
+bool readInt32(std::istream& stream, int32_t& value)
+{
+    stream.read(reinterpret_cast<char*>(&value), sizeof value);
+    return static_cast<bool>(stream);
+}
+
+// Reads a record's int32 size and checks it against what is left of the stream before anything is
+// allocated for it.
+bool readRecordSize(std::istream& stream, int32_t& size)
+{
+    if (!readInt32(stream, size))
+        return false;
+    if (size < 0 || size > remaining(stream)) {
+        stream.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int deflateStream(std::istream& input, std::ostream& output)
+{
+    z_stream strm {};
+    int ret = deflateInit(&strm, 9);
+    if (ret != Z_OK)
+        return ret;
+    std::vector<unsigned char> in(CHUNK);
+    std::vector<unsigned char> out(CHUNK);
+    int flush = Z_NO_FLUSH;
+    do {
+        input.read(reinterpret_cast<char*>(in.data()), CHUNK);
+        if (readFailed(input)) {
+            deflateEnd(&strm);
+            return Z_ERRNO;
+        }
+        strm.avail_in = static_cast<uInt>(input.gcount());
+        strm.next_in = in.data();
+        flush = input.eof() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            strm.avail_out = CHUNK;
+            strm.next_out = out.data();
+            if (deflate(&strm, flush) == Z_STREAM_ERROR) {
+                deflateEnd(&strm);
+                return Z_STREAM_ERROR;
+            }
+            std::streamsize have = CHUNK - static_cast<std::streamsize>(strm.avail_out);
+            output.write(reinterpret_cast<const char*>(out.data()), have);
+            if (!output) {
+                deflateEnd(&strm);
+                return Z_ERRNO;
+            }
+        } while (strm.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&strm);
+    return Z_OK;
+}
+
+int inflateStream(std::istream& input, std::ostream& output, std::uint64_t maxOutput)
+{
+    z_stream strm {};
+    int ret = inflateInit(&strm);
+    if (ret != Z_OK)
+        return ret;
+    std::vector<unsigned char> in(CHUNK);
+    std::vector<unsigned char> out(CHUNK);
+    std::uint64_t written = 0;
+    do {
+        input.read(reinterpret_cast<char*>(in.data()), CHUNK);
+        if (readFailed(input)) {
+            inflateEnd(&strm);
+            return Z_ERRNO;
+        }
+        if (input.gcount() == 0)
+            break;
+        strm.avail_in = static_cast<uInt>(input.gcount());
+        strm.next_in = in.data();
+        do {
+            strm.avail_out = CHUNK;
+            strm.next_out = out.data();
+            ret = inflate(&strm, Z_NO_FLUSH);
+            switch (ret) {
+            case Z_NEED_DICT:
+                ret = Z_DATA_ERROR;
+                [[fallthrough]];
+            case Z_STREAM_ERROR:
+            case Z_DATA_ERROR:
+            case Z_MEM_ERROR:
+                inflateEnd(&strm);
+                return ret;
+            default:
+                break;
+            }
+            std::uint64_t have = CHUNK - strm.avail_out;
+            if (have > maxOutput - written) {
+                inflateEnd(&strm);
+                return Z_MEM_ERROR;
+            }
+            written += have;
+            output.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(have));
+            if (!output) {
+                inflateEnd(&strm);
+                return Z_ERRNO;
+            }
+        } while (strm.avail_out == 0);
+    } while (ret != Z_STREAM_END);
+    inflateEnd(&strm);
+    return ret == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+}
+
+ResourceArchive::ResourceArchive() = default;
+
+ResourceArchive::~ResourceArchive()
+{
+    freeMemoryBlocks(true);
+}
+
+const char* ResourceArchive::categoryPrefix(int32_t category)
+{
+    switch (category) {
+    case CATEGORY_IMAGE:
+        return "gfx/";
+    case CATEGORY_SOUND:
+    case CATEGORY_MUSIC:
+        return "sfx/";
+    case CATEGORY_FONT:
+        return "gfx/font/";
+    case CATEGORY_SHADER:
+        return "gfx/shaders/";
+    default:
+        return nullptr;
+    }
+}
+
+std::string ResourceArchive::readString(std::istream& stream)
+{
+    int32_t length = 0;
+    if (!readInt32(stream, length))
+        return std::string();
+    if (length < 0 || length > remaining(stream)) {
+        stream.setstate(std::ios::failbit);
+        return std::string();
+    }
+    std::string value(static_cast<size_t>(length), '\0');
+    if (!stream.read(value.data(), length))
+        return std::string();
+    return value;
+}
+
+void ResourceArchive::load()
+{
+    std::ifstream file(ARCHIVE_FILE, std::ios::binary);
+    if (!file) {
+        LOG(L_ERROR) << "Unable to load data.trz";
+        return;
+    }
+    std::ostringstream inflated;
+    int ret = inflateStream(file, inflated, MAX_INFLATED_SIZE);
+    file.close();
+    if (ret != Z_OK) {
+        LOG(L_ERROR) << "ResourceArchive::load: data.trz is damaged (zlib result " << ret
+                     << "); the loose files are used instead";
+        return;
+    }
+    std::istringstream content(std::move(inflated).str());
+
+    // Everything is read into locals first: a record that lies about its size or a content that ends
+    // early leaves the archive exactly as it was, with nothing half-loaded.
+    std::map<std::string, MemoryBlock> blocks;
+    std::unique_ptr<char[]> texts[3];
+    int32_t header = 0;
+    uint16_t count = 0;
+    readInt32(content, header); // always 8 when we wrote it; not needed to read the rest
+    content.read(reinterpret_cast<char*>(&count), sizeof count);
+    bool ok = static_cast<bool>(content);
+    std::string failedAt = "header";
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        std::string name = readString(content);
+        int32_t size = 0;
+        if (!content || !readRecordSize(content, size)) {
+            ok = false;
+            failedAt = "asset record " + std::to_string(i);
+            break;
+        }
+        MemoryBlock block;
+        block.data.reset(new char[static_cast<size_t>(size)]);
+        block.size = size;
+        content.read(block.data.get(), size);
+        blocks.insert_or_assign(std::move(name), std::move(block));
+    }
+    // The three data records follow in a fixed order; their names are not looked at.
+    for (int i = 0; ok && i < 3; ++i) {
+        readString(content);
+        int32_t size = 0;
+        if (!content || !readRecordSize(content, size)) {
+            ok = false;
+            failedAt = std::string("data record ") + DATA_FILES[i];
+            break;
+        }
+        texts[i].reset(new char[static_cast<size_t>(size) + 1]());
+        content.read(texts[i].get(), size);
+    }
+    if (!ok) {
+        LOG(L_ERROR) << "ResourceArchive::load: data.trz is truncated or damaged (" << failedAt
+                     << "); the loose files are used instead";
+        return;
+    }
+
+    blocks_ = std::move(blocks);
+    roomsText_ = std::move(texts[0]);
+    palettesText_ = std::move(texts[1]);
+    attacksText_ = std::move(texts[2]);
+    loaded_ = true;
+    LOG(L_DEBUG) << "ResourceArchive::load"
+                 << ": Successfully loaded data.trz resource indices into memory.";
+}
+
+ResourceArchive::MemoryBlock* ResourceArchive::getMemoryBlock(const std::string& name)
+{
+    auto it = blocks_.find(name);
+    if (it == blocks_.end()) {
+        LOG(L_ERROR) << "ResourceArchive::getMemoryBlock: Unable to find " << name << " in tarnvel archive!";
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void ResourceArchive::addAsset(const std::string& name, int32_t category)
+{
+    assets_.push_back(Asset { name, category });
+}
+
+void ResourceArchive::freeMemoryBlocks(bool all)
+{
+    std::erase_if(blocks_, [all](const auto& entry) { return all || !entry.second.keep; });
+}
+
+bool ResourceArchive::writeFileRecord(estream& stream, const std::string& path, bool withName)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        file.clear();
+        file.open("../" + path, std::ios::binary);
+    }
+    std::vector<char> bytes;
+    bool readable = static_cast<bool>(file);
+    if (readable) {
+        file.seekg(0, std::ios::end);
+        std::streamoff size = static_cast<std::streamoff>(file.tellg());
+        file.seekg(0, std::ios::beg);
+        if (size < 0 || size > INT32_MAX) {
+            readable = false;
+        } else {
+            // The whole file is read before anything is written, so a record's size always matches its bytes.
+            bytes.resize(static_cast<size_t>(size));
+            file.read(bytes.data(), size);
+            readable = file.gcount() == size;
+        }
+    }
+    if (!readable) {
+        LOG(L_ERROR) << "Unable to create tarnvel resource file, Cannot load file: " << path;
+        return false;
+    }
+    if (withName)
+        stream.writeString(path);
+    stream.writeInt32(static_cast<int32_t>(bytes.size()));
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(stream);
+}
+
+bool ResourceArchive::writeContent(estream& stream) const
+{
+    stream.writeInt32(ARCHIVE_HEADER);
+    const std::streamoff countPosition = static_cast<std::streamoff>(stream.tellp());
+    uint16_t count = 0;
+    stream.write(reinterpret_cast<const char*>(&count), sizeof count);
+
+    for (const Asset& asset : assets_) {
+        if (!stream)
+            return false;
+        const char* prefix = categoryPrefix(asset.category);
+        if (prefix == nullptr) {
+            LOG(L_WARNING) << "ResourceArchive::create: " << asset.name << " has no category " << asset.category
+                           << "; left out";
+            continue;
+        }
+        if (count == MAX_ASSET_RECORDS) {
+            LOG(L_ERROR) << "ResourceArchive::create: more than " << MAX_ASSET_RECORDS
+                         << " assets; the rest are left out of data.trz";
+            break;
+        }
+        // A missing file is logged by the record writer and left out, so the count stays exact.
+        if (writeFileRecord(stream, prefix + asset.name, true))
+            ++count;
+    }
+    if (!stream)
+        return false;
+
+    // The reader takes the three data records by position: an archive that lacks one is unreadable, so it
+    // is not written at all.
+    for (const char* dataFile : DATA_FILES) {
+        if (!writeFileRecord(stream, dataFile, true)) {
+            LOG(L_ERROR) << "ResourceArchive::create: " << dataFile << " is missing; data.trz is not written";
+            return false;
+        }
+    }
+
+    // Only now is the number of asset records known: put it in its place after the header.
+    stream.seekp(countPosition);
+    stream.write(reinterpret_cast<const char*>(&count), sizeof count);
+    return static_cast<bool>(stream);
+}
+
+void ResourceArchive::zlibError(int code)
+{
+    std::ostringstream text;
+    text << " error: ";
+    switch (code) {
+    case Z_ERRNO:
+        text << "IO error.";
+        break;
+    case Z_STREAM_ERROR:
+        text << "invalid compression level";
+        break;
+    case Z_DATA_ERROR:
+        text << "invalid or incomplete deflate data";
+        break;
+    case Z_MEM_ERROR:
+        text << "out of memory";
+        break;
+    case Z_VERSION_ERROR:
+        text << "zlib version mismatch!";
+        break;
+    default:
+        text << code;
+        break;
+    }
+    LOG(L_ERROR) << "ResourceArchive::zlibError" << text.str();
+}
+
+bool ResourceArchive::create()
+{
+    LOG(L_INFO) << "Creating new Tarnvel Resource Archive: \"data.trz\"";
+    std::error_code ec;
+    bool packed = false;
+    {
+        estream stream(UNCOMPRESSED_FILE, false, true);
+        if (!stream.is_open()) {
+            LOG(L_ERROR) << "Error creating data.trz!";
+            return false;
+        }
+        packed = writeContent(stream);
+        stream.close();
+        packed = packed && !stream.fail();
+    }
+    if (!packed) {
+        LOG(L_ERROR) << "Error creating data.trz!";
+        std::filesystem::remove(UNCOMPRESSED_FILE, ec);
+        return false;
+    }
+    LOG(L_INFO) << "Packaged Tarnvel Resource Archive (uncompressed).";
+    LOG(L_INFO) << "Compressing archive...";
+
+    int ret = Z_ERRNO;
+    {
+        std::ifstream input(UNCOMPRESSED_FILE, std::ios::binary);
+        std::ofstream output(NEW_ARCHIVE_FILE, std::ios::binary | std::ios::trunc);
+        if (input && output) {
+            ret = deflateStream(input, output);
+            output.close();
+            if (ret == Z_OK && output.fail())
+                ret = Z_ERRNO;
+        }
+    }
+    std::filesystem::remove(UNCOMPRESSED_FILE, ec);
+
+    if (ret != Z_OK) {
+        zlibError(ret);
+        LOG(L_ERROR) << "Could not compress Tarnvel Resource Archive.";
+        std::filesystem::remove(NEW_ARCHIVE_FILE, ec);
+        return false;
+    }
+    LOG(L_INFO) << "Succesfully compressed Tarnvel Resource Archive.";
+
+    // Replaces the previous archive in one step; until here it was never touched.
+    std::filesystem::rename(NEW_ARCHIVE_FILE, ARCHIVE_FILE, ec);
+    if (ec) {
+        LOG(L_ERROR) << "ResourceArchive::create: cannot move " << NEW_ARCHIVE_FILE << " to " << ARCHIVE_FILE << ": "
+                     << ec.message();
+        std::filesystem::remove(NEW_ARCHIVE_FILE, ec);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class estream;
+
+// Moves the whole of input through zlib's deflate (level 9) into output, 16384 bytes at a time. Returns a
+// zlib result code: 0 on success, -1 when a stream failed, else what zlib reported.
+int deflateStream(std::istream& input, std::ostream& output);
+// Inflates one zlib stream from input into output, 16384 bytes at a time. Returns 0 when the stream ended
+// properly, -3 for damaged or incomplete data, -4 when zlib ran out of memory or the output would grow
+// beyond maxOutput bytes, -1 when a stream failed.
+int inflateStream(std::istream& input, std::ostream& output, std::uint64_t maxOutput = UINT64_MAX);
+
+// The asset kinds of the archive. The category decides the folder in front of the asset's name, both for
+// the loose file and for the record name inside the archive.
+enum AssetCategory : int32_t {
+    CATEGORY_IMAGE = 0, // "gfx/"
+    CATEGORY_SOUND = 1, // "sfx/"
+    CATEGORY_MUSIC = 2, // "sfx/"
+    CATEGORY_FONT = 3, // "gfx/font/"
+    CATEGORY_SHADER = 4, // "gfx/shaders/"
+};
+
+// The packed resource archive "data.trz" in the working folder: one zlib stream holding an int32 8, a
+// uint16 count N, N asset records and the three data records "rooms.json", "palettes.json" and
+// "attacks.json". A record is an int32 name length, the name, an int32 data size and the file's bytes.
+//
+// At start-up the whole archive is read into memory so that the loaders build assets from memory blocks.
+// When it is missing, the loaders read the loose files and note each asset they met (addAsset), and
+// create() writes a new archive from those files.
+class ResourceArchive {
+public:
+    // One record's bytes. A loader that hands the memory to an object that keeps reading it (a font, a
+    // music stream) sets keep so that freeMemoryBlocks(false) leaves it alone.
+    struct MemoryBlock {
+        std::unique_ptr<char[]> data;
+        int32_t size = 0;
+        bool keep = false;
+    };
+    struct Asset {
+        std::string name; // without the category folder
+        int32_t category = CATEGORY_IMAGE;
+    };
+
+    ResourceArchive();
+    ~ResourceArchive();
+    ResourceArchive(const ResourceArchive&) = delete;
+    ResourceArchive& operator=(const ResourceArchive&) = delete;
+
+    // Reads "data.trz" from the working folder. On success every record is in memory and isLoaded() is
+    // true; on any failure (missing, damaged or truncated file) the failure is logged and the archive
+    // keeps what it held before.
+    void load();
+    bool isLoaded() const { return loaded_; }
+
+    // The block stored under a full record name ("gfx/gui/loading.png"), or null after logging.
+    MemoryBlock* getMemoryBlock(const std::string& name);
+
+    // Notes an asset met while loading loose files. Callers serialise calls to it (the resource
+    // manager's asset-list lock) and call it only while the archive is not loaded.
+    void addAsset(const std::string& name, int32_t category);
+    const std::vector<Asset>& getAssets() const { return assets_; }
+
+    // Writes "data.trz" from the noted assets and the three data files. The new archive is compressed into
+    // "data.trz.new" and replaces "data.trz" only once compression succeeded, so a failed rebuild leaves
+    // the previous archive as it was. Returns true when "data.trz" was replaced.
+    bool create();
+
+    // Appends one record read from the file at path (or, when that cannot be opened, "../" + path) to
+    // the stream: with withName the path as a string, then the size and the bytes. Returns false after
+    // logging, having written nothing, when neither file can be read.
+    static bool writeFileRecord(estream& stream, const std::string& path, bool withName);
+
+    // An int32 length and that many bytes. A negative length or one beyond the end of the stream fails the
+    // stream (nothing is allocated) and returns "".
+    static std::string readString(std::istream& stream);
+
+    // Frees every block whose keep flag is unset, or every block when all is set.
+    void freeMemoryBlocks(bool all);
+    std::size_t getBlockCount() const { return blocks_.size(); }
+
+    // NUL-terminated copies of the three data records while the archive is loaded, else null.
+    const char* getRoomsText() const { return roomsText_.get(); }
+    const char* getPalettesText() const { return palettesText_.get(); }
+    const char* getAttacksText() const { return attacksText_.get(); }
+
+    // The folder in front of an asset's name for a category ("gfx/"), or null for an unknown category.
+    static const char* categoryPrefix(int32_t category);
+
+private:
+    // The header, the asset records and the data records; false when a write failed or a data file is missing.
+    bool writeContent(estream& stream) const;
+    // Logs the meaning of a zlib result code.
+    static void zlibError(int code);
+
+    bool loaded_ = false;
+    std::map<std::string, MemoryBlock> blocks_;
+    std::vector<Asset> assets_;
+    std::unique_ptr<char[]> roomsText_;
+    std::unique_ptr<char[]> palettesText_;
+    std::unique_ptr<char[]> attacksText_;
+};

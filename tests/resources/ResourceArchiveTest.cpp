@@ -1,0 +1,433 @@
+#include "resources/ResourceArchive.h"
+#include "core/estream.h"
+#include "resources/ResourceManager.h"
+#include "support/TempFolderTest.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// Builds the inflated content of an archive byte by byte, so tests can write archives the writer never
+// would (odd headers, duplicate names, lying sizes).
+class Content {
+public:
+    Content& int32(int32_t value)
+    {
+        bytes_.append(reinterpret_cast<const char*>(&value), 4);
+        return *this;
+    }
+    Content& uint16(uint16_t value)
+    {
+        bytes_.append(reinterpret_cast<const char*>(&value), 2);
+        return *this;
+    }
+    Content& raw(std::string_view text)
+    {
+        bytes_.append(text);
+        return *this;
+    }
+    Content& record(std::string_view name, std::string_view data)
+    {
+        int32(static_cast<int32_t>(name.size())).raw(name);
+        return int32(static_cast<int32_t>(data.size())).raw(data);
+    }
+    Content& dataRecords(std::string_view rooms = "{\"rooms\":1}", std::string_view palettes = "{\"palettes\":2}",
+        std::string_view attacks = "{\"attacks\":3}")
+    {
+        return record("rooms.json", rooms).record("palettes.json", palettes).record("attacks.json", attacks);
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+std::string compress(const std::string& content)
+{
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
+                  static_cast<uLong>(content.size()), 9),
+        Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::string inflateAll(const std::string& compressed)
+{
+    std::istringstream in(compressed);
+    std::ostringstream out;
+    EXPECT_EQ(inflateStream(in, out), 0);
+    return out.str();
+}
+
+std::string blockText(ResourceArchive& archive, const std::string& name)
+{
+    ResourceArchive::MemoryBlock* block = archive.getMemoryBlock(name);
+    if (block == nullptr)
+        return "<none>";
+    return std::string(block->data.get(), static_cast<size_t>(block->size));
+}
+
+class ResourceArchiveTest : public TempFolderTest {
+protected:
+    void TearDown() override
+    {
+        ResourceManager::destroyArchive();
+        TempFolderTest::TearDown();
+    }
+
+    void writeArchive(const Content& content) { writeFile("data.trz", compress(content.bytes())); }
+
+    void writeDataFiles()
+    {
+        writeFile("rooms.json", "{\"rooms\":[]}");
+        writeFile("palettes.json", "{\"palette-groups\":[]}");
+        writeFile("attacks.json", "{\"attack-scripts\":[]}");
+    }
+
+    // The position of the first log line containing the text, or -1.
+    int logLineOf(std::string_view text) const
+    {
+        auto lines = logLines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(ResourceArchiveTest, StreamsRoundTripThroughZlibInChunks)
+{
+    // Sizes around the 16384-byte chunk, with bytes that do not compress away.
+    for (size_t size : { size_t(0), size_t(1), size_t(16384), size_t(16385), size_t(3 * 16384 + 7) }) {
+        std::string data(size, '\0');
+        uint32_t x = 12345;
+        for (char& c : data) {
+            x = x * 1103515245u + 12345u;
+            c = static_cast<char>(x >> 24);
+        }
+        std::istringstream in(data);
+        std::ostringstream packed;
+        ASSERT_EQ(deflateStream(in, packed), 0) << size;
+        EXPECT_EQ(inflateAll(packed.str()), data) << size;
+    }
+}
+
+TEST_F(ResourceArchiveTest, InflateReportsBrokenStreams)
+{
+    const std::string packed = compress(std::string(100000, 'a') + "tail");
+    struct Case {
+        const char* what;
+        std::string input;
+        std::uint64_t limit;
+        int expected;
+    };
+    const Case cases[] = {
+        { "whole", packed, UINT64_MAX, 0 },
+        { "cut short", packed.substr(0, packed.size() / 2), UINT64_MAX, -3 },
+        { "empty", "", UINT64_MAX, -3 },
+        { "garbage", "this is not a zlib stream at all", UINT64_MAX, -3 },
+        { "larger than allowed", packed, 50000, -4 },
+        { "exactly the allowed size", packed, 100004, 0 },
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        EXPECT_EQ(inflateStream(in, out, c.limit), c.expected) << c.what;
+        EXPECT_LE(out.str().size(), c.limit) << c.what;
+    }
+}
+
+TEST_F(ResourceArchiveTest, WrittenArchiveLoadsBackEveryFileUnderItsPrefixedName)
+{
+    const std::string image("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    writeFile("gfx/gui/loading.png", image);
+    writeFile("sfx/menu/move1.wav", "RIFF....WAVE");
+    writeFile("sfx/title_theme.ogg", "OggS music");
+    writeFile("gfx/font/Tiny_04b.ttf", std::string("\0\1\0\0 font", 9));
+    writeFile("gfx/shaders/postprocessing.frag", "uniform float gamma;");
+    writeDataFiles();
+
+    ResourceArchive archive;
+    archive.addAsset("gui/loading.png", CATEGORY_IMAGE);
+    archive.addAsset("menu/move1.wav", CATEGORY_SOUND);
+    archive.addAsset("monster/absent.png", CATEGORY_IMAGE); // logged and left out
+    archive.addAsset("title_theme.ogg", CATEGORY_MUSIC);
+    archive.addAsset("Tiny_04b.ttf", CATEGORY_FONT);
+    archive.addAsset("strange.bin", 7); // no such category: skipped
+    archive.addAsset("postprocessing.frag", CATEGORY_SHADER);
+    ASSERT_TRUE(archive.create());
+
+    EXPECT_TRUE(std::filesystem::exists(folder / "data.trz"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.uncompressed"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.new"));
+    EXPECT_TRUE(logContains("Unable to create tarnvel resource file, Cannot load file: gfx/monster/absent.png"));
+    int creating = logLineOf("INFO   : Creating new Tarnvel Resource Archive: \"data.trz\"");
+    int packaged = logLineOf("INFO   : Packaged Tarnvel Resource Archive (uncompressed).");
+    int compressing = logLineOf("INFO   : Compressing archive...");
+    int compressed = logLineOf("INFO   : Succesfully compressed Tarnvel Resource Archive.");
+    EXPECT_GE(creating, 0);
+    EXPECT_LT(creating, packaged);
+    EXPECT_LT(packaged, compressing);
+    EXPECT_LT(compressing, compressed);
+
+    // The header is 8 and the count is the number of records actually written.
+    const std::string content = inflateAll(readFile("data.trz"));
+    ASSERT_GE(content.size(), 6u);
+    EXPECT_EQ(content.substr(0, 6), std::string("\x08\0\0\0\x05\0", 6));
+
+    ResourceArchive loaded;
+    loaded.load();
+    ASSERT_TRUE(loaded.isLoaded());
+    EXPECT_TRUE(
+        logContains("DEBUG  : ResourceArchive::load: Successfully loaded data.trz resource indices into memory."));
+    EXPECT_EQ(loaded.getBlockCount(), 5u);
+    EXPECT_EQ(blockText(loaded, "gfx/gui/loading.png"), image);
+    EXPECT_EQ(blockText(loaded, "sfx/menu/move1.wav"), "RIFF....WAVE");
+    EXPECT_EQ(blockText(loaded, "sfx/title_theme.ogg"), "OggS music");
+    EXPECT_EQ(blockText(loaded, "gfx/font/Tiny_04b.ttf"), std::string("\0\1\0\0 font", 9));
+    EXPECT_EQ(blockText(loaded, "gfx/shaders/postprocessing.frag"), "uniform float gamma;");
+    EXPECT_STREQ(loaded.getRoomsText(), "{\"rooms\":[]}");
+    EXPECT_STREQ(loaded.getPalettesText(), "{\"palette-groups\":[]}");
+    EXPECT_STREQ(loaded.getAttacksText(), "{\"attack-scripts\":[]}");
+
+    // Only the full record name finds a block.
+    EXPECT_EQ(loaded.getMemoryBlock("gui/loading.png"), nullptr);
+    EXPECT_TRUE(
+        logContains("ERROR  : ResourceArchive::getMemoryBlock: Unable to find gui/loading.png in tarnvel archive!"));
+}
+
+TEST_F(ResourceArchiveTest, ArchiveWithoutAssetsStillCarriesTheThreeTexts)
+{
+    // Any header is accepted; the texts are cut at their recorded sizes even with bytes following them.
+    writeArchive(Content().int32(12345).uint16(0).dataRecords("[1,2]", "{}", "").raw("trailing bytes"));
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_EQ(archive.getBlockCount(), 0u);
+    ASSERT_NE(archive.getRoomsText(), nullptr);
+    EXPECT_EQ(std::strlen(archive.getRoomsText()), 5u);
+    EXPECT_STREQ(archive.getRoomsText(), "[1,2]");
+    EXPECT_STREQ(archive.getPalettesText(), "{}");
+    // An empty data record gives an empty text, not a missing one.
+    ASSERT_NE(archive.getAttacksText(), nullptr);
+    EXPECT_STREQ(archive.getAttacksText(), "");
+}
+
+TEST_F(ResourceArchiveTest, LaterRecordOfTheSameNameWins)
+{
+    writeArchive(Content()
+                     .int32(8)
+                     .uint16(3)
+                     .record("gfx/a.png", "first")
+                     .record("gfx/b.png", "other")
+                     .record("gfx/a.png", "second")
+                     .dataRecords());
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_EQ(archive.getBlockCount(), 2u);
+    EXPECT_EQ(blockText(archive, "gfx/a.png"), "second");
+    EXPECT_EQ(blockText(archive, "gfx/b.png"), "other");
+}
+
+TEST_F(ResourceArchiveTest, DamagedArchiveIsLoggedAndNotLoaded)
+{
+    writeDataFiles();
+    writeFile("gfx/x.png", "image bytes");
+    {
+        ResourceArchive writer;
+        writer.addAsset("x.png", CATEGORY_IMAGE);
+        ASSERT_TRUE(writer.create());
+    }
+    const std::string good = readFile("data.trz");
+    const std::string goodContent = inflateAll(good);
+
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        { "empty file", "" },
+        { "garbage", "garbage that is no zlib stream" },
+        { "zlib stream cut short", good.substr(0, good.size() - 6) },
+        { "content cut in the last data record", compress(goodContent.substr(0, goodContent.size() - 3)) },
+        { "content cut in the header", compress(goodContent.substr(0, 5)) },
+        { "count promises more records", compress(Content().int32(8).uint16(2).record("gfx/a", "1").bytes()) },
+        { "missing data records", compress(Content().int32(8).uint16(0).record("rooms.json", "{}").bytes()) },
+        { "size beyond the end",
+            compress(Content().int32(8).uint16(1).int32(1).raw("a").int32(1000).raw("xy").bytes()) },
+        { "negative size", compress(Content().int32(8).uint16(1).int32(1).raw("a").int32(-5).dataRecords().bytes()) },
+        { "negative name length", compress(Content().int32(8).uint16(1).int32(-1).int32(0).dataRecords().bytes()) },
+        { "name length beyond the end", compress(Content().int32(8).uint16(1).int32(0x7fffffff).raw("a").bytes()) },
+        { "data size beyond the end",
+            compress(Content().int32(8).uint16(0).record("rooms.json", "").int32(2).raw("ab").int32(999).bytes()) },
+    };
+    for (const Case& c : cases) {
+        writeFile("data.trz", c.file);
+        ResourceArchive archive;
+        archive.load();
+        EXPECT_FALSE(archive.isLoaded()) << c.what;
+        EXPECT_EQ(archive.getBlockCount(), 0u) << c.what;
+        EXPECT_EQ(archive.getRoomsText(), nullptr) << c.what;
+        EXPECT_EQ(archive.getPalettesText(), nullptr) << c.what;
+        EXPECT_EQ(archive.getAttacksText(), nullptr) << c.what;
+        EXPECT_EQ(readFile("data.trz"), c.file) << c.what; // left where it was
+    }
+    auto lines = logLines();
+    int damaged = 0;
+    for (const auto& line : lines)
+        if (line.find("ERROR  : ResourceArchive::load: data.trz is") != std::string::npos)
+            ++damaged;
+    EXPECT_EQ(damaged, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(ResourceArchiveTest, MissingArchiveIsLogged)
+{
+    ResourceArchive archive;
+    archive.load();
+    EXPECT_FALSE(archive.isLoaded());
+    EXPECT_TRUE(logContains("ERROR  : Unable to load data.trz"));
+}
+
+TEST_F(ResourceArchiveTest, FileOnlyInParentFolderIsNamedWithoutTheParent)
+{
+    writeFile("gfx/only_above.png", "from the parent");
+    writeDataFiles();
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::current_path(folder / "run");
+    {
+        ResourceArchive writer;
+        writer.addAsset("only_above.png", CATEGORY_IMAGE);
+        ASSERT_TRUE(writer.create());
+    }
+    ResourceArchive archive;
+    archive.load();
+    std::filesystem::current_path(folder);
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_EQ(blockText(archive, "gfx/only_above.png"), "from the parent");
+    EXPECT_STREQ(archive.getRoomsText(), "{\"rooms\":[]}");
+    EXPECT_EQ(readFile("run/data.trz").find("../"), std::string::npos);
+}
+
+TEST_F(ResourceArchiveTest, FailedRebuildKeepsThePreviousArchive)
+{
+    writeFile("data.trz", "the previous archive");
+    writeFile("gfx/x.png", "image");
+    writeDataFiles();
+
+    // Compression cannot write its output.
+    std::filesystem::create_directories(folder / "data.trz.new");
+    ResourceArchive* current = ResourceManager::createArchive();
+    current->addAsset("x.png", CATEGORY_IMAGE);
+    EXPECT_FALSE(ResourceManager::createNewTrz());
+    EXPECT_TRUE(logContains("ERROR  : ResourceArchive::zlibError error: IO error."));
+    EXPECT_TRUE(logContains("ERROR  : Could not compress Tarnvel Resource Archive."));
+    EXPECT_FALSE(logContains("Succesfully compressed"));
+    EXPECT_EQ(readFile("data.trz"), "the previous archive");
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.uncompressed"));
+    EXPECT_EQ(ResourceManager::getArchive(), current); // with its noted assets
+    EXPECT_EQ(current->getAssets().size(), 1u);
+    std::filesystem::remove(folder / "data.trz.new");
+
+    // A data file is missing: an archive without it could not be read, so none is written.
+    std::filesystem::remove(folder / "palettes.json");
+    EXPECT_FALSE(ResourceManager::createNewTrz());
+    EXPECT_TRUE(logContains("Unable to create tarnvel resource file, Cannot load file: palettes.json"));
+    EXPECT_TRUE(logContains("ERROR  : Error creating data.trz!"));
+    EXPECT_EQ(readFile("data.trz"), "the previous archive");
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.uncompressed"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.new"));
+
+    // The scratch file cannot be created.
+    writeDataFiles();
+    std::filesystem::create_directories(folder / "data.trz.uncompressed");
+    EXPECT_FALSE(ResourceManager::createNewTrz());
+    EXPECT_EQ(readFile("data.trz"), "the previous archive");
+    std::filesystem::remove(folder / "data.trz.uncompressed");
+
+    // Once writing works, the rebuilt archive replaces the old one and becomes the loaded archive.
+    EXPECT_TRUE(ResourceManager::createNewTrz());
+    ResourceArchive* rebuilt = ResourceManager::getArchive();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->isLoaded());
+    EXPECT_EQ(blockText(*rebuilt, "gfx/x.png"), "image");
+    EXPECT_NE(readFile("data.trz"), "the previous archive");
+}
+
+TEST_F(ResourceArchiveTest, CountStopsAtTheLargestRecordNumber)
+{
+    writeFile("gfx/a.png", "a");
+    writeDataFiles();
+    ResourceArchive writer;
+    for (int i = 0; i < 65536; ++i)
+        writer.addAsset("a.png", CATEGORY_IMAGE);
+    ASSERT_TRUE(writer.create());
+    EXPECT_TRUE(logContains("ResourceArchive::create: more than 65535 assets"));
+
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_EQ(blockText(archive, "gfx/a.png"), "a");
+    EXPECT_STREQ(archive.getAttacksText(), "{\"attack-scripts\":[]}");
+}
+
+TEST_F(ResourceArchiveTest, FreeingBlocksSparesThoseKept)
+{
+    writeArchive(
+        Content().int32(8).uint16(2).record("sfx/music.ogg", "kept").record("gfx/a.png", "freed").dataRecords());
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    archive.getMemoryBlock("sfx/music.ogg")->keep = true;
+    archive.freeMemoryBlocks(false);
+    EXPECT_EQ(archive.getBlockCount(), 1u);
+    EXPECT_EQ(blockText(archive, "sfx/music.ogg"), "kept");
+    archive.freeMemoryBlocks(true);
+    EXPECT_EQ(archive.getBlockCount(), 0u);
+    EXPECT_STREQ(archive.getRoomsText(), "{\"rooms\":1}"); // the texts stay until the archive goes
+}
+
+TEST_F(ResourceArchiveTest, ReadStringRefusesLengthsBeyondTheStream)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        { "negative", Content().int32(-1).raw("abc").bytes() },
+        { "beyond the end", Content().int32(4).raw("abc").bytes() },
+        { "no length", std::string("\x01\x00", 2) },
+    };
+    for (const auto& [what, bytes] : cases) {
+        std::istringstream in(bytes);
+        EXPECT_EQ(ResourceArchive::readString(in), "") << what;
+        EXPECT_TRUE(in.fail()) << what;
+    }
+    std::istringstream fits(Content().int32(3).raw("abc").bytes());
+    EXPECT_EQ(ResourceArchive::readString(fits), "abc");
+    EXPECT_TRUE(fits.good());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResourceArchiveTest, GeneratingFromTheCatalogueWritesWhatIsThere)
+{
+    writeDataFiles();
+    writeFile("gfx/gui/loading.png", "loading");
+    writeFile("sfx/title_theme.ogg", "theme");
+    EXPECT_TRUE(ResourceManager::generateTrzFromCatalogue());
+    EXPECT_EQ(ResourceManager::getArchive(), nullptr);
+    EXPECT_TRUE(logContains("Cannot load file: gfx/monster/bat/bat.png"));
+
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_EQ(archive.getBlockCount(), 2u);
+    EXPECT_EQ(blockText(archive, "gfx/gui/loading.png"), "loading");
+    EXPECT_EQ(blockText(archive, "sfx/title_theme.ogg"), "theme");
+}
+
+} // namespace
