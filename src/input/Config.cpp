@@ -1,0 +1,322 @@
+#include "input/Config.h"
+
+#include "core/Log.h"
+#include "core/Translation.h"
+#include "core/estream.h"
+#include "input/EJoystick.h"
+#include "input/IniFile.h"
+#include "input/Input.h"
+#include "progression/Stats.h"
+#include "resources/ResourceManager.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iomanip>
+#include <system_error>
+
+namespace {
+
+const char* const SETTINGS_FOLDER = "./config";
+const char* const SETTINGS_FILE = "config.ini";
+const char* const LEGACY_FILE = "tarnvel.cfg";
+// The version of the settings format that followed the legacy file; a legacy file can never carry it.
+const int32_t CURRENT_VERSION = 35;
+const int32_t LEGACY_VERSION = 34;
+
+const int32_t MIN_WINDOW_X = 640;
+const int32_t MIN_WINDOW_Y = 360;
+const float DEFAULT_VOLUME = 50.0f;
+const float DEFAULT_VIEW_ZOOM = 17.0f / 11.0f;
+
+Config* published = nullptr;
+
+std::string settingsPath()
+{
+    return std::string(SETTINGS_FOLDER) + "/" + SETTINGS_FILE;
+}
+
+bool makeSettingsFolder()
+{
+    std::error_code ec;
+    std::filesystem::create_directories(SETTINGS_FOLDER, ec);
+    return std::filesystem::is_directory(SETTINGS_FOLDER, ec);
+}
+
+void clampWindow(int32_t& value, int32_t minimum, const char* origin, const char* key)
+{
+    if (value >= minimum)
+        return;
+    LOG(L_WARNING) << origin << ": " << key << " " << value << " is below " << minimum << ", using " << minimum;
+    value = minimum;
+}
+
+void clampVolume(float& value, const char* origin, const char* key)
+{
+    float corrected = value;
+    if (!std::isfinite(value))
+        corrected = DEFAULT_VOLUME;
+    else if (value < 0.0f)
+        corrected = 0.0f;
+    else if (value > 100.0f)
+        corrected = 100.0f;
+    else
+        return;
+    LOG(L_WARNING) << origin << ": " << key << " " << value << " is outside 0 to 100, using " << corrected;
+    value = corrected;
+}
+
+void requirePositive(float& value, float fallback, const char* origin, const char* key)
+{
+    if (std::isfinite(value) && value > 0.0f)
+        return;
+    LOG(L_WARNING) << origin << ": " << key << " " << value << " is not a positive number, using " << fallback;
+    value = fallback;
+}
+
+} // namespace
+
+Config* Config::instance()
+{
+    return published;
+}
+
+void Config::publish(Config* config)
+{
+    published = config;
+}
+
+bool Config::load(Input& input)
+{
+    const std::string path = settingsPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        LOG(L_INFO) << "Config::load" << path << " not found, checking for legacy config file...";
+        bool opened = false;
+        bool migrated = false;
+        {
+            estream legacy(LEGACY_FILE, true, true);
+            opened = legacy.is_open();
+            if (!opened) {
+                LOG(L_INFO) << "Config::load"
+                            << " Legacy config file '" << LEGACY_FILE << "' not found.";
+            } else {
+                int32_t version = 0;
+                if (!legacy.readInt32(version)) {
+                    LOG(L_INFO) << "Config::load"
+                                << " Legacy config file '" << LEGACY_FILE << "' is too short to hold a version.";
+                } else if (version == CURRENT_VERSION) {
+                    LOG(L_ERROR) << "Config::load"
+                                 << " Legacy config file version impossibly matches current version.";
+                } else if (loadLegacy(version, legacy, input)) {
+                    LOG(L_INFO) << "Config::load"
+                                << " Successfully loaded legacy configuration file.";
+                    migrated = true;
+                } else {
+                    LOG(L_INFO) << "Config::load"
+                                << " Could not load legacy configuration file with version: " << version;
+                }
+            }
+        }
+        // The legacy file is read at most once, whatever it held.
+        if (opened && !std::filesystem::remove(LEGACY_FILE, ec)) {
+            LOG(L_WARNING) << "Config::load: cannot delete the legacy config file '" << LEGACY_FILE
+                           << "': " << ec.message();
+        }
+        if (migrated)
+            return true;
+    }
+
+    const bool loaded = loadIni();
+    if (!loaded) {
+        LOG(L_INFO) << " Could not open " << SETTINGS_FILE << ". Using defaults...";
+        setLanguage(0);
+    }
+    return loaded;
+}
+
+bool Config::loadLegacy(int32_t version, estream& in, Input& input)
+{
+    if (version != LEGACY_VERSION)
+        return false;
+
+    // Read into a copy: a file that ends early must not leave half of its settings applied.
+    Config read = *this;
+    bool reserved = false;
+    int32_t language = 0;
+    in.readInt32(read.musicVolume)
+        .readInt32(read.sfxVolume)
+        .readByte(read.particlesEnabled)
+        .readByte(read.loadFromArchive)
+        .readByte(read.fullScreen)
+        .readInt32(read.windowSizeX)
+        .readInt32(read.windowSizeY)
+        .readInt32(read.viewZoom)
+        .readInt32(read.gamma)
+        .readByte(read.postProcessingEnabled)
+        .readByte(read.useVertexArrays)
+        .readByte(read.enableMenuToolTips)
+        .readByte(read.verticalSync)
+        .readByte(read.enableInGameTooltips)
+        .readByte(read.cumulativeCombatText)
+        .readByte(read.drawNetInformation)
+        .readByte(read.forcePerfectPixelScaling)
+        .readByte(reserved)
+        .readByte(read.supportDirectInput)
+        .readInt32(language);
+    if (!in) {
+        LOG(L_WARNING) << "Config::loadLegacy: the legacy config file ends before its settings do; ignoring it";
+        return false;
+    }
+    read.checkRanges("Config::loadLegacy");
+    *this = read;
+
+    EJoystick::supportDirectInput = supportDirectInput;
+    // An index outside 0 to 13 is kept as it is: it installs nothing and is saved as an empty code.
+    setLanguage(language);
+    input.upgradeLegacyBinds(in);
+    ResourceManager::setMusicVolume(musicVolume);
+    ResourceManager::setEffectsVolume(sfxVolume);
+    return true;
+}
+
+bool Config::loadIni()
+{
+    if (!makeSettingsFolder()) {
+        LOG(L_ERROR) << "Config::loadIni"
+                     << " Unable to create path: " << SETTINGS_FOLDER;
+        return false;
+    }
+    const std::string path = settingsPath();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        LOG(L_ERROR) << "Config::loadIni"
+                     << " Not a regular file: " << std::quoted(path, '"', '&');
+        return false;
+    }
+    IniFile ini;
+    std::string error;
+    if (!ini.read(path, error)) {
+        LOG(L_ERROR) << "Config::loadIni"
+                     << " " << error;
+        return false;
+    }
+
+    enableMenuToolTips = ini.getBool("game", "enableMenuToolTips", true);
+    enableInGameTooltips = ini.getBool("game", "enableInGameTooltips", true);
+    drawNetInformation = ini.getBool("game", "drawNetInformation", true);
+    cumulativeCombatText = ini.getBool("game", "cumulativeCombatText", false);
+    particlesEnabled = ini.getBool("game", "particlesEnabled", true);
+
+    const std::string code = ini.getString("game", "language", "en");
+    int32_t language = getLanguageIndex(code);
+    if (language < 0) {
+        LOG(L_ERROR) << "Unknown language: " << code << ". Defaulting to english";
+        language = 0;
+    }
+    setLanguage(language);
+
+    supportDirectInput = ini.getBool("input", "supportDirectInput", false);
+    musicVolume = ini.getFloat("audio", "musicVolume", DEFAULT_VOLUME);
+    sfxVolume = ini.getFloat("audio", "sfxVolume", DEFAULT_VOLUME);
+    loadFromArchive = ini.getBool("developer", "loadFromArchive", true);
+    fullScreen = ini.getBool("graphics", "fullScreen", false);
+    windowSizeX = ini.getInt("graphics", "windowSizeX", 1024);
+    windowSizeY = ini.getInt("graphics", "windowSizeY", 768);
+    verticalSync = ini.getBool("graphics", "verticalSync", true);
+    viewZoom = ini.getFloat("graphics", "viewZoom", DEFAULT_VIEW_ZOOM);
+    gamma = ini.getFloat("graphics", "gamma", 1.0f);
+    postProcessingEnabled = ini.getBool("graphics", "postProcessingEnabled", false);
+    useVertexArrays = ini.getBool("graphics", "useVertexArrays", true);
+    forcePerfectPixelScaling = ini.getBool("graphics", "forcePerfectPixelScaling", false);
+    minimapScale = ini.getFloat("graphics", "minimapScale", 1.0f);
+    checkRanges("Config::loadIni");
+
+    // Hard mode is honoured only once it is unlocked; the unlocks are asked only when it is switched on.
+    gameModes[GAME_HARD_MODE] = ini.getBool("gamemode", "hardmode", false) && Stats::isUnlocked("hard_mode");
+
+    for (size_t slot = 0; slot < quickCast.size(); ++slot) {
+        const std::string section = "player" + std::to_string(slot);
+        quickCast[slot] = ini.getBool(section, "quickCast", false);
+        quickSwap[slot] = ini.getBool(section, "quickSwap", false);
+    }
+
+    ResourceManager::setMusicVolume(musicVolume);
+    ResourceManager::setEffectsVolume(sfxVolume);
+    EJoystick::supportDirectInput = supportDirectInput;
+    return true;
+}
+
+bool Config::saveIni()
+{
+    if (!makeSettingsFolder()) {
+        LOG(L_ERROR) << "Config::saveIni"
+                     << " Unable to create directory: " << SETTINGS_FOLDER;
+        return false;
+    }
+
+    IniFile ini;
+    ini.setBool("game", "enableMenuToolTips", enableMenuToolTips);
+    ini.setBool("game", "enableInGameTooltips", enableInGameTooltips);
+    ini.setBool("game", "drawNetInformation", drawNetInformation);
+    ini.setBool("game", "cumulativeCombatText", cumulativeCombatText);
+    ini.setBool("game", "particlesEnabled", particlesEnabled);
+    ini.setString("game", "language", getLanguageCode(languageIndex));
+    ini.setBool("input", "supportDirectInput", supportDirectInput);
+    ini.setFloat("audio", "musicVolume", musicVolume);
+    ini.setFloat("audio", "sfxVolume", sfxVolume);
+    ini.setBool("developer", "loadFromArchive", loadFromArchive);
+    ini.setBool("graphics", "fullScreen", fullScreen);
+    ini.setInt("graphics", "windowSizeX", windowSizeX);
+    ini.setInt("graphics", "windowSizeY", windowSizeY);
+    ini.setBool("graphics", "verticalSync", verticalSync);
+    ini.setFloat("graphics", "viewZoom", viewZoom);
+    ini.setFloat("graphics", "gamma", gamma);
+    ini.setBool("graphics", "postProcessingEnabled", postProcessingEnabled);
+    ini.setBool("graphics", "useVertexArrays", useVertexArrays);
+    ini.setBool("graphics", "forcePerfectPixelScaling", forcePerfectPixelScaling);
+    ini.setFloat("graphics", "minimapScale", minimapScale);
+    ini.setBool("gamemode", "hardmode", gameModes[GAME_HARD_MODE]);
+    for (size_t slot = 0; slot < quickCast.size(); ++slot)
+        ini.setBool("player" + std::to_string(slot), "quickCast", quickCast[slot]);
+    for (size_t slot = 0; slot < quickSwap.size(); ++slot)
+        ini.setBool("player" + std::to_string(slot), "quickSwap", quickSwap[slot]);
+
+    const std::string path = settingsPath();
+    std::string error;
+    if (!ini.write(path, error)) {
+        LOG(L_ERROR) << "Config::saveIni"
+                     << " " << error;
+        return false;
+    }
+    LOG(L_DEBUG) << "Config::saveIni"
+                 << " Successfully saved " << path;
+    return true;
+}
+
+void Config::setLanguage(int32_t index)
+{
+    if (index == languageIndex)
+        return;
+    // The first choice after start-up needs no rebuild: nothing was translated with another language yet.
+    if (languageIndex != LANGUAGE_NONE)
+        languageChanged = true;
+    languageIndex = index;
+    const std::string code = getLanguageCode(index);
+    LOG(L_DEBUG) << "Config::setLanguage"
+                 << " Set language to " << code << " - " << index;
+    if (index >= 0 && index < LANGUAGE_COUNT)
+        installLanguage(code);
+}
+
+void Config::checkRanges(const char* origin)
+{
+    // A window below 640 x 360 would give a pixel scale of 0.
+    clampWindow(windowSizeX, MIN_WINDOW_X, origin, "graphics.windowSizeX");
+    clampWindow(windowSizeY, MIN_WINDOW_Y, origin, "graphics.windowSizeY");
+    clampVolume(musicVolume, origin, "audio.musicVolume");
+    clampVolume(sfxVolume, origin, "audio.sfxVolume");
+    // Scales and gamma divide or multiply views and colours: only finite positive values make sense.
+    requirePositive(viewZoom, DEFAULT_VIEW_ZOOM, origin, "graphics.viewZoom");
+    requirePositive(gamma, 1.0f, origin, "graphics.gamma");
+    requirePositive(minimapScale, 1.0f, origin, "graphics.minimapScale");
+}

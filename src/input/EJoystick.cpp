@@ -1,0 +1,3 @@
+#include "input/EJoystick.h"
+
+std::atomic<bool> EJoystick::supportDirectInput { false };
