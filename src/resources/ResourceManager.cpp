@@ -3,15 +3,80 @@
 #include "resources/AssetCatalogue.h"
 #include "resources/ResourceArchive.h"
 
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
 std::atomic<float> musicVolume { 50.0f };
 std::atomic<float> effectsVolume { 50.0f };
+
+template <class T> using AssetMap = std::map<std::string, std::unique_ptr<T>>;
+
+// The loaded assets by name. Empty until the loaders fill them.
+struct Registry {
+    AssetMap<sf::Texture> textures;
+    AssetMap<sf::Texture> maskTextures;
+    AssetMap<sf::Texture> outlineTextures;
+    AssetMap<sf::Texture> paletteTextures; // key: file name + group name + palette name
+    AssetMap<sf::Shader> shaders;
+    AssetMap<sf::Font> fonts;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+template <class T> T* find(const AssetMap<T>& map, const std::string& name)
+{
+    auto it = map.find(name);
+    return it == map.end() ? nullptr : it->second.get();
+}
 } // namespace
+
+sf::Texture* ResourceManager::getTexture(std::string name, bool skipTextureMapLock)
+{
+    return find(registry().textures, name);
+}
+
+sf::Texture* ResourceManager::getTextureMask(const std::string& name)
+{
+    return find(registry().maskTextures, name);
+}
+
+sf::Texture* ResourceManager::getTextureOutlineMask(const std::string& name)
+{
+    return find(registry().outlineTextures, name);
+}
+
+sf::Texture* ResourceManager::getTextureAltPalette(
+    const std::string& fileName, const std::string& paletteGroup, const std::string& paletteName)
+{
+    return find(registry().paletteTextures, fileName + paletteGroup + paletteName);
+}
+
+sf::Shader* ResourceManager::getShader(const std::string& name)
+{
+    return find(registry().shaders, name);
+}
+
+sf::Font* ResourceManager::getDefaultFont()
+{
+    return find(registry().fonts, "Tiny_04b.ttf");
+}
+
+sf::Font* ResourceManager::getCjkFont()
+{
+    return find(registry().fonts, "NotoSansCJKkr-Regular.otf");
+}
 
 void ResourceManager::setMusicVolume(float volume)
 {

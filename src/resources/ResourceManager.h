@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+
 class ResourceArchive;
+namespace sf {
+class Font;
+class Shader;
+class Texture;
+}
 
 // The process-wide registry of loaded assets. So far it holds the two volumes (0 to 100) that the settings
 // hand to the audio layer and the packed resource archive; loading, lookups and playback join it as they are
@@ -27,4 +34,14 @@ public:
     // The "--generate-trz" run: notes every asset the catalogue names in a fresh archive object, rebuilds
     // "data.trz" from the loose files (createNewTrz) and destroys the archive object again.
     static bool generateTrzFromCatalogue();
+
+    // Lookups by asset name; a non-owning pointer, or null when the asset is not loaded.
+    static sf::Texture* getTexture(std::string name, bool skipTextureMapLock = false);
+    static sf::Texture* getTextureMask(const std::string& name);
+    static sf::Texture* getTextureOutlineMask(const std::string& name);
+    static sf::Texture* getTextureAltPalette(
+        const std::string& fileName, const std::string& paletteGroup, const std::string& paletteName);
+    static sf::Shader* getShader(const std::string& name);
+    static sf::Font* getDefaultFont();
+    static sf::Font* getCjkFont();
 };
