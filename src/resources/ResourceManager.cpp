@@ -1,82 +1,1243 @@
 #include "resources/ResourceManager.h"
 
+#include "combat/AttackScriptDatabase.h"
+#include "core/Log.h"
+#include "input/Config.h"
+#include "level/RoomDatabase.h"
 #include "resources/AssetCatalogue.h"
+#include "resources/EMusic.h"
+#include "resources/ESoundBuffer.h"
 #include "resources/ResourceArchive.h"
 
+#include <SFML/Audio/SoundFileFactory.hpp>
+#include <SFML/Audio/SoundFileReader.hpp>
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Err.hpp>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <filesystem>
-#include <map>
-#include <memory>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+// The manager's locks. Each map has its own; see the class comment for the order in which they nest.
+enum LockIndex : int {
+    LOCK_MUSIC_STREAM = 0, // creating and opening music streams
+    LOCK_IMAGES = 1, // also held around storing an image's mask and outline renditions
+    LOCK_POST_PROCESSING = 2,
+    LOCK_MASK_IMAGES = 3,
+    LOCK_OUTLINE_IMAGES = 4,
+    LOCK_PALETTE_IMAGES = 5,
+    LOCK_TEXTURES = 6,
+    LOCK_MASK_TEXTURES = 7,
+    LOCK_OUTLINE_TEXTURES = 8,
+    LOCK_PALETTE_TEXTURES = 9,
+    LOCK_FONTS = 10,
+    LOCK_BITMAP_FONTS = 11,
+    LOCK_SOUND_BUFFERS = 12,
+    LOCK_MUSIC = 13,
+    LOCK_PALETTE_DATABASE = 14,
+    LOCK_ARCHIVE_ASSETS = 15,
+    LOCK_UNUSED = 16,
+    LOCK_TASK_QUEUES = 17,
+    LOCK_COUNT = 18,
+};
+
+using ImageRecord = ResourceManager::ImageRecord;
+using PostProcessingEntry = ResourceManager::PostProcessingEntry;
+using TextureMap = ResourceManager::TextureMap;
+template <class T> using AssetMap = std::map<std::string, std::unique_ptr<T>>;
+using ImageMap = AssetMap<ImageRecord>;
+using TaskQueue = std::deque<std::unique_ptr<ResourceTask>>;
+
+struct Registry {
+    std::array<std::mutex, LOCK_COUNT> locks;
+
+    ImageMap images;
+    ImageMap maskImages;
+    ImageMap outlineImages;
+    ImageMap paletteImages; // key: file name + group name + palette name
+    TextureMap textures;
+    TextureMap maskTextures;
+    TextureMap outlineTextures;
+    TextureMap paletteTextures;
+    AssetMap<sf::RenderTexture> renderTextures; // key: "@" + image name; main thread only
+    std::map<std::string, PostProcessingEntry> postProcessing;
+    // Textures that were already uploaded when their repeated task ran: finishInitialization makes them
+    // repeated on the main thread (guarded by the texture-map lock).
+    std::set<std::string> pendingRepeated;
+
+    AssetMap<sf::Font> fonts;
+    // The smooth filter each font asked for; applied to its glyph pages by finishInitialization, which has
+    // the graphics context (guarded by the font lock).
+    std::map<std::string, bool> fontSmoothing;
+    std::map<std::string, TFont*> bitmapFonts; // PENDING-PALFONT
+    AssetMap<ESoundBuffer> soundBuffers;
+    std::vector<std::string> soundNames;
+    AssetMap<EMusic> music;
+    AssetMap<sf::Shader> shaders;
+    std::map<std::string, int> shaderTypes;
+
+    TaskQueue graphicsQueue;
+    TaskQueue soundQueue;
+    TaskQueue postProcessingQueue;
+
+    std::vector<std::thread> threads;
+    std::atomic<int> threadCount { 0 };
+    std::atomic<int> finishedThreads { 0 };
+    std::atomic<int> finishedTasks { 0 };
+    std::atomic<int> taskTotal { 0 };
+    // Tasks of the graphics and sound queues that a loader thread is running right now.
+    std::atomic<int> loadersInFlight { 0 };
+    std::atomic<bool> started { false };
+    std::atomic<bool> finished { false };
+    std::atomic<bool> skipLoading { false };
+
+    std::unique_ptr<ResourceArchive> archive;
+    std::mutex roomDatabaseLock;
+    std::unique_ptr<RoomDatabase> builtInRooms;
+};
+
+// Never destroyed: cleanUp empties it at shut-down, and no texture or sound may outlive the graphics and
+// audio contexts that static destruction tears down in an unknown order.
+Registry& reg()
+{
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+std::mutex& lockOf(int index)
+{
+    return reg().locks[static_cast<std::size_t>(index)];
+}
+
 std::atomic<float> musicVolume { 50.0f };
 std::atomic<float> effectsVolume { 50.0f };
 
-template <class T> using AssetMap = std::map<std::string, std::unique_ptr<T>>;
+const char* const LOADING_SCREEN_IMAGE = "gui/loading.png";
+const char* const POST_PROCESSING_SHADER = "postprocessing.frag";
+constexpr int FAILED_TASK_ATTEMPTS = 5;
+constexpr int INCREMENTAL_FRAMES = 16;
 
-// The loaded assets by name. Empty until the loaders fill them.
-struct Registry {
-    AssetMap<sf::Texture> textures;
-    AssetMap<sf::Texture> maskTextures;
-    AssetMap<sf::Texture> outlineTextures;
-    AssetMap<sf::Texture> paletteTextures; // key: file name + group name + palette name
-    AssetMap<sf::Shader> shaders;
-    AssetMap<sf::Font> fonts;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
+static_assert(int(ResourceTask::FONT) == int(AssetCatalogue::TASK_FONT));
+static_assert(int(ResourceTask::IMAGE_WITH_MASK_AND_OUTLINE) == int(AssetCatalogue::TASK_IMAGE_WITH_MASK_AND_OUTLINE));
+static_assert(int(ResourceTask::POST_PROCESSING) == int(AssetCatalogue::TASK_POST_PROCESSING));
+static_assert(int(ResourceTask::REPEATED_TEXTURE) == int(AssetCatalogue::TASK_REPEATED_TEXTURE));
+static_assert(int(ResourceTask::MUSIC_CHAIN) == int(AssetCatalogue::TASK_MUSIC_CHAIN));
+static_assert(int(ResourceTask::BITMAP_FONT_OUTLINED) == int(AssetCatalogue::TASK_BITMAP_FONT_OUTLINED));
 
 template <class T> T* find(const AssetMap<T>& map, const std::string& name)
 {
     auto it = map.find(name);
     return it == map.end() ? nullptr : it->second.get();
 }
+
+bool isLoading()
+{
+    return !reg().finished.load(std::memory_order_acquire);
+}
+
+// A whole number from a task's float, truncated toward zero; 0 for values no int can hold.
+int truncatedInt(float value)
+{
+    if (!std::isfinite(value) || value <= -2147483648.0f || value >= 2147483647.0f)
+        return 0;
+    return static_cast<int>(value);
+}
+
+// Assets are read from the archive only when it is loaded and the settings ask for it.
+bool readFromArchive()
+{
+    const ResourceArchive* archive = reg().archive.get();
+    const Config* config = Config::instance();
+    return archive != nullptr && archive->isLoaded() && config != nullptr && config->loadFromArchive;
+}
+
+// Notes the asset for a new archive while the archive is not loaded. Returns true when the skip-loading flag
+// says that noting it is all there is to do.
+bool recordAsset(const std::string& name, int32_t category)
+{
+    ResourceArchive* archive = reg().archive.get();
+    if (archive != nullptr && !archive->isLoaded()) {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_ARCHIVE_ASSETS));
+        archive->addAsset(name, category);
+    }
+    return reg().skipLoading.load();
+}
+
+// The archive's block of a record, marked to survive the freeing of the other blocks (for assets that keep
+// reading their bytes), or null after the archive logged the miss.
+ResourceArchive::MemoryBlock* keptBlock(const std::string& recordName)
+{
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_ARCHIVE_ASSETS));
+    ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock(recordName);
+    if (block != nullptr)
+        block->keep = true;
+    return block;
+}
+
+// The outline rendition: opaque-ish pure black pixels become white with their alpha, everything else clear.
+sf::Image outlineRendition(const sf::Image& source)
+{
+    const sf::Vector2u size = source.getSize();
+    sf::Image result;
+    if (size.x == 0 || size.y == 0)
+        return result;
+    const sf::Uint8* in = source.getPixelsPtr();
+    std::vector<sf::Uint8> out(static_cast<std::size_t>(size.x) * size.y * 4, 0);
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        if (in[i + 3] != 0 && in[i] == 0 && in[i + 1] == 0 && in[i + 2] == 0) {
+            out[i] = out[i + 1] = out[i + 2] = 255;
+            out[i + 3] = in[i + 3];
+        }
+    }
+    result.create(size.x, size.y, out.data());
+    return result;
+}
+
+// The mask rendition: every visible pixel becomes white with its alpha; clear pixels stay as they are.
+sf::Image maskRendition(const sf::Image& source)
+{
+    const sf::Vector2u size = source.getSize();
+    sf::Image result;
+    if (size.x == 0 || size.y == 0)
+        return result;
+    const sf::Uint8* in = source.getPixelsPtr();
+    std::vector<sf::Uint8> out(in, in + static_cast<std::size_t>(size.x) * size.y * 4);
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        if (out[i + 3] != 0)
+            out[i] = out[i + 1] = out[i + 2] = 255;
+    }
+    result.create(size.x, size.y, out.data());
+    return result;
+}
+
+// Stores a record; a name already present keeps its record object, which takes the new pixels and flags.
+void storeRecord(ImageMap& map, const std::string& name, std::unique_ptr<ImageRecord> record)
+{
+    std::unique_ptr<ImageRecord>& slot = map[name];
+    if (slot)
+        *slot = std::move(*record);
+    else
+        slot = std::move(record);
+}
+
+TaskQueue& queueFor(int type)
+{
+    switch (type) {
+    case ResourceTask::POST_PROCESSING:
+    case ResourceTask::PALETTE_GROUP:
+    case ResourceTask::REPEATED_TEXTURE:
+    case ResourceTask::MUSIC_CHAIN:
+    case ResourceTask::BITMAP_FONT:
+    case ResourceTask::BITMAP_FONT_OUTLINED:
+        return reg().postProcessingQueue;
+    case ResourceTask::SOUND:
+    case ResourceTask::MUSIC:
+        return reg().soundQueue;
+    default:
+        return reg().graphicsQueue;
+    }
+}
+
+void pushTask(std::unique_ptr<ResourceTask> task)
+{
+    TaskQueue& queue = queueFor(task->type);
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+    queue.push_back(std::move(task));
+}
+
+// Takes the front task of the first non-empty queue. With countLoaders, a task taken from the graphics or
+// sound queue is counted as a loader in flight (under the queue lock, so that a thread that finds those queues
+// empty also sees every loader task still running elsewhere); runTasks uncounts it when done.
+std::unique_ptr<ResourceTask> takeTask(bool graphicsFirst, bool countLoaders, bool& fromLoaderQueue)
+{
+    Registry& r = reg();
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+    TaskQueue* order[3] = { &r.graphicsQueue, &r.soundQueue, &r.postProcessingQueue };
+    if (!graphicsFirst)
+        std::swap(order[0], order[1]);
+    for (TaskQueue* queue : order) {
+        if (!queue->empty()) {
+            std::unique_ptr<ResourceTask> task = std::move(queue->front());
+            queue->pop_front();
+            fromLoaderQueue = queue != &r.postProcessingQueue;
+            if (fromLoaderQueue && countLoaders)
+                ++r.loadersInFlight;
+            return task;
+        }
+    }
+    return nullptr;
+}
+
+void joinLoaderThreads()
+{
+    for (std::thread& thread : reg().threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+    reg().threads.clear();
+}
+
+// The audio decoders register themselves on first use without a lock; doing that once here, before any
+// loader thread opens a sound, keeps two threads from registering them at the same time.
+void registerAudioDecoders()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::streambuf* previous = sf::err().rdbuf(nullptr); // the probe's "format not supported" line
+        const char probe[4] = {};
+        delete sf::SoundFileFactory::createReaderFromMemory(probe, sizeof probe);
+        sf::err().clear();
+        sf::err().rdbuf(previous);
+    });
+}
+
+// Reads a whole file; false when it cannot be opened.
+bool readWholeFile(const std::string& path, std::string& contents)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    contents = std::move(buffer).str();
+    return true;
+}
+
+// Steps 2 to 5 of the texture lookups: the texture if it exists, else one uploaded from the loaded image,
+// else null (with an ERROR line once loading has finished). While loading runs, the texture-map lock is
+// taken before the image-map lock: the same order as the repeated-texture task.
+sf::Texture* lookUpTexture(const std::string& key, TextureMap& textures, int textureLock, const ImageMap& images,
+    int imageLock, bool lockTextureMap, const char* origin)
+{
+    const bool loading = isLoading();
+    std::unique_lock<std::mutex> textureGuard;
+    if (loading && lockTextureMap)
+        textureGuard = std::unique_lock<std::mutex>(lockOf(textureLock));
+    if (sf::Texture* texture = find(textures, key))
+        return texture;
+    std::unique_lock<std::mutex> imageGuard;
+    if (loading)
+        imageGuard = std::unique_lock<std::mutex>(lockOf(imageLock));
+    if (const ImageRecord* record = find(images, key))
+        return ResourceManager::uploadTexture(key, *record, textures);
+    if (!loading) {
+        LOG(L_ERROR) << origin << ": Unable to get texture: \"" << key << "\"";
+    }
+    return nullptr;
+}
+
+const char* const CREATE_NEW_TRZ = "ResourceManager::createNewTrz";
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Start-up
+
+void ResourceManager::initialize(bool useArchive, bool skipLoading, bool threaded)
+{
+    std::vector<AssetTask> tasks = AssetCatalogue::audioTasks();
+    for (std::vector<AssetTask> part : { AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
+        tasks.insert(tasks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    for (int type : { ResourceTask::NOTHING, ResourceTask::ROOM_DATABASE, ResourceTask::ATTACK_DATABASE,
+             ResourceTask::PALETTE_DATABASE })
+        tasks.push_back(AssetTask { type, "", "", 0.0f, 1.0f });
+    initializeWithTasks(tasks, useArchive, skipLoading, threaded);
+}
+
+void ResourceManager::initializeWithTasks(
+    const std::vector<AssetTask>& tasks, bool useArchive, bool skipLoading, bool threaded, unsigned threadCount)
+{
+    Registry& r = reg();
+    r.started = false;
+    r.finished = false;
+    r.skipLoading = skipLoading;
+    createArchive();
+    if (useArchive && !skipLoading)
+        r.archive->load();
+
+    for (const AssetTask& task : tasks)
+        queueTask(task);
+    r.finishedThreads = 0;
+    r.finishedTasks = 0;
+    registerAudioDecoders();
+
+    if (!threaded) {
+        runTasks(false);
+        r.started = true;
+        return;
+    }
+
+    std::size_t graphics = 0, sound = 0, postProcessing = 0;
+    getQueueLengths(graphics, sound, postProcessing);
+    r.taskTotal = static_cast<int>(graphics + sound + postProcessing);
+    if (threadCount == 0) {
+        threadCount = std::thread::hardware_concurrency();
+        if (threadCount < 2)
+            threadCount = 1;
+    }
+    LOG(L_DEBUG) << "ResourceManager::initialize"
+                 << " Starting G+S+P[ " << graphics << " + " << sound << " + " << postProcessing << " ] tasks across "
+                 << threadCount << " thread(s).";
+    r.threadCount = static_cast<int>(threadCount);
+    for (unsigned i = 0; i < threadCount; ++i) {
+        try {
+            r.threads.emplace_back(runTasks, i % 2 == 0);
+        } catch (const std::system_error& e) {
+            LOG(L_ERROR) << "ResourceManager::initialize"
+                         << ": could not start loader thread " << i << " (" << e.what() << "); going on with "
+                         << i << " thread(s).";
+            r.threadCount = static_cast<int>(i);
+            break;
+        }
+    }
+    if (r.threads.empty())
+        runTasks(true); // no thread could start: load on this one
+    r.started.store(true, std::memory_order_release);
+}
+
+void ResourceManager::runTasks(bool graphicsFirst)
+{
+    Registry& r = reg();
+    for (;;) {
+        bool fromLoaderQueue = false;
+        std::unique_ptr<ResourceTask> task = takeTask(graphicsFirst, true, fromLoaderQueue);
+        if (!task) {
+            ++r.finishedThreads;
+            return;
+        }
+        // A retried task waits for the loads still in flight on other threads: the image, sound or track
+        // it missed may be among them, and retrying at once would spend its attempts in a few microseconds.
+        if (task->attempts > 1) {
+            while (r.loadersInFlight.load() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        bool done = false;
+        try {
+            done = executeTask(*task);
+        } catch (const std::exception& e) {
+            LOG(L_ERROR) << "ResourceManager::runTasks"
+                         << ": task " << task->type << " \"" << task->name << "\" failed: " << e.what();
+        }
+        if (fromLoaderQueue)
+            --r.loadersInFlight;
+        if (done)
+            ++r.finishedTasks;
+        else
+            handleFailedTask(std::move(task));
+    }
+}
+
+void ResourceManager::queueTask(const std::string& name, int type, float param1, float param2)
+{
+    auto task = std::make_unique<ResourceTask>();
+    task->type = type;
+    task->name = name;
+    task->param1 = param1;
+    task->param2 = param2;
+    pushTask(std::move(task));
+}
+
+void ResourceManager::queueTask(const AssetTask& entry)
+{
+    auto task = std::make_unique<ResourceTask>();
+    task->type = entry.type;
+    task->name = entry.name;
+    task->name2 = entry.name2;
+    task->param1 = entry.param1;
+    task->param2 = entry.param2;
+    pushTask(std::move(task));
+}
+
+std::unique_ptr<ResourceTask> ResourceManager::popTask(bool graphicsFirst)
+{
+    bool fromLoaderQueue = false;
+    return takeTask(graphicsFirst, false, fromLoaderQueue);
+}
+
+bool ResourceManager::handleFailedTask(std::unique_ptr<ResourceTask> task)
+{
+    if (!task)
+        return false;
+    if (task->attempts >= FAILED_TASK_ATTEMPTS) {
+        LOG(L_ERROR) << " Failed to execute task: " << task->type << ", " << task->name << ", " << task->name2 << ", "
+                     << task->param1 << ", " << task->param2 << ". Attempted " << FAILED_TASK_ATTEMPTS << " times.";
+        return false;
+    }
+    ++task->attempts;
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+    reg().postProcessingQueue.push_back(std::move(task));
+    return true;
+}
+
+void ResourceManager::queueAudioTasks()
+{
+    for (const AssetTask& task : AssetCatalogue::audioTasks())
+        queueTask(task);
+}
+
+void ResourceManager::queueTextureTasks()
+{
+    for (const AssetTask& task : AssetCatalogue::textureTasks())
+        queueTask(task);
+}
+
+void ResourceManager::queueClassSpriteTasks(const std::string& folder)
+{
+    for (const AssetTask& task : AssetCatalogue::classSpriteTasks(folder))
+        queueTask(task);
+}
+
+void ResourceManager::queueFlagIconTasks()
+{
+    for (const AssetTask& task : AssetCatalogue::flagIconTasks())
+        queueTask(task);
+}
+
+bool ResourceManager::executeTask(ResourceTask& task)
+{
+    Registry& r = reg();
+    const bool skip = r.skipLoading;
+    switch (task.type) {
+    case ResourceTask::FONT:
+        loadFont(task.name, task.param1 != 0.0f);
+        return true;
+    case ResourceTask::IMAGE_WITH_MASK:
+        return loadImage(task.name, false, true, false);
+    case ResourceTask::IMAGE_WITH_OUTLINE:
+        return loadImage(task.name, false, false, true);
+    case ResourceTask::IMAGE_WITH_MASK_AND_OUTLINE:
+        return loadImage(task.name, false, true, true);
+    case ResourceTask::POST_PROCESSING:
+        if (!skip) {
+            std::lock_guard<std::mutex> guard(lockOf(LOCK_POST_PROCESSING));
+            PostProcessingEntry& entry = r.postProcessing[task.name];
+            entry.frameWidth = truncatedInt(task.param1);
+            entry.frameHeight = truncatedInt(task.param2);
+        }
+        return true;
+    case ResourceTask::PALETTE_GROUP:
+        return skip || runPaletteGroupTask(task.name);
+    case ResourceTask::REPEATED_TEXTURE: {
+        if (skip)
+            return true;
+        // Texture map before image map, as in every texture lookup.
+        std::lock_guard<std::mutex> textureGuard(lockOf(LOCK_TEXTURES));
+        std::lock_guard<std::mutex> imageGuard(lockOf(LOCK_IMAGES));
+        ImageRecord* record = find(r.images, task.name);
+        if (record == nullptr)
+            return false;
+        record->repeated = true;
+        if (find(r.textures, task.name) != nullptr)
+            r.pendingRepeated.insert(task.name);
+        return true;
+    }
+    case ResourceTask::SOUND:
+        loadSound(task.name, task.param1, task.param2);
+        return true;
+    case ResourceTask::MUSIC:
+        loadMusic(task.name);
+        if (!skip && task.param1 != 0.0f) {
+            std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC));
+            if (EMusic* track = find(r.music, task.name)) {
+                track->setLoopPoint(task.param1);
+            } else {
+                LOG(L_ERROR) << "Unable to set loop point for music: " << task.name << ", file not found!";
+            }
+        }
+        return true;
+    case ResourceTask::MUSIC_CHAIN: {
+        if (skip)
+            return true;
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC));
+        EMusic* first = find(r.music, task.name);
+        EMusic* second = find(r.music, task.name2);
+        if (first == nullptr || second == nullptr)
+            return false;
+        first->child = second;
+        second->parent = first;
+        return true;
+    }
+    case ResourceTask::SOUND_ATTENUATION: {
+        if (skip)
+            return true;
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_SOUND_BUFFERS));
+        ESoundBuffer* buffer = find(r.soundBuffers, task.name);
+        if (buffer == nullptr)
+            return false;
+        buffer->attenuationOverride = task.param1;
+        buffer->hasAttenuationOverride = true;
+        return true;
+    }
+    case ResourceTask::BITMAP_FONT:
+    case ResourceTask::BITMAP_FONT_OUTLINED: {
+        if (skip)
+            return true;
+        sf::Image image;
+        {
+            std::lock_guard<std::mutex> guard(lockOf(LOCK_IMAGES));
+            const ImageRecord* record = find(r.images, task.name);
+            if (record == nullptr)
+                return false;
+            image = record->image;
+        }
+        loadTFont(task.name, image, task.type == ResourceTask::BITMAP_FONT ? 0 : -1);
+        return true;
+    }
+    case ResourceTask::NOTHING:
+        return true;
+    case ResourceTask::ROOM_DATABASE: {
+        auto rooms = std::make_unique<RoomDatabase>(true, "rooms.json");
+        std::lock_guard<std::mutex> guard(r.roomDatabaseLock);
+        r.builtInRooms = std::move(rooms);
+        return true;
+    }
+    case ResourceTask::ATTACK_DATABASE:
+        AttackScriptDatabase::initialize();
+        return true;
+    case ResourceTask::PALETTE_DATABASE:
+        runPaletteDatabaseTask();
+        return true;
+    default:
+        LOG(L_ERROR) << "ResourceManager::runTasks"
+                     << " Unknown task type: " << task.type;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return true;
+    }
+}
+
+void ResourceManager::finishInitialization(bool incremental)
+{
+    Registry& r = reg();
+    joinLoaderThreads();
+
+    for (auto& [name, entry] : r.postProcessing) {
+        const int result = processImage(name, entry, incremental);
+        if (result < 0)
+            LOG(L_ERROR) << "ResourceManager::finishInitialization"
+                         << ": failed to process image \"" << name << "\"";
+        else if (result > 0 && incremental)
+            return;
+    }
+    r.postProcessing.clear();
+
+    if (!r.skipLoading) {
+        // Texture filtering needs the graphics context, so the loaders leave it to this main-thread step.
+        for (const std::string& name : r.pendingRepeated) {
+            if (sf::Texture* texture = find(r.textures, name))
+                texture->setRepeated(true);
+        }
+        if (Config::instance() != nullptr) {
+            for (const auto& [name, smooth] : r.fontSmoothing) {
+                if (sf::Font* font = find(r.fonts, name)) {
+                    for (unsigned size : { 8u, 12u, 16u })
+                        const_cast<sf::Texture&>(font->getTexture(size)).setSmooth(smooth);
+                }
+            }
+        }
+    }
+    r.pendingRepeated.clear();
+    r.fontSmoothing.clear();
+
+    if (getShader(POST_PROCESSING_SHADER) == nullptr) {
+        LOG(L_ERROR) << "ResourceManager::finishInitialization"
+                     << ": Could not load " << POST_PROCESSING_SHADER;
+    }
+
+    const Config* config = Config::instance();
+    if (r.archive && (config == nullptr || config->loadFromArchive) && !r.archive->isLoaded())
+        createNewTrz();
+
+    std::sort(r.soundNames.begin(), r.soundNames.end());
+    if (r.archive)
+        r.archive->freeMemoryBlocks(false);
+
+    r.finished.exchange(true);
+    LOG(L_INFO) << "ResourceManager::finishInitialization"
+                << ": DONE!";
+}
+
+void ResourceManager::cancelInitialization()
+{
+    LOG(L_DEBUG) << "ResourceManager::cancelInitialization"
+                 << " Removing all initialization tasks in task queue...";
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+        reg().graphicsQueue.clear();
+        reg().soundQueue.clear();
+        reg().postProcessingQueue.clear();
+    }
+    LOG(L_DEBUG) << "ResourceManager::cancelInitialization"
+                 << " Task queues cleared.";
+}
+
+sf::Texture* ResourceManager::getLoadingScreenTexture()
+{
+    Registry& r = reg();
+    std::unique_lock<std::mutex> textureGuard(lockOf(LOCK_TEXTURES), std::try_to_lock);
+    if (!textureGuard.owns_lock())
+        return nullptr;
+    if (sf::Texture* texture = find(r.textures, LOADING_SCREEN_IMAGE))
+        return texture;
+    std::unique_lock<std::mutex> imageGuard(lockOf(LOCK_IMAGES), std::try_to_lock);
+    if (!imageGuard.owns_lock())
+        return nullptr;
+    const ImageRecord* record = find(r.images, LOADING_SCREEN_IMAGE);
+    return record != nullptr ? uploadTexture(LOADING_SCREEN_IMAGE, *record, r.textures) : nullptr;
+}
+
+void ResourceManager::cleanUp()
+{
+    Registry& r = reg();
+    stopAllMusic();
+    joinLoaderThreads();
+    r.taskTotal = 0;
+    r.threadCount = 0;
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+        r.graphicsQueue.clear();
+        r.soundQueue.clear();
+        r.postProcessingQueue.clear();
+    }
+    r.textures.clear();
+    r.renderTextures.clear();
+    r.maskTextures.clear();
+    r.outlineTextures.clear();
+    r.paletteTextures.clear();
+    r.fonts.clear();
+    // PENDING-PALFONT r.bitmapFonts.clear();
+    r.soundBuffers.clear();
+    r.music.clear();
+    r.shaders.clear();
+    // The rest of the start-up state goes too, so that a later initialize starts from nothing.
+    r.images.clear();
+    r.maskImages.clear();
+    r.outlineImages.clear();
+    r.paletteImages.clear();
+    r.postProcessing.clear();
+    r.pendingRepeated.clear();
+    r.fontSmoothing.clear();
+    r.soundNames.clear();
+    r.shaderTypes.clear();
+    {
+        std::lock_guard<std::mutex> guard(r.roomDatabaseLock);
+        r.builtInRooms.reset();
+    }
+    destroyArchive();
+    r.finishedThreads = 0;
+    r.finishedTasks = 0;
+    r.started = false;
+    r.finished = false;
+    r.skipLoading = false;
+}
+
+bool ResourceManager::generateTrzFromCatalogue()
+{
+    initialize(true, true, true);
+    finishInitialization(false);
+    const bool rebuilt = reg().archive && reg().archive->isLoaded();
+    cleanUp();
+    return rebuilt;
+}
+
+int ResourceManager::getLoaderThreadCount()
+{
+    return reg().threadCount;
+}
+
+int ResourceManager::getFinishedThreadCount()
+{
+    return reg().finishedThreads;
+}
+
+int ResourceManager::getFinishedTaskCount()
+{
+    return reg().finishedTasks;
+}
+
+int ResourceManager::getTaskTotal()
+{
+    return reg().taskTotal;
+}
+
+bool ResourceManager::isInitializationFinished()
+{
+    return reg().finished.load(std::memory_order_acquire);
+}
+
+bool ResourceManager::areLoaderThreadsDone()
+{
+    const Registry& r = reg();
+    return r.started.load(std::memory_order_acquire) && r.finishedThreads >= r.threadCount;
+}
+
+void ResourceManager::getQueueLengths(std::size_t& graphics, std::size_t& sound, std::size_t& postProcessing)
+{
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+    graphics = reg().graphicsQueue.size();
+    sound = reg().soundQueue.size();
+    postProcessing = reg().postProcessingQueue.size();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loaders
+
+bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask, bool outline)
+{
+    if (recordAsset(name, CATEGORY_IMAGE))
+        return true;
+    auto record = std::make_unique<ImageRecord>();
+    if (readFromArchive()) {
+        ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock("gfx/" + name);
+        if (block == nullptr)
+            return false;
+        if (!record->image.loadFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+            LOG(L_ERROR) << "ResourceManager::loadImage"
+                         << ": Error loading Image from ResourceBlock: " << name;
+            return false;
+        }
+    } else if (!record->image.loadFromFile("gfx/" + name)) {
+        LOG(L_ERROR) << "Error loading Texture from FileSystem: " << name;
+        return false;
+    }
+    record->smooth = smooth;
+
+    std::unique_ptr<ImageRecord> outlined;
+    if (outline) {
+        outlined = std::make_unique<ImageRecord>(*record);
+        outlined->image = outlineRendition(record->image);
+    }
+    std::unique_ptr<ImageRecord> masked;
+    if (mask) {
+        masked = std::make_unique<ImageRecord>(*record);
+        masked->image = maskRendition(record->image);
+    }
+
+    Registry& r = reg();
+    std::lock_guard<std::mutex> imageGuard(lockOf(LOCK_IMAGES));
+    storeRecord(r.images, name, std::move(record));
+    // The mask and outline lookups read their maps under their own locks, so those are taken as well.
+    if (outlined) {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_OUTLINE_IMAGES));
+        storeRecord(r.outlineImages, name, std::move(outlined));
+    }
+    if (masked) {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_MASK_IMAGES));
+        storeRecord(r.maskImages, name, std::move(masked));
+    }
+    return true;
+}
+
+bool ResourceManager::loadFont(const std::string& name, bool smooth)
+{
+    if (recordAsset(name, CATEGORY_FONT))
+        return true;
+    Registry& r = reg();
+    auto alreadyLoaded = [&name] {
+        LOG(L_INFO) << name << " has already been loaded! "
+                    << "Ignoring request to load it again...";
+    };
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_FONTS));
+        if (r.fonts.count(name) != 0) {
+            alreadyLoaded();
+            return false;
+        }
+    }
+    auto font = std::make_unique<sf::Font>();
+    if (readFromArchive()) {
+        ResourceArchive::MemoryBlock* block = keptBlock("gfx/font/" + name);
+        if (block == nullptr)
+            return false;
+        // The font reads the block for as long as it lives; the block is kept for that reason.
+        if (!font->loadFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+            LOG(L_ERROR) << "Error loading font: " << name;
+            return false;
+        }
+    } else if (!font->loadFromFile("gfx/font/" + name)) {
+        LOG(L_ERROR) << "Error loading font: " << name;
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_FONTS));
+    if (!r.fonts.try_emplace(name, std::move(font)).second) {
+        alreadyLoaded();
+        return false;
+    }
+    r.fontSmoothing[name] = smooth;
+    return true;
+}
+
+bool ResourceManager::loadSound(const std::string& name, float pitchVariation, float volumeFactor)
+{
+    if (recordAsset(name, CATEGORY_SOUND))
+        return true;
+    auto buffer = std::make_unique<ESoundBuffer>();
+    buffer->name = name;
+    if (readFromArchive()) {
+        ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock("sfx/" + name);
+        if (block == nullptr)
+            return false;
+        if (!buffer->loadFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+            LOG(L_ERROR) << "Error loading sound: " << name;
+            return false;
+        }
+    } else if (!buffer->loadFromFile("sfx/" + name)) {
+        LOG(L_ERROR) << "Error loading sound: " << name;
+        return false;
+    }
+    buffer->pitchVariance = pitchVariation;
+    buffer->gain = volumeFactor;
+
+    Registry& r = reg();
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_SOUND_BUFFERS));
+        if (r.soundBuffers.try_emplace(name, std::move(buffer)).second) {
+            r.soundNames.push_back(name);
+            return true;
+        }
+    }
+    LOG(L_INFO) << name << " has already been loaded!";
+    return false;
+}
+
+bool ResourceManager::loadMusic(const std::string& name)
+{
+    if (recordAsset(name, CATEGORY_MUSIC))
+        return true;
+    Registry& r = reg();
+    auto alreadyLoaded = [&name] {
+        LOG(L_INFO) << name << " has already been loaded! Ignoring request to load it again...";
+    };
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC));
+        if (r.music.count(name) != 0) {
+            alreadyLoaded();
+            return false;
+        }
+    }
+    std::unique_ptr<EMusic> track;
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
+        track = std::make_unique<EMusic>();
+        track->name = name;
+    }
+    if (readFromArchive()) {
+        ResourceArchive::MemoryBlock* block = keptBlock("sfx/" + name);
+        if (block == nullptr)
+            return false;
+        // The stream reads the block for as long as the track lives; the block is kept for that reason.
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
+        if (!track->openTrackFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+            LOG(L_ERROR) << "Error loading music: " << name;
+            return false;
+        }
+    } else {
+        std::unique_lock<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
+        if (!track->openTrackFromFile("sfx/" + name)) {
+            guard.unlock();
+            LOG(L_ERROR) << "Error loading music: " << name;
+            return false;
+        }
+    }
+    track->setLoop(true);
+    EMusic::setVolume(track.get(), musicVolume.load());
+
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC));
+    if (!r.music.try_emplace(name, std::move(track)).second) {
+        alreadyLoaded();
+        return false;
+    }
+    return true;
+}
+
+bool ResourceManager::loadShader(const std::string& name, int type)
+{
+    if (recordAsset(name, CATEGORY_SHADER))
+        return true;
+    const char* const origin = "ResourceManager::loadShader";
+    LOG(L_INFO) << origin << ": Loading shader: " << name;
+    Registry& r = reg();
+    if (r.shaders.count(name) != 0) {
+        LOG(L_INFO) << origin << ": " << name << " has already been loaded! Ignoring request to load it again...";
+        return false;
+    }
+    // The source is read before the shader object exists: creating one needs the graphics context, which a
+    // missing file should not ask for.
+    std::string source;
+    bool haveSource = false;
+    if (readFromArchive()) {
+        const ResourceArchive::MemoryBlock* block = r.archive->getMemoryBlock("gfx/shaders/" + name);
+        if (block == nullptr) {
+            LOG(L_ERROR) << origin << ": Could not find memory block for shader: " << name;
+        } else {
+            source.assign(block->data.get(), static_cast<std::size_t>(block->size));
+            haveSource = true;
+        }
+    } else if (readWholeFile("gfx/shaders/" + name, source)) {
+        haveSource = true;
+    } else {
+        LOG(L_ERROR) << origin << ": Could not load shader: " << name;
+    }
+    std::unique_ptr<sf::Shader> shader;
+    if (haveSource) {
+        shader = std::make_unique<sf::Shader>();
+        if (!shader->loadFromMemory(source, static_cast<sf::Shader::Type>(type))) {
+            LOG(L_ERROR) << origin << ": Could not load shader: " << name;
+            shader.reset();
+        }
+    }
+    if (!shader) {
+        LOG(L_ERROR) << origin << ": shader is nullptr and will not be added to the database: " << name;
+        return false;
+    }
+    LOG(L_INFO) << origin << ": Shader " << name << " successfully loaded!";
+    shader->setUniform("texture", sf::Shader::CurrentTexture);
+    r.shaders.emplace(name, std::move(shader));
+    r.shaderTypes[name] = type;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Textures
 
 sf::Texture* ResourceManager::getTexture(std::string name, bool skipTextureMapLock)
 {
-    return find(registry().textures, name);
+    Registry& r = reg();
+    if (!name.empty() && name[0] == '@') {
+        sf::RenderTexture* padded = find(r.renderTextures, name);
+        return padded != nullptr ? const_cast<sf::Texture*>(&padded->getTexture()) : nullptr;
+    }
+    return lookUpTexture(
+        name, r.textures, LOCK_TEXTURES, r.images, LOCK_IMAGES, !skipTextureMapLock, "ResourceManager::getTexture");
 }
 
 sf::Texture* ResourceManager::getTextureMask(const std::string& name)
 {
-    return find(registry().maskTextures, name);
+    Registry& r = reg();
+    return lookUpTexture(name, r.maskTextures, LOCK_MASK_TEXTURES, r.maskImages, LOCK_MASK_IMAGES, true,
+        "ResourceManager::getTextureMask");
 }
 
 sf::Texture* ResourceManager::getTextureOutlineMask(const std::string& name)
 {
-    return find(registry().outlineTextures, name);
+    Registry& r = reg();
+    return lookUpTexture(name, r.outlineTextures, LOCK_OUTLINE_TEXTURES, r.outlineImages, LOCK_OUTLINE_IMAGES, true,
+        "ResourceManager::getTextureOutlineMask");
 }
 
-sf::Texture* ResourceManager::getTextureAltPalette(
-    const std::string& fileName, const std::string& paletteGroup, const std::string& paletteName)
+sf::Texture* ResourceManager::uploadTexture(const std::string& name, const ImageRecord& record, TextureMap& map)
 {
-    return find(registry().paletteTextures, fileName + paletteGroup + paletteName);
+    const char* const origin = "ResourceManager::uploadTexture";
+    auto texture = std::make_unique<sf::Texture>();
+    if (!texture->loadFromImage(record.image)) {
+        LOG(L_ERROR) << origin << ": failed to upload image '" << name << "' to the GPU!";
+        return nullptr;
+    }
+    if (record.repeated)
+        texture->setRepeated(true);
+    if (record.smooth)
+        texture->setSmooth(true);
+    auto [it, inserted] = map.try_emplace(name);
+    if (!inserted && it->second) {
+        LOG(L_ERROR) << origin << ": texture '" << name << "' was already uploaded!!!";
+        return it->second.get();
+    }
+    it->second = std::move(texture);
+    return it->second.get();
 }
+
+int ResourceManager::processImage(const std::string& name, PostProcessingEntry& entry, bool incremental)
+{
+    const char* const origin = "ResourceManager::processImage";
+    Registry& r = reg();
+    const std::string key = "@" + name;
+    sf::RenderTexture* padded = entry.renderTexture != nullptr ? entry.renderTexture : find(r.renderTextures, key);
+
+    sf::Texture* source = getTexture(name, true);
+    if (source == nullptr) {
+        LOG(L_ERROR) << origin << ": failed to get preTexture for \"" << name << "\"";
+        return -1;
+    }
+    const int w = entry.frameWidth;
+    const int h = entry.frameHeight;
+    const sf::Vector2u size = source->getSize();
+    if (w <= 0 || h <= 0 || static_cast<unsigned>(w) > size.x || static_cast<unsigned>(h) > size.y) {
+        LOG(L_ERROR) << origin << ": frame size " << w << " x " << h << " does not fit the sheet \"" << name << "\" ("
+                     << size.x << " x " << size.y << ")";
+        return -1;
+    }
+    const int columns = static_cast<int>(size.x) / w;
+    const int rows = static_cast<int>(size.y) / h;
+    const unsigned width = static_cast<unsigned>((w + 2) * columns);
+    const unsigned height = static_cast<unsigned>(rows * (h + 2));
+
+    if (padded == nullptr) {
+        LOG(L_INFO) << origin << ": creating new RenderTexture for \"" << key << "\"";
+        auto created = std::make_unique<sf::RenderTexture>();
+        if (!created->create(width, height)) {
+            LOG(L_ERROR) << origin << ": Failed to create RenderTexture(" << width << ", " << height << ").";
+            return -2;
+        }
+        created->clear(sf::Color::Transparent);
+        padded = created.get();
+        r.renderTextures[key] = std::move(created);
+    }
+    entry.renderTexture = padded;
+
+    sf::Sprite sprite(*source);
+    auto copy = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
+        sprite.setTextureRect(sf::IntRect(sx, sy, sw, sh));
+        sprite.setPosition(static_cast<float>(dx), static_cast<float>(dy));
+        padded->draw(sprite, sf::RenderStates(sf::BlendAlpha));
+    };
+    const int total = columns * rows;
+    int doneThisCall = 0;
+    while (entry.framesDone < total && !(incremental && doneThisCall >= INCREMENTAL_FRAMES)) {
+        const int row = entry.framesDone / columns;
+        const int column = entry.framesDone % columns;
+        const int sx = column * w, sy = row * h;
+        const int dx = column * (w + 2), dy = row * (h + 2);
+        copy(sx, sy, 1, 1, dx, dy);
+        copy(sx + w - 1, sy, 1, 1, dx + w + 1, dy);
+        copy(sx + w - 1, sy + h - 1, 1, 1, dx + w + 1, dy + h + 1);
+        copy(sx, sy + h - 1, 1, 1, dx, dy + h + 1);
+        copy(sx, sy, 1, h, dx, dy + 1);
+        copy(sx + w - 1, sy, 1, h, dx + w + 1, dy + 1);
+        copy(sx, sy, w, 1, dx + 1, dy);
+        copy(sx, sy + h - 1, w, 1, dx + 1, dy + h + 1);
+        copy(sx, sy, w, h, dx + 1, dy + 1);
+        ++entry.framesDone;
+        ++doneThisCall;
+    }
+    padded->display();
+    return total - entry.framesDone;
+}
+
+const ResourceManager::ImageRecord* ResourceManager::findImage(const std::string& name)
+{
+    return find(reg().images, name);
+}
+
+const ResourceManager::ImageRecord* ResourceManager::findMaskImage(const std::string& name)
+{
+    return find(reg().maskImages, name);
+}
+
+const ResourceManager::ImageRecord* ResourceManager::findOutlineImage(const std::string& name)
+{
+    return find(reg().outlineImages, name);
+}
+
+const ResourceManager::ImageRecord* ResourceManager::findPaletteImage(const std::string& key)
+{
+    return find(reg().paletteImages, key);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Shaders
 
 sf::Shader* ResourceManager::getShader(const std::string& name)
 {
-    return find(registry().shaders, name);
+    Registry& r = reg();
+    if (sf::Shader* shader = find(r.shaders, name))
+        return shader;
+    loadShader(name, sf::Shader::Fragment);
+    sf::Shader* shader = find(r.shaders, name);
+    if (shader == nullptr && !r.skipLoading) {
+        LOG(L_ERROR) << "Failed to lazy load shader!";
+    }
+    return shader;
 }
+
+void ResourceManager::reloadShaders()
+{
+    Registry& r = reg();
+    const std::map<std::string, int> loaded = r.shaderTypes;
+    r.shaders.clear();
+    r.shaderTypes.clear();
+    for (const auto& [name, type] : loaded)
+        loadShader(name, type);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fonts, sounds, music, databases
 
 sf::Font* ResourceManager::getDefaultFont()
 {
-    return find(registry().fonts, "Tiny_04b.ttf");
+    // English and Korean text fit the pixel font; every other language needs the CJK font's glyphs. Before
+    // the settings exist the game speaks English.
+    const Config* config = Config::instance();
+    const Language language = config != nullptr ? config->languageIndex : 0;
+    if (language == 0 || language == 5) {
+        std::unique_lock<std::mutex> guard;
+        if (isLoading())
+            guard = std::unique_lock<std::mutex>(lockOf(LOCK_FONTS));
+        return find(reg().fonts, "Tiny_04b.ttf");
+    }
+    return getCjkFont();
 }
 
 sf::Font* ResourceManager::getCjkFont()
 {
-    return find(registry().fonts, "NotoSansCJKkr-Regular.otf");
+    std::unique_lock<std::mutex> guard;
+    if (isLoading())
+        guard = std::unique_lock<std::mutex>(lockOf(LOCK_FONTS));
+    return find(reg().fonts, "NotoSansCJKkr-Regular.otf");
 }
+
+ESoundBuffer* ResourceManager::getSoundBuffer(const std::string& name)
+{
+    std::unique_lock<std::mutex> guard;
+    if (isLoading())
+        guard = std::unique_lock<std::mutex>(lockOf(LOCK_SOUND_BUFFERS));
+    return find(reg().soundBuffers, name);
+}
+
+const std::vector<std::string>& ResourceManager::getSoundNames()
+{
+    return reg().soundNames;
+}
+
+EMusic* ResourceManager::getMusic(const std::string& name, bool lock)
+{
+    std::unique_lock<std::mutex> guard;
+    if (lock)
+        guard = std::unique_lock<std::mutex>(lockOf(LOCK_MUSIC));
+    return find(reg().music, name);
+}
+
+void ResourceManager::stopAllMusic()
+{
+    for (auto& entry : reg().music)
+        entry.second->stop();
+}
+
+RoomDatabase* ResourceManager::getBuiltInRoomDatabase()
+{
+    std::lock_guard<std::mutex> guard(reg().roomDatabaseLock);
+    return reg().builtInRooms.get();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Volumes
 
 void ResourceManager::setMusicVolume(float volume)
 {
@@ -98,26 +1259,24 @@ float ResourceManager::getEffectsVolume()
     return effectsVolume;
 }
 
-namespace {
-std::unique_ptr<ResourceArchive> archive;
-const char* const CREATE_NEW_TRZ = "ResourceManager::createNewTrz";
-} // namespace
+// ---------------------------------------------------------------------------------------------------------
+// The packed archive
 
 ResourceArchive* ResourceManager::getArchive()
 {
-    return archive.get();
+    return reg().archive.get();
 }
 
 ResourceArchive* ResourceManager::createArchive()
 {
-    if (!archive)
-        archive = std::make_unique<ResourceArchive>();
-    return archive.get();
+    if (!reg().archive)
+        reg().archive = std::make_unique<ResourceArchive>();
+    return reg().archive.get();
 }
 
 void ResourceManager::destroyArchive()
 {
-    archive.reset();
+    reg().archive.reset();
 }
 
 bool ResourceManager::createNewTrz()
@@ -135,17 +1294,17 @@ bool ResourceManager::createNewTrz()
     }
     auto rebuilt = std::make_unique<ResourceArchive>();
     rebuilt->load();
-    archive = std::move(rebuilt);
+    reg().archive = std::move(rebuilt);
     std::printf("%s Complete...\n", CREATE_NEW_TRZ);
     std::fflush(stdout);
     return true;
 }
 
-bool ResourceManager::generateTrzFromCatalogue()
-{
-    archive = std::make_unique<ResourceArchive>();
-    AssetCatalogue::addCatalogueAssets(*archive);
-    bool rebuilt = createNewTrz();
-    destroyArchive();
-    return rebuilt;
-}
+// PENDING-PALFONT: temporary bodies until the palette database and bitmap font arrive.
+bool ResourceManager::runPaletteGroupTask(const std::string&) { return true; }
+void ResourceManager::runPaletteDatabaseTask() { }
+void ResourceManager::loadTFont(const std::string&, const sf::Image&, int32_t) { }
+TFont* ResourceManager::getBitmapFont(const std::string&) { return nullptr; }
+sf::Texture* ResourceManager::getTextureAltPalette(const std::string&, const std::string&, const std::string&) { return nullptr; }
+bool ResourceManager::processPaletteSwap(const std::string&, const std::string&, const std::string&) { return false; }
+void ResourceManager::reloadAllTexturePaletteSwaps() { }

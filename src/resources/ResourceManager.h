@@ -1,23 +1,208 @@
 #pragma once
 
-#include <string>
+#include <SFML/Graphics/Image.hpp>
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EMusic;
+class ESoundBuffer;
 class ResourceArchive;
+class RoomDatabase;
+class TFont;
+struct AssetTask;
 namespace sf {
 class Font;
+class RenderTexture;
 class Shader;
 class Texture;
 }
 
-// The process-wide registry of loaded assets. So far it holds the two volumes (0 to 100) that the settings
-// hand to the audio layer and the packed resource archive; loading, lookups and playback join it as they are
-// built.
+// One loading job of the resource manager: an asset name, a task type and two numbers whose meaning depends
+// on the type. attempts counts the runs: a failed run is retried (at the back of the post-processing
+// queue) until the fifth one fails.
+struct ResourceTask {
+    enum Type : int32_t {
+        FONT = 1, // param1 != 0: smooth
+        IMAGE_WITH_MASK = 2,
+        IMAGE_WITH_OUTLINE = 3,
+        IMAGE_WITH_MASK_AND_OUTLINE = 4,
+        POST_PROCESSING = 5, // param1, param2: frame width and height of the padded sheet
+        PALETTE_GROUP = 6, // the palette swaps of the group named name
+        REPEATED_TEXTURE = 7,
+        SOUND = 8, // param1: pitch variation, param2: volume factor
+        MUSIC = 9, // param1: loop start in seconds (0: none)
+        MUSIC_CHAIN = 10, // name2 becomes the chained child of name
+        SOUND_ATTENUATION = 11, // param1: attenuation override
+        BITMAP_FONT = 12,
+        BITMAP_FONT_OUTLINED = 13,
+        NOTHING = 14,
+        ROOM_DATABASE = 15,
+        ATTACK_DATABASE = 16,
+        PALETTE_DATABASE = 17,
+    };
+
+    int32_t type = 0;
+    std::string name;
+    std::string name2;
+    float param1 = 0.0f;
+    float param2 = 1.0f;
+    int32_t attempts = 1;
+};
+
+// The process-wide registry of every loaded asset and the machinery that fills it at start-up.
+//
+// initialize queues one task per asset into three first-in-first-out queues (graphics, sound,
+// post-processing) and runs them on loader threads; the loaders read each asset from the packed archive or
+// from its loose file and register it in its map under that map's lock. Once every loader thread has ended,
+// the main thread calls finishInitialization, which does what needs the graphics context (padded sheets,
+// the post-processing shader, font glyph filtering) and sets the finished flag. From then on the maps change
+// only on the main thread and lookups take no lock.
+//
+// Nothing here needs a graphics context except texture upload (the texture lookups create textures from
+// loaded images on first request), render textures, shaders and finishInitialization: loading itself only
+// decodes images, sounds and fonts, so it runs without a window.
+//
+// Lock order: a texture-map lock is always taken before the matching image-map lock (textures 6 before
+// images 1, and likewise 7 before 3, 8 before 4, 9 before 5), and the image lock 1 before the mask and
+// outline image locks 3 and 4. Every other lock is taken alone.
 class ResourceManager {
 public:
+    // An image as loaded: its pixels and how its texture is to be made.
+    struct ImageRecord {
+        sf::Image image;
+        bool smooth = false;
+        bool repeated = false;
+    };
+    // A sheet to be padded into a render texture by processImage: the frame size and the progress.
+    struct PostProcessingEntry {
+        int frameWidth = 0;
+        int frameHeight = 0;
+        int framesDone = 0;
+        sf::RenderTexture* renderTexture = nullptr; // owned by the render-texture map
+    };
+    using TextureMap = std::map<std::string, std::unique_ptr<sf::Texture>>;
+
+    // ---- Start-up ----
+
+    // Queues the whole asset catalogue and loads it: with threaded, on as many loader threads as the
+    // hardware reports (at least one) and returns at once; else on the calling thread before returning.
+    // useArchive loads "data.trz" first (unless skipLoading); skipLoading only notes every asset for a new
+    // archive without loading anything (the "--generate-trz" run).
+    static void initialize(bool useArchive, bool skipLoading, bool threaded);
+    // initialize with the given tasks in place of the catalogue (tests, benchmarks). threadCount 0: as many
+    // as the hardware reports.
+    static void initializeWithTasks(const std::vector<AssetTask>& tasks, bool useArchive, bool skipLoading,
+        bool threaded, unsigned threadCount = 0);
+
+    // The loader-thread body: runs tasks until the queues are empty, then counts itself as finished.
+    static void runTasks(bool graphicsFirst);
+    static void queueTask(const std::string& name, int type, float param1, float param2);
+    // Queues a catalogue entry (which may name a second asset) into the queue of its type.
+    static void queueTask(const AssetTask& task);
+    // The next task: graphics then sound (or sound then graphics), post-processing only when both are empty.
+    static std::unique_ptr<ResourceTask> popTask(bool graphicsFirst);
+    // Requeues a failed task at the back of the post-processing queue, or drops it with an ERROR line on its
+    // fifth failure (returns false then).
+    static bool handleFailedTask(std::unique_ptr<ResourceTask> task);
+
+    // The catalogue's lists (the debug hot reload queues the texture list again).
+    static void queueAudioTasks();
+    static void queueTextureTasks();
+    static void queueClassSpriteTasks(const std::string& folder);
+    static void queueFlagIconTasks();
+
+    // Main thread, once every loader thread has ended. incremental: returns early while a padded sheet is
+    // unfinished (16 frames per call); call again until isInitializationFinished.
+    static void finishInitialization(bool incremental);
+    // Main thread: drops every queued task; loader threads end after their current task.
+    static void cancelInitialization();
+    // The texture of "gui/loading.png" once its image is loaded, else null. Never blocks.
+    static sf::Texture* getLoadingScreenTexture();
+    // Shut-down (and after "--generate-trz"): stops the music, joins loader threads, destroys every asset and
+    // the archive, and resets the start-up state so that initialize may run again.
+    static void cleanUp();
+
+    // The "--generate-trz" run: initialize(true, true, true), finishInitialization (which writes "data.trz"
+    // from the loose files of every asset met), cleanUp. True when "data.trz" was rebuilt.
+    static bool generateTrzFromCatalogue();
+
+    // What the loading screen reads.
+    static int getLoaderThreadCount();
+    static int getFinishedThreadCount();
+    static int getFinishedTaskCount();
+    static int getTaskTotal();
+    static bool isInitializationFinished();
+    // True once initialize has started every loader thread (or ran inline) and every one of them has ended:
+    // the moment to call finishInitialization. False before initialize got that far.
+    static bool areLoaderThreadsDone();
+    // The lengths of the graphics, sound and post-processing queues.
+    static void getQueueLengths(std::size_t& graphics, std::size_t& sound, std::size_t& postProcessing);
+
+    // ---- Loaders (run by the tasks; loadShader by getShader) ----
+
+    static bool loadImage(const std::string& name, bool smooth, bool mask, bool outline);
+    static bool loadFont(const std::string& name, bool smooth);
+    static bool loadSound(const std::string& name, float pitchVariation, float volumeFactor);
+    static bool loadMusic(const std::string& name);
+    static bool loadShader(const std::string& name, int type);
+    static void loadTFont(const std::string& name, const sf::Image& image, int32_t spacing);
+
+    // ---- Textures (main thread; they lock while loader threads run) ----
+
+    // Lookups by asset name; a non-owning pointer, or null when the asset is not loaded. Textures are
+    // uploaded from their loaded image on first request. "@" + name is the padded sheet of an image.
+    static sf::Texture* getTexture(std::string name, bool skipTextureMapLock = false);
+    static sf::Texture* getTextureMask(const std::string& name);
+    static sf::Texture* getTextureOutlineMask(const std::string& name);
+    static sf::Texture* getTextureAltPalette(
+        const std::string& fileName, const std::string& paletteGroup, const std::string& paletteName);
+    // Creates a texture from the record and registers it in the map (the caller holds the map's lock while
+    // loader threads run). An already registered name keeps its texture.
+    static sf::Texture* uploadTexture(const std::string& name, const ImageRecord& record, TextureMap& map);
+    // Builds the padded render texture "@" + name: frames still to do, 0 when done, -1 or -2 on failure.
+    static int processImage(const std::string& name, PostProcessingEntry& entry, bool incremental);
+    // Recolours the image of file with a palette of the group into the palette-swapped image map.
+    static bool processPaletteSwap(const std::string& file, const std::string& group, const std::string& palette);
+    // After palettes were edited: recolours every swapped texture again (in place where it exists).
+    static void reloadAllTexturePaletteSwaps();
+
+    // Loaded images (the plain, mask and outline renditions). Read only while no loader thread runs.
+    static const ImageRecord* findImage(const std::string& name);
+    static const ImageRecord* findMaskImage(const std::string& name);
+    static const ImageRecord* findOutlineImage(const std::string& name);
+    static const ImageRecord* findPaletteImage(const std::string& key);
+
+    // ---- Shaders (main thread) ----
+
+    static sf::Shader* getShader(const std::string& name);
+    static void reloadShaders();
+
+    // ---- Fonts, sounds, music, databases ----
+
+    static sf::Font* getDefaultFont();
+    static sf::Font* getCjkFont();
+    static TFont* getBitmapFont(const std::string& name);
+    static ESoundBuffer* getSoundBuffer(const std::string& name);
+    // The registered sound names; sorted once initialisation has finished.
+    static const std::vector<std::string>& getSoundNames();
+    static EMusic* getMusic(const std::string& name, bool lock);
+    // Stops every track and the chain below it.
+    static void stopAllMusic();
+    // The built-in world's room database, or null before its task ran.
+    static RoomDatabase* getBuiltInRoomDatabase();
+
+    // ---- Volumes (0 to 100) ----
+
     static void setMusicVolume(float volume);
     static void setEffectsVolume(float volume);
     static float getMusicVolume();
     static float getEffectsVolume();
+
+    // ---- The packed archive ----
 
     // The one archive object, or null before it was created. Main thread only while no loader runs.
     static ResourceArchive* getArchive();
@@ -31,17 +216,11 @@ public:
     // as it was, and so does the current archive object. Returns true when the archive was rebuilt.
     static bool createNewTrz();
 
-    // The "--generate-trz" run: notes every asset the catalogue names in a fresh archive object, rebuilds
-    // "data.trz" from the loose files (createNewTrz) and destroys the archive object again.
-    static bool generateTrzFromCatalogue();
-
-    // Lookups by asset name; a non-owning pointer, or null when the asset is not loaded.
-    static sf::Texture* getTexture(std::string name, bool skipTextureMapLock = false);
-    static sf::Texture* getTextureMask(const std::string& name);
-    static sf::Texture* getTextureOutlineMask(const std::string& name);
-    static sf::Texture* getTextureAltPalette(
-        const std::string& fileName, const std::string& paletteGroup, const std::string& paletteName);
-    static sf::Shader* getShader(const std::string& name);
-    static sf::Font* getDefaultFont();
-    static sf::Font* getCjkFont();
+private:
+    // Runs one task; false when it failed in a way that is retried.
+    static bool executeTask(ResourceTask& task);
+    // Task 6: every swap of one palette group; false at the first swap that fails.
+    static bool runPaletteGroupTask(const std::string& group);
+    // Task 17: the palette database, then one task 6 per palette group.
+    static void runPaletteDatabaseTask();
 };

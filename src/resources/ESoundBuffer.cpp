@@ -1,0 +1,6 @@
+#include "resources/ESoundBuffer.h"
+
+ESoundBuffer::ESoundBuffer()
+    : name("UNDEFINED")
+{
+}
