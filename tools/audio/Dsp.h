@@ -89,6 +89,44 @@ inline float waveAt(Wave w, float phase)
     return 0.0f;
 }
 
+// Band-limited step correction (polyBLEP): rounds off the jumps of saw and pulse waves so that high notes do
+// not fold back as inharmonic whistles, which matters at the music's low sample rate.
+inline float polyBlep(float t, float dt)
+{
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
+// The waveform at a phase, band-limited for a phase step of dt per sample.
+inline float waveBl(Wave w, float phase, float dt)
+{
+    auto pulse = [&](float duty) {
+        float v = phase < duty ? 1.0f : -1.0f;
+        v += polyBlep(phase, dt);
+        v -= polyBlep(std::fmod(phase + 1.0f - duty, 1.0f), dt);
+        return 0.8f * v;
+    };
+    switch (w) {
+    case Wave::SAW:
+        return 2.0f * phase - 1.0f - polyBlep(phase, dt);
+    case Wave::SQUARE:
+        return pulse(0.5f);
+    case Wave::PULSE25:
+        return pulse(0.25f);
+    case Wave::PULSE12:
+        return pulse(0.125f);
+    default:
+        return waveAt(w, phase);
+    }
+}
+
 // A phase accumulator: call with the frequency of each sample.
 struct Osc {
     float phase = 0.0f;
@@ -98,6 +136,8 @@ struct Osc {
         phase -= std::floor(phase);
         return phase;
     }
+    // Steps the phase and returns the band-limited waveform.
+    float wave(Wave w, float hz, float rate) { return waveBl(w, step(hz, rate), hz / rate); }
 };
 
 // One-pole low-pass (and the matching high-pass as input minus low-pass).

@@ -246,14 +246,15 @@ inline void renderNote(Mix& m, const NoteEvent& n, float wet, Rng& rng)
         switch (n.inst) {
         case Inst::LEAD_SQUARE: {
             const float ph = o1.step(hz * vib, rate);
-            out = 0.5f * waveAt(Wave::PULSE25, ph) + 0.3f * waveAt(Wave::SQUARE, o2.step(hz * vib * 1.003f, rate));
+            out = 0.5f * waveBl(Wave::PULSE25, ph, hz * vib / rate)
+                + 0.3f * o2.wave(Wave::SQUARE, hz * vib * 1.003f, rate);
             out = lp1.lowpass(out, 3200.0f, rate) * env * (0.75f + 0.25f * std::exp(-t / 0.2f));
             break;
         }
         case Inst::LEAD_BRASS: {
             const float ph = o1.step(hz * vib, rate);
             const float cutoff = 600.0f + 2400.0f * std::min(1.0f, t / 0.06f) * (0.6f + 0.4f * std::exp(-t / 0.3f));
-            out = waveAt(Wave::SAW, ph) * 0.5f + 0.3f * waveAt(Wave::SAW, o2.step(hz * vib * 1.004f, rate));
+            out = waveBl(Wave::SAW, ph, hz * vib / rate) * 0.5f + 0.3f * o2.wave(Wave::SAW, hz * vib * 1.004f, rate);
             out = lp2.lowpass(lp1.lowpass(out, cutoff, rate), cutoff * 1.5f, rate) * env;
             break;
         }
@@ -291,8 +292,8 @@ inline void renderNote(Mix& m, const NoteEvent& n, float wet, Rng& rng)
         }
         case Inst::STRINGS: {
             const float sv = 1.0f + 0.007f * std::sin(kTwoPi * 5.2f * t);
-            out = waveAt(Wave::SAW, o1.step(hz * sv, rate)) + waveAt(Wave::SAW, o2.step(hz * sv * 1.006f, rate))
-                + waveAt(Wave::SAW, o3.step(hz * sv * 0.995f, rate));
+            out = o1.wave(Wave::SAW, hz * sv, rate) + o2.wave(Wave::SAW, hz * sv * 1.006f, rate)
+                + o3.wave(Wave::SAW, hz * sv * 0.995f, rate);
             out = lp2.lowpass(lp1.lowpass(out * 0.3f, 2400.0f, rate), 3500.0f, rate) * env;
             break;
         }
@@ -306,33 +307,33 @@ inline void renderNote(Mix& m, const NoteEvent& n, float wet, Rng& rng)
         }
         case Inst::ARP: {
             const float ph = o1.step(hz, rate);
-            out = (0.6f * waveAt(Wave::TRIANGLE, ph) + 0.25f * waveAt(Wave::PULSE12, ph)) * std::exp(-t / 0.12f) * env;
+            out = (0.6f * waveAt(Wave::TRIANGLE, ph) + 0.25f * waveBl(Wave::PULSE12, ph, hz / rate))
+                * std::exp(-t / 0.12f) * env;
             out = lp1.lowpass(out, 4000.0f, rate);
             break;
         }
         case Inst::BASS: {
             const float ph = o1.step(hz, rate);
-            out = 0.8f * waveAt(Wave::TRIANGLE, ph) + 0.25f * waveAt(Wave::SAW, ph);
+            out = 0.8f * waveAt(Wave::TRIANGLE, ph) + 0.25f * waveBl(Wave::SAW, ph, hz / rate);
             out = lp1.lowpass(out, 900.0f, rate) * env * (0.8f + 0.2f * std::exp(-t / 0.1f));
             break;
         }
         case Inst::BASS_SYNTH: {
             const float ph = o1.step(hz, rate);
             const float cutoff = 300.0f + 1500.0f * std::exp(-t / 0.08f);
-            out = 0.6f * waveAt(Wave::SAW, ph) + 0.4f * waveAt(Wave::SQUARE, o2.step(hz * 0.5f, rate));
+            out = 0.6f * waveBl(Wave::SAW, ph, hz / rate) + 0.4f * o2.wave(Wave::SQUARE, hz * 0.5f, rate);
             out = lp2.lowpass(lp1.lowpass(out, cutoff, rate), cutoff, rate) * env;
             break;
         }
         case Inst::PAD: {
-            out = waveAt(Wave::SAW, o1.step(hz * 1.004f, rate)) + waveAt(Wave::SAW, o2.step(hz * 0.996f, rate))
-                + 0.6f * waveAt(Wave::TRIANGLE, o3.step(hz * 0.5f, rate));
+            out = o1.wave(Wave::SAW, hz * 1.004f, rate) + o2.wave(Wave::SAW, hz * 0.996f, rate)
+                + 0.6f * o3.wave(Wave::TRIANGLE, hz * 0.5f, rate);
             out = lp2.lowpass(lp1.lowpass(out * 0.3f, 1300.0f, rate), 1300.0f, rate) * env;
             break;
         }
         case Inst::CHOIR: {
             const float cv = 1.0f + 0.005f * std::sin(kTwoPi * 4.8f * t);
-            const float src
-                = waveAt(Wave::SAW, o1.step(hz * cv, rate)) + waveAt(Wave::SAW, o2.step(hz * cv * 1.005f, rate));
+            const float src = o1.wave(Wave::SAW, hz * cv, rate) + o2.wave(Wave::SAW, hz * cv * 1.005f, rate);
             f1.process(src, 750.0f, 5.0f, rate);
             f2.process(src, 1150.0f, 7.0f, rate);
             f3.process(src, 2600.0f, 9.0f, rate);
@@ -862,9 +863,12 @@ inline void ambienceNoise(
 {
     Svf f;
     const float ph = rng.uniform();
+    const float ph2 = rng.uniform();
     for (size_t i = 0; i < m.frames(); ++i) {
         const float t = static_cast<float>(i) / m.rate;
-        const float w = std::sin(kTwoPi * (wobbleRate * t + ph));
+        // Two unrelated slow waves, so the gusts never fall into an obvious cycle.
+        const float w = 0.6f * std::sin(kTwoPi * (wobbleRate * t + ph))
+            + 0.4f * std::sin(kTwoPi * (wobbleRate * 2.37f * t + ph2));
         f.process(rng.noise(), fc * (1.0f + 0.3f * w), q, m.rate);
         const float v = mode == NoiseMode::LOW ? f.lp : (mode == NoiseMode::HIGH ? f.hp : f.bp);
         m.put(i, amp * (0.75f + 0.25f * w) * v, pan, wet);
@@ -945,10 +949,10 @@ inline void renderAmbience(Mix& m, const MusicEntry& e, Rng& rng, float lengthSe
             }
         }
     } else if (e.mood == "woods") {
-        ambienceNoise(m, rng, 3000.0f, 0.8f, 0.18f, 0.09f, NoiseMode::BAND, -0.3f, 0.2f); // leaves
-        ambienceNoise(m, rng, 2200.0f, 0.8f, 0.14f, 0.13f, NoiseMode::BAND, 0.3f, 0.2f);
+        ambienceNoise(m, rng, 3000.0f, 0.8f, 0.05f, 0.09f, NoiseMode::BAND, -0.3f, 0.2f); // leaves
+        ambienceNoise(m, rng, 2200.0f, 0.8f, 0.04f, 0.13f, NoiseMode::BAND, 0.3f, 0.2f);
         ambienceNoise(m, rng, 300.0f, 0.7f, 0.15f, 0.05f, NoiseMode::LOW, 0.0f, 0.1f);
-        const int birds = static_cast<int>(lengthSeconds / 2.5f);
+        const int birds = static_cast<int>(lengthSeconds / 1.5f);
         for (int k = 0; k < birds; ++k) {
             double t = rng.uniform() * (lengthSeconds - 2.0f);
             const float base = rng.range(2000.0f, 4000.0f);
@@ -957,7 +961,7 @@ inline void renderAmbience(Mix& m, const MusicEntry& e, Rng& rng, float lengthSe
             for (int c = 0; c < notes; ++c) {
                 const float f = base * rng.range(0.85f, 1.2f);
                 const float len = rng.range(0.05f, 0.14f);
-                ambienceChirp(m, t, f, f * rng.range(0.7f, 1.4f), len, rng.range(0.05f, 0.12f), pan, 0.4f);
+                ambienceChirp(m, t, f, f * rng.range(0.7f, 1.4f), len, rng.range(0.12f, 0.3f), pan, 0.4f);
                 t += len + rng.range(0.02f, 0.1f);
             }
         }

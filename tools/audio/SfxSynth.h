@@ -577,7 +577,7 @@ inline void breathRecipe(SfxCtx& c, bool inhale)
 inline void explosionRecipe(SfxCtx& c)
 {
     const float size = c.p("size", 0.7f);
-    addNoise(c, 0.0f, 0.02f, 6000.0f, 3000.0f, 0.7f, 0.8f, 0.0005f, 2.0f, NoiseMode::HIGH);
+    addNoise(c, 0.0f, 0.02f, 6000.0f, 3000.0f, 0.7f, 0.4f, 0.0005f, 2.0f, NoiseMode::HIGH);
     addNoise(c, 0.0f, c.len, 5000.0f, 120.0f, 0.6f, 1.4f, 0.003f, 2.2f, NoiseMode::LOW);
     addTone(c, 0.0f, std::min(c.len, 0.3f + 0.6f * size), 110.0f, 28.0f, Wave::SINE, 1.0f * size + 0.3f, 0.003f, 2.0f);
     addNoise(c, 0.05f, c.len * 0.9f, 400.0f, 80.0f, 0.7f, 0.9f * size, 0.08f, 1.6f, NoiseMode::LOW);
@@ -598,8 +598,8 @@ inline void zapRecipe(SfxCtx& c)
         }
         const float env = envAD(t, 0.003f, c.len, 1.5f);
         float v = waveAt(Wave::SAW, o.step(f, c.rate)) * 0.5f;
-        if (c.rng.chance(0.015f)) {
-            v += c.rng.noise() * 3.0f;
+        if (c.rng.chance(0.03f)) {
+            v += c.rng.noise() * 1.2f;
         }
         c.b[i] += env * hp.highpass(v, 500.0f, c.rate);
     }
@@ -1384,8 +1384,8 @@ inline void electricLoopRecipe(SfxCtx& c)
     OnePole hp;
     for (size_t i = 0; i < c.b.size(); ++i) {
         float v = 0.4f * waveAt(Wave::SQUARE, o.step(f, c.rate)) * (0.7f + 0.3f * c.rng.noise());
-        if (c.rng.chance(0.004f)) {
-            v += c.rng.noise() * 3.0f;
+        if (c.rng.chance(0.01f)) {
+            v += c.rng.noise() * 1.2f;
         }
         c.b[i] += hp.highpass(v, 300.0f, c.rate);
     }
@@ -1899,6 +1899,39 @@ inline bool isKnownSoundKind(const std::string& kind)
     return sfxRecipes().count(kind) != 0;
 }
 
+// Brings a sound to its level so that sounds of different shapes come out about equally loud: a spiky
+// sound (a crack or a crackle, whose peak stands far above its body) is softly saturated to bring its body up,
+// and a dense one (a held tone) is kept from being louder than its peak level suggests.
+inline void levelSound(Buffer& b, float level)
+{
+    normalise(b, 1.0f);
+    double sum = 0.0;
+    for (float v : b) {
+        sum += static_cast<double>(v) * v;
+    }
+    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(std::max<size_t>(b.size(), 1))));
+    if (rms < 1e-6f) {
+        return;
+    }
+    const float crest = 1.0f / rms;
+    if (crest > 5.0f) {
+        const float drive = std::min(3.0f, crest / 5.0f);
+        for (float& v : b) {
+            v = std::tanh(drive * v) / std::tanh(drive);
+        }
+        normalise(b, 1.0f);
+    }
+    double sum2 = 0.0;
+    for (float v : b) {
+        sum2 += static_cast<double>(v) * v;
+    }
+    const float rms2 = static_cast<float>(std::sqrt(sum2 / static_cast<double>(b.size())));
+    const float gain = std::min(level, 0.3f * level / std::max(rms2, 1e-6f));
+    for (float& v : b) {
+        v *= gain;
+    }
+}
+
 // Renders one sound effect as mono samples in [-1, 1] at kSfxRate; empty for an unknown kind.
 inline Buffer synthSound(const SoundEntry& e)
 {
@@ -1923,7 +1956,7 @@ inline Buffer synthSound(const SoundEntry& e)
     if (!loop) {
         fadeEnds(out, rate);
     }
-    normalise(out, static_cast<float>(e.param("level", 0.8)));
+    levelSound(out, static_cast<float>(e.param("level", 0.8)));
     return out;
 }
 
