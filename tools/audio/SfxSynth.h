@@ -41,7 +41,7 @@ inline void addTone(SfxCtx& c, float t0, float len, float f0, float f1, Wave w, 
         if (vibDepth > 0.0f) {
             f *= 1.0f + vibDepth * std::sin(kTwoPi * vibRate * t);
         }
-        c.b[s0 + i] += amp * envAD(t, attack, len, curve) * waveAt(w, o.step(f, c.rate));
+        c.b[s0 + i] += amp * envAD(t, attack, len, curve) * o.wave(w, f, c.rate);
     }
 }
 
@@ -137,7 +137,7 @@ inline void addVoice(SfxCtx& c, float t0, float len, const VoiceShape& v)
         f *= 1.0f + jitter + v.vibDepth * std::sin(kTwoPi * v.vibRate * t);
         const float ph = o.step(f, c.rate);
         // Glottal-like pulse: a saw softened at the top, with a sub-harmonic pulse for rough voices.
-        float src = (2.0f * ph - 1.0f) - 0.5f * waveAt(Wave::SINE, ph);
+        float src = waveBl(Wave::SAW, ph, f / c.rate) - 0.5f * waveAt(Wave::SINE, ph);
         if (v.rough > 0.3f) {
             src *= 1.0f - (v.rough - 0.3f) * 0.8f * (std::sin(kPi * ph) > 0.5f && (i / 2) % 2 ? 1.0f : 0.0f);
         }
@@ -597,7 +597,7 @@ inline void zapRecipe(SfxCtx& c)
             f = c.rng.range(70.0f, 240.0f) * (1.2f - 0.5f * size);
         }
         const float env = envAD(t, 0.003f, c.len, 1.5f);
-        float v = waveAt(Wave::SAW, o.step(f, c.rate)) * 0.5f;
+        float v = o.wave(Wave::SAW, f, c.rate) * 0.5f;
         if (c.rng.chance(0.03f)) {
             v += c.rng.noise() * 1.2f;
         }
@@ -677,8 +677,7 @@ inline void chargeRecipe(SfxCtx& c)
         const float f = glide(f0, f1, u);
         const float trem = 0.6f + 0.4f * std::sin(kTwoPi * (8.0f + 30.0f * u) * t);
         const float env = std::pow(u, 0.7f) * std::min(1.0f, (1.0f - u) * 25.0f);
-        c.b[i] += env * trem
-            * (0.4f * waveAt(Wave::SAW, a.step(f, c.rate)) + 0.4f * waveAt(Wave::SINE, b.step(f * 2.0f, c.rate)));
+        c.b[i] += env * trem * (0.4f * a.wave(Wave::SAW, f, c.rate) + 0.4f * b.wave(Wave::SINE, f * 2.0f, c.rate));
     }
     addNoise(c, 0.0f, c.len, 400.0f, 4000.0f, 2.0f, 0.4f + 0.3f * size, c.len * 0.9f, 0.5f);
     OnePole lp;
@@ -1190,8 +1189,7 @@ inline void arrowHitRecipe(SfxCtx& c)
     Osc o;
     for (size_t i = 0; i < c.b.size(); ++i) { // the shaft still quivering
         const float t = static_cast<float>(i) / c.rate;
-        c.b[i] += 0.25f * std::exp(-t / 0.06f) * std::sin(kTwoPi * 22.0f * t)
-            * waveAt(Wave::TRIANGLE, o.step(110.0f, c.rate));
+        c.b[i] += 0.25f * std::exp(-t / 0.06f) * std::sin(kTwoPi * 22.0f * t) * o.wave(Wave::TRIANGLE, 110.0f, c.rate);
     }
 }
 
@@ -1312,7 +1310,8 @@ inline void servoLoopRecipe(SfxCtx& c)
     for (size_t i = 0; i < c.b.size(); ++i) {
         const float t = static_cast<float>(i) / c.rate;
         const float ph = o.step(f, c.rate);
-        const float hum = 0.5f * waveAt(Wave::SAW, ph) + 0.3f * waveAt(Wave::SINE, std::fmod(ph * 2.0f, 1.0f));
+        const float hum
+            = 0.5f * waveBl(Wave::SAW, ph, f / c.rate) + 0.3f * waveAt(Wave::SINE, std::fmod(ph * 2.0f, 1.0f));
         const float rat = std::pow(0.5f + 0.5f * std::sin(kTwoPi * rattle * t), 8.0f);
         c.b[i] += 0.6f * hum + 0.3f * rat * c.rng.noise();
     }
@@ -1355,7 +1354,7 @@ inline void spinLoopRecipe(SfxCtx& c)
         const float t = static_cast<float>(i) / c.rate;
         const float am = 0.5f + 0.5f * std::sin(kTwoPi * spin * t);
         f.process(c.rng.noise(), 1200.0f + 800.0f * am, 1.5f, c.rate);
-        c.b[i] += am * f.bp + 0.25f * waveAt(Wave::SAW, o.step(hum, c.rate));
+        c.b[i] += am * f.bp + 0.25f * o.wave(Wave::SAW, hum, c.rate);
     }
 }
 
@@ -1373,7 +1372,7 @@ inline void hopLoopRecipe(SfxCtx& c)
     const float hum = std::round(120.0f * c.len) / c.len;
     Osc o;
     for (float& v : c.b) {
-        v += 0.15f * waveAt(Wave::SAW, o.step(hum, c.rate));
+        v += 0.15f * o.wave(Wave::SAW, hum, c.rate);
     }
 }
 
@@ -1383,7 +1382,7 @@ inline void electricLoopRecipe(SfxCtx& c)
     Osc o;
     OnePole hp;
     for (size_t i = 0; i < c.b.size(); ++i) {
-        float v = 0.4f * waveAt(Wave::SQUARE, o.step(f, c.rate)) * (0.7f + 0.3f * c.rng.noise());
+        float v = 0.4f * o.wave(Wave::SQUARE, f, c.rate) * (0.7f + 0.3f * c.rng.noise());
         if (c.rng.chance(0.01f)) {
             v += c.rng.noise() * 1.2f;
         }
@@ -1411,8 +1410,7 @@ inline void iceLoopRecipe(SfxCtx& c)
         Osc o;
         for (size_t i = 0; i < c.b.size(); ++i) {
             const float t = static_cast<float>(i) / c.rate;
-            c.b[i] += 0.08f * (0.6f + 0.4f * std::sin(kTwoPi * r * t / c.len * 2.0f))
-                * waveAt(Wave::SINE, o.step(f, c.rate));
+            c.b[i] += 0.08f * (0.6f + 0.4f * std::sin(kTwoPi * r * t / c.len * 2.0f)) * o.wave(Wave::SINE, f, c.rate);
         }
     }
 }
@@ -1439,8 +1437,8 @@ inline void portalRecipe(SfxCtx& c)
         const float sw = 1.0f + 0.1f * std::sin(kTwoPi * 4.0f * t);
         const float env = envAD(t, c.len * 0.5f, c.len, 1.5f);
         c.b[i] += env
-            * (0.3f * waveAt(Wave::SINE, a.step(pitch * sw, c.rate))
-                + 0.2f * waveAt(Wave::TRIANGLE, b.step(pitch * 1.503f * sw, c.rate)));
+            * (0.3f * a.wave(Wave::SINE, pitch * sw, c.rate)
+                + 0.2f * b.wave(Wave::TRIANGLE, pitch * 1.503f * sw, c.rate));
     }
     addNoise(c, 0.0f, c.len, 800.0f, 3000.0f, 3.0f, 0.3f, c.len * 0.5f, 1.5f);
     addScatter(c, c.len * 0.3f, c.len * 0.6f, 12, 2500.0f, 5000.0f, 0.05f, 0.15f, true, 1.0f);
@@ -1759,8 +1757,7 @@ inline const std::map<std::string, SfxRecipe>& sfxRecipes()
                 for (size_t i = 0; i < c.b.size(); ++i) {
                     const float t = static_cast<float>(i) / c.rate;
                     const float m = 1.0f + 0.01f * std::sin(kTwoPi * vib * t);
-                    c.b[i] += 0.4f * waveAt(Wave::SAW, a.step(f * m, c.rate))
-                        + 0.3f * waveAt(Wave::SQUARE, b.step(f * 2.0f, c.rate));
+                    c.b[i] += 0.4f * a.wave(Wave::SAW, f * m, c.rate) + 0.3f * b.wave(Wave::SQUARE, f * 2.0f, c.rate);
                 }
                 OnePole lp;
                 for (float& v : c.b) {
