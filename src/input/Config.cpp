@@ -1,6 +1,7 @@
 #include "input/Config.h"
 
 #include "core/Log.h"
+#include "core/StaticTables.h"
 #include "core/Translation.h"
 #include "core/estream.h"
 #include "input/EJoystick.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-const char* const SETTINGS_FOLDER = "./config";
-const char* const SETTINGS_FILE = "config.ini";
-const char* const LEGACY_FILE = "tarnvel.cfg";
+const char* const SETTINGS_FOLDER = CONFIG_FOLDER;
+const char* const SETTINGS_FILE = CONFIG_FILE_NAME;
+const char* const LEGACY_FILE = LEGACY_CONFIG_FILE_NAME;
 // The version of the settings format that followed the legacy file; a legacy file can never carry it.
 const int32_t CURRENT_VERSION = 35;
 const int32_t LEGACY_VERSION = 34;

@@ -1,0 +1,396 @@
+#include "resources/PaletteDatabase.h"
+
+#include "core/Log.h"
+#include "input/Config.h"
+#include "resources/ResourceArchive.h"
+#include "resources/ResourceManager.h"
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+const char* const FILE_NAME = "palettes.json";
+const char* const LOAD = "PaletteDatabase::loadScripts";
+const char* const SAVE = "PaletteDatabase::saveScripts";
+
+// The palette file is a few kilobytes; anything near this size is not one of ours.
+constexpr std::uintmax_t MAX_FILE_SIZE = 64u * 1024u * 1024u;
+
+using GroupMap = std::unordered_map<std::string, PaletteDatabase::PaletteGroup>;
+
+GroupMap& groups()
+{
+    static GroupMap map;
+    return map;
+}
+
+std::atomic<bool> initialized { false };
+
+// Iterative parsing keeps the parser's stack use flat however deeply the file nests its arrays.
+constexpr unsigned PARSE_FLAGS = rapidjson::kParseIterativeFlag;
+
+// Reads one "palettes.json" document into a fresh map. Returns false with the problem (a path into the
+// document and what is wrong there) when the structure is not what the game writes.
+class GroupReader {
+public:
+    bool read(const rapidjson::Value& root, GroupMap& out)
+    {
+        if (!root.IsObject())
+            return fail("the top level is not an object");
+        auto groupsIt = root.FindMember("palette-groups");
+        if (groupsIt == root.MemberEnd() || !groupsIt->value.IsArray())
+            return fail("\"palette-groups\" is missing or not an array");
+        const auto& array = groupsIt->value;
+        for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
+            path_ = "palette-groups[" + std::to_string(i) + "]";
+            PaletteDatabase::PaletteGroup group;
+            if (!readGroup(array[i], group))
+                return false;
+            // The first group of a name wins.
+            out.try_emplace(group.name, std::move(group));
+        }
+        return true;
+    }
+
+    const std::string& problem() const { return problem_; }
+
+private:
+    bool fail(const std::string& what)
+    {
+        problem_ = path_.empty() ? what : path_ + ": " + what;
+        return false;
+    }
+
+    bool readString(const rapidjson::Value& object, const char* key, std::string& out)
+    {
+        auto it = object.FindMember(key);
+        if (it == object.MemberEnd() || !it->value.IsString())
+            return fail(std::string("\"") + key + "\" is missing or not a string");
+        out.assign(it->value.GetString(), it->value.GetStringLength());
+        return true;
+    }
+
+    const rapidjson::Value* findArray(const rapidjson::Value& object, const char* key)
+    {
+        auto it = object.FindMember(key);
+        if (it == object.MemberEnd() || !it->value.IsArray()) {
+            fail(std::string("\"") + key + "\" is missing or not an array");
+            return nullptr;
+        }
+        return &it->value;
+    }
+
+    bool readGroup(const rapidjson::Value& value, PaletteDatabase::PaletteGroup& group)
+    {
+        if (!value.IsObject())
+            return fail("not an object");
+        if (!readString(value, "name", group.name))
+            return false;
+        const rapidjson::Value* textures = findArray(value, "texture-names");
+        if (!textures)
+            return false;
+        for (rapidjson::SizeType t = 0; t < textures->Size(); ++t) {
+            const auto& name = (*textures)[t];
+            if (!name.IsString())
+                return fail("\"texture-names\"[" + std::to_string(t) + "] is not a string");
+            group.textureNames.emplace_back(name.GetString(), name.GetStringLength());
+        }
+        const rapidjson::Value* palettes = findArray(value, "palettes");
+        if (!palettes)
+            return false;
+        const std::string groupPath = path_;
+        for (rapidjson::SizeType p = 0; p < palettes->Size(); ++p) {
+            path_ = groupPath + ".palettes[" + std::to_string(p) + "]";
+            PaletteDatabase::Palette palette;
+            if (!readPalette((*palettes)[p], palette))
+                return false;
+            if (p == 0)
+                group.defaultPalette = std::move(palette);
+            else
+                group.palettes.try_emplace(palette.name, std::move(palette)); // the first of a name wins
+        }
+        path_ = groupPath;
+        return true;
+    }
+
+    bool readPalette(const rapidjson::Value& value, PaletteDatabase::Palette& palette)
+    {
+        if (!value.IsObject())
+            return fail("not an object");
+        if (!readString(value, "name", palette.name))
+            return false;
+        const rapidjson::Value* colors = findArray(value, "colors");
+        if (!colors)
+            return false;
+        palette.colors.reserve(colors->Size());
+        for (rapidjson::SizeType c = 0; c < colors->Size(); ++c) {
+            const auto& color = (*colors)[c];
+            if (!color.IsArray() || color.Size() != 4)
+                return fail("\"colors\"[" + std::to_string(c) + "] is not an array of four integers");
+            std::uint8_t channel[4];
+            for (rapidjson::SizeType k = 0; k < 4; ++k) {
+                const auto& component = color[k];
+                // A component is an integer of which the low 8 bits count.
+                if (component.IsUint64())
+                    channel[k] = static_cast<std::uint8_t>(component.GetUint64() & 0xffu);
+                else if (component.IsInt64())
+                    channel[k] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(component.GetInt64()) & 0xffu);
+                else
+                    return fail("\"colors\"[" + std::to_string(c) + "] is not an array of four integers");
+            }
+            palette.colors.emplace_back(channel[0], channel[1], channel[2], channel[3]);
+        }
+        return true;
+    }
+
+    std::string path_;
+    std::string problem_;
+};
+
+// Builds the database from a parsed document. On a structural problem the database keeps what it held
+// unless emptyOnFailure is set (the archive's data, which replaces whatever was there).
+bool fillFrom(const rapidjson::Document& document, bool emptyOnFailure)
+{
+    GroupMap loaded;
+    GroupReader reader;
+    if (!reader.read(document, loaded)) {
+        LOG(L_ERROR) << LOAD << ": Invalid palette data in palettes.json, " << reader.problem();
+        if (emptyOnFailure)
+            groups().clear();
+        return false;
+    }
+    groups() = std::move(loaded);
+    return true;
+}
+
+bool loadFromArchive(const ResourceArchive& archive)
+{
+    const char* text = archive.getPalettesText();
+    if (!text) {
+        LOG(L_ERROR) << LOAD << ": No palette data found!";
+        return false;
+    }
+    LOG(L_INFO) << LOAD << ": Got palette data!";
+    rapidjson::Document document;
+    document.Parse<PARSE_FLAGS>(text, std::strlen(text));
+    if (document.HasParseError()) {
+        LOG(L_ERROR) << LOAD << ": Error parsing palettes.json in data.trz!";
+        groups().clear(); // an unreadable record leaves the database empty
+        return false;
+    }
+    return fillFrom(document, true);
+}
+
+bool loadFromFile()
+{
+    std::ifstream in(FILE_NAME, std::ios::binary);
+    if (!in) {
+        LOG(L_ERROR) << LOAD << ": Failed to open palettes.json! Does it exist?";
+        return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(FILE_NAME, ec);
+    if (ec || size > MAX_FILE_SIZE) {
+        LOG(L_ERROR) << LOAD << ": Failed to parse palettes.json! The file is not readable or too large.";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    in.close();
+    const std::string text = bytes.str();
+    rapidjson::Document document;
+    document.Parse<PARSE_FLAGS>(text.data(), text.size());
+    if (document.HasParseError()) {
+        LOG(L_ERROR) << LOAD << ": Failed to parse palettes.json! "
+                     << rapidjson::GetParseError_En(document.GetParseError()) << " (at byte "
+                     << document.GetErrorOffset() << ")";
+        return false;
+    }
+    return fillFrom(document, false);
+}
+
+void writePalette(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const PaletteDatabase::Palette& palette)
+{
+    writer.StartObject();
+    writer.Key("name");
+    writer.String(palette.name.c_str(), static_cast<rapidjson::SizeType>(palette.name.size()));
+    writer.Key("colors");
+    writer.StartArray();
+    for (const sf::Color& color : palette.colors) {
+        writer.StartArray();
+        writer.Uint(color.r);
+        writer.Uint(color.g);
+        writer.Uint(color.b);
+        writer.Uint(color.a);
+        writer.EndArray();
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+} // namespace
+
+bool PaletteDatabase::initialize()
+{
+    const char* const origin = "PaletteDatabase::initialize";
+    LOG(L_DEBUG) << origin << ": Begin.";
+    if (initialized) {
+        LOG(L_WARNING) << origin << ": called more than once!";
+        return false;
+    }
+    loadScripts();
+    initialized = true;
+    LOG(L_DEBUG) << origin << ": End.";
+    return true;
+}
+
+bool PaletteDatabase::isInitialized()
+{
+    return initialized;
+}
+
+bool PaletteDatabase::loadScripts()
+{
+    const ResourceArchive* archive = ResourceManager::getArchive();
+    if (Config::instance() && archive && archive->isLoaded())
+        return loadFromArchive(*archive);
+    return loadFromFile();
+}
+
+bool PaletteDatabase::saveScripts()
+{
+    LOG(L_INFO) << SAVE << ": saving palettes to JSON...";
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    writer.StartObject();
+    writer.Key("_comment");
+    writer.String("Written by the palette editor of the game. Do not edit by hand.");
+    writer.Key("palette-groups");
+    writer.StartArray();
+    for (const auto& [name, group] : groups()) {
+        writer.StartObject();
+        writer.Key("name");
+        writer.String(group.name.c_str(), static_cast<rapidjson::SizeType>(group.name.size()));
+        writer.Key("texture-names");
+        writer.StartArray();
+        for (const std::string& texture : group.textureNames)
+            writer.String(texture.c_str(), static_cast<rapidjson::SizeType>(texture.size()));
+        writer.EndArray();
+        writer.Key("palettes");
+        writer.StartArray();
+        writePalette(writer, group.defaultPalette);
+        for (const auto& [paletteName, palette] : group.palettes)
+            writePalette(writer, palette);
+        writer.EndArray();
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+
+    // Written beside the file first, so that a failed write keeps the previous palettes.
+    const std::string temporary = std::string(FILE_NAME) + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
+        if (out)
+            out.close();
+        if (!out) {
+            LOG(L_ERROR) << SAVE << ": Failed to write " << temporary << "!";
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, FILE_NAME, ec);
+    if (ec) {
+        LOG(L_ERROR) << SAVE << ": Failed to replace palettes.json! " << ec.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    LOG(L_INFO) << SAVE << ": DONE!";
+    return true;
+}
+
+PaletteDatabase::PaletteGroup PaletteDatabase::getPaletteGroup(const std::string& name)
+{
+    auto it = groups().find(name);
+    if (it == groups().end()) {
+        LOG(L_ERROR) << "PaletteDatabase::getPaletteGroup"
+                     << ": palette group doesn't exist! \"" << name << "\"";
+        return PaletteGroup();
+    }
+    return it->second;
+}
+
+std::vector<std::string> PaletteDatabase::getPaletteGroupNames()
+{
+    std::vector<std::string> names;
+    names.reserve(groups().size());
+    for (const auto& entry : groups())
+        names.push_back(entry.first);
+    return names;
+}
+
+void PaletteDatabase::setPaletteGroup(const PaletteGroup& group)
+{
+    groups()[group.name] = group;
+}
+
+void PaletteDatabase::clear()
+{
+    groups().clear();
+    initialized = false;
+}
+
+bool PaletteDatabase::Palette::generatePaletteSwap(
+    sf::Image& image, const Palette& defaultPalette, int highlightIndex) const
+{
+    const char* const origin = "PaletteDatabase::Palette::generatePaletteSwap";
+    if (colors.size() > defaultPalette.colors.size()) {
+        LOG(L_ERROR) << origin << ": Could not generate palette swap, palette size mismatch!";
+        return false;
+    }
+    if (colors.size() < defaultPalette.colors.size()) {
+        LOG(L_ERROR) << origin << ": WARNING! palette doesn't fully map to all default palette colors!";
+    }
+
+    const sf::Vector2u size = image.getSize();
+    const std::vector<sf::Color>& from = defaultPalette.colors;
+    for (unsigned x = 0; x < size.x; ++x) {
+        for (unsigned y = 0; y < size.y; ++y) {
+            sf::Color pixel = image.getPixel(x, y);
+            if (pixel.a == 0)
+                continue;
+            std::size_t j = 0;
+            while (j < from.size() && !(from[j].r == pixel.r && from[j].g == pixel.g && from[j].b == pixel.b))
+                ++j;
+            if (j == from.size()) {
+                LOG(L_ERROR) << origin << ": Could not find pixel in default palette! x=" << x << " y=" << y;
+                return false;
+            }
+            if (j < colors.size()) {
+                const sf::Color to = static_cast<long long>(j) == highlightIndex ? sf::Color(255, 0, 255) : colors[j];
+                pixel.r = to.r;
+                pixel.g = to.g;
+                pixel.b = to.b;
+                image.setPixel(x, y, pixel);
+            }
+        }
+    }
+    return true;
+}

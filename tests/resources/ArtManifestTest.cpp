@@ -1,0 +1,223 @@
+// The art manifest drives the image generator: every image the game loads at start-up must have a line
+// with a usable frame geometry, and the palette groups may only name sheets the generator makes.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ArtLine {
+    std::string name, set, kind, hints, tasks, size;
+    int frameW = 0, frameH = 0, frames = 0, columns = 0;
+    int line = 0;
+};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string cell;
+    while (std::getline(ss, cell, sep))
+        out.push_back(cell);
+    return out;
+}
+
+class ArtManifestTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string text = readText(std::string(TARNVEL_SOURCE_DIR) + "/data/art/manifest.tsv");
+        std::stringstream ss(text);
+        std::string row;
+        int lineNo = 0;
+        while (std::getline(ss, row)) {
+            ++lineNo;
+            if (row.empty() || row[0] == '#')
+                continue;
+            const auto f = split(row, '\t');
+            ArtLine a;
+            a.line = lineNo;
+            if (f.size() == 10) {
+                a.name = f[0], a.set = f[1], a.kind = f[6], a.hints = f[7], a.tasks = f[8], a.size = f[9];
+                a.frameW = std::atoi(f[2].c_str()), a.frameH = std::atoi(f[3].c_str());
+                a.frames = std::atoi(f[4].c_str()), a.columns = std::atoi(f[5].c_str());
+            }
+            lines().push_back(a);
+        }
+    }
+    static std::vector<ArtLine>& lines()
+    {
+        static std::vector<ArtLine> all;
+        return all;
+    }
+    static int countSet(const std::string& set)
+    {
+        int n = 0;
+        for (const auto& a : lines())
+            n += a.set == set;
+        return n;
+    }
+    static std::vector<std::string> withTask(const std::string& task)
+    {
+        std::vector<std::string> out;
+        for (const auto& a : lines())
+            for (const auto& t : split(a.tasks, ','))
+                if (t == task)
+                    out.push_back(a.name);
+        return out;
+    }
+    static const ArtLine* find(const std::string& name)
+    {
+        for (const auto& a : lines())
+            if (a.name == name)
+                return &a;
+        return nullptr;
+    }
+};
+
+TEST_F(ArtManifestTest, EveryLineIsWellFormedAndUnique)
+{
+    ASSERT_FALSE(lines().empty());
+    std::set<std::string> names;
+    const std::set<std::string> sets = { "listed", "damsel", "class", "pet", "flag" };
+    for (const auto& a : lines()) {
+        SCOPED_TRACE("manifest line " + std::to_string(a.line));
+        ASSERT_FALSE(a.name.empty()) << "a line without ten fields";
+        EXPECT_TRUE(names.insert(a.name).second) << "duplicate " << a.name;
+        EXPECT_GT(a.frameW, 0);
+        EXPECT_GT(a.frameH, 0);
+        EXPECT_GT(a.frames, 0);
+        EXPECT_GE(a.columns, 0);
+        EXPECT_TRUE(sets.count(a.set)) << a.set;
+        EXPECT_FALSE(a.kind.empty());
+        EXPECT_EQ(a.name.substr(a.name.size() - 4), ".png");
+        EXPECT_EQ(a.name.find(".."), std::string::npos);
+        // a sheet stays within what any graphics card takes as a texture
+        const int cols = a.columns > 0 ? a.columns : a.frames;
+        const int rows = (a.frames + cols - 1) / cols;
+        EXPECT_LE(a.frameW * cols, 4096) << a.name;
+        EXPECT_LE(a.frameH * rows, 4096) << a.name;
+    }
+}
+
+TEST_F(ArtManifestTest, CataloguePartsHaveTheirCounts)
+{
+    // 724 listed tasks name 722 images (two are queued twice), 40 damsel sheets, 1384 class and pet sheets,
+    // 247 flag icons.
+    EXPECT_EQ(countSet("listed"), 722);
+    EXPECT_EQ(withTask("twice").size(), 2u);
+    EXPECT_EQ(countSet("damsel"), 40);
+    EXPECT_EQ(countSet("class") + countSet("pet"), 1384);
+    EXPECT_EQ(countSet("pet"), 4 * 14);
+    EXPECT_EQ(countSet("flag"), 247);
+    EXPECT_EQ(withTask("bitmapfont").size(), 3u);
+    EXPECT_EQ(withTask("post").size(), 8u);
+    EXPECT_EQ(withTask("repeat").size(), 11u);
+}
+
+TEST_F(ArtManifestTest, EveryClassFolderHasItsSheets)
+{
+    for (const char* cls : { "knight", "rogue", "mage", "deprived", "ranger", "skeleton" })
+        for (int n = 1; n <= 4; ++n) {
+            const std::string folder = std::string("classes/") + cls + "/" + std::to_string(n) + "/";
+            int sheets = 0;
+            for (const auto& a : lines())
+                sheets += a.name.rfind(folder, 0) == 0;
+            EXPECT_EQ(sheets, std::string(cls) == "skeleton" ? 57 : 55) << folder;
+            for (const char* sheet :
+                { "stand.png", "walk.png", "jump.png", "portrait_small.png", "holding_walk_2.png" })
+                EXPECT_NE(find(folder + sheet), nullptr) << folder << sheet;
+        }
+}
+
+TEST_F(ArtManifestTest, SpecialTasksNameSheetsOfTheRightShape)
+{
+    // padded copies and bitmap fonts read their image by name, so each must be an image of the manifest
+    for (const auto& name : withTask("post")) {
+        const ArtLine* a = find(name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->set, "listed");
+    }
+    // tile sheets: 16 x 16 cells, 32 per row, same width for all five layers
+    for (const char* layer : { "background", "farground", "midground", "foreground", "closeground" }) {
+        const ArtLine* a = find(std::string("tiles-") + layer + ".png");
+        ASSERT_NE(a, nullptr) << layer;
+        EXPECT_EQ(a->frameW, 16);
+        EXPECT_EQ(a->frameH, 16);
+        EXPECT_EQ(a->columns, 32);
+    }
+    // the nine-slice sheets hold two sets of nine pieces, the tooltip frame one
+    EXPECT_EQ(find("gui/gui_button_nine_slice.png")->frames, 18);
+    EXPECT_EQ(find("gui/gui_select_nine_slice.png")->frames, 18);
+    EXPECT_EQ(find("gui/nine_slice.png")->frames, 9);
+    EXPECT_EQ(find("gui/gui_slider.png")->frames, 5);
+    // frames the code indexes directly
+    EXPECT_GE(find("particles.png")->frames, 4 * 57);
+    EXPECT_GE(find("status.png")->frames, 33);
+    EXPECT_GE(find("font/mono$paced.png")->frames, 26);
+    EXPECT_GE(find("items/items-weapons.png")->frames, 144);
+    EXPECT_GE(find("gui/controllers/keyboard_32.png")->frames, 58);
+    EXPECT_EQ(find("monster/worm/head.png")->frames, 256);
+    EXPECT_GE(find("doodads/crate_barrel.png")->frames, 8);
+}
+
+TEST_F(ArtManifestTest, PaletteGroupsNameGeneratedSheetsAndMapEveryColour)
+{
+    const std::string text = readText(std::string(TARNVEL_SOURCE_DIR) + "/data/palettes.json");
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    ASSERT_TRUE(doc.IsObject());
+    ASSERT_TRUE(doc.HasMember("palette-groups"));
+    std::set<std::string> groupNames;
+    for (const auto& g : doc["palette-groups"].GetArray()) {
+        const std::string group = g["name"].GetString();
+        SCOPED_TRACE(group);
+        EXPECT_TRUE(groupNames.insert(group).second) << "duplicate group";
+        for (const auto& t : g["texture-names"].GetArray())
+            EXPECT_NE(find(t.GetString()), nullptr) << t.GetString();
+        const auto& palettes = g["palettes"].GetArray();
+        ASSERT_GT(palettes.Size(), 1u);
+        std::set<std::vector<int>> defaults;
+        for (const auto& c : palettes[0]["colors"].GetArray()) {
+            ASSERT_EQ(c.Size(), 4u);
+            EXPECT_TRUE(defaults.insert({ c[0].GetInt(), c[1].GetInt(), c[2].GetInt() }).second)
+                << "two default colours alike";
+        }
+        std::set<std::string> paletteNames;
+        for (const auto& p : palettes) {
+            EXPECT_TRUE(paletteNames.insert(p["name"].GetString()).second);
+            EXPECT_EQ(p["colors"].Size(), palettes[0]["colors"].Size()) << p["name"].GetString();
+        }
+    }
+    // groups and palettes the creatures ask for
+    for (const char* g :
+        { "slime", "goblin", "bat", "harpy", "imp", "behemoth", "boss-mech", "lost_wanderer_first_phase", "worm" })
+        EXPECT_TRUE(groupNames.count(g)) << g;
+    for (const auto& g : doc["palette-groups"].GetArray())
+        if (std::string(g["name"].GetString()) == "slime") {
+            std::set<std::string> names;
+            for (const auto& p : g["palettes"].GetArray())
+                names.insert(p["name"].GetString());
+            for (const char* n : { "red", "orange", "yellow", "default", "blue", "purple", "champion" })
+                EXPECT_TRUE(names.count(n)) << n;
+        }
+}
+
+} // namespace

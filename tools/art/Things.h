@@ -1,0 +1,1005 @@
+// Everything that is not a creature: tiles, interface pieces, icons, objects, traps, effects, projectiles,
+// particles, scenery, flags and the repeated textures.
+#pragma once
+
+#include "Canvas.h"
+#include "Figures.h"
+
+#include <string>
+
+namespace art {
+
+struct Cell {
+    Canvas& c;
+    int w, h, f, n;
+    Rng& rng;
+    float t() const { return n > 1 ? static_cast<float>(f) / static_cast<float>(n) : 0.0f; }
+};
+
+inline Rgba hueOf(const std::string& s, float sat = 0.6f, float val = 0.85f)
+{
+    Rng r(s, 7);
+    return hsv(static_cast<float>(r.range(0, 359)), sat, val);
+}
+
+// Panel with a dark border and a lighter inner bevel.
+inline void panel(Canvas& c, int x, int y, int w, int h, Rgba fill, Rgba edge)
+{
+    c.rect(x, y, w, h, fill);
+    c.frame(x, y, w, h, edge);
+    c.frame(x + 1, y + 1, w - 2, h - 2, mix(fill, rgb(255, 255, 255), 0.25f));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tiles: 32 cells per row. Each layer gets ground, wall, brick, platform, ladder, spikes-free decorations,
+// and the remaining cells are variations of those, so any index a room names reads as something.
+
+inline void tile(Cell& k, const std::string& layer)
+{
+    Canvas& c = k.c;
+    const int col = k.f % 32, row = k.f / 32;
+    Rgba base = rgb(110, 90, 70), dark = rgb(70, 55, 45), light = rgb(150, 125, 95);
+    if (layer == "background")
+        base = rgb(45, 45, 60), dark = rgb(30, 30, 42), light = rgb(62, 62, 80);
+    else if (layer == "farground")
+        base = rgb(60, 70, 70), dark = rgb(40, 48, 48), light = rgb(80, 92, 90);
+    else if (layer == "foreground")
+        base = rgb(90, 105, 60), dark = rgb(60, 72, 40), light = rgb(130, 150, 80);
+    else if (layer == "closeground")
+        base = rgb(35, 30, 28), dark = rgb(20, 18, 16), light = rgb(55, 48, 44);
+    // every row has its own tint so different areas differ
+    const float tint = static_cast<float>(row % 8) * 45.0f;
+    const Rgba rowTint = hsv(tint, 0.35f, 0.6f);
+    base = mix(base, rowTint, 0.25f), dark = mix(dark, rowTint, 0.2f), light = mix(light, rowTint, 0.25f);
+    const int kind = col % 8;
+    switch (kind) {
+    case 0: // solid ground with a grassy or mossy top
+        c.rect(0, 0, 16, 16, base);
+        for (int i = 0; i < 10; ++i)
+            c.set(k.rng.range(0, 15), k.rng.range(4, 15), dark);
+        c.rect(0, 0, 16, 3, light);
+        for (int i = 0; i < 16; i += 3)
+            c.set(i, 3, light);
+        break;
+    case 1: // plain fill (inside of walls)
+        c.rect(0, 0, 16, 16, base);
+        for (int i = 0; i < 8; ++i)
+            c.set(k.rng.range(0, 15), k.rng.range(0, 15), dark);
+        for (int i = 0; i < 4; ++i)
+            c.set(k.rng.range(0, 15), k.rng.range(0, 15), light);
+        break;
+    case 2: // bricks
+        c.rect(0, 0, 16, 16, base);
+        for (int y = 0; y < 16; y += 4) {
+            c.rect(0, y + 3, 16, 1, dark);
+            const int off = (y / 4) % 2 ? 4 : 0;
+            for (int x = off; x < 16; x += 8)
+                c.rect(x, y, 1, 3, dark);
+            c.rect(0, y, 16, 1, light);
+        }
+        break;
+    case 3: // one-way platform
+        c.rect(0, 0, 16, 4, light);
+        c.rect(0, 4, 16, 1, dark);
+        c.rect(2, 5, 2, 4, dark);
+        c.rect(12, 5, 2, 4, dark);
+        break;
+    case 4: // ladder
+        c.rect(2, 0, 2, 16, rgb(150, 110, 60));
+        c.rect(12, 0, 2, 16, rgb(150, 110, 60));
+        for (int y = 2; y < 16; y += 5)
+            c.rect(2, y, 12, 2, rgb(190, 150, 90));
+        break;
+    case 5: // stone block with bevel
+        c.rect(0, 0, 16, 16, base);
+        c.rect(0, 0, 16, 1, light);
+        c.rect(0, 0, 1, 16, light);
+        c.rect(0, 15, 16, 1, dark);
+        c.rect(15, 0, 1, 16, dark);
+        c.set(5, 6, dark), c.set(10, 9, dark);
+        break;
+    case 6: // background decoration: pillar or window
+        c.rect(4, 0, 8, 16, mix(base, dark, 0.4f));
+        c.rect(4, 0, 1, 16, light);
+        c.rect(11, 0, 1, 16, dark);
+        break;
+    default: // rubble / vegetation decoration on transparent
+        for (int i = 0; i < 5; ++i)
+            c.disc(static_cast<float>(k.rng.range(2, 13)), static_cast<float>(k.rng.range(10, 14)),
+                static_cast<float>(k.rng.range(1, 3)), i % 2 ? light : dark);
+        c.line(8, 15, 8 + static_cast<float>(k.rng.range(-3, 3)), 6, hsv(110, 0.5f, 0.6f));
+        break;
+    }
+    // slope cells on odd blocks of 8 columns
+    if ((col / 8) % 2 == 1 && kind <= 1) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if ((col / 8 == 1 ? x : 15 - x) < 15 - y)
+                    c.set(x, y, Rgba {});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Interface pieces
+
+// Nine-slice sheets: frames 0..8 are TL, T, TR, L, C, R, BL, B, BR; a second set (9..17) is the pressed or
+// alternate look.
+inline void nineSlice(Cell& k, const std::string& look)
+{
+    Canvas& c = k.c;
+    const int set = k.f / 9, part = k.f % 9, px = part % 3, py = part / 3;
+    Rgba fill = rgb(52, 44, 70), edge = rgb(15, 10, 25), hi = rgb(120, 100, 150), lo = rgb(35, 28, 48);
+    if (look == "gui_select_nine_slice")
+        fill = set == 0 ? rgb(90, 70, 40) : rgb(40, 36, 52), hi = set == 0 ? rgb(220, 180, 90) : rgb(90, 84, 110);
+    else if (set == 1)
+        fill = rgb(35, 28, 48), hi = rgb(70, 60, 95), lo = rgb(90, 75, 120);
+    if (look == "nine_slice")
+        fill = rgb(20, 18, 30, 230), hi = rgb(160, 150, 190), edge = rgb(5, 5, 10);
+    c.rect(0, 0, k.w, k.h, fill);
+    if (py == 0)
+        c.rect(0, 0, k.w, 1, edge), c.rect(0, 1, k.w, 1, hi);
+    if (py == 2)
+        c.rect(0, k.h - 1, k.w, 1, edge), c.rect(0, k.h - 2, k.w, 1, lo);
+    if (px == 0)
+        c.rect(0, 0, 1, k.h, edge), c.rect(1, py == 0 ? 1 : 0, 1, k.h - (py == 0 ? 1 : 0) - (py == 2 ? 1 : 0), hi);
+    if (px == 2)
+        c.rect(k.w - 1, 0, 1, k.h, edge),
+            c.rect(k.w - 2, py == 0 ? 1 : 0, 1, k.h - (py == 0 ? 1 : 0) - (py == 2 ? 1 : 0), lo);
+    // round the outer corners
+    if (part == 0)
+        c.set(0, 0, Rgba {});
+    if (part == 2)
+        c.set(k.w - 1, 0, Rgba {});
+    if (part == 6)
+        c.set(0, k.h - 1, Rgba {});
+    if (part == 8)
+        c.set(k.w - 1, k.h - 1, Rgba {});
+}
+
+inline void slider(Cell& k)
+{
+    Canvas& c = k.c;
+    const Rgba groove = rgb(30, 25, 40), rim = rgb(120, 100, 150);
+    if (k.f <= 2) {
+        c.rect(0, 6, 8, 4, groove);
+        c.rect(0, 5, 8, 1, rim);
+        c.rect(0, 10, 8, 1, rim);
+        if (k.f == 0)
+            c.rect(0, 5, 1, 6, rim);
+        if (k.f == 2)
+            c.rect(7, 5, 1, 6, rim);
+    } else {
+        panel(c, 1, 2, 6, 12, k.f == 4 ? rgb(220, 190, 90) : rgb(170, 150, 200), rgb(15, 10, 25));
+    }
+}
+
+// Generic interface image: a framed panel, with the small icons given recognisable marks.
+inline void guiPiece(Cell& k, const std::string& look)
+{
+    Canvas& c = k.c;
+    const int w = k.w, h = k.h;
+    const Rgba ink = rgb(15, 10, 25), gold = rgb(240, 200, 80), white = rgb(240, 240, 240), red = rgb(210, 50, 50);
+    if (look == "gui_checkbox") {
+        panel(c, 2, 2, 12, 12, k.f == 1 ? rgb(40, 34, 55) : rgb(70, 60, 95), ink);
+        if (k.f >= 2)
+            c.line(4, 8, 7, 11, gold, 2), c.line(7, 11, 12, 4, gold, 2);
+    } else if (look == "gold_coin") {
+        const float sq = std::fabs(std::cos(k.t() * PI));
+        c.ellipse(8, 8, 1 + 5 * sq, 6, gold);
+        c.ellipse(8, 8, std::max(0.5f, 3 * sq), 4, rgb(255, 235, 140));
+        c.outline();
+    } else if (look == "gold_banner" || look == "hud_player" || look == "hud_player_net"
+        || look == "hud_player_net_no_class" || look == "replay-hud" || look == "menu_ap" || look == "gui_tabs") {
+        panel(c, 0, 0, w, h, withAlpha(rgb(30, 25, 45), 220), ink);
+        if (look == "hud_player")
+            c.rect(3, 3, h - 6, h - 6, rgb(60, 50, 80)), c.rect(h, h / 2 - 2, w - h - 4, 4, rgb(120, 30, 30));
+        if (look == "menu_ap")
+            tinyText(c, 3, 3, "AP", gold);
+    } else if (look == "spinner") {
+        for (int i = 0; i < 8; ++i) {
+            const float a = (i + k.f * 2) * PI / 4;
+            c.disc(8 + std::cos(a) * 5, 8 + std::sin(a) * 5, 1.2f, withAlpha(white, 60 + i * 24));
+        }
+    } else if (look == "equip_e") {
+        const Rgba col = k.f == 2 ? red : k.f == 1 ? gold : white;
+        tinyText(c, 2, 1, "E", col);
+        c.outline();
+    } else if (look == "hud_equip_slots" || look == "hud_quantity_bg" || look == "menu_spells_bg"
+        || look == "affinity-level-bg" || look == "affinity-level-selected") {
+        panel(
+            c, 0, 0, w, h, withAlpha(rgb(40, 34, 58), 220), k.f == 1 || look == "affinity-level-selected" ? gold : ink);
+    } else if (look == "menu_tabs" || look == "menu_tabs_grey" || look == "menu_tabs_highlight") {
+        const Rgba fill = look == "menu_tabs_grey" ? rgb(70, 70, 70)
+            : look == "menu_tabs_highlight"        ? rgb(90, 80, 40)
+                                                   : rgb(60, 50, 90);
+        panel(c, 0, 0, w, h, fill, ink);
+        const char* names[] = { "ITEM", "SPEL", "STAT", "SKIL" };
+        tinyText(c, 2, 2, names[k.f % 4], look == "menu_tabs_grey" ? rgb(150, 150, 150) : white);
+    } else if (look == "menu_mini_icons" || look == "class_select_arrows") {
+        const bool left = k.f % 2 == 0;
+        const float m = static_cast<float>(w) / 2;
+        if (look == "menu_mini_icons")
+            c.triangle(1, left ? m + 1 : m - 1, w - 1.0f, left ? m + 1 : m - 1, m, left ? 1 : h - 1.0f, white);
+        else
+            c.triangle(left ? w - 3.0f : 3, 2, left ? w - 3.0f : 3, h - 2.0f, left ? 3 : w - 3.0f, m, gold);
+        c.outline();
+    } else if (look == "speech_bubbles") {
+        c.ellipse(12, 10, 10, 8, white);
+        c.triangle(6, 14, 11, 16, 5, 22, white);
+        const char* marks[] = { "!", "?", "+", "-", "!!", "OK", "..", "ZZ", "?" };
+        tinyText(c, 12 - tinyTextWidth(marks[k.f % 9]) / 2, 8, marks[k.f % 9], k.f == 4 ? red : ink);
+        c.outline();
+    } else if (look == "secret_card" || look == "unlocks_menu") {
+        const bool back = look == "secret_card" && k.f >= 4;
+        panel(c, 0, 0, w, h, back ? rgb(50, 30, 70) : rgb(220, 205, 170), ink);
+        if (back)
+            c.disc(w * 0.5f, h * 0.5f, h * 0.25f, gold), tinyText(c, w / 2 - 1, h / 2 - 2, "?", ink);
+        else if (look == "unlocks_menu") {
+            const char* labels[] = { "PREV", "NEXT", "BACK", "SORT" };
+            tinyText(c, (w - tinyTextWidth(labels[k.f % 4])) / 2, 5, labels[k.f % 4], ink);
+        } else
+            c.rect(6, 6, w - 12, 8, hsv(k.f * 80.0f, 0.5f, 0.7f));
+    } else if (look == "lock" || look == "affinity_locked") {
+        c.ring(w * 0.5f, h * 0.42f, w * 0.28f, 1.5f, rgb(170, 170, 180));
+        c.rect(w / 5, h / 2 - 1, w * 3 / 5, h / 2, gold);
+        c.set(w / 2, h * 3 / 4 - 1, ink);
+        c.outline();
+    } else if (look == "selection-corner") {
+        c.rect(0, 0, 6, 2, gold);
+        c.rect(0, 0, 2, 6, gold);
+        c.outline();
+    } else if (look == "plus_stat" || look == "red_plus") {
+        c.rect(w / 2 - 1, 1, 2, h - 2, look == "red_plus" ? red : gold);
+        c.rect(1, h / 2 - 1, w - 2, 2, look == "red_plus" ? red : gold);
+    } else if (look == "effect-cue") {
+        c.disc(5.5f, 5.5f, 4, hsv(k.f * 90.0f, 0.7f, 1));
+        c.outline();
+    } else if (look == "icon_gamepad" || look == "icon_keyboard") {
+        if (look == "icon_gamepad")
+            c.ellipse(8, 9, 7, 4, rgb(200, 200, 210)), c.rect(3, 8, 3, 1, ink), c.rect(4, 7, 1, 3, ink),
+                c.set(11, 8, red), c.set(13, 9, gold);
+        else
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 4; ++i)
+                    c.rect(1 + i * 4, 4 + j * 3, 3, 2, rgb(210, 210, 220));
+        c.outline();
+    } else if (look == "affinity-level-icon") {
+        c.triangle(8, 1, 15, 8, 1, 8, gold);
+        c.triangle(15, 8, 8, 15, 1, 8, gold);
+        c.outline();
+    } else if (look == "affinity-level-bg-connector") {
+        c.rect(0, 1, w, 2, rgb(120, 100, 150));
+    } else if (look == "portrait_locked") {
+        panel(c, 0, 0, w, h, rgb(40, 40, 50), ink);
+        c.disc(w * 0.5f, h * 0.4f, w * 0.18f, rgb(70, 70, 80));
+        c.ellipse(w * 0.5f, h * 0.85f, w * 0.3f, h * 0.2f, rgb(70, 70, 80));
+        tinyText(c, w / 2 - 1, h / 2 - 4, "?", gold);
+    } else if (look == "text_editor_icon" || look == "trigger_editor_icon" || look == "link") {
+        panel(c, 0, 0, w, h, look == "link" ? rgb(60, 90, 140) : rgb(60, 60, 70), ink);
+        tinyText(c,
+            (w
+                - tinyTextWidth(look == "text_editor_icon" ? "TXT"
+                        : look == "link"                   ? "L"
+                                                           : "TRG"))
+                / 2,
+            h / 2 - 2,
+            look == "text_editor_icon" ? "TXT"
+                : look == "link"       ? "L"
+                                       : "TRG",
+            white);
+    } else {
+        // the big menu panels and backdrops
+        panel(c, 0, 0, w, h, withAlpha(rgb(28, 24, 40), 235), ink);
+        c.frame(3, 3, w - 6, h - 6, rgb(90, 75, 120));
+        if (h > 40)
+            for (int y = 16; y < h - 8; y += 16)
+                c.rect(8, y, w - 16, 1, rgb(45, 38, 62));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Icon grids (items, skills, status, glyphs). Each cell gets its own colour and one of a set of symbols; the
+// even/odd pairs of the item sheets are the inventory icon and its world picture.
+
+inline void symbol(Canvas& c, int w, int h, int sym, Rgba a, Rgba b)
+{
+    const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.38f;
+    switch (sym % 12) {
+    case 0:
+        c.line(cx - r, cy + r, cx + r, cy - r, a, 2),
+            c.line(cx - r * 0.6f, cy + r * 0.2f, cx - r * 0.2f, cy + r * 0.6f, b, 2);
+        break; // sword
+    case 1:
+        c.ellipse(cx, cy + r * 0.3f, r * 0.7f, r * 0.7f, a),
+            c.rect(static_cast<int>(cx - 1), static_cast<int>(cy - r), 3, static_cast<int>(r), b);
+        break; // potion
+    case 2:
+        c.rect(static_cast<int>(cx - r * 0.7f), static_cast<int>(cy - r), static_cast<int>(r * 1.4f),
+            static_cast<int>(r * 2), a),
+            c.rect(static_cast<int>(cx - r * 0.7f), static_cast<int>(cy - r), static_cast<int>(r * 1.4f), 2, b);
+        break; // scroll/book
+    case 3:
+        c.ring(cx, cy, r * 0.7f, 2, a), c.disc(cx, cy - r * 0.7f, 1.5f, b);
+        break; // ring
+    case 4:
+        c.triangle(cx, cy - r, cx + r, cy + r, cx - r, cy + r, a), c.disc(cx, cy + r * 0.3f, r * 0.3f, b);
+        break; // flame/spell
+    case 5:
+        c.rect(static_cast<int>(cx - r), static_cast<int>(cy - r * 0.6f), static_cast<int>(r * 2),
+            static_cast<int>(r * 1.4f), a),
+            c.ellipse(cx, cy - r * 0.6f, r, r * 0.5f, b);
+        break; // helmet/armour
+    case 6:
+        c.disc(cx, cy, r * 0.8f, a), c.disc(cx - r * 0.25f, cy - r * 0.25f, r * 0.3f, b);
+        break; // orb
+    case 7:
+        c.line(cx - r, cy - r, cx + r, cy + r, a, 2),
+            c.triangle(cx + r * 0.3f, cy + r * 0.3f, cx + r, cy, cx, cy + r, b);
+        break; // arrow
+    case 8:
+        c.ellipse(cx, cy, r, r * 0.6f, a), c.line(cx - r, cy, cx + r, cy, b);
+        break; // food
+    case 9:
+        c.rect(static_cast<int>(cx - r * 0.2f), static_cast<int>(cy - r), static_cast<int>(r * 0.5f),
+            static_cast<int>(r * 2), a),
+            c.disc(cx, cy - r, r * 0.45f, b);
+        break; // wand/key
+    case 10:
+        c.triangle(cx, cy - r, cx + r, cy, cx, cy + r, a), c.triangle(cx, cy - r, cx - r, cy, cx, cy + r, b);
+        break; // gem
+    default:
+        c.ellipse(cx, cy, r * 0.5f, r, a), c.ellipse(cx, cy, r, r * 0.5f, b);
+        break; // star
+    }
+}
+
+inline void iconCell(Cell& k, const std::string& set)
+{
+    Canvas& c = k.c;
+    Rng r(set + std::to_string(k.f / 2), 3);
+    const Rgba a = hsv(static_cast<float>(r.range(0, 359)), 0.6f, 0.9f),
+               b = hsv(static_cast<float>(r.range(0, 359)), 0.4f, 1.0f);
+    if (set.find("_32") != std::string::npos || set == "generic") {
+        // button glyphs: a key cap with a short label
+        panel(c, 2, 4, k.w - 4, k.h - 8, rgb(225, 225, 230), rgb(40, 40, 50));
+        std::string label;
+        if (set == "keyboard_32") {
+            const int code = k.f;
+            label = code < 26 ? std::string(1, static_cast<char>('A' + code))
+                : code < 36   ? std::string(1, static_cast<char>('0' + code - 26))
+                              : std::to_string(code);
+        } else {
+            const char* pad[] = { "A", "B", "X", "Y", "LB", "RB", "BK", "ST", "LS", "RS", "L", "R" };
+            label = pad[k.f % 12];
+        }
+        tinyText(c, (k.w - tinyTextWidth(label, 2)) / 2, k.h / 2 - 5, label, rgb(30, 30, 40), 2);
+        return;
+    }
+    if (set == "emotes" || set == "dice") {
+        c.disc(k.w * 0.5f, k.h * 0.5f, k.w * 0.42f, set == "dice" ? rgb(240, 240, 240) : rgb(250, 210, 80));
+        if (set == "dice")
+            for (int i = 0; i <= k.f % 6; ++i)
+                c.set(4 + (i % 3) * 4, 5 + (i / 3) * 5, rgb(20, 20, 20));
+        else
+            c.set(6, 6, rgb(20, 20, 20)), c.set(10, 6, rgb(20, 20, 20)),
+                c.line(5, 10 + (k.f % 3 - 1), 11, 10 - (k.f % 3 - 1), rgb(20, 20, 20));
+        c.outline();
+        return;
+    }
+    if (set == "emotes_bg") {
+        c.ring(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, k.w * 0.2f, rgb(30, 25, 45, 200));
+        return;
+    }
+    if (set == "class_icons" || set == "class_text") {
+        const char* names[] = { "KNIGHT", "ROGUE", "MAGE", "DEPRIV", "RANGER", "SKEL", "RANDOM" };
+        if (set == "class_icons") {
+            panel(c, 4, 4, k.w - 8, k.h - 8, hsv(k.f * 50.0f, 0.4f, 0.4f), rgb(15, 10, 25));
+            symbol(c, k.w, k.h, k.f == 6 ? 11 : k.f, rgb(230, 230, 240), rgb(240, 200, 80));
+        } else {
+            tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h / 2 - 3, names[k.f % 7], rgb(240, 240, 240));
+        }
+        return;
+    }
+    // world pictures (odd cells of the item sheets) are drawn a little smaller
+    const bool world = set.rfind("items", 0) == 0 || set == "potions" || set == "scrolls" || set == "spell_books"
+        || set == "unarmed";
+    int sym = r.range(0, 11);
+    if (set == "potions")
+        sym = 1;
+    else if (set == "scrolls")
+        sym = 2;
+    else if (set == "spell_books")
+        sym = 2;
+    else if (set == "items-weapons" || set == "items-special-weapons")
+        sym = (k.f / 2) % 3 == 0 ? 0 : (k.f / 2) % 3 == 1 ? 9 : 7;
+    else if (set == "items-armor")
+        sym = (k.f / 2) < 16 ? 5 : (k.f / 2) < 48 ? 3 : 5;
+    else if (set == "status" || set == "skills" || set == "affinity_icons" || set == "minimap_icons"
+        || set == "background_icons" || set == "rune_orbs")
+        sym = k.f;
+    if (world && (k.f % 2 == 1)) {
+        Canvas small(k.w, k.h);
+        small.clip(0, 0, k.w, k.h);
+        symbol(small, k.w, k.h, sym, a, b);
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+                if (small.get(x, y).a)
+                    c.set(k.w / 6 + x * 2 / 3, k.h / 3 + y * 2 / 3, small.get(x, y));
+    } else {
+        if (set == "status" || set == "affinity_icons" || set == "skills" || set == "background_icons")
+            c.disc(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, hsv(k.f * 37.0f, 0.4f, 0.35f));
+        symbol(c, k.w, k.h, sym, a, b);
+        if (k.w >= 48) // the big affinity emblems
+            c.ring(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, 3, b);
+    }
+    c.outline();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Objects, traps and shrines: one drawing per recognised word of the name, and a crate-like fallback.
+
+inline void object(Cell& k, const std::string& look)
+{
+    Canvas& c = k.c;
+    const int w = k.w, h = k.h;
+    const float t = k.t(), ph = 2 * PI * t;
+    const float cx = w * 0.5f;
+    const Rgba wood = rgb(140, 95, 55), woodD = rgb(95, 60, 35), metal = rgb(160, 165, 180), metalD = rgb(90, 95, 110),
+               gold = rgb(240, 200, 70), stone = rgb(125, 120, 130), stoneD = rgb(80, 76, 86), fire = rgb(255, 160, 40),
+               fireL = rgb(255, 235, 120);
+    auto flame = [&](float x, float y, float s) {
+        const float f = 1 + 0.25f * std::sin(ph * 2 + x);
+        c.triangle(x - s, y, x + s, y, x + std::sin(ph * 3) * s * 0.4f, y - s * 2.5f * f, fire);
+        c.triangle(x - s * 0.5f, y, x + s * 0.5f, y, x, y - s * 1.4f * f, fireL);
+    };
+    if (has(look, "chest") || has(look, "mimic")) {
+        const bool big = has(look, "boss");
+        const float bw = w * 0.75f, bh = h * 0.35f;
+        const float x0 = cx - bw * 0.5f, y0 = h - bh - 1;
+        const float open = k.n > 1 ? t : 0;
+        c.rect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(bw), static_cast<int>(bh),
+            big ? rgb(120, 40, 40) : wood);
+        c.rect(static_cast<int>(x0), static_cast<int>(y0 - bh * 0.5f - open * bh * 0.6f), static_cast<int>(bw),
+            static_cast<int>(bh * 0.5f), big ? rgb(160, 60, 50) : woodD);
+        c.rect(static_cast<int>(cx - 1), static_cast<int>(y0), 2, 3, gold);
+        c.rect(static_cast<int>(x0), static_cast<int>(y0 + bh * 0.5f), static_cast<int>(bw), 1, big ? gold : metalD);
+        if (open > 0.3f)
+            c.rect(static_cast<int>(x0 + 1), static_cast<int>(y0 - 1), static_cast<int>(bw - 2), 1, gold);
+    } else if (has(look, "torch") || has(look, "bonfire") || has(look, "fire_emitter")) {
+        const bool lit = !(look == "bonfire");
+        if (has(look, "bonfire")) {
+            c.limb(cx - w * 0.3f, h - 3.0f, cx + w * 0.3f, h - 5.0f, 1.5f, woodD);
+            c.limb(cx - w * 0.3f, h - 5.0f, cx + w * 0.3f, h - 3.0f, 1.5f, wood);
+            for (int i = -1; i <= 1; ++i)
+                c.disc(cx + i * w * 0.3f, h - 2.0f, 1.5f, stone);
+            if (lit)
+                flame(cx, h - 5.0f, w * 0.15f);
+        } else {
+            c.rect(static_cast<int>(cx - 1), h / 2, 3, h / 2 - (has(look, "wall") ? h / 4 : 0), woodD);
+            flame(cx + 0.5f, h / 2.0f, std::max(1.5f, w * 0.12f));
+        }
+    } else if (has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit")) {
+        const float open = (has(look, "unlit") || k.n <= 1) ? 0 : t;
+        c.rect(0, 0, w, h, stoneD);
+        c.rect(2, 2, w - 4, h - 2, rgb(20, 15, 25));
+        c.rect(2, 2 + static_cast<int>(open * (h - 2)), w - 4, h - 2 - static_cast<int>(open * (h - 2)),
+            has(look, "forest") ? rgb(70, 110, 60) : wood);
+        for (int x = 4; x < w - 3; x += 4)
+            c.rect(x, 2 + static_cast<int>(open * (h - 2)), 1, h, woodD);
+        if (has(look, "question"))
+            tinyText(c, w / 2 - 1, h / 2 - 2, "?", gold);
+        if (has(look, "exit") && !has(look, "unlit"))
+            c.rect(w / 2 - 1, 1, 2, 2, withAlpha(fireL, 200 + static_cast<int>(55 * std::sin(ph))));
+    } else if (has(look, "spike") || has(look, "saw") || has(look, "guillotine") || has(look, "elec")
+        || has(look, "arrow_trap") || has(look, "gas")) {
+        if (has(look, "saw")) {
+            if (look == "saw_blade") {
+                for (int i = 0; i < 8; ++i) {
+                    const float a = i * PI / 4 + ph / 4;
+                    c.triangle(cx + std::cos(a) * w * 0.45f, h * 0.5f + std::sin(a) * h * 0.45f,
+                        cx + std::cos(a + 0.5f) * w * 0.3f, h * 0.5f + std::sin(a + 0.5f) * h * 0.3f, cx, h * 0.5f,
+                        metal);
+                }
+                c.disc(cx, h * 0.5f, w * 0.32f, metalD);
+                c.disc(cx, h * 0.5f, 2, metal);
+            } else {
+                c.disc(cx, h * 0.5f, w * 0.35f, metalD);
+            }
+        } else if (has(look, "guillotine")) {
+            if (look == "guillotine_blade")
+                c.ellipse(cx, h * 0.6f, w * 0.45f, h * 0.3f, metal),
+                    c.rect(static_cast<int>(cx - 1), 0, 3, h / 2, woodD);
+            else
+                c.rect(static_cast<int>(cx - 2), 0, 4, h, has(look, "arm") ? woodD : metalD);
+        } else if (has(look, "elec")) {
+            c.rect(0, h - 5, w, 5, metalD);
+            for (int i = 0; i < 3; ++i)
+                c.line(2.0f + i * 5, h - 5.0f, 4.0f + i * 5 + std::sin(ph + i) * 2, 2, rgb(150, 220, 255));
+        } else if (has(look, "gas")) {
+            c.rect(static_cast<int>(cx - 3), h - 6, 6, 6, metalD);
+            c.softDisc(cx, h - 8.0f - t * 4, 3 + t * 3, rgb(140, 200, 90, 180));
+        } else if (has(look, "arrow_trap")) {
+            c.rect(0, 0, w, h, stone);
+            c.rect(has(look, "reloading") ? 0 : w - 4, h / 2 - 2, 4, 4, rgb(20, 15, 25));
+            c.frame(0, 0, w, h, stoneD);
+        } else {
+            const float ext = k.n > 1 ? 1 - t : 1;
+            for (int i = 0; i < w; i += 4)
+                c.triangle(i, h - 1.0f, i + 3.0f, h - 1.0f, i + 1.5f,
+                    h - 1.0f - (h - 3) * ext * (has(look, "broken") && i % 8 ? 0.4f : 1), metal);
+        }
+    } else if (has(look, "boulder") || has(look, "magic_block")) {
+        const bool ice = has(look, "ice"), magic = has(look, "magic");
+        const Rgba col = ice ? rgb(170, 220, 250) : magic ? hsv(280 + k.f * 20.0f, 0.5f, 0.8f) : stone;
+        if (has(look, "vine"))
+            c.rect(static_cast<int>(cx - 1), 0, 2, h, rgb(60, 120, 50));
+        else if (has(look, "block") && !has(look, "blocker"))
+            panel(c, 0, 0, w, h, col, stoneD);
+        else
+            c.ellipse(cx, h * 0.5f, w * 0.46f, h * 0.46f, col),
+                c.ellipse(cx - w * 0.12f, h * 0.35f, w * 0.15f, h * 0.1f, mix(col, rgb(255, 255, 255), 0.4f));
+    } else if (has(look, "spring")) {
+        const float comp = k.n > 1 ? std::fabs(std::sin(t * PI)) : 0;
+        for (int i = 0; i < 3; ++i)
+            c.line(3, h - 2.0f - i * 3 * (1 - comp * 0.5f), w - 4.0f, h - 3.5f - i * 3 * (1 - comp * 0.5f), metal);
+        c.rect(1, static_cast<int>(h - 11 * (1 - comp * 0.5f)), w - 2, 2, rgb(200, 60, 60));
+    } else if (has(look, "platform") || has(look, "elevator") || has(look, "conveyor") || has(look, "rail")
+        || has(look, "hay") || has(look, "counter") || has(look, "wooden_bar") || has(look, "trigger")) {
+        const bool rail = has(look, "rail");
+        if (rail) {
+            c.rect(0, h / 2 - 1, w, 2, metalD);
+            c.rect(w / 2 - 1, h / 2 - 2, 2, 4, metal);
+        } else if (has(look, "hay")) {
+            c.rect(0, h / 3, w, h * 2 / 3, rgb(210, 180, 90));
+            for (int i = 0; i < w; i += 3)
+                c.line(i, h / 3.0f, i + 2.0f, h - 1.0f, rgb(170, 140, 60));
+        } else if (has(look, "trigger")) {
+            c.rect(1, h - 4 + (k.f % 2) * 2, w - 2, 3 - (k.f % 2), k.f >= 2 ? rgb(150, 80, 200) : metal);
+            c.rect(0, h - 1, w, 1, metalD);
+        } else {
+            const Rgba top = has(look, "elevator") ? metal : has(look, "conveyor") ? rgb(60, 60, 70) : wood;
+            c.rect(0, 0, w, std::min(h, 8), top);
+            c.rect(0, std::min(h, 8) - 1, w, 1, woodD);
+            if (has(look, "conveyor"))
+                for (int x = (k.f / 3) * 2; x < w; x += 6)
+                    c.rect(x, 2, 2, 2, rgb(200, 200, 60));
+        }
+    } else if (has(look, "waterfall") || has(look, "stream") || has(look, "forcefield")) {
+        const Rgba wa = has(look, "forcefield") ? rgb(120, 200, 255, 150) : rgb(90, 160, 230, 200);
+        c.rect(0, 0, w, h, wa);
+        for (int y = 0; y < h; y += 4)
+            c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 2, rgb(220, 240, 255, 220));
+    } else if (has(look, "portal") || has(look, "teleport") || has(look, "save-point") || has(look, "healing")
+        || has(look, "orb") || has(look, "aura") || has(look, "rune")) {
+        const Rgba col = has(look, "healing") ? rgb(120, 255, 140)
+            : has(look, "save")               ? rgb(255, 220, 120)
+                                              : rgb(170, 120, 255);
+        if (has(look, "healing") || has(look, "save") || has(look, "teleportal"))
+            c.rect(static_cast<int>(cx - w * 0.3f), h - 4, static_cast<int>(w * 0.6f), 4, stone);
+        for (int i = 0; i < 3; ++i)
+            c.softDisc(cx, h * 0.5f, w * (0.45f - i * 0.12f) * (0.85f + 0.15f * std::sin(ph + i)),
+                withAlpha(col, 120 + i * 40));
+        c.ring(cx, h * 0.5f, w * 0.3f, 1, withAlpha(rgb(255, 255, 255), 200));
+    } else if (has(look, "select") || has(look, "cursor") || has(look, "grab") || has(look, "indicator")) {
+        const float b = 1 + std::sin(ph);
+        const Rgba col = has(look, "grab") ? rgb(120, 255, 120) : rgb(255, 230, 100);
+        c.rect(static_cast<int>(b), static_cast<int>(b), 4, 1, col),
+            c.rect(static_cast<int>(b), static_cast<int>(b), 1, 4, col);
+        c.rect(w - 4 - static_cast<int>(b), static_cast<int>(b), 4, 1, col),
+            c.rect(w - 1 - static_cast<int>(b), static_cast<int>(b), 1, 4, col);
+        c.rect(static_cast<int>(b), h - 1 - static_cast<int>(b), 4, 1, col),
+            c.rect(static_cast<int>(b), h - 4 - static_cast<int>(b), 1, 4, col);
+        c.rect(w - 4 - static_cast<int>(b), h - 1 - static_cast<int>(b), 4, 1, col),
+            c.rect(w - 1 - static_cast<int>(b), h - 4 - static_cast<int>(b), 1, 4, col);
+        if (has(look, "cursor"))
+            c.disc(cx, h * 0.5f, 1.5f, col);
+        if (has(look, "pet_follow"))
+            tinyText(c, w / 2 - 1, h / 2 - 2, k.f == 1 ? "S" : "F", col);
+    } else if (has(look, "lever") || has(look, "switch")) {
+        c.rect(static_cast<int>(cx - 3), h - 4, 7, 4, stoneD);
+        const float a = (k.f % 2) ? 0.6f : -0.6f;
+        c.line(cx, h - 4.0f, cx + std::sin(a) * h * 0.4f, h - 4 - std::cos(a) * h * 0.4f, metal, 2);
+        c.disc(cx + std::sin(a) * h * 0.4f, h - 4 - std::cos(a) * h * 0.4f, 2,
+            has(look, "skull") ? rgb(230, 225, 200) : rgb(200, 50, 50));
+    } else if (has(look, "altar") || has(look, "pedestal") || has(look, "god_") || has(look, "trophy")
+        || has(look, "statue")) {
+        const Rgba col = has(look, "god_") ? hueOf(look.substr(0, look.find('_', 4)), 0.35f, 0.7f) : stone;
+        c.rect(static_cast<int>(w * 0.2f), h - h / 4, static_cast<int>(w * 0.6f), h / 4, stoneD);
+        if (has(look, "god_")) {
+            // statue of the god, with a glow that changes with the mood
+            c.ellipse(cx, h * 0.45f, w * 0.2f, h * 0.3f, col);
+            c.disc(cx, h * 0.18f, w * 0.1f, col);
+            c.line(cx - w * 0.25f, h * 0.35f, cx + w * 0.25f, h * 0.35f, col, 2);
+            if (has(look, "happy") || has(look, "gift") || has(look, "striking") || has(look, "heating"))
+                c.softDisc(cx, h * 0.3f, w * 0.3f * (0.7f + 0.3f * std::sin(ph)), rgb(255, 240, 150, 150));
+            if (has(look, "unhappy"))
+                c.softDisc(cx, h * 0.3f, w * 0.25f, rgb(200, 40, 40, 140));
+        } else {
+            c.rect(static_cast<int>(w * 0.3f), h / 3, static_cast<int>(w * 0.4f), h - h / 4 - h / 3, col);
+            c.rect(
+                static_cast<int>(w * 0.2f), h / 3, static_cast<int>(w * 0.6f), 2, mix(col, rgb(255, 255, 255), 0.3f));
+        }
+    } else if (has(look, "sign") || has(look, "poster")) {
+        if (!has(look, "poster"))
+            c.rect(static_cast<int>(cx - 1), h / 2, 2, h / 2, woodD);
+        c.rect(2, 2, w - 4, h / 2, has(look, "poster") ? rgb(220, 200, 160) : wood);
+        c.frame(2, 2, w - 4, h / 2, woodD);
+        for (int y = 5; y < h / 2; y += 3)
+            c.rect(5, y, w - 10, 1, woodD);
+    } else if (has(look, "tree") || has(look, "flower") || has(look, "graveyard") || has(look, "pumpkin")
+        || has(look, "grave")) {
+        if (has(look, "tree")) {
+            c.rect(static_cast<int>(cx - w * 0.08f), h / 2, static_cast<int>(w * 0.16f), h / 2, woodD);
+            c.disc(cx, h * 0.35f, w * 0.4f, rgb(50, 110, 50));
+            c.disc(cx - w * 0.15f, h * 0.3f, w * 0.2f, rgb(80, 150, 70));
+        } else if (has(look, "flower")) {
+            c.line(cx, h - 1.0f, cx + std::sin(ph), h * 0.5f, rgb(60, 140, 60));
+            c.disc(cx + std::sin(ph), h * 0.45f, 2.5f, rgb(240, 120, 180));
+            c.set(static_cast<int>(cx + std::sin(ph)), static_cast<int>(h * 0.45f), rgb(255, 230, 80));
+        } else if (has(look, "pumpkin")) {
+            c.ellipse(cx, h - 5.0f, w * 0.35f, 4.5f, rgb(230, 130, 30));
+            c.rect(static_cast<int>(cx), h - 11, 1, 3, rgb(60, 120, 40));
+        } else {
+            c.rect(static_cast<int>(w * 0.25f), h / 4, static_cast<int>(w * 0.5f), h * 3 / 4, stone);
+            c.ellipse(cx, h / 4.0f, w * 0.25f, h * 0.15f, stone);
+            c.rect(static_cast<int>(cx - 1), h / 3, 2, h / 3, stoneD);
+            c.rect(static_cast<int>(cx - 3), h / 3 + 2, 6, 2, stoneD);
+        }
+    } else if (has(look, "helmet") || has(look, "shield") || has(look, "dummy") || has(look, "player_mod")
+        || has(look, "stopwatch") || has(look, "book") || has(look, "secret") || has(look, "transition")) {
+        if (has(look, "helmet"))
+            c.ellipse(cx, h * 0.6f, w * 0.35f, h * 0.3f, metal),
+                c.rect(static_cast<int>(cx), static_cast<int>(h * 0.6f), 4, 1, metalD);
+        else if (has(look, "shield"))
+            c.ellipse(cx, h * 0.5f, w * 0.4f, h * 0.45f, rgb(160, 50, 50)), c.disc(cx, h * 0.5f, 2, gold);
+        else if (has(look, "dummy"))
+            c.rect(static_cast<int>(cx - 1), h / 3, 3, h * 2 / 3, woodD),
+                c.ellipse(cx, h * 0.45f, 4, 6, rgb(210, 180, 110)), c.disc(cx, h * 0.2f, 3, rgb(210, 180, 110));
+        else if (has(look, "stopwatch"))
+            c.disc(cx, h * 0.55f, w * 0.38f, metal), c.disc(cx, h * 0.55f, w * 0.3f, rgb(240, 240, 240)),
+                c.line(cx, h * 0.55f, cx + std::cos(ph) * w * 0.25f, h * 0.55f + std::sin(ph) * w * 0.25f,
+                    rgb(20, 20, 20));
+        else if (has(look, "book") || has(look, "secret"))
+            c.rect(3, 3, w - 6, h - 6, rgb(90, 40, 110)), c.rect(3, 3, 2, h - 6, gold);
+        else if (has(look, "transition"))
+            c.triangle(cx, 2, w - 2.0f, h - 2.0f, 2, h - 2.0f, gold);
+        else
+            c.disc(cx, h * 0.5f, w * 0.3f, withAlpha(rgb(180, 140, 255), 160));
+    } else if (has(look, "marching")) {
+        for (int i = 0; i < w / h; ++i)
+            for (int j = 0; j < 4; ++j)
+                if (i & (1 << j))
+                    c.rect(i * h + (j % 2) * h / 2, (j / 2) * h / 2, h / 2, h / 2, rgb(120, 180, 230, 200));
+    } else if (has(look, "drum") || has(look, "thwomp") || has(look, "breakable") || has(look, "crate")
+        || has(look, "barrel")) {
+        if (has(look, "barrel") && k.f % 2)
+            c.ellipse(cx, h * 0.55f, w * 0.38f, h * 0.44f, wood), c.rect(2, h / 3, w - 4, 1, metalD),
+                c.rect(2, h * 2 / 3, w - 4, 1, metalD);
+        else if (has(look, "thwomp"))
+            panel(c, 0, 0, w, h, stone, stoneD), c.rect(w / 4, h / 3, 2, 2, rgb(200, 40, 40)),
+                c.rect(w * 3 / 4 - 2, h / 3, 2, 2, rgb(200, 40, 40));
+        else if (has(look, "breakable"))
+            c.line(3, 2, 8, 8, withAlpha(rgb(255, 255, 255), 150)),
+                c.line(8, 8, 6, 14, withAlpha(rgb(255, 255, 255), 150)),
+                c.line(8, 8, 13, 10, withAlpha(rgb(255, 255, 255), 150));
+        else
+            panel(c, 1, 2, w - 2, h - 2, wood, woodD), c.line(2, 3, w - 3.0f, h - 2.0f, woodD);
+    } else if (has(look, "pulley") || has(look, "rope") || has(look, "door_end") || has(look, "door_texture")) {
+        if (has(look, "wheel") || look == "pulley")
+            c.ring(w * 0.5f, h * 0.5f, w * 0.45f, 2, metalD), c.line(w * 0.5f, 1, w * 0.5f, h - 1.0f, metalD);
+        else if (has(look, "rope"))
+            for (int y = 0; y < h; ++y)
+                c.rect(0, y, w, 1, (y / 2) % 2 ? rgb(180, 150, 100) : rgb(140, 110, 70));
+        else
+            panel(c, 0, 0, w, h, has(look, "texture") ? wood : metalD, woodD);
+    } else {
+        // unknown object: a small framed box in a colour from its name
+        panel(c, w / 6, h / 4, w * 2 / 3, h * 3 / 4 - 1, hueOf(look, 0.4f, 0.7f), rgb(20, 15, 25));
+    }
+    if (!has(look, "forcefield") && !has(look, "waterfall") && !has(look, "stream") && !has(look, "portal")
+        && !has(look, "teleport") && !has(look, "aura") && !has(look, "gas") && !has(look, "marching"))
+        c.outline();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Effects, projectiles, particles
+
+inline void effect(Cell& k, const std::string& look)
+{
+    Canvas& c = k.c;
+    const float w = static_cast<float>(k.w), h = static_cast<float>(k.h),
+                t = k.n > 1 ? static_cast<float>(k.f) / static_cast<float>(k.n - 1) : 0.5f;
+    const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f;
+    Rgba col = rgb(255, 170, 60);
+    if (has(look, "frost") || has(look, "ice"))
+        col = rgb(150, 220, 255);
+    else if (has(look, "holy") || has(look, "heal") || has(look, "god"))
+        col = rgb(255, 240, 150);
+    else if (has(look, "lightning") || has(look, "shock"))
+        col = rgb(170, 200, 255);
+    else if (has(look, "punch") || has(look, "slash"))
+        col = rgb(255, 255, 255);
+    else if (has(look, "cast_target") || has(look, "meteor"))
+        col = rgb(255, 80, 60);
+    const int fade = static_cast<int>(255 * (1 - 0.7f * t));
+    if (has(look, "nova") || has(look, "shockwave") || has(look, "explosion")) {
+        c.ring(cx, cy, r * (0.2f + 0.78f * t), std::max(2.0f, r * 0.25f * (1 - t)), withAlpha(col, fade));
+        if (has(look, "explosion"))
+            c.softDisc(cx, cy, r * (0.9f - 0.6f * t), withAlpha(rgb(255, 230, 150), fade));
+    } else if (has(look, "slash")) {
+        for (int i = 0; i < 5; ++i) {
+            const float a = -1.2f + (t * 2.4f) + i * 0.12f;
+            c.line(cx, cy, cx + std::cos(a) * r * 0.95f, cy + std::sin(a) * r * 0.95f, withAlpha(col, 255 - i * 40));
+        }
+    } else if (has(look, "firewave")) {
+        for (int i = 0; i < 4; ++i)
+            c.triangle(w * 0.2f + i * w * 0.15f, h, w * 0.4f + i * w * 0.15f, h,
+                w * 0.3f + i * w * 0.15f + std::sin(t * 6 + i) * 3, h * (0.2f + 0.15f * ((i + k.f) % 3)),
+                withAlpha(i % 2 ? rgb(255, 200, 60) : rgb(255, 110, 30), 230));
+    } else if (has(look, "god-sword")) {
+        c.rect(0, static_cast<int>(cy - 3), static_cast<int>(w * (0.3f + 0.7f * t)), 6, rgb(255, 245, 190));
+        c.rect(0, static_cast<int>(cy - 1), static_cast<int>(w * (0.3f + 0.7f * t)), 2, rgb(255, 255, 255));
+    } else if (has(look, "cast_target") || has(look, "meteor")) {
+        c.ring(cx, cy, r * 0.9f, 1, col);
+        c.line(cx - r, cy, cx + r, cy, col);
+        c.line(cx, cy - r, cx, cy + r, col);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            c.softDisc(cx + std::cos(t * 6 + i * 2.1f) * r * 0.3f, cy + std::sin(t * 6 + i * 2.1f) * r * 0.3f, r * 0.5f,
+                withAlpha(col, 200));
+        c.disc(cx, cy, r * 0.25f, rgb(255, 255, 255));
+    }
+}
+
+inline void projectile(Cell& k, const std::string& look)
+{
+    Canvas& c = k.c;
+    const float w = static_cast<float>(k.w), h = static_cast<float>(k.h), ph = 2 * PI * k.t();
+    const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f;
+    Rgba a = rgb(255, 150, 40), b = rgb(255, 240, 140);
+    if (has(look, "blue") || has(look, "ice") || has(look, "spacer"))
+        a = rgb(80, 160, 255), b = rgb(200, 240, 255);
+    else if (has(look, "magic") || has(look, "wave") || has(look, "spirit") || has(look, "projectile_"))
+        a = rgb(190, 90, 255), b = rgb(240, 200, 255);
+    else if (has(look, "poison") || has(look, "seed") || has(look, "spitball") || has(look, "gore"))
+        a = rgb(110, 190, 60), b = rgb(210, 250, 140);
+    const bool shaft = has(look, "dart") || has(look, "arrow") || has(look, "needle") || has(look, "feather")
+        || has(look, "laser") || has(look, "bone") || has(look, "grapple") || has(look, "rod") || has(look, "shard");
+    if (has(look, "grapple")) {
+        if (k.f == 0)
+            c.ring(cx, cy, r * 0.35f, 1, has(look, "plant") ? rgb(70, 140, 60) : rgb(150, 155, 170));
+        else
+            c.line(cx - r * 0.6f, cy, cx + r * 0.6f, cy, rgb(150, 155, 170), 2),
+                c.line(cx + r * 0.6f, cy, cx + r * 0.2f, cy - r * 0.5f, rgb(200, 205, 220)),
+                c.line(cx + r * 0.6f, cy, cx + r * 0.2f, cy + r * 0.5f, rgb(200, 205, 220));
+    } else if (has(look, "bomb") || has(look, "explosives")) {
+        c.disc(cx, cy + r * 0.2f, r * 0.55f, rgb(50, 50, 60));
+        c.line(cx, cy - r * 0.3f, cx + r * 0.3f, cy - r * 0.7f, rgb(150, 110, 60));
+        if (k.f % 2)
+            c.disc(cx + r * 0.35f, cy - r * 0.75f, 1.5f, rgb(255, 220, 80));
+    } else if (has(look, "bone")) {
+        const float a0 = ph;
+        c.limb(cx - std::cos(a0) * r * 0.6f, cy - std::sin(a0) * r * 0.6f, cx + std::cos(a0) * r * 0.6f,
+            cy + std::sin(a0) * r * 0.6f, 0.8f, rgb(235, 230, 210));
+    } else if (shaft) {
+        const Rgba body = has(look, "laser") ? b : has(look, "feather") ? rgb(220, 200, 230) : rgb(150, 110, 70);
+        c.line(cx - r * 0.8f, cy, cx + r * 0.6f, cy, body, has(look, "large") ? 2 : 1);
+        c.triangle(cx + r * 0.4f, cy - 2, cx + r * 0.4f, cy + 2, cx + r * 0.9f, cy,
+            has(look, "magic") ? b : rgb(200, 205, 215));
+        c.line(cx - r * 0.8f, cy - 1, cx - r * 0.5f, cy, a);
+    } else if (has(look, "shield")) {
+        c.ring(cx, cy, r * 0.9f, 1.5f, withAlpha(b, 200));
+    } else if (has(look, "web")) {
+        c.disc(cx, cy, r * 0.8f, rgb(235, 235, 240));
+    } else {
+        // round projectile: a hot core with a short trail that flickers
+        c.softDisc(cx - r * 0.35f, cy, r * 0.6f, withAlpha(a, 150));
+        c.disc(cx + std::sin(ph) * 0.4f, cy, r * 0.5f, a);
+        c.disc(cx + r * 0.1f, cy - r * 0.1f, r * 0.25f, b);
+    }
+    if (!has(look, "shield") && !has(look, "blue_fire") && !has(look, "fire"))
+        c.outline();
+}
+
+// particles.png: 4 cells per kind; each kind its own colour and shape, the 4 cells shrink like a fading spark.
+inline void particle(Cell& k)
+{
+    Canvas& c = k.c;
+    const int kind = k.f / 4, step = k.f % 4;
+    const Rgba col = hsv(kind * 47.0f, kind % 3 == 0 ? 0.15f : 0.7f, 1.0f);
+    const float r = 5.0f - step * 1.1f;
+    switch (kind % 4) {
+    case 0:
+        c.disc(8, 8, r, col);
+        break;
+    case 1:
+        c.rect(static_cast<int>(8 - r / 2), static_cast<int>(8 - r / 2), static_cast<int>(r + 1),
+            static_cast<int>(r + 1), col);
+        break;
+    case 2:
+        c.softDisc(8, 8, r + 2, col);
+        break;
+    default:
+        c.rect(8, static_cast<int>(8 - r), 1, static_cast<int>(r * 2 + 1), col),
+            c.rect(static_cast<int>(8 - r), 8, static_cast<int>(r * 2 + 1), 1, col);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Scenery: skies, far hills, tree lines, cave backdrops.
+
+inline void scenery(Canvas& c, int w, int h, const std::string& look, Rng& rng)
+{
+    const bool night = has(look, "night") || has(look, "sky") || has(look, "stars") || has(look, "environment")
+        || has(look, "corpse");
+    const bool cave = has(look, "cave") || has(look, "a4") || has(look, "backdrop") || has(look, "lighting");
+    if (has(look, "moon")) {
+        c.softDisc(w * 0.5f, h * 0.5f, w * 0.5f, rgb(255, 250, 220, 120));
+        c.disc(w * 0.5f, h * 0.5f, w * 0.32f, rgb(245, 240, 215));
+        c.disc(w * 0.42f, h * 0.42f, w * 0.07f, rgb(215, 210, 190));
+        c.disc(w * 0.6f, h * 0.58f, w * 0.05f, rgb(215, 210, 190));
+        return;
+    }
+    if (has(look, "rock")) {
+        c.ellipse(w * 0.5f, h * 0.65f, w * 0.48f, h * 0.38f, rgb(90, 85, 95));
+        c.outline();
+        return;
+    }
+    if (has(look, "tree") && !has(look, "treeline")) {
+        c.rect(static_cast<int>(w * 0.45f), h / 2, static_cast<int>(w * 0.1f), h / 2, rgb(60, 40, 30));
+        c.triangle(w * 0.5f, 0, w * 0.05f, h * 0.75f, w * 0.95f, h * 0.75f, rgb(25, 60, 40));
+        c.outline();
+        return;
+    }
+    if (has(look, "clouds") || has(look, "fog")) {
+        for (int i = 0; i < 14; ++i)
+            c.softDisc(static_cast<float>(rng.range(0, w)), static_cast<float>(rng.range(h / 4, h * 3 / 4)),
+                static_cast<float>(rng.range(h / 6, h / 3)),
+                has(look, "fog") ? rgb(200, 200, 220, 90) : rgb(240, 240, 250, 150));
+        return;
+    }
+    if (has(look, "ground")) {
+        c.gradient(0, 0, w, h, rgb(40, 60, 35), rgb(20, 30, 18));
+        for (int i = 0; i < w; i += 2)
+            c.rect(i, 0, 1, rng.range(1, 3), rgb(60, 90, 45));
+        return;
+    }
+    if (has(look, "mountains") || has(look, "treeline")) {
+        const bool trees = has(look, "treeline");
+        const Rgba col = trees ? (has(look, "fore") ? rgb(12, 22, 18) : rgb(25, 42, 38)) : rgb(50, 55, 80);
+        float y = h * 0.5f;
+        for (int x = 0; x < w; ++x) {
+            y += static_cast<float>(rng.range(-2, 2)) * (trees ? 0.8f : 1.2f);
+            y = std::clamp(y, h * 0.15f, h * 0.8f);
+            const float top
+                = trees ? y - ((x % 7 < 4) ? static_cast<float>(x % 7) * 2 : static_cast<float>(7 - x % 7) * 2) : y;
+            c.rect(x, static_cast<int>(top), 1, h - static_cast<int>(top), col);
+        }
+        return;
+    }
+    if (has(look, "lighting")) {
+        c.softDisc(w * 0.5f, h * 0.6f, h * 0.6f, rgb(255, 200, 120, 90));
+        return;
+    }
+    // full backdrops
+    if (cave)
+        c.gradient(0, 0, w, h, rgb(25, 22, 35), rgb(45, 38, 50));
+    else if (night)
+        c.gradient(0, 0, w, h, rgb(10, 12, 35), rgb(55, 45, 90));
+    else if (has(look, "forest"))
+        c.gradient(0, 0, w, h, rgb(90, 140, 120), rgb(30, 60, 45));
+    else
+        c.gradient(0, 0, w, h, rgb(40, 35, 60), rgb(80, 60, 90));
+    if (night || has(look, "stars"))
+        for (int i = 0; i < w * h / 400; ++i)
+            c.set(rng.range(0, w - 1), rng.range(0, h * 2 / 3), rgb(255, 255, 230, rng.range(120, 255)));
+    if (cave)
+        for (int i = 0; i < 30; ++i) {
+            const float x = static_cast<float>(rng.range(0, w));
+            c.triangle(x - 8, 0, x + 8, 0, x, static_cast<float>(rng.range(10, h / 4)), rgb(18, 15, 25));
+        }
+    if (has(look, "forest"))
+        for (int i = 0; i < 12; ++i) {
+            const float x = static_cast<float>(rng.range(0, w));
+            c.rect(static_cast<int>(x), h / 3, 6, h, rgb(25, 45, 35));
+        }
+    if (has(look, "death_angels"))
+        for (int i = 0; i < 5; ++i) {
+            const float x = w * (0.1f + 0.2f * i);
+            c.ellipse(x, h * 0.6f, w * 0.04f, h * 0.2f, rgb(200, 200, 220, 120));
+            c.triangle(x, h * 0.5f, x - w * 0.08f, h * 0.3f, x - w * 0.02f, h * 0.6f, rgb(220, 220, 240, 100));
+        }
+}
+
+// A big title or the loading picture: plain letters built from the tiny font at a large scale, on a plate.
+inline void banner(Canvas& c, int w, int h, const std::string& text, bool big)
+{
+    if (big) {
+        c.softDisc(w * 0.5f, h * 0.5f, w * 0.45f, rgb(120, 60, 160, 90));
+        const int scale = std::max(1, std::min((w - 16) / std::max(1, tinyTextWidth(text)), (h - 16) / 5));
+        const int tx = (w - tinyTextWidth(text, scale)) / 2, ty = (h - 5 * scale) / 2;
+        tinyText(c, tx + scale / 2, ty + scale / 2, text, rgb(40, 20, 50), scale);
+        tinyText(c, tx, ty, text, rgb(240, 200, 90), scale);
+        tinyText(c, tx, ty, text.substr(0, 0), rgb(255, 255, 255), scale);
+        c.outline();
+        return;
+    }
+    panel(c, 0, 0, w, h, rgb(40, 30, 60), rgb(10, 5, 15));
+    const int scale = std::max(1, (h - 8) / 5);
+    tinyText(c, (w - tinyTextWidth(text, scale)) / 2, (h - 5 * scale) / 2, text, rgb(240, 220, 140), scale);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Flags: simple stripes in colours taken from the country code, with a few well-known layouts.
+
+inline void flag(Canvas& c, int w, int h, const std::string& code)
+{
+    Rng r(code, 11);
+    const Rgba palette[] = { rgb(200, 30, 40), rgb(250, 250, 250), rgb(20, 60, 160), rgb(0, 130, 60), rgb(250, 200, 30),
+        rgb(20, 20, 20), rgb(90, 170, 230) };
+    const Rgba a = palette[r.range(0, 6)];
+    Rgba b = palette[r.range(0, 6)];
+    Rgba d = palette[r.range(0, 6)];
+    if (b == a)
+        b = palette[(r.range(0, 5) + 1) % 7 == 0 ? 1 : 1];
+    const int layout = r.range(0, 4);
+    switch (layout) {
+    case 0: // vertical tricolour
+        c.rect(0, 0, w / 3, h, a), c.rect(w / 3, 0, w - 2 * (w / 3), h, b), c.rect(w - w / 3, 0, w / 3, h, d);
+        break;
+    case 1: // horizontal tricolour
+        c.rect(0, 0, w, h / 3, a), c.rect(0, h / 3, w, h - 2 * (h / 3), b), c.rect(0, h - h / 3, w, h / 3, d);
+        break;
+    case 2: // nordic cross
+        c.rect(0, 0, w, h, a), c.rect(w / 3, 0, 2, h, b), c.rect(0, h / 2 - 1, w, 2, b);
+        break;
+    case 3: // disc on a field
+        c.rect(0, 0, w, h, a == rgb(250, 250, 250) ? rgb(250, 250, 250) : b),
+            c.disc(w * 0.5f, h * 0.5f, h * 0.3f, a == b ? d : a);
+        break;
+    default: // two bands with a triangle at the hoist
+        c.rect(0, 0, w, h / 2, a), c.rect(0, h / 2, w, h - h / 2, b),
+            c.triangle(0, 0, 0, static_cast<float>(h), w * 0.4f, h * 0.5f, d);
+        break;
+    }
+    c.frame(0, 0, w, h, rgb(40, 40, 40, 160));
+}
+
+// Repeated textures: seamless strips.
+inline void texture(Canvas& c, int w, int h, const std::string& look)
+{
+    if (has(look, "arrow")) {
+        c.triangle(2, 4, w - 2.0f, 4, w * 0.5f, h - 3.0f, rgb(255, 230, 120));
+        c.outline();
+    } else if (has(look, "rope")) {
+        for (int y = 0; y < h; ++y)
+            c.rect(0, y, w, 1, (y / 2) % 2 ? rgb(180, 150, 100) : rgb(140, 110, 70));
+    } else if (has(look, "guillotine_arm")) {
+        c.rect(0, 0, w, h, rgb(95, 60, 35));
+        c.rect(0, 0, 1, h, rgb(140, 95, 55));
+    } else if (has(look, "saw_blade_track")) {
+        c.rect(0, h / 2 - 1, w, 2, rgb(70, 70, 80));
+    } else if (has(look, "forcefield") || has(look, "rift") || has(look, "fog")) {
+        Rng rng(look, 5);
+        const Rgba col = has(look, "fog") ? rgb(200, 200, 220, 70)
+            : has(look, "rift")           ? rgb(150, 60, 220, 200)
+                                          : rgb(120, 200, 255, 120);
+        c.rect(0, 0, w, h, withAlpha(col, col.a / 2));
+        for (int i = 0; i < w * h / 24; ++i)
+            c.set(rng.range(0, w - 1), rng.range(0, h - 1), col);
+        if (has(look, "edge"))
+            c.rect(0, 0, w, 2, rgb(230, 190, 255));
+    } else {
+        // doors
+        c.rect(0, 0, w, h,
+            has(look, "temple")             ? rgb(80, 110, 70)
+                : has(look, "door_texture") ? rgb(130, 90, 55)
+                                            : rgb(110, 105, 115));
+        for (int x = 0; x < w; x += 4)
+            c.rect(x, 0, 1, h, rgb(60, 45, 35));
+        c.rect(0, h / 2, w, 1, rgb(60, 45, 35));
+    }
+}
+
+} // namespace art

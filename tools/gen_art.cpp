@@ -1,0 +1,595 @@
+// gen_art: writes every image of the game into a gfx folder, from the art manifest.
+//
+//   gen_art <manifest.tsv> <palettes.json> <font.ttf> <output gfx folder>
+//
+// The pictures are drawn from code (figures, tiles, interface pieces, icons, scenery) on the CPU and saved
+// as PNG through sf::Image; no window, texture or GL context is involved. Every random choice is seeded
+// from the image's name, so two runs write the same bytes. Sheets that belong to a palette group are
+// painted with the colours of that group's default palette only, so the game can swap their colours.
+
+#include "art/Canvas.h"
+#include "art/Figures.h"
+#include "art/Palette.h"
+#include "art/Things.h"
+
+#include <SFML/Graphics/Image.hpp>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace art;
+
+namespace {
+
+struct Entry {
+    std::string name, set, kind, tasks, size;
+    int fw = 0, fh = 0, frames = 0, cols = 0;
+    std::map<std::string, std::string> hints;
+    std::string hint(const std::string& k, const std::string& d = "") const
+    {
+        auto it = hints.find(k);
+        return it == hints.end() ? d : it->second;
+    }
+};
+
+bool parseInt(const std::string& s, int& out)
+{
+    try {
+        size_t pos = 0;
+        out = std::stoi(s, &pos);
+        return pos == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool readManifest(const std::string& path, std::vector<Entry>& out, std::string& err)
+{
+    std::ifstream in(path);
+    if (!in) {
+        err = "cannot open manifest " + path;
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, '\t'))
+            f.push_back(cell);
+        if (f.size() != 10) {
+            err = "line " + std::to_string(lineNo) + ": expected 10 fields";
+            return false;
+        }
+        Entry e;
+        e.name = f[0], e.set = f[1], e.kind = f[6], e.tasks = f[8], e.size = f[9];
+        if (!parseInt(f[2], e.fw) || !parseInt(f[3], e.fh) || !parseInt(f[4], e.frames) || !parseInt(f[5], e.cols)
+            || e.fw <= 0 || e.fh <= 0 || e.frames <= 0 || e.cols < 0 || e.fw > 1024 || e.fh > 1024 || e.frames > 1024) {
+            err = "line " + std::to_string(lineNo) + ": bad frame geometry";
+            return false;
+        }
+        if (e.name.empty() || e.name.find("..") != std::string::npos || e.name[0] == '/') {
+            err = "line " + std::to_string(lineNo) + ": bad image name";
+            return false;
+        }
+        std::stringstream hs(f[7]);
+        std::string kv;
+        while (std::getline(hs, kv, ';')) {
+            const auto eq = kv.find('=');
+            if (eq != std::string::npos)
+                e.hints[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Bitmap fonts: glyph rows under marker lines. A red marker opens a glyph (and closes the one before), a blue
+// marker closes the last glyph of a row; the first column of the next marker line is red, which is how the
+// game measures the row height. Codes 32 to 122, white glyph pixels (the game tints them when drawing).
+
+struct TrueType {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info {};
+    bool ok = false;
+};
+
+bool makeBitmapFont(const TrueType& tt, float pixelHeight, bool outlined, Canvas& out)
+{
+    const float scale = stbtt_ScaleForPixelHeight(&tt.info, pixelHeight);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&tt.info, &ascent, &descent, &gap);
+    const int base = static_cast<int>(std::lround(ascent * scale)) + 2;
+    const int cellH = static_cast<int>(std::lround((ascent - descent) * scale)) + 4;
+    const int pad = outlined ? 2 : 1;
+    struct G {
+        int w = 0;
+        std::vector<uint8_t> ink; // cellH x w
+    };
+    std::vector<G> glyphs;
+    for (int code = 32; code <= 122; ++code) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&tt.info, code, &adv, &lsb);
+        int bw = 0, bh = 0, xo = 0, yo = 0;
+        unsigned char* bm = stbtt_GetCodepointBitmap(&tt.info, scale, scale, code, &bw, &bh, &xo, &yo);
+        const int advPx = std::max(2, static_cast<int>(std::lround(adv * scale)));
+        G g;
+        g.w = std::max(advPx, xo + bw) + 2 * pad;
+        g.ink.assign(static_cast<size_t>(g.w * cellH), 0);
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x) {
+                const int gx = pad + std::max(0, xo) + x, gy = base + yo + y;
+                if (gx >= 0 && gx < g.w && gy >= 0 && gy < cellH && bm[y * bw + x] >= 110)
+                    g.ink[static_cast<size_t>(gy * g.w + gx)] = 1;
+            }
+        stbtt_FreeBitmap(bm, nullptr);
+        glyphs.push_back(std::move(g));
+    }
+    // pack into rows no wider than 256 pixels
+    const int maxW = 256;
+    std::vector<std::vector<int>> rows(1);
+    int x = 0;
+    for (int i = 0; i < static_cast<int>(glyphs.size()); ++i) {
+        if (x + glyphs[static_cast<size_t>(i)].w + 1 > maxW && !rows.back().empty())
+            rows.emplace_back(), x = 0;
+        rows.back().push_back(i);
+        x += glyphs[static_cast<size_t>(i)].w;
+    }
+    if (rows.size() < 2) { // the row height is read from the second marker line, so keep at least two
+        rows.emplace_back();
+        rows.back().push_back(rows.front().back());
+        rows.front().pop_back();
+    }
+    int width = 0;
+    for (const auto& r : rows) {
+        int w = 1;
+        for (int i : r)
+            w += glyphs[static_cast<size_t>(i)].w;
+        width = std::max(width, w);
+    }
+    out = Canvas(width, static_cast<int>(rows.size()) * (cellH + 1));
+    out.unclip();
+    const Rgba red = rgb(255, 0, 0), blue = rgb(0, 0, 255), white = rgb(255, 255, 255), black = rgb(0, 0, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int marker = static_cast<int>(r) * (cellH + 1);
+        int gx = 0;
+        for (int i : rows[r]) {
+            const G& g = glyphs[static_cast<size_t>(i)];
+            out.set(gx, marker, red);
+            for (int y = 0; y < cellH; ++y)
+                for (int xx = 0; xx < g.w; ++xx) {
+                    auto inkAt = [&](int a, int b) {
+                        return a >= 0 && b >= 0 && a < g.w && b < cellH && g.ink[static_cast<size_t>(b * g.w + a)];
+                    };
+                    if (inkAt(xx, y))
+                        out.set(gx + xx, marker + 1 + y, white);
+                    else if (outlined && (inkAt(xx - 1, y) || inkAt(xx + 1, y) || inkAt(xx, y - 1) || inkAt(xx, y + 1)))
+                        out.set(gx + xx, marker + 1 + y, black);
+                }
+            gx += g.w;
+        }
+        out.set(gx, marker, blue);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Figures
+
+std::string playerAct(const std::string& act, bool& holding)
+{
+    holding = act.rfind("holding_", 0) == 0;
+    return holding ? act.substr(8) : act;
+}
+
+void drawPlayer(Frame& fr, const std::string& cls, const std::string& actIn)
+{
+    bool holding = false;
+    const std::string act = playerAct(actIn, holding);
+    const float W = static_cast<float>(fr.w), H = static_cast<float>(fr.h);
+    if (act == "skull_wraith") {
+        const float bob = std::sin(fr.phase()) * 1.5f;
+        fr.c.disc(W * 0.5f, H * 0.45f + bob, W * 0.28f, fr.p[BODY_L]);
+        fr.c.rect(
+            static_cast<int>(W * 0.35f), static_cast<int>(H * 0.6f + bob), static_cast<int>(W * 0.3f), 3, fr.p[BODY_L]);
+        fr.c.set(static_cast<int>(W * 0.4f), static_cast<int>(H * 0.45f + bob), fr.p[PUPIL]);
+        fr.c.set(static_cast<int>(W * 0.62f), static_cast<int>(H * 0.45f + bob), fr.p[PUPIL]);
+        fr.c.softDisc(W * 0.5f, H * 0.8f + bob, W * 0.25f, withAlpha(fr.p[GLOW], 160));
+        fr.c.outline();
+        return;
+    }
+    Build b = classBuild(cls, act == "portrait_small" ? 44.0f : 17.0f);
+    Pose p = poseFor(act == "portrait_small" ? "idle" : act, fr, holding);
+    float footX = W * 0.5f - 1, ground = H - 1;
+    if (act == "portrait_small") {
+        ground = H + 20;
+        footX = W * 0.42f;
+        fr.c.rect(0, 0, fr.w, fr.h, fr.p[ACC_D]);
+        fr.c.frame(0, 0, fr.w, fr.h, fr.p[OUTLINE]);
+    } else if (act == "aim_arm" || act == "throw_arm" || act == "swing_two_handed_arms") {
+        p.armsOnly = true;
+        if (act == "aim_arm")
+            p.armF = 1.57f, p.elbowF = 0;
+        if (act == "swing_two_handed_arms")
+            p.armF = 3.0f - 3.0f * fr.prog(), p.elbowF = 0.1f, b.weapon = W_AXE;
+    } else if (act == "swing_two_handed_base") {
+        p = poseFor("swing", fr, false);
+        p.noArmF = true;
+    } else if (act == "crawl_ledge") {
+        ground = H * 0.5f + 10;
+    } else if (act == "dead" || act == "hurt_ground" || act == "dead_no_head") {
+        footX = W * 0.5f + 6;
+        p.rot = -1.57f;
+        p.armF = 2.4f;
+    }
+    if (b.weapon == W_BOW && (act == "aim" || act == "aim_walk"))
+        p.noArmF = true;
+    Humanoid(b, p, fr, footX, ground).draw();
+    if (act == "portrait_small") {
+        fr.c.frame(0, 0, fr.w, fr.h, fr.p[OUTLINE]);
+    }
+}
+
+void drawDamsel(Frame& fr, const std::string& kind, const std::string& act)
+{
+    Build b;
+    b.height = static_cast<float>(fr.h) * 0.62f;
+    b.headR = b.height * 0.2f;
+    b.torsoW = b.height * 0.12f;
+    b.limb = 0.7f;
+    b.robe = true;
+    b.hair = ACC;
+    if (kind == "fairy" || kind == "angel")
+        b.wings = true;
+    if (kind == "demon")
+        b.hat = HAT_HORNS, b.tail = true;
+    if (kind == "dryad")
+        b.hat = HAT_LEAVES;
+    if (kind == "angel")
+        b.hat = HAT_CROWN;
+    std::string a = act;
+    if (act == "cornered")
+        a = "duck";
+    else if (act == "onback" || act == "ledgeback")
+        a = "dead";
+    else if (act == "caged_help")
+        a = "cast";
+    else if (act == "pickup")
+        a = "hang";
+    else if (act == "caged")
+        a = "idle";
+    Pose p = poseFor(a, fr, false);
+    if (act == "onback")
+        p.rot = -1.57f;
+    if (act == "caged_help")
+        p.glow = 0;
+    Humanoid(b, p, fr, fr.w * 0.5f, fr.h - 1.0f).draw();
+    if (act == "caged" || act == "caged_help") {
+        for (int x = 1; x < fr.w; x += 3)
+            fr.c.rect(x, 0, 1, fr.h, fr.p[METAL]);
+        fr.c.rect(0, 0, fr.w, 1, fr.p[METAL_D]);
+        fr.c.rect(0, fr.h - 1, fr.w, 1, fr.p[METAL_D]);
+    }
+}
+
+void drawDog(Frame& fr, const std::string& act)
+{
+    if (act == "target_indicator") {
+        fr.c.triangle(1, 1, fr.w - 1.0f, 1, fr.w * 0.5f, fr.h - 1.0f, fr.p[ACC_L]);
+        fr.c.outline();
+        return;
+    }
+    std::string a = "idle";
+    if (act == "walk")
+        a = "walk";
+    else if (act == "bite" || act == "spin_attack")
+        a = "attack";
+    else if (act == "jump" || act == "jump_attack")
+        a = "jump";
+    else if (act == "death" || act == "sleeping")
+        a = "dead";
+    else if (act == "hurt")
+        a = "hurt";
+    drawBeast(fr, "dog", a);
+}
+
+void drawCreature(Frame& fr, const Entry& e)
+{
+    const std::string shape = e.hint("shape");
+    std::string act = e.hint("act", "idle");
+    if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
+        act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
+    const float H = std::min(static_cast<float>(fr.h) * 0.82f, static_cast<float>(fr.w) * 1.15f);
+    Build b;
+    if (creatureBuild(shape, H, b)) {
+        // the file name may be more precise than the act hint (stab, throw, shoot)
+        std::string base = e.name.substr(e.name.rfind('/') + 1);
+        base = base.substr(0, base.size() - 4);
+        const std::string a = (act == "attack" || act == "cast" || act == "walk" || act == "jump") ? base : act;
+        Pose p = poseFor(a, fr, false);
+        if (act == "dead")
+            p = poseFor("dead", fr, false);
+        if (shape == "golem" || shape == "brute")
+            p.lean += 0.1f;
+        Humanoid(b, p, fr, fr.w * 0.5f - 1, fr.h - 1.0f).draw();
+        return;
+    }
+    drawBeast(fr, shape, act);
+}
+
+void drawPart(Frame& fr, const Entry& e)
+{
+    const std::string look = e.hint("look"), shape = e.hint("shape");
+    Canvas& c = fr.c;
+    const Colours& P = fr.p;
+    const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
+                ph = fr.phase();
+    if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {
+        c.disc(cx, cy, w * 0.38f, P[BODY]);
+        c.disc(cx - w * 0.08f, cy - h * 0.1f, w * 0.18f, P[BODY_L]);
+        c.rect(static_cast<int>(cx + w * 0.12f), static_cast<int>(cy - h * 0.12f), 2, 2, P[EYE]);
+        if (look != "head_idle")
+            c.rect(static_cast<int>(cx + w * 0.1f), static_cast<int>(cy + h * 0.1f), static_cast<int>(w * 0.25f), 2,
+                P[PUPIL]);
+    } else if (look == "body" || look == "body_segment" || look == "tail_segments" || look == "snake_body"
+        || look == "tendril-mid") {
+        const float r = w * (look == "tail_segments" ? 0.25f : 0.36f) * (1 - 0.05f * (fr.f % 4));
+        c.disc(cx, cy, r, P[BODY]);
+        c.disc(cx - r * 0.3f, cy - r * 0.3f, r * 0.4f, P[BODY_L]);
+    } else if (look == "arm" || look == "extended_arm" || look == "aimarm") {
+        c.limb(cx - w * 0.3f, cy, cx + w * 0.3f, cy + std::sin(ph) * 2, std::max(1.0f, w * 0.08f), P[BODY]);
+        c.disc(cx + w * 0.3f, cy + std::sin(ph) * 2, std::max(1.5f, w * 0.1f), P[BODY_L]);
+    } else if (look == "fist") {
+        c.ellipse(cx, cy, w * 0.35f, h * 0.3f, P[BODY]);
+        for (int i = 0; i < 4; ++i)
+            c.disc(cx + w * 0.25f, cy - h * 0.2f + i * h * 0.13f, w * 0.07f, P[BODY_L]);
+    } else if (look == "eye" || look == "eye-shine" || look == "eye-lid") {
+        if (look == "eye")
+            c.ellipse(cx, cy, w * 0.45f, h * 0.35f, P[EYE]),
+                c.disc(cx + std::sin(ph) * w * 0.1f, cy, w * 0.18f, P[PUPIL]);
+        else if (look == "eye-lid")
+            c.ellipse(cx, cy - h * 0.2f * (1 - fr.prog()), w * 0.47f, h * 0.38f * fr.prog() + 1, P[BODY_D]);
+        else
+            c.rect(static_cast<int>(cx - 2), static_cast<int>(cy - 3), 2, 2, P[EYE]);
+    } else if (look == "beam" || look == "beam_top" || look == "energy") {
+        c.rect(0, static_cast<int>(cy - h * 0.3f), fr.w, static_cast<int>(h * 0.6f), P[GLOW]);
+        c.rect(0, static_cast<int>(cy - h * 0.1f), fr.w, std::max(1, static_cast<int>(h * 0.2f)), P[EYE]);
+        return;
+    } else if (has(look, "web")) {
+        for (int i = 0; i < 8; ++i) {
+            const float a = i * PI / 4;
+            c.line(cx, cy, cx + std::cos(a) * w * 0.48f, cy + std::sin(a) * h * 0.48f, withAlpha(P[METAL_L], 220));
+        }
+        c.ring(cx, cy, w * 0.3f, 1, withAlpha(P[METAL_L], 220));
+        return;
+    } else if (has(look, "egg")) {
+        c.ellipse(cx, cy + h * 0.1f, w * 0.3f, h * 0.38f, P[has(look, "explosive") ? ACC : BODY_L]);
+        c.set(static_cast<int>(cx), static_cast<int>(cy), P[BODY_D]);
+    } else if (has(look, "weight")) {
+        c.disc(cx, cy, w * 0.4f, P[BODY_D]);
+        c.disc(cx - 2, cy - 2, w * 0.15f, P[BODY]);
+    } else if (has(look, "overlay")) {
+        c.ring(cx, cy, w * (0.3f + 0.15f * std::sin(ph)), 1, P[GLOW]);
+        return;
+    } else if (has(look, "tendril")) {
+        c.triangle(0, cy - 2, 0, cy + 2, w - 1, cy, P[BODY_L]);
+    } else {
+        c.disc(cx, cy, w * 0.35f, P[BODY]);
+    }
+    c.outline();
+}
+
+// ------------------------------------------------------------------------------------------------------------
+
+struct Job {
+    const Entry* e;
+};
+
+class Generator {
+public:
+    Generator(const PaletteBook& book, const TrueType& tt, std::filesystem::path outDir)
+        : book(book)
+        , tt(tt)
+        , outDir(std::move(outDir))
+    {
+    }
+
+    bool make(const Entry& e, std::string& err)
+    {
+        Canvas c;
+        if (e.kind == "font") {
+            const bool small = e.hint("font") == "small";
+            if (!tt.ok) {
+                err = "no font for " + e.name;
+                return false;
+            }
+            makeBitmapFont(tt, small ? 11.0f : 14.0f, e.hint("outline") == "1", c);
+        } else {
+            const int cols = e.cols > 0 ? e.cols : e.frames;
+            const int rows = (e.frames + cols - 1) / cols;
+            c = Canvas(e.fw * cols, e.fh * rows);
+            const Colours pal = colours(e);
+            Rng rng(e.name);
+            for (int f = 0; f < e.frames; ++f) {
+                const int x = (f % cols) * e.fw, y = (f / cols) * e.fh;
+                c.clip(x, y, e.fw, e.fh);
+                c.origin(x, y);
+                drawFrame(c, e, pal, f, rng);
+            }
+            c.unclip();
+            c.origin(0, 0);
+        }
+        sf::Image img;
+        img.create(static_cast<unsigned>(c.w()), static_cast<unsigned>(c.h()), sf::Color::Transparent);
+        for (int y = 0; y < c.h(); ++y)
+            for (int x = 0; x < c.w(); ++x) {
+                const Rgba p = c.pixels()[static_cast<size_t>(y * c.w() + x)];
+                if (p.a)
+                    img.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color(p.r, p.g, p.b, p.a));
+            }
+        const std::filesystem::path target = outDir / e.name;
+        if (!img.saveToFile(target.string())) {
+            err = "cannot write " + target.string();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Colours colours(const Entry& e) const
+    {
+        if (e.kind == "player" || e.kind == "dog") {
+            const std::string group = e.kind == "dog" ? "player_pet" : "player_" + e.hint("class");
+            if (const Colours* c = book.find(group, e.hint("palette", "1")))
+                return *c;
+        }
+        const std::string group = e.hint("pal");
+        if (!group.empty())
+            if (const Colours* c = book.find(group, ""))
+                return *c;
+        float hue = 0;
+        try {
+            hue = std::stof(e.hint("hue", "0"));
+        } catch (...) {
+        }
+        return coloursFromHue(hue);
+    }
+
+    void drawFrame(Canvas& c, const Entry& e, const Colours& pal, int f, Rng& rng)
+    {
+        Frame fr { c, pal, e.fw, e.fh, f, e.frames };
+        Cell cell { c, e.fw, e.fh, f, e.frames, rng };
+        const std::string& k = e.kind;
+        if (k == "player")
+            drawPlayer(fr, e.hint("class"), e.hint("act"));
+        else if (k == "dog")
+            drawDog(fr, e.hint("act"));
+        else if (k == "damsel") {
+            const Colours dp = coloursFromHue(std::stof(e.hint("hue", "0")));
+            Frame dfr { c, dp, e.fw, e.fh, f, e.frames };
+            drawDamsel(dfr, e.hint("look"), e.hint("act"));
+        } else if (k == "creature")
+            drawCreature(fr, e);
+        else if (k == "part")
+            drawPart(fr, e);
+        else if (k == "tiles")
+            tile(cell, e.hint("layer"));
+        else if (k == "nineslice")
+            nineSlice(cell, e.hint("look"));
+        else if (k == "slider")
+            slider(cell);
+        else if (k == "gui")
+            guiPiece(cell, e.hint("look"));
+        else if (k == "icons")
+            iconCell(cell, e.hint("set"));
+        else if (k == "object" || k == "trap" || k == "shrine")
+            object(cell, e.hint("look"));
+        else if (k == "effect")
+            effect(cell, e.hint("look"));
+        else if (k == "projectile")
+            projectile(cell, e.hint("look"));
+        else if (k == "particles")
+            particle(cell);
+        else if (k == "scenery")
+            scenery(c, e.fw, e.fh, e.hint("look"), rng);
+        else if (k == "banner")
+            banner(c, e.fw, e.fh, e.hint("text"), e.hint("big") == "1");
+        else if (k == "flag")
+            flag(c, e.fw, e.fh, e.hint("code"));
+        else if (k == "texture")
+            texture(c, e.fw, e.fh, e.hint("look"));
+        else if (k == "digits") {
+            // frames 0..12: "+", ".", "c", "0".."9"; frames 13..25 the same, highlighted
+            const char glyphs[] = "+.c0123456789";
+            const Rgba col = f >= 13 ? rgb(255, 220, 80) : rgb(255, 255, 255);
+            tinyText(c, 2, 3, std::string(1, glyphs[f % 13]), col, 2);
+            c.outline();
+        } else
+            object(cell, e.name);
+    }
+
+    const PaletteBook& book;
+    const TrueType& tt;
+    std::filesystem::path outDir;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::cerr << "usage: gen_art <manifest.tsv> <palettes.json> <font.ttf> <output gfx folder>\n";
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Entry> entries;
+    std::string err;
+    if (!readManifest(argv[1], entries, err)) {
+        std::cerr << "gen_art: " << err << "\n";
+        return 1;
+    }
+    PaletteBook book;
+    if (!book.load(argv[2], err)) {
+        std::cerr << "gen_art: " << err << "\n";
+        return 1;
+    }
+    TrueType tt;
+    {
+        std::ifstream in(argv[3], std::ios::binary);
+        tt.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        tt.ok = !tt.data.empty()
+            && stbtt_InitFont(&tt.info, tt.data.data(), stbtt_GetFontOffsetForIndex(tt.data.data(), 0)) != 0;
+        if (!tt.ok)
+            std::cerr << "gen_art: cannot read font " << argv[3] << "\n";
+    }
+    const std::filesystem::path outDir = argv[4];
+    std::error_code ec;
+    for (const Entry& e : entries) {
+        std::filesystem::create_directories((outDir / e.name).parent_path(), ec);
+        if (ec) {
+            std::cerr << "gen_art: cannot create folder for " << e.name << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    Generator gen(book, tt, outDir);
+    std::atomic<size_t> next { 0 };
+    std::atomic<int> failures { 0 };
+    std::mutex errMutex;
+    const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i)
+        pool.emplace_back([&] {
+            for (size_t k; (k = next++) < entries.size();) {
+                std::string e2;
+                if (!gen.make(entries[k], e2)) {
+                    std::lock_guard<std::mutex> lock(errMutex);
+                    std::cerr << "gen_art: " << e2 << "\n";
+                    ++failures;
+                }
+            }
+        });
+    for (auto& t : pool)
+        t.join();
+    const auto ms
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "gen_art: " << entries.size() - static_cast<size_t>(failures.load()) << " images in " << ms << " ms\n";
+    return failures ? 1 : 0;
+}
