@@ -34,8 +34,8 @@ void EMusic::measureLength()
 void EMusic::setLoopPoint(float seconds)
 {
     const double samples = static_cast<double>(getSampleRate()) * seconds * getChannelCount() + 0.5;
-    loopStart = (std::isfinite(samples) && samples > 0.0 && samples < 4294967295.0) ? static_cast<unsigned int>(samples)
-                                                                                      : 0u;
+    loopStart
+        = (std::isfinite(samples) && samples > 0.0 && samples < 4294967295.0) ? static_cast<unsigned int>(samples) : 0u;
 }
 
 void EMusic::setVolume(EMusic* track, float volume)

@@ -7,7 +7,9 @@
 #include "resources/AssetCatalogue.h"
 #include "resources/EMusic.h"
 #include "resources/ESoundBuffer.h"
+#include "resources/PaletteDatabase.h"
 #include "resources/ResourceArchive.h"
+#include "resources/TFont.h"
 
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <SFML/Audio/SoundFileReader.hpp>
@@ -88,7 +90,7 @@ struct Registry {
     // The smooth filter each font asked for; applied to its glyph pages by finishInitialization, which has
     // the graphics context (guarded by the font lock).
     std::map<std::string, bool> fontSmoothing;
-    std::map<std::string, TFont*> bitmapFonts; // PENDING-PALFONT
+    AssetMap<TFont> bitmapFonts;
     AssetMap<ESoundBuffer> soundBuffers;
     std::vector<std::string> soundNames;
     AssetMap<EMusic> music;
@@ -403,8 +405,8 @@ void ResourceManager::initializeWithTasks(
             r.threads.emplace_back(runTasks, i % 2 == 0);
         } catch (const std::system_error& e) {
             LOG(L_ERROR) << "ResourceManager::initialize"
-                         << ": could not start loader thread " << i << " (" << e.what() << "); going on with "
-                         << i << " thread(s).";
+                         << ": could not start loader thread " << i << " (" << e.what() << "); going on with " << i
+                         << " thread(s).";
             r.threadCount = static_cast<int>(i);
             break;
         }
@@ -723,7 +725,7 @@ void ResourceManager::cleanUp()
     r.outlineTextures.clear();
     r.paletteTextures.clear();
     r.fonts.clear();
-    // PENDING-PALFONT r.bitmapFonts.clear();
+    r.bitmapFonts.clear();
     r.soundBuffers.clear();
     r.music.clear();
     r.shaders.clear();
@@ -923,9 +925,8 @@ bool ResourceManager::loadMusic(const std::string& name)
     if (recordAsset(name, CATEGORY_MUSIC))
         return true;
     Registry& r = reg();
-    auto alreadyLoaded = [&name] {
-        LOG(L_INFO) << name << " has already been loaded! Ignoring request to load it again...";
-    };
+    auto alreadyLoaded
+        = [&name] { LOG(L_INFO) << name << " has already been loaded! Ignoring request to load it again..."; };
     {
         std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC));
         if (r.music.count(name) != 0) {
@@ -966,6 +967,32 @@ bool ResourceManager::loadMusic(const std::string& name)
         return false;
     }
     return true;
+}
+
+void ResourceManager::loadTFont(const std::string& name, const sf::Image& image, int32_t spacing)
+{
+    const char* const origin = "ResourceManager::loadTFont";
+    Registry& r = reg();
+    TFont* existing = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_BITMAP_FONTS));
+        existing = find(r.bitmapFonts, name);
+    }
+    if (existing != nullptr) {
+        existing->loadFromImage(name, image, spacing);
+        if (!existing->isLoaded()) {
+            LOG(L_WARNING) << origin << ": failed to reload TFont " << name;
+        }
+        return;
+    }
+    auto font = std::make_unique<TFont>();
+    font->loadFromImage(name, image, spacing);
+    if (!font->isLoaded()) {
+        LOG(L_ERROR) << origin << ": failed to load TFont " << name;
+        return;
+    }
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_BITMAP_FONTS));
+    r.bitmapFonts.try_emplace(name, std::move(font));
 }
 
 bool ResourceManager::loadShader(const std::string& name, int type)
@@ -1151,6 +1178,139 @@ const ResourceManager::ImageRecord* ResourceManager::findPaletteImage(const std:
     return find(reg().paletteImages, key);
 }
 
+namespace {
+
+// Recolours the image of file with one palette of the group and stores it under the swap key.
+bool paletteSwap(const std::string& file, const PaletteDatabase::PaletteGroup& group, const std::string& paletteName)
+{
+    const char* const origin = "ResourceManager::processPaletteSwap";
+    Registry& r = reg();
+    const std::string key = file + group.name + paletteName;
+    auto copy = std::make_unique<ImageRecord>();
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_IMAGES));
+        const ImageRecord* record = find(r.images, file);
+        if (record == nullptr) {
+            LOG(L_ERROR) << origin << ": could not find image \"" << file << "\"";
+            return false;
+        }
+        *copy = *record;
+    }
+    auto palette = group.palettes.find(paletteName);
+    if (palette == group.palettes.end()
+        || !palette->second.generatePaletteSwap(copy->image, group.defaultPalette, -1)) {
+        LOG(L_ERROR) << origin << ": failed to generate palette swap \"" << file << "\"->\""
+                     << group.defaultPalette.name << "\"->\"" << paletteName << "\"";
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_PALETTE_IMAGES));
+    r.paletteImages.try_emplace(key, std::move(copy)); // an existing swap keeps its first image
+    return true;
+}
+
+// A copy of a palette group, taken under the palette-database lock while loading runs.
+PaletteDatabase::PaletteGroup copyPaletteGroup(const std::string& name)
+{
+    std::unique_lock<std::mutex> guard;
+    if (isLoading())
+        guard = std::unique_lock<std::mutex>(lockOf(LOCK_PALETTE_DATABASE));
+    return PaletteDatabase::getPaletteGroup(name);
+}
+
+} // namespace
+
+bool ResourceManager::runPaletteGroupTask(const std::string& groupName)
+{
+    const PaletteDatabase::PaletteGroup group = copyPaletteGroup(groupName);
+    for (const std::string& file : group.textureNames) {
+        for (const auto& entry : group.palettes) {
+            if (!paletteSwap(file, group, entry.first))
+                return false;
+        }
+    }
+    return true;
+}
+
+void ResourceManager::runPaletteDatabaseTask()
+{
+    std::vector<std::string> groups;
+    {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_PALETTE_DATABASE));
+        PaletteDatabase::initialize();
+        groups = PaletteDatabase::getPaletteGroupNames();
+    }
+    for (const std::string& group : groups)
+        queueTask(group, ResourceTask::PALETTE_GROUP, 0.0f, 1.0f);
+}
+
+bool ResourceManager::processPaletteSwap(const std::string& file, const std::string& group, const std::string& palette)
+{
+    return paletteSwap(file, copyPaletteGroup(group), palette);
+}
+
+sf::Texture* ResourceManager::getTextureAltPalette(
+    const std::string& fileName, const std::string& paletteGroup, const std::string& paletteName)
+{
+    const PaletteDatabase::PaletteGroup group = copyPaletteGroup(paletteGroup);
+    if (paletteName == group.defaultPalette.name)
+        return getTexture(fileName, false);
+    Registry& r = reg();
+    return lookUpTexture(fileName + paletteGroup + paletteName, r.paletteTextures, LOCK_PALETTE_TEXTURES,
+        r.paletteImages, LOCK_PALETTE_IMAGES, true, "ResourceManager::getTextureAltPalette");
+}
+
+void ResourceManager::reloadAllTexturePaletteSwaps()
+{
+    const char* const origin = "ResourceManager::reloadAllTexturePaletteSwaps";
+    Registry& r = reg();
+    for (const std::string& groupName : PaletteDatabase::getPaletteGroupNames()) {
+        const PaletteDatabase::PaletteGroup group = PaletteDatabase::getPaletteGroup(groupName);
+        for (const std::string& file : group.textureNames) {
+            for (const auto& [paletteName, palette] : group.palettes) {
+                if (paletteName == group.defaultPalette.name)
+                    continue;
+                const std::string key = file + groupName + paletteName;
+                // A sheet that was not drawn yet has no texture: it is uploaded from its image now, so that
+                // its swaps are made from the new palettes too.
+                sf::Texture* plain = find(r.textures, file);
+                if (plain == nullptr) {
+                    if (const ImageRecord* record = find(r.images, file))
+                        plain = uploadTexture(file, *record, r.textures);
+                }
+                if (plain == nullptr) {
+                    LOG(L_ERROR) << origin << ": could not find texture \"" << file << "\"!";
+                    continue;
+                }
+                sf::Image image = plain->copyToImage();
+                sf::Texture* swapped = find(r.paletteTextures, key);
+                if (!palette.generatePaletteSwap(image, group.defaultPalette, -1)) {
+                    LOG(L_ERROR) << origin
+                                 << (swapped != nullptr
+                                            ? ": failed to generate updated palette swap! paletteSwapFileName="
+                                            : ": failed to generate new palette swap! paletteSwapFileName=")
+                                 << key;
+                    continue;
+                }
+                if (swapped != nullptr) {
+                    // The same texture object, so that every sprite holding it shows the new colours.
+                    if (!swapped->loadFromImage(image)) {
+                        LOG(L_ERROR) << origin
+                                     << ": failed to re-load palette swap into memory! paletteSwapFileName=" << key;
+                    }
+                    continue;
+                }
+                auto texture = std::make_unique<sf::Texture>();
+                if (!texture->loadFromImage(image)) {
+                    LOG(L_ERROR) << origin
+                                 << ": failed to load new palette swap into memory! paletteSwapFileName=" << key;
+                    continue;
+                }
+                r.paletteTextures[key] = std::move(texture);
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Shaders
 
@@ -1201,6 +1361,14 @@ sf::Font* ResourceManager::getCjkFont()
     if (isLoading())
         guard = std::unique_lock<std::mutex>(lockOf(LOCK_FONTS));
     return find(reg().fonts, "NotoSansCJKkr-Regular.otf");
+}
+
+TFont* ResourceManager::getBitmapFont(const std::string& name)
+{
+    std::unique_lock<std::mutex> guard;
+    if (isLoading())
+        guard = std::unique_lock<std::mutex>(lockOf(LOCK_BITMAP_FONTS));
+    return find(reg().bitmapFonts, name);
 }
 
 ESoundBuffer* ResourceManager::getSoundBuffer(const std::string& name)
@@ -1299,12 +1467,3 @@ bool ResourceManager::createNewTrz()
     std::fflush(stdout);
     return true;
 }
-
-// PENDING-PALFONT: temporary bodies until the palette database and bitmap font arrive.
-bool ResourceManager::runPaletteGroupTask(const std::string&) { return true; }
-void ResourceManager::runPaletteDatabaseTask() { }
-void ResourceManager::loadTFont(const std::string&, const sf::Image&, int32_t) { }
-TFont* ResourceManager::getBitmapFont(const std::string&) { return nullptr; }
-sf::Texture* ResourceManager::getTextureAltPalette(const std::string&, const std::string&, const std::string&) { return nullptr; }
-bool ResourceManager::processPaletteSwap(const std::string&, const std::string&, const std::string&) { return false; }
-void ResourceManager::reloadAllTexturePaletteSwaps() { }

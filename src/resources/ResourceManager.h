@@ -19,7 +19,7 @@ class Font;
 class RenderTexture;
 class Shader;
 class Texture;
-}
+} // namespace sf
 
 // One loading job of the resource manager: an asset name, a task type and two numbers whose meaning depends
 // on the type. attempts counts the runs: a failed run is retried (at the back of the post-processing

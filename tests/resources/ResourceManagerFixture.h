@@ -5,6 +5,7 @@
 #include "combat/AttackScriptDatabase.h"
 #include "input/Config.h"
 #include "resources/AssetCatalogue.h"
+#include "resources/PaletteDatabase.h"
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -24,6 +25,7 @@ protected:
         ResourceManager::cleanUp();
         Config::publish(nullptr);
         AttackScriptDatabase::clear();
+        PaletteDatabase::clear();
         TempFolderTest::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "resources/EMusic.h"
 #include "resources/ESoundBuffer.h"
 #include "resources/ResourceArchive.h"
+#include "resources/TFont.h"
 
 #include <SFML/Graphics/Font.hpp>
 
@@ -12,8 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <future>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -47,9 +48,9 @@ protected:
 TEST_F(ResourceManagerTest, TasksGoToTheQueueOfTheirType)
 {
     // type -> 0 graphics, 1 sound, 2 post-processing
-    const std::pair<int, int> cases[] = { { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 }, { 5, 2 }, { 6, 2 }, { 7, 2 },
-        { 8, 1 }, { 9, 1 }, { 10, 2 }, { 11, 0 }, { 12, 2 }, { 13, 2 }, { 14, 0 }, { 15, 0 }, { 16, 0 }, { 17, 0 },
-        { 99, 0 } };
+    const std::pair<int, int> cases[]
+        = { { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 }, { 5, 2 }, { 6, 2 }, { 7, 2 }, { 8, 1 }, { 9, 1 }, { 10, 2 },
+              { 11, 0 }, { 12, 2 }, { 13, 2 }, { 14, 0 }, { 15, 0 }, { 16, 0 }, { 17, 0 }, { 99, 0 } };
     for (const auto& [type, queue] : cases) {
         ResourceManager::queueTask("x", type, 0.0f, 1.0f);
         std::size_t lengths[3] = {};
@@ -127,10 +128,9 @@ TEST_F(ResourceManagerTest, ATaskThatFailsBeforeItsAssetExistsSucceedsOnRetry)
     writeImage("gfx/gui/arrow.png", plainImage(4, 4));
     // One graphics-first thread: the attenuation runs before its sound is loaded and is retried from the
     // post-processing queue, which is served after the sound queue.
-    ResourceManager::initializeWithTasks({ task(Task::SOUND_ATTENUATION, "enemy/storm.wav", 0.5f),
-                                             task(Task::SOUND, "enemy/storm.wav", 0.1f, 0.8f),
-                                             task(Task::REPEATED_TEXTURE, "gui/arrow.png"),
-                                             task(Task::IMAGE_WITH_MASK, "gui/arrow.png") },
+    ResourceManager::initializeWithTasks(
+        { task(Task::SOUND_ATTENUATION, "enemy/storm.wav", 0.5f), task(Task::SOUND, "enemy/storm.wav", 0.1f, 0.8f),
+            task(Task::REPEATED_TEXTURE, "gui/arrow.png"), task(Task::IMAGE_WITH_MASK, "gui/arrow.png") },
         false, false, true, 1);
     ASSERT_TRUE(waitForLoaders());
     EXPECT_EQ(ResourceManager::getFinishedTaskCount(), 4);
@@ -162,7 +162,8 @@ TEST_F(ResourceManagerTest, CancellingEmptiesEveryQueue)
     std::size_t graphics = 9, sound = 9, post = 9;
     ResourceManager::getQueueLengths(graphics, sound, post);
     EXPECT_EQ(graphics + sound + post, 0u);
-    EXPECT_TRUE(logContains("ResourceManager::cancelInitialization Removing all initialization tasks in task queue..."));
+    EXPECT_TRUE(
+        logContains("ResourceManager::cancelInitialization Removing all initialization tasks in task queue..."));
     EXPECT_TRUE(logContains("ResourceManager::cancelInitialization Task queues cleared."));
 }
 
@@ -252,10 +253,10 @@ TEST_F(ResourceManagerTest, MissingFilesAreRetriedDroppedAndLoadingGoesOn)
 {
     writeImage("gfx/present.png", plainImage(2, 2));
     writeFile("sfx/present.wav", wavBytes());
-    ResourceManager::initializeWithTasks({ task(Task::IMAGE_WITH_MASK, "absent.png"), task(Task::SOUND, "absent.wav"),
-                                             task(Task::MUSIC, "absent.ogg", 3.0f), task(Task::FONT, "absent.ttf"),
-                                             task(Task::IMAGE_WITH_MASK, "present.png"),
-                                             task(Task::SOUND, "present.wav") },
+    ResourceManager::initializeWithTasks(
+        { task(Task::IMAGE_WITH_MASK, "absent.png"), task(Task::SOUND, "absent.wav"),
+            task(Task::MUSIC, "absent.ogg", 3.0f), task(Task::FONT, "absent.ttf"),
+            task(Task::IMAGE_WITH_MASK, "present.png"), task(Task::SOUND, "present.wav") },
         false, false, true, 2);
     ASSERT_TRUE(waitForLoaders());
     // The image is retried (five runs); sound, music and font failures are counted and not retried.
@@ -454,6 +455,74 @@ TEST_F(ResourceManagerTest, TheDatabaseTasksRunOnceAndWarnOnTheSecondRun)
     EXPECT_EQ(countLines("AttackScriptDatabase::initialize: called more than once!"), 1);
     EXPECT_EQ(countLines("AttackScriptDatabase::initialize: End."), 1);
     ASSERT_NE(ResourceManager::getBuiltInRoomDatabase(), nullptr);
+}
+
+TEST_F(ResourceManagerTest, ThePaletteTaskQueuesOneSwapTaskPerGroup)
+{
+    writeFile("palettes.json", R"({"palette-groups": [
+        { "name": "bat", "texture-names": ["bat.png", "bat_dead.png"],
+          "palettes": [ { "name": "default", "colors": [[0, 0, 0, 255], [255, 255, 255, 255]] },
+                        { "name": "red", "colors": [[200, 0, 0, 255], [255, 255, 0, 255]] } ] },
+        { "name": "ghost", "texture-names": ["missing.png"],
+          "palettes": [ { "name": "default", "colors": [[0, 0, 0, 255]] },
+                        { "name": "blue", "colors": [[0, 0, 200, 255]] } ] } ]})");
+    sf::Image bat;
+    bat.create(3, 1);
+    bat.setPixel(0, 0, sf::Color(0, 0, 0, 255));
+    bat.setPixel(1, 0, sf::Color(255, 255, 255, 128));
+    bat.setPixel(2, 0, sf::Color(0, 0, 0, 0));
+    writeImage("gfx/bat.png", bat);
+    writeImage("gfx/bat_dead.png", plainImage(1, 1, sf::Color::White));
+    ResourceManager::initializeWithTasks({ task(Task::PALETTE_DATABASE, ""), task(Task::IMAGE_WITH_MASK, "bat.png"),
+                                             task(Task::IMAGE_WITH_MASK, "bat_dead.png") },
+        false, false, true, 2);
+    ASSERT_TRUE(waitForLoaders());
+    EXPECT_TRUE(PaletteDatabase::isInitialized());
+    const auto* red = ResourceManager::findPaletteImage("bat.pngbatred");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->image.getPixel(0, 0), sf::Color(200, 0, 0, 255));
+    EXPECT_EQ(red->image.getPixel(1, 0), sf::Color(255, 255, 0, 128)); // keeps its own alpha
+    EXPECT_EQ(red->image.getPixel(2, 0), sf::Color(0, 0, 0, 0));
+    ASSERT_NE(ResourceManager::findPaletteImage("bat_dead.pngbatred"), nullptr);
+    EXPECT_EQ(ResourceManager::findPaletteImage("bat.pngbatdefault"), nullptr);
+    // The group whose sheet never loads is retried and dropped; loading went on.
+    EXPECT_EQ(countLines("ResourceManager::processPaletteSwap: could not find image \"missing.png\""), 5);
+    EXPECT_EQ(countLines(" Failed to execute task: 6, ghost, , 0, 1. Attempted 5 times."), 1);
+    EXPECT_EQ(ResourceManager::getFinishedTaskCount(), 4); // the three queued and the bat group's swaps
+    EXPECT_EQ(ResourceManager::getTaskTotal(), 3);
+}
+
+TEST_F(ResourceManagerTest, BitmapFontTasksCutFontsFromLoadedImages)
+{
+    // Glyph 32 from column 0 to the blue marker at 3; the line-height marker (height 5) opens one more glyph
+    // on the next marker line, which a blue pixel closes.
+    sf::Image good = plainImage(6, 7, sf::Color::White);
+    good.setPixel(0, 0, sf::Color::Red);
+    good.setPixel(3, 0, sf::Color::Blue);
+    good.setPixel(0, 6, sf::Color::Red);
+    good.setPixel(1, 6, sf::Color::Blue);
+    writeImage("gfx/font.png", good);
+    sf::Image open = good;
+    open.setPixel(1, 6, sf::Color::White); // the last glyph is never closed
+    writeImage("gfx/broken.png", open);
+    ResourceManager::initializeWithTasks(
+        { task(Task::BITMAP_FONT, "font.png"), task(Task::BITMAP_FONT_OUTLINED, "broken.png"),
+            task(Task::IMAGE_WITH_OUTLINE, "font.png"), task(Task::IMAGE_WITH_OUTLINE, "broken.png"),
+            task(Task::BITMAP_FONT_OUTLINED, "never.png") },
+        false, false, false);
+    TFont* font = ResourceManager::getBitmapFont("font.png");
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->isLoaded());
+    EXPECT_EQ(font->getSpacing(), 0);
+    EXPECT_EQ(font->getGlyph(32).width, 3);
+    EXPECT_EQ(ResourceManager::getBitmapFont("broken.png"), nullptr);
+    EXPECT_TRUE(logContains("ResourceManager::loadTFont: failed to load TFont broken.png"));
+    EXPECT_EQ(countLines(" Failed to execute task: 13, never.png, , 0, 1. Attempted 5 times."), 1);
+
+    // Running the task again reloads the existing font in place with the other spacing.
+    ResourceManager::initializeWithTasks({ task(Task::BITMAP_FONT_OUTLINED, "font.png") }, false, false, false);
+    EXPECT_EQ(ResourceManager::getBitmapFont("font.png"), font);
+    EXPECT_EQ(font->getSpacing(), -1);
 }
 
 // ---- Masks and outlines ----
