@@ -1,6 +1,7 @@
 // Loads the fuzzer's bytes as "data.trz" from a working folder of its own: no size, length or count read
 // from the archive may allocate beyond the inflated content or read past it, and a damaged archive must
 // leave nothing loaded.
+#include "FuzzWorkFolder.h"
 #include "core/Log.h"
 #include "resources/ResourceArchive.h"
 
@@ -13,17 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path work = [] {
-        auto path = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-archive-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(work);
-    {
-        std::ofstream out("data.trz", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzWorkFolder work("archive");
+    FuzzWorkFolder::writeInput("data.trz", data, size);
     {
         ResourceArchive archive;
         archive.load();
@@ -38,6 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     std::filesystem::remove("data.trz");
-    std::filesystem::current_path(previous);
     return 0;
 }

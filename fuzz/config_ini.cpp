@@ -1,5 +1,6 @@
 // Reads a "config.ini" holding the fuzzer's bytes and writes it back: whatever the file holds, loading
 // must not fail unsafely, the values kept must be in range, and the saved file must read back.
+#include "FuzzWorkFolder.h"
 #include "core/Log.h"
 #include "input/Config.h"
 
@@ -12,28 +13,6 @@
 #include <unistd.h>
 
 namespace {
-// Runs in a working folder of our own, so that the settings files land there; the caller's folder is
-// restored after each input (libFuzzer reads its corpus by relative paths).
-class WorkFolder {
-public:
-    WorkFolder()
-        : previous_(std::filesystem::current_path())
-    {
-        static const std::filesystem::path folder = [] {
-            Log::reportingLevel = -1; // nothing to write to: the logger is not initialised here
-            auto path
-                = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-config-ini-" + std::to_string(getpid()));
-            std::filesystem::create_directories(path / "config");
-            return path;
-        }();
-        std::filesystem::current_path(folder);
-    }
-    ~WorkFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
 bool inRange(const Config& c)
 {
     return c.windowSizeX >= 640 && c.windowSizeY >= 360 && c.musicVolume >= 0.0f && c.musicVolume <= 100.0f
@@ -44,11 +23,9 @@ bool inRange(const Config& c)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WorkFolder work;
-    {
-        std::ofstream out("config/config.ini", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzWorkFolder work("config-ini");
+    std::filesystem::create_directories("config");
+    FuzzWorkFolder::writeInput("config/config.ini", data, size);
     Config config;
     config.languageIndex = 0;
     if (!config.loadIni())

@@ -1,6 +1,7 @@
 // Loads a "palettes.json" holding the fuzzer's bytes: whatever the file holds, loading must not fail
 // unsafely, a refused file must leave the database as it was, and a loaded one must save and read back to
 // the same groups.
+#include "FuzzWorkFolder.h"
 #include "core/Log.h"
 #include "resources/PaletteDatabase.h"
 
@@ -12,28 +13,6 @@
 #include <unistd.h>
 
 namespace {
-// Runs in a working folder of our own; the caller's folder is restored after each input (libFuzzer reads
-// its corpus by relative paths).
-class WorkFolder {
-public:
-    WorkFolder()
-        : previous_(std::filesystem::current_path())
-    {
-        static const std::filesystem::path folder = [] {
-            Log::reportingLevel = -1; // nothing to write to: the logger is not initialised here
-            auto path
-                = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-palettes-json-" + std::to_string(getpid()));
-            std::filesystem::create_directories(path);
-            return path;
-        }();
-        std::filesystem::current_path(folder);
-    }
-    ~WorkFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
 bool sameGroups()
 {
     // Compares the database against itself after a save and a load.
@@ -65,11 +44,8 @@ bool sameGroups()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WorkFolder work;
-    {
-        std::ofstream out("palettes.json", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzWorkFolder work("palettes-json");
+    FuzzWorkFolder::writeInput("palettes.json", data, size);
     // A marker group that a refused file must leave in place.
     PaletteDatabase::clear();
     PaletteDatabase::PaletteGroup marker;
