@@ -1,3 +1,4 @@
+#include "core/CrashHandler.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/StartupOptions.h"
@@ -5,6 +6,7 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemServices.h"
 #include "resources/ResourceManager.h"
 
 #include <chrono>
@@ -44,9 +46,24 @@ int main(int argc, char** argv)
 
     LOG(L_INFO) << "Tarnvel Version " << version;
     LOG(L_INFO) << getOsName();
+    // The crash reporter is a copy of this process: it must be made before any other thread exists.
+    installCrashHandler();
+
+    const std::size_t stackReserve = 102400;
+    std::size_t previousReserve = 0;
+    if (reserveStackForOverflow(stackReserve, previousReserve)) {
+        LOG(L_INFO) << "Main thread stack guaranteed to have " << stackReserve
+                    << "bytes in case of a stack-overflow. (PHEW!) Previous size=" << previousReserve;
+    } else {
+        LOG(L_INFO) << "Failed to reserve stack space for stack-overflows! UH OH...";
+    }
     seedRandomFromDevice();
     LOG(L_INFO) << localDateAndTime();
     LOG(L_INFO) << " ";
+    if (!keepDisplayAwake()) {
+        LOG(L_ERROR) << "WIN32: Unable to set thread execution state! (Used to prevent screen sleep)";
+    }
+    placeConsoleWindow(options.maximiseConsole, options.consoleBottomLeft);
 
     Input input;
     LOG(L_INFO) << "Input initialized.";
