@@ -177,15 +177,21 @@ void Input::stepController(InputController& c)
         bool stillHeld = false;
         for (int action = 0; action < ACTION_COUNT; ++action) {
             const InputBind& primary = c.gamepadBinds[action];
-            bool down = padBindDown(primary, state.axes, state.buttons);
+            const InputBind& second = c.secondaryGamepadBinds[action];
+            bool primaryDown = padBindDown(primary, state.axes, state.buttons);
             // Each direction also fires on its second input (typically the D-pad and the left stick).
-            if (!down && action < 4 && c.secondaryGamepadBinds[action].isSet)
-                down = padBindDown(c.secondaryGamepadBinds[action], state.axes, state.buttons);
-            if (c.waitForRelease && down && primary.sameGamepadInput(c.releaseBind)) {
-                down = false;
+            bool secondDown = action < 4 && second.isSet && padBindDown(second, state.axes, state.buttons);
+            // The input just captured by a rebind does nothing until it was let go once, whichever of the
+            // two binds it went to.
+            if (c.waitForRelease && primaryDown && primary.sameGamepadInput(c.releaseBind)) {
+                primaryDown = false;
                 stillHeld = true;
             }
-            c.currentActions.set(action, down);
+            if (c.waitForRelease && secondDown && second.sameGamepadInput(c.releaseBind)) {
+                secondDown = false;
+                stillHeld = true;
+            }
+            c.currentActions.set(action, primaryDown || secondDown);
         }
         if (c.waitForRelease && !stillHeld)
             c.waitForRelease = false;
