@@ -20,8 +20,8 @@ public:
     {
         static const std::filesystem::path folder = [] {
             Log::reportingLevel = -1; // nothing to write to: the logger is not initialised here
-            auto path = std::filesystem::temp_directory_path()
-                / ("tarnvel-fuzz-input-bindings-" + std::to_string(getpid()));
+            auto path
+                = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-input-bindings-" + std::to_string(getpid()));
             std::filesystem::create_directories(path / "config");
             return path;
         }();
@@ -42,8 +42,9 @@ bool usable(const InputController& c)
         for (const InputBind* pad : { &c.gamepadBinds[action], &c.secondaryGamepadBinds[action] }) {
             if (!pad->isSet)
                 continue;
-            if (pad->keyboard || (pad->isAxis ? pad->axis < 0 || pad->axis >= PAD_AXIS_COUNT
-                                              : pad->button < 0 || pad->button >= PAD_BUTTON_COUNT))
+            if (pad->keyboard
+                || (pad->isAxis ? pad->axis < 0 || pad->axis >= PAD_AXIS_COUNT
+                                : pad->button < 0 || pad->button >= PAD_BUTTON_COUNT))
                 return false;
         }
     }

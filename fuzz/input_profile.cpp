@@ -41,8 +41,9 @@ bool usable(const InputProfile& p)
     for (const InputBind& b : p.binds) {
         if (!b.isSet || b.keyboard != p.keyboard)
             return false;
-        if (b.keyboard ? b.key < 0 || b.key >= KEY_CODE_COUNT
-                       : (b.isAxis ? b.axis < 0 || b.axis >= PAD_AXIS_COUNT : b.button < 0 || b.button >= PAD_BUTTON_COUNT))
+        if (b.keyboard
+                ? b.key < 0 || b.key >= KEY_CODE_COUNT
+                : (b.isAxis ? b.axis < 0 || b.axis >= PAD_AXIS_COUNT : b.button < 0 || b.button >= PAD_BUTTON_COUNT))
             return false;
     }
     return true;

@@ -63,7 +63,8 @@ public:
             state.axes[axis] = sf::Joystick::hasAxis(joystick, a) ? sf::Joystick::getAxisPosition(joystick, a) : 0.0f;
         }
         for (unsigned button = 0; button < state.buttons.size(); ++button)
-            state.buttons[button] = button < sf::Joystick::ButtonCount && sf::Joystick::isButtonPressed(joystick, button);
+            state.buttons[button]
+                = button < sf::Joystick::ButtonCount && sf::Joystick::isButtonPressed(joystick, button);
         return true;
     }
 

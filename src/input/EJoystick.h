@@ -52,7 +52,7 @@ public:
     virtual ~JoystickSource() = default;
     // Called on the main thread before the states are read each pass: lets the source notice pads that
     // came or went. The other calls may come from the polling thread.
-    virtual void refresh() {}
+    virtual void refresh() { }
     virtual bool isConnected(int id) = 0;
     virtual JoystickIdentification getIdentification(int id) = 0;
     // False when the pad does not answer.

@@ -11,11 +11,11 @@
 namespace {
 
 // The actions' string ids (their keys in the files and their Steam action names) and display names.
-constexpr const char* ACTION_HANDLES[ACTION_COUNT] = { "left", "right", "down", "up", "jump", "melee", "range",
-    "skill", "swap", "walk", "playermenu", "pause", "interact", "emote", "chat" };
-constexpr const char* ACTION_DISPLAY_NAMES[ACTION_COUNT] = { "Left", "Right", "Down", "Up", "Jump", "Melee Attack",
-    "Ranged Attack", "Cast Spell", "Swap/Cancel", "Walk", "Menu", "Pause", "Interact", "Emote (Multiplayer Only)",
-    "In-Game Chat (Multiplayer Only)" };
+constexpr const char* ACTION_HANDLES[ACTION_COUNT] = { "left", "right", "down", "up", "jump", "melee", "range", "skill",
+    "swap", "walk", "playermenu", "pause", "interact", "emote", "chat" };
+constexpr const char* ACTION_DISPLAY_NAMES[ACTION_COUNT]
+    = { "Left", "Right", "Down", "Up", "Jump", "Melee Attack", "Ranged Attack", "Cast Spell", "Swap/Cancel", "Walk",
+          "Menu", "Pause", "Interact", "Emote (Multiplayer Only)", "In-Game Chat (Multiplayer Only)" };
 
 constexpr int SLOT_COUNT = 4;
 constexpr int PLACEHOLDER_KEY = 96; // "F12"
@@ -79,7 +79,9 @@ void Input::setActionNames()
 void Input::reset()
 {
     devicesChanged = false;
-    LOG(L_DEBUG) << "Input::reset(" << "-1" << ")";
+    LOG(L_DEBUG) << "Input::reset("
+                 << "-1"
+                 << ")";
     joystickPresent = false;
     LOG(L_DEBUG) << "Input::reset"
                  << " Polling connected joysticks...";
@@ -116,8 +118,8 @@ void Input::update()
 {
     std::swap(keysDown, keysDownPrevious);
     for (int key = 0; key < KEY_CODE_COUNT; ++key) {
-        const bool down = keyboardSource_ ? keyboardSource_(key)
-                                          : sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(key));
+        const bool down
+            = keyboardSource_ ? keyboardSource_(key) : sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(key));
         keysDown.set(key, down);
     }
 

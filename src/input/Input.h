@@ -203,7 +203,8 @@ private:
     void stepController(InputController& c);
     bool validSlot(int slot, const char* origin) const;
     // The state of one pad bind on a pad's state record.
-    static bool padBindDown(const InputBind& bind, const std::array<float, 8>& axes, const std::array<uint8_t, 32>& buttons);
+    static bool padBindDown(
+        const InputBind& bind, const std::array<float, 8>& axes, const std::array<uint8_t, 32>& buttons);
     // Text entry: the caret and anchor kept inside the target, which its owner may have changed.
     void clampTextPositions();
     void setKeyRepeat(bool enabled);

@@ -251,15 +251,16 @@ std::string Input::getBindText(int slot, int action, bool secondary) const
             return getGamepadBindName(bind);
         if (!bind.isAxis)
             return formatText(translateInContext("Gamepad Binds", "Button {1}"), { std::to_string(bind.button) });
-        return formatText(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", bind.axisPositive ? 2 : 1),
+        return formatText(
+            translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", bind.axisPositive ? 2 : 1),
             { std::to_string(bind.axis) });
     }
 
     SteamController* steam = Steam::controller();
     if (!steam)
         return translate("ERROR");
-    const std::vector<int32_t> origins
-        = steam->getDigitalActionOrigins(c.steamControllerHandle, steamActionSetHandle, steamDigitalActionHandles[action]);
+    const std::vector<int32_t> origins = steam->getDigitalActionOrigins(
+        c.steamControllerHandle, steamActionSetHandle, steamDigitalActionHandles[action]);
     return steam->getStringForActionOrigin(origins.empty() ? 0 : origins.front());
 }
 
@@ -388,8 +389,8 @@ bool Input::load()
                     continue;
                 }
                 if (!padBindReadable(bind)) {
-                    LOG(L_WARNING) << "Input::load: pad input \"" << descriptor << "\" of " << section << "."
-                                   << handle << " does not exist; ignored";
+                    LOG(L_WARNING) << "Input::load: pad input \"" << descriptor << "\" of " << section << "." << handle
+                                   << " does not exist; ignored";
                     continue;
                 }
                 if (!primaryTaken) {
@@ -475,7 +476,10 @@ void Input::upgradeLegacyBinds(estream& in)
                 continue; // version 6 had no walk action
             Record& r = s.records[action];
             r.present = true;
-            in.readByte(r.primaryIsAxis).readByte(r.primaryPositive).readInt32(r.primaryAxis).readInt32(r.primaryButton);
+            in.readByte(r.primaryIsAxis)
+                .readByte(r.primaryPositive)
+                .readInt32(r.primaryAxis)
+                .readInt32(r.primaryButton);
             in.readByte(r.secondaryIsAxis)
                 .readByte(r.secondaryPositive)
                 .readInt32(r.secondaryAxis)
@@ -491,8 +495,8 @@ void Input::upgradeLegacyBinds(estream& in)
     auto keyBind = [](int32_t key, const InputBind& current, const char* what) {
         if (key >= 0 && key < KEY_CODE_COUNT)
             return InputBind::keyboardKey(key);
-        LOG(L_WARNING) << "Input::upgradeLegacyBinds: key code " << key << " of " << what
-                       << " does not exist; keeping " << getKeyName(current.key);
+        LOG(L_WARNING) << "Input::upgradeLegacyBinds: key code " << key << " of " << what << " does not exist; keeping "
+                       << getKeyName(current.key);
         return current;
     };
 

@@ -311,10 +311,9 @@ InputGlyph* Input::getControllerButtonSprite(int slot, int action, bool secondar
     case CONTROLLER_PS3:
     case CONTROLLER_OTHER: {
         const InputBind& bind = c.gamepadBinds[action];
-        const int frame = bind.isAxis ? (bind.axis >= 0 && bind.axis < PAD_AXIS_COUNT
-                                                ? 12 + 2 * bind.axis + (bind.axisPositive ? 0 : 1)
-                                                : -1)
-                                      : bind.button;
+        const int frame = bind.isAxis
+            ? (bind.axis >= 0 && bind.axis < PAD_AXIS_COUNT ? 12 + 2 * bind.axis + (bind.axisPositive ? 0 : 1) : -1)
+            : bind.button;
         if (frame < 0)
             return nullptr;
         genericGlyph.setFrame(frame);
@@ -340,8 +339,8 @@ InputGlyph* Input::getSteamGlyphSprite(int slot, int action)
     if (!glyphsLoaded)
         loadGlyphSprites();
     const InputController& c = controllers[slot];
-    const std::vector<int32_t> origins
-        = steam->getDigitalActionOrigins(c.steamControllerHandle, steamActionSetHandle, steamDigitalActionHandles[action]);
+    const std::vector<int32_t> origins = steam->getDigitalActionOrigins(
+        c.steamControllerHandle, steamActionSetHandle, steamDigitalActionHandles[action]);
     if (origins.empty() || origins.front() == 0)
         return nullptr;
     const int origin = origins.front();

@@ -30,7 +30,8 @@ public:
     virtual void activateActionSet(uint64_t controller, uint64_t actionSet) = 0;
     virtual SteamDigitalActionData getDigitalActionData(uint64_t controller, uint64_t digitalAction) = 0;
     // The origins bound to a digital action in an action set, in Steam's order (empty when none).
-    virtual std::vector<int32_t> getDigitalActionOrigins(uint64_t controller, uint64_t actionSet, uint64_t digitalAction)
+    virtual std::vector<int32_t> getDigitalActionOrigins(
+        uint64_t controller, uint64_t actionSet, uint64_t digitalAction)
         = 0;
     // The player-visible name of an origin (origin 0 is "none").
     virtual std::string getStringForActionOrigin(int32_t origin) = 0;
@@ -54,7 +55,8 @@ public:
     uint64_t getDigitalActionHandle(const std::string& actionName) override;
     void activateActionSet(uint64_t controller, uint64_t actionSet) override;
     SteamDigitalActionData getDigitalActionData(uint64_t controller, uint64_t digitalAction) override;
-    std::vector<int32_t> getDigitalActionOrigins(uint64_t controller, uint64_t actionSet, uint64_t digitalAction) override;
+    std::vector<int32_t> getDigitalActionOrigins(
+        uint64_t controller, uint64_t actionSet, uint64_t digitalAction) override;
     std::string getStringForActionOrigin(int32_t origin) override;
 
     // The name a handle was handed out for ("" for an unknown handle).

@@ -5,7 +5,7 @@
 
 namespace {
 
-class BindDescriptorTest : public InputTest {};
+class BindDescriptorTest : public InputTest { };
 
 TEST_F(BindDescriptorTest, KeyNamesFollowTheKeyCodes)
 {
@@ -40,8 +40,8 @@ TEST_F(BindDescriptorTest, DescriptorsParseToBinds)
     };
     for (const Case& c : cases) {
         const InputBind bind = Input::getBindFromDescriptor(c.text);
-        EXPECT_EQ(std::make_tuple(bind.keyboard, bind.isSet, bind.isAxis, bind.axisPositive, bind.key, bind.button,
-                      bind.axis),
+        EXPECT_EQ(std::make_tuple(
+                      bind.keyboard, bind.isSet, bind.isAxis, bind.axisPositive, bind.key, bind.button, bind.axis),
             std::make_tuple(c.keyboard, c.isSet, c.isAxis, c.positive, c.key, c.button, c.axis))
             << '"' << c.text << '"';
     }
@@ -57,7 +57,8 @@ TEST_F(BindDescriptorTest, BindsWriteAsDescriptors)
     EXPECT_EQ(Input::getBindDescriptor(InputBind::keyboardKey(100), true), "Pause");
     EXPECT_EQ(Input::getBindDescriptor(InputBind::keyboardKey(101), true), "Unknown");
     // Every written descriptor reads back to the same bind.
-    for (const InputBind& bind : { InputBind::padButton(31), InputBind::padAxis(7, true), InputBind::padAxis(4, false) })
+    for (const InputBind& bind :
+        { InputBind::padButton(31), InputBind::padAxis(7, true), InputBind::padAxis(4, false) })
         EXPECT_TRUE(Input::getBindFromDescriptor(Input::getBindDescriptor(bind, false)).sameGamepadInput(bind));
 }
 
@@ -73,11 +74,11 @@ TEST_F(BindDescriptorTest, PadNamesOfXInputStylePads)
 {
     const std::vector<std::pair<InputBind, std::string>> cases = { { InputBind::padButton(0), "Up (D-pad)" },
         { InputBind::padButton(5), "Back" }, { InputBind::padButton(9), "Right Shoulder" },
-        { InputBind::padButton(10), "A" }, { InputBind::padButton(13), "Y" }, { InputBind::padButton(15), "Right Trigger" },
-        { InputBind::padButton(16), "?" }, { InputBind::padButton(-1), "?" },
-        { InputBind::padAxis(0, false), "Left (L-Stk)" }, { InputBind::padAxis(1, true), "Down (L-Stk)" },
-        { InputBind::padAxis(3, false), "Up (R-Stk)" }, { InputBind::padAxis(4, true), "Right (R-Stk)" },
-        { InputBind::padAxis(2, true), "?" } };
+        { InputBind::padButton(10), "A" }, { InputBind::padButton(13), "Y" },
+        { InputBind::padButton(15), "Right Trigger" }, { InputBind::padButton(16), "?" },
+        { InputBind::padButton(-1), "?" }, { InputBind::padAxis(0, false), "Left (L-Stk)" },
+        { InputBind::padAxis(1, true), "Down (L-Stk)" }, { InputBind::padAxis(3, false), "Up (R-Stk)" },
+        { InputBind::padAxis(4, true), "Right (R-Stk)" }, { InputBind::padAxis(2, true), "?" } };
     for (const auto& [bind, name] : cases)
         EXPECT_EQ(Input::getGamepadBindName(bind), name) << Input::getBindDescriptor(bind, false);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-class EJoystickTest : public InputTest {};
+class EJoystickTest : public InputTest { };
 
 // The events of the queue as text, e.g. "+0 -0".
 std::string eventText(const std::vector<JoystickEvent>& events)
@@ -188,8 +188,8 @@ TEST_F(EJoystickTest, EventsReachInputInOrder)
         if (line.find("Input::joystick") != std::string::npos)
             order.push_back(line.substr(line.find("Input::joystick")));
     EXPECT_EQ(order,
-        (std::vector<std::string> { "Input::joystickConnectEvent: 0", "Input::joystickConnectEvent: 1",
-            "Input::joystickDisconnectEvent: 0" }));
+        (std::vector<std::string> {
+            "Input::joystickConnectEvent: 0", "Input::joystickConnectEvent: 1", "Input::joystickDisconnectEvent: 0" }));
     ASSERT_EQ(input.devices.size(), 2u);
     EXPECT_EQ(input.devices[1].name, "XInput Controller 2");
     EXPECT_EQ(input.devices[1].joystickId, 1);

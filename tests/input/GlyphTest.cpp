@@ -3,7 +3,7 @@
 
 namespace {
 
-class GlyphTest : public InputTest {};
+class GlyphTest : public InputTest { };
 
 TEST_F(GlyphTest, GlyphFramesBySheet)
 {

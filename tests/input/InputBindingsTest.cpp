@@ -45,7 +45,8 @@ TEST_F(InputBindingsTest, FreshRunWritesTheDefaultBinds)
     EXPECT_FALSE(input.load());
     EXPECT_TRUE(logContains("Input::load Invalid directory: \"./config\""));
     ASSERT_TRUE(input.save());
-    EXPECT_EQ(readFile("config/input.ini"), defaultSection(0) + defaultSection(1) + defaultSection(2) + defaultSection(3));
+    EXPECT_EQ(
+        readFile("config/input.ini"), defaultSection(0) + defaultSection(1) + defaultSection(2) + defaultSection(3));
 
     // With the folder but no file: the built-in binds and the other error line.
     Input again;
@@ -58,16 +59,17 @@ TEST_F(InputBindingsTest, FreshRunWritesTheDefaultBinds)
 TEST_F(InputBindingsTest, EditedFileIsReadBack)
 {
     writeFile("config/input.ini",
-        defaultSection(0) + "[Controller 1]\n"
-                            "enabled=true\n"
-                            "tryToUseJoystick=true\n"
-                            "joystickId=2\n"
-                            "usingSteamController=true\n"
-                            "steamControllerHandle=18446744073709551615\n"
-                            "left=Left | Right\n"
-                            "jump=[+3] | Space\n"
-                            "melee=[2]\n"
-                            "up=[0] | [-4] | [6]\n"
+        defaultSection(0)
+            + "[Controller 1]\n"
+              "enabled=true\n"
+              "tryToUseJoystick=true\n"
+              "joystickId=2\n"
+              "usingSteamController=true\n"
+              "steamControllerHandle=18446744073709551615\n"
+              "left=Left | Right\n"
+              "jump=[+3] | Space\n"
+              "melee=[2]\n"
+              "up=[0] | [-4] | [6]\n"
             + defaultSection(2) + "[Controller 3]\nenabled=true\n");
     Input input;
     ASSERT_TRUE(input.load());
@@ -213,7 +215,10 @@ void writeLegacyBlock(estream& out, int32_t version, int32_t chatKey, const std:
             .writeInt32(static_cast<int32_t>(s.handle & 0xFFFFFFFFu))
             .writeInt32(static_cast<int32_t>(s.handle >> 32));
         for (const LegacyRecord& r : s.records) {
-            out.writeByte(r.primaryIsAxis).writeByte(r.primaryPositive).writeInt32(r.primaryAxis).writeInt32(r.primaryButton);
+            out.writeByte(r.primaryIsAxis)
+                .writeByte(r.primaryPositive)
+                .writeInt32(r.primaryAxis)
+                .writeInt32(r.primaryButton);
             out.writeByte(r.secondaryIsAxis)
                 .writeByte(r.secondaryPositive)
                 .writeInt32(r.secondaryAxis)

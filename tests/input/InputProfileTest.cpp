@@ -162,8 +162,8 @@ TEST_F(InputProfileTest, BrokenProfilesAreRefusedWhole)
     input.createBuiltInProfiles();
     input.loadProfiles();
     EXPECT_EQ(input.profiles.size(), 4u); // nothing half-loaded joins the list
-    EXPECT_TRUE(logContains(
-        "InputProfile::loadProfile Invalid profile profile_x.ini. Profile must be either for a keyboard or a gamepad, not both."));
+    EXPECT_TRUE(logContains("InputProfile::loadProfile Invalid profile profile_x.ini. Profile must be either for a "
+                            "keyboard or a gamepad, not both."));
     EXPECT_TRUE(logContains("InputProfile::loadProfile Invalid profile profile_none.ini. Not a keyboard or gamepad."));
     EXPECT_TRUE(logContains("InputProfile::loadProfile Bind jump undefined in profile profile_nojump.ini"));
 
@@ -192,7 +192,8 @@ TEST_F(InputProfileTest, UnusableBindsTakeTheBuiltInDefault)
     EXPECT_EQ(keys.binds[ACTION_JUMP].key, 18); // "Default Keyboard": S
     EXPECT_TRUE(keys.binds[ACTION_JUMP].keyboard);
     EXPECT_EQ(keys.binds[ACTION_MELEE].key, 3); // D
-    EXPECT_TRUE(logContains("InputProfile::loadProfile: unusable bind \"Nope\" of melee in profile profile_mixed.ini, using D"));
+    EXPECT_TRUE(logContains(
+        "InputProfile::loadProfile: unusable bind \"Nope\" of melee in profile profile_mixed.ini, using D"));
     InputProfile pad;
     ASSERT_TRUE(pad.loadProfile("./config/profile_padbad.ini"));
     EXPECT_EQ(pad.binds[ACTION_JUMP].button, 10); // "Default (XInput)"

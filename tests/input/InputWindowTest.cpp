@@ -6,9 +6,15 @@
 #include <SFML/Window/Window.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,18 +28,33 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        window.create(sf::VideoMode(320, 200), TITLE);
-        input.setWindow(&window);
+        // The keyboard and the focus belong to the whole display: tests that press keys on the same display
+        // take turns (CTest runs test processes side by side).
+        std::string lockName = std::string("tarnvel-keyboard-") + display + ".lock";
+        for (char& c : lockName)
+            if (c == ':' || c == '/')
+                c = '_';
+        lockFd_ = open((std::filesystem::temp_directory_path() / lockName).c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(lockFd_, 0);
+        ASSERT_EQ(flock(lockFd_, LOCK_EX), 0);
+        // Even an empty window object opens the display, so it is made only here.
+        window = std::make_unique<sf::Window>(sf::VideoMode(320, 200), TITLE);
+        input.setWindow(window.get());
         pumpFor(std::chrono::milliseconds(200));
         // Without a window manager, focus is set directly.
         ASSERT_EQ(xdotool(std::string("search --sync --name ") + TITLE + " windowfocus --sync"), 0);
     }
     void TearDown() override
     {
-        // Never leave a key down on the display for the next test.
-        xdotool("keyup s keyup shift keyup ctrl");
-        if (window.isOpen())
-            window.close();
+        if (window) {
+            // Never leave a key down on the display for the next test.
+            xdotool("keyup s keyup shift keyup ctrl");
+            window->close();
+        }
+        if (lockFd_ >= 0) {
+            flock(lockFd_, LOCK_UN);
+            close(lockFd_);
+        }
         InputTest::TearDown();
     }
 
@@ -43,7 +64,7 @@ protected:
     void pumpEvents()
     {
         sf::Event event;
-        while (window.pollEvent(event)) {
+        while (window && window->pollEvent(event)) {
             if (event.type == sf::Event::KeyPressed) {
                 ++keyEvents;
                 if (input.textEntryActive) {
@@ -79,9 +100,12 @@ protected:
         return false;
     }
 
-    sf::Window window;
+    std::unique_ptr<sf::Window> window;
     Input input;
     int keyEvents = 0;
+
+private:
+    int lockFd_ = -1;
 };
 
 TEST_F(InputWindowTest, KeyPressesDriveTheBoundActions)

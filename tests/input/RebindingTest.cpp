@@ -137,8 +137,8 @@ TEST_F(RebindingTest, PadCaptureShowsWhatIsHeld)
     EJoystick::poll();
     input.update();
     EXPECT_EQ(input.debugBindingLines,
-        (std::vector<std::string> { "-DEBUG JOYSTICK BINDING-", "Generic Gamepad", "Product[17] / Vendor: [121]",
-            "Button Held: 3" }));
+        (std::vector<std::string> {
+            "-DEBUG JOYSTICK BINDING-", "Generic Gamepad", "Product[17] / Vendor: [121]", "Button Held: 3" }));
 
     // A stick and a button together never bind; the stick at exactly 40 does not count.
     pads.setAxis(0, 0, -41.0f);
