@@ -163,6 +163,15 @@ float IniFile::getFloat(const std::string& section, const std::string& key, floa
     return value ? parse<float>(*value).value_or(fallback) : fallback;
 }
 
+uint64_t IniFile::getUInt64(const std::string& section, const std::string& key, uint64_t fallback) const
+{
+    const std::string* value = find(section, key);
+    // The stream reader would wrap a negative number around; a handle is never negative.
+    if (!value || value->find('-') != std::string::npos)
+        return fallback;
+    return parse<uint64_t>(*value).value_or(fallback);
+}
+
 void IniFile::setString(const std::string& section, const std::string& key, const std::string& value)
 {
     Section* target = nullptr;
@@ -193,6 +202,11 @@ void IniFile::setInt(const std::string& section, const std::string& key, int32_t
 }
 
 void IniFile::setFloat(const std::string& section, const std::string& key, float value)
+{
+    setString(section, key, print(value));
+}
+
+void IniFile::setUInt64(const std::string& section, const std::string& key, uint64_t value)
 {
     setString(section, key, print(value));
 }

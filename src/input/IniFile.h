@@ -38,6 +38,7 @@ public:
     bool getBool(const std::string& section, const std::string& key, bool fallback) const;
     int32_t getInt(const std::string& section, const std::string& key, int32_t fallback) const;
     float getFloat(const std::string& section, const std::string& key, float fallback) const;
+    uint64_t getUInt64(const std::string& section, const std::string& key, uint64_t fallback) const;
 
     // Sets a key: an existing key keeps its place, a new one goes to the end of its section, and a new
     // section to the end of the file. Booleans are written "true"/"false", floats in the library's default
@@ -46,6 +47,7 @@ public:
     void setBool(const std::string& section, const std::string& key, bool value);
     void setInt(const std::string& section, const std::string& key, int32_t value);
     void setFloat(const std::string& section, const std::string& key, float value);
+    void setUInt64(const std::string& section, const std::string& key, uint64_t value);
 
     const std::vector<Section>& sections() const { return sections_; }
     void clear() { sections_.clear(); }

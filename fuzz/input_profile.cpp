@@ -1,0 +1,81 @@
+// Reads a profile file holding the fuzzer's bytes: a profile that loads has one usable bind of its own kind
+// per action, its name never gives a file name outside the settings folder, and it saves and reads back
+// the same.
+#include "core/Log.h"
+#include "input/InputProfile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+// Runs in a working folder of our own, so that the settings files land there; the caller's folder is
+// restored after each input (libFuzzer reads its corpus by relative paths).
+class WorkFolder {
+public:
+    WorkFolder()
+        : previous_(std::filesystem::current_path())
+    {
+        static const std::filesystem::path folder = [] {
+            Log::reportingLevel = -1; // nothing to write to: the logger is not initialised here
+            auto path
+                = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-input-profile-" + std::to_string(getpid()));
+            std::filesystem::create_directories(path / "config");
+            return path;
+        }();
+        std::filesystem::current_path(folder);
+    }
+    ~WorkFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+bool usable(const InputProfile& p)
+{
+    if (p.binds.size() != ACTION_COUNT)
+        return false;
+    for (const InputBind& b : p.binds) {
+        if (!b.isSet || b.keyboard != p.keyboard)
+            return false;
+        if (b.keyboard
+                ? b.key < 0 || b.key >= KEY_CODE_COUNT
+                : (b.isAxis ? b.axis < 0 || b.axis >= PAD_AXIS_COUNT : b.button < 0 || b.button >= PAD_BUTTON_COUNT))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WorkFolder work;
+    {
+        std::ofstream out("config/profile_fuzz.ini", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const std::string fileName = InputProfile::fileNameFor(std::string(reinterpret_cast<const char*>(data), size));
+    if (fileName.find('/') != std::string::npos || fileName.find('\\') != std::string::npos
+        || fileName.find("..") != std::string::npos || fileName.find('\0') != std::string::npos)
+        std::abort();
+
+    InputProfile profile;
+    if (!profile.loadProfile("./config/profile_fuzz.ini"))
+        return 0;
+    if (!usable(profile) || profile.fileName != "profile_fuzz.ini" || !profile.saveProfile())
+        std::abort();
+    InputProfile again;
+    if (!again.loadProfile("./config/profile_fuzz.ini") || again.name != profile.name
+        || again.keyboard != profile.keyboard)
+        std::abort();
+    for (size_t i = 0; i < profile.binds.size(); ++i) {
+        const InputBind& a = profile.binds[i];
+        const InputBind& b = again.binds[i];
+        if (a.keyboard ? a.key != b.key : !a.sameGamepadInput(b))
+            std::abort();
+    }
+    return 0;
+}
