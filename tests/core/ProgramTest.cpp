@@ -1,6 +1,9 @@
 #include "core/Log.h"
+#include "resources/ResourceArchive.h"
 #include "support/TempFolderTest.h"
 
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +36,12 @@ protected:
         Log::shutdown(); // the game writes this folder's log, not the test
     }
 };
+
+std::string readFileAt(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -78,6 +87,25 @@ TEST_F(ProgramTest, DamagedLegacySettingsAreIgnoredAndDefaultsWritten)
     EXPECT_NE(readFile("logs/log.log").find("Could not load legacy configuration file with version: 34"),
         std::string::npos);
     EXPECT_NE(readFile("config/config.ini").find("windowSizeY=720"), std::string::npos);
+}
+
+TEST_F(ProgramTest, GenerateTrzPacksTheRunFolderAndExits)
+{
+    // The generated content of the build's run folder, and world data files of the test's own.
+    for (const char* content : { "gfx", "sfx" })
+        std::filesystem::create_directory_symlink(std::filesystem::path(TARNVEL_RUN_DIR) / content, folder / content);
+    writeFile("rooms.json", "{\"rooms\":[]}");
+    writeFile("palettes.json", readFileAt(std::filesystem::path(TARNVEL_RUN_DIR) / "palettes.json"));
+    writeFile("attacks.json", "{\"attack-scripts\":[]}");
+
+    ASSERT_EQ(runGame({ "--generate-trz" }), 0);
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_NE(archive.getMemoryBlock("gfx/gui/loading.png"), nullptr);
+    EXPECT_NE(archive.getMemoryBlock("sfx/title_theme.ogg"), nullptr);
+    EXPECT_STREQ(archive.getRoomsText(), "{\"rooms\":[]}");
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.uncompressed"));
 }
 
 } // namespace
