@@ -113,9 +113,25 @@ void EMusic::rewind()
 
 void EMusic::stop()
 {
-    EMusic* track = this;
-    for (int i = 0; track != nullptr && i < MAX_CHAIN_LENGTH; ++i, track = track->child)
-        track->sf::Music::stop();
+    if (stoppingForSeek_) {
+        sf::Music::stop();
+        return;
+    }
+    // Bottom up, so that no track of the chain is still playing when the one above it rewinds.
+    EMusic* chain[MAX_CHAIN_LENGTH] = {};
+    int count = 0;
+    for (EMusic* track = this; track != nullptr && count < MAX_CHAIN_LENGTH; track = track->child)
+        chain[count++] = track;
+    while (count > 0)
+        chain[--count]->sf::Music::stop();
+}
+
+void EMusic::setPlayingOffset(sf::Time offset)
+{
+    stoppingForSeek_ = true;
+    sf::Music::setPlayingOffset(offset);
+    stoppingForSeek_ = false;
+    alignChild("EMusic::onSeek");
 }
 
 void EMusic::pause()

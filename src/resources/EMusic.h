@@ -52,6 +52,9 @@ public:
     // Stops (pauses) this track and every track below it in the chain.
     void stop() override;
     void pause() override;
+    // Moves this track (offset counted from the loop start once the track has started) and puts a playing
+    // child at the new offset. The library's stop inside it leaves the chain alone.
+    void setPlayingOffset(sf::Time offset);
 
 protected:
     bool onGetData(Chunk& data) override;
@@ -62,4 +65,7 @@ private:
     void measureLength();
     // Puts a playing or paused child at this track's playing offset when the two differ.
     void alignChild(const char* origin);
+
+    // Set while the library stops this stream on its own way to a new offset.
+    bool stoppingForSeek_ = false;
 };

@@ -292,6 +292,13 @@ TEST_F(EMusicTest, AChainSplitsItsVolumeByTheChildsShare)
     EXPECT_EQ(b->getStatus(), sf::SoundSource::Paused);
     a->play();
     EXPECT_EQ(b->getStatus(), sf::SoundSource::Playing);
+    // Moving the head of the chain takes the child along.
+    a->setPlayingOffset(sf::milliseconds(700));
+    EXPECT_EQ(a->getStatus(), sf::SoundSource::Playing);
+    EXPECT_EQ(b->getStatus(), sf::SoundSource::Playing);
+    EXPECT_GE(b->getPlayingOffset().asMilliseconds(), 690);
+    EXPECT_NEAR(b->getPlayingOffset().asMilliseconds(), a->getPlayingOffset().asMilliseconds(), 50);
+    EXPECT_TRUE(logContains("EMusic::onSeekAligning child offset: 70"));
     ResourceManager::stopAllMusic();
     EXPECT_EQ(a->getStatus(), sf::SoundSource::Stopped);
     EXPECT_EQ(b->getStatus(), sf::SoundSource::Stopped);
