@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class EMusic;
+class ESound;
 class ESoundBuffer;
 class ResourceArchive;
 class RoomDatabase;
@@ -195,12 +197,66 @@ public:
     // The built-in world's room database, or null before its task ran.
     static RoomDatabase* getBuiltInRoomDatabase();
 
+    // ---- Sound effects (main thread) ----
+
+    // Starts a sound effect by name: positional (attenuated and panned from the listener, at x, y in world
+    // pixels) or at full level from the centre. Returns the playing sound, or null when nothing started: on
+    // the server's game thread, for a name that is not loaded (an ERROR line once loading has finished), for
+    // a second start of a non-looping sound within one step, and while more than 200 sounds play.
+    static std::shared_ptr<ESound> playSound(
+        const std::string& name, bool positional = false, float x = 0.0f, float y = 0.0f, bool loop = false);
+    // playSound with positional true.
+    static std::shared_ptr<ESound> playSoundAt(const std::string& name, float x, float y, bool loop = false);
+    // The position of the name in the sorted sound-name list, or the list's length when it is absent (the
+    // index that network events carry).
+    static uint16_t getSoundIndex(const std::string& name);
+    // The sounds started and not yet dropped, in start order.
+    static const std::vector<std::shared_ptr<ESound>>& getActiveSounds();
+    // Where positional sounds are heard from (world pixels); the client sets it every step.
+    static void setListenerPosition(float x, float y);
+    static void getListenerPosition(float& x, float& y);
+    // The server records the id of its game thread when it starts it, and clears it (a default id) when the
+    // thread ends: sounds requested on that thread are not played.
+    static void setServerThreadId(std::thread::id id);
+    static std::thread::id getServerThreadId();
+
+    // ---- Music (main thread) ----
+
+    // Plays a track: with transition it is queued and cross-faded in by updateAudio, else it becomes the
+    // current track at once. restart rewinds it. A name not in the music map only logs.
+    static void playMusic(const std::string& name, bool transition, bool restart);
+    // Plays a track beside the music (the campfire ambience) at the music volume.
+    static void playAltMusic(const std::string& name);
+    // Stops the alternate track and its chain; the slot keeps the track.
+    static void stopAltMusic();
+    // Raises (or clears) the fade-out flag: updateAudio fades the current music (and the alternate track)
+    // away and pauses it.
+    static void setMusicFadeOut(bool fadeOut);
+    // Gives the named track factor x music volume once (a later volume change or fade overwrites it).
+    static void setSpecificMusicVolume(const std::string& name, float factor);
+    // Sets the share of the named track's volume that goes to its chained child (clamped to 0..1).
+    static void setMusicChildPercent(const std::string& name, float percent);
+    // Once per step: clears the sounds' once-per-step marks, updates positional sounds and advances the
+    // music's fades and cross-fades.
+    static void updateAudio();
+
+    static EMusic* getCurrentMusic();
+    static EMusic* getNextMusic();
+    static EMusic* getAltMusic();
+    static float getMusicFade();
+    static bool isMusicFadingOut();
+
     // ---- Volumes (0 to 100) ----
 
+    // Re-applies the volume of every track of the music map that heads its chain (when the value changed).
     static void setMusicVolume(float volume);
+    // Both re-apply the level of every active sound (without a positional update).
     static void setEffectsVolume(float volume);
+    // The game-state factor of the sound level (0 to 1; 1 at start).
+    static void setSoundVolumeScale(float scale);
     static float getMusicVolume();
     static float getEffectsVolume();
+    static float getSoundVolumeScale();
 
     // ---- The packed archive ----
 
