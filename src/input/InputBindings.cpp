@@ -251,8 +251,8 @@ std::string Input::getBindText(int slot, int action, bool secondary) const
             return getGamepadBindName(bind);
         if (!bind.isAxis)
             return formatText(translateInContext("Gamepad Binds", "Button {1}"), { std::to_string(bind.button) });
-        return formatText(
-            translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", bind.axisPositive ? 2 : 1),
+        // Two texts, not one plural pair: languages with a single plural form would lose the sign.
+        return formatText(translateInContext("Gamepad Binds", bind.axisPositive ? "Axis {1}+" : "Axis {1}-"),
             { std::to_string(bind.axis) });
     }
 

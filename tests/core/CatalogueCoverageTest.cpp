@@ -293,17 +293,16 @@ protected:
     }
 };
 
-// The axis text is a singular/plural pair chosen by count 1 for the negative side and 2 for the positive one:
-// a language with a single plural form must not collapse the two.
+// The two axis texts keep their sign in every language.
 TEST_F(CatalogueLanguageTest, GamepadAxisTextsKeepTheirSignInEveryLanguage)
 {
     for (int32_t index = 0; index < LANGUAGE_COUNT; ++index) {
         const std::string code = getLanguageCode(index);
         ASSERT_TRUE(installLanguage(code)) << code;
         const std::string negative
-            = formatText(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 1), { "3" });
+            = formatText(translateInContext("Gamepad Binds", "Axis {1}-"), { "3" });
         const std::string positive
-            = formatText(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 2), { "3" });
+            = formatText(translateInContext("Gamepad Binds", "Axis {1}+"), { "3" });
         EXPECT_TRUE(negative.size() > 2 && negative.substr(negative.size() - 2) == "3-") << code << ": " << negative;
         EXPECT_TRUE(positive.size() > 2 && positive.substr(positive.size() - 2) == "3+") << code << ": " << positive;
     }
