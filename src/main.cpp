@@ -26,6 +26,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -193,7 +194,13 @@ int main(int argc, char** argv)
     std::thread loaderThread;
     if (haveDisplay) {
         if (options.threadsOn) {
-            loaderThread = std::thread([&config] { loadResources(config, true); });
+            try {
+                loaderThread = std::thread([&config] { loadResources(config, true); });
+            } catch (const std::system_error& e) {
+                // Loading still runs threaded (on the resource manager's own threads) from here.
+                LOG(L_ERROR) << "main: cannot start the loader thread, loading from the main thread: " << e.what();
+                loadResources(config, true);
+            }
         } else {
             loadResources(config, false);
             ResourceManager::finishInitialization(false);
@@ -213,9 +220,16 @@ int main(int argc, char** argv)
         config.updateWindowSize(*window);
         ImGuiSfml::init(*window);
         ControllerThreadBlock block { steamAvailable, steamControllerInitialised, tenfootMode, input };
-        if (options.threadsOn)
-            controllerThread = std::thread(initialiseControllers, block);
-        else
+        bool started = false;
+        if (options.threadsOn) {
+            try {
+                controllerThread = std::thread(initialiseControllers, block);
+                started = true;
+            } catch (const std::system_error& e) {
+                LOG(L_ERROR) << "main: cannot start the controller thread, running it inline: " << e.what();
+            }
+        }
+        if (!started)
             initialiseControllers(block);
     }
 
