@@ -1,18 +1,33 @@
+#include "core/Canary.h"
+#include "core/Client.h"
 #include "core/CrashHandler.h"
+#include "core/LaunchArguments.h"
+#include "core/LoadingScreen.h"
 #include "core/Log.h"
+#include "core/MainLoop.h"
 #include "core/Random.h"
 #include "core/StartupOptions.h"
 #include "core/StaticTables.h"
 #include "input/Config.h"
+#include "input/EJoystick.h"
 #include "input/Input.h"
+#include "platform/Steam.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemServices.h"
 #include "resources/ResourceManager.h"
+#include "ui/ImGuiSfml.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/OpenGL.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -25,6 +40,85 @@ std::string localDateAndTime()
         return "";
     return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-"
         + std::to_string(local.tm_mday) + " " + std::to_string(local.tm_hour) + ":" + std::to_string(local.tm_min);
+}
+
+// Without an X display no window can be made; the multimedia library would end the process when asked
+// for one (even an unopened window object connects to the display), so start-up asks first.
+bool displayAvailable()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// The loader thread's work: every asset of the catalogue, then the name tables of the entity types, the
+// skills and the item attributes (built with those parts of the game).
+void loadResources(const Config& config, bool threaded)
+{
+    ResourceManager::initialize(config.loadFromArchive, false, threaded);
+}
+
+struct ControllerThreadBlock {
+    bool& steamAvailable;
+    bool& steamControllerInitialised;
+    bool& tenfootMode;
+    Input& input;
+};
+
+// The controller thread's work: the Steam controller and the list of input devices.
+void initialiseControllers(ControllerThreadBlock block)
+{
+    if (block.steamAvailable) {
+        if (Steam::controller() != nullptr) {
+            block.steamControllerInitialised = true;
+        } else {
+            LOG(L_ERROR) << "Steam API initialized, but SteamController()->Init failed.";
+        }
+    }
+    if (block.tenfootMode) {
+        block.input.refreshDeviceList();
+        block.input.findSteamController();
+    } else if (block.steamAvailable && Steam::controller() != nullptr) {
+        block.input.refreshDeviceList();
+    }
+}
+
+std::string glString(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+void logContextSettings(sf::RenderWindow& window)
+{
+    const sf::ContextSettings settings = window.getSettings();
+    window.setActive(true);
+    LOG(L_INFO) << "ContextSettings retrieved:";
+    LOG(L_INFO) << "";
+    LOG(L_INFO) << "============ CONTEXT SETTINGS =============";
+    LOG(L_INFO) << "\tOpenGL Vendor:\"" << glString(GL_VENDOR) << "\"";
+    LOG(L_INFO) << "\tOpenGL Renderer:\"" << glString(GL_RENDERER) << "\"";
+    LOG(L_INFO) << "\tOpenGL version: " << settings.majorVersion << "." << settings.minorVersion;
+    LOG(L_INFO) << "\tDepth bits: " << settings.depthBits;
+    LOG(L_INFO) << "\tStencil bits: " << settings.stencilBits;
+    LOG(L_INFO) << "\tAntialiasing level: " << settings.antialiasingLevel;
+    LOG(L_INFO) << "===========================================";
+    LOG(L_INFO) << "";
+}
+
+// Joins the game that the command line names. The online menu and the networking are not built yet: the
+// request is logged and goes no further.
+void commandLineJoin(int argc, const char* const* argv)
+{
+    const CommandLineJoin join = CommandLineJoin::parse(argc, argv);
+    if (join.connect) {
+        LOG(L_DEBUG) << "Command line args, connecting to specific IP: " << join.address;
+        // Here the online menu opens and Client::initiateServerConnection gets the address.
+    }
+    if (join.connectLobby) {
+        LOG(L_DEBUG) << "Command line args, connecting to specific steam lobby: " << join.lobby;
+        // Steam matchmaking is waited for here (300 tries of 10 ms); the stand-in never offers it.
+        LOG(L_ERROR) << "Unable to command line join lobby: SteamMatchmaking() is nullptr.";
+    }
 }
 
 } // namespace
@@ -46,6 +140,15 @@ int main(int argc, char** argv)
 
     LOG(L_INFO) << "Tarnvel Version " << version;
     LOG(L_INFO) << getOsName();
+
+    bool steamAvailable = false;
+    if (!options.ignoreSteam)
+        steamAvailable = Steam::isRunning();
+    if (steamAvailable)
+        LOG(L_INFO) << "Steam detected, SteamAPI initialized.";
+    else
+        LOG(L_INFO) << "No Steam detected! That's fine.";
+
     // The crash reporter is a copy of this process: it must be made before any other thread exists.
     installCrashHandler();
 
@@ -60,6 +163,8 @@ int main(int argc, char** argv)
     seedRandomFromDevice();
     LOG(L_INFO) << localDateAndTime();
     LOG(L_INFO) << " ";
+    LOG(L_INFO) << "Initializing EJoystick...";
+    EJoystick::initialize();
     if (!keepDisplayAwake()) {
         LOG(L_ERROR) << "WIN32: Unable to set thread execution state! (Used to prevent screen sleep)";
     }
@@ -67,20 +172,122 @@ int main(int argc, char** argv)
 
     Input input;
     LOG(L_INFO) << "Input initialized.";
+    // The cross-run statistics ("savedata.sav") are loaded here once they are built.
 
     Config config;
     Config::publish(&config);
     config.load(input);
+    input.load();
     LOG(L_INFO) << "Config loaded.";
-
-    // Until the window exists (it writes the settings back when it takes its size), the settings are saved
-    // here, so every start leaves a complete "config.ini".
+    // The window writes the settings back when it takes its size; until then (and when no window can be
+    // made) they are saved here, so every start leaves complete settings files.
     config.saveIni();
+    input.save();
 
-    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallClock);
-    LOG(L_DEBUG) << "main: start-up took " << spent.count() << " ms";
-    Config::publish(nullptr);
+    const bool haveDisplay = displayAvailable();
+    std::unique_ptr<sf::RenderWindow> window;
+    if (haveDisplay)
+        window = std::make_unique<sf::RenderWindow>();
+
+    // Loading needs somewhere to show its progress and a graphics context to finish in: without a display
+    // there is neither, and nothing is loaded.
+    std::thread loaderThread;
+    if (haveDisplay) {
+        if (options.threadsOn) {
+            try {
+                loaderThread = std::thread([&config] { loadResources(config, true); });
+            } catch (const std::system_error& e) {
+                // Loading still runs threaded (on the resource manager's own threads) from here.
+                LOG(L_ERROR) << "main: cannot start the loader thread, loading from the main thread: " << e.what();
+                loadResources(config, true);
+            }
+        } else {
+            loadResources(config, false);
+            ResourceManager::finishInitialization(false);
+        }
+    }
+
+    bool tenfootMode = false;
+    if (const char* tenfoot = std::getenv("SteamTenfoot"); tenfoot && isTenfootValue(tenfoot)) {
+        LOG(L_DEBUG) << "SteamTenFoot environment variable set. Going full screen..";
+        config.fullScreen = true;
+        tenfootMode = true;
+    }
+
+    bool steamControllerInitialised = false;
+    std::thread controllerThread;
+    if (window) {
+        config.updateWindowSize(*window);
+        ImGuiSfml::init(*window);
+        ControllerThreadBlock block { steamAvailable, steamControllerInitialised, tenfootMode, input };
+        bool started = false;
+        if (options.threadsOn) {
+            try {
+                controllerThread = std::thread(initialiseControllers, block);
+                started = true;
+            } catch (const std::system_error& e) {
+                LOG(L_ERROR) << "main: cannot start the controller thread, running it inline: " << e.what();
+            }
+        }
+        if (!started)
+            initialiseControllers(block);
+    }
+
+    if (window && window->isOpen()) {
+        LOG(L_INFO) << "sf::RenderWindow successfully initialized.";
+        input.setWindow(window.get());
+        logContextSettings(*window);
+    } else {
+        LOG(L_ERROR) << "sf::RenderWindow failed to be created. (window.isOpen() == false).";
+        // Nobody will wait for the rest of the assets.
+        ResourceManager::cancelInitialization();
+    }
+
+    if (window && options.threadsOn) {
+        LoadingScreen loadingScreen;
+        loadingScreen.run(*window, options.ignoreLoadScreen);
+    }
+    if (controllerThread.joinable())
+        controllerThread.join();
+    if (loaderThread.joinable())
+        loaderThread.join();
+    LOG(L_DEBUG) << "Loading finished.";
+
+    if (window && window->isOpen()) {
+        std::unique_ptr<Canary> canary;
+        {
+            Client client(*window, input, config, argc, argv);
+            if (options.threadsOn)
+                canary = std::make_unique<Canary>("Client Canary", 10);
+            setCurrentThreadName("Tarnvel Client");
+            client.resized();
+
+            MainLoop loop(*window, client, input, config, canary.get(), options.threadsOn, options.ignoreLoadScreen);
+            loop.start();
+            auto spent
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallClock);
+            LOG(L_INFO) << "Client initialized! Time spent: " << spent.count() << " ms\n";
+            commandLineJoin(argc, argv);
+            while (loop.runPass()) { }
+            if (canary) {
+                canary->stop();
+                canary.reset();
+            }
+        }
+    }
+
+    ImGuiSfml::shutdown();
+    if (window)
+        window->close();
+    ResourceManager::cleanUp();
+    // The message Huffman tree is freed here once networking is built.
+    EJoystick::cleanUp();
+    // Steam's controller interface and the API are shut down here once Steam is built; the stand-in holds
+    // nothing to release (steamControllerInitialised says whether the controller was taken).
+    (void)steamControllerInitialised;
     LOG(L_INFO) << "Cleanup complete!\n";
+    window.reset();
+    Config::publish(nullptr);
     Log::shutdown();
     return 0;
 }

@@ -7,9 +7,14 @@
 #include "input/EJoystick.h"
 #include "input/IniFile.h"
 #include "input/Input.h"
+#include "input/WindowIcon.h"
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Shader.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -320,4 +325,53 @@ void Config::checkRanges(const char* origin)
     requirePositive(viewZoom, DEFAULT_VIEW_ZOOM, origin, "graphics.viewZoom");
     requirePositive(gamma, 1.0f, origin, "graphics.gamma");
     requirePositive(minimapScale, 1.0f, origin, "graphics.minimapScale");
+}
+
+void Config::updateWindowSize(sf::RenderWindow& window)
+{
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    LOG(L_INFO) << "Current Desktop VideoMode: (" << desktop.width << ", " << desktop.height << ", "
+                << desktop.bitsPerPixel << ")";
+    // Signed comparison: the settings hold signed sizes.
+    if (windowSizeX > static_cast<int64_t>(desktop.width))
+        windowSizeX = static_cast<int32_t>(desktop.width);
+    if (windowSizeY > static_cast<int64_t>(desktop.height))
+        windowSizeY = static_cast<int32_t>(desktop.height);
+
+    const std::string title = "Tarnvel";
+    sf::VideoMode mode;
+    sf::Uint32 style = sf::Style::Default;
+    if (fullScreen) {
+        // A borderless window of the desktop's size, not an exclusive full-screen mode.
+        mode = desktop;
+        style = sf::Style::None;
+        LOG(L_DEBUG) << "Config::updateWindowSize"
+                     << " VideoMode is: " << mode.width << ", " << mode.height << ", " << mode.bitsPerPixel;
+        LOG(L_DEBUG) << "Config::updateWindowSize"
+                     << ": windowName=" << title << " windowStyle=0x" << std::hex << style << std::dec;
+    } else {
+        // checkRanges keeps loaded sizes at 640 x 360 or more; a size that is still not positive here
+        // would make no window at all, so it opens at the smallest size instead.
+        mode = sf::VideoMode(static_cast<unsigned>(std::max(windowSizeX, 1)),
+            static_cast<unsigned>(std::max(windowSizeY, 1)), 32);
+    }
+    window.create(mode, title, style, sf::ContextSettings());
+    if (!window.isOpen())
+        return;
+    window.setIcon(WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, windowIconPixels().data());
+    window.setKeyRepeatEnabled(false);
+    window.setVerticalSyncEnabled(verticalSync);
+}
+
+void Config::updateGamma()
+{
+    if (!postProcessingEnabled)
+        return;
+    sf::Shader* shader = ResourceManager::getShader("postprocessing.frag");
+    if (!shader) {
+        LOG(L_ERROR) << "Config::updateGamma"
+                     << ": postprocessing shader is null, cannot set gamma!";
+        return;
+    }
+    shader->setUniform("gamma", gamma);
 }

@@ -8,6 +8,9 @@
 
 class Input;
 class estream;
+namespace sf {
+class RenderWindow;
+}
 
 // Entries of Config::gameModes.
 enum GameMode : int {
@@ -71,6 +74,14 @@ public:
     // Installs the message catalogue of a language (0 to 13) as the process-wide locale. Any other index is
     // stored but installs nothing. Changing from one chosen language to another raises languageChanged.
     void setLanguage(int32_t index);
+
+    // (Re)creates the game window from the window settings: a borderless window of the desktop's size in
+    // full screen, else a decorated, resizable window of windowSizeX x windowSizeY. The configured size is
+    // first clamped to the desktop (the clamped values stay here and are saved with the next save). Sets
+    // the title "Tarnvel", the 32 x 32 icon, key repeat off and vertical sync after verticalSync.
+    void updateWindowSize(sf::RenderWindow& window);
+    // Hands gamma to the post-processing shader; does nothing while post-processing is off.
+    void updateGamma();
 
 private:
     // Corrects values read from a file that would break the game later (a window below 640 x 360, volumes

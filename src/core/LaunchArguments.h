@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A game to join that the command line names: "+connect " followed by an address, "+connect_lobby "
+// followed by a Steam lobby id. The arguments after the program name are joined with single blanks and
+// each keyword (with its trailing blank) is searched for on its own; what follows it, to the end of the
+// line, is its text.
+struct CommandLineJoin {
+    bool connect = false;
+    std::string address;
+    bool connectLobby = false;
+    std::string lobby;
+
+    static CommandLineJoin parse(int argc, const char* const* argv);
+    // The lobby text as an unsigned 64-bit decimal number; 0 when it does not parse as one (also on
+    // overflow or trailing characters other than blanks).
+    static uint64_t parseLobbyId(const std::string& text);
+};
+
+// Whether the environment value "SteamTenfoot" asks for the big-screen mode: it parses as the decimal
+// integer 1 (leading blanks and zeros and trailing text after the number are allowed: "01", "1 ").
+bool isTenfootValue(const char* value);

@@ -1,0 +1,176 @@
+#include "ui/ImGuiSfml.h"
+
+#include "core/Log.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+
+#include <array>
+#include <cfloat>
+
+namespace {
+
+bool initialised = false;
+bool frameStarted = false;
+bool windowHasFocus = true;
+// Presses seen as events since the last update, so a click shorter than a step still reaches ImGui.
+std::array<bool, 3> mousePressed {};
+
+void setKey(int code, bool down)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (code >= 0 && code < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
+        io.KeysDown[code] = down;
+}
+
+} // namespace
+
+namespace ImGuiSfml {
+
+bool init(sf::RenderWindow& window)
+{
+    if (initialised)
+        return true;
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendPlatformName = "tarnvel_sfml";
+    io.IniFilename = nullptr; // window layouts are not kept between runs
+    io.KeyMap[ImGuiKey_Tab] = sf::Keyboard::Tab;
+    io.KeyMap[ImGuiKey_LeftArrow] = sf::Keyboard::Left;
+    io.KeyMap[ImGuiKey_RightArrow] = sf::Keyboard::Right;
+    io.KeyMap[ImGuiKey_UpArrow] = sf::Keyboard::Up;
+    io.KeyMap[ImGuiKey_DownArrow] = sf::Keyboard::Down;
+    io.KeyMap[ImGuiKey_PageUp] = sf::Keyboard::PageUp;
+    io.KeyMap[ImGuiKey_PageDown] = sf::Keyboard::PageDown;
+    io.KeyMap[ImGuiKey_Home] = sf::Keyboard::Home;
+    io.KeyMap[ImGuiKey_End] = sf::Keyboard::End;
+    io.KeyMap[ImGuiKey_Insert] = sf::Keyboard::Insert;
+    io.KeyMap[ImGuiKey_Delete] = sf::Keyboard::Delete;
+    io.KeyMap[ImGuiKey_Backspace] = sf::Keyboard::BackSpace;
+    io.KeyMap[ImGuiKey_Space] = sf::Keyboard::Space;
+    io.KeyMap[ImGuiKey_Enter] = sf::Keyboard::Enter;
+    io.KeyMap[ImGuiKey_Escape] = sf::Keyboard::Escape;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = sf::Keyboard::Return;
+    io.KeyMap[ImGuiKey_A] = sf::Keyboard::A;
+    io.KeyMap[ImGuiKey_C] = sf::Keyboard::C;
+    io.KeyMap[ImGuiKey_V] = sf::Keyboard::V;
+    io.KeyMap[ImGuiKey_X] = sf::Keyboard::X;
+    io.KeyMap[ImGuiKey_Y] = sf::Keyboard::Y;
+    io.KeyMap[ImGuiKey_Z] = sf::Keyboard::Z;
+    const sf::Vector2u size = window.getSize();
+    io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+
+    if (!window.setActive(true) || !ImGui_ImplOpenGL2_Init()) {
+        LOG(L_ERROR) << "ImGuiSfml::init: the OpenGL2 renderer could not start";
+        ImGui::DestroyContext();
+        return false;
+    }
+    initialised = true;
+    frameStarted = false;
+    windowHasFocus = window.hasFocus();
+    mousePressed = {};
+    return true;
+}
+
+void processEvent(const sf::Event& event)
+{
+    if (!initialised)
+        return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (event.type == sf::Event::LostFocus) {
+        windowHasFocus = false;
+        return;
+    }
+    if (event.type == sf::Event::GainedFocus) {
+        windowHasFocus = true;
+        return;
+    }
+    if (!windowHasFocus)
+        return;
+    switch (event.type) {
+    case sf::Event::MouseButtonPressed:
+        if (event.mouseButton.button >= 0 && event.mouseButton.button < 3)
+            mousePressed[static_cast<std::size_t>(event.mouseButton.button)] = true;
+        break;
+    case sf::Event::MouseWheelScrolled:
+        if (event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel)
+            io.MouseWheel += event.mouseWheelScroll.delta;
+        else
+            io.MouseWheelH += event.mouseWheelScroll.delta;
+        break;
+    case sf::Event::KeyPressed:
+    case sf::Event::KeyReleased:
+        setKey(event.key.code, event.type == sf::Event::KeyPressed);
+        io.KeyCtrl = event.key.control;
+        io.KeyShift = event.key.shift;
+        io.KeyAlt = event.key.alt;
+        io.KeySuper = event.key.system;
+        break;
+    case sf::Event::TextEntered:
+        // Control characters and DEL are keys, not text.
+        if (event.text.unicode >= ' ' && event.text.unicode != 127)
+            io.AddInputCharacter(event.text.unicode);
+        break;
+    default:
+        break;
+    }
+}
+
+void update(sf::RenderWindow& window, sf::Time dt)
+{
+    if (!initialised)
+        return;
+    ImGuiIO& io = ImGui::GetIO();
+    const sf::Vector2u size = window.getSize();
+    io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    // ImGui rejects a zero frame time.
+    io.DeltaTime = dt.asSeconds() > 0.0f ? dt.asSeconds() : 1.0f / 60.0f;
+    if (windowHasFocus) {
+        const sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+        for (std::size_t i = 0; i < mousePressed.size(); ++i)
+            io.MouseDown[i] = mousePressed[i] || sf::Mouse::isButtonPressed(static_cast<sf::Mouse::Button>(i));
+    } else {
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        for (std::size_t i = 0; i < mousePressed.size(); ++i)
+            io.MouseDown[i] = false;
+    }
+    mousePressed = {};
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
+    frameStarted = true;
+}
+
+void render(sf::RenderWindow& window)
+{
+    if (!initialised || !frameStarted)
+        return;
+    ImGui::Render();
+    window.setActive(true);
+    window.pushGLStates();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    window.popGLStates();
+}
+
+void shutdown()
+{
+    if (!initialised)
+        return;
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui::DestroyContext();
+    initialised = false;
+    frameStarted = false;
+}
+
+bool wantsMouse()
+{
+    if (!initialised)
+        return false;
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
+}
+
+} // namespace ImGuiSfml

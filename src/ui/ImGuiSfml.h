@@ -1,0 +1,31 @@
+#pragma once
+
+namespace sf {
+class Event;
+class RenderWindow;
+class Time;
+} // namespace sf
+
+// Our binding of Dear ImGui to an SFML window: ImGui's own OpenGL2 renderer draws, and this feeds it the
+// window's events, size, pointer and frame time. One window per process. Keyboard input uses ImGui's
+// io.KeyMap / io.KeysDown arrays, indexed by SFML key codes.
+namespace ImGuiSfml {
+
+// Creates the ImGui context for the window and the OpenGL2 renderer (the window's context is made active).
+// False when the renderer cannot start; every other call is then a no-op.
+bool init(sf::RenderWindow& window);
+// Feeds one window event: pointer, wheel, key and text events only while the window has focus; the focus
+// events switch that.
+void processEvent(const sf::Event& event);
+// Starts a new ImGui frame: display size, frame time, pointer position and buttons.
+void update(sf::RenderWindow& window, sf::Time dt);
+// Draws the current frame's windows into the window, between the SFML drawing saved and restored around it.
+// Nothing is drawn before the first update.
+void render(sf::RenderWindow& window);
+// Destroys the renderer and the context.
+void shutdown();
+
+// Whether ImGui has a window or a widget under the pointer (the game then leaves the wheel alone).
+bool wantsMouse();
+
+} // namespace ImGuiSfml
