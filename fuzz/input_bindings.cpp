@@ -1,5 +1,6 @@
 // Reads an "input.ini" holding the fuzzer's bytes: whatever the file holds, every bind kept must be usable
 // (a known key, a pad input that exists), and what is saved must read back to the same slots.
+#include "FuzzWorkFolder.h"
 #include "core/Log.h"
 #include "input/Input.h"
 
@@ -11,28 +12,6 @@
 #include <unistd.h>
 
 namespace {
-// Runs in a working folder of our own, so that the settings files land there; the caller's folder is
-// restored after each input (libFuzzer reads its corpus by relative paths).
-class WorkFolder {
-public:
-    WorkFolder()
-        : previous_(std::filesystem::current_path())
-    {
-        static const std::filesystem::path folder = [] {
-            Log::reportingLevel = -1; // nothing to write to: the logger is not initialised here
-            auto path
-                = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-input-bindings-" + std::to_string(getpid()));
-            std::filesystem::create_directories(path / "config");
-            return path;
-        }();
-        std::filesystem::current_path(folder);
-    }
-    ~WorkFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
 bool usable(const InputController& c)
 {
     for (int action = 0; action < ACTION_COUNT; ++action) {
@@ -81,11 +60,9 @@ bool sameSlot(const InputController& a, const InputController& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WorkFolder work;
-    {
-        std::ofstream out("config/input.ini", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzWorkFolder work("input-bindings");
+    std::filesystem::create_directories("config");
+    FuzzWorkFolder::writeInput("config/input.ini", data, size);
     Input input;
     input.load();
     for (const InputController& c : input.controllers)

@@ -1,6 +1,7 @@
 // Reads a profile file holding the fuzzer's bytes: a profile that loads has one usable bind of its own kind
 // per action, its name never gives a file name outside the settings folder, and it saves and reads back
 // the same.
+#include "FuzzWorkFolder.h"
 #include "core/Log.h"
 #include "input/InputProfile.h"
 
@@ -12,28 +13,6 @@
 #include <unistd.h>
 
 namespace {
-// Runs in a working folder of our own, so that the settings files land there; the caller's folder is
-// restored after each input (libFuzzer reads its corpus by relative paths).
-class WorkFolder {
-public:
-    WorkFolder()
-        : previous_(std::filesystem::current_path())
-    {
-        static const std::filesystem::path folder = [] {
-            Log::reportingLevel = -1; // nothing to write to: the logger is not initialised here
-            auto path
-                = std::filesystem::temp_directory_path() / ("tarnvel-fuzz-input-profile-" + std::to_string(getpid()));
-            std::filesystem::create_directories(path / "config");
-            return path;
-        }();
-        std::filesystem::current_path(folder);
-    }
-    ~WorkFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
 bool usable(const InputProfile& p)
 {
     if (p.binds.size() != ACTION_COUNT)
@@ -52,11 +31,9 @@ bool usable(const InputProfile& p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WorkFolder work;
-    {
-        std::ofstream out("config/profile_fuzz.ini", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzWorkFolder work("input-profile");
+    std::filesystem::create_directories("config");
+    FuzzWorkFolder::writeInput("config/profile_fuzz.ini", data, size);
     const std::string fileName = InputProfile::fileNameFor(std::string(reinterpret_cast<const char*>(data), size));
     if (fileName.find('/') != std::string::npos || fileName.find('\\') != std::string::npos
         || fileName.find("..") != std::string::npos || fileName.find('\0') != std::string::npos)
