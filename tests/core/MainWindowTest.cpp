@@ -1,5 +1,6 @@
 // The real game started under the virtual display: loading screen, the first frames, closing through the
 // window, exit code and the order of its log lines.
+#include "support/DisplayLock.h"
 #include "support/TempFolderTest.h"
 
 #include "core/Log.h"
@@ -20,7 +21,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,13 +106,8 @@ protected:
         ASSERT_NE(xDisplay, nullptr);
         // One game window at a time on a display: the screenshots must show only ours, and the keyboard
         // tests must not lose their focus to it.
-        std::string lockName = std::string("tarnvel-keyboard-") + display + ".lock";
-        for (char& c : lockName)
-            if (c == ':' || c == '/')
-                c = '_';
-        lockFd = open((std::filesystem::temp_directory_path() / lockName).c_str(), O_RDWR | O_CREAT, 0644);
-        ASSERT_GE(lockFd, 0);
-        ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+        displayLock = std::make_unique<DisplayLock>(display);
+        ASSERT_TRUE(displayLock->held());
 
         // The run folder's content, without its settings, logs and saves.
         const std::filesystem::path run(TARNVEL_RUN_DIR);
@@ -133,10 +128,7 @@ protected:
         }
         if (xDisplay)
             x.closeDisplay(xDisplay);
-        if (lockFd >= 0) {
-            flock(lockFd, LOCK_UN);
-            close(lockFd);
-        }
+        displayLock.reset();
         TempFolderTest::TearDown();
     }
 
@@ -275,7 +267,7 @@ protected:
 
     Xlib x;
     Display* xDisplay = nullptr;
-    int lockFd = -1;
+    std::unique_ptr<DisplayLock> displayLock;
     pid_t pid = -1;
     std::vector<unsigned long> foreignWindows;
 };

@@ -1,4 +1,5 @@
 // The window that Config makes, its icon, gamma, and the GUI binding drawing into a real window.
+#include "support/DisplayLock.h"
 #include "support/TempFolderTest.h"
 
 #include "input/Config.h"
@@ -21,7 +22,6 @@
 #endif
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -35,13 +35,8 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
         // Windows on the shared display take turns with the other tests that look at or type into theirs.
-        std::string lockName = std::string("tarnvel-keyboard-") + display + ".lock";
-        for (char& c : lockName)
-            if (c == ':' || c == '/')
-                c = '_';
-        lockFd = open((std::filesystem::temp_directory_path() / lockName).c_str(), O_RDWR | O_CREAT, 0644);
-        ASSERT_GE(lockFd, 0);
-        ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+        displayLock = std::make_unique<DisplayLock>(display);
+        ASSERT_TRUE(displayLock->held());
         window = std::make_unique<sf::RenderWindow>();
     }
     void TearDown() override
@@ -49,15 +44,12 @@ protected:
         if (window)
             window->close();
         window.reset();
-        if (lockFd >= 0) {
-            flock(lockFd, LOCK_UN);
-            close(lockFd);
-        }
+        displayLock.reset();
         TempFolderTest::TearDown();
     }
 
     std::unique_ptr<sf::RenderWindow> window;
-    int lockFd = -1;
+    std::unique_ptr<DisplayLock> displayLock;
 };
 
 TEST_F(ShellWindowTest, WindowIsClampedToTheDesktop)

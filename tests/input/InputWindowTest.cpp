@@ -1,5 +1,6 @@
 // Real key presses sent to a real window (under a virtual display) reach Input's actions and text fields.
 #include "input/Input.h"
+#include "support/DisplayLock.h"
 #include "input/InputTestSupport.h"
 
 #include <SFML/Window/Event.hpp>
@@ -13,7 +14,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +30,8 @@ protected:
             GTEST_SKIP() << "needs a display";
         // The keyboard and the focus belong to the whole display: tests that press keys on the same display
         // take turns (CTest runs test processes side by side).
-        std::string lockName = std::string("tarnvel-keyboard-") + display + ".lock";
-        for (char& c : lockName)
-            if (c == ':' || c == '/')
-                c = '_';
-        lockFd_ = open((std::filesystem::temp_directory_path() / lockName).c_str(), O_RDWR | O_CREAT, 0644);
-        ASSERT_GE(lockFd_, 0);
-        ASSERT_EQ(flock(lockFd_, LOCK_EX), 0);
+        displayLock = std::make_unique<DisplayLock>(display);
+        ASSERT_TRUE(displayLock->held());
         // Even an empty window object opens the display, so it is made only here.
         window = std::make_unique<sf::Window>(sf::VideoMode(320, 200), TITLE);
         input.setWindow(window.get());
@@ -51,10 +46,7 @@ protected:
             xdotool("keyup s keyup shift keyup ctrl");
             window->close();
         }
-        if (lockFd_ >= 0) {
-            flock(lockFd_, LOCK_UN);
-            close(lockFd_);
-        }
+        displayLock.reset();
         InputTest::TearDown();
     }
 
@@ -105,7 +97,7 @@ protected:
     int keyEvents = 0;
 
 private:
-    int lockFd_ = -1;
+    std::unique_ptr<DisplayLock> displayLock;
 };
 
 TEST_F(InputWindowTest, KeyPressesDriveTheBoundActions)
