@@ -97,8 +97,8 @@ void MainLoop::finishLoadingPiecewise()
     ResourceManager::finishInitialization(true);
     if (ResourceManager::isInitializationFinished()) {
         loadingCompleted = true;
-        // Sound playback: "menu/gain_affinity_point.wav" (not positional, no loop) is played here once
-        // ResourceManager::playSound exists.
+        // Tells the player that the rest of the assets has arrived.
+        ResourceManager::playSound("menu/gain_affinity_point.wav");
         LOG(L_DEBUG) << "MainLoop: loading finished while the game ran";
     }
 }
