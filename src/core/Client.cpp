@@ -1,5 +1,6 @@
 #include "core/Client.h"
 
+#include "core/DrawOrder.h"
 #include "core/Log.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -69,6 +70,7 @@ void Client::update()
     lastStepTime = std::chrono::steady_clock::now();
     ++stepCount;
     ++stepsSinceMouseMoved;
+    ++hud.stepCounter;
     viewZoomFactor = config->viewZoom;
     input->update();
 }
@@ -84,7 +86,15 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
         target = postProcessingTexture.get();
     }
 
-    drawTitlePicture(*target);
+    // The screen. The title picture stands for the title screen until that is built; the menus and editors
+    // that may take the screen instead join here as they are built.
+    if (titleScreenOpen) {
+        drawTitlePicture(*target);
+        hud.drawVersionStamp(*target, false, *config);
+    } else {
+        drawWorld(*target);
+        // The GUI pass follows the world pass once it is built.
+    }
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
         postProcessingTexture->display();
@@ -113,6 +123,31 @@ void Client::drawTitlePicture(sf::RenderTarget& target)
     sprite.setOrigin(static_cast<float>(size.x) / 2.0f, static_cast<float>(size.y) / 2.0f);
     sprite.setPosition(std::round(guiView.getSize().x / 2.0f), std::round(guiView.getSize().y / 3.0f));
     target.draw(sprite);
+}
+
+void Client::drawWorld(sf::RenderTarget& target)
+{
+    if (!hasLevel())
+        return;
+    const float k = cameraZoom * pixelScale * viewZoomFactor;
+    const sf::Vector2u windowSize = window->getSize();
+    worldView.setSize(static_cast<float>(windowSize.x) / k, static_cast<float>(windowSize.y) / k);
+    target.setView(worldView);
+
+    // The level's layers go between the entities at their depth thresholds. The level (its sky, layers,
+    // particles, fluids and fog of war), the character-creation overlay and the entities are drawn here
+    // once they are built; until then the draw list is empty and each stage has nothing to draw.
+    DrawStageContext context;
+    LayerStageDrawer stages(context, [](DrawStage) {});
+    const std::vector<int32_t> drawDepths;
+    int32_t lastDepth = FIRST_DRAW_DEPTH;
+    for (const int32_t depth : drawDepths) {
+        if (depth > lastDepth) {
+            stages.drawStagesBelow(depth);
+            lastDepth = depth;
+        }
+    }
+    stages.drawRemaining();
 }
 
 void Client::resized()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClientHud.h"
+
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -70,6 +72,11 @@ public:
     float viewZoomFactor = 1.0f;
     bool doPostProcessing = false;
 
+    // ---- HUD state and pieces ----
+    ClientHud hud;
+    // The title screen is up. No game can be started yet, so it stays up; a new game will close it.
+    bool titleScreenOpen = true;
+
     // ---- Timing ----
     std::chrono::steady_clock::time_point lastStepTime;
     float smoothedFrameRatio = 1.0f;
@@ -77,6 +84,10 @@ public:
 
 private:
     void drawTitlePicture(sf::RenderTarget& target);
+    // The world pass: the level's layers and its entities in ascending draw depth. Nothing without a level.
+    void drawWorld(sf::RenderTarget& target);
+    // No level exists until the engine and the levels are built.
+    bool hasLevel() const { return false; }
 
     sf::RenderWindow* window;
     Input* input;
