@@ -1,6 +1,7 @@
 // HUD pieces drawn into a render texture: the iris wipe covers what lies outside its circle, the experience bar
 // fills the bottom row.
 #include "core/ClientHud.h"
+#include "support/DriverAllocations.h"
 
 #include "support/TempFolderTest.h"
 
@@ -9,16 +10,6 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNVEL_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNVEL_LSAN 1
-#endif
-#endif
-#ifdef TARNVEL_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -26,9 +17,7 @@ namespace {
 // leak checker does not count allocations made while a piece draws.
 template <typename Draw> void withDriver(Draw draw)
 {
-#ifdef TARNVEL_LSAN
-    __lsan::ScopedDisabler driverAllocations;
-#endif
+    DriverAllocationsIgnored driverAllocations;
     draw();
 }
 

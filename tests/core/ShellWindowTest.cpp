@@ -1,5 +1,6 @@
 // The window that Config makes, its icon, gamma, and the GUI binding drawing into a real window.
 #include "support/DisplayLock.h"
+#include "support/DriverAllocations.h"
 #include "support/TempFolderTest.h"
 
 #include "input/Config.h"
@@ -17,9 +18,6 @@
 #include <filesystem>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,10 +109,8 @@ TEST(WindowIcon, IsAnOpaqueBadgeOnATransparentSquare)
 
 TEST_F(ShellWindowTest, GuiIsDrawnOverTheGameAfterItsUpdate)
 {
-#if defined(__SANITIZE_ADDRESS__)
     // The software GL driver keeps a few blocks per texture context that it never frees; not ours.
-    __lsan::ScopedDisabler driverAllocations;
-#endif
+    DriverAllocationsIgnored driverAllocations;
     window->create(sf::VideoMode(320, 240), "TarnvelShellWindowTest");
     ASSERT_TRUE(ImGuiSfml::init(*window));
     const auto frame = [&](bool withGui) {

@@ -1,4 +1,5 @@
 #include "resources/Particle.h"
+#include "support/DriverAllocations.h"
 #include "resources/ParticleLevelInterface.h"
 #include "resources/ParticleSystem.h"
 #include "resources/Sprite.h"
@@ -9,9 +10,6 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <vector>
 
@@ -37,23 +35,6 @@ public:
     bool isPointInWater(float, float) const override { return false; }
     bool areParticlesEnabled() const override { return true; }
     ParticleSystem* getParticleSystem() override { return nullptr; }
-};
-
-// The software GL driver keeps a few blocks per context that it never frees. They are not ours: leak checking
-// ignores what is allocated on this thread while a test of this file runs.
-struct DriverAllocationsIgnored {
-    DriverAllocationsIgnored()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-    }
-    ~DriverAllocationsIgnored()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
 };
 
 class ParticleSystemWindowTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "resources/ResourceManagerFixture.h"
+#include "support/DriverAllocations.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Shader.hpp>
@@ -8,16 +9,6 @@
 #include <iterator>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNVEL_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNVEL_LSAN 1
-#endif
-#endif
-#ifdef TARNVEL_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 // Texture upload, padded sheets, shaders and font filtering: everything that needs the graphics context.
 namespace {
@@ -28,17 +19,13 @@ using Task = ResourceTask;
 // ours, so the leak checker does not count allocations made while sheets are drawn into render textures.
 int processImage(const std::string& name, ResourceManager::PostProcessingEntry& entry, bool incremental)
 {
-#ifdef TARNVEL_LSAN
-    __lsan::ScopedDisabler driverAllocations;
-#endif
+    DriverAllocationsIgnored driverAllocations;
     return ResourceManager::processImage(name, entry, incremental);
 }
 
 void finishInitialization(bool incremental)
 {
-#ifdef TARNVEL_LSAN
-    __lsan::ScopedDisabler driverAllocations;
-#endif
+    DriverAllocationsIgnored driverAllocations;
     ResourceManager::finishInitialization(incremental);
 }
 

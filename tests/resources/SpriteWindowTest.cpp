@@ -1,4 +1,5 @@
 #include "resources/Sprite.h"
+#include "support/DriverAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,6 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 // Drawing a sprite into a render texture (needs a display: runs under a virtual one).
 
@@ -20,23 +18,6 @@ sf::Color frameColour(int frame)
 {
     return sf::Color(static_cast<sf::Uint8>(30 * frame + 10), static_cast<sf::Uint8>(200 - 20 * frame), 90);
 }
-
-// The software GL driver keeps a few blocks per context that it never frees. They are not ours: leak checking
-// ignores what is allocated on this thread while a test of this file runs.
-struct DriverAllocationsIgnored {
-    DriverAllocationsIgnored()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-    }
-    ~DriverAllocationsIgnored()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
-};
 
 class SpriteWindowTest : public ::testing::Test {
     DriverAllocationsIgnored driverAllocations;

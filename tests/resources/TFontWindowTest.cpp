@@ -1,4 +1,5 @@
 #include "resources/TFont.h"
+#include "support/DriverAllocations.h"
 
 #include "support/TempFolderTest.h"
 
@@ -6,16 +7,6 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNVEL_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNVEL_LSAN 1
-#endif
-#endif
-#ifdef TARNVEL_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -24,9 +15,7 @@ namespace {
 void drawText(TFont& font, sf::RenderTarget& target, sf::Color color, bool tight, const std::string& text, float x,
     float y, float spaceAdvance)
 {
-#ifdef TARNVEL_LSAN
-    __lsan::ScopedDisabler driverAllocations;
-#endif
+    DriverAllocationsIgnored driverAllocations;
     font.draw(target, color, tight, text, x, y, spaceAdvance);
 }
 
