@@ -50,7 +50,6 @@ public:
             || listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
     }
     ~ReportServer()
     {
@@ -59,6 +58,13 @@ public:
             close(listener_);
     }
 
+    // Starts answering. A test that forks starts the server after the fork: a child forked while another
+    // thread runs may inherit a lock that thread held (the allocator's, for one) and hang.
+    void start()
+    {
+        if (port_ != 0 && !thread_.joinable())
+            thread_ = std::thread([this] { serve(); });
+    }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/report"; }
     bool listening() const { return port_ != 0; }
     void stop()
@@ -166,11 +172,15 @@ protected:
     }
 
     // The child's wait status (-1 when it did not end within a minute).
-    int crashInChild(const std::string& endpoint, bool answer, const std::function<void()>& crash)
+    // The server, when given, starts answering once the child exists. The child leads a process group of its
+    // own, so a child that has to be killed takes its crash reporter with it.
+    int crashInChild(
+        const std::string& endpoint, bool answer, const std::function<void()>& crash, ReportServer* server = nullptr)
     {
         const std::string boxes = (folder / "boxes.txt").string();
         pid_t pid = fork();
         if (pid == 0) {
+            setpgid(0, 0);
             setMessageBoxHandler([boxes, answer](const MessageBoxRequest& request) {
                 std::ofstream out(boxes, std::ios::app);
                 out << (request.question ? "question|" : "notice|") << request.title << "|" << request.text << "\n";
@@ -187,13 +197,16 @@ protected:
         }
         if (pid < 0)
             return -1;
+        setpgid(pid, pid);
+        if (server)
+            server->start();
         int status = 0;
         for (int i = 0; i < 600; ++i) {
             if (waitpid(pid, &status, WNOHANG) == pid)
                 return status;
             std::this_thread::sleep_for(100ms);
         }
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
         waitpid(pid, &status, 0);
         return -1;
     }
@@ -356,7 +369,7 @@ TEST_F(CrashHandlerTest, ReportIsPostedWhenThePlayerSaysYes)
 {
     ReportServer server;
     ASSERT_TRUE(server.listening());
-    const int status = crashInChild(server.url(), true, readInvalidAddress);
+    const int status = crashInChild(server.url(), true, readInvalidAddress, &server);
     server.stop();
     ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
@@ -397,7 +410,7 @@ TEST_F(CrashHandlerTest, NothingIsSentWhenThePlayerSaysNo)
 {
     ReportServer server;
     ASSERT_TRUE(server.listening());
-    const int status = crashInChild(server.url(), false, readInvalidAddress);
+    const int status = crashInChild(server.url(), false, readInvalidAddress, &server);
     server.stop();
     ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
     EXPECT_TRUE(server.requests().empty());
@@ -419,6 +432,7 @@ TEST_F(CrashHandlerTest, FailedUploadsAreReportedAsFailures)
     {
         ReportServer server(500);
         ASSERT_TRUE(server.listening());
+        server.start();
         EXPECT_EQ(sendCrashReport("", server.url()), CrashReportResult::FAILED);
         server.stop();
         ASSERT_EQ(server.requests().size(), 1u);
