@@ -1,0 +1,462 @@
+#include "entity/Entity.h"
+
+#include "combat/Projectile.h"
+#include "core/Log.h"
+#include "entity/Unit.h"
+#include "items/Item.h"
+#include "level/Level.h"
+#include "monsters/Piranha.h"
+#include "monsters/Wisp.h"
+#include "player/Player.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+CollisionBox::CollisionBox()
+    : CollisionBox(-16.f, -16.f, 16.f, 16.f)
+{
+}
+
+CollisionBox::CollisionBox(float boxX, float boxY, float boxWidth, float boxHeight)
+    : x(boxX)
+    , y(boxY)
+    , width(boxWidth)
+    , height(boxHeight)
+    , edges { sf::Vector2f(boxWidth, 0.f), sf::Vector2f(0.f, boxHeight), sf::Vector2f(-boxWidth, 0.f),
+        sf::Vector2f(0.f, -boxHeight) }
+{
+}
+
+Entity::Entity(float posX, EntityType entityType, float posY, float boxWidth, float boxHeight)
+    : type(entityType)
+    , entityState(entityType, posX, posY)
+    , x(posX)
+    , y(posY)
+    , width(boxWidth)
+    , height(boxHeight)
+    , collisionBox(posX, posY, boxWidth, boxHeight)
+{
+}
+
+// What a copy keeps: the kind, position, size and the behaviour flags. What starts afresh: the replicated
+// number and net id, the collision box's offsets, the tree leaf, the bounce factors, the state frame, the editor
+// links and uid, the level, the awaiting-first-state mark and every link list except the resting parent, which
+// the copy shares.
+Entity::Entity(const Entity& other)
+    : std::enable_shared_from_this<Entity>()
+    , EntityHandlerInterface(other)
+    , SpriteEntityInterface(other)
+    , type(other.type)
+    , entityState(other.type, other.x, other.y)
+    , networked(other.networked)
+    , locallyControlled(other.locallyControlled)
+    , isClientSide(other.isClientSide)
+    , isServerSide(other.isServerSide)
+    , receivedUpdate(other.receivedUpdate)
+    , netId(-1)
+    , x(other.x)
+    , y(other.y)
+    , vx(other.vx)
+    , vy(other.vy)
+    , previousVy(other.previousVy)
+    , width(other.width)
+    , height(other.height)
+    , altHitboxEnabled(other.altHitboxEnabled)
+    , collisionBox(other.x, other.y, other.width, other.height)
+    , bvhProxyId(-1)
+    , hp(other.hp)
+    , maxHp(other.maxHp)
+    , onPlatform(other.onPlatform)
+    , dropThroughPlatforms(other.dropThroughPlatforms)
+    , alwaysLit(other.alwaysLit)
+    , brightness(other.brightness)
+    , carriesRestingChildren(other.carriesRestingChildren)
+    , carryFactor(other.carryFactor)
+    , resistsLift(other.resistsLift)
+    , restingParent(other.restingParent)
+    , useSweptCollision(other.useSweptCollision)
+    , onGround(other.onGround)
+    , hitCeiling(other.hitCeiling)
+    , hitWallLeft(other.hitWallLeft)
+    , hitWallRight(other.hitWallRight)
+    , tileContactSides(other.tileContactSides)
+    , invulnerable(other.invulnerable)
+    , collidesWithEntities(other.collidesWithEntities)
+    , solid(other.solid)
+    , collidesWithTiles(other.collidesWithTiles)
+    , mass(other.mass)
+    , dead(other.dead)
+    , removeWhenDead(other.removeWhenDead)
+    , bounces(other.bounces)
+    , forceFactor(other.forceFactor)
+    , team(other.team)
+    , depth(other.depth)
+    , isMonster(other.isMonster)
+    , isUnit(other.isUnit)
+    , inWater(other.inWater)
+    , touchingWater(other.touchingWater)
+    , crushesSpikes(other.crushesSpikes)
+    , clientSimulated(other.clientSimulated)
+    , sourcePlayerMark(other.sourcePlayerMark)
+    , creditsMode(other.creditsMode)
+    , burning(other.burning)
+    , pushImmovable(other.pushImmovable)
+    , pushHorizontalOnly(other.pushHorizontalOnly)
+    , fadesWhenDead(other.fadesWhenDead)
+    , deadTicks(other.deadTicks)
+{
+    std::copy(std::begin(other.broadPhaseBounds), std::end(other.broadPhaseBounds), std::begin(broadPhaseBounds));
+}
+
+Entity::~Entity() = default;
+
+void Entity::setLevel(Level* newLevel)
+{
+    level = newLevel;
+    if (newLevel != nullptr) {
+        isClientSide = newLevel->isClientSide;
+        isServerSide = newLevel->isServerSide;
+        return;
+    }
+
+    // Leaving the world: break every link, so that linked entities no longer keep each other alive.
+    for (const auto& projectile : sourceProjectiles) {
+        if (projectile && projectile->source.get() == this)
+            projectile->source.reset();
+    }
+    sourceProjectiles.clear();
+    for (const auto& projectile : targetProjectiles) {
+        if (projectile && projectile->target.get() == this)
+            projectile->target.reset();
+    }
+    targetProjectiles.clear();
+
+    detachChildren();
+    const std::vector<std::shared_ptr<Entity>> parentsCopy = parents;
+    for (const auto& parent : parentsCopy)
+        detachFrom(parent);
+    parents.clear();
+
+    hitCooldowns.clear();
+
+    for (const auto& [child, counter] : restingChildren) {
+        if (child)
+            child->restingParent.reset();
+    }
+    restingParent.reset();
+
+    carried.clear();
+    carrier.reset();
+}
+
+EntityState& Entity::getEntityState()
+{
+    entityState.x = x;
+    entityState.y = y;
+    entityState.dx = vx;
+    entityState.dy = vy;
+    entityState.hp = hp;
+    return entityState;
+}
+
+void Entity::setEntityState(const EntityState& state)
+{
+    x = state.x;
+    y = state.y;
+    vx = state.dx;
+    vy = state.dy;
+    hp = state.hp;
+}
+
+bool Entity::buildHealthBar(sf::RectangleShape& background, sf::RectangleShape& fill) const
+{
+    if (hp <= 0.f || hp == maxHp)
+        return false;
+    const sf::Vector2f position(x + width / 2.f - 10.f, y - 10.f);
+    background.setPosition(position);
+    background.setSize(sf::Vector2f(20.f, 5.f));
+    background.setFillColor(sf::Color(0, 0, 0, 170));
+
+    const float ratio = hp / maxHp;
+    fill.setPosition(position + sf::Vector2f(1.f, 1.f));
+    fill.setSize(sf::Vector2f(std::max(ratio, 0.f) * 18.f, 3.f));
+    if (ratio > 0.5f)
+        fill.setFillColor(sf::Color(0, 255, 0, 150));
+    else if (ratio > 0.25f)
+        fill.setFillColor(sf::Color(255, 255, 0, 150));
+    else
+        fill.setFillColor(sf::Color(255, 0, 0, 150));
+    return true;
+}
+
+void Entity::drawHealthBar(sf::RenderTarget& target)
+{
+    sf::RectangleShape background;
+    sf::RectangleShape fill;
+    if (!buildHealthBar(background, fill))
+        return;
+    target.draw(background);
+    target.draw(fill);
+}
+
+void Entity::applyForce(float ax, float ay)
+{
+    vx += forceFactor * ax;
+    vy += forceFactor * ay;
+}
+
+std::string Entity::getName()
+{
+    if (type == EntityType::PLAYER) {
+        // The index of a player that is not (yet) a Player object is unknown; 0 stands in for it.
+        const auto* player = dynamic_cast<const Player*>(this);
+        return "Player " + std::to_string(player != nullptr ? player->playerIndex : 0);
+    }
+    if (type == EntityType::PIRANHA) {
+        const auto* piranha = dynamic_cast<const Piranha*>(this);
+        if (piranha != nullptr && piranha->lit)
+            return "Lightfish";
+    }
+    return getDisplayName(type);
+}
+
+void Entity::updateHitCooldowns()
+{
+    for (auto it = hitCooldowns.begin(); it != hitCooldowns.end();) {
+        if (--it->second <= 0)
+            it = hitCooldowns.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Entity::centerAt(float cx, float cy)
+{
+    x = cx - width / 2.f;
+    y = cy - height / 2.f;
+}
+
+void Entity::teleport(sf::Vector2f position)
+{
+    if (carrier) {
+        // Move the whole group through its carrier, so this entity ends exactly at the position.
+        carrier->teleport(sf::Vector2f(carrier->x - x + position.x, carrier->y - y + position.y));
+        return;
+    }
+    for (const auto& other : carried) {
+        if (other) {
+            other->x = other->x - x + position.x;
+            other->y = other->y - y + position.y;
+        }
+    }
+    x = position.x;
+    y = position.y;
+}
+
+void Entity::teleportCenter(sf::Vector2f point)
+{
+    const float w = altHitboxEnabled ? collisionBox.width : width;
+    const float h = altHitboxEnabled ? collisionBox.height : height;
+    teleport(sf::Vector2f(point.x - w / 2.f, point.y - h / 2.f));
+}
+
+void Entity::move(float dx, float dy)
+{
+    x += dx;
+    y += dy;
+    for (auto it = restingChildren.begin(); it != restingChildren.end();) {
+        const std::shared_ptr<Entity>& child = it->first;
+        const bool restsHere = child && child->restingParent.get() == this;
+        if (child && child->y < y && restsHere && it->second <= 1) {
+            child->move(dx * carryFactor, dy * carryFactor);
+            ++it;
+        } else {
+            if (restsHere)
+                child->restingParent.reset();
+            it = restingChildren.erase(it);
+        }
+    }
+}
+
+float Entity::getGravity() const
+{
+    return level != nullptr ? level->gravity : 0.16f;
+}
+
+float Entity::distanceTo(const std::shared_ptr<Entity>& other) const
+{
+    if (!other)
+        return std::numeric_limits<float>::max();
+    const sf::Vector2f d = other->getCenter() - getCenter();
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+float Entity::manhattanDistanceTo(const std::shared_ptr<Entity>& other) const
+{
+    const sf::Vector2f d = other->getCenter() - getCenter();
+    return std::abs(d.x) + std::abs(d.y);
+}
+
+void Entity::attachEntity(const std::shared_ptr<Entity>& child)
+{
+    if (!child)
+        return;
+    if (std::find(children.begin(), children.end(), child) != children.end()) {
+        LOG(L_DEBUG) << "Entity::attachEntity: already have child!";
+    }
+    children.push_back(child);
+    std::shared_ptr<Entity> self = shared_from_this();
+    if (std::find(child->parents.begin(), child->parents.end(), self) != child->parents.end()) {
+        LOG(L_DEBUG) << "Entity::attachEntity: other already has this as parent?";
+    }
+    child->parents.push_back(std::move(self));
+}
+
+void Entity::detachFrom(const std::shared_ptr<Entity>& parent)
+{
+    if (!parent)
+        return;
+    // Hold the parent: removing it from the list may drop the last other reference to it.
+    const std::shared_ptr<Entity> keep = parent;
+    const auto inParents = std::find(parents.begin(), parents.end(), keep);
+    if (inParents != parents.end())
+        parents.erase(inParents);
+    else
+        LOG(L_DEBUG) << "Entity::detachFrom: already detached from other!";
+
+    const auto inChildren = std::find_if(keep->children.begin(), keep->children.end(),
+        [this](const std::shared_ptr<Entity>& child) { return child.get() == this; });
+    if (inChildren != keep->children.end())
+        keep->children.erase(inChildren);
+    else
+        LOG(L_DEBUG) << "Entity::detachFrom: other already detached from this?";
+}
+
+void Entity::detachChildren()
+{
+    const std::vector<std::shared_ptr<Entity>> childrenCopy = children;
+    if (!childrenCopy.empty()) {
+        const std::shared_ptr<Entity> self = shared_from_this();
+        for (const auto& child : childrenCopy) {
+            if (child)
+                child->detachFrom(self);
+        }
+    }
+    children.clear();
+}
+
+void Entity::attachSourceProjectile(const std::shared_ptr<Projectile>& projectile)
+{
+    if (!projectile)
+        return;
+    if (projectile->source) {
+        LOG(L_INFO) << "Warning - projectile already attached to source?";
+        return;
+    }
+    if (std::find(sourceProjectiles.begin(), sourceProjectiles.end(), projectile) != sourceProjectiles.end()) {
+        LOG(L_INFO) << "Warning - source projectile already attached?";
+        return;
+    }
+    projectile->source = shared_from_this();
+    sourceProjectiles.push_back(projectile);
+}
+
+void Entity::attachTargetProjectile(const std::shared_ptr<Projectile>& projectile)
+{
+    if (!projectile)
+        return;
+    if (projectile->target) {
+        LOG(L_INFO) << "Warning - projectile already attached to target?";
+        return;
+    }
+    if (std::find(targetProjectiles.begin(), targetProjectiles.end(), projectile) != targetProjectiles.end()) {
+        LOG(L_INFO) << "Warning - target projectile already attached?";
+        return;
+    }
+    projectile->target = shared_from_this();
+    targetProjectiles.push_back(projectile);
+    if (projectile->projectileType == Projectile::ELEC_ARC) {
+        projectile->vx = 0.f;
+        projectile->vy = 0.f;
+    }
+}
+
+void Entity::detachSourceProjectile(const std::shared_ptr<Projectile>& projectile)
+{
+    if (!projectile)
+        return;
+    const auto it = std::find(sourceProjectiles.begin(), sourceProjectiles.end(), projectile);
+    if (it == sourceProjectiles.end()) {
+        LOG(L_INFO) << "Warning - trying to detach unattached projectile source?";
+        return;
+    }
+    const std::shared_ptr<Projectile> keep = projectile;
+    sourceProjectiles.erase(it);
+    keep->source.reset();
+}
+
+void Entity::detachTargetProjectile(const std::shared_ptr<Projectile>& projectile)
+{
+    if (!projectile)
+        return;
+    const auto it = std::find(targetProjectiles.begin(), targetProjectiles.end(), projectile);
+    if (it == targetProjectiles.end()) {
+        LOG(L_INFO) << "Warning - trying to detach unattached projectile target?";
+        return;
+    }
+    const std::shared_ptr<Projectile> keep = projectile;
+    targetProjectiles.erase(it);
+    keep->target.reset();
+}
+
+void Entity::addCarried(const std::shared_ptr<Entity>& other)
+{
+    if (!other)
+        return;
+    other->carrier = shared_from_this();
+    carried.push_back(other);
+}
+
+bool Entity::persistsAcrossLevels() const
+{
+    const auto* unit = isUnit ? dynamic_cast<const Unit*>(this) : nullptr;
+    const bool heldUnit = unit != nullptr && unit->isHeld();
+
+    // A client keeps what the server replicates, except free monsters (the pet dog always goes along).
+    if (isClientSide && networked && !locallyControlled) {
+        if (isMonster && type != EntityType::PET_DOG && !heldUnit)
+            return false;
+        return true;
+    }
+
+    switch (type) {
+    case EntityType::PROJECTILE:
+        return false;
+    case EntityType::PLAYER:
+    case EntityType::MANA_ORB:
+    case EntityType::PET_DOG:
+    case EntityType::FAMILIAR:
+        return true;
+    case EntityType::FAIRY:
+        if (heldUnit)
+            return true;
+        break;
+    case EntityType::ITEM:
+        if (const auto* item = dynamic_cast<const Item*>(this); item != nullptr) {
+            if (item->isHeldBySomebody() || item->stored)
+                return true;
+        }
+        break;
+    case EntityType::WISP:
+        if (const auto* wisp = dynamic_cast<const Wisp*>(this); wisp != nullptr && wisp->wispKind == 2)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return heldUnit;
+}

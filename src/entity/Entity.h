@@ -1,0 +1,242 @@
+#pragma once
+
+#include "entity/EntityHandlerInterface.h"
+#include "entity/EntityState.h"
+#include "entity/EntityType.h"
+#include "entity/SpriteEntityInterface.h"
+
+#include <SFML/System/Vector2.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Entity;
+class EntityLocation;
+class Level;
+class Projectile;
+namespace sf {
+class RectangleShape;
+class RenderTarget;
+} // namespace sf
+
+// The engine's entity list: every entity in the world, held by shared pointers.
+using EntityList = std::vector<std::shared_ptr<Entity>>;
+
+// The alternate hit box of an entity and the box of the swept tests: position, size, the displacement of the
+// current step, the alternate box's offset from the entity and the four edge vectors.
+struct CollisionBox {
+    // A 16 x 16 box at (-16, -16).
+    CollisionBox();
+    CollisionBox(float x, float y, float width, float height);
+
+    float x;
+    float y;
+    float width;
+    float height;
+    float vx = 0.f;
+    float vy = 0.f;
+    float offsetX = 0.f;
+    float offsetY = 0.f;
+    std::vector<sf::Vector2f> edges; // (width, 0), (0, height), (-width, 0), (0, -height)
+};
+
+// The base of every object that lives in a level: players, creatures, items, weapons, projectiles, traps,
+// doors, texts and network events. Always created as a shared object (std::make_shared) and held through
+// shared pointers.
+//
+// Links: the resting, parent/child, carried and projectile links hold strong pointers, so linked entities keep
+// each other alive until setLevel(nullptr) breaks every link. The entity pass calls it on every entity it
+// removes; whoever else drops entities from the world must call it too.
+class Entity : public std::enable_shared_from_this<Entity>,
+               public EntityHandlerInterface,
+               public SpriteEntityInterface {
+public:
+    Entity(float x, EntityType type, float y, float width, float height);
+    // Copies an item or a weapon: the kind, position, size and flags, but no level, no links, no net id and
+    // a fresh collision box (see the definition for what starts afresh).
+    Entity(const Entity& other);
+    Entity& operator=(const Entity&) = delete;
+
+    // Virtual operations, in slot order.
+    ~Entity() override;
+    // With a level: remembers it and copies its network marks. With null: leaves the world and breaks every link.
+    virtual void setLevel(Level* newLevel);
+    virtual void step() = 0;
+    virtual void interpolate() { }
+    // Copies position, velocity and hp into the record and returns it.
+    virtual EntityState& getEntityState();
+    // Takes position, velocity and hp from the record.
+    virtual void setEntityState(const EntityState& state);
+    virtual void updateSprite() { }
+    virtual void draw(sf::RenderTarget& target) = 0;
+    virtual void drawEditorInfo(sf::RenderTarget& target) { }
+    virtual void doCollision(const std::shared_ptr<Entity>& other) = 0;
+    virtual bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) { return false; }
+    // A small bar above the entity while 0 < hp < maxHp.
+    virtual void drawHealthBar(sf::RenderTarget& target);
+    virtual void applyForce(float ax, float ay);
+    virtual void onDestroyed() { }
+    // Editor properties join with the room templates; until then an entity saves nothing of its own.
+    virtual void save(EntityLocation& location) { }
+    virtual void load(const EntityLocation& location) { }
+    virtual void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) { }
+    virtual std::string editorMod() { return std::string(); }
+    virtual bool hasEditorMod() { return false; }
+    virtual bool isBurning() { return burning; }
+    // "Player " and the index for a player, "Lightfish" for a lit piranha, else the kind's display name.
+    virtual std::string getName();
+    // Counts every hit cooldown down by one and forgets those that reach 0.
+    virtual void updateHitCooldowns();
+    // Called on the lower entity when another comes to rest on it, with the upper entity's velocity.
+    virtual void onLandedUpon(sf::Vector2f velocity) { }
+
+    // Position helpers.
+    sf::Vector2f getCenter() const { return sf::Vector2f(x + width / 2.f, y + height / 2.f); }
+    float getCenterX() const { return x + width / 2.f; }
+    float getCenterY() const { return y + height / 2.f; }
+    // Places the box centre on the point; carried entities do not follow.
+    void centerAt(float cx, float cy);
+    // Moves the top-left corner to the position. A carried entity moves its carrier instead, so the whole
+    // group keeps its arrangement and this entity lands on the position.
+    void teleport(sf::Vector2f position);
+    // Places the hit box's centre on the point (the alternate box's size when it is enabled).
+    void teleportCenter(sf::Vector2f point);
+    // Translates the entity and carries the children that still rest on it.
+    void move(float dx, float dy);
+    void setVelocity(sf::Vector2f velocity)
+    {
+        vx = velocity.x;
+        vy = velocity.y;
+    }
+    // The level's gravity, or 0.16 without a level.
+    float getGravity() const;
+    // Distance between the box centres; the largest finite float for a null entity.
+    float distanceTo(const std::shared_ptr<Entity>& other) const;
+    // |dx| + |dy| between the box centres; other must not be null.
+    float manhattanDistanceTo(const std::shared_ptr<Entity>& other) const;
+
+    // Parent and child links (misuse is logged at DEBUG and otherwise done as asked).
+    void attachEntity(const std::shared_ptr<Entity>& child);
+    void detachFrom(const std::shared_ptr<Entity>& parent);
+    void detachChildren();
+    // Projectile links (misuse is logged at INFO and changes nothing).
+    void attachSourceProjectile(const std::shared_ptr<Projectile>& projectile);
+    void attachTargetProjectile(const std::shared_ptr<Projectile>& projectile);
+    void detachSourceProjectile(const std::shared_ptr<Projectile>& projectile);
+    void detachTargetProjectile(const std::shared_ptr<Projectile>& projectile);
+    // This entity carries the other one from now on.
+    void addCarried(const std::shared_ptr<Entity>& other);
+    // Whether the entity goes with the players to the next level.
+    bool persistsAcrossLevels() const;
+
+    // The two shapes of the health bar (background, then fill); false when no bar is shown.
+    bool buildHealthBar(sf::RectangleShape& background, sf::RectangleShape& fill) const;
+
+    // The entity list this entity stands in, or null: written by Level::addEntity and Level::setEntities, and
+    // cleared by whoever erases the entity from that list (clearEntityListMark). Lets the level refuse a second
+    // add without searching the list.
+    const EntityList* getEntityListMark() const { return entityListMark; }
+    void setEntityListMark(const EntityList* list) { entityListMark = list; }
+    void clearEntityListMark() { entityListMark = nullptr; }
+
+    // Kinds, identifiers and the factory.
+    // Fills the two process-wide maps between kinds and identifiers. Called once at start-up before any thread
+    // that reads them exists; read-only afterwards.
+    static void initEntityStringIdentifiers();
+    // The identifier of a kind from the process-wide map: "" for an unassigned kind or before the maps are
+    // filled.
+    static std::string getEntityStringIdentifier(EntityType type);
+    // The kind of an identifier; false (and out unchanged) when the identifier names no kind.
+    static bool getEntityTypeFromString(const std::string& identifier, EntityType& out);
+    static std::string getDisplayName(EntityType type);
+    // The 87 kinds the room editor can place, in the editor palette's order.
+    static const std::vector<EntityType>& getEditorEntityTypes();
+    // True for the eleven ordered pairs of kinds that may be linked in the editor.
+    static bool isValidEditorLink(EntityType from, EntityType to);
+    // Makes a creature or boss of the kind at (0, 0), reading at most the first parameter; null (with a log
+    // line) when the kind is not made by this factory, its class is not built, or a required parameter is
+    // missing.
+    static std::shared_ptr<Entity> spawnEntity(EntityType type, const std::vector<std::int32_t>& parameters);
+
+    // Members, in order.
+    const EntityType type;
+    EntityState entityState;
+    bool networked = false;
+    bool locallyControlled = false;
+    bool isClientSide = false;
+    bool isServerSide = false;
+    bool receivedUpdate = true;
+    std::int32_t netId = -1;
+    float x;
+    float y;
+    float vx = 0.f;
+    float vy = 0.f;
+    float previousVy = 0.f;
+    float width;
+    float height;
+    bool altHitboxEnabled = false;
+    CollisionBox collisionBox;
+    float broadPhaseBounds[4] = { 0.f, 0.f, 0.f, 0.f }; // minX, minY, maxX, maxY
+    std::int32_t bvhProxyId = -1;
+    float hp = 1.f;
+    float maxHp = 1.f;
+    bool onPlatform = false;
+    bool dropThroughPlatforms = false;
+    bool alwaysLit = false;
+    float brightness = 0.f;
+    bool carriesRestingChildren = false;
+    float carryFactor = 1.f;
+    bool resistsLift = false;
+    std::shared_ptr<Entity> restingParent;
+    std::map<std::shared_ptr<Entity>, std::int32_t> restingChildren;
+    bool useSweptCollision = false;
+    bool onGround = false;
+    bool hitCeiling = false;
+    bool hitWallLeft = false;
+    bool hitWallRight = false;
+    std::uint8_t tileContactSides = 0; // 1 pushed left, 2 pushed down, 4 pushed right, 8 pushed up
+    bool invulnerable = false;
+    bool collidesWithEntities = true;
+    bool solid = false;
+    bool collidesWithTiles = true;
+    float mass = 10.f;
+    bool dead = false;
+    bool removeWhenDead = true;
+    bool bounces = false;
+    float bounceFactorX = 1.f;
+    float bounceFactorY = 1.f;
+    float forceFactor = 1.f;
+    std::int32_t team = 2; // 0 players and allies, 1 monsters, 2 neutral, 3 traps and fixed objects
+    std::int32_t depth = 1;
+    bool isMonster = false;
+    bool isUnit = false;
+    bool inWater = false;
+    bool touchingWater = false;
+    std::int64_t stateFrame = 0;
+    std::int32_t crushesSpikes = 0;
+    std::vector<std::string> links;
+    std::string uid;
+    bool clientSimulated = false;
+    bool sourcePlayerMark = false;
+    bool creditsMode = false;
+    bool burning = false;
+    bool pushImmovable = false;
+    bool pushHorizontalOnly = false;
+    Level* level = nullptr;
+    bool awaitingFirstState = true;
+    std::map<std::shared_ptr<Entity>, std::int32_t> hitCooldowns;
+    std::vector<std::shared_ptr<Projectile>> sourceProjectiles;
+    std::vector<std::shared_ptr<Projectile>> targetProjectiles;
+    std::vector<std::shared_ptr<Entity>> children;
+    std::vector<std::shared_ptr<Entity>> parents;
+    bool fadesWhenDead = false;
+    std::uint16_t deadTicks = 0;
+    std::vector<std::shared_ptr<Entity>> carried;
+    std::shared_ptr<Entity> carrier;
+
+private:
+    const EntityList* entityListMark = nullptr;
+};

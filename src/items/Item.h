@@ -1,0 +1,23 @@
+#pragma once
+
+#include "entity/Entity.h"
+
+#include <memory>
+
+// An item lying in the world or carried. Only what the entity base and the level read exists so far: the two
+// holder references and the stored flag. Item kinds, attributes and use join it with the items.
+class Item : public Entity {
+public:
+    std::weak_ptr<Entity> owner; // the entity that owns the item (a player's inventory)
+    std::weak_ptr<Entity> holder; // the entity that holds it (a pedestal, a hand)
+    bool stored = false; // kept inside a container
+
+    // Held or owned by a live entity.
+    bool isHeldBySomebody() const { return !owner.expired() || !holder.expired(); }
+
+protected:
+    Item(float x, float y)
+        : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
+    {
+    }
+};

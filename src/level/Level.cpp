@@ -1,0 +1,354 @@
+#include "level/Level.h"
+
+#include "core/Log.h"
+#include "entity/Unit.h"
+#include "items/Item.h"
+#include "level/Room.h"
+#include "net/NetEvent.h"
+#include "resources/Particle.h"
+
+#include <SFML/Graphics/View.hpp>
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+namespace {
+
+bool validGridSize(std::int64_t w, std::int64_t h)
+{
+    return w >= 1 && h >= 1 && w <= Level::MAX_SIDE && h <= Level::MAX_SIDE && w * h <= Level::MAX_TILE_COUNT;
+}
+
+// A tile coordinate from a float, held inside a range far beyond any grid so that huge values and infinities
+// still count as outside. NaN gives nothing.
+bool toTileCoordinate(float value, bool truncate, int& out)
+{
+    if (std::isnan(value))
+        return false;
+    const float limit = 1.0e9f;
+    const float held = std::clamp(truncate ? std::trunc(value) : std::floor(value), -limit, limit);
+    out = static_cast<int>(held);
+    return true;
+}
+
+} // namespace
+
+Level::Level(int newRoomsX, int newRoomsY, int newRoomWidth, int newRoomHeight, int newLevelType)
+    : levelType(newLevelType)
+    , particles(PARTICLE_POOL_SIZE, this)
+{
+    const bool validRooms = newRoomsX >= 1 && newRoomsY >= 1 && newRoomWidth >= 1 && newRoomHeight >= 1;
+    if (!validRooms
+        || !validGridSize(std::int64_t(newRoomsX) * newRoomWidth, std::int64_t(newRoomsY) * newRoomHeight)) {
+        LOG(L_ERROR) << "Level::Level"
+                     << ": invalid room grid " << newRoomsX << " x " << newRoomsY << " rooms of " << newRoomWidth
+                     << " x " << newRoomHeight << " tiles; using one room of one tile";
+        newRoomsX = newRoomsY = newRoomWidth = newRoomHeight = 1;
+    }
+    roomsX = newRoomsX;
+    roomsY = newRoomsY;
+    roomWidth = newRoomWidth;
+    roomHeight = newRoomHeight;
+    skyType = 2;
+
+    setDimensions(roomsX * roomWidth, roomsY * roomHeight);
+    roomGrid.assign(static_cast<std::size_t>(roomsX), std::vector<Room*>(static_cast<std::size_t>(roomsY), nullptr));
+
+    switch (levelType) {
+    case 1:
+        skyType = 1;
+        break;
+    case 3:
+    case 5:
+        skyType = 3;
+        break;
+    case 6:
+        skyType = 4;
+        break;
+    default:
+        skyType = 0;
+        break;
+    }
+    openTop = levelType == 1 || levelType == 3 || levelType == 5;
+    openLeft = levelType == 3 || levelType == 5;
+    openRight = levelType == 3 || levelType == 5 || levelType == 6;
+}
+
+Level::~Level()
+{
+    LOG(L_INFO) << "Level::~Level"
+                << " Start destructor: " << describe();
+    // Each room is owned once, however many grid cells refer to it.
+    for (auto& column : roomGrid)
+        std::fill(column.begin(), column.end(), nullptr);
+    ownedRooms.clear();
+    tiles.clear();
+    fogDarkness.clear();
+    fogComputed.clear();
+    LOG(L_INFO) << "Level::~Level"
+                << " Finished destructor: " << describe();
+}
+
+std::string Level::describe() const
+{
+    return "type " + std::to_string(levelType) + ", floor " + std::to_string(floor);
+}
+
+bool Level::setDimensions(int w, int h)
+{
+    if (!validGridSize(w, h)) {
+        LOG(L_ERROR) << "Level::setDimensions"
+                     << " called with invalid w, h: " << w << ", " << h;
+        return false;
+    }
+    LOG(L_DEBUG) << "Level::setDimensions"
+                 << " Setting dimensions: (" << w << ", " << h << ")";
+    width = w;
+    height = h;
+    tiles.assign(static_cast<std::size_t>(width), std::vector<Tile>(static_cast<std::size_t>(height)));
+    fogDarkness.assign(static_cast<std::size_t>(width) + 3, std::vector<std::int32_t>(std::size_t(height) + 3, 255));
+    fogComputed.assign(static_cast<std::size_t>(width) + 3, std::vector<std::uint8_t>(std::size_t(height) + 3, 0));
+    fluidWidth = 2 * width;
+    fluidHeight = 2 * height;
+    fluid.assign(static_cast<std::size_t>(fluidWidth) * static_cast<std::size_t>(fluidHeight), 0);
+    fluidSent.assign(fluid.size(), 0);
+    return true;
+}
+
+void Level::setEntities(EntityList* list)
+{
+    if (isServerSide || isClientSide) {
+        LOG_SIDE(isServerSide, isClientSide) << "Level::setEntities"
+                                             << " " << describe();
+    }
+    entities = list;
+    if (list == nullptr)
+        return;
+    // A copy: setLevel may add entities to the list.
+    const EntityList copy = *list;
+    for (const auto& entity : copy) {
+        if (!entity)
+            continue;
+        entity->setEntityListMark(list);
+        entity->setLevel(this);
+    }
+}
+
+void Level::addEntity(std::shared_ptr<Entity>& entity)
+{
+    if (!entity) {
+        LOG(L_ERROR) << "Level::addEntity"
+                     << ": no entity given";
+        return;
+    }
+    entity->isServerSide = isServerSide;
+    entity->isClientSide = isClientSide;
+    if (entities != nullptr && entity->getEntityListMark() == entities) {
+        LOG(L_ERROR) << "Level::addEntity"
+                     << ": FATAL ERROR: trying to add the same entity twice!";
+        return;
+    }
+    if (entities == nullptr) {
+        LOG(L_ERROR) << "Level::addEntity"
+                     << ": the level has no entity list; " << entity->getName() << " is not added";
+        return;
+    }
+    entities->push_back(entity);
+    entity->setEntityListMark(entities);
+    entity->setLevel(this);
+}
+
+void Level::removeRoomEntities()
+{
+    if (entities == nullptr)
+        return;
+    std::bitset<256> roomPlaced;
+    for (EntityType type : Entity::getEditorEntityTypes())
+        roomPlaced.set(static_cast<std::size_t>(type));
+    for (const auto& entity : *entities) {
+        if (!entity || !roomPlaced.test(static_cast<std::size_t>(entity->type)))
+            continue;
+        if (entity->type == EntityType::ITEM) {
+            const auto* item = dynamic_cast<const Item*>(entity.get());
+            if (item != nullptr && item->isHeldBySomebody())
+                continue;
+        }
+        entity->dead = true;
+        entity->removeWhenDead = true;
+    }
+}
+
+bool Level::setRoom(int gridX, int gridY, std::unique_ptr<Room> room)
+{
+    if (!room) {
+        LOG(L_ERROR) << "Level::setRoom"
+                     << ": no room given for cell (" << gridX << "," << gridY << ")";
+        return false;
+    }
+    const int cellsWide = room->getCellsWide();
+    const int cellsHigh = room->getCellsHigh();
+    if (gridX < 0 || gridY < 0 || gridX > roomsX - cellsWide || gridY > roomsY - cellsHigh) {
+        LOG(L_ERROR) << "Level::setRoom"
+                     << ": a room of " << cellsWide << " x " << cellsHigh << " cells at (" << gridX << "," << gridY
+                     << ") does not fit the " << roomsX << " x " << roomsY << " grid";
+        return false;
+    }
+    // Free the rooms this one covers over, clearing every cell they still hold.
+    for (int cx = gridX; cx < gridX + cellsWide; ++cx) {
+        for (int cy = gridY; cy < gridY + cellsHigh; ++cy) {
+            Room* old = roomGrid[cx][cy];
+            if (old == nullptr)
+                continue;
+            for (auto& column : roomGrid)
+                std::replace(column.begin(), column.end(), old, static_cast<Room*>(nullptr));
+            ownedRooms.erase(std::find_if(ownedRooms.begin(), ownedRooms.end(),
+                [old](const std::unique_ptr<Room>& owned) { return owned.get() == old; }));
+        }
+    }
+    room->gridX = gridX;
+    room->gridY = gridY;
+    for (int cx = gridX; cx < gridX + cellsWide; ++cx) {
+        for (int cy = gridY; cy < gridY + cellsHigh; ++cy)
+            roomGrid[cx][cy] = room.get();
+    }
+    ownedRooms.push_back(std::move(room));
+    return true;
+}
+
+Room* Level::getRoom(int gridX, int gridY) const
+{
+    if (gridX < 0 || gridY < 0 || gridX >= roomsX || gridY >= roomsY)
+        return nullptr;
+    return roomGrid[gridX][gridY];
+}
+
+Tile* Level::getTile(int tx, int ty)
+{
+    if (tx < 0 || ty < 0 || tx >= width || ty >= height)
+        return nullptr;
+    return &tiles[tx][ty];
+}
+
+const Tile* Level::getTile(int tx, int ty) const
+{
+    if (tx < 0 || ty < 0 || tx >= width || ty >= height)
+        return nullptr;
+    return &tiles[tx][ty];
+}
+
+bool Level::isTileSolid(int tx, int ty) const
+{
+    if (const Tile* tile = getTile(tx, ty))
+        return tile->solid;
+    // Outside: open where any side that applies is open; below the grid nothing is open.
+    if (ty < 0 && openTop)
+        return false;
+    if (tx < 0 && openLeft)
+        return false;
+    if (tx >= width && openRight)
+        return false;
+    return true;
+}
+
+bool Level::isWorldPointSolid(float px, float py) const
+{
+    int tx = 0;
+    int ty = 0;
+    if (!toTileCoordinate(px * 0.0625f, true, tx) || !toTileCoordinate(py * 0.0625f, true, ty))
+        return true;
+    return isTileSolid(tx, ty);
+}
+
+bool Level::isTileSolid(float tileX, float tileY) const
+{
+    int tx = 0;
+    int ty = 0;
+    if (!toTileCoordinate(tileX, false, tx) || !toTileCoordinate(tileY, false, ty))
+        return true;
+    return isTileSolid(tx, ty);
+}
+
+ParticleLevelInterface::TileFaces Level::getTileFaces(int tileX, int tileY) const
+{
+    TileFaces faces;
+    const Tile* tile = getTile(tileX, tileY);
+    if (tile == nullptr)
+        return faces;
+    faces.solidLeft = tile->openLeft;
+    faces.solidTop = tile->openTop;
+    faces.solidRight = tile->openRight;
+    faces.solidBottom = tile->openBottom;
+    faces.oneWay = tile->platform;
+    faces.light = tile->light;
+    return faces;
+}
+
+bool Level::isPointInWater(float px, float py) const
+{
+    int fx = 0;
+    int fy = 0;
+    if (!toTileCoordinate(px / 8.f, false, fx) || !toTileCoordinate(py / 8.f, false, fy))
+        return false;
+    if (fx < 0 || fy < 0 || fx >= fluidWidth || fy >= fluidHeight)
+        return false;
+    const int amount = fluid[static_cast<std::size_t>(fy) * fluidWidth + fx];
+    if (amount == 0)
+        return false;
+    // The surface of a partly filled cell lies that far down from its top.
+    const float surface = fy * 8.f + 8.f * (1.f - std::min(amount, 100) / 100.f);
+    return py >= surface;
+}
+
+void Level::playSound(sf::Vector2f position, std::uint8_t playerIndex, const std::string& soundName)
+{
+    if (isClientSide)
+        return;
+    std::shared_ptr<Entity> event = makeSoundNetEvent(soundName, position, playerIndex);
+    if (event)
+        addEntity(event);
+}
+
+void Level::playSoundVariant(const std::string& soundName, std::uint8_t playerIndex)
+{
+    if (isClientSide)
+        return;
+    std::shared_ptr<Entity> event = makeGlobalSoundNetEvent(soundName, playerIndex);
+    if (event)
+        addEntity(event);
+}
+
+void Level::addParticle(float px, float py, int kind, std::uint32_t variant, bool alwaysVisible)
+{
+    if (!particlesEnabled)
+        return;
+    if (Particle* particle = particles.allocate())
+        particle->init(px, py, kind, variant, alwaysVisible);
+}
+
+void Level::step(const sf::View* view)
+{
+    ++frameCounter;
+    if (view != nullptr) {
+        viewCenterX = view->getCenter().x;
+        viewCenterY = view->getCenter().y;
+    }
+
+    particles.step();
+
+    for (auto& list : targetsByTeam)
+        list.clear();
+    if (entities == nullptr)
+        return;
+    for (const auto& entity : *entities) {
+        if (!entity || !entity->isUnit || entity->dead)
+            continue;
+        auto unit = std::dynamic_pointer_cast<Unit>(entity);
+        if (!unit || !unit->targetable)
+            continue;
+        for (int team = 0; team < TEAM_COUNT; ++team) {
+            if (team != unit->team)
+                targetsByTeam[team].push_back(unit);
+        }
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "combat/Projectile.h"
+#include "entity/Entity.h"
+#include "entity/Unit.h"
+#include "items/Item.h"
+#include "monsters/Piranha.h"
+#include "monsters/Wisp.h"
+#include "player/Player.h"
+
+#include <cstdint>
+#include <memory>
+
+// Concrete kinds for the tests: the base classes leave step, draw and doCollision to every class.
+
+struct TestEntity : Entity {
+    TestEntity(EntityType type = EntityType::DOODAD, float x = 0.f, float y = 0.f, float w = 16.f, float h = 16.f)
+        : Entity(x, type, y, w, h)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+    void setLevel(Level* newLevel) override
+    {
+        ++setLevelCalls;
+        Entity::setLevel(newLevel);
+    }
+    int setLevelCalls = 0;
+};
+
+struct TestUnit : Unit {
+    explicit TestUnit(EntityType type = EntityType::BREAKABLE_WALL, int unitTeam = 2)
+        : Unit(0.f, type, 0.f, 16.f, 16.f)
+    {
+        team = unitTeam;
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestMonster : Monster {
+    explicit TestMonster(EntityType type = EntityType::GOBLIN)
+        : Monster(0.f, type, 0.f, 16.f, 16.f)
+    {
+        team = 1;
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestProjectile : Projectile {
+    explicit TestProjectile(int projectileType = 0)
+        : Projectile(0.f, 0.f, 4.f, 4.f, projectileType)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestItem : Item {
+    TestItem()
+        : Item(0.f, 0.f)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestPlayer : Player {
+    explicit TestPlayer(std::uint8_t index)
+        : Player(0.f, 0.f, index)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestPiranha : Piranha {
+    explicit TestPiranha(bool litVariant)
+        : Piranha(0.f, 0.f, 12.f, 8.f, litVariant)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestWisp : Wisp {
+    explicit TestWisp(int kind)
+        : Wisp(0.f, 0.f, 10.f, 10.f, kind)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
