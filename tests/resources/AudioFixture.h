@@ -44,35 +44,11 @@ protected:
     static std::string toneWav(
         unsigned frames, unsigned rate = 22050, unsigned channels = 1, int amplitude = 12000, bool ramp = false)
     {
-        const uint32_t dataSize = frames * channels * 2;
-        std::string out;
-        auto u32 = [&out](uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        auto u16 = [&out](uint16_t v) {
-            out.push_back(static_cast<char>(v & 0xFF));
-            out.push_back(static_cast<char>(v >> 8));
-        };
-        out += "RIFF";
-        u32(36 + dataSize);
-        out += "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(static_cast<uint16_t>(channels));
-        u32(rate);
-        u32(rate * channels * 2);
-        u16(static_cast<uint16_t>(channels * 2));
-        u16(16);
-        out += "data";
-        u32(dataSize);
-        for (unsigned i = 0; i < frames; ++i) {
+        return wavFile(frames, rate, channels, [=](unsigned i) {
             const int value = ramp ? static_cast<int>(i % 32768)
                                    : static_cast<int>(amplitude * std::sin(i * 2.0 * 3.14159265 * 440.0 / rate));
-            for (unsigned c = 0; c < channels; ++c)
-                u16(static_cast<uint16_t>(static_cast<int16_t>(value)));
-        }
-        return out;
+            return static_cast<int16_t>(value);
+        });
     }
 
     // Loads the tasks inline and finishes the initialisation (the lookups then take no lock).

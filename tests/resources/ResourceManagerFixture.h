@@ -52,12 +52,11 @@ protected:
         return image;
     }
 
-    // A short 16-bit PCM WAV file (mono, 22050 Hz): enough for sound buffers and music streams.
-    static std::string wavBytes(unsigned frames = 2205)
+    // A 16-bit PCM WAV file whose frame i holds sample(i) in every channel.
+    template <typename Sample>
+    static std::string wavFile(unsigned frames, unsigned rate, unsigned channels, Sample sample)
     {
-        const uint32_t rate = 22050;
-        const uint16_t channels = 1, bits = 16;
-        const uint32_t dataSize = frames * channels * bits / 8;
+        const uint32_t dataSize = frames * channels * 2;
         std::string out;
         auto u32 = [&out](uint32_t v) {
             for (int i = 0; i < 4; ++i)
@@ -72,16 +71,25 @@ protected:
         out += "WAVEfmt ";
         u32(16);
         u16(1);
-        u16(channels);
+        u16(static_cast<uint16_t>(channels));
         u32(rate);
-        u32(rate * channels * bits / 8);
-        u16(static_cast<uint16_t>(channels * bits / 8));
-        u16(bits);
+        u32(rate * channels * 2);
+        u16(static_cast<uint16_t>(channels * 2));
+        u16(16);
         out += "data";
         u32(dataSize);
-        for (unsigned i = 0; i < frames; ++i)
-            u16(static_cast<uint16_t>((i * 997) & 0x3FFF));
+        for (unsigned i = 0; i < frames; ++i) {
+            const auto value = static_cast<uint16_t>(sample(i));
+            for (unsigned c = 0; c < channels; ++c)
+                u16(value);
+        }
         return out;
+    }
+
+    // A short 16-bit PCM WAV file (mono, 22050 Hz): enough for sound buffers and music streams.
+    static std::string wavBytes(unsigned frames = 2205)
+    {
+        return wavFile(frames, 22050, 1, [](unsigned i) { return static_cast<int16_t>((i * 997) & 0x3FFF); });
     }
 
     // Waits until every loader thread has ended; false when that takes longer than the limit.
