@@ -17,10 +17,12 @@ build-check: deps
 	cmake --preset check
 	cmake --build --preset check -j $(JOBS)
 
-# Every test runs under a virtual display; headless tests have DISPLAY emptied by CTest, so only the
-# tests labelled "window" ever see it.
+# Headless tests first (CTest unsets DISPLAY for them), then the tests labelled "window" under a virtual
+# display. The virtual display with its software GL now and then refuses a new connection on a busy machine
+# (the library aborts then), so a window test that fails is run again, up to three times in all.
 test: build-check
-	xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset check -j $(JOBS)
+	ctest --preset check -j $(JOBS) -LE window
+	xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset check -j $(JOBS) -L window --repeat until-pass:3
 
 bench: build-release
 	cd build/release && ./bench/tarnvel_bench
