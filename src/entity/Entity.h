@@ -79,11 +79,14 @@ public:
     virtual void drawHealthBar(sf::RenderTarget& target);
     virtual void applyForce(float ax, float ay);
     virtual void onDestroyed() { }
-    // Editor properties join with the room templates; until then an entity saves nothing of its own.
-    virtual void save(EntityLocation& location) { }
+    // Writes the kind's identifier, uid, position and links into the location (its variables are left alone);
+    // a class with editor properties calls this first and then appends its variables.
+    virtual void save(EntityLocation& location);
+    // Reads the class's editor properties by name; a missing name keeps the constructor's value.
     virtual void load(const EntityLocation& location) { }
     virtual void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) { }
-    virtual std::string editorMod() { return std::string(); }
+    // The editor's modify action: "no mod for entity " and the kind's identifier when the class has none.
+    virtual std::string editorMod();
     virtual bool hasEditorMod() { return false; }
     virtual bool isBurning() { return burning; }
     // "Player " and the index for a player, "Lightfish" for a lit piranha, else the kind's display name.
@@ -192,6 +195,11 @@ public:
     // A point in pixels, y first.
     bool canSeePoint(float py, float px) const;
     bool canSee(const std::shared_ptr<Entity>& other) const;
+    // Editor links and overlay.
+    // Removes the first entry of links equal to the uid; false when there is none.
+    bool removeLink(std::string linkUid);
+    // The editor's overlay: the alternate and own hit boxes and the lines to resting children and parent.
+    void drawHitbox(sf::RenderTarget& target);
 
     // Members, in order.
     const EntityType type;

@@ -6,6 +6,7 @@
 #include "resources/ParticleLevelInterface.h"
 #include "resources/ParticleSystem.h"
 
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
@@ -114,6 +115,66 @@ public:
     TilePredicate solidTilePredicate() const;
     TilePredicate standableTilePredicate() const;
 
+    // Tile editing and derived tile data.
+    // A tile change that a server-side level queues for its clients: solid (or platform) on or off.
+    struct PendingTileChange {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        bool value = false;
+        bool updateDisplay = false;
+        bool isPlatform = false;
+    };
+    // The five drawing layers, in the order of layerChunks.
+    enum TileLayer {
+        LAYER_BACKGROUND = 0,
+        LAYER_FARGROUND = 1,
+        LAYER_MIDGROUND = 2,
+        LAYER_FOREGROUND = 3,
+        LAYER_CLOSEGROUND = 4,
+        LAYER_COUNT = 5
+    };
+    // Layer geometry is kept in chunks of CHUNK_TILES x CHUNK_TILES tiles.
+    static constexpr int CHUNK_TILES = 25;
+    // Columns of the tile sheets when the midground sheet's image is not loaded (its generated width / 16).
+    static constexpr int DEFAULT_TILE_SHEET_COLUMNS = 32;
+    // Copies the room covering grid cell (gridX, gridY) into the tile grid and seeds the tiles' ambient light.
+    void copyRoomTiles(int gridX, int gridY);
+    // Recomputes solid, platform and the four exposed-face flags over the rectangle widened by one tile.
+    void generateCollisionFlags(int x0, int y0, int x1, int y1);
+    void generateAllCollisionFlags();
+    // Auto-tiles every tile and rebuilds the five chunk grids.
+    void generateDisplayIndices();
+    // Auto-tiles the rectangle widened by one tile and rebuilds only the chunks it touches.
+    void updateDisplayIndices(int x0, int y0, int x1, int y1);
+    // Single-tile edits; false (ERROR) outside the grid, where nothing changes.
+    bool setTileSolid(int x, int y, bool solid, bool updateDisplay);
+    bool setTilePlatform(int x, int y, bool platform, bool updateDisplay, bool sendUpdate);
+    // Writes one fluid cell; false (ERROR) outside the fluid grid.
+    bool setWater(int cellX, int cellY, std::uint8_t value);
+    // Fills the four fluid cells under every water tile.
+    void initWaterFromTiles();
+    // Breaks the breakable tiles of the rectangle (the outermost ring never breaks) and the traps, pedestals
+    // and walls standing in it; returns the number of tiles broken.
+    int explodeTiles(int x0, int y0, int x1, int y1);
+    // Turns midground markers into entrance (0) and exit (1) tiles.
+    void updateEntranceAndExitBasedOnMidground();
+    // Queues a tile for the minimap to redraw.
+    void addMinimapTileUpdate(int x, int y);
+    void setSkyType(std::int32_t newSkyType);
+    std::vector<PendingTileChange> pendingTileChanges;
+    std::vector<sf::Vector2i> minimapTilesToUpdate;
+    // layerChunks[layer][chunk column][chunk row]: quads of the tiles with x / 25 and y / 25 equal to the chunk's.
+    std::array<std::vector<std::vector<sf::VertexArray>>, LAYER_COUNT> layerChunks;
+
+private:
+    bool layerChunksMatchGrid() const;
+    void resetLayerChunks();
+    void rebuildLayerChunk(int chunkX, int chunkY, int sheetColumns);
+    void appendTileQuads(int x, int y, int sheetColumns);
+    void queueTileChange(int x, int y, bool value, bool updateDisplay, bool isPlatform);
+    void refreshAfterTileEdit(int x, int y, bool updateDisplay);
+
+public:
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;

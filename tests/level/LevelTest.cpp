@@ -282,11 +282,20 @@ TEST_F(LevelTest, RemovingRoomEntitiesSparesHeldItemsAndOtherKinds)
 
 // ---- Rooms ------------------------------------------------------------------------------------------------------
 
+// A room of 4 x 4 tiles per cell whose BIT_WIDE and BIT_TALL decide the cells it covers.
+std::unique_ptr<Room> makeRoom(int type, std::string uid = std::string())
+{
+    auto room = std::make_unique<Room>(0, type, (type & Room::BIT_WIDE) != 0 ? 2 : 1,
+        (type & Room::BIT_TALL) != 0 ? 2 : 1, 4, 4);
+    room->uid = std::move(uid);
+    return room;
+}
+
 TEST_F(LevelTest, WideRoomFillsBothCellsAndIsFreedOnce)
 {
     auto level = std::make_unique<Level>(3, 2, 4, 4, 0);
-    ASSERT_TRUE(level->setRoom(1, 0, std::make_unique<Room>(Room::BIT_WIDE, "wideone")));
-    ASSERT_TRUE(level->setRoom(0, 0, std::make_unique<Room>(Room::BIT_TALL, "tallone")));
+    ASSERT_TRUE(level->setRoom(1, 0, makeRoom(Room::BIT_WIDE, "wideone")));
+    ASSERT_TRUE(level->setRoom(0, 0, makeRoom(Room::BIT_TALL, "tallone")));
     Room* wide = level->getRoom(1, 0);
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(level->getRoom(2, 0), wide);
@@ -304,17 +313,17 @@ TEST_F(LevelTest, WideRoomFillsBothCellsAndIsFreedOnce)
 TEST_F(LevelTest, RoomsThatDoNotFitAreRefusedAndCoveredRoomsAreFreed)
 {
     Level level(2, 2, 4, 4, 0);
-    EXPECT_FALSE(level.setRoom(1, 0, std::make_unique<Room>(Room::BIT_WIDE)));
-    EXPECT_FALSE(level.setRoom(0, 1, std::make_unique<Room>(Room::BIT_TALL)));
-    EXPECT_FALSE(level.setRoom(-1, 0, std::make_unique<Room>(0)));
+    EXPECT_FALSE(level.setRoom(1, 0, makeRoom(Room::BIT_WIDE)));
+    EXPECT_FALSE(level.setRoom(0, 1, makeRoom(Room::BIT_TALL)));
+    EXPECT_FALSE(level.setRoom(-1, 0, makeRoom(0)));
     EXPECT_FALSE(level.setRoom(0, 0, nullptr));
     EXPECT_EQ(countLines("ERROR  : Level::setRoom"), 4);
     EXPECT_EQ(level.getRoom(1, 0), nullptr);
 
-    ASSERT_TRUE(level.setRoom(0, 0, std::make_unique<Room>(Room::BIT_WIDE | Room::BIT_TALL, "big")));
+    ASSERT_TRUE(level.setRoom(0, 0, makeRoom(Room::BIT_WIDE | Room::BIT_TALL, "big")));
     EXPECT_EQ(level.getRoom(1, 1)->uid, "big");
     // A small room over one corner frees the big one: no cell refers to it any more.
-    ASSERT_TRUE(level.setRoom(1, 1, std::make_unique<Room>(0, "small")));
+    ASSERT_TRUE(level.setRoom(1, 1, makeRoom(0, "small")));
     EXPECT_EQ(level.getRoom(0, 0), nullptr);
     EXPECT_EQ(level.getRoom(1, 0), nullptr);
     EXPECT_EQ(level.getRoom(1, 1)->uid, "small");
