@@ -144,6 +144,8 @@ public:
     std::array<std::vector<std::vector<sf::VertexArray>>, LAYER_COUNT> layerChunks;
 
 private:
+    // Seeds the ambient light of a tile just copied from a room.
+    void seedTileLight(int x, int y, bool brightSkyTopRow, int firstRoomWidth);
     bool layerChunksMatchGrid() const;
     void resetLayerChunks();
     void rebuildLayerChunk(int chunkX, int chunkY, int sheetColumns);
