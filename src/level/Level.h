@@ -137,7 +137,8 @@ public:
     static constexpr int CHUNK_TILES = 25;
     // Columns of the tile sheets when the midground sheet's image is not loaded (its generated width / 16).
     static constexpr int DEFAULT_TILE_SHEET_COLUMNS = 32;
-    // Copies the room covering grid cell (gridX, gridY) into the tile grid and seeds the tiles' ambient light.
+    // Copies the room covering grid cell (gridX, gridY) into the tile grid, laid from the room's own top-left
+    // cell, and seeds the tiles' ambient light.
     void copyRoomTiles(int gridX, int gridY);
     // Recomputes solid, platform and the four exposed-face flags over the rectangle widened by one tile.
     void generateCollisionFlags(int x0, int y0, int x1, int y1);
@@ -158,8 +159,9 @@ public:
     int explodeTiles(int x0, int y0, int x1, int y1);
     // Turns midground markers into entrance (0) and exit (1) tiles.
     void updateEntranceAndExitBasedOnMidground();
-    // Queues a tile for the minimap to redraw.
+    // Queues a tile of the grid for the minimap to redraw (the client drains the queue when it draws the map).
     void addMinimapTileUpdate(int x, int y);
+    // Sets the sky; what the sky drawing derives from it joins with the drawing.
     void setSkyType(std::int32_t newSkyType);
     std::vector<PendingTileChange> pendingTileChanges;
     std::vector<sf::Vector2i> minimapTilesToUpdate;
@@ -167,6 +169,8 @@ public:
     std::array<std::vector<std::vector<sf::VertexArray>>, LAYER_COUNT> layerChunks;
 
 private:
+    // Seeds the ambient light of a tile just copied from a room.
+    void seedTileLight(int x, int y, bool brightSkyTopRow, int firstRoomWidth);
     bool layerChunksMatchGrid() const;
     void resetLayerChunks();
     void rebuildLayerChunk(int chunkX, int chunkY, int sheetColumns);

@@ -1,6 +1,7 @@
 #include "level/Level.h"
 
 #include "core/Log.h"
+#include "level/Room.h"
 #include "level/TileDisplay.h"
 #include "net/ParticleNetEvent.h"
 #include "objects/BoulderTrap.h"
@@ -62,6 +63,96 @@ bool isBreakable(const Tile& tile)
 }
 
 } // namespace
+
+// ---- Copying rooms -----------------------------------------------------------------------------------------------
+
+void Level::copyRoomTiles(int gridX, int gridY)
+{
+    Room* room = getRoom(gridX, gridY);
+    if (room == nullptr) {
+        LOG(L_ERROR) << "Level::copyRoomTiles"
+                     << ": no room in grid cell (" << gridX << "," << gridY << ")";
+        return;
+    }
+    if (isCustomWorld) {
+        setSkyType(room->worldSkyType);
+        gravity = room->worldGravity;
+    }
+    // A room two cells wide or high is laid from its own top-left cell, whichever of its cells is named.
+    int originX = gridX;
+    int originY = gridY;
+    while (getRoom(originX - 1, originY) == room)
+        --originX;
+    while (getRoom(originX, originY - 1) == room)
+        --originY;
+
+    const Room* firstRoom = getRoom(0, 0);
+    const int firstRoomWidth = firstRoom != nullptr ? firstRoom->width : roomWidth;
+    const bool brightSky = (room->roomType & Room::BIT_BRIGHT_SKY) != 0 || room->isBrightSkyRoom;
+    const int left = originX * roomWidth;
+    const int top = originY * roomHeight;
+    const int columns = std::min<int>(room->width, static_cast<int>(room->tiles.size()));
+    for (int rx = 0; rx < columns; ++rx) {
+        const auto& column = room->tiles[static_cast<std::size_t>(rx)];
+        const int rows = std::min<int>(room->height, static_cast<int>(column.size()));
+        const int x = left + rx;
+        if (x >= width)
+            break;
+        for (int ry = 0; ry < rows; ++ry) {
+            const int y = top + ry;
+            if (y >= height)
+                break;
+            tiles[x][y] = column[static_cast<std::size_t>(ry)];
+            seedTileLight(x, y, ry == 0 && brightSky, firstRoomWidth);
+        }
+    }
+}
+
+void Level::seedTileLight(int x, int y, bool brightSkyTopRow, int firstRoomWidth)
+{
+    Tile& tile = tiles[x][y];
+    // Light from the level's open edges and bright skies.
+    if (levelType == 5) {
+        if (y == 0 || x < firstRoomWidth - 1 || x > (roomsX - 1) * firstRoomWidth)
+            tile.minLight = 255;
+    } else if (openTop && y == 0) {
+        tile.minLight = 255;
+        return;
+    } else if (openLeft && x == 0) {
+        tile.minLight = 255;
+    } else if (openRight && x == width - 1) {
+        tile.minLight = 255;
+    } else if (brightSkyTopRow) {
+        tile.minLight = 255;
+    }
+
+    // Light running down from the tile above: walls dim it quickly, open tiles pass it on.
+    if (y == 0)
+        return;
+    const int above = tiles[x][y - 1].minLight;
+    if (above == 0)
+        return;
+    const bool inner = x > 0 && x < width - 1;
+    int light = tile.minLight;
+    if (tile.type == Tile::SOLID) {
+        if (!inner)
+            return;
+        if (levelType == 3) {
+            light = 1;
+        } else {
+            const int sides = std::max<int>(tiles[x - 1][y].minLight, tiles[x + 1][y].minLight);
+            light = std::max(sides - 100, above - (openTop ? 150 : 50));
+        }
+    } else if (levelType == 5) {
+        light = above;
+    } else if (openTop) {
+        if (inner)
+            light = std::min(above + 10, 255);
+    } else {
+        light = above - 1;
+    }
+    tile.minLight = static_cast<std::int16_t>(std::max(light, 0));
+}
 
 // ---- Collision flags ---------------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "entity/EntityTestSupport.h"
 
 #include "level/Level.h"
+#include "level/Room.h"
 #include "level/TileDisplay.h"
 #include "objects/BoulderTrap.h"
 #include "objects/BreakableWall.h"
@@ -637,6 +638,81 @@ TEST_F(LevelTilesTest, ExplodedWallsBreakTheirTileAndTheirLinkedRowOnce)
     EXPECT_TRUE(level->getTile(2, 2)->openTop);
     for (const auto& wall : walls)
         wall->linkedWalls.clear(); // the mutual references would keep them alive
+}
+
+// ---- Copying rooms -----------------------------------------------------------------------------------------------
+
+// A room of one cell drawn row by row like levelFromRows.
+std::unique_ptr<Room> roomFromRows(const std::vector<std::string>& rows, int roomType = 0, int cellsWide = 1)
+{
+    const int w = static_cast<int>(rows.front().size());
+    const int h = static_cast<int>(rows.size());
+    auto room = std::make_unique<Room>(0, roomType, cellsWide, 1, w / cellsWide, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            room->tiles[x][y].type = rows[y][x] == '#' ? Tile::SOLID : Tile::EMPTY;
+            room->tiles[x][y].midground = static_cast<std::int16_t>(rows[y][x] == '#' ? 16 : -1);
+        }
+    }
+    return room;
+}
+
+struct LightCase {
+    const char* name;
+    int levelType;
+    int roomType;
+    std::vector<std::vector<int>> minLight; // rows
+};
+
+class SkyLightTest : public LevelTilesTest, public ::testing::WithParamInterface<LightCase> { };
+
+TEST_P(SkyLightTest, LightIsSeededFromTheOpenEdgesAndRunsDown)
+{
+    const LightCase& c = GetParam();
+    Level level(1, 1, 4, 3, c.levelType);
+    ASSERT_TRUE(level.setRoom(0, 0, roomFromRows({ "....", ".#..", "...." }, c.roomType)));
+    level.copyRoomTiles(0, 0);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(level.getTile(x, y)->minLight, c.minLight[y][x]) << c.name << " at " << x << "," << y;
+    }
+    EXPECT_EQ(level.getTile(1, 1)->type, Tile::SOLID);
+    EXPECT_EQ(level.getTile(1, 1)->midground, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTiles, SkyLightTest,
+    ::testing::Values(LightCase { "closed cave", 0, 0, { { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 } } },
+        LightCase { "bright sky room", 0, Room::BIT_BRIGHT_SKY,
+            { { 255, 255, 255, 255 }, { 254, 205, 254, 254 }, { 253, 204, 253, 253 } } },
+        LightCase { "open top", 1, 0, { { 255, 255, 255, 255 }, { 0, 105, 255, 0 }, { 0, 115, 255, 0 } } },
+        LightCase { "open top and sides, walls unlit", 3, 0,
+            { { 255, 255, 255, 255 }, { 255, 1, 255, 255 }, { 255, 11, 255, 255 } } },
+        LightCase { "lit edges of the third branch", 5, 0,
+            { { 255, 255, 255, 255 }, { 255, 155, 255, 255 }, { 255, 155, 255, 255 } } }));
+
+TEST_F(LevelTilesTest, WideRoomIsLaidFromItsOwnCornerAndSetsACustomWorldsSky)
+{
+    Level level(3, 1, 2, 2, 0);
+    level.isCustomWorld = true;
+    auto wide = roomFromRows({ "#..#", "##.#" }, Room::BIT_WIDE, 2);
+    wide->worldSkyType = 4;
+    wide->worldGravity = 0.3f;
+    ASSERT_TRUE(level.setRoom(1, 0, std::move(wide)));
+    level.copyRoomTiles(2, 0); // its second cell
+    const std::vector<std::string> expected = { "..#..#", "..##.#" };
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(level.getTile(x, y)->type, expected[y][x] == '#' ? Tile::SOLID : Tile::EMPTY) << x << "," << y;
+    }
+    EXPECT_EQ(level.skyType, 4);
+    EXPECT_FLOAT_EQ(level.gravity, 0.3f);
+
+    // Empty and outside cells copy nothing.
+    level.copyRoomTiles(0, 0);
+    level.copyRoomTiles(-1, 0);
+    level.copyRoomTiles(3, 0);
+    EXPECT_EQ(level.getTile(0, 0)->type, Tile::EMPTY);
+    EXPECT_TRUE(logContains("Level::copyRoomTiles: no room in grid cell (0,0)"));
 }
 
 } // namespace
