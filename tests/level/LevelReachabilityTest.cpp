@@ -17,7 +17,9 @@ namespace {
 
 using Points = std::set<std::pair<int, int>>;
 
-// A level drawn as rows of characters: '#' solid, '-' one-way platform, '~' water; every other
+constexpr std::uint8_t LADDER = 3;
+
+// A level drawn as rows of characters: '#' solid, '-' one-way platform, 'H' ladder, '~' water; every other
 // character is an empty tile, and '$' also marks it as a tile the test expects to be found. The picture is
 // split evenly into roomsX x roomsY room cells.
 struct Picture {
@@ -42,6 +44,9 @@ Picture draw(const std::vector<std::string>& rows, int roomsX = 1, int roomsY = 
             case '-':
                 tile->type = Tile::PLATFORM;
                 tile->platform = true;
+                break;
+            case 'H':
+                tile->type = LADDER;
                 break;
             case '~':
                 tile->type = Tile::WATER;
@@ -220,37 +225,49 @@ TEST_F(LevelReachabilityTest, ExitIsReachableOnlyFromAnEntranceToAPlacedExit)
 
 // ---- Reachable standing tiles ----------------------------------------------------------------------------------
 
-TEST_F(LevelReachabilityTest, ReachableTilesFollowWalkingAndJumping)
+// From the floor (row 6) a jump reaches the ledge at (1..2, 3) three rows up, but not the tiles on (6..7, 3) four
+// rows up, and not (4, 3) on the platform: at the top of a jump only landings on something else count.
+const std::vector<std::string> JUMP_ROOM = {
+    "##########",
+    "#........#",
+    "#........#",
+    "#$$...##.#",
+    "###.-....#",
+    "#........#",
+    "#$$$$$$$$#",
+    "##########",
+};
+
+struct ReachCase {
+    const char* name;
+    std::vector<std::string> rows;
+};
+
+class ReachableTilesTest : public LevelReachabilityTest, public ::testing::WithParamInterface<ReachCase> { };
+
+TEST_P(ReachableTilesTest, StandingTilesReachedByWalkingJumpingAndClimbing)
 {
-    // From the floor (row 6) a jump reaches the ledge at (1..2, 3) three rows up, but not the ledge at (6..7, 2)
-    // four rows up, and not the platform at (4, 4): at the top of a jump only solid landings count.
-    Picture p = draw({
-        "##########",
-        "#........#",
-        "#........#",
-        "#$$...##.#",
-        "###.-....#",
-        "#........#",
-        "#$$$$$$$$#",
-        "##########",
-    });
-    seedRandom(7);
+    Picture p = draw(GetParam().rows);
     EXPECT_EQ(asSet(p.level->findRandomReachableAboveGroundTiles(0, 0)), p.marked);
-    EXPECT_TRUE(logContains("Level::findRandomReachableAboveGroundTiles Candidates.size(): 10"));
-    EXPECT_TRUE(logContains("#$$$$$$$$#"));
-    EXPECT_TRUE(logContains("#$$. .## #")) << "visited, candidate and unvisited tiles in the picture";
 }
 
-TEST_F(LevelReachabilityTest, RoomWithoutStandingTileHasNoReachableTiles)
+INSTANTIATE_TEST_SUITE_P(Level, ReachableTilesTest,
+    ::testing::Values(ReachCase { "Jumps", JUMP_ROOM },
+        // The ledge on row 2 is five rows above the floor: only the ladder in column 1 leads up to it.
+        ReachCase { "LadderClimbsPastJumpHeight",
+            { "#######", "#.$$$.#", "#H###.#", "#H....#", "#H....#", "#H....#", "#$$$$$#", "#######" } },
+        // Nothing to stand on: the tile below the bottom row lies outside the grid.
+        ReachCase { "NothingToStandOn", { "#...#", "#...#", "#...#" } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelReachabilityTest, ReachableTileSearchIsPicturedInTheLog)
 {
-    Picture p = draw({
-        "#...#",
-        "#...#",
-        "#...#",
-    });
-    // Nothing to stand on: the tile below the bottom row lies outside the grid.
-    EXPECT_TRUE(p.level->findRandomReachableAboveGroundTiles(0, 0).empty());
-    EXPECT_TRUE(logContains("Candidates.size(): 0"));
+    Picture p = draw(JUMP_ROOM);
+    p.level->findRandomReachableAboveGroundTiles(0, 0);
+    EXPECT_TRUE(logContains("Level::findRandomReachableAboveGroundTiles Candidates.size(): 10"));
+    EXPECT_TRUE(logContains("#$$$$$$$$#"));
+    // Candidates, visited tiles and a never-visited one ((4, 3)) on the ledge row.
+    EXPECT_TRUE(logContains("#$$. .## #"));
 }
 
 // ---- Random open location and shuffling -----------------------------------------------------------------------
