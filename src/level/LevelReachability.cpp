@@ -22,13 +22,13 @@ constexpr int PATH_CLOSED_LIMIT = 5000;
 constexpr int OPEN_LOCATION_TRIES = 200;
 
 // Tile points as (x, y) pairs: ordered by x, then y.
-using TilePoint = std::pair<int, int>;
+using GridPoint = std::pair<int, int>;
 
-std::vector<sf::Vector2i> toVectors(const std::set<TilePoint>& points)
+std::vector<sf::Vector2i> toVectors(const std::set<GridPoint>& points)
 {
     std::vector<sf::Vector2i> result;
     result.reserve(points.size());
-    for (const TilePoint& p : points)
+    for (const GridPoint& p : points)
         result.emplace_back(p.first, p.second);
     return result;
 }
@@ -104,9 +104,9 @@ std::vector<sf::Vector2i> Level::findRandomReachableAboveGroundTiles(int gridX, 
     const int x1 = x0 + roomWidth - 1;
     const int y1 = y0 + roomHeight - 1;
 
-    std::set<TilePoint> open;
-    std::set<TilePoint> visited;
-    std::set<TilePoint> candidates;
+    std::set<GridPoint> open;
+    std::set<GridPoint> visited;
+    std::set<GridPoint> candidates;
 
     // The lowest standing tile of the cell, leftmost first, starts the search.
     bool seeded = false;
@@ -123,13 +123,13 @@ std::vector<sf::Vector2i> Level::findRandomReachableAboveGroundTiles(int gridX, 
     const auto offer = [&](int x, int y) {
         if (x < x0 || x > x1 || y < y0 || y > y1)
             return;
-        const TilePoint p { x, y };
+        const GridPoint p { x, y };
         if (visited.count(p) == 0)
             open.insert(p);
     };
 
     while (!open.empty()) {
-        const TilePoint current = *open.begin();
+        const GridPoint current = *open.begin();
         open.erase(open.begin());
         visited.insert(current);
         const int x = current.first;
@@ -176,7 +176,7 @@ std::vector<sf::Vector2i> Level::findRandomReachableAboveGroundTiles(int gridX, 
             std::string line;
             line.reserve(static_cast<std::size_t>(roomWidth));
             for (int x = x0; x <= x1; ++x) {
-                const TilePoint p { x, y };
+                const GridPoint p { x, y };
                 if (isTileSolid(x, y))
                     line += '#';
                 else if (isPlatform(*this, x, y))
@@ -229,7 +229,7 @@ bool Level::isTileConnectedToRoomExit(int row, int column) const
             + static_cast<std::size_t>(x - rx0 + 1)];
     };
 
-    std::deque<TilePoint> queue;
+    std::deque<GridPoint> queue;
     queue.emplace_back(column, row);
     while (!queue.empty()) {
         const auto [x, y] = queue.front();
@@ -268,30 +268,30 @@ bool Level::isExitReachable() const
 
 bool Level::hasTilePath(sf::Vector2i from, sf::Vector2i to) const
 {
-    const TilePoint start { std::clamp(from.x, 0, width - 1), std::clamp(from.y, 0, height - 1) };
-    const TilePoint goal { std::clamp(to.x, 0, width - 1), std::clamp(to.y, 0, height - 1) };
+    const GridPoint start { std::clamp(from.x, 0, width - 1), std::clamp(from.y, 0, height - 1) };
+    const GridPoint goal { std::clamp(to.x, 0, width - 1), std::clamp(to.y, 0, height - 1) };
     const auto estimate
-        = [&](const TilePoint& p) { return std::abs(goal.first - p.first) + std::abs(goal.second - p.second); };
+        = [&](const GridPoint& p) { return std::abs(goal.first - p.first) + std::abs(goal.second - p.second); };
 
     // Open tiles by position with their g, and the same tiles ordered by g + h, then by position.
-    std::map<TilePoint, int> openCost;
+    std::map<GridPoint, int> openCost;
     std::set<std::tuple<int, int, int>> openOrder;
-    std::set<TilePoint> closed;
+    std::set<GridPoint> closed;
     openCost[start] = 1;
     openOrder.emplace(1 + estimate(start), start.first, start.second);
 
     while (!openOrder.empty() && closed.size() < static_cast<std::size_t>(PATH_CLOSED_LIMIT)) {
         const auto [f, x, y] = *openOrder.begin();
         openOrder.erase(openOrder.begin());
-        const TilePoint current { x, y };
+        const GridPoint current { x, y };
         const int g = openCost[current];
         openCost.erase(current);
         closed.insert(current);
         if (current == goal)
             return true;
 
-        const TilePoint neighbours[4] = { { x - 1, y }, { x, y - 1 }, { x + 1, y }, { x, y + 1 } };
-        for (const TilePoint& next : neighbours) {
+        const GridPoint neighbours[4] = { { x - 1, y }, { x, y - 1 }, { x + 1, y }, { x, y + 1 } };
+        for (const GridPoint& next : neighbours) {
             if (closed.count(next) != 0)
                 continue;
             const int nextCost = g + 1;
