@@ -468,9 +468,10 @@ bool Entity::resolveCollision(const std::shared_ptr<Entity>& a, const std::share
                 l.onLandedUpon(sf::Vector2f(u.vx, u.vy));
                 if (u.restingParent) {
                     const std::shared_ptr<Entity> previous = u.restingParent;
-                    if (previous->restingChildren.erase(upper) == 0)
+                    if (previous->restingChildren.erase(upper) == 0) {
                         LOG(L_ERROR) << "Entity::resolveCollision"
                                      << ": Couldn't remove resting child";
+                    }
                     u.restingParent.reset();
                 }
                 l.restingChildren[upper] = 0;

@@ -179,6 +179,28 @@ private:
     void refreshAfterTileEdit(int x, int y, bool updateDisplay);
 
 public:
+    // Reachability: where a character can stand and whether places connect. Points are (x, y); only
+    // isTileConnectedToRoomExit takes (row, column). The lists come back shuffled.
+    // Free tiles of a room cell on solid ground that connect to an exit of their room: the dry ones, or when
+    // there are none those beside water. Empty for a cell outside the room grid.
+    std::vector<sf::Vector2i> getRoomGroundTiles(int gridX, int gridY) const;
+    // Tiles of a room cell that a walking and jumping character can stand on, reached from the lowest standing
+    // tile of the cell; logs the count and a picture of the search at DEBUG. Empty when the cell has none.
+    std::vector<sf::Vector2i> findRandomReachableAboveGroundTiles(int gridX, int gridY) const;
+    // Whether a free tile reaches an open side of its room over free tiles inside the room and its one-tile
+    // ring. Never in the tutorial, for a solid tile or on the grid's outermost ring; always when no room covers
+    // the tile.
+    bool isTileConnectedToRoomExit(int row, int column) const;
+    // A path over free tiles from the first entrance to the exit tile; false without an entrance or an exit.
+    bool isExitReachable() const;
+    // A* over free tiles between the two points, each clamped into the grid; gives up after closing 5000 tiles.
+    bool hasTilePath(sf::Vector2i from, sf::Vector2i to) const;
+    // A random free tile (with needsFloor: standing on solid ground under a free tile) as the world position
+    // (16x + 2, 16y + 3); (0, 0) when 200 tries find none.
+    sf::Vector2f getRandomOpenLocation(bool needsFloor) const;
+    // Forward Fisher-Yates with the calling thread's random generator.
+    static void shuffleTiles(std::vector<sf::Vector2i>& points);
+
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;
