@@ -93,6 +93,13 @@ const std::vector<std::string> WET_ROOMS = {
     "############",
 };
 
+// A room of the type sized to the level's cells (two cells across or down for wide or tall types).
+std::unique_ptr<Room> roomFor(const Level& level, int type)
+{
+    return std::make_unique<Room>(0, type, (type & Room::BIT_WIDE) != 0 ? 2 : 1, (type & Room::BIT_TALL) != 0 ? 2 : 1,
+        level.roomWidth, level.roomHeight);
+}
+
 struct GroundCase {
     const char* name;
     const std::vector<std::string>* rows;
@@ -106,8 +113,8 @@ TEST_P(GroundTilesTest, ConnectedFloorTilesPreferDryOnes)
 {
     const GroundCase& c = GetParam();
     Picture p = draw(*c.rows, 2, 1);
-    p.level->setRoom(0, 0, std::make_unique<Room>(Room::BIT_RIGHT));
-    p.level->setRoom(1, 0, std::make_unique<Room>(Room::BIT_LEFT));
+    p.level->setRoom(0, 0, roomFor(*p.level, Room::BIT_RIGHT));
+    p.level->setRoom(1, 0, roomFor(*p.level, Room::BIT_LEFT));
     EXPECT_EQ(asSet(p.level->getRoomGroundTiles(c.gridX, 0)), c.expected);
 }
 
@@ -136,7 +143,7 @@ TEST_P(RoomExitTest, FloodReachesAnOpenSideOfTheRoom)
     Picture p = draw(MIXED_ROOMS, 2, 1);
     p.level->isTutorial = c.tutorial;
     if (c.placeRoom)
-        p.level->setRoom(0, 0, std::make_unique<Room>(c.leftRoomBits));
+        p.level->setRoom(0, 0, roomFor(*p.level, static_cast<int>(c.leftRoomBits)));
     EXPECT_EQ(p.level->isTileConnectedToRoomExit(c.row, c.column), c.expected);
 }
 
