@@ -152,6 +152,11 @@ private:
     void refreshAfterTileEdit(int x, int y, bool updateDisplay);
 
 public:
+    // Room entities.
+    // Turns the placed-entity records of every room (each room once, from the cell of its top-left corner)
+    // into live entities of this level.
+    void createRoomEntities();
+
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;
