@@ -815,7 +815,7 @@ bool RoomDatabase::saveRoom(Room& room)
 {
     const auto refuse = [this](const std::string& message) {
         lastError = message;
-        LOG(L_ERROR) << message;
+        LOG(L_ERROR) << "RoomDatabase::saveRoom(...) - " << message;
         return false;
     };
     if (!builtIn) {
@@ -841,14 +841,13 @@ bool RoomDatabase::saveRoom(Room& room)
     // The file must stay readable: a type, act or size the reader would refuse is not stored.
     const int type = room.roomType;
     if (type < 0 || type > MAX_ROOM_TYPE)
-        return refuse("RoomDatabase::saveRoom(...) - Invalid room type " + std::to_string(type));
+        return refuse("Invalid room type " + std::to_string(type));
     if (static_cast<std::size_t>(room.act) >= actDimensions.size())
-        return refuse("RoomDatabase::saveRoom(...) - Act " + std::to_string(room.act) + " has no dimensions");
+        return refuse("Act " + std::to_string(room.act) + " has no dimensions");
     auto previous = roomsByUid.find(room.uid);
     const Room* old = (!room.uid.empty() && previous != roomsByUid.end()) ? previous->second : nullptr;
     if (countStoredTiles() - (old != nullptr ? tilesOf(*old) : 0) + tilesOf(room) > MAX_TOTAL_TILES)
-        return refuse("RoomDatabase::saveRoom(...) - The world would hold more than " + std::to_string(MAX_TOTAL_TILES)
-            + " tiles");
+        return refuse("The world would hold more than " + std::to_string(MAX_TOTAL_TILES) + " tiles");
 
     auto& act = acts[static_cast<std::size_t>(room.act)];
     if (act.find(type) == act.end()) {

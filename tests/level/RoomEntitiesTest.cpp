@@ -30,7 +30,9 @@ public:
     void doCollision(const std::shared_ptr<Entity>&) override { }
     void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) override
     {
-        offered = entitiesByUid;
+        offered.clear();
+        for (const auto& [key, entity] : entitiesByUid)
+            offered[key] = entity.get(); // not owned: the map offered holds this recorder too
         ++linkCalls;
     }
     void load(const EntityLocation& location) override { loadedFrom = location.uid; }
@@ -42,7 +44,7 @@ public:
         location.y = y;
     }
 
-    std::map<std::string, std::shared_ptr<Entity>> offered;
+    std::map<std::string, Entity*> offered;
     int linkCalls = 0;
     std::string loadedFrom = "-";
 };
@@ -189,7 +191,7 @@ TEST_F(RoomEntitiesTest, LinksResolveAmongTheRoomsOwnEntitiesAndTheFirstOfAUidWi
     auto& recorder = static_cast<LinkRecorder&>(*entities[1]);
     EXPECT_EQ(recorder.linkCalls, 1);
     ASSERT_EQ(recorder.offered.size(), 2u); // "a" and the first "b"; never the outsider
-    EXPECT_EQ(recorder.offered.at("b"), entities[2]);
+    EXPECT_EQ(recorder.offered.at("b"), entities[2].get());
     EXPECT_EQ(recorder.offered.count("c"), 0u);
 }
 
