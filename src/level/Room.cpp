@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "level/Act.h"
+#include "level/TileDisplay.h"
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -177,6 +178,11 @@ void Room::setTileLayerIndex(int x, int y, std::int16_t index, int layer)
         LOG(L_ERROR) << "Room::setTileLayerIndex"
                      << ": invalid layer " << layer;
         return;
+    }
+    // The painted tile and its four neighbours pick their display cells again.
+    const int around[5][2] = { { x, y }, { x - 1, y }, { x + 1, y }, { x, y - 1 }, { x, y + 1 } };
+    for (const auto& [nx, ny] : around) {
+        computeTileDisplayIndex(tiles, nx, ny, width, height);
     }
 }
 

@@ -502,7 +502,9 @@ TEST_P(RoomPaintTest, MidgroundDecidesTheTileType)
     Room room = smallRoom();
     room.tiles[1][1].type = 77;
     room.setTileLayerIndex(1, 1, GetParam().index, 2);
-    EXPECT_EQ(room.tiles[1][1].midground, GetParam().index);
+    if (GetParam().index % 32 < 16) { // auto-tile cells are re-derived (tested below)
+        EXPECT_EQ(room.tiles[1][1].midground, GetParam().index);
+    }
     EXPECT_EQ(room.tiles[1][1].type, GetParam().type) << GetParam().index;
 }
 
@@ -511,6 +513,20 @@ INSTANTIATE_TEST_SUITE_P(Room, RoomPaintTest,
         PaintCase { 13, 6 }, PaintCase { 14, 6 }, PaintCase { 1, 0 }, PaintCase { 32, 3 }, PaintCase { 65, 3 },
         PaintCase { 160, 9 }, PaintCase { 161, 8 }, PaintCase { 163, 8 }, PaintCase { 164, 0 }, PaintCase { -20, 0 },
         PaintCase { 16, 1 }));
+
+TEST_F(RoomTest, PaintingReTilesThePaintedTileAndItsNeighbours)
+{
+    Room room(0, 0, 1, 1, 3, 3);
+    // A lone solid auto-tile cell shows edges on every side inside the grid: 16 + 24 + 15.
+    room.setTileLayerIndex(1, 1, 16, 2);
+    EXPECT_EQ(room.tiles[1][1].type, Tile::SOLID);
+    EXPECT_EQ(room.tiles[1][1].midground, 55);
+    // A solid neighbour on the right takes that edge away (mask 11), and the new tile has no right edge at
+    // the grid's border (mask 10).
+    room.setTileLayerIndex(2, 1, 16, 2);
+    EXPECT_EQ(room.tiles[1][1].midground, 51);
+    EXPECT_EQ(room.tiles[2][1].midground, 50);
+}
 
 TEST_F(RoomTest, PaintingOtherLayersAndOutsideTheGrid)
 {
