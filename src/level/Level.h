@@ -200,6 +200,10 @@ public:
     sf::Vector2f getRandomOpenLocation(bool needsFloor) const;
     // Forward Fisher-Yates with the calling thread's random generator.
     static void shuffleTiles(std::vector<sf::Vector2i>& points);
+    // Room entities.
+    // Turns the placed-entity records of every room (each room once, from the cell of its top-left corner)
+    // into live entities of this level.
+    void createRoomEntities();
 
     // Identity and shape.
     std::int32_t seed = 13371337;

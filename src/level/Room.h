@@ -9,9 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Entity;
+class Input;
+class Level;
+enum class EntityType : std::uint8_t;
 namespace sf {
 class RenderTarget;
 }
@@ -120,6 +125,19 @@ public:
     // The tile at column x, row y, or null outside the grid.
     Tile* getTile(int x, int y);
     const Tile* getTile(int x, int y) const;
+
+    // Creating a room's entities.
+    // Makes one entity of the kind at (x, y) (rounded to whole pixels) with the record's uid and links, adds it
+    // to the level (or, without one, to the list) and lets it read the record. Null when room records do not
+    // make the kind (logged).
+    static std::shared_ptr<Entity> createEntity(float x, float y, EntityType type,
+        std::vector<std::shared_ptr<Entity>>& entities, Level* level, EntityLocation location);
+    // Makes every placed entity of the room standing in grid cell (gridX, gridY), then resolves the editor
+    // links among the entities made. A kind name that no kind has ends the room's list (logged).
+    void createEntities(
+        std::vector<std::shared_ptr<Entity>>& entities, Level* level, Input* input, int gridX, int gridY);
+    // Rebuilds entityLocations from the live entities, each saving itself into a fresh record.
+    void storeEntities(const std::vector<std::shared_ptr<Entity>>& liveEntities);
 
     // Members, in order.
     std::array<bool, 8> linkBits {}; // bit n of the room type is entry n

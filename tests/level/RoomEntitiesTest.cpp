@@ -1,0 +1,238 @@
+#include "entity/Entity.h"
+#include "entity/EntityFactory.h"
+#include "level/Level.h"
+#include "level/Room.h"
+#include "level/Trigger.h"
+#include "objects/BoulderBlocker.h"
+#include "objects/Checkpoint.h"
+#include "objects/ExitDestination.h"
+#include "objects/Firefly.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A stand-in creature that remembers the uids offered to it for its links and what it was loaded from.
+class LinkRecorder : public Entity {
+public:
+    LinkRecorder()
+        : Entity(0.f, EntityType::GOBLIN, 0.f, 10.f, 10.f)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+    void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) override
+    {
+        offered.clear();
+        for (const auto& [key, entity] : entitiesByUid)
+            offered[key] = entity.get(); // not owned: the map offered holds this recorder too
+        ++linkCalls;
+    }
+    void load(const EntityLocation& location) override { loadedFrom = location.uid; }
+    void save(EntityLocation& location) override
+    {
+        location.type = "Goblin";
+        location.uid = uid;
+        location.x = x;
+        location.y = y;
+    }
+
+    std::map<std::string, Entity*> offered;
+    int linkCalls = 0;
+    std::string loadedFrom = "-";
+};
+
+std::shared_ptr<Entity> makeRecorder(int)
+{
+    return std::make_shared<LinkRecorder>();
+}
+
+EntityLocation place(
+    const std::string& type, float x, float y, const std::string& uid = "", std::vector<std::string> links = {})
+{
+    EntityLocation location;
+    location.type = type;
+    location.x = x;
+    location.y = y;
+    location.uid = uid;
+    location.links = std::move(links);
+    return location;
+}
+
+class RoomEntitiesTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        Entity::initEntityStringIdentifiers();
+        EntityFactory::registerSpawner(EntityType::GOBLIN, &makeRecorder);
+    }
+    void TearDown() override
+    {
+        EntityFactory::unregisterSpawner(EntityType::GOBLIN);
+        for (auto& entity : entities)
+            entity->setLevel(nullptr);
+        TempFolderTest::TearDown();
+    }
+
+    Room room { 0, 5, 1, 1, 12, 8 };
+    EntityList entities;
+};
+
+TEST_F(RoomEntitiesTest, PositionsAreRelativeToTheRoomCellAndRounded)
+{
+    room.entityLocations = { place("Checkpoint", 4.5f, 7.49f), place("Checkpoint", -4.5f, 0.5f) };
+    room.createEntities(entities, nullptr, nullptr, 1, 0);
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities[0]->x, 197.f); // 192 + 4.5 rounds away from zero
+    EXPECT_EQ(entities[0]->y, 7.f);
+    EXPECT_EQ(entities[1]->x, 188.f); // 187.5
+    EXPECT_EQ(entities[1]->y, 1.f);
+
+    entities.clear();
+    room.createEntities(entities, nullptr, nullptr, 2, 3);
+    EXPECT_EQ(entities[0]->x, 16.f * 2 * 12 + 5.f);
+    EXPECT_EQ(entities[0]->y, 16.f * 3 * 8 + 7.f);
+}
+
+TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
+{
+    room.entityLocations = { place("BoulderBlocker", 0, 0), place("HoverTextTrigger", 16, 0), place("Firefly", 32, 0),
+        place("ExitDestination", 48, 0), place("Checkpoint", 64, 0) };
+    room.createEntities(entities, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(entities.size(), 5u);
+
+    auto blocker = std::dynamic_pointer_cast<BoulderBlocker>(entities[0]);
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_EQ(blocker->width, 16.f);
+    EXPECT_FALSE(blocker->solid);
+    EXPECT_FALSE(blocker->collidesWithTiles);
+    EXPECT_TRUE(blocker->invulnerable);
+    EXPECT_EQ(blocker->mass, 0.f);
+    EXPECT_TRUE(blocker->alwaysLit);
+
+    auto trigger = std::dynamic_pointer_cast<Trigger>(entities[1]);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->width, 32.f);
+    EXPECT_EQ(trigger->height, 32.f);
+    EXPECT_EQ(trigger->condition.type, TriggerCondition::TOUCHING_PLAYER);
+    EXPECT_FALSE(trigger->condition.negation);
+    EXPECT_TRUE(trigger->condition.subConditions.empty());
+    EXPECT_FALSE(trigger->collidesWithTiles);
+    EXPECT_TRUE(trigger->collidesWithEntities);
+
+    auto firefly = std::dynamic_pointer_cast<Firefly>(entities[2]);
+    ASSERT_NE(firefly, nullptr);
+    EXPECT_EQ(firefly->width, 8.f);
+    EXPECT_EQ(firefly->homeX, 32.f);
+    EXPECT_GE(firefly->age, 0);
+    EXPECT_LT(firefly->age, 1000);
+    EXPECT_GE(firefly->vx, -0.1f);
+    EXPECT_LT(firefly->vx, 0.1f);
+    EXPECT_GE(firefly->vy, -0.1f);
+    EXPECT_LT(firefly->vy, 0.1f);
+    EXPECT_EQ(firefly->depth, 99);
+    EXPECT_FALSE(firefly->removeWhenDead);
+    EXPECT_FALSE(firefly->collidesWithEntities);
+
+    auto exit = std::dynamic_pointer_cast<ExitDestination>(entities[3]);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(exit->destUid.empty());
+    EXPECT_FALSE(exit->locked);
+    EXPECT_TRUE(exit->invulnerable);
+    EXPECT_FALSE(exit->collidesWithTiles);
+
+    auto checkpoint = std::dynamic_pointer_cast<Checkpoint>(entities[4]);
+    ASSERT_NE(checkpoint, nullptr);
+    EXPECT_EQ(checkpoint->height, 64.f);
+    EXPECT_TRUE(checkpoint->networked);
+}
+
+TEST_F(RoomEntitiesTest, UnhandledAndUnbuiltKindsAreSkippedAndTheRestIsMade)
+{
+    room.entityLocations = { place("Player", 0, 0), place("Chest", 0, 0), place("Checkpoint", 0, 0) };
+    room.createEntities(entities, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0]->type, EntityType::CHECKPOINT);
+    EXPECT_TRUE(logContains("ERROR  : Room::createEntity Unhandled entity:Player"));
+    EXPECT_TRUE(logContains("WARNING: Room::createEntity: Chest is not built yet"));
+}
+
+TEST_F(RoomEntitiesTest, CreatureRecordsGoThroughTheFactoryAndKeepTheirUidLinksAndRecord)
+{
+    EntityLocation goblin = place("Goblin", 20, 30, "g1", { "c1" });
+    std::shared_ptr<Entity> made = Room::createEntity(20.4f, 29.6f, EntityType::GOBLIN, entities, nullptr, goblin);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->x, 20.f);
+    EXPECT_EQ(made->y, 30.f);
+    EXPECT_EQ(made->uid, "g1");
+    EXPECT_EQ(made->links, (std::vector<std::string> { "c1" }));
+    EXPECT_EQ(static_cast<LinkRecorder&>(*made).loadedFrom, "g1");
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0], made);
+}
+
+TEST_F(RoomEntitiesTest, LinksResolveAmongTheRoomsOwnEntitiesAndTheFirstOfAUidWins)
+{
+    room.entityLocations = { place("Goblin", 0, 0, "a", { "b" }), place("Checkpoint", 0, 0, "b"),
+        place("Checkpoint", 0, 0, "b"), place("Checkpoint", 0, 0) };
+    auto outsider = std::make_shared<Checkpoint>(0.f, 0.f);
+    outsider->uid = "c";
+    entities.push_back(outsider);
+    room.createEntities(entities, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(entities.size(), 5u);
+    auto& recorder = static_cast<LinkRecorder&>(*entities[1]);
+    EXPECT_EQ(recorder.linkCalls, 1);
+    ASSERT_EQ(recorder.offered.size(), 2u); // "a" and the first "b"; never the outsider
+    EXPECT_EQ(recorder.offered.at("b"), entities[2].get());
+    EXPECT_EQ(recorder.offered.count("c"), 0u);
+}
+
+TEST_F(RoomEntitiesTest, AnUnknownNameStopsTheRoomButEarlierLinksStillResolve)
+{
+    room.entityLocations = { place("Goblin", 0, 0, "a", { "b" }), place("Checkpoint", 0, 0, "b"),
+        place("NoSuchThing", 0, 0), place("Checkpoint", 0, 0, "late") };
+    room.createEntities(entities, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_TRUE(logContains("ERROR  : Room::createEntities Unknown entity name: NoSuchThing"));
+    EXPECT_EQ(static_cast<LinkRecorder&>(*entities[0]).offered.count("b"), 1u);
+}
+
+TEST_F(RoomEntitiesTest, WithALevelEntitiesJoinTheLevel)
+{
+    Level level(2, 1, 12, 8, 0);
+    EntityList levelEntities;
+    level.setEntities(&levelEntities);
+    auto placed = std::make_unique<Room>(room);
+    placed->entityLocations = { place("Checkpoint", 8, 16), place("Firefly", 0, 0) };
+    ASSERT_TRUE(level.setRoom(1, 0, std::move(placed)));
+    level.createRoomEntities();
+    ASSERT_EQ(levelEntities.size(), 2u);
+    EXPECT_EQ(levelEntities[0]->x, 192.f + 8.f);
+    EXPECT_EQ(levelEntities[0]->level, &level);
+    EXPECT_TRUE(entities.empty());
+    for (auto& entity : levelEntities)
+        entity->setLevel(nullptr);
+}
+
+TEST_F(RoomEntitiesTest, StoringLiveEntitiesRebuildsTheRecords)
+{
+    room.entityLocations = { place("Checkpoint", 1, 1) };
+    auto goblin = std::make_shared<LinkRecorder>();
+    goblin->uid = "g";
+    goblin->x = 40.f;
+    room.storeEntities({ goblin, nullptr, std::make_shared<Checkpoint>(3.f, 4.f) });
+    ASSERT_EQ(room.entityLocations.size(), 2u);
+    EXPECT_EQ(room.entityLocations[0].type, "Goblin");
+    EXPECT_EQ(room.entityLocations[0].uid, "g");
+    EXPECT_EQ(room.entityLocations[0].x, 40.f);
+}
+
+} // namespace
