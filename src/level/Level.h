@@ -91,6 +91,11 @@ public:
     bool areParticlesEnabled() const override { return particlesEnabled; }
     ParticleSystem* getParticleSystem() override { return &particles; }
 
+    // Arena gate checks.
+    static constexpr std::int32_t LEVEL_TYPE_ARENA = 10;
+    // Points whose arena gate check is still to run, first in first out, one per level step.
+    std::vector<sf::Vector2f> queuedArenaGateChecks;
+
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;
