@@ -211,9 +211,10 @@ void step(EntityList& entities, bvhTree& tree, bool serverMode)
                 level->queuedArenaGateChecks.push_back(centre);
             }
             leaveWorld(*e, tree);
-            if (serverMode && e->type == EntityType::ITEM)
+            if (serverMode && e->type == EntityType::ITEM) {
                 LOG(L_SERVER) << "EntityHandler::step"
                               << " Removed Item " << e->netId << " from entities.";
+            }
             eraseAt(entities, i);
             continue;
         }

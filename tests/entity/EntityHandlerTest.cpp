@@ -3,6 +3,7 @@
 #include "EntityTestSupport.h"
 #include "entity/bvhTree.h"
 #include "level/Level.h"
+#include "level/TileGridSupport.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,34 @@ TEST_F(EntityHandlerTest, TileStepRecordsTheDisplacementOfTheStep)
     EXPECT_FLOAT_EQ(e->collisionBox.width, 4.f);
 }
 
+TEST_F(EntityHandlerTest, FrozenUnitsSlideOnTheGroundWithoutChangingTheirContactFlags)
+{
+    level = makeTileLevel({ "......", "......", "......", "######" });
+    level->setEntities(&entities);
+    auto frozen = add<ProbeUnit>(16.f, 34.f); // 16 high: 2 pixels into the floor at y = 48
+    auto free = add<ProbeUnit>(48.f, 34.f);
+    for (auto* u : { frozen.get(), free.get() }) {
+        u->vx = 4.f;
+        u->vy = 1.f;
+        u->hitWallLeft = true;
+        u->collisionBox.x = u->x;
+        u->collisionBox.y = u->y;
+    }
+    frozen->frozen = true;
+
+    EntityHandler::collideWithTiles(frozen);
+    EntityHandler::collideWithTiles(free);
+    EXPECT_FLOAT_EQ(frozen->y, 32.f);
+    EXPECT_FLOAT_EQ(frozen->vx, 3.8f);
+    EXPECT_FLOAT_EQ(frozen->vy, 0.f);
+    EXPECT_FALSE(frozen->onGround);
+    EXPECT_TRUE(frozen->hitWallLeft);
+    EXPECT_FLOAT_EQ(frozen->collisionBox.vy, -2.f) << "the displacement counts the tile correction";
+    EXPECT_FLOAT_EQ(free->y, 32.f);
+    EXPECT_FLOAT_EQ(free->vx, 4.f);
+    EXPECT_TRUE(free->onGround);
+}
+
 // --- Collision pass ---
 
 TEST_F(EntityHandlerTest, RestrictedPassDispatchesOnlyPairsWithAMemberOfTheSet)
@@ -510,6 +539,24 @@ TEST_F(EntityHandlerTest, PairRules)
             EXPECT_EQ(player->skipContact == nullptr, c.playerSolid);
         }
     }
+}
+
+TEST_F(EntityHandlerTest, SkipContactEndsThePairBeforeThePushApart)
+{
+    auto other = add<ProbeUnit>(10.f, 10.f);
+    auto player = add<ProbePlayer>(24.f, 12.f, std::uint8_t(0)); // overlaps other by 2 across
+    other->solid = true;
+    player->solid = true;
+    player->skipContact = other;
+    EntityHandler::collide(entities, tree, {}, false);
+    EXPECT_FLOAT_EQ(other->x, 10.f);
+    EXPECT_FLOAT_EQ(player->x, 24.f);
+    EXPECT_EQ(player->skipContact, nullptr);
+
+    tree.movedLeaves.insert(other->bvhProxyId);
+    EntityHandler::collide(entities, tree, {}, false);
+    EXPECT_FLOAT_EQ(other->x, 9.f) << "without the skip the solid pair is pushed apart, half each";
+    EXPECT_FLOAT_EQ(player->x, 25.f);
 }
 
 TEST_F(EntityHandlerTest, FlungMonsterHurtsTheUnitItHits)
