@@ -2,9 +2,20 @@
 
 #include "entity/Unit.h"
 
-// The base of every creature and boss. So far only its mark exists; behaviour, death and loot join it with the
-// monster step.
+// The base of every creature and boss. So far only its mark and the fade of kept dead monsters exist;
+// behaviour, death and loot join it with the monster step.
 class Monster : public Unit {
+public:
+    // Brightness at or below which a faded dead monster becomes removable.
+    static constexpr float FADE_OUT_BRIGHTNESS = 0.01f;
+    // Steps a kept dead monster stays lit before it starts to fade.
+    static constexpr int FADE_DELAY_STEPS = 300;
+
+    // A dead monster kept for its death animation (fadesWhenDead, not yet removeWhenDead) counts its steps up
+    // to FADE_DELAY_STEPS, from 0 again while something holds it; the entity pass darkens it after that, and
+    // once it is dark and free it becomes removable.
+    void updateDeadFade();
+
 protected:
     Monster(float x, EntityType type, float y, float width, float height)
         : Unit(x, type, y, width, height)

@@ -93,6 +93,11 @@ public:
     bool areParticlesEnabled() const override { return particlesEnabled; }
     ParticleSystem* getParticleSystem() override { return &particles; }
 
+    // Arena gate checks.
+    static constexpr std::int32_t LEVEL_TYPE_ARENA = 10;
+    // Points whose arena gate check is still to run, first in first out, one per level step.
+    std::vector<sf::Vector2f> queuedArenaGateChecks;
+
     // Tile searches. The breadth-first searches take and return (row, column), call their predicates with
     // (row, column) and answer (-1, -1) when nothing qualifies; the start is clamped into the grid and only the
     // predicate decides, solidity does not limit the search. getTilesInRect takes (x, y).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "character/PetDog.h"
 #include "combat/Projectile.h"
 #include "entity/Entity.h"
 #include "entity/Unit.h"
@@ -94,6 +95,16 @@ struct TestPiranha : Piranha {
 struct TestWisp : Wisp {
     explicit TestWisp(int kind)
         : Wisp(0.f, 0.f, 10.f, 10.f, kind)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+struct TestPetDog : PetDog {
+    TestPetDog()
+        : PetDog(0.f, 0.f, 14.f, 10.f)
     {
     }
     void step() override { }
