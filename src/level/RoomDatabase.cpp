@@ -1,5 +1,6 @@
 #include "level/RoomDatabase.h"
 
+#include "core/FileReplace.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/StaticTables.h"
@@ -612,29 +613,7 @@ bool RoomDatabase::writeRoomsFile()
     writer.EndObject();
 
     // The new world goes beside the old file first, so that a failed write keeps the previous world.
-    std::filesystem::path temporary = filePath;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
-        if (out)
-            out.close();
-        if (!out) {
-            LOG(L_ERROR) << WRITE << ": Failed to write " << temporary;
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, filePath, ec);
-    if (ec) {
-        LOG(L_ERROR) << WRITE << ": Failed to replace " << filePath << ": " << ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return replaceFileContents(filePath, std::string_view(buffer.GetString(), buffer.GetSize()), WRITE);
 }
 
 Room* RoomDatabase::getRandomRoom(Room& templateRoom, std::map<std::string, int>& roomUseCounts)

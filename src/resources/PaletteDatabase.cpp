@@ -1,5 +1,6 @@
 #include "resources/PaletteDatabase.h"
 
+#include "core/FileReplace.h"
 #include "core/Log.h"
 #include "input/Config.h"
 #include "resources/ResourceArchive.h"
@@ -302,26 +303,8 @@ bool PaletteDatabase::saveScripts()
     writer.EndObject();
 
     // Written beside the file first, so that a failed write keeps the previous palettes.
-    const std::string temporary = std::string(FILE_NAME) + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
-        if (out)
-            out.close();
-        if (!out) {
-            LOG(L_ERROR) << SAVE << ": Failed to write " << temporary << "!";
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, FILE_NAME, ec);
-    if (ec) {
-        LOG(L_ERROR) << SAVE << ": Failed to replace palettes.json! " << ec.message();
-        std::remove(temporary.c_str());
+    if (!replaceFileContents(FILE_NAME, std::string_view(buffer.GetString(), buffer.GetSize()), SAVE))
         return false;
-    }
     LOG(L_INFO) << SAVE << ": DONE!";
     return true;
 }

@@ -2,6 +2,7 @@
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "level/TileGridSupport.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,8 @@ using Points = std::set<std::pair<int, int>>;
 
 constexpr std::uint8_t LADDER = 3;
 
-// A level drawn as rows of characters: '#' solid, '-' one-way platform, 'H' ladder, '~' water; every other
-// character is an empty tile, and '$' also marks it as a tile the test expects to be found. The picture is
-// split evenly into roomsX x roomsY room cells.
+// A level drawn as rows of characters (the legend of makeTileLevel); '$' also marks an empty tile as one the test
+// expects to be found. The picture is split evenly into roomsX x roomsY room cells.
 struct Picture {
     std::unique_ptr<Level> level;
     Points marked;
@@ -29,34 +29,12 @@ struct Picture {
 
 Picture draw(const std::vector<std::string>& rows, int roomsX = 1, int roomsY = 1, int levelType = ACT_ONE)
 {
-    const int w = static_cast<int>(rows.front().size());
-    const int h = static_cast<int>(rows.size());
     Picture picture;
-    picture.level = std::make_unique<Level>(roomsX, roomsY, w / roomsX, h / roomsY, levelType);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Tile* tile = picture.level->getTile(x, y);
-            switch (rows[y][x]) {
-            case '#':
-                tile->type = Tile::SOLID;
-                tile->solid = true;
-                break;
-            case '-':
-                tile->type = Tile::PLATFORM;
-                tile->platform = true;
-                break;
-            case 'H':
-                tile->type = LADDER;
-                break;
-            case '~':
-                tile->type = Tile::WATER;
-                break;
-            case '$':
+    picture.level = makeTileLevel(rows, levelType, roomsX, roomsY);
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+            if (rows[y][x] == '$')
                 picture.marked.insert({ x, y });
-                break;
-            default:
-                break;
-            }
         }
     }
     return picture;

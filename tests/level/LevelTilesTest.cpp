@@ -3,6 +3,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/TileDisplay.h"
+#include "level/TileGridSupport.h"
 #include "objects/BoulderTrap.h"
 #include "objects/BreakableWall.h"
 #include "objects/Doodad.h"
@@ -18,38 +19,6 @@
 #include <vector>
 
 namespace {
-
-// A level of one room drawn row by row: '#' solid (1), '7' solid (7), '=' platform (6), '~' water (9),
-// anything else empty.
-std::unique_ptr<Level> levelFromRows(const std::vector<std::string>& rows, int levelType = 0)
-{
-    const int w = static_cast<int>(rows.front().size());
-    const int h = static_cast<int>(rows.size());
-    auto level = std::make_unique<Level>(1, 1, w, h, levelType);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t type = Tile::EMPTY;
-            switch (rows[y][x]) {
-            case '#':
-                type = Tile::SOLID;
-                break;
-            case '7':
-                type = Tile::SOLID_ALT;
-                break;
-            case '=':
-                type = Tile::PLATFORM;
-                break;
-            case '~':
-                type = Tile::WATER;
-                break;
-            default:
-                break;
-            }
-            level->getTile(x, y)->type = type;
-        }
-    }
-    return level;
-}
 
 int countLogLines(const std::vector<std::string>& lines, const std::string& text)
 {
@@ -99,7 +68,7 @@ class CollisionFlagTest : public LevelTilesTest, public ::testing::WithParamInte
 TEST_P(CollisionFlagTest, FacesAreExposedTowardsOpenNeighbours)
 {
     const FlagCase& c = GetParam();
-    auto level = levelFromRows(COLLISION_ROWS, c.levelType);
+    auto level = makeTileLevel(COLLISION_ROWS, c.levelType);
     level->generateAllCollisionFlags();
     const Tile* tile = level->getTile(c.x, c.y);
     ASSERT_NE(tile, nullptr);
@@ -131,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(LevelTiles, CollisionFlagTest,
 
 TEST_F(LevelTilesTest, RectangleRefreshReachesOneTileBeyondAndIgnoresTheOutside)
 {
-    auto level = levelFromRows(COLLISION_ROWS);
+    auto level = makeTileLevel(COLLISION_ROWS);
     level->generateAllCollisionFlags();
     level->getTile(1, 2)->type = Tile::SOLID;
     level->generateCollisionFlags(1, 2, 1, 2);
@@ -272,7 +241,7 @@ TEST(AutoTileEdgeTest, SolidMidgroundFollowsTheWallsAround)
 
 TEST_F(LevelTilesTest, MarkersLoseTheirForegroundWhenDisplayIndicesAreMade)
 {
-    auto level = levelFromRows({ "...", "..." });
+    auto level = makeTileLevel({ "...", "..." });
     level->getTile(1, 0)->midground = 0;
     level->getTile(2, 1)->midground = 1;
     level->getTile(1, 0)->foreground = 3;
@@ -363,7 +332,7 @@ class TileEditTest : public LevelTilesTest, public ::testing::WithParamInterface
 TEST_P(TileEditTest, ChangesAreQueuedOnlyOnAServerSideLevel)
 {
     const EditCase& c = GetParam();
-    auto level = levelFromRows({ "....", "....", "####" }, 7);
+    auto level = makeTileLevel({ "....", "....", "####" }, 7);
     level->isServerSide = c.serverSide;
     level->isClientSide = c.clientSide;
     level->generateAllCollisionFlags();
@@ -402,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(LevelTiles, TileEditTest,
 
 TEST_F(LevelTilesTest, PlatformCellFollowsTheLevelType)
 {
-    auto level = levelFromRows({ "..", ".." }, 0);
+    auto level = makeTileLevel({ "..", ".." }, 0);
     ASSERT_TRUE(level->setTilePlatform(0, 0, true, false, false));
     EXPECT_EQ(level->getTile(0, 0)->midground, 2);
     EXPECT_TRUE(level->getTile(0, 0)->openTop);
@@ -414,7 +383,7 @@ TEST_F(LevelTilesTest, PlatformCellFollowsTheLevelType)
 
 TEST_F(LevelTilesTest, EditsOutsideTheGridChangeAndSendNothing)
 {
-    auto level = levelFromRows({ "...", "..." });
+    auto level = makeTileLevel({ "...", "..." });
     level->isServerSide = true;
     const std::vector<std::pair<int, int>> outside = {
         { -1, 0 },
@@ -439,7 +408,7 @@ TEST_F(LevelTilesTest, EditsOutsideTheGridChangeAndSendNothing)
 
 TEST_F(LevelTilesTest, WaterCellsAreWrittenOnlyInsideTheFluidGrid)
 {
-    auto level = levelFromRows({ "...", "..." });
+    auto level = makeTileLevel({ "...", "..." });
     const std::vector<std::pair<int, int>> outside = { { -1, 0 }, { 0, -1 }, { 6, 0 }, { 0, 4 }, { INT_MIN, 0 } };
     for (const auto& [x, y] : outside)
         EXPECT_FALSE(level->setWater(x, y, 50));
@@ -452,7 +421,7 @@ TEST_F(LevelTilesTest, WaterCellsAreWrittenOnlyInsideTheFluidGrid)
 
 TEST_F(LevelTilesTest, WaterTilesFillTheirFourCells)
 {
-    auto level = levelFromRows({ "...", "..~" });
+    auto level = makeTileLevel({ "...", "..~" });
     level->initWaterFromTiles();
     for (int fy = 0; fy < level->fluidHeight; ++fy) {
         for (int fx = 0; fx < level->fluidWidth; ++fx) {
@@ -466,7 +435,7 @@ TEST_F(LevelTilesTest, WaterTilesFillTheirFourCells)
 
 TEST_F(LevelTilesTest, MidgroundMarkersBecomeEntrancesAndTheLastExit)
 {
-    auto level = levelFromRows({ ".....", ".....", "....." });
+    auto level = makeTileLevel({ ".....", ".....", "....." });
     level->getTile(1, 1)->midground = 0;
     level->getTile(3, 1)->midground = 0;
     level->getTile(2, 2)->midground = 1;
@@ -517,7 +486,7 @@ const std::vector<std::string> ROCK_ROWS = {
 
 TEST_F(LevelTilesTest, ExplosionBreaksTheInsideButNotTheOuterRingOrIndestructibleTiles)
 {
-    auto level = levelFromRows(ROCK_ROWS);
+    auto level = makeTileLevel(ROCK_ROWS);
     level->getTile(3, 2)->indestructible = true;
     level->getTile(1, 1)->midground = 16;
     level->generateAllCollisionFlags();
@@ -545,7 +514,7 @@ TEST_F(LevelTilesTest, ExplosionBreaksTheInsideButNotTheOuterRingOrIndestructibl
 
 TEST_F(LevelTilesTest, NetworkedExplosionsQueueOnTheServerAndWaitOnTheClient)
 {
-    auto server = levelFromRows(ROCK_ROWS);
+    auto server = makeTileLevel(ROCK_ROWS);
     server->isServerSide = true;
     EXPECT_EQ(server->explodeTiles(2, 1, 2, 2), 2);
     ASSERT_EQ(server->pendingTileChanges.size(), 2u);
@@ -554,7 +523,7 @@ TEST_F(LevelTilesTest, NetworkedExplosionsQueueOnTheServerAndWaitOnTheClient)
     EXPECT_FALSE(server->pendingTileChanges[0].isPlatform);
     EXPECT_TRUE(server->minimapTilesToUpdate.empty());
 
-    auto client = levelFromRows(ROCK_ROWS);
+    auto client = makeTileLevel(ROCK_ROWS);
     client->isClientSide = true;
     EntityList entities;
     client->setEntities(&entities);
@@ -569,7 +538,7 @@ TEST_F(LevelTilesTest, NetworkedExplosionsQueueOnTheServerAndWaitOnTheClient)
 
 TEST_F(LevelTilesTest, ExplosionHitsTheTrapsPedestalsAndWallsStandingInIt)
 {
-    auto level = levelFromRows({ "##########", "#........#", "#........#", "#........#", "##########" });
+    auto level = makeTileLevel({ "##########", "#........#", "#........#", "#........#", "##########" });
     EntityList entities;
     level->setEntities(&entities);
     auto add = [&](std::shared_ptr<Entity> entity) {
@@ -613,7 +582,7 @@ TEST_F(LevelTilesTest, ExplosionHitsTheTrapsPedestalsAndWallsStandingInIt)
 
 TEST_F(LevelTilesTest, ExplodedWallsBreakTheirTileAndTheirLinkedRowOnce)
 {
-    auto level = levelFromRows({ "#####", "#####", "#####", "#####" });
+    auto level = makeTileLevel({ "#####", "#####", "#####", "#####" });
     EntityList entities;
     level->setEntities(&entities);
     std::vector<std::shared_ptr<TestBreakableWall>> walls;

@@ -230,7 +230,7 @@ TEST_F(PaletteDatabaseTest, SaveThatCannotReplaceTheFileFailsAndLeavesNoPartialF
     std::filesystem::create_directories("palettes.json/inside");
     PaletteDatabase::setPaletteGroup(sampleGroup("one"));
     EXPECT_FALSE(PaletteDatabase::saveScripts());
-    EXPECT_TRUE(logContains("PaletteDatabase::saveScripts: Failed to replace palettes.json!"));
+    EXPECT_TRUE(logContains("PaletteDatabase::saveScripts: Failed to replace palettes.json: "));
     EXPECT_FALSE(logContains("DONE!"));
     EXPECT_FALSE(std::filesystem::exists("palettes.json.new"));
 }
