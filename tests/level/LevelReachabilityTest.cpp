@@ -18,8 +18,6 @@ namespace {
 
 using Points = std::set<std::pair<int, int>>;
 
-constexpr std::uint8_t LADDER = 3;
-
 // A level drawn as rows of characters (the legend of makeTileLevel); '$' also marks an empty tile as one the test
 // expects to be found. The picture is split evenly into roomsX x roomsY room cells.
 struct Picture {
