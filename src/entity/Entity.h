@@ -161,6 +161,9 @@ public:
     // missing.
     static std::shared_ptr<Entity> spawnEntity(EntityType type, const std::vector<std::int32_t>& parameters);
 
+    // Play state: targeting and area effects consider only entities in play; cleared for players leaving a
+    // level and set again when they enter a floor.
+    bool inPlay = true;
     // Members, in order.
     const EntityType type;
     EntityState entityState;

@@ -10,6 +10,20 @@ class Player : public Unit {
 public:
     std::uint8_t playerIndex = 0; // 0 to 3
 
+    // Level entry, revival and presence state read by the Client's passes.
+    bool enteringLevel = false; // the player is being brought into a level and cannot move yet
+    float transitionFade = 1.0f; // 0 to 1: how far the level fade shows the player and its companions
+    bool serverReportedDead = false; // on a copy received from the server: the server has it dead
+    std::int32_t reincarnateCount = 0; // reincarnations left from items
+    std::int32_t holyReincarnations = 0; // reincarnations left from the holy tree
+    std::int32_t reviveCounter = 0; // steps of the revival countdown under way
+    bool revivePending = false; // a revival is under way
+    bool isSpectatingWraith = false; // out of the run, watching as a wraith
+    bool awaitingTransfer = false; // waiting on a grave or for a change of body
+
+    // Debug no-clip: the player passes through tiles.
+    bool noClip = false;
+
 protected:
     Player(float x, float y, std::uint8_t index)
         : Unit(x, EntityType::PLAYER, y, 8.f, 12.f)
