@@ -3,6 +3,7 @@
 #include "level/Level.h"
 #include "player/Player.h"
 
+#include <cmath>
 #include <cstddef>
 
 bool isPlayerPresent(const Player& player)
@@ -18,6 +19,44 @@ bool isPlayerPresent(const Player& player)
     const bool revivalPending = player.reincarnateCount != 0 || player.holyReincarnations != 0
         || player.reviveCounter != 0 || player.revivePending;
     return revivalPending || (player.level && player.level->isTestLevel);
+}
+
+namespace {
+
+// How far, in tiles, switching no-clip off looks for an open tile.
+constexpr int NO_CLIP_SEARCH_DISTANCE = 15;
+
+// The tile of a pixel coordinate, rounded as asked (trunc or floor), held to the int range.
+int tileOf(float pixel, bool floorRounding)
+{
+    const float tile = floorRounding ? std::floor(pixel / 16.0f) : std::trunc(pixel / 16.0f);
+    if (!(tile > -1e9f))
+        return -1000000000;
+    if (tile > 1e9f)
+        return 1000000000;
+    return static_cast<int>(tile);
+}
+
+} // namespace
+
+bool debugToggleNoClip(Level& level, Player& player)
+{
+    if (player.noClip) {
+        const float cx = player.getCenterX();
+        const float cy = player.getCenterY();
+        if (level.isTileSolid(tileOf(cx, false), tileOf(cy, false))) {
+            const TilePoint found
+                = level.findNearestFreeTile(tileOf(cy, true), tileOf(cx, true), NO_CLIP_SEARCH_DISTANCE);
+            if (found.first >= 0 && found.second >= 0) {
+                player.x = static_cast<float>(found.second) * 16.0f + 8.0f;
+                player.y = static_cast<float>(found.first) * 16.0f + 8.0f;
+            }
+        }
+    }
+    player.onGround = false;
+    player.noClip = !player.noClip;
+    player.collidesWithTiles = !player.noClip;
+    return true;
 }
 
 bool debugPourWater(Level& level, const Player& player)

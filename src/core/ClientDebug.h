@@ -12,6 +12,11 @@ class Player;
 // is. A player waiting on a grave or for a change of body is never present.
 bool isPlayerPresent(const Player& player);
 
+// No-clip toggle. Switching it off while the tile under the player's centre is solid first moves the player
+// to the centre of the nearest open tile, when the level finds one; then the on-ground flag is cleared, the
+// no-clip flag flipped and tile collision set to the opposite of no-clip.
+bool debugToggleNoClip(Level& level, Player& player);
+
 // Water: the fluid cell under the player's centre and its left and right neighbours that lie inside the fluid
 // grid are set to 200; nothing when the centre lies outside the grid.
 bool debugPourWater(Level& level, const Player& player);

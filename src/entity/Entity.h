@@ -161,6 +161,38 @@ public:
     // missing.
     static std::shared_ptr<Entity> spawnEntity(EntityType type, const std::vector<std::int32_t>& parameters);
 
+    // Tile physics, push-apart and tile queries. Pixel to tile is floor(v / 16); a box from x to x + width
+    // covers the tiles of x through x + width inclusive. The hit box is the alternate box when it is enabled.
+    // Out of solid tiles after an entity push; true when any tile contact bit is set.
+    bool pushOutOfTiles();
+    // The per-step tile correction of a normal mover.
+    void resolveTileCollisions();
+    // The per-step tile correction of a fast mover: back along its path to the first face it crossed; true on
+    // a hit.
+    bool sweptTileCollision();
+    // Applies a correction found by either of the two above and sets the contact flags.
+    void applyTileCorrection(float dx, float dy);
+    // The hit boxes overlap; touching edges count.
+    bool intersects(const std::shared_ptr<Entity>& other) const;
+    // Swept overlap test; two solid entities are also pushed apart by their mass shares.
+    bool checkCollideCcd(const std::shared_ptr<Entity>& other);
+    // Push-apart of two overlapping solid entities by their mass shares; true when a tile push-out followed.
+    static bool resolveCollision(const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& b);
+    bool intersectsPolygon(const std::vector<sf::Vector2f>& points) const;
+    bool isPointNear(float radius, sf::Vector2f point) const;
+    bool raycastHitbox(sf::Vector2f from, sf::Vector2f toward, sf::Vector2f& out) const;
+    bool isInsideSolid() const;
+    bool isNearSolid(float margin) const;
+    // The nearest solid tile the box covers, as (column, row); (-1, -1) when it covers none.
+    sf::Vector2i findNearestSolidTile() const;
+    bool isOnGround() const;
+    void escapeSolidTile(int maxDistance);
+    // Line of sight in tiles, rows first.
+    bool hasLineOfSight(int row0, int column0, int row1, int column1) const;
+    // A point in pixels, y first.
+    bool canSeePoint(float py, float px) const;
+    bool canSee(const std::shared_ptr<Entity>& other) const;
+
     // Play state: targeting and area effects consider only entities in play; cleared for players leaving a
     // level and set again when they enter a floor.
     bool inPlay = true;

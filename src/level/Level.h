@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "level/Tile.h"
+#include "level/TileSearch.h"
 #include "resources/ParticleLevelInterface.h"
 #include "resources/ParticleSystem.h"
 
@@ -90,6 +91,28 @@ public:
     bool isPointInWater(float px, float py) const override;
     bool areParticlesEnabled() const override { return particlesEnabled; }
     ParticleSystem* getParticleSystem() override { return &particles; }
+
+    // Tile searches. The breadth-first searches take and return (row, column), call their predicates with
+    // (row, column) and answer (-1, -1) when nothing qualifies; the start is clamped into the grid and only the
+    // predicate decides, solidity does not limit the search. getTilesInRect takes (x, y).
+    TilePoint findNearestTile(int row, int column, int maxDistance, const TileExclusions* exclusions,
+        const TilePredicate& predicate) const;
+    TilePoint findNearestFreeTile(int row, int column, int maxDistance) const;
+    // Every matching tile within 10 steps of the start, in the order found (maxDistance does not change it).
+    std::vector<TilePoint> findTilesWithin(int row, int column, int maxDistance, const TileExclusions* exclusions,
+        const TilePredicate& predicate) const;
+    // True when an entrance marker tile lies within 3 steps.
+    bool isNearEntranceMarker(int row, int column) const;
+    // The exposed faces in the tile rectangle (clamped to the grid) that face the direction: left faces for
+    // direction.x < 0, right faces for > 0, top faces (platform tops only with includePlatforms) for
+    // direction.y < 0, bottom faces for > 0.
+    std::vector<ExposedFace> getTilesInRect(
+        int x0, int y0, int x1, int y1, sf::Vector2i direction, bool includePlatforms) const;
+    // The standard predicates: free (not solid), solid, and standable (inside the grid, solid or a platform,
+    // with a tile above it that is not solid).
+    TilePredicate freeTilePredicate() const;
+    TilePredicate solidTilePredicate() const;
+    TilePredicate standableTilePredicate() const;
 
     // Presentation marks read by the Client's GUI pass.
     std::uint8_t cutsceneState = 0; // 0 no scene, 1 a scene with the GUI, 2 and above a scene without it

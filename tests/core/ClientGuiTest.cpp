@@ -422,6 +422,47 @@ TEST_F(ClientGuiTest, WaterFillsTheCellUnderThePlayerAndItsNeighboursInsideTheGr
     }
 }
 
+TEST_F(ClientGuiTest, NoClipOffInsideAWallMovesToTheNearestOpenTileCentre)
+{
+    Level level(1, 1, 8, 8, 0);
+    const auto fill = [&level](bool solid) {
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                level.getTile(x, y)->solid = solid;
+    };
+    struct Case {
+        const char* name;
+        bool walls; // every tile solid but the open one
+        bool openTile; // tile (6, 5) is open
+        bool noClipBefore;
+        sf::Vector2f centre;
+        sf::Vector2f positionAfter;
+    } cases[] = {
+        // Centre in tile (1, 2), a wall: moved to the centre of the one open tile, column 6, row 5.
+        { "inside a wall", true, true, true, { 20.0f, 40.0f }, { 6 * 16 + 8, 5 * 16 + 8 } },
+        { "in open space", false, false, true, { 20.0f, 40.0f }, { 16.0f, 34.0f } },
+        { "no open tile within reach", true, false, true, { 20.0f, 40.0f }, { 16.0f, 34.0f } },
+        // Switching it on never moves the player.
+        { "switched on inside a wall", true, true, false, { 20.0f, 40.0f }, { 16.0f, 34.0f } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(c.walls);
+        level.getTile(6, 5)->solid = !c.openTile && c.walls;
+        TestPlayer player(0);
+        player.centerAt(c.centre.x, c.centre.y);
+        player.noClip = c.noClipBefore;
+        player.collidesWithTiles = !c.noClipBefore;
+        player.onGround = true;
+        EXPECT_TRUE(debugToggleNoClip(level, player));
+        EXPECT_FLOAT_EQ(player.x, c.positionAfter.x);
+        EXPECT_FLOAT_EQ(player.y, c.positionAfter.y);
+        EXPECT_EQ(player.noClip, !c.noClipBefore);
+        EXPECT_EQ(player.collidesWithTiles, c.noClipBefore);
+        EXPECT_FALSE(player.onGround);
+    }
+}
+
 TEST_F(ClientGuiTest, ReleaseAfterAFloorSkipLetsThePlayerMove)
 {
     TestPlayer player(0);
