@@ -1,9 +1,11 @@
 #include "core/Client.h"
 
 #include "core/DrawOrder.h"
+#include "core/GameEngine.h"
 #include "core/Log.h"
 #include "input/Config.h"
 #include "input/Input.h"
+#include "level/Level.h"
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -15,11 +17,12 @@
 #include <algorithm>
 #include <cmath>
 
-// Not built yet, and so not owned or called here: the game engine and its world pass, the HUD, the
-// options menu, the title screen, the online menu, the unlocks menu, the credits scene, the editors, the
-// chat box, the save record, the network side (socket, net channel, snapshots, Steam callbacks, the hosted
-// server), the fluid thread, the minimap texture and the scene sprites. Each joins the constructor, the
-// destructor, update, draw, resized and refreshTexts in the order its owner's code gives.
+// Not built yet, and so not owned or called here: starting a game (the engine stays null until then), the
+// world pass's level drawing, the options menu, the title screen, the online menu, the unlocks menu, the
+// credits scene, the editors, the chat box, the save record, the network side (socket, net channel,
+// snapshots, Steam callbacks, the hosted server), the fluid thread, the minimap texture and the scene
+// sprites. Each joins the constructor, the destructor, update, draw, resized and refreshTexts in the order
+// its owner's code gives.
 
 namespace {
 constexpr float WORLD_WIDTH = 640.0f;
@@ -67,7 +70,17 @@ Client::~Client()
 
 void Client::update()
 {
-    lastStepTime = std::chrono::steady_clock::now();
+    // Step timing: the smoothed steps per second of the read-out and the per-level rate sums.
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t elapsedMicroseconds
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastStepTime).count() / 1000;
+    lastStepTime = now;
+    ++fpsCount;
+    if (elapsedMicroseconds > 0) {
+        const double rate = 1000000.0 / static_cast<double>(elapsedMicroseconds);
+        fpsSum += static_cast<float>(rate);
+        stepsPerSecond += (rate - stepsPerSecond) * 0.025;
+    }
     ++stepCount;
     ++stepsSinceMouseMoved;
     ++hud.stepCounter;
@@ -93,7 +106,7 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
         hud.drawVersionStamp(*target, false, *config);
     } else {
         drawWorld(*target);
-        // The GUI pass follows the world pass once it is built.
+        drawGui(*target, r);
     }
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
@@ -123,6 +136,11 @@ void Client::drawTitlePicture(sf::RenderTarget& target)
     sprite.setOrigin(static_cast<float>(size.x) / 2.0f, static_cast<float>(size.y) / 2.0f);
     sprite.setPosition(std::round(guiView.getSize().x / 2.0f), std::round(guiView.getSize().y / 3.0f));
     target.draw(sprite);
+}
+
+bool Client::hasLevel() const
+{
+    return gameEngine && gameEngine->currLevel;
 }
 
 void Client::drawWorld(sf::RenderTarget& target)

@@ -201,6 +201,9 @@ public:
     // The editor's overlay: the alternate and own hit boxes and the lines to resting children and parent.
     void drawHitbox(sf::RenderTarget& target);
 
+    // Play state: targeting and area effects consider only entities in play; cleared for players leaving a
+    // level and set again when they enter a floor.
+    bool inPlay = true;
     // Members, in order.
     const EntityType type;
     EntityState entityState;

@@ -210,6 +210,9 @@ public:
     // into live entities of this level.
     void createRoomEntities();
 
+    // Presentation marks read by the Client's GUI pass.
+    std::uint8_t cutsceneState = 0; // 0 no scene, 1 a scene with the GUI, 2 and above a scene without it
+    bool isTestLevel = false; // opened for testing from the level editor
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;

@@ -17,6 +17,17 @@ public:
     // Debug mode in which the player passes through tiles; a noclip player below the level is not moved back.
     bool noclip = false;
 
+    // Level entry, revival and presence state read by the Client's passes.
+    bool enteringLevel = false; // the player is being brought into a level and cannot move yet
+    float transitionFade = 1.0f; // 0 to 1: how far the level fade shows the player and its companions
+    bool serverReportedDead = false; // on a copy received from the server: the server has it dead
+    std::int32_t reincarnateCount = 0; // reincarnations left from items
+    std::int32_t holyReincarnations = 0; // reincarnations left from the holy tree
+    std::int32_t reviveCounter = 0; // steps of the revival countdown under way
+    bool revivePending = false; // a revival is under way
+    bool isSpectatingWraith = false; // out of the run, watching as a wraith
+    bool awaitingTransfer = false; // waiting on a grave or for a change of body
+
 protected:
     Player(float x, float y, std::uint8_t index)
         : Unit(x, EntityType::PLAYER, y, 8.f, 12.f)

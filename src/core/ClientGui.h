@@ -1,0 +1,80 @@
+#pragma once
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class GameEngine;
+struct TimedTween;
+
+// The state logic of the Client's GUI pass, kept apart from the drawing so that it runs without a window:
+// the on-screen messages, the level fades, the level-name banner and the frame-rate read-out.
+
+// One line of text over the game: a debug message or a line of a chat message.
+struct ScreenMessage {
+    float life = 240.0f; // steps left
+    std::string text;
+    int32_t player = -1; // slot 0 to 3 whose name prefixes the line; -1 for none
+    float slot = 0.0f; // vertical position in lines, eased toward the record's index
+    float alpha = 0.0f; // eased opacity, 0 to 1
+    bool boxed = false; // drawn in blue on a black box
+};
+
+// Where and how one message is drawn in this frame.
+struct ScreenMessageLine {
+    std::size_t index = 0; // of the record
+    bool drawName = false; // the player's name goes before the line
+    std::string name;
+    sf::Vector2f namePosition;
+    sf::Vector2f linePosition;
+    sf::Color nameColor;
+    sf::Color lineColor;
+    bool boxed = false;
+};
+
+// The colour of the name of player slot 0 to 3 (any other slot has its own), with alpha a.
+sf::Color screenMessageNameColor(int32_t player, uint8_t a);
+
+// Ages and eases every record by the frame fraction r and lays out those still alive, oldest first. names
+// holds the player slots' names; nameWidth gives the drawn width of a name. The name text keeps the last name
+// it was given across records, so a line without a name that follows a named one is indented by half the
+// width of that name, and one before any named line is not indented.
+std::vector<ScreenMessageLine> advanceScreenMessages(std::vector<ScreenMessage>& messages, float r,
+    const std::vector<std::string>& names, const std::function<float(const std::string&)>& nameWidth);
+
+// What a level fade draws in this frame.
+struct LevelFadeFrame {
+    float fadeValue = 0.0f; // the fade's value, 0 to 256
+    bool irisWipe = false; // the iris wipe with fadeValue
+    bool blackCover = false; // a black rectangle over the view with coverAlpha
+    uint8_t coverAlpha = 0;
+};
+
+// The level entry fade for one frame, while the engine's fade-in runs: advances it by r (not while held, the
+// networked client waiting for the server), ends it at once while a new run is starting outside the character
+// creation, sets every player's transition fade and, when it has ended, clears the fade and releases every
+// player from the level entry. characterCreationOpen: the character-creation stage is up.
+LevelFadeFrame advanceLevelFadeIn(GameEngine& engine, float r, bool held, bool characterCreationOpen);
+// The level exit fade for one frame, while the engine's fade-out runs.
+LevelFadeFrame advanceLevelFadeOut(GameEngine& engine, float r);
+
+// The level-name banner for one frame: advances whichever of the two tweens runs by r and gives the text's
+// left edge. The out tween starts when the in tween has just ended.
+struct LevelNameBanner {
+    bool visible = false;
+    float x = 0.0f;
+};
+LevelNameBanner advanceLevelNameBanner(TimedTween& in, TimedTween& out, float r);
+
+// Frames per second from the step length in microseconds and the smoothed frame ratio:
+// trunc(1,000,000 / (step length x ratio)), in float arithmetic. A step length of 0 (not set yet) divides by
+// zero: the result is clamped to the int32 range (and a result that is not a number gives 0) instead of an
+// undefined conversion.
+int32_t framesPerSecond(int64_t stepMicroseconds, float smoothedFrameRatio);
+// The whole part of the smoothed steps per second, clamped to the int32 range.
+int32_t wholeStepsPerSecond(double stepsPerSecond);
