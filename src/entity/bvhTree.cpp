@@ -5,28 +5,52 @@
 #include <algorithm>
 #include <cstdlib>
 
-bvhTree::Box bvhTree::unionOf(const Box& a, const Box& b)
+bool bvhTree::LeafSet::insert(int32_t id)
 {
-    return { std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY) };
+    if (id < 0)
+        return false;
+    const size_t i = static_cast<size_t>(id);
+    if (i >= marks_.size())
+        marks_.resize(std::max(i + 1, 2 * marks_.size()), 0);
+    if (marks_[i] != 0)
+        return false;
+    marks_[i] = 1;
+    // An id below the last one listed (or equal to it: erased earlier and still listed) needs a tidy before
+    // the set is read again.
+    if (tidy_ && !ids_.empty() && ids_.back() >= id)
+        tidy_ = false;
+    ids_.push_back(id);
+    ++size_;
+    return true;
 }
 
-float bvhTree::perimeter(const Box& b)
+size_t bvhTree::LeafSet::erase(int32_t id)
 {
-    return 2.0f * ((b.maxX - b.minX) + (b.maxY - b.minY));
+    if (!contains(id))
+        return 0;
+    marks_[static_cast<size_t>(id)] = 0;
+    tidy_ = false;
+    --size_;
+    return 1;
 }
 
-bool bvhTree::overlaps(const Box& a, const Box& b)
+void bvhTree::LeafSet::clear()
 {
-    // Apart only when one box's minimum lies beyond the other's maximum; touching edges count as overlap.
-    // Evaluated without short cuts: four comparisons are cheaper than the branches between them.
-    const bool apart
-        = (a.minX - b.maxX > 0.0f) | (a.minY - b.maxY > 0.0f) | (b.minX - a.maxX > 0.0f) | (b.minY - a.maxY > 0.0f);
-    return !apart;
+    for (int32_t id : ids_)
+        marks_[static_cast<size_t>(id)] = 0;
+    ids_.clear();
+    tidy_ = true;
+    size_ = 0;
 }
 
-bool bvhTree::contains(const Box& a, const Box& b)
+void bvhTree::LeafSet::tidy() const
 {
-    return a.minX <= b.minX && a.minY <= b.minY && a.maxX >= b.maxX && a.maxY >= b.maxY;
+    if (tidy_)
+        return;
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    ids_.erase(std::remove_if(ids_.begin(), ids_.end(), [this](int32_t id) { return !contains(id); }), ids_.end());
+    tidy_ = true;
 }
 
 bvhTree::bvhTree()
@@ -354,9 +378,10 @@ void bvhTree::queryPairs(int32_t q)
 void bvhTree::queryMovedLeaves()
 {
     // The same as queryPairs for every moved leaf in ascending order (the buffer is sorted afterwards, so the
-    // order of its entries does not matter), but QUERY_LANES traversals advance side by side. A single
+    // order of its entries does not matter, and a pair found twice is cached once either way), but
+    // QUERY_LANES traversals advance side by side. A single
     // traversal waits on one node load after another; interleaved ones keep several loads in flight.
-    constexpr size_t QUERY_LANES = 4;
+    constexpr size_t QUERY_LANES = 8;
     if (root == NULL_NODE)
         return;
     const size_t depth = static_cast<size_t>(nodes[root].height) + 3;
@@ -399,7 +424,9 @@ void bvhTree::queryMovedLeaves()
             const int32_t n = lane.stack[--lane.top];
             const TreeNode& node = nodes[n];
             if (node.isLeaf()) {
-                if (n != lane.leaf)
+                // A pair of two moved leaves is taken from the query of the lower id only: the higher one's
+                // query would add it a second time, and the sort would have to drop the repeat.
+                if (n != lane.leaf && !(n < lane.leaf && movedLeaves.contains(n)))
                     pairBuffer.emplace_back(std::min(lane.leaf, n), std::max(lane.leaf, n));
             } else {
                 lane.stack[lane.top] = node.child1;
@@ -420,15 +447,11 @@ void bvhTree::updatePairs()
 
     staleLeaves.insert(movedLeaves.begin(), movedLeaves.end());
     if (!staleLeaves.empty()) {
-        // One mark per node id makes the test of each record two array reads instead of two set searches.
-        staleMarks_.assign(nodes.size(), 0);
-        for (int32_t leaf : staleLeaves)
-            staleMarks_[leaf] = 1;
         for (int32_t i = 0; i < static_cast<int32_t>(pairs.size()); ++i) {
             PairRecord& r = pairs[i];
             if (!r.entityA)
                 continue;
-            if (!(staleMarks_[r.leafA] | staleMarks_[r.leafB]))
+            if (!(staleLeaves.contains(r.leafA) | staleLeaves.contains(r.leafB)))
                 continue;
             r.entityA.reset();
             r.entityB.reset();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -78,6 +78,51 @@ public:
         std::shared_ptr<void> entityB;
     };
 
+    // A set of leaf ids with constant-time insert, erase and membership (one mark per id), iterated in
+    // ascending order. Erased ids are only unmarked; the id list is sorted and cleaned up lazily, the first
+    // time the set is iterated after a change, so iterators are invalidated by any insert or erase.
+    class LeafSet {
+    public:
+        using const_iterator = std::vector<int32_t>::const_iterator;
+
+        // True when the id was not in the set yet. Negative ids are ignored.
+        bool insert(int32_t id);
+        template <typename It> void insert(It first, It last)
+        {
+            for (; first != last; ++first)
+                insert(*first);
+        }
+        // The number of ids removed (0 or 1).
+        size_t erase(int32_t id);
+        bool contains(int32_t id) const
+        {
+            return id >= 0 && static_cast<size_t>(id) < marks_.size() && marks_[static_cast<size_t>(id)] != 0;
+        }
+        size_t count(int32_t id) const { return contains(id) ? 1 : 0; }
+        bool empty() const { return size_ == 0; }
+        size_t size() const { return size_; }
+        void clear();
+        const_iterator begin() const
+        {
+            tidy();
+            return ids_.begin();
+        }
+        const_iterator end() const
+        {
+            tidy();
+            return ids_.end();
+        }
+
+    private:
+        // Sorts the id list and drops erased ids and repeats.
+        void tidy() const;
+
+        mutable std::vector<int32_t> ids_;
+        mutable bool tidy_ = true;
+        std::vector<uint8_t> marks_;
+        size_t size_ = 0;
+    };
+
     bvhTree();
     ~bvhTree();
     // Leaf ids belong to one tree: a copy would hand out the same ids twice.
@@ -129,12 +174,26 @@ public:
     // children, leaves reachable from the root, the free list and the node count. For tests and debugging.
     bool validate() const;
 
-    static Box unionOf(const Box& a, const Box& b);
-    static float perimeter(const Box& b);
-    // Touching boxes overlap.
-    static bool overlaps(const Box& a, const Box& b);
+    static Box unionOf(const Box& a, const Box& b)
+    {
+        // The same picks as std::min and std::max.
+        return { b.minX < a.minX ? b.minX : a.minX, b.minY < a.minY ? b.minY : a.minY,
+            a.maxX < b.maxX ? b.maxX : a.maxX, a.maxY < b.maxY ? b.maxY : a.maxY };
+    }
+    static float perimeter(const Box& b) { return 2.0f * ((b.maxX - b.minX) + (b.maxY - b.minY)); }
+    // Touching boxes overlap. Apart only when one box's minimum lies beyond the other's maximum. Evaluated
+    // without short cuts: four comparisons are cheaper than the branches between them.
+    static bool overlaps(const Box& a, const Box& b)
+    {
+        const bool apart
+            = (a.minX - b.maxX > 0.0f) | (a.minY - b.maxY > 0.0f) | (b.minX - a.maxX > 0.0f) | (b.minY - a.maxY > 0.0f);
+        return !apart;
+    }
     // b lies inside a (edges may coincide).
-    static bool contains(const Box& a, const Box& b);
+    static bool contains(const Box& a, const Box& b)
+    {
+        return a.minX <= b.minX && a.minY <= b.minY && a.maxX >= b.maxX && a.maxY >= b.maxY;
+    }
 
     // The tree's state; read it freely, change it only through the operations above.
     int32_t root = NULL_NODE;
@@ -143,9 +202,9 @@ public:
     int32_t nodeCapacity = 0;
     int32_t freeList = NULL_NODE;
     // Leaves created or re-inserted since the last updatePairs.
-    std::set<int32_t> movedLeaves;
+    LeafSet movedLeaves;
     // Leaf ids whose cached pairs must be dropped at the next updatePairs.
-    std::set<int32_t> staleLeaves;
+    LeafSet staleLeaves;
     // Candidates found by queryPairs, lower id first.
     std::vector<std::pair<int32_t, int32_t>> pairBuffer;
     // First free slot of the pair cache, NULL_NODE when none.
@@ -165,5 +224,4 @@ private:
     void queryMovedLeaves();
 
     std::vector<int32_t> queryStack_;
-    std::vector<uint8_t> staleMarks_;
 };

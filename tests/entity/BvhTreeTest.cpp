@@ -149,7 +149,7 @@ TEST_F(BvhTreeTest, MovingLeafIsReinsertedOnlyWhenItLeavesItsFatBox)
     EXPECT_TRUE(tree.movedLeaves.empty());
     body.tight = square(10, 0, 16);
     EXPECT_TRUE(tree.moveProxy(body.proxyId, body.tight, body.vx, body.vy));
-    EXPECT_EQ(tree.movedLeaves, std::set<int32_t> { body.proxyId });
+    EXPECT_EQ(std::set<int32_t>(tree.movedLeaves.begin(), tree.movedLeaves.end()), std::set<int32_t> { body.proxyId });
     // Grown by 8 and stretched by two steps of velocity on the right only.
     const bvhTree::TreeNode& leaf = tree.nodes[body.proxyId];
     EXPECT_EQ(leaf.minX, 2.0f);
@@ -165,6 +165,35 @@ TEST_F(BvhTreeTest, MovingLeafIsReinsertedOnlyWhenItLeavesItsFatBox)
     EXPECT_EQ(tree.nodes[body.proxyId].minY, 32.0f);
     EXPECT_EQ(tree.nodes[body.proxyId].maxY, 64.0f);
     EXPECT_TRUE(tree.validate());
+}
+
+// The leaf sets mark ids in place and sort lazily: erased ids, repeats and ids inserted out of order must never
+// show when the set is read.
+TEST_F(BvhTreeTest, LeafSetReadsAsAnOrderedSetAfterErasesAndReinserts)
+{
+    bvhTree::LeafSet set;
+    EXPECT_TRUE(set.insert(9));
+    EXPECT_TRUE(set.insert(3));
+    EXPECT_FALSE(set.insert(9));
+    EXPECT_TRUE(set.insert(130)); // beyond the marks made so far
+    EXPECT_FALSE(set.insert(-1));
+    EXPECT_EQ(set.erase(3), 1u);
+    EXPECT_EQ(set.erase(3), 0u);
+    EXPECT_EQ(set.erase(500), 0u);
+    EXPECT_TRUE(set.insert(3)); // listed twice internally from here on
+    EXPECT_EQ(set.erase(130), 1u);
+    EXPECT_TRUE(set.insert(0));
+    EXPECT_EQ(std::vector<int32_t>(set.begin(), set.end()), (std::vector<int32_t> { 0, 3, 9 }));
+    EXPECT_EQ(set.size(), 3u);
+    EXPECT_TRUE(set.contains(3));
+    EXPECT_FALSE(set.contains(130));
+
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    EXPECT_FALSE(set.contains(9));
+    EXPECT_EQ(set.begin(), set.end());
+    EXPECT_TRUE(set.insert(9));
+    EXPECT_EQ(std::vector<int32_t>(set.begin(), set.end()), std::vector<int32_t> { 9 });
 }
 
 TEST_F(BvhTreeTest, FatBoxesThatTouchFormAPair)
