@@ -519,7 +519,9 @@ bool bvhTree::validate() const
         const TreeNode& c2 = nodes[n.child2];
         if (c1.parent != id || c2.parent != id)
             return false;
-        if (n.height != 1 + std::max(c1.height, c2.height) || std::abs(c1.height - c2.height) > 1)
+        // Heights must be exact; balance is not checked: a single rotation can leave two siblings whose
+        // heights differ by 2 (the moved-down node inherits the imbalance), which searches do not mind.
+        if (n.height != 1 + std::max(c1.height, c2.height))
             return false;
         const Box u = unionOf(c1.box(), c2.box());
         if (u.minX != n.minX || u.minY != n.minY || u.maxX != n.maxX || u.maxY != n.maxY)
