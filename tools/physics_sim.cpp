@@ -82,7 +82,7 @@ struct RoomChoice {
     std::string uid;
 };
 
-struct BodySpec {
+struct BodyArgs {
     float values[8] = { 0.f, 0.f, 0.f, 0.f, 8.f, 8.f, 10.f, 0.f };
 };
 
@@ -93,7 +93,7 @@ struct Options {
     bool trace = false;
     bool log = false;
     std::vector<RoomChoice> rooms;
-    std::vector<BodySpec> bodies;
+    std::vector<BodyArgs> bodies;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -122,7 +122,7 @@ bool parseRoom(const std::string& text, RoomChoice& out)
         && out.gridX < 64 && out.gridY < 64 && ((out.uid = parts[2]), true);
 }
 
-bool parseBody(const std::string& text, BodySpec& out)
+bool parseBody(const std::string& text, BodyArgs& out)
 {
     const std::vector<std::string> parts = splitCommas(text);
     if (parts.size() < 2 || parts.size() > 8)
@@ -180,7 +180,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             }
             options.rooms.push_back(room);
         } else if (arg == "--body") {
-            BodySpec body;
+            BodyArgs body;
             if (!parseBody(argv[++i], body)) {
                 problem = std::string("bad body ") + argv[i];
                 return false;
@@ -287,13 +287,13 @@ int main(int argc, char** argv)
 
     ContactLog contacts;
     std::vector<std::shared_ptr<Entity>> bodies;
-    for (const BodySpec& spec : options.bodies) {
+    for (const BodyArgs& args : options.bodies) {
         auto body = std::make_shared<SimBody>(
-            spec.values[0], spec.values[1], spec.values[4], spec.values[5], contacts);
-        body->vx = spec.values[2];
-        body->vy = spec.values[3];
-        body->mass = spec.values[6];
-        body->solid = spec.values[7] != 0.f;
+            args.values[0], args.values[1], args.values[4], args.values[5], contacts);
+        body->vx = args.values[2];
+        body->vy = args.values[3];
+        body->mass = args.values[6];
+        body->solid = args.values[7] != 0.f;
         std::shared_ptr<Entity> added = body;
         level.addEntity(added);
         bodies.push_back(added);

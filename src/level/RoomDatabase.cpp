@@ -178,7 +178,7 @@ public:
             return fail("nesting deeper than " + std::to_string(RoomDatabase::MAX_NESTING_DEPTH) + " levels");
         if (customWorld_ && !readHeader(root, world))
             return false;
-        if (!readSpecifications(root, world))
+        if (!readActSizes(root, world))
             return false;
         return readActs(root, world);
     }
@@ -237,30 +237,30 @@ private:
         return true;
     }
 
-    bool readSpecifications(const rapidjson::Value& root, LoadedWorld& world)
+    bool readActSizes(const rapidjson::Value& root, LoadedWorld& world)
     {
         auto it = root.FindMember("act_specifications");
         if (it == root.MemberEnd() || !it->value.IsArray())
             return fail("\"act_specifications\" is missing or not an array");
-        const auto& specs = it->value;
-        if (specs.Size() > static_cast<rapidjson::SizeType>(RoomDatabase::ACT_COUNT))
-            return fail("\"act_specifications\" holds " + std::to_string(specs.Size()) + " acts, more than "
+        const auto& sizes = it->value;
+        if (sizes.Size() > static_cast<rapidjson::SizeType>(RoomDatabase::ACT_COUNT))
+            return fail("\"act_specifications\" holds " + std::to_string(sizes.Size()) + " acts, more than "
                 + std::to_string(RoomDatabase::ACT_COUNT));
-        for (rapidjson::SizeType i = 0; i < specs.Size(); ++i) {
+        for (rapidjson::SizeType i = 0; i < sizes.Size(); ++i) {
             const std::string where = "act_specifications[" + std::to_string(i) + "]";
-            const auto& spec = specs[i];
-            if (!spec.IsObject())
+            const auto& size = sizes[i];
+            if (!size.IsObject())
                 return fail(where + " is not an object");
             int width = 0;
             int height = 0;
-            if (!readSide(spec, "width", where, width) || !readSide(spec, "height", where, height))
+            if (!readSide(size, "width", where, width) || !readSide(size, "height", where, height))
                 return false;
             world.actDimensions.emplace_back(width, height);
-            if (spec.HasMember("resize")) {
+            if (size.HasMember("resize")) {
                 int resizeWidth = 0;
                 int resizeHeight = 0;
-                if (!readSide(spec, "resize_width", where, resizeWidth)
-                    || !readSide(spec, "resize_height", where, resizeHeight))
+                if (!readSide(size, "resize_width", where, resizeWidth)
+                    || !readSide(size, "resize_height", where, resizeHeight))
                     return false;
                 world.resizes[static_cast<int>(i)] = { resizeWidth, resizeHeight };
             }
@@ -331,7 +331,7 @@ private:
             if (rooms->value.MemberCount() == 0)
                 continue;
             if (static_cast<std::size_t>(act) >= world.actDimensions.size())
-                return fail(where + " has rooms but no act specification");
+                return fail(where + " has rooms but no entry in \"act_specifications\"");
             const auto [cellWidth, cellHeight] = world.actDimensions[static_cast<std::size_t>(act)];
             auto resize = world.resizes.find(act);
             for (const auto& member : rooms->value.GetObject()) {

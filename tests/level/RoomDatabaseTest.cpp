@@ -166,7 +166,7 @@ TEST_F(RoomDatabaseTest, AWorldSurvivesWritingAndReadingBack)
     ASSERT_TRUE(first.writeRoomsFile());
     const std::string written = readFile("custom/moss/rooms.json");
     EXPECT_FALSE(std::filesystem::exists(folder / "custom/moss/rooms.json.new"));
-    // The header comes first, then the comment, the act specifications and the acts.
+    // The header comes first, then the comment, the act sizes and the acts.
     const auto at = [&written](const char* key) { return written.find(std::string("\"") + key + "\""); };
     EXPECT_LT(at("world_name"), at("world_author"));
     EXPECT_LT(at("ugcImagePreviewPath"), at("_comment"));
@@ -222,7 +222,7 @@ TEST_F(RoomDatabaseTest, DuplicateAndMissingUidsAreGivenFreshOnes)
     EXPECT_NE(readFile("rooms.json").find("\"" + rooms[2]->uid + "\""), std::string::npos);
 }
 
-TEST_F(RoomDatabaseTest, AResizeSpecificationResizesTheActAndIsNotWrittenBack)
+TEST_F(RoomDatabaseTest, AnActSizeWithResizeResizesTheActAndIsNotWrittenBack)
 {
     std::string specsText = specs(12);
     const std::string first = "\"width\": 4, \"height\": 3}";
@@ -276,16 +276,16 @@ TEST_F(RoomDatabaseTest, FilesOutsideTheLimitsAreRefusedAsAWhole)
 
     const std::vector<RefusedCase> cases = {
         { "top level is an array", "[" + world(specs(12), acts({ { 0, "\"5\": [" + good + "]" } })) + "]" },
-        { "no act specifications", "{\"acts\": " + acts({ { 0, "\"5\": [" + good + "]" } }) + "}" },
-        { "act specifications not an array",
+        { "no act sizes", "{\"acts\": " + acts({ { 0, "\"5\": [" + good + "]" } }) + "}" },
+        { "act sizes not an array",
             "{\"act_specifications\": {}, \"acts\": " + acts({ { 0, "\"5\": [" + good + "]" } }) + "}" },
-        { "thirteen act specifications", world(specs(13), acts({ { 0, "\"5\": [" + good + "]" } })) },
+        { "thirteen act sizes", world(specs(13), acts({ { 0, "\"5\": [" + good + "]" } })) },
         { "zero width", world(specs(12, 0, 3), acts({})) },
         { "too wide", world(specs(12, 129, 3), acts({})) },
         { "negative height", world(specs(12, 4, -3), acts({})) },
         { "width as text", world("[{\"width\": \"4\", \"height\": 3}]", acts({ { 0, "\"5\": [" + good + "]" } })) },
         { "width as fraction", world("[{\"width\": 4.5, \"height\": 3}]", acts({ { 0, "\"5\": [" + good + "]" } })) },
-        { "specification not an object", world("[4]", acts({})) },
+        { "act size not an object", world("[4]", acts({})) },
         { "resize without its size",
             world("[{\"width\": 4, \"height\": 3, \"resize\": true}]", acts({ { 0, "\"5\": [" + good + "]" } })) },
         { "no acts", "{\"act_specifications\": " + specs(12) + "}" },
@@ -293,7 +293,7 @@ TEST_F(RoomDatabaseTest, FilesOutsideTheLimitsAreRefusedAsAWhole)
         { "thirteen acts", world(specs(12), acts({ { 0, "\"5\": [" + good + "]" } }).insert(1, "{}, ")) },
         { "act not an object", world(specs(12), "[{\"rooms\": {\"5\": [" + good + "]}}, 7]") },
         { "rooms not an object", world(specs(12), "[{\"rooms\": {\"5\": [" + good + "]}}, {\"rooms\": [1]}]") },
-        { "rooms in an act without a specification",
+        { "rooms in an act without a size",
             world(specs(2), acts({ { 0, "\"5\": [" + good + "]" }, { 3, "\"5\": [" + good + "]" } })) },
         { "negative room type", world(specs(12), acts({ { 0, "\"5\": [" + good + "], \"-5\": [" + good + "]" } })) },
         { "room type beyond the type bits",
