@@ -288,8 +288,7 @@ int main(int argc, char** argv)
     ContactLog contacts;
     std::vector<std::shared_ptr<Entity>> bodies;
     for (const BodyArgs& args : options.bodies) {
-        auto body = std::make_shared<SimBody>(
-            args.values[0], args.values[1], args.values[4], args.values[5], contacts);
+        auto body = std::make_shared<SimBody>(args.values[0], args.values[1], args.values[4], args.values[5], contacts);
         body->vx = args.values[2];
         body->vy = args.values[3];
         body->mass = args.values[6];

@@ -129,8 +129,8 @@ TEST_F(PhysicsSimTest, BoxesFallOntoTheFloorStackAndReportTheirContacts)
 
 TEST_F(PhysicsSimTest, TraceHasOnePositionPerBodyAndStep)
 {
-    ASSERT_EQ(run({ "--world", "world.json", "--room", "0,0,leftrom", "--steps", "5", "--trace", "--body", "20,10" }),
-        0);
+    ASSERT_EQ(
+        run({ "--world", "world.json", "--room", "0,0,leftrom", "--steps", "5", "--trace", "--body", "20,10" }), 0);
     ASSERT_TRUE(parseOutput()) << output;
     ASSERT_EQ(json["trace"].Size(), 5u);
     EXPECT_EQ(json["trace"][4].Size(), 1u);
