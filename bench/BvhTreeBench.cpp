@@ -1,4 +1,4 @@
-#include "core/Random.h"
+#include "base/Random.h"
 #include "entity/bvhTree.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "core/Random.h"
+#include "base/Random.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"

@@ -1,4 +1,4 @@
-#include "core/FixedStep.h"
+#include "app/FixedStep.h"
 #include "input/EJoystick.h"
 #include "input/Input.h"
 

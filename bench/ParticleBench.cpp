@@ -1,7 +1,7 @@
-#include "core/Random.h"
-#include "resources/Particle.h"
-#include "resources/ParticleLevelInterface.h"
-#include "resources/ParticleSystem.h"
+#include "base/Random.h"
+#include "resources/gfx/Particle.h"
+#include "resources/gfx/ParticleLevelInterface.h"
+#include "resources/gfx/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 

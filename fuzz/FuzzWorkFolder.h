@@ -3,7 +3,7 @@
 // A working folder of the fuzz program's own, below the system's temporary folder and removed when the
 // program ends. Entering it makes the game's relative paths ("config/", "data.trz") land there; leaving
 // restores the caller's folder, since libFuzzer reads its corpus by relative paths.
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // from the archive may allocate beyond the inflated content or read past it, and a damaged archive must
 // leave nothing loaded.
 #include "FuzzWorkFolder.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "resources/ResourceArchive.h"
 
 #include <cstdint>

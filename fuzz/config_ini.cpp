@@ -1,7 +1,7 @@
 // Reads a "config.ini" holding the fuzzer's bytes and writes it back: whatever the file holds, loading
 // must not fail unsafely, the values kept must be in range, and the saved file must read back.
 #include "FuzzWorkFolder.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/Config.h"
 
 #include <cmath>

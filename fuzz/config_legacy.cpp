@@ -1,7 +1,7 @@
 // Migrates a legacy binary settings file holding the fuzzer's bytes: every length and value read from it
 // must be checked, and the file must be gone afterwards, whatever it held.
 #include "FuzzWorkFolder.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/Config.h"
 #include "input/Input.h"
 

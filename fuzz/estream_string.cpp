@@ -1,7 +1,7 @@
 // Reads strings, ints and bytes through estream from a file holding the fuzzer's bytes, until the stream
 // fails: lengths read from the file must never allocate beyond the file or read past its end.
 #include "FuzzWorkFolder.h"
-#include "core/estream.h"
+#include "base/estream.h"
 
 #include <cstdint>
 #include <string>

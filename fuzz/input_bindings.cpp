@@ -1,7 +1,7 @@
 // Reads an "input.ini" holding the fuzzer's bytes: whatever the file holds, every bind kept must be usable
 // (a known key, a pad input that exists), and what is saved must read back to the same slots.
 #include "FuzzWorkFolder.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/Input.h"
 
 #include <cstdint>

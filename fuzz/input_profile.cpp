@@ -2,7 +2,7 @@
 // per action, its name never gives a file name outside the settings folder, and it saves and reads back
 // the same.
 #include "FuzzWorkFolder.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/InputProfile.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // unsafely, a refused file must leave the database as it was, and a loaded one must save and read back to
 // the same groups.
 #include "FuzzWorkFolder.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "resources/PaletteDatabase.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // other apart by mass. With --trace every step's body positions are printed too. Exit status 0 on success, 2 on
 // bad arguments or an unreadable world. --log writes the game's log to "logs/log.log".
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"

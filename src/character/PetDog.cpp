@@ -1,6 +1,6 @@
 #include "character/PetDog.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 void PetDog::warpToOwner()
 {

@@ -1,6 +1,6 @@
 #include "combat/AttackScriptDatabase.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <atomic>
 

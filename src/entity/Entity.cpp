@@ -1,7 +1,7 @@
 #include "entity/Entity.h"
 
+#include "base/Log.h"
 #include "combat/Projectile.h"
-#include "core/Log.h"
 #include "entity/Unit.h"
 #include "items/Item.h"
 #include "level/Level.h"

@@ -3,7 +3,7 @@
 #include "entity/EntityHandlerInterface.h"
 #include "entity/EntityState.h"
 #include "entity/EntityType.h"
-#include "entity/SpriteEntityInterface.h"
+#include "resources/gfx/SpriteEntityInterface.h"
 
 #include <SFML/System/Vector2.hpp>
 

@@ -1,7 +1,7 @@
 #include "entity/EntityFactory.h"
 
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "entity/Entity.h"
 
 #include <array>

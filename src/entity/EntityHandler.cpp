@@ -1,7 +1,7 @@
 #include "entity/EntityHandler.h"
 
+#include "base/Log.h"
 #include "character/PetDog.h"
-#include "core/Log.h"
 #include "entity/Monster.h"
 #include "entity/Unit.h"
 #include "entity/bvhTree.h"

@@ -1,6 +1,6 @@
 #include "entity/Entity.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "entity/SweptCollision.h"
 #include "level/Level.h"
 

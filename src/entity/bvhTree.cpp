@@ -1,6 +1,6 @@
 #include "entity/bvhTree.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

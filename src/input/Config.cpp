@@ -1,15 +1,15 @@
 #include "input/Config.h"
 
-#include "core/Log.h"
-#include "core/StaticTables.h"
-#include "core/Translation.h"
-#include "core/estream.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/StaticTables.h"
+#include "base/Translation.h"
+#include "base/estream.h"
 #include "input/EJoystick.h"
-#include "input/IniFile.h"
 #include "input/Input.h"
-#include "input/WindowIcon.h"
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
+#include "resources/gfx/WindowIcon.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Shader.hpp>
@@ -352,8 +352,8 @@ void Config::updateWindowSize(sf::RenderWindow& window)
     } else {
         // checkRanges keeps loaded sizes at 640 x 360 or more; a size that is still not positive here
         // would make no window at all, so it opens at the smallest size instead.
-        mode = sf::VideoMode(static_cast<unsigned>(std::max(windowSizeX, 1)),
-            static_cast<unsigned>(std::max(windowSizeY, 1)), 32);
+        mode = sf::VideoMode(
+            static_cast<unsigned>(std::max(windowSizeX, 1)), static_cast<unsigned>(std::max(windowSizeY, 1)), 32);
     }
     window.create(mode, title, style, sf::ContextSettings());
     if (!window.isOpen())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/Language.h"
+#include "base/Language.h"
 
 #include <array>
 #include <cstdint>

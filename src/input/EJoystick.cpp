@@ -1,6 +1,6 @@
 #include "input/EJoystick.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/Input.h"
 
 #include <SFML/Window/Joystick.hpp>

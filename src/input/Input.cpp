@@ -1,7 +1,7 @@
 #include "input/Input.h"
 
-#include "core/Log.h"
-#include "core/Translation.h"
+#include "base/Log.h"
+#include "base/Translation.h"
 #include "input/EJoystick.h"
 #include "platform/Steam.h"
 

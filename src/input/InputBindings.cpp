@@ -1,13 +1,13 @@
 // Input: bind descriptors, bind texts, the bindings file "input.ini" and the legacy input block.
 #include "input/Input.h"
 
-#include "core/Log.h"
-#include "core/StaticTables.h"
-#include "core/TextUtil.h"
-#include "core/Translation.h"
-#include "core/estream.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/StaticTables.h"
+#include "base/TextUtil.h"
+#include "base/Translation.h"
+#include "base/estream.h"
 #include "input/EJoystick.h"
-#include "input/IniFile.h"
 #include "platform/Steam.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 // Input: the device list, the choice of device per slot, the Steam controller and the button glyphs.
 #include "input/Input.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/EJoystick.h"
 #include "platform/Steam.h"
 

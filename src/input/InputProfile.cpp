@@ -1,10 +1,10 @@
 #include "input/InputProfile.h"
 
-#include "core/Log.h"
-#include "core/Random.h"
-#include "core/StaticTables.h"
-#include "core/TextUtil.h"
-#include "input/IniFile.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/StaticTables.h"
+#include "base/TextUtil.h"
 #include "input/Input.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Input: the built-in profiles and the profile files of the settings folder.
 #include "input/Input.h"
 
-#include "core/Log.h"
-#include "core/StaticTables.h"
+#include "base/Log.h"
+#include "base/StaticTables.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // Input: the rebinding capture and the key-use counts.
 #include "input/Input.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/EJoystick.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Input: editing the focused text field, and the clipboard.
 #include "input/Input.h"
 
-#include "core/Log.h"
-#include "core/TextUtil.h"
+#include "base/Log.h"
+#include "base/TextUtil.h"
 
 #include <SFML/Window/Clipboard.hpp>
 #include <SFML/Window/Keyboard.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The room set a level was built from; a level's type is the act it was built from. The names are those of
-// ACT_NAMES (core/StaticTables.h), in the same order.
+// ACT_NAMES (base/StaticTables.h), in the same order.
 enum Act : int {
     ACT_ONE = 0,
     ACT_TWO = 1,

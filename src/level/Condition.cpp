@@ -1,7 +1,7 @@
 #include "level/Condition.h"
 
-#include "core/Log.h"
-#include "core/StaticTables.h"
+#include "base/Log.h"
+#include "base/StaticTables.h"
 
 #include <atomic>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "level/Level.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "entity/Unit.h"
 #include "items/Item.h"
 #include "level/Room.h"
-#include "net/NetEvent.h"
-#include "resources/Particle.h"
+#include "net/events/NetEvent.h"
+#include "resources/gfx/Particle.h"
 
 #include <SFML/Graphics/View.hpp>
 

@@ -3,8 +3,8 @@
 #include "entity/Entity.h"
 #include "level/Tile.h"
 #include "level/TileSearch.h"
-#include "resources/ParticleLevelInterface.h"
-#include "resources/ParticleSystem.h"
+#include "resources/gfx/ParticleLevelInterface.h"
+#include "resources/gfx/ParticleSystem.h"
 
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -101,12 +101,12 @@ public:
     // Tile searches. The breadth-first searches take and return (row, column), call their predicates with
     // (row, column) and answer (-1, -1) when nothing qualifies; the start is clamped into the grid and only the
     // predicate decides, solidity does not limit the search. getTilesInRect takes (x, y).
-    TilePoint findNearestTile(int row, int column, int maxDistance, const TileExclusions* exclusions,
-        const TilePredicate& predicate) const;
+    TilePoint findNearestTile(
+        int row, int column, int maxDistance, const TileExclusions* exclusions, const TilePredicate& predicate) const;
     TilePoint findNearestFreeTile(int row, int column, int maxDistance) const;
     // Every matching tile within 10 steps of the start, in the order found (maxDistance does not change it).
-    std::vector<TilePoint> findTilesWithin(int row, int column, int maxDistance, const TileExclusions* exclusions,
-        const TilePredicate& predicate) const;
+    std::vector<TilePoint> findTilesWithin(
+        int row, int column, int maxDistance, const TileExclusions* exclusions, const TilePredicate& predicate) const;
     // True when an entrance marker tile lies within 3 steps.
     bool isNearEntranceMarker(int row, int column) const;
     // The exposed faces in the tile rectangle (clamped to the grid) that face the direction: left faces for

@@ -1,5 +1,5 @@
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/Room.h"

@@ -1,6 +1,6 @@
 #include "level/Level.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,9 +1,9 @@
 #include "level/Level.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "level/Room.h"
 #include "level/TileDisplay.h"
-#include "net/ParticleNetEvent.h"
+#include "net/events/ParticleNetEvent.h"
 #include "objects/BoulderTrap.h"
 #include "objects/BreakableWall.h"
 #include "objects/Doodad.h"

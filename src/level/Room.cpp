@@ -1,7 +1,7 @@
 #include "level/Room.h"
 
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "level/Act.h"
 #include "level/TileDisplay.h"
 #include "resources/ResourceManager.h"

@@ -1,9 +1,9 @@
 #include "level/RoomDatabase.h"
 
-#include "core/FileReplace.h"
-#include "core/Log.h"
-#include "core/Random.h"
-#include "core/StaticTables.h"
+#include "base/FileReplace.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/StaticTables.h"
 #include "input/Config.h"
 #include "level/Room.h"
 #include "level/RoomJson.h"

@@ -1,6 +1,6 @@
 // Turning a room's placed-entity records into live entities, and live entities back into records.
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "entity/Entity.h"
 #include "level/Level.h"
 #include "level/Room.h"

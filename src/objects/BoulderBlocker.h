@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entity/Entity.h"
-#include "resources/Sprite.h"
+#include "resources/gfx/Sprite.h"
 
 // A one-tile stop placed in rooms that keeps rolling boulders from leaving a spot in one direction. Only its
 // construction exists so far: the stopping, drawing and editor behaviour come with the world objects.

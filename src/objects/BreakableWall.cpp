@@ -1,8 +1,8 @@
 #include "objects/BreakableWall.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "level/Level.h"
-#include "net/ParticleNetEvent.h"
+#include "net/events/ParticleNetEvent.h"
 
 #include <cmath>
 #include <vector>

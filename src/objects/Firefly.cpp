@@ -1,6 +1,6 @@
 #include "objects/Firefly.h"
 
-#include "core/Random.h"
+#include "base/Random.h"
 
 Firefly::Firefly(float x, float y)
     : Entity(x, EntityType::FIREFLY, y, 8.f, 8.f)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entity/Entity.h"
-#include "resources/Sprite.h"
+#include "resources/gfx/Sprite.h"
 
 #include <cstdint>
 

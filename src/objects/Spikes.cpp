@@ -1,7 +1,7 @@
 #include "objects/Spikes.h"
 
 #include "level/Level.h"
-#include "net/ParticleNetEvent.h"
+#include "net/events/ParticleNetEvent.h"
 
 bool Spikes::breakSpikes()
 {

@@ -1,6 +1,6 @@
 #include "platform/CrashDump.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <cerrno>
 #include <filesystem>

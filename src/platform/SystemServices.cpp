@@ -1,6 +1,6 @@
 #include "platform/SystemServices.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "resources/PaletteDatabase.h"
 
-#include "core/FileReplace.h"
-#include "core/Log.h"
+#include "base/FileReplace.h"
+#include "base/Log.h"
 #include "input/Config.h"
 #include "resources/ResourceArchive.h"
 #include "resources/ResourceManager.h"

@@ -1,7 +1,7 @@
 #include "resources/ResourceArchive.h"
 
-#include "core/Log.h"
-#include "core/estream.h"
+#include "base/Log.h"
+#include "base/estream.h"
 
 #include <zlib.h>
 

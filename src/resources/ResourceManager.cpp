@@ -1,17 +1,17 @@
 #include "resources/ResourceManager.h"
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "combat/AttackScriptDatabase.h"
-#include "core/Log.h"
-#include "core/Random.h"
 #include "input/Config.h"
 #include "level/RoomDatabase.h"
 #include "resources/AssetCatalogue.h"
-#include "resources/EMusic.h"
-#include "resources/ESound.h"
-#include "resources/ESoundBuffer.h"
 #include "resources/PaletteDatabase.h"
 #include "resources/ResourceArchive.h"
-#include "resources/TFont.h"
+#include "resources/audio/EMusic.h"
+#include "resources/audio/ESound.h"
+#include "resources/audio/ESoundBuffer.h"
+#include "resources/gfx/TFont.h"
 
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <SFML/Audio/SoundFileReader.hpp>

@@ -1,6 +1,6 @@
 #include "ui/ImGuiSfml.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>

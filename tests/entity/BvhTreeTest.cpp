@@ -1,6 +1,6 @@
 #include "entity/bvhTree.h"
 
-#include "core/Random.h"
+#include "base/Random.h"
 #include "support/TempFolderTest.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "entity/EntityTestSupport.h"
 
-#include "core/Random.h"
+#include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "support/TempFolderTest.h"
 

@@ -1,5 +1,5 @@
 #include "input/Config.h"
-#include "core/Log.h"
+#include "base/Log.h"
 #include "input/EJoystick.h"
 #include "input/Input.h"
 #include "resources/ResourceManager.h"

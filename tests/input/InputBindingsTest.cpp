@@ -1,4 +1,4 @@
-#include "core/estream.h"
+#include "base/estream.h"
 #include "input/Config.h"
 #include "input/Input.h"
 #include "input/InputTestSupport.h"

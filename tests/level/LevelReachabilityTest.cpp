@@ -1,4 +1,4 @@
-#include "core/Random.h"
+#include "base/Random.h"
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/Room.h"

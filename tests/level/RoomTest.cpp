@@ -1,5 +1,5 @@
 #include "level/Room.h"
-#include "core/Random.h"
+#include "base/Random.h"
 #include "level/RoomJson.h"
 #include "support/TempFolderTest.h"
 

@@ -2,9 +2,9 @@
 
 #include "resources/ResourceManagerFixture.h"
 
-#include "resources/EMusic.h"
-#include "resources/ESound.h"
-#include "resources/ESoundBuffer.h"
+#include "resources/audio/EMusic.h"
+#include "resources/audio/ESound.h"
+#include "resources/audio/ESoundBuffer.h"
 
 #include <cmath>
 #include <cstdint>

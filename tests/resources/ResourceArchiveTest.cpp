@@ -1,5 +1,5 @@
 #include "resources/ResourceArchive.h"
-#include "core/estream.h"
+#include "base/estream.h"
 #include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
 

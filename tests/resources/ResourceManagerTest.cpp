@@ -1,10 +1,10 @@
 #include "resources/ResourceManagerFixture.h"
 
 #include "level/RoomDatabase.h"
-#include "resources/EMusic.h"
-#include "resources/ESoundBuffer.h"
 #include "resources/ResourceArchive.h"
-#include "resources/TFont.h"
+#include "resources/audio/EMusic.h"
+#include "resources/audio/ESoundBuffer.h"
+#include "resources/gfx/TFont.h"
 
 #include <SFML/Graphics/Font.hpp>
 

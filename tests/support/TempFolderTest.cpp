@@ -1,6 +1,6 @@
 #include "support/TempFolderTest.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <fstream>
 #include <iterator>

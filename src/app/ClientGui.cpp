@@ -1,0 +1,362 @@
+// The GUI pass of the Client: everything drawn over the level while a game runs, and the state logic of its
+// messages, fades, banner and read-outs.
+#include "app/ClientGui.h"
+#include "app/Client.h"
+#include "base/Translation.h"
+#include "game/GameEngine.h"
+#include "input/Config.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "player/Player.h"
+#include "resources/ResourceManager.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// The port of the network read-out's address lines.
+constexpr int GAME_PORT = 27015;
+
+// Converts a float to int32 by truncation, clamped to the int32 range; not a number gives 0.
+int32_t truncClamped(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double low = std::numeric_limits<int32_t>::min();
+    constexpr double high = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::trunc(std::clamp(value, low, high)));
+}
+
+// trunc((1 - a) x 255) as an alpha, held to 0..255.
+uint8_t coverAlpha(float a)
+{
+    return static_cast<uint8_t>(std::clamp(truncClamped((1.0f - a) * 255.0f), 0, 255));
+}
+
+void setTransitionFades(GameEngine& engine, float fade)
+{
+    engine.forEachPlayer([fade](unsigned, std::shared_ptr<Player> player) {
+        player->transitionFade = fade;
+        return true;
+    });
+}
+
+bool hasAnyPlayer(const GameEngine& engine)
+{
+    bool any = false;
+    engine.forEachPlayer([&any](unsigned, std::shared_ptr<Player>) {
+        any = true;
+        return false;
+    });
+    return any;
+}
+
+void coverView(sf::RenderTarget& target, const sf::View& view, sf::Color color)
+{
+    sf::RectangleShape cover(view.getSize());
+    cover.setPosition(0.0f, 0.0f);
+    cover.setFillColor(color);
+    target.draw(cover);
+}
+
+} // namespace
+
+sf::Color screenMessageNameColor(int32_t player, uint8_t a)
+{
+    switch (player) {
+    case 0:
+        return sf::Color(100, 100, 255, a);
+    case 1:
+        return sf::Color(255, 100, 100, a);
+    case 2:
+        return sf::Color(100, 255, 100, a);
+    case 3:
+        return sf::Color(255, 255, 100, a);
+    default:
+        return sf::Color(255, 150, 100, a);
+    }
+}
+
+std::vector<ScreenMessageLine> advanceScreenMessages(std::vector<ScreenMessage>& messages, float r,
+    const std::vector<std::string>& names, const std::function<float(const std::string&)>& nameWidth)
+{
+    std::vector<ScreenMessageLine> lines;
+    // The name text of the drawing: it keeps the last name it was given.
+    std::string nameText;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        ScreenMessage& message = messages[i];
+        message.life -= r;
+        message.slot += (static_cast<float>(i) - message.slot) * 0.5f;
+        if (message.life <= 0.0f)
+            continue;
+        message.alpha += (std::min(1.0f, message.life * 0.0058333f) - message.alpha) * 0.5f;
+        const uint8_t a = static_cast<uint8_t>(std::clamp(truncClamped(message.alpha * 220.0f), 0, 255));
+
+        ScreenMessageLine line;
+        line.index = i;
+        line.lineColor = sf::Color(230, 230, 230, a);
+        line.nameColor = screenMessageNameColor(message.player, a);
+        const float y = message.slot * 9.0f + 56.0f;
+        float indent = std::trunc(nameWidth(nameText) / 2.0f);
+        if (message.player >= 0 && static_cast<std::size_t>(message.player) < names.size()) {
+            nameText = names[static_cast<std::size_t>(message.player)];
+            line.drawName = true;
+            line.name = nameText;
+            line.namePosition = sf::Vector2f(4.0f, y);
+            indent = std::trunc(nameWidth(nameText) / 2.0f + 6.0f);
+        }
+        line.linePosition = sf::Vector2f(indent + 4.0f, y);
+        if (message.boxed) {
+            line.boxed = true;
+            line.lineColor = sf::Color(100, 100, 255, a);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+LevelFadeFrame advanceLevelFadeIn(GameEngine& engine, float r, bool held, bool characterCreationOpen)
+{
+    TimedTween& tween = engine.fadeInRecord;
+    if (!held)
+        tween.advance(r);
+    LevelFadeFrame frame;
+    frame.fadeValue = tween.getValue();
+    // A new run that is not waiting in the character creation does not fade in.
+    if (engine.runStarting && (!engine.startCampSide || !characterCreationOpen))
+        tween.finish();
+    const float a = frame.fadeValue / 256.0f;
+    if (engine.inIntermission) {
+        frame.blackCover = true;
+        frame.coverAlpha = coverAlpha(a);
+        setTransitionFades(engine, 1.0f);
+    } else {
+        frame.irisWipe = hasAnyPlayer(engine);
+        setTransitionFades(engine, a);
+    }
+    if (tween.hasEnded()) {
+        engine.fadeIn = false;
+        engine.forEachPlayer([](unsigned, std::shared_ptr<Player> player) {
+            player->enteringLevel = false;
+            player->inPlay = true;
+            return true;
+        });
+    }
+    return frame;
+}
+
+LevelFadeFrame advanceLevelFadeOut(GameEngine& engine, float r)
+{
+    engine.fadeOutRecord.advance(r);
+    LevelFadeFrame frame;
+    frame.fadeValue = engine.fadeOutRecord.getValue();
+    const float a = frame.fadeValue / 256.0f;
+    const bool gameOver = engine.gameOver || engine.victoryRecorded;
+    if (!engine.inIntermission && !gameOver) {
+        frame.irisWipe = hasAnyPlayer(engine);
+        setTransitionFades(engine, a);
+    } else {
+        frame.blackCover = true;
+        frame.coverAlpha = coverAlpha(a);
+        if (!gameOver)
+            setTransitionFades(engine, a);
+    }
+    return frame;
+}
+
+LevelNameBanner advanceLevelNameBanner(TimedTween& in, TimedTween& out, float r)
+{
+    LevelNameBanner banner;
+    if (in.isRunning()) {
+        in.advance(r);
+        banner.visible = true;
+        banner.x = in.getValue();
+        if (in.hasEnded())
+            out.restart();
+    } else if (out.isRunning()) {
+        out.advance(r);
+        banner.visible = true;
+        banner.x = out.getValue();
+    }
+    return banner;
+}
+
+int32_t framesPerSecond(int64_t stepMicroseconds, float smoothedFrameRatio)
+{
+    const float frameMicroseconds = static_cast<float>(stepMicroseconds) * smoothedFrameRatio;
+    return truncClamped(1000000.0f / frameMicroseconds);
+}
+
+int32_t wholeStepsPerSecond(double stepsPerSecond)
+{
+    return truncClamped(stepsPerSecond);
+}
+
+void Client::drawGui(sf::RenderTarget& target, float r)
+{
+    // 1. Nothing without a level, or while a cut-scene hides the GUI.
+    if (!gameEngine || !gameEngine->currLevel)
+        return;
+    GameEngine& engine = *gameEngine;
+    Level& level = *engine.currLevel;
+    if (level.cutsceneState > 1)
+        return;
+
+    // 2.-4. In the world view: the purchase prompt of the shop a player stands at (with its networked item
+    // table first), the players' menus' equipped items, emote wheels and emote bubbles, and the players'
+    // overhead indicators are drawn here once the shops, the player menus and the player's drawing exist.
+
+    // 5. Screen coordinates from here on.
+    guiView.setCenter(guiView.getSize() / 2.0f);
+    target.setView(guiView);
+
+    // 6. Pause dimming.
+    if (paused)
+        coverView(target, guiView, sf::Color(0, 0, 0, 100));
+
+    // 7. The minimap (not on intermission levels, level type 9, nor while the party is in an intermission or a
+    // cut-scene runs) is drawn here once the level keeps its minimap texture and icons.
+
+    // 8. Gold.
+    hud.drawGold(target, engine.gold, engine.goldCollected);
+
+    // 9. The game-over screen, while a game over or a victory is on, is drawn here once it is built.
+
+    // 10. The bottom bar (the credits scene, which would hide it until its end, is not built); the player menus
+    // from the last slot to the first follow it once they exist.
+    hud.drawExperienceBar(target, engine.experience, r);
+
+    // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
+    // intermission flag. The character-creation stage is not built, so it is never open.
+    if (engine.fadeIn) {
+        const bool held = engine.networked && (fadeSync != 0) != engine.inIntermission;
+        const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, false);
+        fadeValue = frame.fadeValue;
+        if (frame.blackCover)
+            coverView(target, guiView, sf::Color(0, 0, 0, frame.coverAlpha));
+        if (frame.irisWipe)
+            hud.drawIrisWipe(target, fadeValue);
+    }
+
+    // 12. The character-creation overlay and the menus over it are drawn here once that stage exists.
+
+    // 13. Level fade-out; after a finished run the view stays black until the next one starts.
+    if (engine.fadeOut) {
+        const LevelFadeFrame frame = advanceLevelFadeOut(engine, r);
+        fadeValue = frame.fadeValue;
+        if (frame.irisWipe)
+            hud.drawIrisWipe(target, fadeValue);
+        if (frame.blackCover)
+            coverView(target, guiView, sf::Color(0, 0, 0, frame.coverAlpha));
+    } else if (engine.runFinished) {
+        coverView(target, guiView, sf::Color(0, 0, 0, 255));
+    }
+
+    // 14. Level-name banner. Its tweens run here; the text, the level's display name at character size 32 and
+    // half scale with its top at half the view height + 40 and its left edge at banner.x, is drawn once levels
+    // have their names.
+    if (!engine.inIntermission && ResourceManager::getDefaultFont()) {
+        const LevelNameBanner banner = advanceLevelNameBanner(levelNameInTween, levelNameOutTween, r);
+        (void)banner;
+    }
+
+    // 15. Frame-rate read-out and version stamp.
+    if (frameRateReadout) {
+        hud.drawFrameRate(
+            target, wholeStepsPerSecond(stepsPerSecond), framesPerSecond(stepMicroseconds, smoothedFrameRatio));
+        hud.drawVersionStamp(target, engine.networked, *config);
+    }
+
+    // 16. Controller notices (the options menu, which hides them while open, is not built).
+    hud.drawControllerNotices(target, input->joystickNotice, input->keyboardNotice);
+
+    // 17. Network read-out: the addresses; the bandwidth statistics follow once the network side keeps them.
+    if (engine.networked && config->drawNetInformation) {
+        if (sf::Font* font = ResourceManager::getDefaultFont()) {
+            sf::Text text;
+            text.setFont(*font);
+            text.setCharacterSize(16);
+            text.setScale(0.25f, 0.25f);
+            text.setFillColor(sf::Color(200, 200, 200, 255));
+            const float x = guiView.getSize().x - 60.0f;
+            const std::string port = std::to_string(GAME_PORT);
+            const std::string publicLine = translateFormat("{1} port: {2}", { publicAddressText, port });
+            text.setString(sf::String::fromUtf8(publicLine.begin(), publicLine.end()));
+            text.setPosition(x, 20.0f);
+            target.draw(text);
+            const std::string localLine = translateFormat("{1} port: {2}", { localAddressText, port });
+            text.setString(sf::String::fromUtf8(localLine.begin(), localLine.end()));
+            text.setPosition(x, 24.0f);
+            target.draw(text);
+        }
+    }
+
+    // 18. Run timer.
+    hud.drawRunTimer(target, static_cast<uint32_t>(std::max(engine.runSteps, 0)));
+
+    // 19. The chat box is drawn here once the chat exists.
+
+    // 20. On-screen messages.
+    sf::Font* cjkFont = ResourceManager::getCjkFont();
+    if (!screenMessages.empty() && cjkFont) {
+        sf::Text name;
+        sf::Text line;
+        for (sf::Text* text : { &name, &line }) {
+            text->setFont(*cjkFont);
+            text->setCharacterSize(16);
+            text->setScale(0.5f, 0.5f);
+        }
+        std::vector<std::string> names;
+        for (const PlayerInfo& info : playerInfos)
+            names.push_back(info.name);
+        const auto nameWidth = [&name](const std::string& s) {
+            name.setString(sf::String::fromUtf8(s.begin(), s.end()));
+            return name.getGlobalBounds().width;
+        };
+        for (const ScreenMessageLine& layout : advanceScreenMessages(screenMessages, r, names, nameWidth)) {
+            if (layout.drawName) {
+                name.setString(sf::String::fromUtf8(layout.name.begin(), layout.name.end()));
+                name.setFillColor(layout.nameColor);
+                name.setPosition(layout.namePosition);
+                target.draw(name);
+            }
+            const std::string& textOfLine = screenMessages[layout.index].text;
+            line.setString(sf::String::fromUtf8(textOfLine.begin(), textOfLine.end()));
+            line.setPosition(layout.linePosition);
+            line.setFillColor(layout.lineColor);
+            if (layout.boxed) {
+                const sf::FloatRect bounds = line.getLocalBounds();
+                sf::RectangleShape box(sf::Vector2f(bounds.width * 0.5f, bounds.height * 0.5f + 2.0f));
+                box.setPosition(layout.linePosition + sf::Vector2f(0.0f, 2.0f));
+                box.setFillColor(sf::Color(0, 0, 0, layout.lineColor.a));
+                target.draw(box);
+            }
+            target.draw(line);
+        }
+    }
+
+    // 21. The unlocks cards are drawn here once the unlocks menu exists.
+
+    // 22. The label of a level under test from the level editor.
+    if (level.isTestLevel) {
+        if (sf::Font* font = ResourceManager::getDefaultFont()) {
+            const std::string label = translate("Testing Level (F9 - Swap to Editor View)");
+            sf::Text text(sf::String::fromUtf8(label.begin(), label.end()), *font, 12);
+            text.setOrigin(text.getLocalBounds().width / 2.0f, 0.0f);
+            text.setScale(0.5f, 0.5f);
+            text.setPosition(guiView.getSize().x / 2.0f, 0.0f);
+            text.setFillColor(sf::Color(0, 255, 0, 255));
+            target.draw(text);
+        }
+    }
+
+    // 23. The players' speech bubbles, in the world view, are advanced and drawn here once the chat's text
+    // boxes exist.
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+
+// The process-wide logger. A statement is a line object: it collects the text of one line and writes it,
+// prefixed with the time and the level, when it ends. Use it through LOG(level) so that a suppressed line
+// costs one comparison:
+//     LOG(L_INFO) << "Config::load" << ": something happened";
+// The macro ends in an else: give it braces when it is the body of an if.
+enum LogLevel : int {
+    L_GAME = 0,
+    L_ERROR = 1,
+    L_WARNING = 2,
+    L_INFO = 3,
+    L_SERVER = 4,
+    L_CLIENT = 5,
+    L_DEBUG = 6,
+    L_DEBUG1 = 7,
+    L_DEBUG2 = 8,
+    L_DEBUG3 = 9,
+    L_DEBUG4 = 10,
+};
+
+class Log {
+public:
+    Log() = default;
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    // Writes the prefix of the level into this line and returns the stream for the message.
+    std::ostringstream& beginLine(LogLevel level);
+    // SERVER when serverSide, else CLIENT when clientSide, else DEBUG.
+    std::ostringstream& beginSideLine(bool serverSide, bool clientSide);
+
+    // Creates "logs/", rotates the previous nine logs, opens "logs/log.log" and captures the multimedia
+    // library's error stream. A repeated call complains on standard error and does nothing else.
+    static void init();
+    // Closes the log file and hands the multimedia library's error stream back; init may run again after it.
+    static void shutdown();
+    // For the crash report: closes the log file and returns its text, cut to the first 100 lines and the
+    // last 1,000,000 bytes when it is larger than that.
+    static std::string getLogContents();
+    // The 7-character name of a level as it stands in the prefix ("" for a level out of range).
+    static const char* levelName(int level);
+    static int sideLevel(bool serverSide, bool clientSide)
+    {
+        return serverSide ? L_SERVER : (clientSide ? L_CLIENT : L_DEBUG);
+    }
+
+    static int reportingLevel;
+
+private:
+    std::ostringstream line_;
+};
+
+#define LOG(level)                                                                                                     \
+    if (static_cast<int>(level) > Log::reportingLevel)                                                                 \
+        ;                                                                                                              \
+    else                                                                                                               \
+        Log().beginLine(level)
+
+// A line that says which side of a hosted game wrote it: SERVER, CLIENT or (neither) DEBUG.
+#define LOG_SIDE(serverSide, clientSide)                                                                               \
+    if (Log::sideLevel(serverSide, clientSide) > Log::reportingLevel)                                                  \
+        ;                                                                                                              \
+    else                                                                                                               \
+        Log().beginSideLine(serverSide, clientSide)

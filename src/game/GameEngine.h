@@ -1,0 +1,66 @@
+#pragma once
+
+#include "resources/gfx/TimedTween.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Level;
+class Player;
+
+// The state of one running game: the party, the current level and the run's counters and flags. So far it
+// holds what the Client's drawing and debug actions read; starting a run, changing levels, the generators, the
+// entity list, applying input and the step join it with the engine's own code. Until a new game can be
+// started the Client holds no engine at all.
+//
+// Used by one thread only (the main thread for the Client's engine).
+class GameEngine {
+public:
+    GameEngine();
+    ~GameEngine();
+    GameEngine(const GameEngine&) = delete;
+    GameEngine& operator=(const GameEngine&) = delete;
+
+    // Calls f(slot, player) for every occupied player slot in slot order and stops at the first call that
+    // returns false. The slot count is read again before every slot, so f may change the party.
+    void forEachPlayer(const std::function<bool(unsigned, std::shared_ptr<Player>)>& f) const;
+
+    // The running level, owned; null while no game runs.
+    std::unique_ptr<Level> currLevel;
+    // The party by slot, null where a slot is empty: four slots.
+    std::vector<std::shared_ptr<Player>> players;
+
+    // Steps played in this run (raised by the Client's step while no intermission or game over is on).
+    int32_t runSteps = 0;
+    // A new run is not counted yet; the party is on the first side of the start camp.
+    bool runStarting = true;
+    bool startCampSide = true;
+    // The current level is an intermission.
+    bool inIntermission = false;
+    // A new run is to start with the current choices.
+    bool runFinished = false;
+
+    // The level entry and exit fades: the records and whether each runs. The entry fade goes from 0 up to
+    // 256 and the exit fade from 256 down to 0, each over 100 steps along a sine in-out curve.
+    TimedTween fadeInRecord { { SINE_IN_OUT, 0.0f, 0.0f, 256.0f, 100.0f }, 0.0f, 0.0f };
+    TimedTween fadeOutRecord { { SINE_IN_OUT, 0.0f, 256.0f, -256.0f, 100.0f }, 0.0f, 0.0f };
+    bool fadeIn = false;
+    bool fadeOut = false;
+
+    // The run ended in death; the victory statistics were written.
+    bool gameOver = false;
+    bool victoryRecorded = false;
+
+    // Party level of the run and experience toward the next one (0 to 100).
+    int32_t partyLevel = 0;
+    int32_t experience = 0;
+    // Party gold, and gold picked up recently that the HUD's gold banner has not counted off yet.
+    int32_t gold = 0;
+    int32_t goldCollected = 0;
+
+    // Set for a networked game; clientSide for each client's copy of it (the host's included).
+    bool networked = false;
+    bool clientSide = false;
+};

@@ -1,6 +1,0 @@
-#include "resources/ESoundBuffer.h"
-
-ESoundBuffer::ESoundBuffer()
-    : name("UNDEFINED")
-{
-}

@@ -1,0 +1,6 @@
+#include "resources/audio/ESoundBuffer.h"
+
+ESoundBuffer::ESoundBuffer()
+    : name("UNDEFINED")
+{
+}

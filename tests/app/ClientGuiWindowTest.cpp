@@ -1,0 +1,120 @@
+// The GUI pass drawn into a render texture over a running game that the test sets up: the pause dimming, a
+// boxed debug message, the black screen after a finished run, and nothing at all without a game.
+#include "support/DriverAllocations.h"
+
+#include "resources/ResourceManagerFixture.h"
+
+#include "app/Client.h"
+#include "game/GameEngine.h"
+#include "input/Config.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "resources/ResourceManager.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class ClientGuiWindowTest : public ResourceManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ResourceManagerFixture::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs a display";
+        publishConfig(false);
+        // The message font; no other asset is loaded, so the HUD pieces that need one draw nothing.
+        std::ifstream in(FONT_FILE, std::ios::binary);
+        ASSERT_TRUE(in) << FONT_FILE;
+        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(ResourceManager::loadFont("NotoSansCJKkr-Regular.otf", false));
+
+        client = std::make_unique<Client>(window, input, config, 0, nullptr);
+        client->guiView.setSize(128.0f, 72.0f);
+        client->stepMicroseconds = 16666;
+        ASSERT_TRUE(target.create(128, 72));
+    }
+    void TearDown() override
+    {
+        client.reset();
+        ResourceManagerFixture::TearDown();
+    }
+    void startGame()
+    {
+        client->gameEngine = std::make_unique<GameEngine>();
+        client->gameEngine->currLevel = std::make_unique<Level>(1, 1, 4, 4, 0);
+    }
+    sf::Image frame()
+    {
+        DriverAllocationsIgnored driverAllocations;
+        target.clear(sf::Color::White);
+        client->drawGui(target, 1.0f);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+
+    sf::RenderWindow window;
+    Input input;
+    std::unique_ptr<Client> client;
+    sf::RenderTexture target;
+};
+
+bool isDark(sf::Color c)
+{
+    return c.r < 60 && c.g < 60;
+}
+
+TEST_F(ClientGuiWindowTest, PauseDimsTheScreenAndABoxedMessageSitsOnBlack)
+{
+    startGame();
+    client->paused = true;
+    ScreenMessage message;
+    message.text = "MMMMMMMM";
+    message.boxed = true;
+    message.alpha = 1.0f;
+    client->screenMessages.push_back(message);
+    const sf::Image image = frame();
+    // White under black at alpha 100.
+    const sf::Color dimmed = image.getPixel(100, 30);
+    EXPECT_NEAR(dimmed.r, 155, 2);
+    EXPECT_NEAR(dimmed.g, 155, 2);
+    // The box of the first line lies below y = 56 + 2, from x = 4.
+    bool boxFound = false;
+    for (unsigned y = 58; y < 64 && !boxFound; ++y)
+        for (unsigned x = 4; x < 20 && !boxFound; ++x)
+            boxFound = isDark(image.getPixel(x, y));
+    EXPECT_TRUE(boxFound);
+    EXPECT_FALSE(isDark(image.getPixel(100, 60)));
+    // The message aged by one frame.
+    EXPECT_FLOAT_EQ(client->screenMessages[0].life, 239.0f);
+}
+
+TEST_F(ClientGuiWindowTest, AFinishedRunStaysBlackAndACutSceneHidesEverything)
+{
+    startGame();
+    client->gameEngine->runFinished = true;
+    EXPECT_EQ(frame().getPixel(64, 36), sf::Color::Black);
+
+    client->gameEngine->currLevel->cutsceneState = 2;
+    EXPECT_EQ(frame().getPixel(64, 36), sf::Color::White);
+}
+
+TEST_F(ClientGuiWindowTest, NothingIsDrawnWithoutAGame)
+{
+    client->paused = true;
+    EXPECT_EQ(frame().getPixel(64, 36), sf::Color::White);
+    client->gameEngine = std::make_unique<GameEngine>();
+    EXPECT_EQ(frame().getPixel(64, 36), sf::Color::White);
+}
+
+} // namespace

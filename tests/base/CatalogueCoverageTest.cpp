@@ -1,0 +1,309 @@
+// The message catalogues against the code: every English text the code hands to the translation layer has
+// its entry in the English catalogue, every language holds the same entries, and the gamepad axis texts keep
+// their sign in every language.
+#include "base/Language.h"
+#include "base/Translation.h"
+#include "input/Input.h"
+#include "support/TempFolderTest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <locale>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SOURCE_DIR = TARNVEL_SOURCE_DIR;
+
+std::string readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The key of a catalogue entry: the context and the text, joined as gettext joins them.
+std::string entryKey(const std::string& context, const std::string& text)
+{
+    return context.empty() ? text : context + '\x04' + text;
+}
+
+// The C escapes the code and the catalogues use; any other escaped character stands for itself.
+char unescaped(char c)
+{
+    switch (c) {
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    default:
+        return c;
+    }
+}
+
+// The contents of a quoted string starting at text[pos] == '"'; pos ends after the closing quote.
+std::string readQuoted(const std::string& text, size_t& pos)
+{
+    std::string value;
+    ++pos;
+    while (pos < text.size() && text[pos] != '"') {
+        if (text[pos] == '\\' && pos + 1 < text.size()) {
+            value += unescaped(text[pos + 1]);
+            pos += 2;
+        } else {
+            value += text[pos++];
+        }
+    }
+    ++pos;
+    return value;
+}
+
+// The keys of a .po file's entries (a plural entry gives its singular and its plural text), without the header.
+std::set<std::string> catalogueKeys(const fs::path& path)
+{
+    std::set<std::string> keys;
+    std::string context, id, plural;
+    std::string* field = nullptr;
+    bool inMsgstr = false;
+    auto finish = [&] {
+        if (!id.empty()) {
+            keys.insert(entryKey(context, id));
+            if (!plural.empty())
+                keys.insert(entryKey(context, plural));
+        }
+        context.clear();
+        id.clear();
+        plural.clear();
+        inMsgstr = false;
+    };
+    std::istringstream lines(readWhole(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t quote = line.find('"');
+        if (quote == std::string::npos)
+            continue;
+        const std::string keyword = line.substr(0, line.find_first_of(" \t"));
+        if (keyword == "msgctxt" || (keyword == "msgid" && inMsgstr))
+            finish();
+        if (keyword == "msgctxt")
+            field = &context;
+        else if (keyword == "msgid")
+            field = &id;
+        else if (keyword == "msgid_plural")
+            field = &plural;
+        else if (keyword.rfind("msgstr", 0) == 0) {
+            field = nullptr;
+            inMsgstr = true;
+        }
+        size_t pos = quote;
+        const std::string value = readQuoted(line, pos);
+        if (field && !inMsgstr)
+            *field += value;
+    }
+    finish();
+    return keys;
+}
+
+// A C++ source as tokens: identifiers (and numbers), string literals (decoded, adjacent ones joined) and single
+// punctuation characters. Comments and character literals are dropped.
+struct Token {
+    enum Kind { WORD, STRING, PUNCT } kind;
+    std::string text;
+};
+
+std::vector<Token> tokenise(const std::string& source)
+{
+    std::vector<Token> tokens;
+    size_t pos = 0;
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto addString = [&](std::string value) {
+        if (!tokens.empty() && tokens.back().kind == Token::STRING)
+            tokens.back().text += value;
+        else
+            tokens.push_back({ Token::STRING, std::move(value) });
+    };
+    while (pos < source.size()) {
+        const char c = source[pos];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++pos;
+        } else if (source.compare(pos, 2, "//") == 0) {
+            pos = source.find('\n', pos);
+        } else if (source.compare(pos, 2, "/*") == 0) {
+            const size_t end = source.find("*/", pos + 2);
+            pos = end == std::string::npos ? std::string::npos : end + 2;
+        } else if (c == '"') {
+            addString(readQuoted(source, pos));
+        } else if (c == '\'') {
+            ++pos;
+            while (pos < source.size() && source[pos] != '\'')
+                pos += source[pos] == '\\' ? 2 : 1;
+            ++pos;
+        } else if (isWord(c)) {
+            const size_t start = pos;
+            while (pos < source.size() && isWord(source[pos]))
+                ++pos;
+            const std::string word = source.substr(start, pos - start);
+            if (word == "R" && pos < source.size() && source[pos] == '"') {
+                // Raw string: R"delimiter( ... )delimiter"
+                const size_t open = source.find('(', pos);
+                const std::string close = ")" + source.substr(pos + 1, open - pos - 1) + "\"";
+                const size_t end = source.find(close, open);
+                addString(source.substr(open + 1, end - open - 1));
+                pos = end == std::string::npos ? std::string::npos : end + close.size();
+            } else {
+                tokens.push_back({ Token::WORD, word });
+            }
+        } else {
+            tokens.push_back({ Token::PUNCT, std::string(1, c) });
+            ++pos;
+        }
+    }
+    return tokens;
+}
+
+// The translation calls and whether their first string literal is a context.
+const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS
+    = { { "translate", false }, { "translateFormat", false }, { "translatePlural", false },
+          { "translateInContext", true }, { "translatePluralInContext", true } };
+
+struct Use {
+    std::string key;
+    std::string where;
+};
+
+// The catalogue keys of the string literals inside the argument lists of translation calls in one source.
+std::vector<Use> literalUses(const fs::path& path)
+{
+    std::vector<Use> uses;
+    const std::vector<Token> tokens = tokenise(readWhole(path));
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::WORD || tokens[i + 1].kind != Token::PUNCT || tokens[i + 1].text != "(")
+            continue;
+        const auto call = std::find_if(TRANSLATION_CALLS.begin(), TRANSLATION_CALLS.end(),
+            [&](const auto& entry) { return entry.first == tokens[i].text; });
+        if (call == TRANSLATION_CALLS.end())
+            continue;
+        std::vector<std::string> literals;
+        int depth = 0;
+        for (size_t j = i + 1; j < tokens.size(); ++j) {
+            if (tokens[j].text == "(" && tokens[j].kind == Token::PUNCT)
+                ++depth;
+            else if (tokens[j].text == ")" && tokens[j].kind == Token::PUNCT && --depth == 0)
+                break;
+            else if (tokens[j].kind == Token::STRING)
+                literals.push_back(tokens[j].text);
+        }
+        const bool withContext = call->second;
+        if (withContext && literals.empty())
+            continue;
+        const std::string context = withContext ? literals.front() : "";
+        for (size_t k = withContext ? 1 : 0; k < literals.size(); ++k)
+            uses.push_back({ entryKey(context, literals[k]), path.lexically_relative(SOURCE_DIR).string() });
+    }
+    return uses;
+}
+
+std::string shown(const std::string& key)
+{
+    std::string text;
+    for (char c : key)
+        text += c == '\x04' ? std::string(" | ") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return text;
+}
+
+const std::set<std::string>& englishKeys()
+{
+    static const std::set<std::string> keys = catalogueKeys(SOURCE_DIR / "data/locales/en.po");
+    return keys;
+}
+
+TEST(CatalogueCoverageTest, LiteralsPassedToTheTranslationLayerAreCatalogued)
+{
+    std::vector<Use> uses;
+    for (const auto& entry : fs::recursive_directory_iterator(SOURCE_DIR / "src")) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) {
+            const std::vector<Use> found = literalUses(entry.path());
+            uses.insert(uses.end(), found.begin(), found.end());
+        }
+    }
+    // The scanner sees the calls at all: both forms, with and without a context.
+    const auto seen = [&](const std::string& key) {
+        return std::any_of(uses.begin(), uses.end(), [&](const Use& use) { return use.key == key; });
+    };
+    EXPECT_TRUE(seen("Tarnvel Error"));
+    EXPECT_TRUE(seen(entryKey("Gamepad Binds", "Axis {1}+")));
+    for (const Use& use : uses)
+        EXPECT_TRUE(englishKeys().count(use.key)) << "\"" << shown(use.key) << "\" (" << use.where << ")";
+}
+
+// Texts held in tables and passed through the translation layer at run time: with no language installed the
+// layer gives them back as written, so what the code returns is the English text.
+TEST(CatalogueCoverageTest, TableTextsPassedToTheTranslationLayerAreCatalogued)
+{
+    std::locale::global(std::locale::classic());
+    for (int action = 0; action < ACTION_COUNT; ++action)
+        EXPECT_TRUE(englishKeys().count(Input::getActionDisplayName(action))) << action;
+    for (int button = 0; button < 10; ++button) {
+        InputBind bind;
+        bind.button = button;
+        EXPECT_TRUE(englishKeys().count(Input::getGamepadBindName(bind))) << "button " << button;
+    }
+    for (int axis : { 0, 1, 3, 4 }) {
+        for (bool positive : { false, true }) {
+            InputBind bind;
+            bind.isAxis = true;
+            bind.axis = axis;
+            bind.axisPositive = positive;
+            EXPECT_TRUE(englishKeys().count(Input::getGamepadBindName(bind))) << "axis " << axis << positive;
+        }
+    }
+}
+
+TEST(CatalogueCoverageTest, EveryLanguageHoldsTheEnglishEntries)
+{
+    for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
+        const std::string code = getLanguageCode(index);
+        const std::set<std::string> keys = catalogueKeys(SOURCE_DIR / "data/locales" / (code + ".po"));
+        for (const std::string& key : englishKeys())
+            EXPECT_TRUE(keys.count(key)) << code << " lacks \"" << shown(key) << "\"";
+        for (const std::string& key : keys)
+            EXPECT_TRUE(englishKeys().count(key)) << code << " has the unknown \"" << shown(key) << "\"";
+    }
+}
+
+class CatalogueLanguageTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        fs::copy(fs::path(TARNVEL_RUN_DIR) / "locales", folder / "locales", fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        std::locale::global(std::locale::classic());
+        TempFolderTest::TearDown();
+    }
+};
+
+// The two axis texts keep their sign in every language.
+TEST_F(CatalogueLanguageTest, GamepadAxisTextsKeepTheirSignInEveryLanguage)
+{
+    for (int32_t index = 0; index < LANGUAGE_COUNT; ++index) {
+        const std::string code = getLanguageCode(index);
+        ASSERT_TRUE(installLanguage(code)) << code;
+        const std::string negative = formatText(translateInContext("Gamepad Binds", "Axis {1}-"), { "3" });
+        const std::string positive = formatText(translateInContext("Gamepad Binds", "Axis {1}+"), { "3" });
+        EXPECT_TRUE(negative.size() > 2 && negative.substr(negative.size() - 2) == "3-") << code << ": " << negative;
+        EXPECT_TRUE(positive.size() > 2 && positive.substr(positive.size() - 2) == "3+") << code << ": " << positive;
+    }
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "base/Translation.h"
+#include "base/Language.h"
+#include "input/Config.h"
+#include "support/TempFolderTest.h"
+
+#include <locale>
+
+namespace {
+
+// The catalogues are looked up below "./locales/": each test gets a copy of the run folder's.
+class TranslationTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+            std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        std::locale::global(std::locale::classic());
+        TempFolderTest::TearDown();
+    }
+};
+
+const char* const WATCHDOG_TITLE = "Tarnvel Unresponsive";
+
+TEST_F(TranslationTest, GermanCatalogueTranslatesAndFillsPlaceholders)
+{
+    Config config;
+    config.setLanguage(1);
+    EXPECT_EQ(translate(WATCHDOG_TITLE), "Tarnvel reagiert nicht");
+    EXPECT_EQ(translate("Tarnvel is taking a while to respond...\nStop the application early?\n"
+                        "(You'll be given the option to send a crash report!)"),
+        "Tarnvel braucht eine Weile, um zu reagieren...\nDie Anwendung vorzeitig beenden?\n"
+        "(Du kannst danach einen Absturzbericht senden!)");
+    EXPECT_EQ(translateFormat("{1} port: {2}", { "192.168.0.7", "27015" }), "192.168.0.7 Port: 27015");
+    // A text the catalogue does not hold comes back as written.
+    EXPECT_EQ(translate("Not in any catalogue"), "Not in any catalogue");
+
+    config.setLanguage(0);
+    EXPECT_EQ(translate(WATCHDOG_TITLE), WATCHDOG_TITLE);
+}
+
+TEST_F(TranslationTest, EveryLanguageHasItsCatalogue)
+{
+    for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
+        Config config;
+        config.setLanguage(index);
+        EXPECT_NE(translate(WATCHDOG_TITLE), WATCHDOG_TITLE) << getLanguageCode(index);
+    }
+}
+
+TEST_F(TranslationTest, FormattingWithoutAnInstalledLanguage)
+{
+    EXPECT_EQ(translate(WATCHDOG_TITLE), WATCHDOG_TITLE);
+    EXPECT_EQ(formatText("{2} before {1}, {1} again", { "a", "b" }), "b before a, a again");
+    EXPECT_EQ(formatText("no placeholders", {}), "no placeholders");
+    // Untranslated, a singular/plural pair picks by the English rule.
+    EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 1), "Axis {1}-");
+    EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 2), "Axis {1}+");
+}
+
+TEST(LanguageCodeTest, CodesByIndex)
+{
+    const char* const codes[] = { "en", "de", "fr", "es", "ja", "ko", "zh", "ru", "pt", "pl", "tr", "th", "it", "cs" };
+    for (int32_t i = 0; i < LANGUAGE_COUNT; ++i) {
+        EXPECT_EQ(getLanguageCode(i), codes[i]);
+        EXPECT_EQ(getLanguageIndex(codes[i]), i);
+    }
+    EXPECT_EQ(getLanguageCode(14), "");
+    EXPECT_EQ(getLanguageCode(-1), "");
+    EXPECT_EQ(getLanguageIndex("EN"), -1);
+    EXPECT_EQ(getLanguageIndex(""), -1);
+}
+
+} // namespace
