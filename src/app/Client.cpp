@@ -13,16 +13,23 @@
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <algorithm>
 #include <cmath>
 
-// Not built yet, and so not owned or called here: starting a game (the engine stays null until then), the
-// world pass's level drawing, the options menu, the title screen, the online menu, the unlocks menu, the
-// credits scene, the editors, the chat box, the save record, the network side (socket, net channel,
-// snapshots, Steam callbacks, the hosted server), the fluid thread, the minimap texture and the scene
-// sprites. Each joins the constructor, the destructor, update, draw, resized and refreshTexts in the order
-// its owner's code gives.
+// The components so far, in update and draw order: the debug read-outs, the title picture, the world pass, the
+// GUI pass, the HUD; in the input order the title picture alone. Those to come join as follows.
+// - Editors (level, attack-script, palette): right after the debug read-outs; an open one has the screen (a
+//   Screen value each) and takes the whole step, so update() then gets a result that ends the step.
+// - Input pass, with the chat: after the editors (the chat box draws inside the GUI pass, at its place there).
+// - Menus: the title screen and the online menu in the title picture's place; the options and unlocks menus
+//   right after the GUI pass. The credits scene steps before the engine step but draws over everything, so
+//   its drawing is a component of its own at the end of the list.
+// - Network side (socket, net channel, snapshots, Steam callbacks, the hosted server): after the menus, whose
+//   results may start it; then the music choice and the world's step, before the HUD.
+// - Camera: last, after the HUD; it places worldView for the next frame.
+// Input order: the credits scene, the options menu, the online menu, the editors, then the title screen last.
 
 namespace {
 constexpr float WORLD_WIDTH = 640.0f;
@@ -48,11 +55,20 @@ ClientViewSizes ClientViewSizes::compute(unsigned width, unsigned height, bool f
 }
 
 Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc, const char* const* argv)
-    : lastStepTime(std::chrono::steady_clock::now())
-    , window(&window)
+    : window(&window)
     , input(&input)
     , config(&config)
+    , titlePicture(*this, config)
+    , worldPass(*this)
+    , gui(*this, input, config)
 {
+    components.add(debug);
+    components.add(titlePicture);
+    components.add(worldPass);
+    components.add(gui);
+    components.add(hud);
+    inputOrder.add(titlePicture);
+
     LOG(L_DEBUG) << "Client::argc:" << argc;
     for (int i = 0; i < argc; ++i)
         LOG(L_DEBUG) << "\t" << (argv && argv[i] ? argv[i] : "");
@@ -68,22 +84,16 @@ Client::~Client()
     LOG(L_DEBUG) << "Client::~Game - done!";
 }
 
+Client::Screen Client::screen() const
+{
+    return titleScreenOpen ? Screen::TITLE : Screen::GAME;
+}
+
 void Client::update()
 {
-    // Step timing: the smoothed steps per second of the read-out and the per-level rate sums.
-    const auto now = std::chrono::steady_clock::now();
-    const int64_t elapsedMicroseconds
-        = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastStepTime).count() / 1000;
-    lastStepTime = now;
-    ++fpsCount;
-    if (elapsedMicroseconds > 0) {
-        const double rate = 1000000.0 / static_cast<double>(elapsedMicroseconds);
-        fpsSum += static_cast<float>(rate);
-        stepsPerSecond += (rate - stepsPerSecond) * 0.025;
-    }
-    ++stepCount;
+    // The step timing of the read-outs, the HUD counters.
+    components.update();
     ++stepsSinceMouseMoved;
-    ++hud.stepCounter;
     viewZoomFactor = config->viewZoom;
     input->update();
 }
@@ -91,7 +101,7 @@ void Client::update()
 void Client::draw(float /*stepMicroseconds*/, float frameRatio)
 {
     const float r = std::min(frameRatio, 1.0f);
-    smoothedFrameRatio += (r - smoothedFrameRatio) * 0.025f;
+    debug.measureFrame(r);
 
     sf::RenderTarget* target = window;
     if (doPostProcessing && postProcessingTexture) {
@@ -99,15 +109,9 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
         target = postProcessingTexture.get();
     }
 
-    // The screen. The title picture stands for the title screen until that is built; the menus and editors
-    // that may take the screen instead join here as they are built.
-    if (titleScreenOpen) {
-        drawTitlePicture(*target);
-        hud.drawVersionStamp(*target, false, *config);
-    } else {
-        drawWorld(*target);
-        drawGui(*target, r);
-    }
+    // The screen, and what lies over it, in draw order: the title picture with the version stamp, or the world
+    // pass and then the GUI pass.
+    components.draw(*target, r);
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
         postProcessingTexture->display();
@@ -124,18 +128,20 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
     }
 }
 
-// Stands in for the title screen until it is built: its picture, centred in the upper part of the screen.
-void Client::drawTitlePicture(sf::RenderTarget& target)
+void Client::drawGui(sf::RenderTarget& target, float r)
 {
-    sf::Texture* title = ResourceManager::getTexture("gui/title.png");
-    if (!title)
-        return;
-    target.setView(guiView);
-    sf::Sprite sprite(*title);
-    const sf::Vector2u size = title->getSize();
-    sprite.setOrigin(static_cast<float>(size.x) / 2.0f, static_cast<float>(size.y) / 2.0f);
-    sprite.setPosition(std::round(guiView.getSize().x / 2.0f), std::round(guiView.getSize().y / 3.0f));
-    target.draw(sprite);
+    gui.drawPass(target, r);
+}
+
+Client::WorldPass::WorldPass(Client& client)
+    : client(client)
+{
+}
+
+void Client::WorldPass::draw(sf::RenderTarget& target, float r)
+{
+    if (client.screen() == Screen::GAME)
+        client.drawWorld(target);
 }
 
 bool Client::hasLevel() const
@@ -189,8 +195,9 @@ void Client::resized()
     guiView.setSize(sizes.guiView);
     guiView.setCenter(sizes.guiView.x / 2.0f, sizes.guiView.y / 2.0f);
 
-    // The editors' views, the options menu's, the online menu's, the title screen's and the credits
-    // scene's are fitted here once those exist.
+    // The components fit their own views: the editors', the options menu's, the online menu's, the title
+    // screen's and the credits scene's once those exist.
+    components.resized();
 
     const unsigned maxTextureSize = sf::Texture::getMaximumSize();
     if (!sf::Shader::isAvailable()) {
@@ -253,12 +260,18 @@ void Client::resized()
 
 void Client::refreshTexts()
 {
-    // The texts to rebuild belong to the items, players, player menus, title screen, online menu and options
-    // menu; none of them exists yet, so nothing holds a translated text here.
+    // The texts to rebuild belong to the items and players of the running game (none exists yet), then to the
+    // components: the player menus, the title screen, the online menu and the options menu once those exist.
     LOG(L_DEBUG) << "Client::refreshTexts";
+    components.refreshTexts();
 }
 
 void Client::handleMouseButton(int button, int x, int y, bool pressed)
 {
-    // The menus and editors take the mouse buttons once they exist; until then a click does nothing.
+    sf::Event event {};
+    event.type = pressed ? sf::Event::MouseButtonPressed : sf::Event::MouseButtonReleased;
+    event.mouseButton.button = static_cast<sf::Mouse::Button>(button);
+    event.mouseButton.x = x;
+    event.mouseButton.y = y;
+    inputOrder.handleEvent(event);
 }

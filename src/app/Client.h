@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/ClientComponent.h"
+#include "app/ClientDebug.h"
 #include "app/ClientGui.h"
 #include "app/ClientHud.h"
+#include "app/TitlePicture.h"
 #include "resources/gfx/TimedTween.h"
 
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,8 +44,12 @@ struct ClientViewSizes {
 // draw once per pass, handleMouseButton for mouse buttons, resized after a window change, refreshTexts after
 // a language change. Every operation runs on the main thread.
 //
-// So far it owns the views, the post-processing texture, the title picture, the HUD and the GUI pass over a
-// running game; the menus, editors and network side join it as they are built (see the notes in Client.cpp).
+// It keeps the views, the post-processing texture, the state its parts share and the wiring; the parts are
+// components (ClientComponent) in two ordered lists. The update order is also the draw order: update, draw,
+// resized and refreshTexts run the components in it, so one drawn later lies over one drawn earlier. The input
+// order says who gets an event first. So far the components are the debug read-outs, the title picture, the
+// world pass, the GUI pass over a running game and the HUD; the menus, editors, camera, chat and network side
+// join them as they are built (see the notes in Client.cpp).
 class Client {
 public:
     Client(sf::RenderWindow& window, Input& input, Config& config, int argc, const char* const* argv);
@@ -60,7 +66,14 @@ public:
     void resized();
     // Rebuilds every text that the running game holds in the chosen language.
     void refreshTexts();
+    // Offers the button's press or release at window pixel (x, y) to the components in input order; the first
+    // that takes it ends the offer. Nobody takes mouse buttons yet.
     void handleMouseButton(int button, int x, int y, bool pressed);
+
+    // What has the screen in this frame: the components of the draw order that belong to a screen draw only
+    // while it is up. The title screen until a game starts, then the running game (world and GUI pass).
+    enum class Screen { TITLE, GAME };
+    Screen screen() const;
 
     // ---- Written by the main loop ----
     bool hasFocus = true;
@@ -109,24 +122,24 @@ public:
     bool titleScreenOpen = true;
 
     // ---- Timing and debugging ----
-    std::chrono::steady_clock::time_point lastStepTime;
-    // Frame time in steps, smoothed by draw: each frame it moves 0.025 of the way to min(frame ratio, 1).
-    float smoothedFrameRatio = 1.0f;
-    // Steps per second, smoothed by the step.
-    double stepsPerSecond = 1.0;
-    // Sum and count of the per-step rates since the last level change.
-    float fpsSum = 0.0f;
-    int32_t fpsCount = 0;
-    uint64_t stepCount = 0;
-    // The frame-rate read-out and the version stamp are drawn over a running game.
-    bool frameRateReadout = true;
+    // The step and frame timing and the frame-rate read-out's switch.
+    ClientDebug debug;
 
-    // Draws everything that lies over the level while a game runs, with the frame fraction r (0 to 1): called
-    // by draw right after the world pass. Nothing without a level or while a cut-scene hides the GUI.
+    // Draws everything that lies over the level while a game runs, with the frame fraction r (0 to 1): the GUI
+    // pass, drawn by draw right after the world pass. Nothing without a level or while a cut-scene hides the GUI.
     void drawGui(sf::RenderTarget& target, float r);
 
 private:
-    void drawTitlePicture(sf::RenderTarget& target);
+    // The world pass as a component of the draw order, between the title picture and the GUI pass.
+    class WorldPass : public ClientComponent {
+    public:
+        explicit WorldPass(Client& client);
+        void draw(sf::RenderTarget& target, float r) override;
+
+    private:
+        Client& client;
+    };
+
     // The world pass: the level's layers and its entities in ascending draw depth. Nothing without a level.
     void drawWorld(sf::RenderTarget& target);
     bool hasLevel() const;
@@ -136,4 +149,11 @@ private:
     Config* config;
     std::unique_ptr<sf::RenderTexture> postProcessingTexture;
     std::unique_ptr<sf::Sprite> postProcessingSprite;
+
+    TitlePicture titlePicture;
+    WorldPass worldPass;
+    ClientGui gui;
+    // The update and draw order, and the input order (see the constructor).
+    ClientComponentList components;
+    ClientComponentList inputOrder;
 };

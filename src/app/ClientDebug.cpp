@@ -6,6 +6,26 @@
 #include <cmath>
 #include <cstddef>
 
+void ClientDebug::update()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t elapsedMicroseconds
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastStepTime).count() / 1000;
+    lastStepTime = now;
+    ++fpsCount;
+    if (elapsedMicroseconds > 0) {
+        const double rate = 1000000.0 / static_cast<double>(elapsedMicroseconds);
+        fpsSum += static_cast<float>(rate);
+        stepsPerSecond += (rate - stepsPerSecond) * 0.025;
+    }
+    ++stepCount;
+}
+
+void ClientDebug::measureFrame(float r)
+{
+    smoothedFrameRatio += (r - smoothedFrameRatio) * 0.025f;
+}
+
 bool isPlayerPresent(const Player& player)
 {
     if (player.awaitingTransfer)

@@ -1,7 +1,36 @@
 #pragma once
 
+#include "app/ClientComponent.h"
+
+#include <chrono>
+#include <cstdint>
+
 class Level;
 class Player;
+
+// The debug read-outs of the Client: the timing behind the frame-rate read-out. A component of the Client:
+// its step measures the time since the previous step, Client::draw measures each frame, and the GUI pass
+// draws the read-out (with the version stamp) at its place in the pass while frameRateReadout is on.
+class ClientDebug : public ClientComponent {
+public:
+    // The timing of one step: the microseconds since lastStepTime (whole microseconds of the steady clock's
+    // nanoseconds) count into fpsCount and, when above 0, into fpsSum and stepsPerSecond; stepCount + 1.
+    void update() override;
+    // Moves smoothedFrameRatio 0.025 of the way to r, the frame ratio already held to at most 1.
+    void measureFrame(float r);
+
+    std::chrono::steady_clock::time_point lastStepTime = std::chrono::steady_clock::now();
+    // Frame time in steps, smoothed every frame.
+    float smoothedFrameRatio = 1.0f;
+    // Steps per second, smoothed by the step.
+    double stepsPerSecond = 1.0;
+    // Sum and count of the per-step rates since the last level change.
+    float fpsSum = 0.0f;
+    int32_t fpsCount = 0;
+    uint64_t stepCount = 0;
+    // The frame-rate read-out and the version stamp are drawn over a running game.
+    bool frameRateReadout = true;
+};
 
 // The presence test of players and the per-player debug actions of the Client. The debug key handler runs the
 // actions over the party through GameEngine::forEachPlayer; each returns true to go on with the next player.

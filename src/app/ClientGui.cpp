@@ -199,15 +199,30 @@ int32_t wholeStepsPerSecond(double stepsPerSecond)
     return truncClamped(stepsPerSecond);
 }
 
-void Client::drawGui(sf::RenderTarget& target, float r)
+ClientGui::ClientGui(Client& client, Input& input, Config& config)
+    : client(client)
+    , input(input)
+    , config(config)
+{
+}
+
+void ClientGui::draw(sf::RenderTarget& target, float r)
+{
+    if (client.screen() == Client::Screen::GAME)
+        drawPass(target, r);
+}
+
+void ClientGui::drawPass(sf::RenderTarget& target, float r)
 {
     // 1. Nothing without a level, or while a cut-scene hides the GUI.
-    if (!gameEngine || !gameEngine->currLevel)
+    if (!client.gameEngine || !client.gameEngine->currLevel)
         return;
-    GameEngine& engine = *gameEngine;
+    GameEngine& engine = *client.gameEngine;
     Level& level = *engine.currLevel;
     if (level.cutsceneState > 1)
         return;
+    ClientHud& hud = client.hud;
+    sf::View& guiView = client.guiView;
 
     // 2.-4. In the world view: the purchase prompt of the shop a player stands at (with its networked item
     // table first), the players' menus' equipped items, emote wheels and emote bubbles, and the players'
@@ -218,7 +233,7 @@ void Client::drawGui(sf::RenderTarget& target, float r)
     target.setView(guiView);
 
     // 6. Pause dimming.
-    if (paused)
+    if (client.paused)
         coverView(target, guiView, sf::Color(0, 0, 0, 100));
 
     // 7. The minimap (not on intermission levels, level type 9, nor while the party is in an intermission or a
@@ -236,13 +251,13 @@ void Client::drawGui(sf::RenderTarget& target, float r)
     // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
     // intermission flag. The character-creation stage is not built, so it is never open.
     if (engine.fadeIn) {
-        const bool held = engine.networked && (fadeSync != 0) != engine.inIntermission;
+        const bool held = engine.networked && (client.fadeSync != 0) != engine.inIntermission;
         const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, false);
-        fadeValue = frame.fadeValue;
+        client.fadeValue = frame.fadeValue;
         if (frame.blackCover)
             coverView(target, guiView, sf::Color(0, 0, 0, frame.coverAlpha));
         if (frame.irisWipe)
-            hud.drawIrisWipe(target, fadeValue);
+            hud.drawIrisWipe(target, client.fadeValue);
     }
 
     // 12. The character-creation overlay and the menus over it are drawn here once that stage exists.
@@ -250,9 +265,9 @@ void Client::drawGui(sf::RenderTarget& target, float r)
     // 13. Level fade-out; after a finished run the view stays black until the next one starts.
     if (engine.fadeOut) {
         const LevelFadeFrame frame = advanceLevelFadeOut(engine, r);
-        fadeValue = frame.fadeValue;
+        client.fadeValue = frame.fadeValue;
         if (frame.irisWipe)
-            hud.drawIrisWipe(target, fadeValue);
+            hud.drawIrisWipe(target, client.fadeValue);
         if (frame.blackCover)
             coverView(target, guiView, sf::Color(0, 0, 0, frame.coverAlpha));
     } else if (engine.runFinished) {
@@ -263,22 +278,22 @@ void Client::drawGui(sf::RenderTarget& target, float r)
     // half scale with its top at half the view height + 40 and its left edge at banner.x, is drawn once levels
     // have their names.
     if (!engine.inIntermission && ResourceManager::getDefaultFont()) {
-        const LevelNameBanner banner = advanceLevelNameBanner(levelNameInTween, levelNameOutTween, r);
+        const LevelNameBanner banner = advanceLevelNameBanner(client.levelNameInTween, client.levelNameOutTween, r);
         (void)banner;
     }
 
     // 15. Frame-rate read-out and version stamp.
-    if (frameRateReadout) {
-        hud.drawFrameRate(
-            target, wholeStepsPerSecond(stepsPerSecond), framesPerSecond(stepMicroseconds, smoothedFrameRatio));
-        hud.drawVersionStamp(target, engine.networked, *config);
+    if (client.debug.frameRateReadout) {
+        hud.drawFrameRate(target, wholeStepsPerSecond(client.debug.stepsPerSecond),
+            framesPerSecond(client.stepMicroseconds, client.debug.smoothedFrameRatio));
+        hud.drawVersionStamp(target, engine.networked, config);
     }
 
     // 16. Controller notices (the options menu, which hides them while open, is not built).
-    hud.drawControllerNotices(target, input->joystickNotice, input->keyboardNotice);
+    hud.drawControllerNotices(target, input.joystickNotice, input.keyboardNotice);
 
     // 17. Network read-out: the addresses; the bandwidth statistics follow once the network side keeps them.
-    if (engine.networked && config->drawNetInformation) {
+    if (engine.networked && config.drawNetInformation) {
         if (sf::Font* font = ResourceManager::getDefaultFont()) {
             sf::Text text;
             text.setFont(*font);
@@ -287,11 +302,11 @@ void Client::drawGui(sf::RenderTarget& target, float r)
             text.setFillColor(sf::Color(200, 200, 200, 255));
             const float x = guiView.getSize().x - 60.0f;
             const std::string port = std::to_string(GAME_PORT);
-            const std::string publicLine = translateFormat("{1} port: {2}", { publicAddressText, port });
+            const std::string publicLine = translateFormat("{1} port: {2}", { client.publicAddressText, port });
             text.setString(sf::String::fromUtf8(publicLine.begin(), publicLine.end()));
             text.setPosition(x, 20.0f);
             target.draw(text);
-            const std::string localLine = translateFormat("{1} port: {2}", { localAddressText, port });
+            const std::string localLine = translateFormat("{1} port: {2}", { client.localAddressText, port });
             text.setString(sf::String::fromUtf8(localLine.begin(), localLine.end()));
             text.setPosition(x, 24.0f);
             target.draw(text);
@@ -305,7 +320,7 @@ void Client::drawGui(sf::RenderTarget& target, float r)
 
     // 20. On-screen messages.
     sf::Font* cjkFont = ResourceManager::getCjkFont();
-    if (!screenMessages.empty() && cjkFont) {
+    if (!client.screenMessages.empty() && cjkFont) {
         sf::Text name;
         sf::Text line;
         for (sf::Text* text : { &name, &line }) {
@@ -314,20 +329,20 @@ void Client::drawGui(sf::RenderTarget& target, float r)
             text->setScale(0.5f, 0.5f);
         }
         std::vector<std::string> names;
-        for (const PlayerInfo& info : playerInfos)
+        for (const Client::PlayerInfo& info : client.playerInfos)
             names.push_back(info.name);
         const auto nameWidth = [&name](const std::string& s) {
             name.setString(sf::String::fromUtf8(s.begin(), s.end()));
             return name.getGlobalBounds().width;
         };
-        for (const ScreenMessageLine& layout : advanceScreenMessages(screenMessages, r, names, nameWidth)) {
+        for (const ScreenMessageLine& layout : advanceScreenMessages(client.screenMessages, r, names, nameWidth)) {
             if (layout.drawName) {
                 name.setString(sf::String::fromUtf8(layout.name.begin(), layout.name.end()));
                 name.setFillColor(layout.nameColor);
                 name.setPosition(layout.namePosition);
                 target.draw(name);
             }
-            const std::string& textOfLine = screenMessages[layout.index].text;
+            const std::string& textOfLine = client.screenMessages[layout.index].text;
             line.setString(sf::String::fromUtf8(textOfLine.begin(), textOfLine.end()));
             line.setPosition(layout.linePosition);
             line.setFillColor(layout.lineColor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ClientComponent.h"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -9,7 +11,10 @@
 #include <string>
 #include <vector>
 
+class Client;
+class Config;
 class GameEngine;
+class Input;
 struct TimedTween;
 
 // The state logic of the Client's GUI pass, kept apart from the drawing so that it runs without a window:
@@ -78,3 +83,22 @@ LevelNameBanner advanceLevelNameBanner(TimedTween& in, TimedTween& out, float r)
 int32_t framesPerSecond(int64_t stepMicroseconds, float smoothedFrameRatio);
 // The whole part of the smoothed steps per second, clamped to the int32 range.
 int32_t wholeStepsPerSecond(double stepsPerSecond);
+
+// The GUI pass of the Client, a component of its draw order right after the world pass: everything drawn over
+// the level while a game runs (the HUD pieces, the level fades, the banner, the read-outs, the on-screen
+// messages). It reads and advances the Client's GUI state (screenMessages, the banner's tweens, fadeValue, ...).
+class ClientGui : public ClientComponent {
+public:
+    ClientGui(Client& client, Input& input, Config& config);
+
+    // The pass, while the running game has the screen (Client::screen).
+    void draw(sf::RenderTarget& target, float r) override;
+    // The pass itself, with the frame fraction r (0 to 1), whatever has the screen: nothing without a level or
+    // while a cut-scene hides the GUI. Client::drawGui.
+    void drawPass(sf::RenderTarget& target, float r);
+
+private:
+    Client& client;
+    Input& input;
+    Config& config;
+};

@@ -82,6 +82,11 @@ ClientHud::ClientHud()
     goldCoinSprite.setPosition(0.0f, 0.0f);
 }
 
+void ClientHud::update()
+{
+    ++stepCounter;
+}
+
 int ClientHud::digitFrame(char c, bool highlighted)
 {
     int frame = static_cast<unsigned char>(c) - '-';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ClientComponent.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/Color.hpp>
@@ -28,13 +29,17 @@ struct NetworkSampleRings {
 
 // The Client's HUD state and the HUD pieces the GUI pass draws: the gold read-out, the experience bar, the
 // iris wipe of level fades, the frame-rate read-out, the version stamp, the controller notices, the network
-// statistics and the run timer. The counters are advanced by the Client's step and input pass; the pieces
-// draw into the GUI view (top left at (0, 0)) on the main thread.
+// statistics and the run timer. A component of the Client: its step advances the counters (the input pass
+// sets menuFlag); the GUI pass and the title screen draw the pieces, each at its place in their order, into the
+// GUI view (top left at (0, 0)) on the main thread.
 //
 // The state logic and the layout of each piece are separate functions so that they run without a window.
-class ClientHud {
+class ClientHud : public ClientComponent {
 public:
     ClientHud();
+
+    // The HUD counters of one Client step: stepCounter + 1.
+    void update() override;
 
     int32_t stepCounter = 0; // +1 every Client step
     Sprite digitSprite; // glyphs of the number read-outs: frames 0-12 plain, 13-25 highlighted
