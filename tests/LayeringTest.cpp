@@ -140,7 +140,6 @@ const std::set<std::string> BEING_REPLACED = {
     "entity/EntityHandler.cpp:4: entity -> character/PetDog.h",
     "entity/EntityHandler.cpp:8: entity -> items/Item.h",
     "entity/EntityHandler.cpp:11: entity -> player/Player.h",
-    "input/Config.cpp:10: input -> progression/Stats.h",
     "level/Level.cpp:5: level -> items/Item.h",
     "level/LevelTiles.cpp:7: level -> objects/BoulderTrap.h",
     "level/LevelTiles.cpp:8: level -> objects/BreakableWall.h",
@@ -150,10 +149,6 @@ const std::set<std::string> BEING_REPLACED = {
     "level/RoomEntities.cpp:9: level -> objects/Checkpoint.h",
     "level/RoomEntities.cpp:10: level -> objects/ExitDestination.h",
     "level/RoomEntities.cpp:11: level -> objects/Firefly.h",
-    "resources/PaletteDatabase.cpp:5: resources -> input/Config.h",
-    "resources/ResourceManager.cpp:5: resources -> combat/AttackScriptDatabase.h",
-    "resources/ResourceManager.cpp:6: resources -> input/Config.h",
-    "resources/ResourceManager.cpp:7: resources -> level/RoomDatabase.h",
 };
 
 TEST(LayeringTest, EveryIncludeUnderSrcRunsDownTheLayers)

@@ -7,7 +7,6 @@
 #include "base/estream.h"
 #include "input/EJoystick.h"
 #include "input/Input.h"
-#include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/WindowIcon.h"
 
@@ -35,6 +34,7 @@ const float DEFAULT_VOLUME = 50.0f;
 const float DEFAULT_VIEW_ZOOM = 17.0f / 11.0f;
 
 Config* published = nullptr;
+Config::UnlockQuery unlockQuery = nullptr;
 
 std::string settingsPath()
 {
@@ -89,6 +89,21 @@ Config* Config::instance()
 void Config::publish(Config* config)
 {
     published = config;
+    if (config != nullptr)
+        config->handOverSettings();
+    else
+        ResourceManager::clearSettings();
+}
+
+void Config::setUnlockQuery(UnlockQuery query)
+{
+    unlockQuery = query;
+}
+
+void Config::handOverSettings() const
+{
+    if (published == this)
+        ResourceManager::setSettings({ loadFromArchive, languageIndex });
 }
 
 bool Config::load(Input& input)
@@ -182,6 +197,7 @@ bool Config::loadLegacy(int32_t version, estream& in, Input& input)
     input.upgradeLegacyBinds(in);
     ResourceManager::setMusicVolume(musicVolume);
     ResourceManager::setEffectsVolume(sfxVolume);
+    handOverSettings();
     return true;
 }
 
@@ -238,7 +254,8 @@ bool Config::loadIni()
     checkRanges("Config::loadIni");
 
     // Hard mode is honoured only once it is unlocked; the unlocks are asked only when it is switched on.
-    gameModes[GAME_HARD_MODE] = ini.getBool("gamemode", "hardmode", false) && Stats::isUnlocked("hard_mode");
+    gameModes[GAME_HARD_MODE]
+        = ini.getBool("gamemode", "hardmode", false) && unlockQuery != nullptr && unlockQuery("hard_mode");
 
     for (size_t slot = 0; slot < quickCast.size(); ++slot) {
         const std::string section = "player" + std::to_string(slot);
@@ -249,6 +266,7 @@ bool Config::loadIni()
     ResourceManager::setMusicVolume(musicVolume);
     ResourceManager::setEffectsVolume(sfxVolume);
     EJoystick::supportDirectInput = supportDirectInput;
+    handOverSettings();
     return true;
 }
 
@@ -312,6 +330,7 @@ void Config::setLanguage(int32_t index)
                  << " Set language to " << code << " - " << index;
     if (index >= 0 && index < LANGUAGE_COUNT)
         installLanguage(code);
+    handOverSettings();
 }
 
 void Config::checkRanges(const char* origin)

@@ -20,8 +20,10 @@ enum GameMode : int {
 
 // The user's settings for the whole process. The entry function owns the one object (its member
 // initialisers are the start values), publishes it with Config::publish and calls Config::load before the
-// window opens; everything else reaches it through Config::instance. The settings live in
-// "./config/config.ini"; a legacy binary "tarnvel.cfg" is migrated once when that file does not exist.
+// window opens; everything else reaches it through Config::instance. The layers below reach no settings
+// global: the published object hands the resource manager the settings it reads (ResourceManager::setSettings)
+// when it is published, loaded and when its language changes, and publishing null clears them. The settings
+// live in "./config/config.ini"; a legacy binary "tarnvel.cfg" is migrated once when that file does not exist.
 // Read and written on the main thread only.
 class Config {
 public:
@@ -55,15 +57,23 @@ public:
     std::array<bool, 4> quickCast { false, false, false, false };
     std::array<bool, 4> quickSwap { false, false, false, false };
 
-    // The process-wide settings (null until the entry function publishes its object).
+    // The process-wide settings (null until the entry function publishes its object). Publishing hands the
+    // object's settings to the resource manager; publishing null clears them there.
     static Config* instance();
     static void publish(Config* config);
+
+    // Whether an unlock of the cross-run statistics is set. The statistics live above the settings, so the
+    // game registers the query (registerServiceHooks in game/); until then, or after null, every unlock
+    // answers locked.
+    using UnlockQuery = bool (*)(const std::string& key);
+    static void setUnlockQuery(UnlockQuery query);
 
     // Migrates the legacy file when no settings file exists, else reads the settings file. True when
     // either was read; otherwise the start values stay and the language becomes English.
     bool load(Input& input);
     // Reads "./config/config.ini" and applies it (missing or unreadable keys take their defaults); false
-    // when the folder cannot be made, the file is not a regular file or does not parse.
+    // when the folder cannot be made, the file is not a regular file or does not parse. Hard mode is kept
+    // on only when the unlock query answers "hard_mode" unlocked; it is asked only when the key reads true.
     bool loadIni();
     // Writes every saved field to "./config/config.ini" in a fixed order of sections and keys.
     bool saveIni();
@@ -72,7 +82,8 @@ public:
     bool loadLegacy(int32_t version, estream& in, Input& input);
 
     // Installs the message catalogue of a language (0 to 13) as the process-wide locale. Any other index is
-    // stored but installs nothing. Changing from one chosen language to another raises languageChanged.
+    // stored but installs nothing. Changing from one chosen language to another raises languageChanged. The
+    // published object hands the new language to the resource manager.
     void setLanguage(int32_t index);
 
     // (Re)creates the game window from the window settings: a borderless window of the desktop's size in
@@ -84,6 +95,8 @@ public:
     void updateGamma();
 
 private:
+    // Hands the settings the resource manager reads to it when this is the published object.
+    void handOverSettings() const;
     // Corrects values read from a file that would break the game later (a window below 640 x 360, volumes
     // outside 0 to 100, zoom, gamma or minimap scale that are not finite and positive), logging a WARNING
     // naming origin for each correction.

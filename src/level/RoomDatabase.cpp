@@ -4,7 +4,6 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
-#include "input/Config.h"
 #include "level/Room.h"
 #include "level/RoomJson.h"
 #include "resources/ResourceArchive.h"
@@ -471,7 +470,8 @@ bool RoomDatabase::loadRooms()
 
     rapidjson::Document document;
     const ResourceArchive* archive = ResourceManager::getArchive();
-    if (builtIn && Config::instance() && archive && archive->isLoaded()) {
+    // The archive's copy belongs to the game: read only while its settings are handed over.
+    if (builtIn && ResourceManager::getSettings() && archive && archive->isLoaded()) {
         const char* text = archive->getRoomsText();
         if (text == nullptr) {
             LOG(L_ERROR) << LOAD << "No room data found!";

@@ -54,9 +54,9 @@ public:
     RoomDatabase(const RoomDatabase&) = delete;
     RoomDatabase& operator=(const RoomDatabase&) = delete;
 
-    // Reads the world file (for the built-in world the archive's copy when the archive is in use) into the
-    // database. False after an ERROR line when the file is missing, unreadable or refused; the database is
-    // then left as it was.
+    // Reads the world file (for the built-in world the archive's copy when the archive is loaded and the
+    // resource manager holds settings) into the database. False after an ERROR line when the file is missing,
+    // unreadable or refused; the database is then left as it was.
     bool loadRooms();
     // Writes the whole database to the world file. False when the file could not be written; the previous
     // file is then untouched.

@@ -2,7 +2,6 @@
 
 #include "base/FileReplace.h"
 #include "base/Log.h"
-#include "input/Config.h"
 #include "resources/ResourceArchive.h"
 #include "resources/ResourceManager.h"
 
@@ -266,7 +265,8 @@ bool PaletteDatabase::isInitialized()
 bool PaletteDatabase::loadScripts()
 {
     const ResourceArchive* archive = ResourceManager::getArchive();
-    if (Config::instance() && archive && archive->isLoaded())
+    // The archive's record is the game's: read only while its settings are handed over.
+    if (ResourceManager::getSettings() && archive && archive->isLoaded())
         return loadFromArchive(*archive);
     return loadFromFile();
 }

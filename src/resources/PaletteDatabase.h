@@ -44,10 +44,11 @@ public:
     static bool initialize();
     static bool isInitialized();
 
-    // (Re)fills the database from the archive's "palettes.json" record or the loose "palettes.json". A file
-    // that cannot be read or parsed, or whose structure is wrong (wrong value types, colours of other than
-    // four integers), is refused with an ERROR line and leaves the database as it was. Returns true when
-    // the database was filled from the data.
+    // (Re)fills the database from the archive's "palettes.json" record (when the archive is loaded and the
+    // resource manager holds settings) or else the loose "palettes.json". A file that cannot be read or
+    // parsed, or whose structure is wrong (wrong value types, colours of other than four integers), is
+    // refused with an ERROR line and leaves the database as it was. Returns true when the database was
+    // filled from the data.
     static bool loadScripts();
     // Writes the database to the loose "palettes.json" (pretty-printed, four-blank indent). The file is
     // replaced only once the new one is completely written. Returns false after logging on failure.

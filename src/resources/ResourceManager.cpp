@@ -2,9 +2,6 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
-#include "combat/AttackScriptDatabase.h"
-#include "input/Config.h"
-#include "level/RoomDatabase.h"
 #include "resources/AssetCatalogue.h"
 #include "resources/PaletteDatabase.h"
 #include "resources/ResourceArchive.h"
@@ -116,7 +113,14 @@ struct Registry {
 
     std::unique_ptr<ResourceArchive> archive;
     std::mutex roomDatabaseLock;
-    std::unique_ptr<RoomDatabase> builtInRooms;
+    std::shared_ptr<RoomDatabase> builtInRooms;
+    // The bodies of the database tasks by task type, registered from above.
+    std::mutex databaseLoaderLock;
+    std::map<int, ResourceManager::DatabaseLoader> databaseLoaders;
+
+    // The settings handed over by their owner; empty before that.
+    std::mutex settingsLock;
+    std::optional<ResourceManager::Settings> settings;
 };
 
 // Never destroyed: cleanUp empties it at shut-down, and no texture or sound may outlive the graphics and
@@ -214,8 +218,39 @@ int truncatedInt(float value)
 bool readFromArchive()
 {
     const ResourceArchive* archive = reg().archive.get();
-    const Config* config = Config::instance();
-    return archive != nullptr && archive->isLoaded() && config != nullptr && config->loadFromArchive;
+    const std::optional<ResourceManager::Settings> settings = ResourceManager::getSettings();
+    return archive != nullptr && archive->isLoaded() && settings && settings->loadFromArchive;
+}
+
+// The name of a database task type for log lines.
+const char* databaseName(int type)
+{
+    switch (type) {
+    case ResourceTask::ROOM_DATABASE:
+        return "room database";
+    case ResourceTask::ATTACK_DATABASE:
+        return "attack database";
+    default:
+        return "database";
+    }
+}
+
+// Runs the loader registered for a database task; without one, logs an ERROR naming the task.
+void runDatabaseLoader(int type)
+{
+    ResourceManager::DatabaseLoader loader;
+    {
+        std::lock_guard<std::mutex> guard(reg().databaseLoaderLock);
+        auto it = reg().databaseLoaders.find(type);
+        if (it != reg().databaseLoaders.end())
+            loader = it->second;
+    }
+    if (!loader) {
+        LOG(L_ERROR) << "ResourceManager::runTasks"
+                     << ": no loader registered for task " << type << " (" << databaseName(type) << ")";
+        return;
+    }
+    loader();
 }
 
 // Notes the asset for a new archive while the archive is not loaded. Returns true when the skip-loading flag
@@ -398,7 +433,42 @@ const char* const CREATE_NEW_TRZ = "ResourceManager::createNewTrz";
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
+// Settings
+
+void ResourceManager::setSettings(const Settings& settings)
+{
+    std::lock_guard<std::mutex> guard(reg().settingsLock);
+    reg().settings = settings;
+}
+
+void ResourceManager::clearSettings()
+{
+    std::lock_guard<std::mutex> guard(reg().settingsLock);
+    reg().settings.reset();
+}
+
+std::optional<ResourceManager::Settings> ResourceManager::getSettings()
+{
+    std::lock_guard<std::mutex> guard(reg().settingsLock);
+    return reg().settings;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Start-up
+
+void ResourceManager::setDatabaseLoader(int type, DatabaseLoader loader)
+{
+    if (type != ResourceTask::ROOM_DATABASE && type != ResourceTask::ATTACK_DATABASE) {
+        LOG(L_ERROR) << "ResourceManager::setDatabaseLoader"
+                     << ": task " << type << " takes no registered loader";
+        return;
+    }
+    std::lock_guard<std::mutex> guard(reg().databaseLoaderLock);
+    if (loader)
+        reg().databaseLoaders[type] = std::move(loader);
+    else
+        reg().databaseLoaders.erase(type);
+}
 
 void ResourceManager::initialize(bool useArchive, bool skipLoading, bool threaded)
 {
@@ -652,14 +722,9 @@ bool ResourceManager::executeTask(ResourceTask& task)
     }
     case ResourceTask::NOTHING:
         return true;
-    case ResourceTask::ROOM_DATABASE: {
-        auto rooms = std::make_unique<RoomDatabase>(true, "rooms.json");
-        std::lock_guard<std::mutex> guard(r.roomDatabaseLock);
-        r.builtInRooms = std::move(rooms);
-        return true;
-    }
+    case ResourceTask::ROOM_DATABASE:
     case ResourceTask::ATTACK_DATABASE:
-        AttackScriptDatabase::initialize();
+        runDatabaseLoader(task.type);
         return true;
     case ResourceTask::PALETTE_DATABASE:
         runPaletteDatabaseTask();
@@ -693,7 +758,7 @@ void ResourceManager::finishInitialization(bool incremental)
             if (sf::Texture* texture = find(r.textures, name))
                 texture->setRepeated(true);
         }
-        if (Config::instance() != nullptr) {
+        if (getSettings()) {
             for (const auto& [name, smooth] : r.fontSmoothing) {
                 if (sf::Font* font = find(r.fonts, name)) {
                     for (unsigned size : { 8u, 12u, 16u })
@@ -710,8 +775,8 @@ void ResourceManager::finishInitialization(bool incremental)
                      << ": Could not load " << POST_PROCESSING_SHADER;
     }
 
-    const Config* config = Config::instance();
-    if (r.archive && (config == nullptr || config->loadFromArchive) && !r.archive->isLoaded())
+    const std::optional<Settings> settings = getSettings();
+    if (r.archive && (!settings || settings->loadFromArchive) && !r.archive->isLoaded())
         createNewTrz();
 
     std::sort(r.soundNames.begin(), r.soundNames.end());
@@ -1399,8 +1464,8 @@ sf::Font* ResourceManager::getDefaultFont()
 {
     // English and Korean text fit the pixel font; every other language needs the CJK font's glyphs. Before
     // the settings exist the game speaks English.
-    const Config* config = Config::instance();
-    const Language language = config != nullptr ? config->languageIndex : 0;
+    const std::optional<Settings> settings = getSettings();
+    const Language language = settings ? settings->language : 0;
     if (language == 0 || language == 5) {
         std::unique_lock<std::mutex> guard;
         if (isLoading())
@@ -1457,6 +1522,12 @@ RoomDatabase* ResourceManager::getBuiltInRoomDatabase()
 {
     std::lock_guard<std::mutex> guard(reg().roomDatabaseLock);
     return reg().builtInRooms.get();
+}
+
+void ResourceManager::setBuiltInRoomDatabase(std::shared_ptr<RoomDatabase> rooms)
+{
+    std::lock_guard<std::mutex> guard(reg().roomDatabaseLock);
+    reg().builtInRooms = std::move(rooms);
 }
 
 // ---------------------------------------------------------------------------------------------------------

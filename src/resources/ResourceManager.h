@@ -1,10 +1,14 @@
 #pragma once
 
+#include "base/Language.h"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,8 +46,8 @@ struct ResourceTask {
         BITMAP_FONT = 12,
         BITMAP_FONT_OUTLINED = 13,
         NOTHING = 14,
-        ROOM_DATABASE = 15,
-        ATTACK_DATABASE = 16,
+        ROOM_DATABASE = 15, // runs the registered loader (ResourceManager::setDatabaseLoader)
+        ATTACK_DATABASE = 16, // runs the registered loader
         PALETTE_DATABASE = 17,
     };
 
@@ -87,8 +91,36 @@ public:
         sf::RenderTexture* renderTexture = nullptr; // owned by the render-texture map
     };
     using TextureMap = std::map<std::string, std::unique_ptr<sf::Texture>>;
+    // The user's settings that the manager and the databases of this layer read.
+    struct Settings {
+        bool loadFromArchive = true;
+        Language language = 0;
+    };
+    // The body of a database task (see setDatabaseLoader).
+    using DatabaseLoader = std::function<void()>;
+
+    // ---- Settings (handed over by their owner) ----
+
+    // The settings live above this layer: their owner hands them over when they are published, loaded or
+    // changed (Config does it from Config::publish, its loaders and setLanguage), and clears them when they
+    // go. Without settings the game speaks English, assets and the database texts are read from loose files
+    // even when an archive is loaded, font smoothing is left alone, and the end of start-up writes a missing
+    // archive (the "--generate-trz" run). Any thread may read them.
+    static void setSettings(const Settings& settings);
+    static void clearSettings();
+    // The settings handed over, or nothing before that (and after clearSettings).
+    static std::optional<Settings> getSettings();
 
     // ---- Start-up ----
+
+    // Registers the body of task type ROOM_DATABASE or ATTACK_DATABASE. Those databases live above this
+    // layer, so the game registers their loaders before initialize (registerServiceHooks in game/); a task
+    // whose loader is missing logs an ERROR naming it and counts as finished. An empty loader unregisters;
+    // any other type is refused with an ERROR line. Main thread, while no loader thread runs.
+    static void setDatabaseLoader(int type, DatabaseLoader loader);
+    // Keeps the built-in world's room database for getBuiltInRoomDatabase; the room loader hands it over.
+    // The shared pointer carries the database's deleter, so this layer never needs its definition.
+    static void setBuiltInRoomDatabase(std::shared_ptr<RoomDatabase> rooms);
 
     // Queues the whole asset catalogue and loads it: with threaded, on as many loader threads as the
     // hardware reports (at least one) and returns at once; else on the calling thread before returning.
@@ -125,7 +157,8 @@ public:
     // The texture of "gui/loading.png" once its image is loaded, else null. Never blocks.
     static sf::Texture* getLoadingScreenTexture();
     // Shut-down (and after "--generate-trz"): stops the music, joins loader threads, destroys every asset and
-    // the archive, and resets the start-up state so that initialize may run again.
+    // the archive, and resets the start-up state so that initialize may run again. The settings and the
+    // registered database loaders stay.
     static void cleanUp();
 
     // The "--generate-trz" run: initialize(true, true, true), finishInitialization (which writes "data.trz"

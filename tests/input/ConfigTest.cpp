@@ -22,6 +22,8 @@ protected:
     }
     void TearDown() override
     {
+        Config::publish(nullptr);
+        Config::setUnlockQuery(nullptr);
         std::locale::global(std::locale::classic());
         TempFolderTest::TearDown();
     }
@@ -160,6 +162,31 @@ TEST_F(ConfigTest, PublishedInstance)
     EXPECT_EQ(Config::instance(), nullptr);
 }
 
+// Only the published object hands its settings to the resource manager: when published, when loaded and
+// when its language changes; publishing null takes them back.
+TEST_F(ConfigTest, ThePublishedSettingsReachTheResourceManager)
+{
+    auto handedOver = [] {
+        const auto settings = ResourceManager::getSettings();
+        return settings ? std::make_pair(settings->loadFromArchive, settings->language) : std::make_pair(false, -1);
+    };
+    writeFile("config/config.ini", "[game]\nlanguage=fr\n[developer]\nloadFromArchive=false\n");
+    Config config;
+    Config other;
+    EXPECT_EQ(handedOver(), std::make_pair(false, -1));
+    Config::publish(&config);
+    EXPECT_EQ(handedOver(), std::make_pair(true, LANGUAGE_NONE));
+    ASSERT_TRUE(load(config));
+    EXPECT_EQ(handedOver(), std::make_pair(false, 2));
+    config.setLanguage(5);
+    EXPECT_EQ(handedOver(), std::make_pair(false, 5));
+    other.setLanguage(1);
+    ASSERT_TRUE(load(other));
+    EXPECT_EQ(handedOver(), std::make_pair(false, 5));
+    Config::publish(nullptr);
+    EXPECT_EQ(handedOver(), std::make_pair(false, -1));
+}
+
 TEST_F(ConfigTest, NoFilesAtAllKeepsTheStartValuesInEnglish)
 {
     Config config;
@@ -255,6 +282,49 @@ TEST_F(ConfigTest, HardModeStaysOffWhileLocked)
     EXPECT_FALSE(config.gameModes[GAME_HARD_MODE]);
     ASSERT_TRUE(config.saveIni());
     EXPECT_NE(readFile("config/config.ini").find("[gamemode]\nhardmode=false\n"), std::string::npos);
+}
+
+// The unlocks are the game's: the settings ask them through the registered query, and only when the key
+// reads true.
+std::vector<std::string> unlockQuestions;
+bool answerUnlocked(const std::string& key)
+{
+    unlockQuestions.push_back(key);
+    return true;
+}
+bool answerLocked(const std::string& key)
+{
+    unlockQuestions.push_back(key);
+    return false;
+}
+
+TEST_F(ConfigTest, HardModeFollowsTheRegisteredUnlockQuery)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        Config::UnlockQuery query;
+        bool on;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        { "unlocked", "true", answerUnlocked, true, { "hard_mode" } },
+        { "locked", "true", answerLocked, false, { "hard_mode" } },
+        { "no query", "true", nullptr, false, {} },
+        { "switched off", "false", answerUnlocked, false, {} },
+    };
+    for (const Case& c : cases) {
+        writeFile("config/config.ini", std::string("[gamemode]\nhardmode=") + c.key + "\n");
+        unlockQuestions.clear();
+        Config::setUnlockQuery(c.query);
+        Config config;
+        ASSERT_TRUE(load(config)) << c.name;
+        EXPECT_EQ(config.gameModes[GAME_HARD_MODE], c.on) << c.name;
+        EXPECT_EQ(unlockQuestions, c.asked) << c.name;
+        ASSERT_TRUE(config.saveIni()) << c.name;
+        const std::string saved = std::string("[gamemode]\nhardmode=") + (c.on ? "true" : "false");
+        EXPECT_NE(readFile("config/config.ini").find(saved), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(ConfigTest, FileThatDoesNotParseLeavesTheStartValues)

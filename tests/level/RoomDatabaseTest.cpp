@@ -1,5 +1,7 @@
 #include "level/RoomDatabase.h"
 #include "level/Room.h"
+#include "resources/ResourceArchive.h"
+#include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,44 @@ TEST_F(RoomDatabaseTest, TheBuiltInWorldReadsAndWritesNoHeader)
     ASSERT_TRUE(builtIn.writeRoomsFile());
     EXPECT_EQ(readFile("rooms.json").find("world_name"), std::string::npos);
     EXPECT_EQ(readFile("rooms.json").find("ugcFileId"), std::string::npos);
+}
+
+// The built-in world is read from the loaded archive only while the game's settings are handed to the
+// resource manager; a custom world always comes from its file.
+class RoomDatabaseArchiveTest : public RoomDatabaseTest {
+protected:
+    void TearDown() override
+    {
+        ResourceManager::clearSettings();
+        ResourceManager::destroyArchive();
+        RoomDatabaseTest::TearDown();
+    }
+};
+
+TEST_F(RoomDatabaseArchiveTest, TheBuiltInWorldReadsTheArchiveOnlyWithSettings)
+{
+    writeFile("rooms.json", world(specs(12, 5, 4), acts({})));
+    writeFile("palettes.json", "{}");
+    writeFile("attacks.json", "{}");
+    ASSERT_TRUE(ResourceManager::createNewTrz());
+    ASSERT_TRUE(ResourceManager::getArchive()->isLoaded());
+    writeFile("rooms.json", world(specs(12, 6, 3), acts({}))); // the loose file now says something else
+
+    struct Case {
+        bool builtIn;
+        bool settings;
+        std::pair<int, int> actSize;
+    };
+    const Case cases[] = { { true, true, { 5, 4 } }, { false, true, { 6, 3 } }, { true, false, { 6, 3 } } };
+    for (const Case& c : cases) {
+        if (c.settings)
+            ResourceManager::setSettings({});
+        else
+            ResourceManager::clearSettings();
+        RoomDatabase database(c.builtIn, "rooms.json");
+        EXPECT_EQ(database.getActDimensions().front(), c.actSize) << c.builtIn << c.settings;
+    }
+    EXPECT_EQ(countLines("Got room data!"), 1);
 }
 
 TEST_F(RoomDatabaseTest, DuplicateAndMissingUidsAreGivenFreshOnes)

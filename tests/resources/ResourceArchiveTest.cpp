@@ -1,5 +1,6 @@
 #include "resources/ResourceArchive.h"
 #include "base/estream.h"
+#include "game/ServiceHooks.h"
 #include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
 
@@ -418,6 +419,7 @@ TEST_F(ResourceArchiveTest, GeneratingFromTheCatalogueWritesWhatIsThere)
     writeDataFiles();
     writeFile("gfx/gui/loading.png", "loading");
     writeFile("sfx/title_theme.ogg", "theme");
+    registerServiceHooks(); // as the entry function does before the "--generate-trz" run
     EXPECT_TRUE(ResourceManager::generateTrzFromCatalogue());
     EXPECT_EQ(ResourceManager::getArchive(), nullptr);
     EXPECT_TRUE(logContains("Cannot load file: gfx/monster/bat/bat.png"));

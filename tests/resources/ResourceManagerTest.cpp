@@ -1,5 +1,6 @@
 #include "resources/ResourceManagerFixture.h"
 
+#include "game/ServiceHooks.h"
 #include "level/RoomDatabase.h"
 #include "resources/ResourceArchive.h"
 #include "resources/audio/EMusic.h"
@@ -210,6 +211,7 @@ TEST_P(ResourceManagerThreadsTest, ASmallCatalogueFromLooseFilesLoadsCompletely)
     tasks.push_back(task(Task::ROOM_DATABASE, ""));
     tasks.push_back(task(Task::ATTACK_DATABASE, ""));
 
+    registerServiceHooks();
     ResourceManager::initializeWithTasks(tasks, false, false, true, threads);
     ASSERT_TRUE(waitForLoaders());
     EXPECT_EQ(ResourceManager::getLoaderThreadCount(), static_cast<int>(threads));
@@ -439,7 +441,7 @@ TEST_F(ResourceManagerTest, TheDefaultFontFollowsTheLanguage)
     publishConfig(false);
     const std::pair<Language, sf::Font*> cases[] = { { 0, tiny }, { 5, tiny }, { 4, cjk }, { 1, cjk }, { 13, cjk } };
     for (const auto& [language, font] : cases) {
-        config.languageIndex = language;
+        ResourceManager::setSettings({ false, language }); // as Config::setLanguage hands it over
         EXPECT_EQ(ResourceManager::getDefaultFont(), font) << "language " << language;
     }
     EXPECT_FALSE(ResourceManager::loadFont("Tiny_04b.ttf", false));
@@ -448,6 +450,7 @@ TEST_F(ResourceManagerTest, TheDefaultFontFollowsTheLanguage)
 
 TEST_F(ResourceManagerTest, TheDatabaseTasksRunOnceAndWarnOnTheSecondRun)
 {
+    registerServiceHooks();
     ResourceManager::initializeWithTasks(
         { task(Task::ATTACK_DATABASE, ""), task(Task::ATTACK_DATABASE, ""), task(Task::ROOM_DATABASE, "") }, false,
         false, false);
@@ -456,6 +459,26 @@ TEST_F(ResourceManagerTest, TheDatabaseTasksRunOnceAndWarnOnTheSecondRun)
     EXPECT_EQ(countLines("AttackScriptDatabase::initialize: called more than once!"), 1);
     EXPECT_EQ(countLines("AttackScriptDatabase::initialize: End."), 1);
     ASSERT_NE(ResourceManager::getBuiltInRoomDatabase(), nullptr);
+}
+
+// The database tasks run what was registered for them; a task without a loader says so and finishes.
+TEST_F(ResourceManagerTest, DatabaseTasksRunTheirRegisteredLoaders)
+{
+    std::vector<int> ran;
+    ResourceManager::setDatabaseLoader(Task::ATTACK_DATABASE, [&ran] { ran.push_back(Task::ATTACK_DATABASE); });
+    ResourceManager::setDatabaseLoader(Task::ROOM_DATABASE, nullptr);
+    ResourceManager::setDatabaseLoader(Task::PALETTE_DATABASE, [&ran] { ran.push_back(Task::PALETTE_DATABASE); });
+    EXPECT_TRUE(logContains("ERROR  : ResourceManager::setDatabaseLoader: task 17 takes no registered loader"));
+
+    ResourceManager::initializeWithTasks(
+        { task(Task::ROOM_DATABASE, ""), task(Task::ATTACK_DATABASE, ""), task(Task::ATTACK_DATABASE, "") }, false,
+        false, false);
+    EXPECT_EQ(ResourceManager::getFinishedTaskCount(), 3);
+    EXPECT_EQ(ran, (std::vector<int> { Task::ATTACK_DATABASE, Task::ATTACK_DATABASE }));
+    EXPECT_EQ(countLines("ERROR  : ResourceManager::runTasks: no loader registered for task 15 (room database)"), 1);
+    EXPECT_EQ(ResourceManager::getBuiltInRoomDatabase(), nullptr);
+    EXPECT_FALSE(logContains("Failed to execute task"));
+    registerServiceHooks(); // the game's loaders again: this test's loader holds a local
 }
 
 TEST_F(ResourceManagerTest, ThePaletteTaskQueuesOneSwapTaskPerGroup)
