@@ -133,10 +133,6 @@ std::string joined(const std::vector<std::string>& lines)
 // replacement lands.
 const std::set<std::string> BEING_REPLACED = {
     "input/Config.cpp:10: input -> progression/Stats.h",
-    "level/RoomEntities.cpp:8: level -> objects/BoulderBlocker.h",
-    "level/RoomEntities.cpp:9: level -> objects/Checkpoint.h",
-    "level/RoomEntities.cpp:10: level -> objects/ExitDestination.h",
-    "level/RoomEntities.cpp:11: level -> objects/Firefly.h",
     "resources/PaletteDatabase.cpp:5: resources -> input/Config.h",
     "resources/ResourceManager.cpp:5: resources -> combat/AttackScriptDatabase.h",
     "resources/ResourceManager.cpp:6: resources -> input/Config.h",
