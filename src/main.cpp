@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
+#include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "input/Config.h"
 #include "input/EJoystick.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     const auto wallClock = std::chrono::steady_clock::now();
     Log::init();
     registerServiceHooks();
+    registerGameKinds();
     const StartupOptions options = StartupOptions::scan(argc, argv);
     const std::string version = std::string(GAME_VERSION_MAJOR) + GAME_VERSION_MINOR;
 

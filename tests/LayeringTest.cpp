@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -129,32 +128,9 @@ std::string joined(const std::vector<std::string>& lines)
 
 } // namespace
 
-// Includes that are being replaced by hooks, registered loaders and passed-in settings; each goes when its
-// replacement lands.
-const std::set<std::string> BEING_REPLACED = {
-    "entity/Entity.cpp:4: entity -> combat/Projectile.h",
-    "entity/Entity.cpp:6: entity -> items/Item.h",
-    "entity/Entity.cpp:8: entity -> monsters/Piranha.h",
-    "entity/Entity.cpp:9: entity -> monsters/Wisp.h",
-    "entity/Entity.cpp:10: entity -> player/Player.h",
-    "entity/EntityHandler.cpp:4: entity -> character/PetDog.h",
-    "entity/EntityHandler.cpp:8: entity -> items/Item.h",
-    "entity/EntityHandler.cpp:11: entity -> player/Player.h",
-    "level/Level.cpp:5: level -> items/Item.h",
-    "level/LevelTiles.cpp:7: level -> objects/BoulderTrap.h",
-    "level/LevelTiles.cpp:8: level -> objects/BreakableWall.h",
-    "level/LevelTiles.cpp:9: level -> objects/Doodad.h",
-    "level/LevelTiles.cpp:10: level -> objects/Spikes.h",
-    "level/RoomEntities.cpp:8: level -> objects/BoulderBlocker.h",
-    "level/RoomEntities.cpp:9: level -> objects/Checkpoint.h",
-    "level/RoomEntities.cpp:10: level -> objects/ExitDestination.h",
-    "level/RoomEntities.cpp:11: level -> objects/Firefly.h",
-};
-
 TEST(LayeringTest, EveryIncludeUnderSrcRunsDownTheLayers)
 {
-    auto violations = includeViolations(fs::path(TARNVEL_SOURCE_DIR) / "src");
-    std::erase_if(violations, [](const std::string& line) { return BEING_REPLACED.count(line) != 0; });
+    const auto violations = includeViolations(fs::path(TARNVEL_SOURCE_DIR) / "src");
     EXPECT_TRUE(violations.empty()) << joined(violations);
 }
 

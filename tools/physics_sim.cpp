@@ -14,6 +14,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"
+#include "game/Kinds.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -244,6 +245,7 @@ int main(int argc, char** argv)
     if (options.log)
         Log::init();
     Entity::initEntityStringIdentifiers();
+    registerGameKinds();
 
     RoomDatabase database(false, options.world);
     if (database.countAllRooms() == 0) {

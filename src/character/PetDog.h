@@ -15,6 +15,11 @@ public:
     // it is (logged at WARNING).
     void warpToOwner();
 
+    // The dog always goes with the party, on a client too.
+    bool persistsAcrossLevels() const override { return true; }
+    // A dog below the level warps back to its owner instead of taking the fall-out hit.
+    void onFellOutOfLevel(const Level&) override { warpToOwner(); }
+
 protected:
     PetDog(float x, float y, float width, float height)
         : Monster(x, EntityType::PET_DOG, y, width, height)

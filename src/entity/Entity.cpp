@@ -1,13 +1,8 @@
 #include "entity/Entity.h"
 
 #include "base/Log.h"
-#include "combat/Projectile.h"
 #include "entity/Unit.h"
-#include "items/Item.h"
 #include "level/Level.h"
-#include "monsters/Piranha.h"
-#include "monsters/Wisp.h"
-#include "player/Player.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -125,13 +120,13 @@ void Entity::setLevel(Level* newLevel)
 
     // Leaving the world: break every link, so that linked entities no longer keep each other alive.
     for (const auto& projectile : sourceProjectiles) {
-        if (projectile && projectile->source.get() == this)
-            projectile->source.reset();
+        if (projectile && projectile->getProjectileLink(ProjectileLink::SOURCE) == this)
+            projectile->setProjectileLink(ProjectileLink::SOURCE, nullptr);
     }
     sourceProjectiles.clear();
     for (const auto& projectile : targetProjectiles) {
-        if (projectile && projectile->target.get() == this)
-            projectile->target.reset();
+        if (projectile && projectile->getProjectileLink(ProjectileLink::TARGET) == this)
+            projectile->setProjectileLink(ProjectileLink::TARGET, nullptr);
     }
     targetProjectiles.clear();
 
@@ -211,16 +206,6 @@ void Entity::applyForce(float ax, float ay)
 
 std::string Entity::getName()
 {
-    if (type == EntityType::PLAYER) {
-        // The index of a player that is not (yet) a Player object is unknown; 0 stands in for it.
-        const auto* player = dynamic_cast<const Player*>(this);
-        return "Player " + std::to_string(player != nullptr ? player->playerIndex : 0);
-    }
-    if (type == EntityType::PIRANHA) {
-        const auto* piranha = dynamic_cast<const Piranha*>(this);
-        if (piranha != nullptr && piranha->lit)
-            return "Lightfish";
-    }
     return getDisplayName(type);
 }
 
@@ -349,11 +334,11 @@ void Entity::detachChildren()
     children.clear();
 }
 
-void Entity::attachSourceProjectile(const std::shared_ptr<Projectile>& projectile)
+void Entity::attachSourceProjectile(const std::shared_ptr<Entity>& projectile)
 {
     if (!projectile)
         return;
-    if (projectile->source) {
+    if (projectile->getProjectileLink(ProjectileLink::SOURCE) != nullptr) {
         LOG(L_INFO) << "Warning - projectile already attached to source?";
         return;
     }
@@ -361,15 +346,15 @@ void Entity::attachSourceProjectile(const std::shared_ptr<Projectile>& projectil
         LOG(L_INFO) << "Warning - source projectile already attached?";
         return;
     }
-    projectile->source = shared_from_this();
+    projectile->setProjectileLink(ProjectileLink::SOURCE, shared_from_this());
     sourceProjectiles.push_back(projectile);
 }
 
-void Entity::attachTargetProjectile(const std::shared_ptr<Projectile>& projectile)
+void Entity::attachTargetProjectile(const std::shared_ptr<Entity>& projectile)
 {
     if (!projectile)
         return;
-    if (projectile->target) {
+    if (projectile->getProjectileLink(ProjectileLink::TARGET) != nullptr) {
         LOG(L_INFO) << "Warning - projectile already attached to target?";
         return;
     }
@@ -377,15 +362,12 @@ void Entity::attachTargetProjectile(const std::shared_ptr<Projectile>& projectil
         LOG(L_INFO) << "Warning - target projectile already attached?";
         return;
     }
-    projectile->target = shared_from_this();
+    projectile->setProjectileLink(ProjectileLink::TARGET, shared_from_this());
     targetProjectiles.push_back(projectile);
-    if (projectile->projectileType == Projectile::ELEC_ARC) {
-        projectile->vx = 0.f;
-        projectile->vy = 0.f;
-    }
+    projectile->onAttachedToTarget();
 }
 
-void Entity::detachSourceProjectile(const std::shared_ptr<Projectile>& projectile)
+void Entity::detachSourceProjectile(const std::shared_ptr<Entity>& projectile)
 {
     if (!projectile)
         return;
@@ -394,12 +376,12 @@ void Entity::detachSourceProjectile(const std::shared_ptr<Projectile>& projectil
         LOG(L_INFO) << "Warning - trying to detach unattached projectile source?";
         return;
     }
-    const std::shared_ptr<Projectile> keep = projectile;
+    const std::shared_ptr<Entity> keep = projectile;
     sourceProjectiles.erase(it);
-    keep->source.reset();
+    keep->setProjectileLink(ProjectileLink::SOURCE, nullptr);
 }
 
-void Entity::detachTargetProjectile(const std::shared_ptr<Projectile>& projectile)
+void Entity::detachTargetProjectile(const std::shared_ptr<Entity>& projectile)
 {
     if (!projectile)
         return;
@@ -408,9 +390,9 @@ void Entity::detachTargetProjectile(const std::shared_ptr<Projectile>& projectil
         LOG(L_INFO) << "Warning - trying to detach unattached projectile target?";
         return;
     }
-    const std::shared_ptr<Projectile> keep = projectile;
+    const std::shared_ptr<Entity> keep = projectile;
     targetProjectiles.erase(it);
-    keep->target.reset();
+    keep->setProjectileLink(ProjectileLink::TARGET, nullptr);
 }
 
 void Entity::addCarried(const std::shared_ptr<Entity>& other)
@@ -426,37 +408,14 @@ bool Entity::persistsAcrossLevels() const
     const auto* unit = isUnit ? dynamic_cast<const Unit*>(this) : nullptr;
     const bool heldUnit = unit != nullptr && unit->isHeld();
 
-    // A client keeps what the server replicates, except free monsters (the pet dog always goes along).
-    if (isClientSide && networked && !locallyControlled) {
-        if (isMonster && type != EntityType::PET_DOG && !heldUnit)
-            return false;
-        return true;
-    }
+    // A client keeps what the server replicates, except free monsters.
+    if (isReplicaFromServer())
+        return !isMonster || heldUnit;
+    return heldUnit || isKeptAcrossLevelsEntityType(type);
+}
 
-    switch (type) {
-    case EntityType::PROJECTILE:
-        return false;
-    case EntityType::PLAYER:
-    case EntityType::MANA_ORB:
-    case EntityType::PET_DOG:
-    case EntityType::FAMILIAR:
-        return true;
-    case EntityType::FAIRY:
-        if (heldUnit)
-            return true;
-        break;
-    case EntityType::ITEM:
-        if (const auto* item = dynamic_cast<const Item*>(this); item != nullptr) {
-            if (item->isHeldBySomebody() || item->stored)
-                return true;
-        }
-        break;
-    case EntityType::WISP:
-        if (const auto* wisp = dynamic_cast<const Wisp*>(this); wisp != nullptr && wisp->wispKind == 2)
-            return true;
-        break;
-    default:
-        break;
-    }
-    return heldUnit;
+void Entity::onTilesExploded(int, int, int, int)
+{
+    if (isBrokenByExplosionsEntityType(type))
+        dead = true;
 }

@@ -16,7 +16,6 @@
 class Entity;
 class EntityLocation;
 class Level;
-class Projectile;
 namespace sf {
 class RectangleShape;
 class RenderTarget;
@@ -89,12 +88,44 @@ public:
     virtual std::string editorMod();
     virtual bool hasEditorMod() { return false; }
     virtual bool isBurning() { return burning; }
-    // "Player " and the index for a player, "Lightfish" for a lit piranha, else the kind's display name.
+    // The kind's display name; kinds named by their state (players, lit piranhas) override it.
     virtual std::string getName();
     // Counts every hit cooldown down by one and forgets those that reach 0.
     virtual void updateHitCooldowns();
     // Called on the lower entity when another comes to rest on it, with the upper entity's velocity.
     virtual void onLandedUpon(sf::Vector2f velocity) { }
+
+    // Per-kind hooks of the world layer: the entity base, the entity pass and the level ask these instead of
+    // looking at the kind. The defaults hold for an entity with no rule of its own.
+    // Whether the entity goes with the players to the next level. On a client, what the server replicates
+    // goes along except free monsters; otherwise a held unit goes along, and so does a kind that the type
+    // table keeps across levels.
+    virtual bool persistsAcrossLevels() const;
+    // The entity fell below the level's bottom margin and was stopped at it. Nothing happens to a plain
+    // entity; units take the fall-out hit, and kinds with a rescue of their own override it.
+    virtual void onFellOutOfLevel(const Level& level) { }
+    // Asked by the collision pass right after this entity's doCollision with the other of a pair, when this
+    // entity went first: true ends the pair there (the other's doCollision is not called and the pair is not
+    // pushed apart).
+    virtual bool collisionSkip(const std::shared_ptr<Entity>& other) { return false; }
+    // Whether the entity stays when the level clears the room-placed entities (Level::removeRoomEntities).
+    virtual bool keepsOnRoomClear() const { return false; }
+    // The tiles from (x0, y0) to (x1, y1) inclusive exploded around the entity (its centre lies between their
+    // left and right edges and from one row above the rectangle to its bottom). The default kills the kinds
+    // the type table marks as broken by explosions.
+    virtual void onTilesExploded(int x0, int y0, int x1, int y1);
+    // Whether the server's log records the entity when the entity pass removes it.
+    virtual bool tracedOnServer() const { return false; }
+
+    // The projectile side of the projectile links: a projectile names the entity that fired it (SOURCE) and
+    // the entity it is aimed at (TARGET). Projectiles override these three; any other entity names nobody.
+    enum class ProjectileLink { SOURCE, TARGET };
+    // The entity this projectile names for that end, or null.
+    virtual Entity* getProjectileLink(ProjectileLink end) const { return nullptr; }
+    // Sets (or, with null, clears) the entity this projectile names for that end.
+    virtual void setProjectileLink(ProjectileLink end, std::shared_ptr<Entity> entity) { }
+    // Called on a projectile right after an entity registered it as aimed at itself.
+    virtual void onAttachedToTarget() { }
 
     // Position helpers.
     sf::Vector2f getCenter() const { return sf::Vector2f(x + width / 2.f, y + height / 2.f); }
@@ -125,15 +156,16 @@ public:
     void attachEntity(const std::shared_ptr<Entity>& child);
     void detachFrom(const std::shared_ptr<Entity>& parent);
     void detachChildren();
-    // Projectile links (misuse is logged at INFO and changes nothing).
-    void attachSourceProjectile(const std::shared_ptr<Projectile>& projectile);
-    void attachTargetProjectile(const std::shared_ptr<Projectile>& projectile);
-    void detachSourceProjectile(const std::shared_ptr<Projectile>& projectile);
-    void detachTargetProjectile(const std::shared_ptr<Projectile>& projectile);
+    // Projectile links: this entity lists the projectile as fired by it (source) or aimed at it (target), and
+    // the projectile names this entity for that end. Misuse is logged at INFO and changes nothing.
+    void attachSourceProjectile(const std::shared_ptr<Entity>& projectile);
+    void attachTargetProjectile(const std::shared_ptr<Entity>& projectile);
+    void detachSourceProjectile(const std::shared_ptr<Entity>& projectile);
+    void detachTargetProjectile(const std::shared_ptr<Entity>& projectile);
     // This entity carries the other one from now on.
     void addCarried(const std::shared_ptr<Entity>& other);
-    // Whether the entity goes with the players to the next level.
-    bool persistsAcrossLevels() const;
+    // A copy of what the server replicates, on a client that does not control it.
+    bool isReplicaFromServer() const { return isClientSide && networked && !locallyControlled; }
 
     // The two shapes of the health bar (background, then fill); false when no bar is shown.
     bool buildHealthBar(sf::RectangleShape& background, sf::RectangleShape& fill) const;
@@ -271,8 +303,8 @@ public:
     Level* level = nullptr;
     bool awaitingFirstState = true;
     std::map<std::shared_ptr<Entity>, std::int32_t> hitCooldowns;
-    std::vector<std::shared_ptr<Projectile>> sourceProjectiles;
-    std::vector<std::shared_ptr<Projectile>> targetProjectiles;
+    std::vector<std::shared_ptr<Entity>> sourceProjectiles; // projectiles fired by this entity
+    std::vector<std::shared_ptr<Entity>> targetProjectiles; // projectiles aimed at this entity
     std::vector<std::shared_ptr<Entity>> children;
     std::vector<std::shared_ptr<Entity>> parents;
     bool fadesWhenDead = false;

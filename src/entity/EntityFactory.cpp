@@ -12,13 +12,26 @@
 
 namespace {
 
-std::array<EntityFactory::SpawnFunction, 256>& spawners()
+std::array<EntityFactory::KindLine, 256>& kindLines()
 {
-    static std::array<EntityFactory::SpawnFunction, 256> table {};
+    static std::array<EntityFactory::KindLine, 256> table {};
     return table;
 }
 
-std::once_flag builtKindsOnce;
+// Whether any line was ever registered. An empty table at the first creation means the master registration
+// has not run: every creation would fail, so that is reported once, plainly.
+bool anyKindRegistered = false;
+std::once_flag emptyTableReported;
+
+void reportEmptyTable()
+{
+    if (anyKindRegistered)
+        return;
+    std::call_once(emptyTableReported, [] {
+        LOG(L_ERROR) << "EntityFactory"
+                     << ": no kind is registered (the game's kind table has not run); nothing can be made";
+    });
+}
 
 // The two process-wide maps between kinds and identifiers.
 std::map<EntityType, std::string>& identifierByType()
@@ -40,84 +53,108 @@ std::string describe(EntityType type)
     return std::string(*identifier != '\0' ? identifier : "unassigned kind") + " (" + std::to_string(value) + ")";
 }
 
-// How spawnEntity turns the caller's parameters into the one constructor argument of a kind.
-enum class Argument {
-    NOT_MADE, // the factory does not make this kind
-    NONE, // no argument
-    FLAG, // first parameter nonzero; false when the list is empty
-    VALUE, // first parameter; 0 when the list is empty
-    REQUIRED, // first parameter; the list must not be empty
-    RANDOM_FLAG, // randomInt() % 2 != 0; the parameters are not read
-    FIXED, // a fixed value
-};
-
-struct SpawnRule {
-    Argument argument = Argument::NOT_MADE;
-    int fixedValue = 0;
-    const char* missingMessage = nullptr; // for REQUIRED
-};
-
-SpawnRule spawnRule(EntityType type)
-{
-    const int value = static_cast<int>(type);
-    switch (type) {
-    case EntityType::BAT:
-    case EntityType::PIRANHA:
-        return { Argument::FLAG };
-    case EntityType::SLIME:
-        return { Argument::VALUE };
-    case EntityType::LURKER:
-    case EntityType::BOSS_WORM:
-        return { Argument::FIXED, 1 };
-    case EntityType::MANEATING_PLANT:
-    case EntityType::ELEMENTAL_MAGE:
-    case EntityType::BOSS_CHIMERA_TAIL:
-        return { Argument::FIXED, 0 };
-    case EntityType::SUMMONED_BONES:
-        return { Argument::FIXED, 3 };
-    case EntityType::WISP:
-        return { Argument::REQUIRED, 0, ": WispType parameter not provided!" };
-    case EntityType::CULTIST:
-        return { Argument::REQUIRED, 0, ": CultistType parameter not provided!" };
-    case EntityType::DEMON_DOG:
-    case EntityType::DEMON_ARMOR:
-        return { Argument::RANDOM_FLAG };
-    case EntityType::BOSS_SPRIGGAN_WEIGHT:
-        return { Argument::NOT_MADE };
-    default:
-        break;
-    }
-    // The remaining creatures and bosses, 9 to 67, take no argument.
-    if (value >= 9 && value <= 67)
-        return { Argument::NONE };
-    return { Argument::NOT_MADE };
-}
-
 } // namespace
 
-void EntityFactory::registerSpawner(EntityType type, SpawnFunction spawn)
+void EntityFactory::registerKind(EntityType type, const KindLine& line)
 {
-    auto& entry = spawners()[static_cast<std::size_t>(type)];
-    if (entry != nullptr && entry != spawn) {
-        LOG(L_WARNING) << "EntityFactory::registerSpawner: " << describe(type) << " was registered twice";
+    KindLine& entry = kindLines()[static_cast<std::size_t>(type)];
+    if (entry.make != nullptr && line.make != nullptr && entry.make != line.make) {
+        LOG(L_WARNING) << "EntityFactory::registerKind: " << describe(type) << " was registered twice";
     }
-    entry = spawn;
+    entry = line;
+    anyKindRegistered = true;
 }
 
-void EntityFactory::unregisterSpawner(EntityType type)
+const EntityFactory::KindLine& EntityFactory::getKind(EntityType type)
 {
-    spawners()[static_cast<std::size_t>(type)] = nullptr;
+    return kindLines()[static_cast<std::size_t>(type)];
 }
 
-EntityFactory::SpawnFunction EntityFactory::getSpawner(EntityType type)
+std::shared_ptr<Entity> EntityFactory::spawn(
+    EntityType type, const std::vector<std::int32_t>& parameters, Making making)
 {
-    registerBuiltKinds();
-    return spawners()[static_cast<std::size_t>(type)];
+    reportEmptyTable();
+    const KindLine& line = getKind(type);
+    if (line.spawnRule == SpawnRule::NOT_SPAWNED) {
+        LOG(L_WARNING) << "Entity::spawnEntity"
+                       << ": " << describe(type) << " is not made by this factory";
+        return nullptr;
+    }
+    if (line.spawnRule == SpawnRule::REQUIRED && parameters.empty()) {
+        LOG(L_ERROR) << "Entity::spawnEntity"
+                     << ": " << (line.requiredName != nullptr ? std::string(line.requiredName) : describe(type))
+                     << " parameter not provided!";
+        return nullptr;
+    }
+    if (line.make == nullptr) {
+        LOG(L_WARNING) << "Entity::spawnEntity"
+                       << ": " << describe(type) << " is not built yet";
+        return nullptr;
+    }
+
+    int argument = 0;
+    switch (line.spawnRule) {
+    case SpawnRule::FLAG:
+        argument = (!parameters.empty() && parameters.front() != 0) ? 1 : 0;
+        break;
+    case SpawnRule::VALUE:
+    case SpawnRule::REQUIRED:
+        argument = parameters.empty() ? 0 : parameters.front();
+        break;
+    case SpawnRule::RANDOM_FLAG:
+        argument = (randomInt() % 2 != 0) ? 1 : 0;
+        break;
+    case SpawnRule::FIXED:
+        argument = line.fixedArgument;
+        break;
+    case SpawnRule::NONE:
+    case SpawnRule::NOT_SPAWNED:
+        break;
+    }
+
+    making.argument = argument;
+    std::shared_ptr<Entity> entity = line.make(making);
+    if (!entity) {
+        LOG(L_WARNING) << "Entity::spawnEntity"
+                       << ": " << describe(type) << " was not made";
+    }
+    return entity;
 }
 
-void EntityFactory::registerBuiltKinds()
+std::shared_ptr<Entity> EntityFactory::createFromRecord(
+    EntityType type, float x, float y, Level* level, const EntityLocation& record)
 {
-    std::call_once(builtKindsOnce, registerEntityKinds);
+    reportEmptyTable();
+    const KindLine& line = getKind(type);
+    // Reported as the room's entity creation, which this serves.
+    if (!line.fromRooms) {
+        LOG(L_ERROR) << "Room::createEntity"
+                     << " Unhandled entity:" << entityTypeIdentifier(static_cast<int>(type));
+        return nullptr;
+    }
+    Making making;
+    making.x = x;
+    making.y = y;
+    making.level = level;
+    making.record = &record;
+
+    if (line.spawnRule != SpawnRule::NOT_SPAWNED) {
+        const std::vector<std::int32_t> parameters
+            = line.roomParameters != nullptr ? line.roomParameters(level) : std::vector<std::int32_t>();
+        std::shared_ptr<Entity> entity = spawn(type, parameters, making);
+        if (entity) {
+            // Spawned kinds are placed by whoever asked for them.
+            entity->x = x;
+            entity->y = y;
+        }
+        return entity;
+    }
+    if (line.make == nullptr) {
+        LOG(L_WARNING) << "Room::createEntity"
+                       << ": " << entityTypeIdentifier(static_cast<int>(type)) << " is not built yet";
+        return nullptr;
+    }
+    return line.make(making);
 }
 
 void Entity::initEntityStringIdentifiers()
@@ -192,47 +229,5 @@ bool Entity::isValidEditorLink(EntityType from, EntityType to)
 
 std::shared_ptr<Entity> Entity::spawnEntity(EntityType type, const std::vector<std::int32_t>& parameters)
 {
-    const SpawnRule rule = spawnRule(type);
-    if (rule.argument == Argument::NOT_MADE) {
-        LOG(L_WARNING) << "Entity::spawnEntity"
-                       << ": " << describe(type) << " is not made by this factory";
-        return nullptr;
-    }
-    if (rule.argument == Argument::REQUIRED && parameters.empty()) {
-        LOG(L_ERROR) << "Entity::spawnEntity" << rule.missingMessage;
-        return nullptr;
-    }
-    const EntityFactory::SpawnFunction spawn = EntityFactory::getSpawner(type);
-    if (spawn == nullptr) {
-        LOG(L_WARNING) << "Entity::spawnEntity"
-                       << ": " << describe(type) << " is not built yet";
-        return nullptr;
-    }
-
-    int argument = 0;
-    switch (rule.argument) {
-    case Argument::FLAG:
-        argument = (!parameters.empty() && parameters.front() != 0) ? 1 : 0;
-        break;
-    case Argument::VALUE:
-    case Argument::REQUIRED:
-        argument = parameters.empty() ? 0 : parameters.front();
-        break;
-    case Argument::RANDOM_FLAG:
-        argument = (randomInt() % 2 != 0) ? 1 : 0;
-        break;
-    case Argument::FIXED:
-        argument = rule.fixedValue;
-        break;
-    case Argument::NONE:
-    case Argument::NOT_MADE:
-        break;
-    }
-
-    std::shared_ptr<Entity> entity = spawn(argument);
-    if (!entity) {
-        LOG(L_WARNING) << "Entity::spawnEntity"
-                       << ": " << describe(type) << " was not made";
-    }
-    return entity;
+    return EntityFactory::spawn(type, parameters, EntityFactory::Making());
 }

@@ -2,33 +2,95 @@
 
 #include "entity/EntityType.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class Entity;
+class EntityLocation;
+class Level;
 
-// The registry behind Entity::spawnEntity: one spawn function per kind. Each creature and boss class fills its
-// own entry from its own file (a registration function that makes the class at (0, 0)), and that function is
-// listed once in the kind table (EntityKinds.cpp), which runs before the first spawn. Listing the functions in
-// one table, rather than relying on static registrar objects, keeps the linker from dropping a kind's object
-// file out of the static library when nothing else refers to it.
+// The one table of how entities are made: one line per kind, for creatures, bosses, world objects, triggers,
+// items and projectiles alike. Entity::spawnEntity and Room::createEntity both make every kind through it.
 //
-// A kind whose class is not built yet simply has no entry: spawning it logs a WARNING and gives null.
+// A line holds the kind's make function and its rules: how Entity::spawnEntity turns a caller's parameters into
+// the make function's argument, whether room records make the kind, and which parameters a room record passes.
+// A line may come before its class: with its rules but no make function, the creation paths know the kind and
+// report it as not built yet (a WARNING and null). A kind without a line is not made at all.
+//
+// Each kind folder registers its own lines from one registration function of its own (objects/ObjectKinds.cpp,
+// level/LevelKinds.cpp, monsters/MonsterKinds.cpp, ...), and the game's master table (registerGameKinds in
+// game/Kinds.cpp) calls all of them. Listing the calls, rather than relying on static registrar objects, keeps
+// the linker from dropping a kind's object file out of the static library when nothing else refers to it.
+//
+// The table is filled at start-up, before any thread other than the one filling it reads it, and is read-only
+// afterwards.
 class EntityFactory {
 public:
-    // Makes the kind at (0, 0). The argument is what Entity::spawnEntity derived from the caller's parameters
-    // for that kind (a flag, a variant, a required kind or a fixed value; 0 where the kind takes none).
-    using SpawnFunction = std::shared_ptr<Entity> (*)(int argument);
+    // What a make function is given.
+    struct Making {
+        // The position: a room record's, rounded to whole pixels; (0, 0) for Entity::spawnEntity.
+        float x = 0.f;
+        float y = 0.f;
+        // The level the entity is made for; null from Entity::spawnEntity and for rooms built without a level.
+        Level* level = nullptr;
+        // The room record; null outside room creation. The caller applies it (Entity::load) after adding the
+        // entity, so a make function reads it only for what the constructor itself needs.
+        const EntityLocation* record = nullptr;
+        // What the kind's spawn rule derived from the parameters; 0 for a kind without one.
+        int argument = 0;
+    };
+    // Makes the kind as a shared object.
+    using MakeFunction = std::shared_ptr<Entity> (*)(const Making& making);
+    // The parameters a room record passes to a spawned kind, given the level the room is built into (may be
+    // null). A null function passes none.
+    using RoomParameters = std::vector<std::int32_t> (*)(const Level* level);
 
-    // Sets the kind's entry (a second registration replaces the first, with a WARNING). Registration happens at
-    // start-up, before any thread other than the loader reads the table.
-    static void registerSpawner(EntityType type, SpawnFunction spawn);
-    // Clears the kind's entry.
-    static void unregisterSpawner(EntityType type);
-    // The kind's entry, or null. Runs the kind table first (once per process).
-    static SpawnFunction getSpawner(EntityType type);
-    // Runs every registration function of the kind table; later calls do nothing.
-    static void registerBuiltKinds();
+    // How Entity::spawnEntity turns the caller's parameters into the argument of the make function. Only the
+    // first parameter is ever read.
+    enum class SpawnRule : std::uint8_t {
+        NOT_SPAWNED, // Entity::spawnEntity does not make the kind
+        NONE, // no argument
+        FLAG, // first parameter nonzero; false when the list is empty
+        VALUE, // first parameter; 0 when the list is empty
+        REQUIRED, // first parameter; an empty list is an error
+        RANDOM_FLAG, // randomInt() % 2 != 0; the parameters are not read
+        FIXED, // fixedArgument
+    };
+
+    // One line of the table.
+    struct KindLine {
+        MakeFunction make = nullptr; // null: the kind's class is not built yet
+        SpawnRule spawnRule = SpawnRule::NOT_SPAWNED;
+        int fixedArgument = 0; // for FIXED
+        const char* requiredName = nullptr; // for REQUIRED: the parameter's name in the error line
+        bool fromRooms = false; // room records make the kind
+        // For a kind that is both spawned and made from room records: the parameters a record passes to the
+        // spawn rule. Kinds that are not spawned are made from a record with argument 0.
+        RoomParameters roomParameters = nullptr;
+    };
+
+    // The make function of a class built from the position alone, T(x, y).
+    template <class T> static std::shared_ptr<Entity> makeAtPosition(const Making& making)
+    {
+        return std::make_shared<T>(making.x, making.y);
+    }
+
+    // Sets the kind's line; an empty line takes the kind out of the table. Replacing a make function by a
+    // different one is logged at WARNING (two registrations claim the kind); the line is replaced all the same.
+    static void registerKind(EntityType type, const KindLine& line);
+    // The kind's line; an empty one for a kind that has none.
+    static const KindLine& getKind(EntityType type);
+
+    // Entity::spawnEntity's way, at the given place: the kind must be spawned (else a WARNING), a REQUIRED
+    // parameter must be there (else an ERROR), the class must be built (else a WARNING); then the argument is
+    // derived (a RANDOM_FLAG kind draws from the game's generator only now) and the make function is called.
+    // Null (logged) when any step fails. The making's argument is replaced by the derived one.
+    static std::shared_ptr<Entity> spawn(EntityType type, const std::vector<std::int32_t>& parameters, Making making);
+    // Room::createEntity's way: a kind that room records do not make is logged at ERROR; a spawned kind gets
+    // its room parameters (which may draw from the game's generator) and goes through spawn, then is placed at
+    // (x, y); any other kind is made at (x, y) with its record, or logged at WARNING when its class is not
+    // built. Null when nothing was made.
+    static std::shared_ptr<Entity> createFromRecord(
+        EntityType type, float x, float y, Level* level, const EntityLocation& record);
 };
-
-// The kind table: calls the registration function of every creature and boss class that is built.
-void registerEntityKinds();

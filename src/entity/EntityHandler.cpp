@@ -1,14 +1,11 @@
 #include "entity/EntityHandler.h"
 
 #include "base/Log.h"
-#include "character/PetDog.h"
 #include "entity/Monster.h"
 #include "entity/Unit.h"
 #include "entity/bvhTree.h"
-#include "items/Item.h"
 #include "level/Level.h"
 #include "level/Tile.h"
-#include "player/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +20,9 @@ Unit* asUnit(Entity& e)
     return e.isUnit ? dynamic_cast<Unit*>(&e) : nullptr;
 }
 
-bool isPlayer(const Entity& e)
+bool isPlayerDriven(const Entity& e)
 {
-    return e.type == EntityType::PLAYER;
+    return isPlayerDrivenEntityType(e.type);
 }
 
 // Takes the element out of the list; the entity no longer stands in it.
@@ -55,7 +52,7 @@ void fadeDeadMonster(Entity& e)
         monster->updateDeadFade();
 }
 
-void handleOutOfBounds(Entity& e, Unit* unit)
+void handleOutOfBounds(Entity& e)
 {
     const Level& level = *e.level;
     const float left = -OUT_OF_BOUNDS_MARGIN;
@@ -64,7 +61,7 @@ void handleOutOfBounds(Entity& e, Unit* unit)
     const float bottom = static_cast<float>(level.height) * 16.f + OUT_OF_BOUNDS_MARGIN;
 
     // Players are never pulled back from the sides or from above.
-    if (!isPlayer(e)) {
+    if (!isPlayerDriven(e)) {
         if (e.x < left)
             e.x += (left - e.x) * OUT_OF_BOUNDS_PULL;
         else if (e.x + e.width > right)
@@ -78,34 +75,7 @@ void handleOutOfBounds(Entity& e, Unit* unit)
     e.vx = 0.f;
     e.vy = 0.f;
     e.y = e.y < top ? top : std::min(e.y, bottom - e.height);
-
-    if (unit != nullptr) {
-        if (e.type == EntityType::PET_DOG) {
-            if (auto* dog = dynamic_cast<PetDog*>(unit))
-                dog->warpToOwner();
-        } else if (unit->hp > 0.f && !unit->isHeld()) {
-            DamageInfo info;
-            info.damage = FALL_OUT_DAMAGE;
-            info.type = DamageType::PURE;
-            unit->hurt(info);
-        }
-        if (isPlayer(e)) {
-            const auto* player = dynamic_cast<const Player*>(unit);
-            if (player != nullptr && !player->noclip) {
-                e.x = static_cast<float>(level.width) * 16.f * 0.5f;
-                e.y = static_cast<float>(level.height) * 16.f * 0.5f;
-                LOG(L_DEBUG) << "EntityHandler::entityStep"
-                             << ": relocating out-of-bounds player";
-            }
-        }
-    } else if (e.type == EntityType::ITEM) {
-        const auto* item = dynamic_cast<const Item*>(&e);
-        if (item != nullptr && !item->isHeldBySomebody() && !item->stored) {
-            e.dead = true;
-            LOG(L_DEBUG) << "EntityHandler::entityStep"
-                         << ": Destroying out of bounds item.";
-        }
-    }
+    e.onFellOutOfLevel(level);
 }
 
 void updateWaterFlags(Entity& e)
@@ -182,7 +152,7 @@ void refreshCollisionBox(Entity& e)
 
 bool targetableThrower(const Unit& u)
 {
-    return (u.isMonster || u.type == EntityType::DOODAD) && u.targetable;
+    return u.hurtsWhenFlung() && u.targetable;
 }
 
 } // namespace
@@ -199,7 +169,7 @@ void step(EntityList& entities, bvhTree& tree, bool serverMode)
             eraseAt(entities, i);
             continue;
         }
-        if (serverMode && isPlayer(*e)) {
+        if (serverMode && isPlayerDriven(*e)) {
             ++i;
             continue;
         }
@@ -211,9 +181,10 @@ void step(EntityList& entities, bvhTree& tree, bool serverMode)
                 level->queuedArenaGateChecks.push_back(centre);
             }
             leaveWorld(*e, tree);
-            if (serverMode && e->type == EntityType::ITEM) {
+            if (serverMode && e->tracedOnServer()) {
                 LOG(L_SERVER) << "EntityHandler::step"
-                              << " Removed Item " << e->netId << " from entities.";
+                              << " Removed " << entityTypeIdentifier(static_cast<int>(e->type)) << " " << e->netId
+                              << " from entities.";
             }
             eraseAt(entities, i);
             continue;
@@ -260,7 +231,7 @@ void entityStep(const std::shared_ptr<Entity>& entity, bool interpolating)
     if (e.level == nullptr)
         return;
     if (e.locallyControlled || !interpolating)
-        handleOutOfBounds(e, unit);
+        handleOutOfBounds(e);
     // The step may have taken the entity out of the level (a fall-out death, a level change).
     if (e.level == nullptr)
         return;
@@ -332,7 +303,7 @@ void interpolate(EntityList& entities, bvhTree& tree, NetIdMap& entitiesByNetId)
         entityStep(e, e->networked);
         if (!e->networked || e->clientSimulated) {
             collideWithTiles(e);
-        } else if (!(isPlayer(*e) && e->locallyControlled)) {
+        } else if (!(isPlayerDriven(*e) && e->locallyControlled)) {
             if (e->collidesWithTiles)
                 e->pushOutOfTiles();
             refreshCollisionBox(*e);
@@ -383,7 +354,7 @@ void collide(EntityList& entities, bvhTree& tree, const RestrictionSet& restrict
             continue;
 
         if (!localOnly || a->locallyControlled || b->locallyControlled) {
-            const bool carryOn = isPlayer(*b) ? dispatchCollision(b, a) : dispatchCollision(a, b);
+            const bool carryOn = isPlayerDriven(*b) ? dispatchCollision(b, a) : dispatchCollision(a, b);
             if (!carryOn)
                 continue;
             if (a->isUnit && b->isUnit) {
@@ -408,13 +379,8 @@ void collide(EntityList& entities, bvhTree& tree, const RestrictionSet& restrict
 bool dispatchCollision(const std::shared_ptr<Entity>& first, const std::shared_ptr<Entity>& second)
 {
     first->doCollision(second);
-    if (first->solid && isPlayer(*first)) {
-        if (auto* player = dynamic_cast<Player*>(first.get());
-            player != nullptr && player->skipContact && player->skipContact == second) {
-            player->skipContact.reset();
-            return false;
-        }
-    }
+    if (first->collisionSkip(second))
+        return false;
     second->doCollision(first);
     return true;
 }

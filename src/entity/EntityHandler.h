@@ -61,8 +61,8 @@ void interpolate(EntityList& entities, bvhTree& tree, NetIdMap& entitiesByNetId)
 // applies). The list must hold no null entry.
 void collide(EntityList& entities, bvhTree& tree, const RestrictionSet& restriction, bool localOnly);
 
-// The two doCollision calls of one pair; false when the first is a solid player whose skip-contact names the
-// second (the reference is cleared and the second's doCollision is not called).
+// The two doCollision calls of one pair; false when the first one's collisionSkip ends the pair after its own
+// call (a solid player whose skip-contact names the second clears it; the second's doCollision is not called).
 bool dispatchCollision(const std::shared_ptr<Entity>& first, const std::shared_ptr<Entity>& second);
 
 // Keeps the entity's leaf in the tree: destroyed when the entity no longer collides with entities, created

@@ -460,7 +460,7 @@ bool Entity::resolveCollision(const std::shared_ptr<Entity>& a, const std::share
         }
 
         // The upper entity rests on a carrier from now on (a server leaves players to their own peers).
-        if (l.carriesRestingChildren && !(u.type == EntityType::PLAYER && l.isServerSide)) {
+        if (l.carriesRestingChildren && !(isPlayerDrivenEntityType(u.type) && l.isServerSide)) {
             auto found = l.restingChildren.find(upper);
             if (found != l.restingChildren.end()) {
                 found->second = 0;

@@ -1,18 +1,26 @@
 #include "entity/EntityType.h"
 
+#include <cstdint>
+
 namespace {
 
-struct KindNames {
+// Traits of a kind, as bits of a row.
+constexpr std::uint8_t KEPT_ACROSS_LEVELS = 1;
+constexpr std::uint8_t PLAYER_DRIVEN = 2;
+constexpr std::uint8_t BROKEN_BY_EXPLOSIONS = 4;
+
+struct KindRow {
     const char* identifier; // null: the value is unassigned
     const char* displayName; // null: the kind shows its identifier
+    std::uint8_t traits = 0; // the bits above
 };
 
-// Indexed by value. The one table of entity kinds: room data, statistics, the editor and network messages all
-// use these numbers and identifiers.
-constexpr KindNames KIND_NAMES[ENTITY_TYPE_COUNT] = {
-    { "Player", nullptr }, // 0
+// Indexed by value: each kind's names and traits. Room data, statistics, the editor and network messages all
+// use these numbers and identifiers. How a kind is made is the factory's table (EntityFactory).
+constexpr KindRow KIND_ROWS[ENTITY_TYPE_COUNT] = {
+    { "Player", nullptr, PLAYER_DRIVEN }, // 0
     { nullptr, nullptr }, // 1 unassigned
-    { "Familiar", nullptr }, // 2
+    { "Familiar", nullptr, KEPT_ACROSS_LEVELS }, // 2
     { "Shop", nullptr }, // 3
     { "ShopKeeper", "Shopkeeper" }, // 4
     { "Doodad", nullptr }, // 5
@@ -21,7 +29,7 @@ constexpr KindNames KIND_NAMES[ENTITY_TYPE_COUNT] = {
     { nullptr, nullptr }, // 8 unassigned
     { "Goblin", nullptr }, // 9
     { "Bat", nullptr }, // 10
-    { "Lurker", nullptr }, // 11
+    { "Lurker", nullptr, BROKEN_BY_EXPLOSIONS }, // 11
     { "Slime", nullptr }, // 12
     { "Mimic", nullptr }, // 13
     { "Divebomber", nullptr }, // 14
@@ -85,7 +93,7 @@ constexpr KindNames KIND_NAMES[ENTITY_TYPE_COUNT] = {
     { "Boulder", nullptr }, // 72
     { "BoulderBlocker", nullptr }, // 73
     { "MagicTrap", "Magic Trap" }, // 74
-    { "SpikeTrap", "Knife Trap" }, // 75
+    { "SpikeTrap", "Knife Trap", BROKEN_BY_EXPLOSIONS }, // 75
     { "SawBlade", "Sawblade" }, // 76
     { "FireSpinner", "Fire Spinner" }, // 77
     { "FireStick", nullptr }, // 78
@@ -108,7 +116,7 @@ constexpr KindNames KIND_NAMES[ENTITY_TYPE_COUNT] = {
     { "SpeechBubble", nullptr }, // 95
     { "Caravan", nullptr }, // 96
     { "BreakableWall", nullptr }, // 97
-    { "ManaOrb", nullptr }, // 98
+    { "ManaOrb", nullptr, KEPT_ACROSS_LEVELS }, // 98
     { "FallingDoor", nullptr }, // 99
     { "FallingDoorTrap", nullptr }, // 100
     { "Checkpoint", nullptr }, // 101
@@ -124,7 +132,7 @@ constexpr KindNames KIND_NAMES[ENTITY_TYPE_COUNT] = {
     { "TowerDoor", nullptr }, // 111
     { "Thwomp", nullptr }, // 112
     { "Platform", nullptr }, // 113
-    { "ElecTrap", nullptr }, // 114
+    { "ElecTrap", nullptr, BROKEN_BY_EXPLOSIONS }, // 114
     { "Vine", nullptr }, // 115
     { "Conveyor", nullptr }, // 116
     { "Firefly", nullptr }, // 117
@@ -142,17 +150,42 @@ constexpr KindNames KIND_NAMES[ENTITY_TYPE_COUNT] = {
 
 bool isAssignedEntityType(int value)
 {
-    return value >= 0 && value < ENTITY_TYPE_COUNT && KIND_NAMES[value].identifier != nullptr;
+    return value >= 0 && value < ENTITY_TYPE_COUNT && KIND_ROWS[value].identifier != nullptr;
 }
 
 const char* entityTypeIdentifier(int value)
 {
-    return isAssignedEntityType(value) ? KIND_NAMES[value].identifier : "";
+    return isAssignedEntityType(value) ? KIND_ROWS[value].identifier : "";
 }
 
 const char* entityTypeDisplayName(int value)
 {
     if (!isAssignedEntityType(value))
         return "";
-    return KIND_NAMES[value].displayName != nullptr ? KIND_NAMES[value].displayName : KIND_NAMES[value].identifier;
+    return KIND_ROWS[value].displayName != nullptr ? KIND_ROWS[value].displayName : KIND_ROWS[value].identifier;
+}
+
+namespace {
+
+bool hasTrait(EntityType type, std::uint8_t trait)
+{
+    const int value = static_cast<int>(type);
+    return isAssignedEntityType(value) && (KIND_ROWS[value].traits & trait) != 0;
+}
+
+} // namespace
+
+bool isKeptAcrossLevelsEntityType(EntityType type)
+{
+    return hasTrait(type, KEPT_ACROSS_LEVELS);
+}
+
+bool isPlayerDrivenEntityType(EntityType type)
+{
+    return hasTrait(type, PLAYER_DRIVEN);
+}
+
+bool isBrokenByExplosionsEntityType(EntityType type)
+{
+    return hasTrait(type, BROKEN_BY_EXPLOSIONS);
 }

@@ -143,3 +143,16 @@ const char* entityTypeIdentifier(int value);
 // The text shown to players: the kind's own display name where it has one, else its identifier ("" when
 // unassigned).
 const char* entityTypeDisplayName(int value);
+
+// Traits of a kind that the world layer reads without knowing the kind's class: the defaults of per-kind hooks
+// for kinds whose class does not exist yet, and facts about a kind that hold whatever class stands for it.
+// Kinds that always go with the players to the next level by their kind alone (mana orbs, familiars): the
+// default of Entity::persistsAcrossLevels. Classes with a rule of their own override that.
+bool isKeptAcrossLevelsEntityType(EntityType type);
+// Kinds driven by a player's input. The server steps them itself and its carriers leave them to their own
+// peers; the entity pass never pulls them back from the level's sides or top, runs their doCollision first in
+// a pair and lets a client's own one keep the position it worked out.
+bool isPlayerDrivenEntityType(EntityType type);
+// Kinds that simply die when the tiles around them explode (lurkers, knife and electric traps): the default of
+// Entity::onTilesExploded.
+bool isBrokenByExplosionsEntityType(EntityType type);

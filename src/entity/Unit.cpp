@@ -1,5 +1,6 @@
 #include "entity/Unit.h"
 
+#include "entity/EntityHandler.h"
 #include "level/Level.h"
 
 #include <cmath>
@@ -46,4 +47,14 @@ void Unit::applyImpactDamage(const std::shared_ptr<Unit>& other)
     info.source = shared_from_this();
     other->hurt(info);
     impactVictims[other] = 20;
+}
+
+void Unit::onFellOutOfLevel(const Level&)
+{
+    if (hp <= 0.f || isHeld())
+        return;
+    DamageInfo info;
+    info.damage = EntityHandler::FALL_OUT_DAMAGE;
+    info.type = DamageType::PURE;
+    hurt(info);
 }

@@ -42,6 +42,12 @@ public:
     // A flung unit that has flown for 10 steps hurts a unit it touches by 1.75 x its speed (PHYSICAL), once per
     // victim every 20 steps.
     void applyImpactDamage(const std::shared_ptr<Unit>& other);
+    // Whether this unit, when flung, hurts the units it hits (the collision pass asks it of targetable units):
+    // monsters do; other kinds that do override it.
+    virtual bool hurtsWhenFlung() const { return isMonster; }
+
+    // A unit that is alive and not held takes the fall-out hit (EntityHandler::FALL_OUT_DAMAGE, PURE).
+    void onFellOutOfLevel(const Level& level) override;
 
 protected:
     Unit(float x, EntityType type, float y, float width, float height)

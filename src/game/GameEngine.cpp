@@ -1,12 +1,15 @@
 #include "game/GameEngine.h"
 
 #include "base/Log.h"
+#include "game/Kinds.h"
 #include "level/Level.h"
 #include "player/Player.h"
 
 GameEngine::GameEngine()
     : players(4)
 {
+    // Every world this engine builds makes its entities through the factory's table.
+    registerGameKinds();
 }
 
 GameEngine::~GameEngine()

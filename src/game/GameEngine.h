@@ -18,6 +18,7 @@ class Player;
 // Used by one thread only (the main thread for the Client's engine).
 class GameEngine {
 public:
+    // Fills the entity factory's table (registerGameKinds) if no engine has yet.
     GameEngine();
     ~GameEngine();
     GameEngine(const GameEngine&) = delete;

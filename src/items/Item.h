@@ -15,6 +15,15 @@ public:
     // Held or owned by a live entity.
     bool isHeldBySomebody() const { return !owner.expired() || !holder.expired(); }
 
+    // An item goes along while it is held, owned or stored.
+    bool persistsAcrossLevels() const override;
+    // A loose item below the level is destroyed; one that is held, owned or stored stays.
+    void onFellOutOfLevel(const Level& level) override;
+    // A held or owned item stays when the room's entities are cleared.
+    bool keepsOnRoomClear() const override { return isHeldBySomebody(); }
+    // The server's log records every item the entity pass removes.
+    bool tracedOnServer() const override { return true; }
+
 protected:
     Item(float x, float y)
         : Entity(x, EntityType::ITEM, y, 7.f, 7.f)

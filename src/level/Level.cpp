@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "entity/Unit.h"
-#include "items/Item.h"
 #include "level/Room.h"
 #include "net/events/NetEvent.h"
 #include "resources/gfx/Particle.h"
@@ -169,11 +168,8 @@ void Level::removeRoomEntities()
     for (const auto& entity : *entities) {
         if (!entity || !roomPlaced.test(static_cast<std::size_t>(entity->type)))
             continue;
-        if (entity->type == EntityType::ITEM) {
-            const auto* item = dynamic_cast<const Item*>(entity.get());
-            if (item != nullptr && item->isHeldBySomebody())
-                continue;
-        }
+        if (entity->keepsOnRoomClear())
+            continue;
         entity->dead = true;
         entity->removeWhenDead = true;
     }

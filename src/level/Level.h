@@ -54,7 +54,8 @@ public:
     // The one way into the world: copies the level's network marks into the entity, appends it to the entity
     // list and gives it this level. An entity that already stands in the list is refused with an ERROR.
     void addEntity(std::shared_ptr<Entity>& entity);
-    // Marks every room-placed entity dead and removable, except items that somebody holds or owns.
+    // Marks every room-placed entity dead and removable, except those that keep on a room clear
+    // (Entity::keepsOnRoomClear: items that somebody holds or owns).
     void removeRoomEntities();
 
     // Rooms. setRoom places a room with its top-left corner in the grid cell; every cell of its rectangle then
@@ -159,8 +160,9 @@ public:
     bool setWater(int cellX, int cellY, std::uint8_t value);
     // Fills the four fluid cells under every water tile.
     void initWaterFromTiles();
-    // Breaks the breakable tiles of the rectangle (the outermost ring never breaks) and the traps, pedestals
-    // and walls standing in it; returns the number of tiles broken.
+    // Breaks the breakable tiles of the rectangle (the outermost ring never breaks), then tells every entity
+    // standing in it (Entity::onTilesExploded: traps, pedestals and walls break); returns the number of tiles
+    // broken.
     int explodeTiles(int x0, int y0, int x1, int y1);
     // Turns midground markers into entrance (0) and exit (1) tiles.
     void updateEntranceAndExitBasedOnMidground();

@@ -4,10 +4,6 @@
 #include "level/Room.h"
 #include "level/TileDisplay.h"
 #include "net/events/ParticleNetEvent.h"
-#include "objects/BoulderTrap.h"
-#include "objects/BreakableWall.h"
-#include "objects/Doodad.h"
-#include "objects/Spikes.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
@@ -449,38 +445,8 @@ int Level::explodeTiles(int x0, int y0, int x1, int y1)
                 hit.push_back(*it);
             ++it;
         }
-        for (const auto& entity : hit) {
-            switch (entity->type) {
-            case EntityType::DOODAD:
-                if (const auto* doodad = dynamic_cast<const Doodad*>(entity.get());
-                    doodad != nullptr && doodad->doodadType == Doodad::DOODAD_BOOK_PEDESTAL)
-                    entity->dead = true;
-                break;
-            case EntityType::LURKER:
-            case EntityType::SPIKE_TRAP:
-            case EntityType::ELEC_TRAP:
-                entity->dead = true;
-                break;
-            case EntityType::SPIKES:
-                entity->dead = true;
-                if (auto* spikes = dynamic_cast<Spikes*>(entity.get()))
-                    spikes->breakSpikes();
-                break;
-            case EntityType::BOULDER_TRAP:
-                entity->dead = true;
-                if (auto* trap = dynamic_cast<BoulderTrap*>(entity.get()))
-                    trap->trigger();
-                break;
-            case EntityType::BREAKABLE_WALL:
-                if (entity->getCenterY() >= 16.f * y0 && !entity->dead) {
-                    if (auto* wall = dynamic_cast<BreakableWall*>(entity.get()))
-                        wall->kill(0);
-                }
-                break;
-            default:
-                break;
-            }
-        }
+        for (const auto& entity : hit)
+            entity->onTilesExploded(x0, y0, x1, y1);
     }
 
     generateCollisionFlags(x0, y0, x1, y1);

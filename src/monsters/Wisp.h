@@ -7,6 +7,12 @@ class Wisp : public Monster {
 public:
     int wispKind = 0;
 
+    // A wisp of kind 2 goes along, except as a free copy on a client (a free monster there stays behind).
+    bool persistsAcrossLevels() const override
+    {
+        return (wispKind == 2 && !isReplicaFromServer()) || Monster::persistsAcrossLevels();
+    }
+
 protected:
     Wisp(float x, float y, float width, float height, int kind)
         : Monster(x, EntityType::WISP, y, width, height)

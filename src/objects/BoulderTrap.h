@@ -9,6 +9,12 @@ public:
     // Presses the plate and fires the trap when it may: a trap fires once, and a plate that was still down at
     // the end of the previous step must come up first. Firing makes the trap sound outside a networked client.
     void trigger();
+    // An explosion kills the plate and fires the trap.
+    void onTilesExploded(int, int, int, int) override
+    {
+        dead = true;
+        trigger();
+    }
 
     bool wasPressed = true;
     bool pressed = true;

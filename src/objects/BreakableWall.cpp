@@ -35,3 +35,9 @@ void BreakableWall::kill(int particleCount)
             wall->kill(10);
     }
 }
+
+void BreakableWall::onTilesExploded(int, int y0, int, int)
+{
+    if (getCenterY() >= 16.f * static_cast<float>(y0) && !dead)
+        kill(0);
+}

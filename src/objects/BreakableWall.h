@@ -12,6 +12,9 @@ public:
     // Breaks the wall once: marks it dead, explodes the tile under its centre, throws particleCount debris
     // particles (outside a networked client) and brings down every linked wall that still stands.
     void kill(int particleCount);
+    // An explosion breaks a standing wall whose centre is not above the exploded rows (without debris: the
+    // explosion throws its own).
+    void onTilesExploded(int x0, int y0, int x1, int y1) override;
 
     std::set<std::shared_ptr<BreakableWall>> linkedWalls;
     bool killed = false;

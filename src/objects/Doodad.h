@@ -12,6 +12,15 @@ public:
 
     std::int32_t doodadType = 0;
 
+    // A flung doodad (a crate, a barrel) hurts the units it hits.
+    bool hurtsWhenFlung() const override { return true; }
+    // A book pedestal breaks in an explosion; other doodads stand.
+    void onTilesExploded(int, int, int, int) override
+    {
+        if (doodadType == DOODAD_BOOK_PEDESTAL)
+            dead = true;
+    }
+
 protected:
     Doodad(float x, float y, std::int32_t type)
         : Unit(x, EntityType::DOODAD, y, 16.f, 16.f)

@@ -8,6 +8,12 @@ public:
     // Breaks the spikes once, with a debris burst outside a networked client: true when they broke now, false
     // when they were broken already. Broken spikes stay in the level.
     bool breakSpikes();
+    // An explosion kills the spikes and breaks them.
+    void onTilesExploded(int, int, int, int) override
+    {
+        dead = true;
+        breakSpikes();
+    }
 
     bool broken = false;
 

@@ -3,6 +3,7 @@
 #include "entity/Unit.h"
 
 #include <cstdint>
+#include <string>
 
 // A player character. Only what the entity base reads exists so far: the player's slot index. Movement,
 // actions and everything else join it with the player character.
@@ -27,6 +28,15 @@ public:
     bool revivePending = false; // a revival is under way
     bool isSpectatingWraith = false; // out of the run, watching as a wraith
     bool awaitingTransfer = false; // waiting on a grave or for a change of body
+
+    // "Player " and the slot index.
+    std::string getName() override;
+    // A player always goes with the party.
+    bool persistsAcrossLevels() const override { return true; }
+    // The fall-out hit of every unit; then, unless in noclip mode, the player is put at the level's centre.
+    void onFellOutOfLevel(const Level& level) override;
+    // A solid player whose skip-contact names the other clears it and ends the pair.
+    bool collisionSkip(const std::shared_ptr<Entity>& other) override;
 
 protected:
     Player(float x, float y, std::uint8_t index)

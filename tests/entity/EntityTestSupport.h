@@ -3,6 +3,7 @@
 #include "character/PetDog.h"
 #include "combat/Projectile.h"
 #include "entity/Entity.h"
+#include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "items/Item.h"
 #include "monsters/Piranha.h"
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Concrete kinds for the tests: the base classes leave step, draw and doCollision to every class.
 
@@ -110,4 +113,29 @@ struct TestPetDog : PetDog {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// Stand-in make functions in the factory's table: set() puts one into a kind's line and keeps the line's rules
+// (null makes the kind unbuilt); every line it touched goes back as it was when the object goes.
+class StandInMakers {
+public:
+    StandInMakers() = default;
+    StandInMakers(const StandInMakers&) = delete;
+    StandInMakers& operator=(const StandInMakers&) = delete;
+    ~StandInMakers()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+            EntityFactory::registerKind(it->first, it->second);
+    }
+
+    void set(EntityType type, EntityFactory::MakeFunction make)
+    {
+        EntityFactory::KindLine line = EntityFactory::getKind(type);
+        saved.emplace_back(type, line);
+        line.make = make;
+        EntityFactory::registerKind(type, line);
+    }
+
+private:
+    std::vector<std::pair<EntityType, EntityFactory::KindLine>> saved;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
+#include "game/Kinds.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -144,15 +145,15 @@ TEST_F(EntityTypeTest, EditorLinksAreDirectional)
 
 // ---- The factory ------------------------------------------------------------------------------------------------
 
-// Registers a spawner for a few kinds that records the argument the factory derived.
+// Gives a few kinds of the game's table a make function that records the argument the factory derived.
 class EntityFactoryTest : public EntityTypeTest {
 protected:
     static inline int lastArgument = -1;
     static inline int calls = 0;
 
-    static std::shared_ptr<Entity> spawnTestCreature(int argument)
+    static std::shared_ptr<Entity> spawnTestCreature(const EntityFactory::Making& making)
     {
-        lastArgument = argument;
+        lastArgument = making.argument;
         ++calls;
         return std::make_shared<TestMonster>(EntityType::CULTIST);
     }
@@ -160,16 +161,11 @@ protected:
     void SetUp() override
     {
         EntityTypeTest::SetUp();
+        registerGameKinds();
         lastArgument = -1;
         calls = 0;
         for (EntityType type : registered)
-            EntityFactory::registerSpawner(type, &spawnTestCreature);
-    }
-    void TearDown() override
-    {
-        for (EntityType type : registered)
-            EntityFactory::unregisterSpawner(type);
-        EntityTypeTest::TearDown();
+            standIns.set(type, &spawnTestCreature);
     }
 
     // The argument the factory passed for these parameters, or -1 when nothing was made.
@@ -182,6 +178,7 @@ protected:
     const std::vector<EntityType> registered = { EntityType::CULTIST, EntityType::WISP, EntityType::SLIME,
         EntityType::BAT, EntityType::PIRANHA, EntityType::LURKER, EntityType::SUMMONED_BONES, EntityType::DEMON_DOG,
         EntityType::BOSS_CHIMERA_TAIL, EntityType::GOBLIN };
+    StandInMakers standIns;
 };
 
 TEST_F(EntityFactoryTest, UnbuiltKindLogsAWarningAndGivesNull)
@@ -260,7 +257,7 @@ TEST_F(EntityFactoryTest, DemonFlagIsDrawnFromTheGameGenerator)
 
 TEST_F(EntityFactoryTest, UnregisteredKindDrawsNothingFromTheGenerator)
 {
-    EntityFactory::unregisterSpawner(EntityType::DEMON_DOG);
+    standIns.set(EntityType::DEMON_DOG, nullptr);
     seedRandom(42);
     EXPECT_EQ(Entity::spawnEntity(EntityType::DEMON_ARMOR, {}), nullptr);
     const int next = randomInt();

@@ -1,5 +1,8 @@
+#include "base/Random.h"
 #include "entity/Entity.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityTestSupport.h"
+#include "game/Kinds.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Trigger.h"
@@ -49,7 +52,7 @@ public:
     std::string loadedFrom = "-";
 };
 
-std::shared_ptr<Entity> makeRecorder(int)
+std::shared_ptr<Entity> makeRecorder(const EntityFactory::Making&)
 {
     return std::make_shared<LinkRecorder>();
 }
@@ -72,11 +75,11 @@ protected:
     {
         TempFolderTest::SetUp();
         Entity::initEntityStringIdentifiers();
-        EntityFactory::registerSpawner(EntityType::GOBLIN, &makeRecorder);
+        registerGameKinds();
+        standIns.set(EntityType::GOBLIN, &makeRecorder);
     }
     void TearDown() override
     {
-        EntityFactory::unregisterSpawner(EntityType::GOBLIN);
         for (auto& entity : entities)
             entity->setLevel(nullptr);
         TempFolderTest::TearDown();
@@ -84,6 +87,7 @@ protected:
 
     Room room { 0, 5, 1, 1, 12, 8 };
     EntityList entities;
+    StandInMakers standIns;
 };
 
 TEST_F(RoomEntitiesTest, PositionsAreRelativeToTheRoomCellAndRounded)
@@ -177,6 +181,68 @@ TEST_F(RoomEntitiesTest, CreatureRecordsGoThroughTheFactoryAndKeepTheirUidLinksA
     EXPECT_EQ(static_cast<LinkRecorder&>(*made).loadedFrom, "g1");
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(entities[0], made);
+}
+
+// What the last stand-in creature was made with (the record only lives through the call).
+struct MadeWith {
+    int argument = -1;
+    float x = -1.f;
+    float y = -1.f;
+    const Level* level = nullptr;
+    std::string recordUid = "-";
+};
+MadeWith lastMade;
+
+std::shared_ptr<Entity> makeRecordingCreature(const EntityFactory::Making& making)
+{
+    lastMade = { making.argument, making.x, making.y, making.level,
+        making.record != nullptr ? making.record->uid : std::string("-") };
+    return std::make_shared<LinkRecorder>();
+}
+
+TEST_F(RoomEntitiesTest, CreatureRecordsPassTheirRoomParametersToTheSpawnRule)
+{
+    struct Case {
+        const char* name;
+        EntityType type;
+        int levelType; // -1: no level
+        int argument; // -1: the cultist's drawn kind
+    };
+    const Case cases[] = {
+        { "bat", EntityType::BAT, 0, 0 },
+        { "slime", EntityType::SLIME, 0, 0 },
+        { "wisp", EntityType::WISP, 0, 0 },
+        { "piranha in the tower is lit", EntityType::PIRANHA, 5, 1 },
+        { "piranha elsewhere", EntityType::PIRANHA, 3, 0 },
+        { "piranha without a level", EntityType::PIRANHA, -1, 0 },
+        { "cultist of the drawn kind", EntityType::CULTIST, 0, -1 },
+        { "lurker's fixed argument", EntityType::LURKER, 0, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIns.set(c.type, &makeRecordingCreature);
+        std::unique_ptr<Level> level;
+        EntityList levelEntities;
+        if (c.levelType >= 0) {
+            level = std::make_unique<Level>(1, 1, 12, 8, c.levelType);
+            level->setEntities(&levelEntities);
+        }
+        seedRandom(7);
+        const int drawnKind = (randomInt() % 2 != 0) ? 2 : 1;
+        seedRandom(7);
+        lastMade = MadeWith();
+        std::shared_ptr<Entity> made
+            = Room::createEntity(40.4f, 49.6f, c.type, entities, level.get(), place("Stand-in", 40, 50, "s1"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(lastMade.argument, c.argument >= 0 ? c.argument : drawnKind);
+        // The make function gets the rounded position, the level and the record.
+        EXPECT_EQ(lastMade.x, 40.f);
+        EXPECT_EQ(lastMade.y, 50.f);
+        EXPECT_EQ(lastMade.level, level.get());
+        EXPECT_EQ(lastMade.recordUid, "s1");
+        for (auto& entity : levelEntities)
+            entity->setLevel(nullptr);
+    }
 }
 
 TEST_F(RoomEntitiesTest, LinksResolveAmongTheRoomsOwnEntitiesAndTheFirstOfAUidWins)

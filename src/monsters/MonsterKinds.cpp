@@ -1,0 +1,91 @@
+#include "monsters/MonsterKinds.h"
+
+#include "base/Random.h"
+#include "entity/EntityFactory.h"
+#include "level/Level.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Rule = EntityFactory::SpawnRule;
+
+struct Line {
+    EntityType type;
+    EntityFactory::KindLine line;
+};
+
+// What room records pass to the creatures that take a parameter.
+std::vector<std::int32_t> zero(const Level*)
+{
+    return { 0 };
+}
+
+// A piranha placed in the tower (level type 5) is the lit variant.
+std::vector<std::int32_t> litInTheTower(const Level* level)
+{
+    return { (level != nullptr && level->levelType == 5) ? 1 : 0 };
+}
+
+// A placed cultist is of kind 1 or 2, by one draw.
+std::vector<std::int32_t> cultistKind(const Level*)
+{
+    return { (randomInt() % 2 != 0) ? 2 : 1 };
+}
+
+const Line MONSTER_LINES[] = {
+    { EntityType::GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::BAT, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
+    { EntityType::LURKER, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
+    { EntityType::SLIME, { .spawnRule = Rule::VALUE, .fromRooms = true, .roomParameters = &zero } },
+    { EntityType::MIMIC, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::DIVEBOMBER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::CRAWLER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::PIRANHA, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &litInTheTower } },
+    { EntityType::MINNOW, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::RAT, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SPIDER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::WISP,
+        { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
+    { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::THIEF, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
+    { EntityType::CULTIST,
+        { .spawnRule = Rule::REQUIRED,
+            .requiredName = "CultistType",
+            .fromRooms = true,
+            .roomParameters = &cultistKind } },
+    { EntityType::HAND, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::DEMON_DOG, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
+    { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
+    { EntityType::POLTERGEIST, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::ZOMBIE, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GHOST, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SUMMONED_BONES, { .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },
+    { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
+    { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SWOOPER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::JUGGERNAUT, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::BROODLING, { .spawnRule = Rule::NONE } },
+    { EntityType::BEHEMOTH_HAND, { .spawnRule = Rule::NONE } },
+    { EntityType::FISH_MAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::IMP, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::TORTOISE, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::TIKI_MAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::HALLOWEEN_MONSTER, { .spawnRule = Rule::NONE } },
+    { EntityType::MINI_MECH, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::MECH_GRUNT, { .spawnRule = Rule::NONE } },
+    { EntityType::FLOATER, { .spawnRule = Rule::NONE } },
+};
+
+} // namespace
+
+void registerMonsterKinds()
+{
+    for (const Line& entry : MONSTER_LINES)
+        EntityFactory::registerKind(entry.type, entry.line);
+}
