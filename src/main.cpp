@@ -1,6 +1,7 @@
 #include "app/Canary.h"
 #include "app/Client.h"
 #include "app/CrashHandler.h"
+#include "app/DisplayLoss.h"
 #include "app/LaunchArguments.h"
 #include "app/LoadingScreen.h"
 #include "app/MainLoop.h"
@@ -8,6 +9,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
+#include "entity/Entity.h"
 #include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "input/Config.h"
@@ -52,11 +54,14 @@ bool displayAvailable()
     return display != nullptr && *display != '\0';
 }
 
-// The loader thread's work: every asset of the catalogue, then the name tables of the entity types, the
-// skills and the item attributes (built with those parts of the game).
+// The loader thread's work: every asset of the catalogue, then the name tables of the entity types (rooms
+// are read and written through them), then those of the skills and the item attributes (filled here once
+// those parts of the game are built). It finishes before any Client exists, so nothing reads the tables
+// while they are filled.
 void loadResources(const Config& config, bool threaded)
 {
     ResourceManager::initialize(config.loadFromArchive, false, threaded);
+    Entity::initEntityStringIdentifiers();
 }
 
 struct ControllerThreadBlock {
@@ -169,6 +174,15 @@ int main(int argc, char** argv)
     LOG(L_INFO) << " ";
     LOG(L_INFO) << "Initializing EJoystick...";
     EJoystick::initialize();
+    // The watchdog of the main loop; made with the Client.
+    std::unique_ptr<Canary> canary;
+    // When the X display goes away, the threads of the game's own are stopped before the process ends: a
+    // thread still running at exit aborts the process.
+    const DisplayLossGuard displayLoss([&canary] {
+        if (canary)
+            canary->stop();
+        EJoystick::cleanUp();
+    });
     if (!keepDisplayAwake()) {
         LOG(L_ERROR) << "WIN32: Unable to set thread execution state! (Used to prevent screen sleep)";
     }
@@ -258,7 +272,6 @@ int main(int argc, char** argv)
     LOG(L_DEBUG) << "Loading finished.";
 
     if (window && window->isOpen()) {
-        std::unique_ptr<Canary> canary;
         {
             Client client(*window, input, config, argc, argv);
             if (options.threadsOn)

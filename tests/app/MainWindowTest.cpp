@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -132,7 +133,8 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    void start(std::vector<std::string> args)
+    // display: the game's DISPLAY; empty: the test's own.
+    void start(std::vector<std::string> args, const std::string& display = "")
     {
         // Windows of the same title that were there before are not ours.
         std::istringstream before(run("xdotool search --name '^Tarnvel$' 2>/dev/null"));
@@ -146,6 +148,8 @@ protected:
             // is left out of these runs. The headless tests check the game's own code for leaks.
             std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
             setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
+            if (!display.empty())
+                setenv("DISPLAY", display.c_str(), 1);
             std::vector<char*> argv { const_cast<char*>(exe.c_str()) };
             for (auto& a : args)
                 argv.push_back(a.data());
@@ -304,6 +308,9 @@ TEST_F(MainWindowTest, LoadingScreenThenTitleThenClosedThroughTheWindow)
 
     closeWindow(window);
     EXPECT_EQ(waitForExit(), 0);
+    // The loader thread fills the entity name tables after the assets, before any Client exists.
+    EXPECT_TRUE(logInOrder({ "Config loaded.", "DEBUG  : ResourceManager::initialize",
+        "DEBUG  : Entity::initEntityStringIdentifiers", "DEBUG  : Loading finished.", "Client::argc:2" }));
     EXPECT_TRUE(logInOrder({ "INFO   : Tarnvel Version 1.09.6", "No Steam detected! That's fine.",
         "Main thread stack guaranteed to have 102400bytes", "Initializing EJoystick...", "Input initialized.",
         "Config loaded.", "Current Desktop VideoMode: (", "sf::RenderWindow successfully initialized.",
@@ -331,7 +338,8 @@ TEST_F(MainWindowTest, ThreadsOffLoadsBeforeTheWindowAndDrawsThroughPostProcessi
     closeWindow(window);
     EXPECT_EQ(waitForExit(), 0);
     // Everything is loaded before the window opens; there is no loading screen.
-    EXPECT_TRUE(logInOrder({ "Config loaded.", "ResourceManager::finishInitialization: DONE!",
+    EXPECT_TRUE(logInOrder({ "Config loaded.", "PaletteDatabase::initialize: End.",
+        "DEBUG  : Entity::initEntityStringIdentifiers", "ResourceManager::finishInitialization: DONE!",
         "Current Desktop VideoMode: (", "sf::RenderWindow successfully initialized.", "Loading finished.",
         "Client::resized: Shaders are available, and window size is smaller than maximum size",
         "Client::resized: doPostProcessing == true", "Client initialized! Time spent: ",
@@ -371,6 +379,79 @@ TEST_F(MainWindowTest, ClosingDuringTheLoadingScreenSkipsTheClient)
     EXPECT_EQ(log.find("Client::argc:"), std::string::npos);
     EXPECT_TRUE(logInOrder({ "sf::RenderWindow successfully initialized.", "Loading finished.", "EJoystick::cleanUp",
         "Cleanup complete!" }));
+}
+
+// Crash dumps beside the executable ("tarnvel_<date>_<time>.dmp").
+std::vector<std::string> crashDumps()
+{
+    std::vector<std::string> dumps;
+    for (const auto& entry : std::filesystem::directory_iterator(TARNVEL_RUN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tarnvel_", 0) == 0 && entry.path().extension() == ".dmp")
+            dumps.push_back(name);
+    }
+    std::sort(dumps.begin(), dumps.end());
+    return dumps;
+}
+
+// An X server of the test's own, which the test may end while the game runs.
+class OwnXServer {
+public:
+    OwnXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes the number of the display it took once clients may connect.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~OwnXServer() { stop(); }
+
+    const std::string& display() const { return display_; }
+    void stop()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST_F(MainWindowTest, LosingTheDisplayWhileTheGameRunsStopsItsThreadsAndExitsCleanly)
+{
+    OwnXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::vector<std::string> dumpsBefore = crashDumps();
+    start({ "--ignore-steam" }, server.display());
+    ASSERT_TRUE(waitForLog("Client initialized!"));
+    std::this_thread::sleep_for(300ms);
+
+    server.stop();
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(crashDumps(), dumpsBefore) << "a crash dump was written";
+    // The watchdog and the joystick layer's thread are stopped before the process ends.
+    EXPECT_TRUE(logInOrder({ "Client initialized!", "ERROR  : Display lost: the connection to the X display is gone",
+        "EJoystick::cleanUp", "INFO   : Display lost: cleanup complete, exiting." }));
 }
 
 } // namespace

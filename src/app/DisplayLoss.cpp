@@ -1,0 +1,64 @@
+#include "app/DisplayLoss.h"
+
+#include "base/Log.h"
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <utility>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+
+std::function<void()> shutdownFunction;
+IoErrorHandler previousHandler = nullptr;
+std::atomic<bool> displayLost { false };
+
+// The game links the X library only through the multimedia library, so the setter is looked up in the
+// process rather than named on the link line.
+SetIoErrorHandler setter()
+{
+    return reinterpret_cast<SetIoErrorHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
+}
+
+int onDisplayLost(Display*)
+{
+    // A second loss (the shutdown touched the display after all) ends the process without more ado.
+    if (displayLost.exchange(true))
+        _exit(0);
+    LOG(L_ERROR) << "Display lost: the connection to the X display is gone; shutting down.";
+    if (shutdownFunction)
+        shutdownFunction();
+    LOG(L_INFO) << "Display lost: cleanup complete, exiting.";
+    Log::shutdown();
+    _exit(0);
+}
+
+} // namespace
+
+DisplayLossGuard::DisplayLossGuard(std::function<void()> shutdown)
+{
+    const SetIoErrorHandler set = setter();
+    if (set == nullptr) {
+        LOG(L_WARNING) << "DisplayLossGuard: no X library in the process; a lost display ends the game as it may";
+        return;
+    }
+    shutdownFunction = std::move(shutdown);
+    previousHandler = set(onDisplayLost);
+    installed_ = true;
+}
+
+DisplayLossGuard::~DisplayLossGuard()
+{
+    if (!installed_)
+        return;
+    if (const SetIoErrorHandler set = setter())
+        set(previousHandler);
+    shutdownFunction = nullptr;
+    previousHandler = nullptr;
+}
