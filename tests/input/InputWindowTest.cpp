@@ -1,10 +1,14 @@
-// Real key presses sent to a real window (under a virtual display) reach Input's actions and text fields.
+// Real key presses sent to a real window (under a virtual display) reach Input's actions and text fields,
+// through the main loop's own event handling.
+#include "app/Client.h"
+#include "app/MainLoop.h"
+#include "input/Config.h"
 #include "input/Input.h"
-#include "support/DisplayLock.h"
 #include "input/InputTestSupport.h"
+#include "support/DisplayLock.h"
 
+#include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
-#include <SFML/Window/Window.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -33,8 +37,10 @@ protected:
         displayLock = std::make_unique<DisplayLock>(display);
         ASSERT_TRUE(displayLock->held());
         // Even an empty window object opens the display, so it is made only here.
-        window = std::make_unique<sf::Window>(sf::VideoMode(320, 200), TITLE);
+        window = std::make_unique<sf::RenderWindow>(sf::VideoMode(320, 200), TITLE);
         input.setWindow(window.get());
+        client = std::make_unique<Client>(*window, input, config, 0, nullptr);
+        loop = std::make_unique<MainLoop>(*window, *client, input, config, nullptr, false, false);
         pumpFor(std::chrono::milliseconds(200));
         // Without a window manager, focus is set directly.
         ASSERT_EQ(xdotool(std::string("search --sync --name ") + TITLE + " windowfocus --sync"), 0);
@@ -44,6 +50,8 @@ protected:
         if (window) {
             // Never leave a key down on the display for the next test.
             xdotool("keyup s keyup shift keyup ctrl");
+            loop.reset();
+            client.reset();
             window->close();
         }
         displayLock.reset();
@@ -52,22 +60,14 @@ protected:
 
     static int xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()); }
 
-    // Handles the window's events as the main loop does: key and text events go to text entry only.
+    // Hands the window's events to the main loop's own event handling.
     void pumpEvents()
     {
         sf::Event event;
         while (window && window->pollEvent(event)) {
-            if (event.type == sf::Event::KeyPressed) {
+            if (event.type == sf::Event::KeyPressed)
                 ++keyEvents;
-                if (input.textEntryActive) {
-                    TextKeyModifiers modifiers { event.key.alt, event.key.control, event.key.shift, event.key.system };
-                    input.handleTextKey(event.key.code, modifiers, true);
-                }
-            } else if (event.type == sf::Event::TextEntered && input.textEntryActive) {
-                const sf::Uint32 c = event.text.unicode;
-                if (!(c < 32 || (c >= 128 && c < 160)))
-                    input.insertText(c);
-            }
+            loop->dispatchEvent(event);
         }
     }
     void pumpFor(std::chrono::milliseconds duration)
@@ -92,8 +92,11 @@ protected:
         return false;
     }
 
-    std::unique_ptr<sf::Window> window;
+    std::unique_ptr<sf::RenderWindow> window;
     Input input;
+    Config config;
+    std::unique_ptr<Client> client;
+    std::unique_ptr<MainLoop> loop;
     int keyEvents = 0;
 
 private:
