@@ -1,7 +1,5 @@
 // The GUI pass drawn into a render texture over a running game that the test sets up: the pause dimming, a
 // boxed debug message, the black screen after a finished run, and nothing at all without a game.
-#include "support/DriverAllocations.h"
-
 #include "resources/ResourceManagerFixture.h"
 
 #include "app/Client.h"
@@ -56,7 +54,6 @@ protected:
     }
     sf::Image frame()
     {
-        DriverAllocationsIgnored driverAllocations;
         target.clear(sf::Color::White);
         client->drawGui(target, 1.0f);
         target.display();

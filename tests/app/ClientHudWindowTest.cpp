@@ -1,7 +1,6 @@
 // HUD pieces drawn into a render texture: the iris wipe covers what lies outside its circle, the experience bar
 // fills the bottom row.
 #include "app/ClientHud.h"
-#include "support/DriverAllocations.h"
 
 #include "support/TempFolderTest.h"
 
@@ -11,14 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The software GL driver keeps a few bytes from its first draws that it never frees; they are not ours, so the
-// leak checker does not count allocations made while a piece draws.
-template <typename Draw> void withDriver(Draw draw)
-{
-    DriverAllocationsIgnored driverAllocations;
-    draw();
-}
 
 class ClientHudWindowTest : public TempFolderTest {
 protected:
@@ -43,14 +34,14 @@ protected:
 TEST_F(ClientHudWindowTest, IrisWipeCoversOutsideItsCircle)
 {
     ClientHud hud;
-    withDriver([&] { hud.drawIrisWipe(target, 128.0f); });
+    hud.drawIrisWipe(target, 128.0f);
     const sf::Image half = shot();
     EXPECT_EQ(half.getPixel(32, 18), sf::Color::White);
     EXPECT_EQ(half.getPixel(0, 0), sf::Color::Black);
     EXPECT_EQ(half.getPixel(63, 35), sf::Color::Black);
 
     target.clear(sf::Color::White);
-    withDriver([&] { hud.drawIrisWipe(target, 0.0f); });
+    hud.drawIrisWipe(target, 0.0f);
     const sf::Image closed = shot();
     EXPECT_EQ(closed.getPixel(32, 18), sf::Color::Black);
     EXPECT_EQ(closed.getPixel(10, 30), sf::Color::Black);
@@ -60,7 +51,7 @@ TEST_F(ClientHudWindowTest, ExperienceBarFillsTheBottomRow)
 {
     ClientHud hud;
     hud.shownExperience = 50.0f;
-    withDriver([&] { hud.drawExperienceBar(target, 50, 1.0f); });
+    hud.drawExperienceBar(target, 50, 1.0f);
     const sf::Image image = shot();
     // Half of the 62 pixels of the bar's span, from x = 1, on the last row only.
     EXPECT_NE(image.getPixel(5, 35), sf::Color::White);

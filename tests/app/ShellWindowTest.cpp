@@ -1,6 +1,5 @@
 // The window that Config makes, its icon, gamma, and the GUI binding drawing into a real window.
 #include "support/DisplayLock.h"
-#include "support/DriverAllocations.h"
 #include "support/TempFolderTest.h"
 
 #include "input/Config.h"
@@ -108,8 +107,6 @@ TEST(WindowIcon, IsAnOpaqueBadgeOnATransparentSquare)
 
 TEST_F(ShellWindowTest, GuiIsDrawnOverTheGameAfterItsUpdate)
 {
-    // The software GL driver keeps a few blocks per texture context that it never frees; not ours.
-    DriverAllocationsIgnored driverAllocations;
     window->create(sf::VideoMode(320, 240), "TarnvelShellWindowTest");
     ASSERT_TRUE(ImGuiSfml::init(*window));
     const auto frame = [&](bool withGui) {

@@ -1,7 +1,6 @@
 // The editor's hit-box overlay drawn into a render texture (needs a display: runs under a virtual one).
 
 #include "entity/EntityTestSupport.h"
-#include "support/DriverAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +13,6 @@
 namespace {
 
 class EntityHitboxWindowTest : public ::testing::Test {
-    DriverAllocationsIgnored driverAllocations;
-
 protected:
     void SetUp() override { ASSERT_TRUE(target.create(64, 64)); }
 

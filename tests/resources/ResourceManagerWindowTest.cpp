@@ -1,5 +1,4 @@
 #include "resources/ResourceManagerFixture.h"
-#include "support/DriverAllocations.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Shader.hpp>
@@ -9,25 +8,10 @@
 #include <iterator>
 #include <thread>
 
-
 // Texture upload, padded sheets, shaders and font filtering: everything that needs the graphics context.
 namespace {
 
 using Task = ResourceTask;
-
-// The software GL driver keeps a few bytes from its first textured draw that it never frees; they are not
-// ours, so the leak checker does not count allocations made while sheets are drawn into render textures.
-int processImage(const std::string& name, ResourceManager::PostProcessingEntry& entry, bool incremental)
-{
-    DriverAllocationsIgnored driverAllocations;
-    return ResourceManager::processImage(name, entry, incremental);
-}
-
-void finishInitialization(bool incremental)
-{
-    DriverAllocationsIgnored driverAllocations;
-    ResourceManager::finishInitialization(incremental);
-}
 
 class ResourceManagerWindowTest : public ResourceManagerFixture {
 protected:
@@ -95,7 +79,7 @@ TEST_F(ResourceManagerWindowTest, ARepeatTaskAfterTheUploadTakesEffectWhenLoadin
     EXPECT_FALSE(texture->isRepeated());
     ResourceManager::initializeWithTasks({ task(Task::REPEATED_TEXTURE, "a.png") }, false, false, false);
     EXPECT_FALSE(texture->isRepeated()); // the loader thread leaves the graphics context alone
-    finishInitialization(false);
+    ResourceManager::finishInitialization(false);
     EXPECT_TRUE(texture->isRepeated());
 }
 
@@ -106,7 +90,7 @@ TEST_F(ResourceManagerWindowTest, PaddedSheetsRepeatEachFramesEdges)
     EXPECT_EQ(ResourceManager::getTexture("@sheet.png"), nullptr);
 
     ResourceManager::PostProcessingEntry entry { 16, 16 };
-    EXPECT_EQ(processImage("sheet.png", entry, false), 0);
+    EXPECT_EQ(ResourceManager::processImage("sheet.png", entry, false), 0);
     sf::Texture* padded = ResourceManager::getTexture("@sheet.png");
     ASSERT_NE(padded, nullptr);
     ASSERT_EQ(padded->getSize(), sf::Vector2u(54, 18));
@@ -125,9 +109,9 @@ TEST_F(ResourceManagerWindowTest, IncrementalFinishingBuildsSixteenFramesPerCall
     writeImage("gfx/tiles.png", sheet(4, 4, 8, 5)); // 40 frames
     ResourceManager::initializeWithTasks({ task(Task::IMAGE_WITH_MASK, "tiles.png") }, false, false, false);
     ResourceManager::PostProcessingEntry entry { 4, 4 };
-    EXPECT_EQ(processImage("tiles.png", entry, true), 24);
-    EXPECT_EQ(processImage("tiles.png", entry, true), 8);
-    EXPECT_EQ(processImage("tiles.png", entry, true), 0);
+    EXPECT_EQ(ResourceManager::processImage("tiles.png", entry, true), 24);
+    EXPECT_EQ(ResourceManager::processImage("tiles.png", entry, true), 8);
+    EXPECT_EQ(ResourceManager::processImage("tiles.png", entry, true), 0);
     EXPECT_EQ(countLines("creating new RenderTexture for \"@tiles.png\""), 1);
 
     // The same through finishInitialization, which returns early until the sheet is done.
@@ -137,10 +121,10 @@ TEST_F(ResourceManagerWindowTest, IncrementalFinishingBuildsSixteenFramesPerCall
         { task(Task::IMAGE_WITH_MASK, "tiles.png"), task(Task::POST_PROCESSING, "tiles.png", 4.0f, 4.0f) }, false,
         false, false);
     for (int call = 0; call < 2; ++call) {
-        finishInitialization(true);
+        ResourceManager::finishInitialization(true);
         EXPECT_FALSE(ResourceManager::isInitializationFinished()) << call;
     }
-    finishInitialization(true);
+    ResourceManager::finishInitialization(true);
     EXPECT_TRUE(ResourceManager::isInitializationFinished());
     ASSERT_NE(ResourceManager::getTexture("@tiles.png"), nullptr);
     EXPECT_EQ(ResourceManager::getTexture("@tiles.png")->getSize(), sf::Vector2u(48, 30));
@@ -153,10 +137,10 @@ TEST_F(ResourceManagerWindowTest, AFrameSizeThatDoesNotFitFailsTheSheet)
     const std::pair<int, int> sizes[] = { { 0, 4 }, { 4, -1 }, { 8, 4 } };
     for (const auto& [w, h] : sizes) {
         ResourceManager::PostProcessingEntry entry { w, h };
-        EXPECT_EQ(processImage("small.png", entry, false), -1) << w << " x " << h;
+        EXPECT_EQ(ResourceManager::processImage("small.png", entry, false), -1) << w << " x " << h;
     }
     ResourceManager::PostProcessingEntry entry { 4, 4 };
-    EXPECT_EQ(processImage("absent.png", entry, false), -1);
+    EXPECT_EQ(ResourceManager::processImage("absent.png", entry, false), -1);
     EXPECT_TRUE(logContains("failed to get preTexture for \"absent.png\""));
 }
 
@@ -172,7 +156,7 @@ TEST_F(ResourceManagerWindowTest, FinishingLoadsTheShaderAndFiltersTheFonts)
         { task(Task::FONT, "Tiny_04b.ttf", 0.0f), task(Task::FONT, "NotoSansCJKkr-Regular.otf", 1.0f) }, false, false,
         true, 2);
     ASSERT_TRUE(waitForLoaders());
-    finishInitialization(false);
+    ResourceManager::finishInitialization(false);
     ASSERT_TRUE(ResourceManager::isInitializationFinished());
     sf::Shader* shader = ResourceManager::getShader("postprocessing.frag");
     ASSERT_NE(shader, nullptr);
@@ -208,7 +192,7 @@ TEST_F(ResourceManagerWindowTest, PaletteSwappedTexturesAndTheirReload)
     publishConfig(false);
     ResourceManager::initializeWithTasks(
         { task(Task::IMAGE_WITH_MASK, "bat.png"), task(Task::PALETTE_DATABASE, "") }, false, false, false);
-    finishInitialization(false);
+    ResourceManager::finishInitialization(false);
 
     sf::Texture* plain = ResourceManager::getTexture("bat.png");
     ASSERT_NE(plain, nullptr);
@@ -249,7 +233,7 @@ TEST_F(ResourceManagerWindowTest, UploadsDuringRepeatTasksEndAndEveryTextureIsRe
         for (int i = 0; i < imageCount; ++i)
             ResourceManager::getTexture("r" + std::to_string(i) + ".png");
     }
-    finishInitialization(false);
+    ResourceManager::finishInitialization(false);
     for (int i = 0; i < imageCount; ++i) {
         sf::Texture* texture = ResourceManager::getTexture("r" + std::to_string(i) + ".png");
         ASSERT_NE(texture, nullptr);

@@ -2,7 +2,6 @@
 #include "resources/gfx/ParticleLevelInterface.h"
 #include "resources/gfx/ParticleSystem.h"
 #include "resources/gfx/Sprite.h"
-#include "support/DriverAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +36,6 @@ public:
 };
 
 class ParticleSystemWindowTest : public ::testing::Test {
-    DriverAllocationsIgnored driverAllocations;
-
 protected:
     void SetUp() override { ASSERT_TRUE(target.create(128, 128)); }
 

@@ -1,5 +1,4 @@
 #include "resources/gfx/Sprite.h"
-#include "support/DriverAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +18,6 @@ sf::Color frameColour(int frame)
 }
 
 class SpriteWindowTest : public ::testing::Test {
-    DriverAllocationsIgnored driverAllocations;
-
 protected:
     void SetUp() override
     {

@@ -1,5 +1,4 @@
 #include "resources/gfx/TFont.h"
-#include "support/DriverAllocations.h"
 
 #include "support/TempFolderTest.h"
 
@@ -9,12 +8,9 @@
 
 namespace {
 
-// The software GL driver keeps a few bytes from its first textured draw that it never frees; they are not
-// ours, so the leak checker does not count allocations made while the font draws.
 void drawText(TFont& font, sf::RenderTarget& target, sf::Color color, bool tight, const std::string& text, float x,
     float y, float spaceAdvance)
 {
-    DriverAllocationsIgnored driverAllocations;
     font.draw(target, color, tight, text, x, y, spaceAdvance);
 }
 
