@@ -42,6 +42,16 @@ std::vector<std::string> keepGlDriverLoaded()
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         return {};
+    // A connection of its own stays open for the whole run: when the last client leaves, the X server resets,
+    // and a test opening the display during that reset is refused (the multimedia library then aborts).
+    // Without the connection the context below would be the only client and would leave before any test.
+    // An unreachable display also means no context and nothing kept.
+    using OpenDisplay = void* (*)(const char*);
+    const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    static void* connection = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
+    if (connection == nullptr)
+        return {};
+
     std::vector<std::string>& before = mappedBefore();
     before = loadedModules();
     std::sort(before.begin(), before.end());

@@ -11,7 +11,9 @@
 // module>". On some machines this happens, on others it does not. The window-test program calls this once at
 // start: it makes one GL context, notes every module that making it loaded (the GL vendor library, the DRI
 // driver and what they pull in; no name or path is assumed) and opens each again with RTLD_NODELETE, so the
-// driver stays mapped and its blocks stay reachable through its globals. Without a display it does nothing.
+// driver stays mapped and its blocks stay reachable through its globals. It also keeps one connection to the
+// display open until the process ends, so the X server never resets between tests. Without a reachable
+// display it does nothing.
 //
 // Returns the paths of the modules kept loaded (empty when there is no display or nothing new was loaded).
 // Call at most once, before any other thread uses GL.
