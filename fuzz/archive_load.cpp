@@ -1,34 +1,28 @@
-// Loads the fuzzer's bytes as "data.trz" from a working folder of its own: no size, length or count read
-// from the archive may allocate beyond the inflated content or read past it, and a damaged archive must
-// leave nothing loaded.
-#include "FuzzWorkFolder.h"
+// Loads the fuzzer's bytes as the compressed content of "data.trz", from memory: no size, length or count read
+// from the archive may allocate beyond the inflated content or read past it, and a damaged archive must leave
+// nothing loaded.
 #include "base/Log.h"
 #include "resources/ResourceArchive.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorkFolder work("archive");
-    FuzzWorkFolder::writeInput("data.trz", data, size);
-    {
-        ResourceArchive archive;
-        archive.load();
-        if (archive.isLoaded()) {
-            // A loaded archive always has its three texts.
-            if (archive.getRoomsText() == nullptr || archive.getPalettesText() == nullptr
-                || archive.getAttacksText() == nullptr)
-                std::abort();
-            archive.freeMemoryBlocks(false);
-        } else if (archive.getBlockCount() != 0 || archive.getRoomsText() != nullptr) {
+    Log::reportingLevel = -1; // the logger is not initialised: nothing to write to
+    std::istringstream compressed(std::string(reinterpret_cast<const char*>(data), size));
+    ResourceArchive archive;
+    archive.loadFrom(compressed);
+    if (archive.isLoaded()) {
+        // A loaded archive always has its three texts.
+        if (archive.getRoomsText() == nullptr || archive.getPalettesText() == nullptr
+            || archive.getAttacksText() == nullptr)
             std::abort();
-        }
+        archive.freeMemoryBlocks(false);
+    } else if (archive.getBlockCount() != 0 || archive.getRoomsText() != nullptr) {
+        std::abort();
     }
-    std::filesystem::remove("data.trz");
     return 0;
 }

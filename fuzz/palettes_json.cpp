@@ -1,29 +1,25 @@
-// Loads a "palettes.json" holding the fuzzer's bytes: whatever the file holds, loading must not fail
-// unsafely, a refused file must leave the database as it was, and a loaded one must save and read back to
-// the same groups.
-#include "FuzzWorkFolder.h"
+// Loads a "palettes.json" text from the fuzzer's bytes in memory: whatever it holds, loading must not fail
+// unsafely, a refused text must leave the database as it was, and a loaded one must write and read back to the
+// same groups.
 #include "base/Log.h"
 #include "resources/PaletteDatabase.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 bool sameGroups()
 {
-    // Compares the database against itself after a save and a load.
+    // Compares the database against itself after writing and reading back its text.
     std::vector<PaletteDatabase::PaletteGroup> before;
     for (const std::string& name : PaletteDatabase::getPaletteGroupNames())
         before.push_back(PaletteDatabase::getPaletteGroup(name));
-    if (!PaletteDatabase::saveScripts()) {
-        return false;
-    }
+    const std::string text = PaletteDatabase::scriptsText();
     PaletteDatabase::clear();
-    if (!PaletteDatabase::loadScripts() || PaletteDatabase::getPaletteGroupNames().size() != before.size())
+    if (!PaletteDatabase::loadScriptsFromText(text) || PaletteDatabase::getPaletteGroupNames().size() != before.size())
         return false;
     for (const PaletteDatabase::PaletteGroup& group : before) {
         const PaletteDatabase::PaletteGroup loaded = PaletteDatabase::getPaletteGroup(group.name);
@@ -44,15 +40,14 @@ bool sameGroups()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorkFolder work("palettes-json");
-    FuzzWorkFolder::writeInput("palettes.json", data, size);
-    // A marker group that a refused file must leave in place.
+    Log::reportingLevel = -1; // the logger is not initialised: nothing to write to
+    // A marker group that a refused text must leave in place.
     PaletteDatabase::clear();
     PaletteDatabase::PaletteGroup marker;
     marker.name = "\x01marker";
     PaletteDatabase::setPaletteGroup(marker);
 
-    if (!PaletteDatabase::loadScripts()) {
+    if (!PaletteDatabase::loadScriptsFromText(std::string_view(reinterpret_cast<const char*>(data), size))) {
         if (PaletteDatabase::getPaletteGroupNames() != std::vector<std::string> { marker.name })
             std::abort();
         return 0;

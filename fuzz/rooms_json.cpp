@@ -1,25 +1,19 @@
-// Loads a custom world's "rooms.json" holding the fuzzer's bytes: whatever the file holds, loading must not
-// fail unsafely; a refused file must leave the database empty; a loaded world must write itself back and read
-// back to the same rooms, and the rewritten file must be the same bytes when written again.
-#include "FuzzWorkFolder.h"
+// Loads a custom world's "rooms.json" text from the fuzzer's bytes in memory: whatever it holds, loading must
+// not fail unsafely; a refused text must leave the database empty; a loaded world must write itself (the writer
+// reads every world back before it writes it) and read back to the same rooms, and the rewritten text must be
+// the same bytes when written again.
+#include "base/Log.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
-
-std::string readAll(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool sameRooms(const RoomDatabase& a, const RoomDatabase& b)
 {
@@ -43,28 +37,29 @@ bool sameRooms(const RoomDatabase& a, const RoomDatabase& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorkFolder work("rooms-json");
-    FuzzWorkFolder::writeInput("rooms.json", data, size);
-
-    RoomDatabase world(false, "rooms.json");
-    const int firstCount = world.getRoomCount();
-    // Loading the same file again gives the same answer; a refusal leaves what the database held.
-    if (!world.loadRooms()) {
+    Log::reportingLevel = -1; // the logger is not initialised: nothing to write to
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // No file of that name exists: the databases start empty and read only the texts given to them.
+    const char* const path = "/nonexistent/tarnvel-fuzz/rooms.json";
+    RoomDatabase world(false, path);
+    // A refusal leaves what the database held.
+    if (!world.loadRoomsFromText(input)) {
         const std::vector<std::pair<int, int>> fresh(RoomDatabase::ACT_COUNT, { 12, 8 });
-        if (firstCount != 0 || world.getRoomCount() != 0 || world.countAllRooms() != 0
-            || world.getActDimensions() != fresh || !world.getWorldName().empty())
+        if (world.getRoomCount() != 0 || world.countAllRooms() != 0 || world.getActDimensions() != fresh
+            || !world.getWorldName().empty())
             std::abort();
         return 0;
     }
-    if (world.getRoomCount() != firstCount || world.countAllRooms() != firstCount)
+    if (world.countAllRooms() != world.getRoomCount())
         std::abort();
-    if (!world.writeRoomsFile())
+    std::string first;
+    if (!world.writeRoomsText(first))
         std::abort();
-    const std::string first = readAll("rooms.json");
-    RoomDatabase again(false, "rooms.json");
-    if (!sameRooms(world, again))
+    RoomDatabase again(false, path);
+    if (!again.loadRoomsFromText(first) || !sameRooms(world, again))
         std::abort();
-    if (!again.writeRoomsFile() || readAll("rooms.json") != first)
+    std::string second;
+    if (!again.writeRoomsText(second) || second != first)
         std::abort();
     return 0;
 }

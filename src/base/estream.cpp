@@ -73,55 +73,86 @@ void estream::noteWrite()
         writeEnd_ = std::max(writeEnd_, position);
 }
 
-std::streamoff estream::remaining()
+namespace {
+
+// The bytes between the read position and the end of the stream, or -1 when the stream cannot tell.
+std::streamoff remaining(std::istream& in)
 {
-    std::streamoff here = static_cast<std::streamoff>(tellg());
+    std::streamoff here = static_cast<std::streamoff>(in.tellg());
     if (here < 0)
         return -1;
-    seekg(0, std::ios::end);
-    std::streamoff end = static_cast<std::streamoff>(tellg());
-    seekg(here, std::ios::beg);
+    in.seekg(0, std::ios::end);
+    std::streamoff end = static_cast<std::streamoff>(in.tellg());
+    in.seekg(here, std::ios::beg);
     return end < here ? -1 : end - here;
+}
+
+} // namespace
+
+std::istream& estream::readInt32(std::istream& in, int32_t& value)
+{
+    return in.read(reinterpret_cast<char*>(&value), 4);
+}
+
+std::istream& estream::readInt32(std::istream& in, float& value)
+{
+    return in.read(reinterpret_cast<char*>(&value), 4);
+}
+
+std::istream& estream::readByte(std::istream& in, bool& value)
+{
+    uint8_t byte = 0;
+    if (in.read(reinterpret_cast<char*>(&byte), 1))
+        value = byte != 0;
+    return in;
+}
+
+std::istream& estream::readByte(std::istream& in, uint8_t& value)
+{
+    return in.read(reinterpret_cast<char*>(&value), 1);
+}
+
+std::istream& estream::readString(std::istream& in, std::string& value)
+{
+    int32_t length = 0;
+    if (!readInt32(in, length))
+        return in;
+    // The file is outside input: a damaged length must neither allocate wildly nor read past the end.
+    if (length < 0 || length > remaining(in)) {
+        in.setstate(std::ios::failbit);
+        return in;
+    }
+    value.assign(static_cast<size_t>(length), '\0');
+    return in.read(value.data(), length);
 }
 
 estream& estream::readInt32(int32_t& value)
 {
-    read(reinterpret_cast<char*>(&value), 4);
+    readInt32(*this, value);
     return *this;
 }
 
 estream& estream::readInt32(float& value)
 {
-    read(reinterpret_cast<char*>(&value), 4);
+    readInt32(*this, value);
     return *this;
 }
 
 estream& estream::readByte(bool& value)
 {
-    uint8_t byte = 0;
-    if (read(reinterpret_cast<char*>(&byte), 1))
-        value = byte != 0;
+    readByte(*this, value);
     return *this;
 }
 
 estream& estream::readByte(uint8_t& value)
 {
-    read(reinterpret_cast<char*>(&value), 1);
+    readByte(*this, value);
     return *this;
 }
 
 estream& estream::readString(std::string& value)
 {
-    int32_t length = 0;
-    if (!readInt32(length))
-        return *this;
-    // The file is outside input: a damaged length must neither allocate wildly nor read past the end.
-    if (length < 0 || length > remaining()) {
-        setstate(std::ios::failbit);
-        return *this;
-    }
-    value.assign(static_cast<size_t>(length), '\0');
-    read(value.data(), length);
+    readString(*this, value);
     return *this;
 }
 

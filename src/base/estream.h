@@ -23,6 +23,14 @@ public:
     // fails the stream before anything is allocated.
     estream& readString(std::string& value);
 
+    // The same reads from any input stream (the members above read through them); a stream that cannot tell
+    // its length refuses every string.
+    static std::istream& readInt32(std::istream& in, int32_t& value);
+    static std::istream& readInt32(std::istream& in, float& value);
+    static std::istream& readByte(std::istream& in, bool& value);
+    static std::istream& readByte(std::istream& in, uint8_t& value);
+    static std::istream& readString(std::istream& in, std::string& value);
+
     estream& writeInt32(int32_t value);
     estream& writeInt32(float value);
     estream& writeByte(bool value);
@@ -40,7 +48,6 @@ public:
 
 private:
     void noteWrite();
-    std::streamoff remaining();
 
     std::string path_;
     bool quiet_;

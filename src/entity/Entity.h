@@ -171,8 +171,9 @@ public:
     bool buildHealthBar(sf::RectangleShape& background, sf::RectangleShape& fill) const;
 
     // The entity list this entity stands in, or null: written by Level::addEntity and Level::setEntities, and
-    // cleared by whoever erases the entity from that list (clearEntityListMark). Lets the level refuse a second
-    // add without searching the list.
+    // cleared by whoever erases the entity from that list (clearEntityListMark). Lets the level accept a first
+    // add without searching the list; a marked entity is looked for in the list before it is refused, so a
+    // mark left behind by code that dropped the entity does not keep it out.
     const EntityList* getEntityListMark() const { return entityListMark; }
     void setEntityListMark(const EntityList* list) { entityListMark = list; }
     void clearEntityListMark() { entityListMark = nullptr; }

@@ -45,6 +45,8 @@ Level::Level(int newRoomsX, int newRoomsY, int newRoomWidth, int newRoomHeight, 
                      << " x " << newRoomHeight << " tiles; using one room of one tile";
         newRoomsX = newRoomsY = newRoomWidth = newRoomHeight = 1;
     }
+    makeSoundEvent = makeSoundNetEvent;
+    makeGlobalSoundEvent = makeGlobalSoundNetEvent;
     roomsX = newRoomsX;
     roomsY = newRoomsY;
     roomWidth = newRoomWidth;
@@ -144,9 +146,15 @@ void Level::addEntity(std::shared_ptr<Entity>& entity)
     entity->isServerSide = isServerSide;
     entity->isClientSide = isClientSide;
     if (entities != nullptr && entity->getEntityListMark() == entities) {
-        LOG(L_ERROR) << "Level::addEntity"
-                     << ": FATAL ERROR: trying to add the same entity twice!";
-        return;
+        // The mark answers quickly, but only the list itself can say the entity is still in it: code that
+        // emptied, rebuilt or erased from the list without clearing the mark must not keep the entity out for
+        // good.
+        if (std::find(entities->begin(), entities->end(), entity) != entities->end()) {
+            LOG(L_ERROR) << "Level::addEntity"
+                         << ": FATAL ERROR: trying to add the same entity twice!";
+            return;
+        }
+        entity->clearEntityListMark();
     }
     if (entities == nullptr) {
         LOG(L_ERROR) << "Level::addEntity"
@@ -298,18 +306,18 @@ bool Level::isPointInWater(float px, float py) const
 
 void Level::playSound(sf::Vector2f position, std::uint8_t playerIndex, const std::string& soundName)
 {
-    if (isClientSide)
+    if (isClientSide || !makeSoundEvent)
         return;
-    std::shared_ptr<Entity> event = makeSoundNetEvent(soundName, position, playerIndex);
+    std::shared_ptr<Entity> event = makeSoundEvent(soundName, position, playerIndex);
     if (event)
         addEntity(event);
 }
 
 void Level::playSoundVariant(const std::string& soundName, std::uint8_t playerIndex)
 {
-    if (isClientSide)
+    if (isClientSide || !makeGlobalSoundEvent)
         return;
-    std::shared_ptr<Entity> event = makeGlobalSoundNetEvent(soundName, playerIndex);
+    std::shared_ptr<Entity> event = makeGlobalSoundEvent(soundName, playerIndex);
     if (event)
         addEntity(event);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,7 +53,8 @@ public:
     void setEntities(EntityList* list);
     EntityList* getEntities() const { return entities; }
     // The one way into the world: copies the level's network marks into the entity, appends it to the entity
-    // list and gives it this level. An entity that already stands in the list is refused with an ERROR.
+    // list and gives it this level. An entity that already stands in the list is refused with an ERROR; one
+    // that has left it, by whatever path, may be added again.
     void addEntity(std::shared_ptr<Entity>& entity);
     // Marks every room-placed entity dead and removable, except those that keep on a room clear
     // (Entity::keepsOnRoomClear: items that somebody holds or owns).
@@ -153,7 +155,9 @@ public:
     void generateDisplayIndices();
     // Auto-tiles the rectangle widened by one tile and rebuilds only the chunks it touches.
     void updateDisplayIndices(int x0, int y0, int x1, int y1);
-    // Single-tile edits; false (ERROR) outside the grid, where nothing changes.
+    // Single-tile edits; false (ERROR) outside the grid, where no tile changes. A server-side level queues each
+    // edit for its clients: setTileSolid only inside the grid, setTilePlatform only with sendUpdate, and before
+    // its bounds test.
     bool setTileSolid(int x, int y, bool solid, bool updateDisplay);
     bool setTilePlatform(int x, int y, bool platform, bool updateDisplay, bool sendUpdate);
     // Writes one fluid cell; false (ERROR) outside the fluid grid.
@@ -281,6 +285,11 @@ public:
     std::set<std::shared_ptr<Entity>> activeBosses;
     // Rebuilt every step: list t holds the living, targetable units that team t may target.
     std::array<std::vector<std::shared_ptr<Unit>>, TEAM_COUNT> targetsByTeam;
+
+    // Where playSound and playSoundVariant get their replicated events: the network events' makers
+    // (net/events/NetEvent.h) unless a test puts its own here. An empty maker, or a null event, adds nothing.
+    std::function<std::shared_ptr<Entity>(const std::string&, sf::Vector2f, std::uint8_t)> makeSoundEvent;
+    std::function<std::shared_ptr<Entity>(const std::string&, std::uint8_t)> makeGlobalSoundEvent;
 
 private:
     // A short description for log lines ("type 3, floor 2").

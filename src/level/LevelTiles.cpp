@@ -330,15 +330,16 @@ bool Level::setTileSolid(int x, int y, bool solid, bool updateDisplay)
 
 bool Level::setTilePlatform(int x, int y, bool platform, bool updateDisplay, bool sendUpdate)
 {
+    // The record is queued before the bounds test: the clients' grids are the server's, so a client applies an
+    // out-of-bounds record with the same refusal and ERROR line as here, and nothing changes anywhere.
+    if (sendUpdate && isServerSide)
+        queueTileChange(x, y, platform, updateDisplay, true);
     Tile* tile = getTile(x, y);
     if (tile == nullptr) {
-        // Refused here, so it is not sent either: the clients would refuse it just the same.
         LOG(L_ERROR) << "Level::setTilePlatform"
                      << ": index out of bounds! x=" << x << " y=" << y << " w=" << width << " h=" << height;
         return false;
     }
-    if (sendUpdate && isServerSide)
-        queueTileChange(x, y, platform, updateDisplay, true);
     if (platform) {
         tile->type = Tile::PLATFORM;
         tile->midground = levelType == 7 ? 41 : 2;

@@ -22,6 +22,7 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -184,6 +185,35 @@ public:
 
     const std::string& problem() const { return problem_; }
 
+    // The checks on a room record that the database itself relies on; the record's own members are the
+    // room's to read.
+    bool checkRecord(const rapidjson::Value& record, const std::string& where)
+    {
+        if (!record.IsObject())
+            return fail(where + " is not an object");
+        auto entities = record.FindMember("entities");
+        if (entities == record.MemberEnd())
+            return true;
+        if (!entities->value.IsArray())
+            return fail(where + ": \"entities\" is not an array");
+        for (rapidjson::SizeType e = 0; e < entities->value.Size(); ++e) {
+            const auto& entity = entities->value[e];
+            const std::string at = where + ".entities[" + std::to_string(e) + "]";
+            if (!entity.IsObject())
+                return fail(at + " is not an object");
+            for (const char* key : { "x", "y" }) {
+                auto coordinate = entity.FindMember(key);
+                if (coordinate == entity.MemberEnd())
+                    continue;
+                if (!coordinate->value.IsNumber())
+                    return fail(at + ": \"" + key + "\" is not a number");
+                if (std::fabs(coordinate->value.GetDouble()) > MAX_ENTITY_OFFSET)
+                    return fail(at + ": \"" + key + "\" lies outside every level");
+            }
+        }
+        return true;
+    }
+
 private:
     bool fail(const std::string& problem)
     {
@@ -262,35 +292,6 @@ private:
                     || !readSide(size, "resize_height", where, resizeHeight))
                     return false;
                 world.resizes[static_cast<int>(i)] = { resizeWidth, resizeHeight };
-            }
-        }
-        return true;
-    }
-
-    // The checks on a room record that the database itself relies on; the record's own members are the
-    // room's to read.
-    bool checkRecord(const rapidjson::Value& record, const std::string& where)
-    {
-        if (!record.IsObject())
-            return fail(where + " is not an object");
-        auto entities = record.FindMember("entities");
-        if (entities == record.MemberEnd())
-            return true;
-        if (!entities->value.IsArray())
-            return fail(where + ": \"entities\" is not an array");
-        for (rapidjson::SizeType e = 0; e < entities->value.Size(); ++e) {
-            const auto& entity = entities->value[e];
-            const std::string at = where + ".entities[" + std::to_string(e) + "]";
-            if (!entity.IsObject())
-                return fail(at + " is not an object");
-            for (const char* key : { "x", "y" }) {
-                auto coordinate = entity.FindMember(key);
-                if (coordinate == entity.MemberEnd())
-                    continue;
-                if (!coordinate->value.IsNumber())
-                    return fail(at + ": \"" + key + "\" is not a number");
-                if (std::fabs(coordinate->value.GetDouble()) > MAX_ENTITY_OFFSET)
-                    return fail(at + ": \"" + key + "\" lies outside every level");
             }
         }
         return true;
@@ -399,6 +400,36 @@ private:
     std::string problem_;
 };
 
+// Writes the room's record as the world file holds it and reads it back as the loader would for a room of
+// that act size and type. False with the loader's reason when the loader would refuse the record.
+bool recordReadsBack(const Room& room, int type, int cellWidth, int cellHeight, std::string& problem)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    room.writeRecord(writer);
+    rapidjson::Document record;
+    record.Parse<PARSE_FLAGS>(buffer.GetString(), buffer.GetSize());
+    if (record.HasParseError()) {
+        problem = "its record is not valid JSON";
+        return false;
+    }
+    if (nestingDepth(record, RoomDatabase::MAX_NESTING_DEPTH) > RoomDatabase::MAX_NESTING_DEPTH - 5) {
+        problem = "its entity properties nest too deeply";
+        return false;
+    }
+    WorldReader reader(false);
+    if (!reader.checkRecord(record, "the record")) {
+        problem = reader.problem();
+        return false;
+    }
+    Room loaded(room.act, 0, 1, 1, cellWidth, cellHeight);
+    if (!loaded.load(record, type)) {
+        problem = "the loader refuses its record";
+        return false;
+    }
+    return true;
+}
+
 // Reads a whole file of at most maxSize bytes; false when it cannot be opened, read or is too large.
 enum class ReadResult { OK, CANNOT_OPEN, TOO_LARGE };
 
@@ -468,7 +499,6 @@ bool RoomDatabase::loadRooms()
 {
     LOG(L_INFO) << "RoomDatabase::loadRooms()";
 
-    rapidjson::Document document;
     const ResourceArchive* archive = ResourceManager::getArchive();
     // The archive's copy belongs to the game: read only while its settings are handed over.
     if (builtIn && ResourceManager::getSettings() && archive && archive->isLoaded()) {
@@ -478,26 +508,41 @@ bool RoomDatabase::loadRooms()
             return false;
         }
         LOG(L_INFO) << "Got room data!";
+        rapidjson::Document document;
         document.Parse<PARSE_FLAGS>(text, std::strlen(text));
         if (document.HasParseError()) {
             LOG(L_ERROR) << LOAD << "Error parsing rooms.json in data.trz!";
             return false;
         }
-    } else {
-        std::string text;
-        const ReadResult result = readWholeFile(filePath, text);
-        if (result == ReadResult::CANNOT_OPEN) {
-            LOG(L_ERROR) << LOAD << "Failed to open " << filePath << ". Does it exist?";
-            return false;
-        }
-        if (result == ReadResult::OK)
-            document.Parse<PARSE_FLAGS>(text.data(), text.size());
-        if (result != ReadResult::OK || document.HasParseError()) {
-            LOG(L_ERROR) << LOAD << "Error parsing " << filePath;
-            return false;
-        }
+        return takeWorld(document);
     }
+    std::string text;
+    const ReadResult result = readWholeFile(filePath, text);
+    if (result == ReadResult::CANNOT_OPEN) {
+        LOG(L_ERROR) << LOAD << "Failed to open " << filePath << ". Does it exist?";
+        return false;
+    }
+    if (result != ReadResult::OK) {
+        LOG(L_ERROR) << LOAD << "Error parsing " << filePath;
+        return false;
+    }
+    return loadRoomsFromText(text);
+}
 
+bool RoomDatabase::loadRoomsFromText(std::string_view text)
+{
+    rapidjson::Document document;
+    if (text.size() <= MAX_FILE_SIZE)
+        document.Parse<PARSE_FLAGS>(text.data(), text.size());
+    if (text.size() > MAX_FILE_SIZE || document.HasParseError()) {
+        LOG(L_ERROR) << LOAD << "Error parsing " << filePath;
+        return false;
+    }
+    return takeWorld(document);
+}
+
+bool RoomDatabase::takeWorld(const rapidjson::Value& document)
+{
     LoadedWorld world;
     WorldReader reader(!builtIn);
     if (!reader.read(document, world)) {
@@ -544,13 +589,40 @@ bool RoomDatabase::loadRooms()
 bool RoomDatabase::writeRoomsFile()
 {
     const char* const WRITE = "RoomDatabase::writeRoomsFile";
+    std::string text;
+    if (!writeRoomsText(text))
+        return false;
     if (!builtIn && filePath.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(filePath.parent_path(), ec);
         if (ec) {
             LOG(L_ERROR) << WRITE << ": Failed to create the folder " << filePath.parent_path() << ": " << ec.message();
+            lastError = "Could not write " + filePath.string();
             return false;
         }
+    }
+    // The new world goes beside the old file first, so that a failed write keeps the previous world.
+    if (!replaceFileContents(filePath, text, WRITE)) {
+        lastError = "Could not write " + filePath.string();
+        return false;
+    }
+    return true;
+}
+
+bool RoomDatabase::writeRoomsText(std::string& out)
+{
+    const auto refuse = [this](const std::string& message) {
+        lastError = message;
+        LOG(L_ERROR) << "RoomDatabase::writeRoomsFile - Not writing " << filePath << ": " << message;
+        return false;
+    };
+    // The reader refuses a whole world for one act size outside its limits; such a size is never written.
+    const std::size_t specified = std::min(actDimensions.size(), static_cast<std::size_t>(ACT_COUNT));
+    for (std::size_t i = 0; i < specified; ++i) {
+        const auto [width, height] = actDimensions[i];
+        if (width < 1 || height < 1 || width > MAX_CELL_SIDE || height > MAX_CELL_SIDE)
+            return refuse("Act " + std::to_string(i) + " is " + std::to_string(width) + " x " + std::to_string(height)
+                + " tiles per cell; each side must be 1 to " + std::to_string(MAX_CELL_SIDE));
     }
 
     rapidjson::StringBuffer buffer;
@@ -572,7 +644,6 @@ bool RoomDatabase::writeRoomsFile()
     writer.Key("_comment");
     writer.String(FILE_COMMENT);
 
-    const std::size_t specified = std::min(actDimensions.size(), static_cast<std::size_t>(ACT_COUNT));
     writer.Key("act_specifications");
     writer.StartArray();
     for (std::size_t i = 0; i < specified; ++i) {
@@ -612,8 +683,20 @@ bool RoomDatabase::writeRoomsFile()
     writer.EndArray();
     writer.EndObject();
 
-    // The new world goes beside the old file first, so that a failed write keeps the previous world.
-    return replaceFileContents(filePath, std::string_view(buffer.GetString(), buffer.GetSize()), WRITE);
+    // The world is read back exactly as the next load will read it: a world the game would refuse to open
+    // is never written, since the next save would then rewrite it without the rooms it lost.
+    if (buffer.GetSize() > MAX_FILE_SIZE)
+        return refuse("The world would be larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
+    rapidjson::Document document;
+    document.Parse<PARSE_FLAGS>(buffer.GetString(), buffer.GetSize());
+    if (document.HasParseError())
+        return refuse("The world would not be valid JSON");
+    LoadedWorld readBack;
+    WorldReader reader(!builtIn);
+    if (!reader.read(document, readBack))
+        return refuse("The world would not load again: " + reader.problem());
+    out.assign(buffer.GetString(), buffer.GetSize());
+    return true;
 }
 
 Room* RoomDatabase::getRandomRoom(Room& templateRoom, std::map<std::string, int>& roomUseCounts)
@@ -823,6 +906,27 @@ bool RoomDatabase::saveRoom(Room& room)
         return refuse("Invalid room type " + std::to_string(type));
     if (static_cast<std::size_t>(room.act) >= actDimensions.size())
         return refuse("Act " + std::to_string(room.act) + " has no dimensions");
+    // Every room of an act is read back at the act's cell size, so a room of another size (resized on its
+    // own, or moved from another act) would make the next load refuse the whole world.
+    const auto [cellWidth, cellHeight] = actDimensions[static_cast<std::size_t>(room.act)];
+    if (cellWidth < 1 || cellHeight < 1 || cellWidth > MAX_CELL_SIDE || cellHeight > MAX_CELL_SIDE)
+        return refuse("Act " + std::to_string(room.act) + " is " + std::to_string(cellWidth) + " x "
+            + std::to_string(cellHeight) + " tiles per cell; each side must be 1 to " + std::to_string(MAX_CELL_SIDE));
+    const int wantedWidth = cellsWide(type) * cellWidth;
+    const int wantedHeight = cellsHigh(type) * cellHeight;
+    bool gridMatches = room.width == wantedWidth && room.height == wantedHeight
+        && room.tiles.size() == static_cast<std::size_t>(wantedWidth);
+    for (const auto& column : room.tiles)
+        gridMatches = gridMatches && column.size() == static_cast<std::size_t>(wantedHeight);
+    if (!gridMatches)
+        return refuse("Room " + room.uid + " is " + std::to_string(room.width) + " x " + std::to_string(room.height)
+            + " tiles, but a room of type " + std::to_string(type) + " in act " + std::to_string(room.act) + " must be "
+            + std::to_string(wantedWidth) + " x " + std::to_string(wantedHeight) + ": resize the room or the act");
+    if (room.worldSkyType < 0 || room.worldSkyType > 5)
+        return refuse("Room " + room.uid + " has sky type " + std::to_string(room.worldSkyType) + "; a sky is 0 to 5");
+    std::string problem;
+    if (!recordReadsBack(room, type, cellWidth, cellHeight, problem))
+        return refuse("Room " + room.uid + " would not load again: " + problem);
     auto previous = roomsByUid.find(room.uid);
     const Room* old = (!room.uid.empty() && previous != roomsByUid.end()) ? previous->second : nullptr;
     if (countStoredTiles() - (old != nullptr ? tilesOf(*old) : 0) + tilesOf(room) > MAX_TOTAL_TILES)
@@ -875,7 +979,6 @@ bool RoomDatabase::saveRoom(Room& room)
 
     if (!writeRoomsFile()) {
         // The room stays stored, so that the editor may save again once the file can be written.
-        lastError = "Could not write " + filePath.string();
         LOG(L_ERROR) << "RoomDatabase::saveRoom(...) - " << lastError;
         return false;
     }

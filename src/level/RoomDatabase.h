@@ -1,11 +1,14 @@
 #pragma once
 
+#include <rapidjson/fwd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,9 +61,15 @@ public:
     // resource manager holds settings) into the database. False after an ERROR line when the file is missing,
     // unreadable or refused; the database is then left as it was.
     bool loadRooms();
-    // Writes the whole database to the world file. False when the file could not be written; the previous
-    // file is then untouched.
+    // Reads a world from text, as loadRooms reads the file's contents (the ERROR lines name the file path).
+    bool loadRoomsFromText(std::string_view text);
+    // Writes the whole database to the world file. False when the file could not be written, or when the
+    // world would not load again (an act size outside 1 to MAX_CELL_SIDE, or anything else the reader
+    // refuses: the reason is in lastError); the previous file is then untouched.
     bool writeRoomsFile();
+    // The text writeRoomsFile writes, read back as the loader reads it; false (out unchanged, the reason in
+    // lastError, an ERROR line) when the loader would refuse it.
+    bool writeRoomsText(std::string& out);
 
     // A stored room of the template's act and room type, the least used one in roomUseCounts (ties broken
     // by one random draw), or null after an ERROR line when the type has no rooms. The stored room takes
@@ -79,7 +88,9 @@ public:
     static bool roomFitsBelow(const Room& above, const Room& below);
 
     // Stores a copy of the room (replacing the stored room of the same uid) and rewrites the file. False
-    // with the reason in lastError when the room is refused or the file could not be written.
+    // with the reason in lastError when the room is refused or the file could not be written. A room the
+    // loader would refuse is refused here and not stored: one whose grid is not its act's cell size times
+    // its type's cells, a sky type outside 0 to 5, or a record the loader refuses for any other reason.
     bool saveRoom(Room& room);
     // A new blank room for the editor, owned by the caller and not stored.
     std::unique_ptr<Room> createNewRoomOfType(int act, int roomType, int gridWidth, int gridHeight);
@@ -132,6 +143,8 @@ public:
     int getRoomCount() const { return static_cast<int>(roomsByUid.size()); }
 
 private:
+    // Checks a parsed world document and, when the reader accepts it, takes it as a whole.
+    bool takeWorld(const rapidjson::Value& document);
     // Deletes every stored room and empties the tables.
     void clearRooms();
     // Where the stored room lives: its act and type list; false when no list holds it.

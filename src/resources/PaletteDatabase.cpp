@@ -210,7 +210,17 @@ bool loadFromFile()
     std::ostringstream bytes;
     bytes << in.rdbuf();
     in.close();
-    const std::string text = bytes.str();
+    return PaletteDatabase::loadScriptsFromText(bytes.str());
+}
+
+} // namespace
+
+bool PaletteDatabase::loadScriptsFromText(std::string_view text)
+{
+    if (text.size() > MAX_FILE_SIZE) {
+        LOG(L_ERROR) << LOAD << ": Failed to parse palettes.json! The file is not readable or too large.";
+        return false;
+    }
     rapidjson::Document document;
     document.Parse<PARSE_FLAGS>(text.data(), text.size());
     if (document.HasParseError()) {
@@ -221,6 +231,8 @@ bool loadFromFile()
     }
     return fillFrom(document, false);
 }
+
+namespace {
 
 void writePalette(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const PaletteDatabase::Palette& palette)
 {
@@ -274,6 +286,15 @@ bool PaletteDatabase::loadScripts()
 bool PaletteDatabase::saveScripts()
 {
     LOG(L_INFO) << SAVE << ": saving palettes to JSON...";
+    // Written beside the file first, so that a failed write keeps the previous palettes.
+    if (!replaceFileContents(FILE_NAME, scriptsText(), SAVE))
+        return false;
+    LOG(L_INFO) << SAVE << ": DONE!";
+    return true;
+}
+
+std::string PaletteDatabase::scriptsText()
+{
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     writer.SetIndent(' ', 4);
@@ -301,12 +322,7 @@ bool PaletteDatabase::saveScripts()
     }
     writer.EndArray();
     writer.EndObject();
-
-    // Written beside the file first, so that a failed write keeps the previous palettes.
-    if (!replaceFileContents(FILE_NAME, std::string_view(buffer.GetString(), buffer.GetSize()), SAVE))
-        return false;
-    LOG(L_INFO) << SAVE << ": DONE!";
-    return true;
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 PaletteDatabase::PaletteGroup PaletteDatabase::getPaletteGroup(const std::string& name)

@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Color.hpp>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,9 +51,13 @@ public:
     // refused with an ERROR line and leaves the database as it was. Returns true when the database was
     // filled from the data.
     static bool loadScripts();
+    // Fills the database from the text of a "palettes.json", as loadScripts does from the loose file.
+    static bool loadScriptsFromText(std::string_view text);
     // Writes the database to the loose "palettes.json" (pretty-printed, four-blank indent). The file is
     // replaced only once the new one is completely written. Returns false after logging on failure.
     static bool saveScripts();
+    // The text saveScripts writes.
+    static std::string scriptsText();
 
     // A copy of the group, or an empty group (after an ERROR line) when no group has that name.
     static PaletteGroup getPaletteGroup(const std::string& name);

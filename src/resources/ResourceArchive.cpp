@@ -202,9 +202,13 @@ void ResourceArchive::load()
         LOG(L_ERROR) << "Unable to load data.trz";
         return;
     }
+    loadFrom(file);
+}
+
+void ResourceArchive::loadFrom(std::istream& file)
+{
     std::ostringstream inflated;
     int ret = inflateStream(file, inflated, MAX_INFLATED_SIZE);
-    file.close();
     if (ret != Z_OK) {
         LOG(L_ERROR) << "ResourceArchive::load: data.trz is damaged (zlib result " << ret
                      << "); the loose files are used instead";

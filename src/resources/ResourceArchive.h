@@ -57,6 +57,8 @@ public:
     // true; on any failure (missing, damaged or truncated file) the failure is logged and the archive
     // keeps what it held before.
     void load();
+    // Reads an archive's compressed bytes from the stream, as load reads the file.
+    void loadFrom(std::istream& compressed);
     bool isLoaded() const { return loaded_; }
 
     // The block stored under a full record name ("gfx/gui/loading.png"), or null after logging.

@@ -1,7 +1,10 @@
 #include "entity/EntityTestSupport.h"
 
+#include "entity/EntityHandler.h"
+#include "entity/bvhTree.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "net/events/NetEvent.h"
 #include "support/TempFolderTest.h"
 
 #include <SFML/Graphics/View.hpp>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -227,6 +231,81 @@ TEST_F(LevelTest, AddingTheSameEntityTwiceIsRefused)
     EXPECT_EQ(countLines("trying to add the same entity twice"), 1);
 }
 
+// However an entity leaves the list, it may be added again; a true second add is still refused.
+struct RemovalCase {
+    const char* name;
+    std::function<void(EntityList&, const std::shared_ptr<Entity>&)> remove;
+};
+
+class EntityRemovalTest : public LevelTest, public ::testing::WithParamInterface<RemovalCase> { };
+
+TEST_P(EntityRemovalTest, ARemovedEntityComesBackOnce)
+{
+    Level level(1, 1, 4, 4, 0);
+    EntityList list;
+    level.setEntities(&list);
+    std::shared_ptr<Entity> other = std::make_shared<TestEntity>();
+    std::shared_ptr<Entity> entity = std::make_shared<TestEntity>();
+    level.addEntity(other);
+    level.addEntity(entity);
+    ASSERT_EQ(list.size(), 2u);
+
+    GetParam().remove(list, entity);
+    ASSERT_EQ(std::count(list.begin(), list.end(), entity), 0);
+
+    level.addEntity(entity);
+    EXPECT_EQ(std::count(list.begin(), list.end(), entity), 1);
+    EXPECT_EQ(countLines("trying to add the same entity twice"), 0);
+    level.addEntity(entity);
+    EXPECT_EQ(std::count(list.begin(), list.end(), entity), 1);
+    EXPECT_EQ(countLines("ERROR  : Level::addEntity: FATAL ERROR: trying to add the same entity twice!"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTest, EntityRemovalTest,
+    ::testing::Values(RemovalCase { "Erased",
+                          [](EntityList& list, const std::shared_ptr<Entity>& entity) {
+                              list.erase(std::find(list.begin(), list.end(), entity));
+                          } },
+        RemovalCase { "RemovedIf",
+            [](EntityList& list, const std::shared_ptr<Entity>& entity) {
+                std::erase_if(list, [&entity](const auto& e) { return e == entity; });
+            } },
+        RemovalCase { "ListCleared", [](EntityList& list, const std::shared_ptr<Entity>&) { list.clear(); } },
+        RemovalCase { "ListRebuilt",
+            [](EntityList& list, const std::shared_ptr<Entity>& entity) {
+                EntityList kept;
+                for (const auto& e : list) {
+                    if (e != entity)
+                        kept.push_back(e);
+                }
+                list = std::move(kept);
+            } },
+        RemovalCase { "SwappedOut",
+            [](EntityList& list, const std::shared_ptr<Entity>& entity) {
+                EntityList elsewhere;
+                list.swap(elsewhere);
+                std::erase_if(elsewhere, [&entity](const auto& e) { return e == entity; });
+                list.swap(elsewhere);
+            } },
+        RemovalCase { "StepOfTheDead",
+            [](EntityList& list, const std::shared_ptr<Entity>& entity) {
+                bvhTree tree;
+                entity->dead = true;
+                EntityHandler::step(list, tree, false);
+                entity->dead = false;
+            } },
+        RemovalCase { "InterpolateOfANetEntity",
+            [](EntityList& list, const std::shared_ptr<Entity>& entity) {
+                bvhTree tree;
+                EntityHandler::NetIdMap byNetId;
+                entity->networked = true;
+                entity->dead = true;
+                EntityHandler::interpolate(list, tree, byNetId);
+                entity->dead = false;
+                entity->networked = false;
+            } }),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LevelTest, EntitiesAlreadyInTheListAreGivenTheLevelAndCannotBeAddedAgain)
 {
     Level level(1, 1, 4, 4, 0);
@@ -285,8 +364,8 @@ TEST_F(LevelTest, RemovingRoomEntitiesSparesHeldItemsAndOtherKinds)
 // A room of 4 x 4 tiles per cell whose BIT_WIDE and BIT_TALL decide the cells it covers.
 std::unique_ptr<Room> makeRoom(int type, std::string uid = std::string())
 {
-    auto room = std::make_unique<Room>(0, type, (type & Room::BIT_WIDE) != 0 ? 2 : 1,
-        (type & Room::BIT_TALL) != 0 ? 2 : 1, 4, 4);
+    auto room = std::make_unique<Room>(
+        0, type, (type & Room::BIT_WIDE) != 0 ? 2 : 1, (type & Room::BIT_TALL) != 0 ? 2 : 1, 4, 4);
     room->uid = std::move(uid);
     return room;
 }
@@ -393,18 +472,69 @@ TEST_F(LevelTest, ParticlesStartOnlyWhenEnabled)
     EXPECT_EQ(level.getParticleSystem()->getAllocatedCount(), 1u);
 }
 
-TEST_F(LevelTest, SoundsAreNotMadeOnAClientAndWaitForNetworkEventsElsewhere)
+TEST_F(LevelTest, SoundsAreNotMadeOnAClientAndAreAddedElsewhere)
 {
-    Level level(1, 1, 4, 4, 0);
-    EntityList list;
-    level.setEntities(&list);
-    level.isClientSide = true;
-    level.playSound({ 1.f, 2.f }, 4, "misc/freeze.wav");
-    EXPECT_FALSE(logContains("network events are not built yet"));
-    level.isClientSide = false;
-    level.playSound({ 1.f, 2.f }, 4, "misc/freeze.wav");
-    level.playSoundVariant("misc/freeze.wav", 0);
-    EXPECT_TRUE(list.empty());
+    using SoundMaker = std::shared_ptr<Entity> (*)(const std::string&, sf::Vector2f, std::uint8_t);
+    using GlobalSoundMaker = std::shared_ptr<Entity> (*)(const std::string&, std::uint8_t);
+    {
+        // Out of the box a level makes the network's sound events.
+        Level level(1, 1, 4, 4, 0);
+        ASSERT_NE(level.makeSoundEvent.target<SoundMaker>(), nullptr);
+        EXPECT_EQ(*level.makeSoundEvent.target<SoundMaker>(), &makeSoundNetEvent);
+        ASSERT_NE(level.makeGlobalSoundEvent.target<GlobalSoundMaker>(), nullptr);
+        EXPECT_EQ(*level.makeGlobalSoundEvent.target<GlobalSoundMaker>(), &makeGlobalSoundNetEvent);
+    }
+
+    struct Made {
+        std::string sound;
+        sf::Vector2f position;
+        int player;
+        bool global;
+    };
+    for (const bool server : { false, true }) {
+        Level level(1, 1, 4, 4, 0);
+        EntityList list;
+        level.setEntities(&list);
+        std::vector<Made> made;
+        level.makeSoundEvent = [&made](const std::string& sound, sf::Vector2f position, std::uint8_t player) {
+            made.push_back({ sound, position, player, false });
+            return std::make_shared<TestEntity>();
+        };
+        level.makeGlobalSoundEvent = [&made](const std::string& sound, std::uint8_t player) {
+            made.push_back({ sound, {}, player, true });
+            return std::make_shared<TestEntity>();
+        };
+
+        level.isClientSide = true;
+        level.playSound({ 1.f, 2.f }, 4, "misc/freeze.wav");
+        level.playSoundVariant("misc/bomb_explode.wav", 1);
+        EXPECT_TRUE(made.empty()) << "a client copy waits for the server's events";
+        EXPECT_TRUE(list.empty());
+
+        // A local game and the server make the event and add it to the world.
+        level.isClientSide = false;
+        level.isServerSide = server;
+        level.playSound({ 1.f, 2.f }, 4, "misc/freeze.wav");
+        level.playSoundVariant("misc/bomb_explode.wav", 1);
+        ASSERT_EQ(made.size(), 2u);
+        EXPECT_EQ(made[0].sound, "misc/freeze.wav");
+        EXPECT_EQ(made[0].position, sf::Vector2f(1.f, 2.f));
+        EXPECT_EQ(made[0].player, 4);
+        EXPECT_FALSE(made[0].global);
+        EXPECT_EQ(made[1].sound, "misc/bomb_explode.wav");
+        EXPECT_EQ(made[1].player, 1);
+        EXPECT_TRUE(made[1].global);
+        ASSERT_EQ(list.size(), 2u);
+        for (const auto& event : list) {
+            EXPECT_EQ(event->level, &level);
+            EXPECT_EQ(event->isServerSide, server);
+        }
+
+        // A maker that has no event adds nothing.
+        level.makeSoundEvent = [](const std::string&, sf::Vector2f, std::uint8_t) { return nullptr; };
+        level.playSound({ 1.f, 2.f }, 4, "misc/freeze.wav");
+        EXPECT_EQ(list.size(), 2u);
+    }
 }
 
 } // namespace

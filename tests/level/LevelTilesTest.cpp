@@ -381,10 +381,10 @@ TEST_F(LevelTilesTest, PlatformCellFollowsTheLevelType)
     EXPECT_FALSE(level->getTile(0, 0)->platform);
 }
 
-TEST_F(LevelTilesTest, EditsOutsideTheGridChangeAndSendNothing)
+// Outside the grid no tile changes. The server still sends an out-of-bounds platform edit (its clients refuse it
+// with their own bounds test), but never an out-of-bounds solidity edit.
+TEST_F(LevelTilesTest, EditsOutsideTheGridChangeNothingAndOnlyPlatformEditsAreSent)
 {
-    auto level = makeTileLevel({ "...", "..." });
-    level->isServerSide = true;
     const std::vector<std::pair<int, int>> outside = {
         { -1, 0 },
         { 0, -1 },
@@ -393,15 +393,36 @@ TEST_F(LevelTilesTest, EditsOutsideTheGridChangeAndSendNothing)
         { INT_MIN, INT_MAX },
         { INT_MAX, INT_MIN },
     };
-    for (const auto& [x, y] : outside) {
-        EXPECT_FALSE(level->setTileSolid(x, y, true, true));
-        EXPECT_FALSE(level->setTilePlatform(x, y, true, true, true));
+    for (const bool server : { false, true }) {
+        auto level = makeTileLevel({ "...", "..." });
+        level->isServerSide = server;
+        for (const auto& [x, y] : outside) {
+            EXPECT_FALSE(level->setTileSolid(x, y, true, true));
+            EXPECT_FALSE(level->setTilePlatform(x, y, true, false, false));
+            EXPECT_FALSE(level->setTilePlatform(x, y, true, true, true));
+        }
+        EXPECT_TRUE(level->minimapTilesToUpdate.empty());
+        for (int x = 0; x < 3; ++x) {
+            for (int y = 0; y < 2; ++y)
+                EXPECT_EQ(level->getTile(x, y)->type, Tile::EMPTY);
+        }
+        if (!server) {
+            EXPECT_TRUE(level->pendingTileChanges.empty());
+            continue;
+        }
+        ASSERT_EQ(level->pendingTileChanges.size(), outside.size());
+        for (std::size_t i = 0; i < outside.size(); ++i) {
+            const Level::PendingTileChange& change = level->pendingTileChanges[i];
+            EXPECT_EQ(change.x, outside[i].first);
+            EXPECT_EQ(change.y, outside[i].second);
+            EXPECT_TRUE(change.value);
+            EXPECT_TRUE(change.updateDisplay);
+            EXPECT_TRUE(change.isPlatform);
+        }
     }
-    EXPECT_TRUE(level->pendingTileChanges.empty());
-    EXPECT_TRUE(level->minimapTilesToUpdate.empty());
     const auto lines = logLines();
-    EXPECT_EQ(countLogLines(lines, "Level::setTileSolid: tile coord={3,0} w=3 h=2"), 1);
-    EXPECT_EQ(countLogLines(lines, "Level::setTilePlatform: index out of bounds! x=0 y=2 w=3 h=2"), 1);
+    EXPECT_EQ(countLogLines(lines, "Level::setTileSolid: tile coord={3,0} w=3 h=2"), 2);
+    EXPECT_EQ(countLogLines(lines, "Level::setTilePlatform: index out of bounds! x=0 y=2 w=3 h=2"), 4);
 }
 
 // ---- Water -------------------------------------------------------------------------------------------------------

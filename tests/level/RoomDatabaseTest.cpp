@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -600,6 +601,161 @@ TEST_F(RoomDatabaseTest, CustomWorldSavesAreCheckedAndRefusalsChangeNothing)
     EXPECT_NE(database.getRoomByUid(good->uid), good.get());
     RoomDatabase reread(false, "custom/w/rooms.json");
     EXPECT_EQ(reread.getRoomUids(), database.getRoomUids());
+}
+
+// A room the loader would refuse is never stored or written: the next load would refuse the whole world, and
+// the save after that would write it back without its other rooms.
+struct UnreadableRoomCase {
+    const char* name;
+    std::function<void(Room&)> spoil;
+    const char* error;
+};
+
+class UnreadableRoomTest : public RoomDatabaseTest, public ::testing::WithParamInterface<UnreadableRoomCase> { };
+
+TEST_P(UnreadableRoomTest, IsRefusedAndTheWorldStillLoadsWithEveryRoom)
+{
+    writeFile("custom/w/rooms.json",
+        world(specs(12),
+            acts({ { 0,
+                "\"5\": [" + record("aaa", OPEN_ROOM, "\"worldFirstRoom\": true, ") + ", " + record("bbb", OPEN_ROOM)
+                    + ", " + record("ccc", OPEN_ROOM) + "]" } })));
+    RoomDatabase database(false, "custom/w/rooms.json");
+    ASSERT_EQ(database.getRoomCount(), 3);
+    const std::string before = readFile("custom/w/rooms.json");
+
+    // Both a new room and a changed copy of a stored one.
+    for (const char* uid : { "", "bbb" }) {
+        auto room = roomFromRows(OPEN_ROOM, 0, 5);
+        room->uid = uid;
+        GetParam().spoil(*room);
+        EXPECT_FALSE(database.saveRoom(*room)) << uid;
+        EXPECT_NE(database.getLastError().find(GetParam().error), std::string::npos) << database.getLastError();
+        EXPECT_EQ(database.getRoomCount(), 3);
+        EXPECT_EQ(readFile("custom/w/rooms.json"), before);
+    }
+    RoomDatabase reopened(false, "custom/w/rooms.json");
+    EXPECT_EQ(reopened.getRoomCount(), 3);
+    // The stored rooms are unchanged, so the world still writes.
+    ASSERT_TRUE(database.writeRoomsFile());
+    RoomDatabase rewritten(false, "custom/w/rooms.json");
+    EXPECT_EQ(rewritten.getRoomUids(), database.getRoomUids());
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomDatabaseTest, UnreadableRoomTest,
+    ::testing::Values(
+        // Resized on its own in the editor: one column wider than the act's cells.
+        UnreadableRoomCase { "Wider", [](Room& room) { room.resizeRoomTo(5, 3); }, "is 5 x 3 tiles, but" },
+        UnreadableRoomCase { "Lower", [](Room& room) { room.resizeRoomTo(4, 2); }, "must be 4 x 3" },
+        // A type two cells wide holding a one-cell grid.
+        UnreadableRoomCase { "WideTypeOneCell", [](Room& room) { room.roomType |= Room::BIT_WIDE; }, "must be 8 x 3" },
+        UnreadableRoomCase {
+            "ColumnShorterThanTheRoom", [](Room& room) { room.tiles[1].pop_back(); }, "resize the room" },
+        UnreadableRoomCase { "SkyTooHigh", [](Room& room) { room.worldSkyType = 6; }, "has sky type 6" },
+        UnreadableRoomCase { "SkyNegative", [](Room& room) { room.worldSkyType = -1; }, "has sky type -1" },
+        UnreadableRoomCase { "EntityFarAway",
+            [](Room& room) { room.entityLocations.emplace_back("Chest", 1.0e8f, 0.f); }, "lies outside every level" },
+        // A property named like a member the loader reads as the entity's kind.
+        UnreadableRoomCase { "PropertyNamedType",
+            [](Room& room) {
+                EntityLocation location("Chest", 0.f, 0.f);
+                location.variables.emplace_back("type", std::int32_t(3));
+                room.entityLocations.push_back(location);
+            },
+            "would not load again" }),
+    [](const ::testing::TestParamInfo<UnreadableRoomCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RoomDatabaseTest, ARoomFromAnActOfAnotherSizeIsRefused)
+{
+    // Act 3 holds rooms of 6 x 3 tiles: a 4 x 3 room moved there keeps its old size.
+    std::string sizes = "[";
+    for (int i = 0; i < 12; ++i)
+        sizes += std::string(i == 0 ? "" : ", ") + "{\"width\": " + (i == 3 ? "6" : "4") + ", \"height\": 3}";
+    writeFile("rooms.json", world(sizes + "]", acts({ { 0, "\"5\": [" + record("aaa", OPEN_ROOM) + "]" } })));
+    RoomDatabase database(true, "rooms.json");
+    ASSERT_EQ(database.getRoomCount(), 1);
+    auto moved = std::make_unique<Room>(*database.getRoomByUid("aaa"));
+    moved->act = 3;
+    EXPECT_FALSE(database.saveRoom(*moved));
+    EXPECT_EQ(database.getLastError(),
+        "Room aaa is 4 x 3 tiles, but a room of type 5 in act 3 must be 6 x 3: resize the room or the act");
+    EXPECT_EQ(database.countRoomsInAct(0), 1);
+    // Resized to the act's cells it is taken, and leaves act 0.
+    moved->resizeRoomTo(6, 3);
+    ASSERT_TRUE(database.saveRoom(*moved));
+    RoomDatabase reopened(true, "rooms.json");
+    EXPECT_EQ(reopened.countRoomsInAct(0), 0);
+    ASSERT_EQ(reopened.countRoomsInAct(3), 1);
+    EXPECT_EQ(reopened.getRoomByUid("aaa")->width, 6);
+}
+
+// Every way the editor changes and writes a world gives a file that loads back to the same rooms; an act size
+// the loader refuses is not written.
+TEST_F(RoomDatabaseTest, EverySavePathWritesAWorldThatLoadsBack)
+{
+    writeFile("custom/w/rooms.json",
+        world(specs(12),
+            acts({ { 0,
+                "\"5\": [" + record("aaa", OPEN_ROOM, "\"worldFirstRoom\": true, ") + ", " + record("bbb", OPEN_ROOM)
+                    + ", " + record("ccc", OPEN_ROOM) + "]" } })));
+    RoomDatabase database(false, "custom/w/rooms.json");
+    const auto expectReloads = [&database](const char* step) {
+        RoomDatabase reopened(false, "custom/w/rooms.json");
+        EXPECT_EQ(reopened.getRoomUids(), database.getRoomUids()) << step;
+        const auto& sizes = database.getActDimensions();
+        const std::vector<std::pair<int, int>> written(sizes.begin(), sizes.begin() + 12);
+        EXPECT_EQ(reopened.getActDimensions(), written) << step;
+        for (const auto& [uid, name] : database.getRoomUids()) {
+            const Room* stored = database.getRoomByUid(uid);
+            const Room* loaded = reopened.getRoomByUid(uid);
+            ASSERT_NE(loaded, nullptr) << step << " " << uid;
+            EXPECT_EQ(loaded->act, stored->act) << step << " " << uid;
+            EXPECT_EQ(loaded->roomType, stored->roomType) << step << " " << uid;
+            EXPECT_EQ(rowsOf(*loaded), rowsOf(*stored)) << step << " " << uid;
+            EXPECT_EQ(loaded->worldSkyType, stored->worldSkyType) << step << " " << uid;
+        }
+    };
+
+    auto added = roomFromRows(OPEN_ROOM, 0, 7);
+    added->worldSkyType = 5;
+    ASSERT_TRUE(database.saveRoom(*added));
+    expectReloads("a new room");
+
+    auto changed = roomFromRows({ "E..X", "#..#", "####" }, 0, 5);
+    changed->uid = "bbb";
+    ASSERT_TRUE(database.saveRoom(*changed));
+    expectReloads("a changed room");
+
+    auto wide = database.createNewRoomOfType(0, 5 | Room::BIT_WIDE, 2, 1);
+    wide->tiles[0][0].midground = 0;
+    wide->tiles[7][0].midground = 1;
+    ASSERT_TRUE(database.saveRoom(*wide));
+    expectReloads("a wide room");
+
+    ASSERT_TRUE(database.deleteRoom("ccc"));
+    ASSERT_TRUE(database.writeRoomsFile());
+    expectReloads("a deleted room");
+
+    ASSERT_TRUE(database.resizeAct(0, 6, 5));
+    ASSERT_TRUE(database.writeRoomsFile());
+    expectReloads("a resized act");
+
+    // A room made for an act beyond the twelve gives the act sizes a thirteenth entry that is not written.
+    ASSERT_NE(database.createNewRoomOfType(12, 5, 1, 1), nullptr);
+    ASSERT_TRUE(database.writeRoomsFile());
+    expectReloads("an act beyond the twelve");
+
+    const std::string before = readFile("custom/w/rooms.json");
+    for (const auto& size : { std::pair { 0, 3 }, std::pair { 4, RoomDatabase::MAX_CELL_SIDE + 1 } }) {
+        auto sizes = database.getActDimensions();
+        sizes[1] = size;
+        database.setActDimensions(sizes);
+        EXPECT_FALSE(database.writeRoomsFile());
+        EXPECT_NE(database.getLastError().find("Act 1 is "), std::string::npos) << database.getLastError();
+        auto room = roomFromRows(OPEN_ROOM, 2, 5);
+        EXPECT_FALSE(database.saveRoom(*room));
+        EXPECT_EQ(readFile("custom/w/rooms.json"), before);
+    }
 }
 
 TEST_F(RoomDatabaseTest, SavingAnExistingUidReplacesItInPlaceOrMovesItToItsNewType)
