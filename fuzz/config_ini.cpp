@@ -1,16 +1,16 @@
-// Reads a "config.ini" holding the fuzzer's bytes and writes it back: whatever the file holds, loading
-// must not fail unsafely, the values kept must be in range, and the saved file must read back.
-#include "FuzzWorkFolder.h"
+// Reads a "config.ini" holding the fuzzer's bytes and writes it back, in memory through the same parser,
+// reader and writer the settings file uses: whatever the file holds, loading must not fail unsafely, the
+// values kept must be in range, and what is saved must read back to the same settings.
+#include "base/IniFile.h"
+#include "base/Language.h"
 #include "base/Log.h"
 #include "input/Config.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 bool inRange(const Config& c)
@@ -23,20 +23,33 @@ bool inRange(const Config& c)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorkFolder work("config-ini");
-    std::filesystem::create_directories("config");
-    FuzzWorkFolder::writeInput("config/config.ini", data, size);
-    Config config;
-    config.languageIndex = 0;
-    if (!config.loadIni())
+    Log::reportingLevel = -1; // the logger is not initialised: nothing to write to
+    IniFile ini;
+    std::string error;
+    if (!ini.parse(std::string_view(reinterpret_cast<const char*>(data), size), "config.ini", error))
         return 0;
-    if (!inRange(config) || !config.saveIni())
+    // Start in the file's language (English when it names none), so that no message catalogue is built:
+    // installing one is slow and is not what this reads.
+    const int32_t language = getLanguageIndex(ini.getString("game", "language", "en"));
+    Config config;
+    config.languageIndex = language >= 0 ? language : 0;
+    config.applyIni(ini);
+    if (!inRange(config))
         std::abort();
-    // What was saved reads back to the same settings.
+
+    IniFile saved;
+    config.writeIni(saved);
+    std::string text;
+    IniFile reread;
+    if (!saved.render(text, "config.ini", error) || !reread.parse(text, "config.ini", error))
+        std::abort();
     Config again;
     again.languageIndex = config.languageIndex;
-    if (!again.loadIni() || again.windowSizeX != config.windowSizeX || again.gamma != config.gamma
-        || again.languageIndex != config.languageIndex || again.quickSwap != config.quickSwap)
+    again.applyIni(reread);
+    if (again.windowSizeX != config.windowSizeX || again.windowSizeY != config.windowSizeY
+        || again.gamma != config.gamma || again.musicVolume != config.musicVolume || again.viewZoom != config.viewZoom
+        || again.languageIndex != config.languageIndex || again.quickCast != config.quickCast
+        || again.quickSwap != config.quickSwap)
         std::abort();
     return 0;
 }

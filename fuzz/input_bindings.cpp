@@ -1,15 +1,14 @@
-// Reads an "input.ini" holding the fuzzer's bytes: whatever the file holds, every bind kept must be usable
-// (a known key, a pad input that exists), and what is saved must read back to the same slots.
-#include "FuzzWorkFolder.h"
+// Reads an "input.ini" holding the fuzzer's bytes, in memory through the same parser, reader and writer the
+// bindings file uses: whatever the file holds, every bind kept must be usable (a known key, a pad input
+// that exists), and what is saved must read back to the same slots.
+#include "base/IniFile.h"
 #include "base/Log.h"
 #include "input/Input.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 bool usable(const InputController& c)
@@ -60,19 +59,28 @@ bool sameSlot(const InputController& a, const InputController& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorkFolder work("input-bindings");
-    std::filesystem::create_directories("config");
-    FuzzWorkFolder::writeInput("config/input.ini", data, size);
+    Log::reportingLevel = -1; // the logger is not initialised: nothing to write to
+    IniFile ini;
+    std::string error;
+    if (!ini.parse(std::string_view(reinterpret_cast<const char*>(data), size), "input.ini", error))
+        return 0;
+    // As Input::load: the built-in profiles first, the file over them.
     Input input;
-    input.load();
+    input.createBuiltInProfiles();
+    input.applyBindings(ini);
     for (const InputController& c : input.controllers)
         if (!usable(c))
             std::abort();
-    if (!input.save())
+
+    IniFile saved;
+    input.writeBindings(saved);
+    std::string text;
+    IniFile reread;
+    if (!saved.render(text, "input.ini", error) || !reread.parse(text, "input.ini", error))
         std::abort();
     Input again;
-    if (!again.load())
-        std::abort();
+    again.createBuiltInProfiles();
+    again.applyBindings(reread);
     for (size_t n = 0; n < input.controllers.size(); ++n)
         if (!sameSlot(input.controllers[n], again.controllers[n]))
             std::abort();

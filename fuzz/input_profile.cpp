@@ -1,16 +1,14 @@
-// Reads a profile file holding the fuzzer's bytes: a profile that loads has one usable bind of its own kind
-// per action, its name never gives a file name outside the settings folder, and it saves and reads back
-// the same.
-#include "FuzzWorkFolder.h"
+// Reads a profile file holding the fuzzer's bytes, in memory through the same parser, reader and writer
+// the profile files use: a profile that loads has one usable bind of its own kind per action, its name
+// never gives a file name outside the settings folder, and it saves and reads back the same.
+#include "base/IniFile.h"
 #include "base/Log.h"
 #include "input/InputProfile.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 bool usable(const InputProfile& p)
@@ -31,22 +29,28 @@ bool usable(const InputProfile& p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorkFolder work("input-profile");
-    std::filesystem::create_directories("config");
-    FuzzWorkFolder::writeInput("config/profile_fuzz.ini", data, size);
-    const std::string fileName = InputProfile::fileNameFor(std::string(reinterpret_cast<const char*>(data), size));
+    Log::reportingLevel = -1; // the logger is not initialised: nothing to write to
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string fileName = InputProfile::fileNameFor(std::string(bytes));
     if (fileName.find('/') != std::string::npos || fileName.find('\\') != std::string::npos
         || fileName.find("..") != std::string::npos || fileName.find('\0') != std::string::npos)
         std::abort();
 
+    IniFile ini;
+    std::string error;
     InputProfile profile;
-    if (!profile.loadProfile("./config/profile_fuzz.ini"))
+    if (!ini.parse(bytes, "profile_fuzz.ini", error) || !profile.readFrom(ini, "profile_fuzz.ini"))
         return 0;
-    if (!usable(profile) || profile.fileName != "profile_fuzz.ini" || !profile.saveProfile())
+    if (!usable(profile) || profile.fileName != "profile_fuzz.ini")
         std::abort();
+
+    IniFile saved;
+    std::string text;
+    IniFile reread;
     InputProfile again;
-    if (!again.loadProfile("./config/profile_fuzz.ini") || again.name != profile.name
-        || again.keyboard != profile.keyboard)
+    if (!profile.writeTo(saved) || !saved.render(text, "profile_fuzz.ini", error)
+        || !reread.parse(text, "profile_fuzz.ini", error) || !again.readFrom(reread, "profile_fuzz.ini")
+        || again.name != profile.name || again.keyboard != profile.keyboard)
         std::abort();
     for (size_t i = 0; i < profile.binds.size(); ++i) {
         const InputBind& a = profile.binds[i];

@@ -1,6 +1,8 @@
 // The one translation unit that includes Boost PropertyTree: it is slow to compile.
 #include "base/IniFile.h"
 
+#include "base/FileReplace.h"
+
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
@@ -16,7 +18,7 @@ namespace {
 template <typename T> using Translator = pt::stream_translator<char, std::char_traits<char>, std::allocator<char>, T>;
 
 // Reads a value exactly as the tree's own get<T> would, but in the classic locale.
-template <typename T> std::optional<T> parse(const std::string& text)
+template <typename T> std::optional<T> parseValue(const std::string& text)
 {
     Translator<T> translator(std::locale::classic());
     boost::optional<T> value = translator.get_value(text);
@@ -46,32 +48,64 @@ std::string fileError(const std::string& path, const std::string& message)
 
 bool IniFile::read(const std::string& path, std::string& error)
 {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ":0 cannot open file";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        error = path + ":0 read error";
+        return false;
+    }
+    return parse(bytes.str(), path, error);
+}
+
+bool IniFile::parse(std::string_view text, const std::string& name, std::string& error)
+{
     pt::ptree tree;
     try {
-        pt::read_ini(path, tree, std::locale::classic());
+        std::istringstream in { std::string(text) };
+        in.imbue(std::locale::classic());
+        pt::read_ini(in, tree);
     } catch (const pt::ini_parser_error& e) {
-        error = e.filename() + ":" + std::to_string(e.line()) + " " + e.message();
+        error = name + ":" + std::to_string(e.line()) + " " + e.message();
         return false;
     } catch (const std::exception& e) {
-        error = path + ":0 " + e.what();
+        error = name + ":0 " + e.what();
         return false;
     }
 
     IniFile loaded;
-    for (const auto& [name, node] : tree) {
+    for (const auto& [key, node] : tree) {
         if (node.empty()) {
             // A key before any section.
-            loaded.setString("", name, node.data());
+            loaded.setString("", key, node.data());
             continue;
         }
-        for (const auto& [key, value] : node)
-            loaded.setString(name, key, value.data());
+        for (const auto& [sectionKey, value] : node)
+            loaded.setString(key, sectionKey, value.data());
     }
     sections_ = std::move(loaded.sections_);
     return true;
 }
 
 bool IniFile::write(const std::string& path, std::string& error) const
+{
+    // Render the whole file first, so that a tree the writer refuses leaves the old file untouched.
+    std::string text;
+    if (!render(text, path, error))
+        return false;
+    std::string failure;
+    if (!replaceFileContents(path, text, failure)) {
+        error = fileError(path, failure);
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::render(std::string& text, const std::string& name, std::string& error) const
 {
     pt::ptree tree;
     // Top-level keys first: the writer puts them before every section in any case.
@@ -85,7 +119,7 @@ bool IniFile::write(const std::string& path, std::string& error) const
         if (section.values.empty() || section.name.empty())
             continue;
         if (hasLineBreak(section.name) || section.name.find(']') != std::string::npos) {
-            error = fileError(path, "section name cannot be written: " + section.name);
+            error = fileError(name, "section name cannot be written: " + section.name);
             return false;
         }
         pt::ptree& node = tree.push_back(std::make_pair(section.name, pt::ptree()))->second;
@@ -95,34 +129,21 @@ bool IniFile::write(const std::string& path, std::string& error) const
     for (const auto& section : sections_) {
         for (const auto& [key, value] : section.values) {
             if (key.empty() || hasLineBreak(key) || key.find('=') != std::string::npos || hasLineBreak(value)) {
-                error = fileError(path, "key or value cannot be written in section [" + section.name + "]: " + key);
+                error = fileError(name, "key or value cannot be written in section [" + section.name + "]: " + key);
                 return false;
             }
         }
     }
 
-    // Render the whole file first, so that a tree the writer refuses leaves the old file untouched.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
     try {
-        pt::write_ini(text, tree);
+        pt::write_ini(out, tree);
     } catch (const pt::ini_parser_error& e) {
-        error = pt::ini_parser_error(e.message(), path, e.line()).what();
+        error = pt::ini_parser_error(e.message(), name, e.line()).what();
         return false;
     }
-
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = fileError(path, "cannot open file");
-        return false;
-    }
-    const std::string bytes = text.str();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = fileError(path, "write error");
-        return false;
-    }
+    text = out.str();
     return true;
 }
 
@@ -148,19 +169,19 @@ std::string IniFile::getString(const std::string& section, const std::string& ke
 bool IniFile::getBool(const std::string& section, const std::string& key, bool fallback) const
 {
     const std::string* value = find(section, key);
-    return value ? parse<bool>(*value).value_or(fallback) : fallback;
+    return value ? parseValue<bool>(*value).value_or(fallback) : fallback;
 }
 
 int32_t IniFile::getInt(const std::string& section, const std::string& key, int32_t fallback) const
 {
     const std::string* value = find(section, key);
-    return value ? parse<int32_t>(*value).value_or(fallback) : fallback;
+    return value ? parseValue<int32_t>(*value).value_or(fallback) : fallback;
 }
 
 float IniFile::getFloat(const std::string& section, const std::string& key, float fallback) const
 {
     const std::string* value = find(section, key);
-    return value ? parse<float>(*value).value_or(fallback) : fallback;
+    return value ? parseValue<float>(*value).value_or(fallback) : fallback;
 }
 
 uint64_t IniFile::getUInt64(const std::string& section, const std::string& key, uint64_t fallback) const
@@ -169,7 +190,7 @@ uint64_t IniFile::getUInt64(const std::string& section, const std::string& key, 
     // The stream reader would wrap a negative number around; a handle is never negative.
     if (!value || value->find('-') != std::string::npos)
         return fallback;
-    return parse<uint64_t>(*value).value_or(fallback);
+    return parseValue<uint64_t>(*value).value_or(fallback);
 }
 
 void IniFile::setString(const std::string& section, const std::string& key, const std::string& value)

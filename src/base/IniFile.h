@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,17 @@ public:
     // the file name, ":", the line number, " " and the parser's message (line 0 when the file could not be
     // opened).
     bool read(const std::string& path, std::string& error);
-    // Writes the contents to the file, replacing it. On failure error holds the writer's message. Sections
-    // without values are not written; a line break in a name, key or value, "=" in a key or "]" in a
-    // section name is refused before the file is touched, since it would not read back.
+    // Writes the contents to the file through the safe replacement (base/FileReplace.h): a failed write or
+    // a process killed while writing leaves the previous file whole. On failure error holds the file name,
+    // ":0 " and what failed. Sections without values are not written; a line break in a name, key or value,
+    // "=" in a key or "]" in a section name is refused before the file is touched, since it would not read
+    // back.
     bool write(const std::string& path, std::string& error) const;
+
+    // The same reading and writing in memory: read and write are these two plus the file. name stands for
+    // the file in error messages.
+    bool parse(std::string_view text, const std::string& name, std::string& error);
+    bool render(std::string& text, const std::string& name, std::string& error) const;
 
     // The value of a key, or null when the section or the key is missing.
     const std::string* find(const std::string& section, const std::string& key) const;

@@ -138,8 +138,15 @@ bool Config::load(Input& input)
                 }
             }
         }
-        // The legacy file is read at most once, whatever it held.
-        if (opened && !std::filesystem::remove(LEGACY_FILE, ec)) {
+        // The migrated settings and binds are written before the legacy file goes, so that they are in one
+        // of the files whatever happens, and so that Input::load, which comes next, reads the migrated binds
+        // back instead of putting the built-in ones over them. When they cannot be written the legacy file
+        // stays for the next start; otherwise it is read at most once, whatever it held.
+        const bool kept = migrated && saveIni() && input.save();
+        if (migrated && !kept) {
+            LOG(L_WARNING) << "Config::load: the migrated settings could not be saved; keeping the legacy config file '"
+                           << LEGACY_FILE << "' for the next start";
+        } else if (opened && !std::filesystem::remove(LEGACY_FILE, ec)) {
             LOG(L_WARNING) << "Config::load: cannot delete the legacy config file '" << LEGACY_FILE
                            << "': " << ec.message();
         }
@@ -223,6 +230,12 @@ bool Config::loadIni()
         return false;
     }
 
+    applyIni(ini);
+    return true;
+}
+
+void Config::applyIni(const IniFile& ini)
+{
     enableMenuToolTips = ini.getBool("game", "enableMenuToolTips", true);
     enableInGameTooltips = ini.getBool("game", "enableInGameTooltips", true);
     drawNetInformation = ini.getBool("game", "drawNetInformation", true);
@@ -267,7 +280,6 @@ bool Config::loadIni()
     ResourceManager::setEffectsVolume(sfxVolume);
     EJoystick::supportDirectInput = supportDirectInput;
     handOverSettings();
-    return true;
 }
 
 bool Config::saveIni()
@@ -279,6 +291,21 @@ bool Config::saveIni()
     }
 
     IniFile ini;
+    writeIni(ini);
+    const std::string path = settingsPath();
+    std::string error;
+    if (!ini.write(path, error)) {
+        LOG(L_ERROR) << "Config::saveIni"
+                     << " " << error;
+        return false;
+    }
+    LOG(L_DEBUG) << "Config::saveIni"
+                 << " Successfully saved " << path;
+    return true;
+}
+
+void Config::writeIni(IniFile& ini) const
+{
     ini.setBool("game", "enableMenuToolTips", enableMenuToolTips);
     ini.setBool("game", "enableInGameTooltips", enableInGameTooltips);
     ini.setBool("game", "drawNetInformation", drawNetInformation);
@@ -304,17 +331,6 @@ bool Config::saveIni()
         ini.setBool("player" + std::to_string(slot), "quickCast", quickCast[slot]);
     for (size_t slot = 0; slot < quickSwap.size(); ++slot)
         ini.setBool("player" + std::to_string(slot), "quickSwap", quickSwap[slot]);
-
-    const std::string path = settingsPath();
-    std::string error;
-    if (!ini.write(path, error)) {
-        LOG(L_ERROR) << "Config::saveIni"
-                     << " " << error;
-        return false;
-    }
-    LOG(L_DEBUG) << "Config::saveIni"
-                 << " Successfully saved " << path;
-    return true;
 }
 
 void Config::setLanguage(int32_t index)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class IniFile;
 class Input;
 class estream;
 namespace sf {
@@ -69,14 +70,20 @@ public:
     static void setUnlockQuery(UnlockQuery query);
 
     // Migrates the legacy file when no settings file exists, else reads the settings file. True when
-    // either was read; otherwise the start values stay and the language becomes English.
+    // either was read; otherwise the start values stay and the language becomes English. A migration
+    // writes "config.ini" and the input's "input.ini" at once and deletes the legacy file only when both
+    // were written, so the following Input::load reads the migrated binds.
     bool load(Input& input);
     // Reads "./config/config.ini" and applies it (missing or unreadable keys take their defaults); false
     // when the folder cannot be made, the file is not a regular file or does not parse. Hard mode is kept
     // on only when the unlock query answers "hard_mode" unlocked; it is asked only when the key reads true.
     bool loadIni();
-    // Writes every saved field to "./config/config.ini" in a fixed order of sections and keys.
+    // Writes every saved field to "./config/config.ini" in a fixed order of sections and keys, through the
+    // safe file replacement: a failed or interrupted save leaves the previous file whole.
     bool saveIni();
+    // What loadIni does with the parsed file, and what saveIni puts in it, without the file.
+    void applyIni(const IniFile& ini);
+    void writeIni(IniFile& ini) const;
     // Reads the legacy layout after the version word from the open stream; false, reading nothing, unless
     // the version is 34, and false, applying nothing, when the file ends before the settings do.
     bool loadLegacy(int32_t version, estream& in, Input& input);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class IniFile;
 class estream;
 namespace sf {
 class Window;
@@ -105,12 +106,17 @@ public:
     static std::string getGamepadBindName(const InputBind& bind);
 
     // --- The bindings file ------------------------------------------------------------------------------
-    // Writes the four slots to "./config/input.ini".
+    // Writes the four slots to "./config/input.ini", through the safe file replacement: a failed or
+    // interrupted save leaves the previous file whole.
     bool save();
     // Applies the built-in profiles, then reads "./config/input.ini" over them. A file that cannot be read
     // leaves the built-in binds; a missing slot section or an unreadable value is logged and takes its
     // default; the file's contents are applied all at once or not at all.
     bool load();
+    // What load does with the parsed file after the built-in profiles, and what save puts in it, without
+    // the file.
+    void applyBindings(const IniFile& ini);
+    void writeBindings(IniFile& ini) const;
     // Reads the input block of the legacy settings file (versions 6 and 7) from the stream, starting from
     // the hard-coded defaults. A block of another version, or one that ends early, leaves the defaults.
     void upgradeLegacyBinds(estream& in);

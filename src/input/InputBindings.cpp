@@ -280,38 +280,7 @@ bool Input::save()
     }
 
     IniFile ini;
-    for (size_t n = 0; n < controllers.size(); ++n) {
-        const InputController& c = controllers[n];
-        const std::string section = "Controller " + std::to_string(n);
-        ini.setBool(section, "enabled", c.enabled);
-        ini.setBool(section, "tryToUseJoystick", c.tryToUseJoystick);
-        if (c.tryToUseJoystick)
-            ini.setInt(section, "joystickId", c.joystickId);
-        ini.setBool(section, "usingSteamController", c.usingSteamController);
-        if (c.usingSteamController)
-            ini.setUInt64(section, "steamControllerHandle", c.steamControllerHandle);
-        for (int action = 0; action < ACTION_COUNT; ++action) {
-            const InputBind& primary = c.gamepadBinds[action];
-            const InputBind& second = c.secondaryGamepadBinds[action];
-            const InputBind& key = c.keyboardBinds[action];
-            std::vector<std::string> parts;
-            if (primary.isSet)
-                parts.push_back(getBindDescriptor(primary, false));
-            if (second.isSet && !(primary.isSet && second.sameGamepadInput(primary)))
-                parts.push_back(getBindDescriptor(second, false));
-            if (key.isSet)
-                parts.push_back(getBindDescriptor(key, true));
-            if (parts.empty()) {
-                LOG(L_ERROR) << "Input::save"
-                             << " No input binds bound, cannot get descriptor";
-                continue;
-            }
-            std::string value = parts[0];
-            for (size_t i = 1; i < parts.size(); ++i)
-                value += " | " + parts[i];
-            ini.setString(section, getActionHandle(action), value);
-        }
-    }
+    writeBindings(ini);
 
     std::string error;
     if (!ini.write(bindingsPath(), error)) {
@@ -346,6 +315,12 @@ bool Input::load()
         return false;
     }
 
+    applyBindings(ini);
+    return true;
+}
+
+void Input::applyBindings(const IniFile& ini)
+{
     // Everything is read into a copy and applied at the end, so a slot is never left half read.
     std::vector<InputController> loaded = controllers;
     for (size_t n = 0; n < loaded.size(); ++n) {
@@ -405,7 +380,42 @@ bool Input::load()
     }
     controllers = std::move(loaded);
     setActionNames();
-    return true;
+}
+
+void Input::writeBindings(IniFile& ini) const
+{
+    for (size_t n = 0; n < controllers.size(); ++n) {
+        const InputController& c = controllers[n];
+        const std::string section = "Controller " + std::to_string(n);
+        ini.setBool(section, "enabled", c.enabled);
+        ini.setBool(section, "tryToUseJoystick", c.tryToUseJoystick);
+        if (c.tryToUseJoystick)
+            ini.setInt(section, "joystickId", c.joystickId);
+        ini.setBool(section, "usingSteamController", c.usingSteamController);
+        if (c.usingSteamController)
+            ini.setUInt64(section, "steamControllerHandle", c.steamControllerHandle);
+        for (int action = 0; action < ACTION_COUNT; ++action) {
+            const InputBind& primary = c.gamepadBinds[action];
+            const InputBind& second = c.secondaryGamepadBinds[action];
+            const InputBind& key = c.keyboardBinds[action];
+            std::vector<std::string> parts;
+            if (primary.isSet)
+                parts.push_back(getBindDescriptor(primary, false));
+            if (second.isSet && !(primary.isSet && second.sameGamepadInput(primary)))
+                parts.push_back(getBindDescriptor(second, false));
+            if (key.isSet)
+                parts.push_back(getBindDescriptor(key, true));
+            if (parts.empty()) {
+                LOG(L_ERROR) << "Input::save"
+                             << " No input binds bound, cannot get descriptor";
+                continue;
+            }
+            std::string value = parts[0];
+            for (size_t i = 1; i < parts.size(); ++i)
+                value += " | " + parts[i];
+            ini.setString(section, getActionHandle(action), value);
+        }
+    }
 }
 
 void Input::setDefaultBinds()

@@ -36,6 +36,16 @@ const InputProfile& defaultProfileOfKind(bool keyboard)
     return builtIn.front();
 }
 
+bool hasControlCharacter(const std::string& text)
+{
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string InputProfile::fileNameFor(const std::string& name)
@@ -86,17 +96,8 @@ bool InputProfile::saveProfile()
     }
 
     IniFile ini;
-    ini.setString("", "name", name);
-    ini.setBool("", keyboard ? "keyboard" : "gamepad", true);
-    for (size_t i = 0; i < binds.size(); ++i) {
-        const std::string handle = i < ACTION_COUNT ? Input::getActionHandle(static_cast<int>(i)) : "";
-        if (handle.empty()) {
-            LOG(L_ERROR) << "InputProfile::saveProfile"
-                         << " Cannot get handle for action " << i;
-            return false;
-        }
-        ini.setString("", handle, Input::getBindDescriptor(binds[i], keyboard));
-    }
+    if (!writeTo(ini))
+        return false;
 
     if (fileName.empty()) {
         fileName = fileNameFor(name);
@@ -144,9 +145,6 @@ bool InputProfile::loadProfile(const std::string& path)
         return false;
     }
 
-    // Read into a copy: a profile that fails to load keeps what it held.
-    InputProfile read = *this;
-    read.fileName = std::filesystem::path(path).filename().string();
     IniFile ini;
     std::string error;
     if (!ini.read(path, error)) {
@@ -154,7 +152,22 @@ bool InputProfile::loadProfile(const std::string& path)
                      << " " << error;
         return false;
     }
+    return readFrom(ini, std::filesystem::path(path).filename().string());
+}
+
+bool InputProfile::readFrom(const IniFile& ini, const std::string& file)
+{
+    // Read into a copy: a profile that fails to load keeps what it held.
+    InputProfile read = *this;
+    read.fileName = file;
     read.name = ini.getString("", "name", "unnamed profile");
+    // A name with control characters comes from a damaged line: it would not save and read back the same
+    // (the writer refuses line breaks), nor show as it was meant.
+    if (hasControlCharacter(read.name)) {
+        LOG(L_ERROR) << "InputProfile::loadProfile"
+                     << " Invalid profile " << read.fileName << ". Its name holds control characters.";
+        return false;
+    }
     const bool isKeyboard = ini.getBool("", "keyboard", false);
     const bool isGamepad = ini.getBool("", "gamepad", false);
     if (!isKeyboard && !isGamepad) {
@@ -172,6 +185,7 @@ bool InputProfile::loadProfile(const std::string& path)
     read.binds.assign(ACTION_COUNT, InputBind());
 
     const InputProfile& defaults = defaultProfileOfKind(read.keyboard);
+    int otherKind = 0;
     for (int i = 0; i < ACTION_COUNT; ++i) {
         const std::string handle = Input::getActionHandle(i);
         if (handle.empty()) {
@@ -186,6 +200,8 @@ bool InputProfile::loadProfile(const std::string& path)
             return false;
         }
         InputBind bind = Input::getBindFromDescriptor(value);
+        if (bind.isSet && bind.keyboard != read.keyboard)
+            ++otherKind;
         // A bind of the other kind, an unknown key or a pad input that does not exist cannot be used:
         // it takes the built-in default of the profile's kind.
         const bool usable = bind.isSet && bind.keyboard == read.keyboard
@@ -200,6 +216,30 @@ bool InputProfile::loadProfile(const std::string& path)
         }
         read.binds[i] = bind;
     }
+    // Every bind of the other kind: the kind line is the damaged one. Loading it would give a profile of
+    // nothing but defaults, which the next save of the profiles would write over the player's binds.
+    if (otherKind == ACTION_COUNT) {
+        LOG(L_ERROR) << "InputProfile::loadProfile"
+                     << " Invalid profile " << read.fileName << ". Every bind is for "
+                     << (read.keyboard ? "a gamepad" : "the keyboard") << ", not the profile's kind.";
+        return false;
+    }
     *this = std::move(read);
+    return true;
+}
+
+bool InputProfile::writeTo(IniFile& ini) const
+{
+    ini.setString("", "name", name);
+    ini.setBool("", keyboard ? "keyboard" : "gamepad", true);
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const std::string handle = i < ACTION_COUNT ? Input::getActionHandle(static_cast<int>(i)) : "";
+        if (handle.empty()) {
+            LOG(L_ERROR) << "InputProfile::saveProfile"
+                         << " Cannot get handle for action " << i;
+            return false;
+        }
+        ini.setString("", handle, Input::getBindDescriptor(binds[i], keyboard));
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <locale>
@@ -510,10 +511,88 @@ TEST_F(ConfigTest, LegacyFileIsMigratedOnceAndDeleted)
     }));
     EXPECT_TRUE(logContains("Input::upgradeLegacyBinds"));
     EXPECT_FALSE(std::filesystem::exists(folder / "tarnvel.cfg"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "config/config.ini"));
-
-    ASSERT_TRUE(config.saveIni());
+    // Written before the legacy file went.
     EXPECT_NE(readFile("config/config.ini").find("language=fr\n"), std::string::npos);
+    EXPECT_NE(readFile("config/config.ini").find("windowSizeX=1600\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "config/input.ini"));
+}
+
+// A whole legacy file: the settings of legacyBytes, then an input block of version 7 in which every slot
+// has key keys[n] and pad button n on action n (chat: chatKey).
+std::string legacyFileWithBinds(int32_t chatKey, const std::array<int32_t, ACTION_CHAT>& keys)
+{
+    std::string bytes = legacyBytes({});
+    bytes.resize(bytes.size() - 8); // the start of the input block, written again below
+    auto raw = [&](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    raw(int32_t { 7 });
+    raw(chatKey);
+    for (int slot = 0; slot < 4; ++slot) {
+        bytes += std::string("\x01\x00", 2); // enabled, on the keyboard
+        raw(int32_t { 0 }); // joystick id
+        bytes += std::string("\x00\x00", 2); // unused, no Steam controller
+        raw(int64_t { 0 }); // Steam handle
+        for (int action = 0; action < ACTION_CHAT; ++action) {
+            bytes += std::string("\x00\x00", 2);
+            raw(int32_t { 0 });
+            raw(int32_t { action }); // primary pad button
+            bytes += std::string("\x00\x00", 2);
+            raw(int32_t { 0 });
+            raw(int32_t { action }); // second pad bind: the same
+            raw(keys[action]);
+        }
+    }
+    return bytes;
+}
+
+// Start-up as the entry function runs it: Config::load with the Input, then Input::load.
+TEST_F(ConfigTest, StartUpWithALegacyFileKeepsThePlayersBinds)
+{
+    // Q, W, E, R ... instead of the built-in keys.
+    const std::array<int32_t, ACTION_CHAT> keys { 16, 22, 4, 17, 19, 24, 20, 8, 14, 15, 11, 12, 13, 10 };
+    const int32_t chatKey = 25; // Z
+    writeFile("tarnvel.cfg", legacyFileWithBinds(chatKey, keys));
+
+    auto expectLegacyBinds = [&](const Input& input, const char* when) {
+        for (const InputController& c : input.controllers) {
+            EXPECT_TRUE(c.enabled) << when;
+            for (int action = 0; action < ACTION_CHAT; ++action) {
+                EXPECT_EQ(c.keyboardBinds[action].key, keys[action]) << when << " action " << action;
+                EXPECT_EQ(c.gamepadBinds[action].button, action) << when << " action " << action;
+            }
+            EXPECT_EQ(c.keyboardBinds[ACTION_CHAT].key, chatKey) << when;
+        }
+    };
+    {
+        Config config;
+        Input input;
+        ASSERT_TRUE(config.load(input));
+        input.load();
+        expectLegacyBinds(input, "first start");
+        EXPECT_EQ(config.windowSizeX, 1600);
+        EXPECT_FALSE(std::filesystem::exists(folder / "tarnvel.cfg"));
+        // What the entry function saves next changes nothing.
+        ASSERT_TRUE(config.saveIni());
+        ASSERT_TRUE(input.save());
+    }
+    Config config;
+    Input input;
+    ASSERT_TRUE(config.load(input));
+    input.load();
+    expectLegacyBinds(input, "next start");
+    EXPECT_EQ(config.windowSizeX, 1600);
+}
+
+TEST_F(ConfigTest, LegacyFileStaysWhenTheMigratedSettingsCannotBeSaved)
+{
+    writeFile("tarnvel.cfg", legacyBytes({}));
+    writeFile("config", "a file where the settings folder should be");
+    Config config;
+    Input input;
+    EXPECT_TRUE(config.load(input));
+    EXPECT_EQ(config.windowSizeX, 1600);
+    EXPECT_TRUE(std::filesystem::exists(folder / "tarnvel.cfg"));
+    EXPECT_TRUE(logContains("WARNING: Config::load: the migrated settings could not be saved; keeping the legacy "
+                            "config file 'tarnvel.cfg' for the next start"));
 }
 
 TEST_F(ConfigTest, LegacyFilesThatCannotBeMigratedAreDeletedAndIgnored)

@@ -199,4 +199,36 @@ TEST_F(InputProfileTest, UnusableBindsTakeTheBuiltInDefault)
     EXPECT_EQ(pad.binds[ACTION_JUMP].button, 10); // "Default (XInput)"
 }
 
+TEST_F(InputProfileTest, DamagedLinesThatWouldNotRoundTripAreRefused)
+{
+    // A keyboard profile whose first lines ran together: the name took the kind line's bytes, and the
+    // profile reads as a pad profile of keyboard binds.
+    const std::string damaged = std::string("name=.x.//..\r\0\0\0\0\xbd"
+                                            "ard=tru\x0e\n",
+                                    27)
+        + profileText("x", "gamepad", "Left").substr(7);
+    writeFile("config/profile_damaged.ini", damaged);
+    writeFile("config/profile_kind.ini", profileText("Keys", "gamepad", "Q"));
+    writeFile("config/profile_tab.ini", profileText("Left\tRight", "keyboard", "Q"));
+
+    Input input;
+    input.createBuiltInProfiles();
+    input.loadProfiles();
+    ASSERT_EQ(input.profiles.size(), 5u);
+    EXPECT_EQ(input.profiles[4].name, "Left\tRight");
+    EXPECT_TRUE(logContains(
+        "InputProfile::loadProfile Invalid profile profile_damaged.ini. Its name holds control characters."));
+    EXPECT_TRUE(logContains("InputProfile::loadProfile Invalid profile profile_kind.ini. Every bind is for the "
+                            "keyboard, not the profile's kind."));
+    // Refused files stay as they were for the player to mend.
+    EXPECT_EQ(readFile("config/profile_damaged.ini"), damaged);
+
+    // What loads saves and reads back the same.
+    ASSERT_TRUE(input.profiles[4].saveProfile());
+    InputProfile again;
+    ASSERT_TRUE(again.loadProfile("./config/profile_tab.ini"));
+    EXPECT_EQ(again.name, "Left\tRight");
+    EXPECT_EQ(again.binds[ACTION_CHAT].key, 16);
+}
+
 } // namespace
