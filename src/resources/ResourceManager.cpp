@@ -1571,8 +1571,9 @@ std::shared_ptr<ESound> ResourceManager::playSound(
         sound->y = y;
     }
     sound->setLoop(loop);
+    // Placed first: the mixer may render the first samples before this thread gets to run again.
+    sound->placeBeforePlaying();
     sound->play();
-    sound->updatePosition();
     a.activeSounds.push_back(sound);
     return sound;
 }

@@ -131,7 +131,14 @@ float ESound::panAt(float dx)
 
 void ESound::updatePosition()
 {
-    if (listenerRelative || getStatus() == sf::SoundSource::Stopped)
+    if (getStatus() == sf::SoundSource::Stopped)
+        return;
+    placeBeforePlaying();
+}
+
+void ESound::placeBeforePlaying()
+{
+    if (listenerRelative)
         return;
     float listenerX = 0.0f, listenerY = 0.0f;
     ResourceManager::getListenerPosition(listenerX, listenerY);

@@ -49,6 +49,9 @@ public:
     // Recomputes attenuation, pan and level of a positional sound from the listener position; nothing for a
     // listener-relative or stopped sound.
     void updatePosition();
+    // The same for a sound that has not started yet: a positional sound is placed before it plays, so that its
+    // first samples already come from its side.
+    void placeBeforePlaying();
 
     // The gains of the left (or only) and right source, 0 to 1 (right is 0 without a pair).
     float getLeftGain() const;

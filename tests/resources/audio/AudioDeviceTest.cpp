@@ -162,8 +162,10 @@ TEST_F(AudioDeviceTest, PlayedEffectsAndTracksReachTheMix)
         ASSERT_GT(mix.size(), 2000u) << childOutput; // at least some of the 0.4 s was written
         const int left = loudSamples(mix, 0);
         const int right = loudSamples(mix, 1);
-        EXPECT_EQ(left > 500, row.left) << "left " << left << " right " << right;
-        EXPECT_EQ(right > 500, row.right) << "left " << left << " right " << right;
+        // A silent side stays silent from the first sample: a sound placed only after it started would put
+        // its first moments on both sides.
+        EXPECT_EQ(row.left ? left > 500 : left == 0, true) << "left " << left << " right " << right;
+        EXPECT_EQ(row.right ? right > 500 : right == 0, true) << "left " << left << " right " << right;
     }
 }
 

@@ -75,6 +75,25 @@ TEST_F(ESoundTest, PositionalSoundsAreAttenuatedAndPannedFromTheListener)
     EXPECT_NEAR(sound->getPan(), -0.5f, 1e-5);
 }
 
+// The mixer may render a sound's first samples before the thread that started it runs again, so a positional
+// sound gets its side while it is still stopped.
+TEST_F(ESoundTest, APositionalSoundIsPlacedBeforeItPlays)
+{
+    loadSounds();
+    ResourceManager::setListenerPosition(0.0f, 0.0f);
+    ESoundBuffer* buffer = ResourceManager::getSoundBuffer("a.wav");
+    ASSERT_NE(buffer, nullptr);
+    ESound sound(*buffer, true);
+    sound.listenerRelative = false;
+    sound.volume = 100.0f;
+    sound.x = 214.0f;
+    sound.placeBeforePlaying();
+    EXPECT_EQ(sound.getStatus(), sf::SoundSource::Stopped);
+    EXPECT_NEAR(sound.getPan(), 1.0f, 1e-5);
+    EXPECT_NEAR(sound.getLeftGain(), 0.0f, 1e-6);
+    EXPECT_NEAR(sound.getRightGain(), 40.0f / 301.0f, 1e-4);
+}
+
 TEST_F(ESoundTest, TheLevelIsEffectsVolumeTimesScaleTimesGainCappedAt100)
 {
     loadSounds();
