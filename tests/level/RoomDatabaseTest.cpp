@@ -603,6 +603,15 @@ TEST_F(RoomDatabaseTest, CustomWorldSavesAreCheckedAndRefusalsChangeNothing)
     EXPECT_EQ(reread.getRoomUids(), database.getRoomUids());
 }
 
+// A custom world whose act 0 holds three open rooms of type 5, "aaa" (the first room), "bbb" and "ccc".
+std::string threeRoomWorld()
+{
+    return world(specs(12),
+        acts({ { 0,
+            "\"5\": [" + record("aaa", OPEN_ROOM, "\"worldFirstRoom\": true, ") + ", " + record("bbb", OPEN_ROOM) + ", "
+                + record("ccc", OPEN_ROOM) + "]" } }));
+}
+
 // A room the loader would refuse is never stored or written: the next load would refuse the whole world, and
 // the save after that would write it back without its other rooms.
 struct UnreadableRoomCase {
@@ -615,11 +624,7 @@ class UnreadableRoomTest : public RoomDatabaseTest, public ::testing::WithParamI
 
 TEST_P(UnreadableRoomTest, IsRefusedAndTheWorldStillLoadsWithEveryRoom)
 {
-    writeFile("custom/w/rooms.json",
-        world(specs(12),
-            acts({ { 0,
-                "\"5\": [" + record("aaa", OPEN_ROOM, "\"worldFirstRoom\": true, ") + ", " + record("bbb", OPEN_ROOM)
-                    + ", " + record("ccc", OPEN_ROOM) + "]" } })));
+    writeFile("custom/w/rooms.json", threeRoomWorld());
     RoomDatabase database(false, "custom/w/rooms.json");
     ASSERT_EQ(database.getRoomCount(), 3);
     const std::string before = readFile("custom/w/rooms.json");
@@ -693,11 +698,7 @@ TEST_F(RoomDatabaseTest, ARoomFromAnActOfAnotherSizeIsRefused)
 // the loader refuses is not written.
 TEST_F(RoomDatabaseTest, EverySavePathWritesAWorldThatLoadsBack)
 {
-    writeFile("custom/w/rooms.json",
-        world(specs(12),
-            acts({ { 0,
-                "\"5\": [" + record("aaa", OPEN_ROOM, "\"worldFirstRoom\": true, ") + ", " + record("bbb", OPEN_ROOM)
-                    + ", " + record("ccc", OPEN_ROOM) + "]" } })));
+    writeFile("custom/w/rooms.json", threeRoomWorld());
     RoomDatabase database(false, "custom/w/rooms.json");
     const auto expectReloads = [&database](const char* step) {
         RoomDatabase reopened(false, "custom/w/rooms.json");
