@@ -16,6 +16,7 @@
 class Entity;
 class EntityLocation;
 class Level;
+class Sprite;
 namespace sf {
 class RectangleShape;
 class RenderTarget;
@@ -192,6 +193,11 @@ public:
     static const std::vector<EntityType>& getEditorEntityTypes();
     // True for the eleven ordered pairs of kinds that may be linked in the editor.
     static bool isValidEditorLink(EntityType from, EntityType to);
+    // A stand-alone animated picture of the kind for the editor's palette and the game-over screen, made without
+    // an entity: no owner, no mask, the sheet of entityPreview (EntityPreview.h). Never null; kinds without a
+    // look of their own, unassigned values included, show a lock. The sheet is fetched when the resource
+    // manager has it and otherwise again on each draw.
+    static std::unique_ptr<Sprite> createIconSprite(EntityType type);
     // Makes a creature or boss of the kind at (0, 0), reading at most the first parameter; null (with a log
     // line) when the kind is not made by this factory, its class is not built, or a required parameter is
     // missing.
