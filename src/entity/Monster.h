@@ -1,6 +1,9 @@
 #pragma once
 
 #include "entity/Unit.h"
+#include "level/PathManager.h"
+
+#include <vector>
 
 // The base of every creature and boss. So far only its mark and the fade of kept dead monsters exist;
 // behaviour, death and loot join it with the monster step.
@@ -15,6 +18,15 @@ public:
     // to FADE_DELAY_STEPS, from 0 again while something holds it; the entity pass darkens it after that, and
     // once it is dark and free it becomes removable.
     void updateDeadFade();
+
+    // Path finding (level/PathManager.h). findNeighbors gives the moves that exist from a cell (row, column):
+    // by default a WALK to every non-solid cell of the 3 x 3 block around it inside the level's grid, rows
+    // ascending, then columns; without a level an ERROR line and nothing. Creatures that jump, leap or climb
+    // override it. onPathReady is called when a requested path has been written (it may be empty).
+    // pathRequestPending is set from the request until its cool-down ends.
+    virtual std::vector<PathManager::PathNode> findNeighbors(const PathManager::PathNode& cell);
+    virtual void onPathReady() { }
+    bool pathRequestPending = false;
 
 protected:
     Monster(float x, EntityType type, float y, float width, float height)

@@ -340,6 +340,11 @@ void Level::step(const sf::View* view)
 
     particles.step();
 
+    // Path finding: the closed-node grid is laid out at the first step.
+    if (pathManager.getLevel() == nullptr)
+        pathManager.setGrid(this, height, width);
+    pathManager.step();
+
     for (auto& list : targetsByTeam)
         list.clear();
     if (entities == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "level/PathManager.h"
 #include "level/Tile.h"
 #include "level/TileSearch.h"
 #include "resources/gfx/ParticleLevelInterface.h"
@@ -95,6 +96,10 @@ public:
     bool isPointInWater(float px, float py) const override;
     bool areParticlesEnabled() const override { return particlesEnabled; }
     ParticleSystem* getParticleSystem() override { return &particles; }
+
+    // Path finding for monsters: the manager gets its grid (height rows of width columns) at the level's first
+    // step and serves its queue once per step.
+    PathManager& getPathManager() { return pathManager; }
 
     // Arena gate checks.
     static constexpr std::int32_t LEVEL_TYPE_ARENA = 10;
@@ -302,4 +307,5 @@ private:
     std::vector<std::vector<Tile>> tiles;
     EntityList* entities = nullptr;
     ParticleSystem particles;
+    PathManager pathManager;
 };
