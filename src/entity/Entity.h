@@ -100,6 +100,8 @@ public:
     // a spectator), by default whenever inPlay is clear.
     virtual std::uint32_t getStateBits() const { return 0; }
     virtual bool isOutOfPlay() const { return !inPlay; }
+    // The item type of an item (0 to 231); -1 for every other kind.
+    virtual std::int32_t getItemType() const { return -1; }
     // Per-kind hooks of the world layer: the entity base, the entity pass and the level ask these instead of
     // looking at the kind. The defaults hold for an entity with no rule of its own.
     // Whether the entity goes with the players to the next level. On a client, what the server replicates

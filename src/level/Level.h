@@ -255,6 +255,14 @@ public:
     // The living, targetable monster not on excludedTeam whose top-left corner is nearest by |dx| + |dy|.
     std::shared_ptr<Entity> getNearestMonster(float px, float py, int excludedTeam) const;
     std::shared_ptr<Entity> getShop() const;
+    // Item types: 0 to ITEM_TYPE_COUNT - 1.
+    static constexpr std::int32_t ITEM_TYPE_COUNT = 232;
+    static constexpr std::int32_t RUNE_ORB_ITEM_TYPE = 218;
+    // The first item whose item type (Entity::getItemType) is the rune orb's, or null.
+    std::shared_ptr<Entity> getRuneOrb() const;
+    // A dropped item of the type at (x, y), thrown upwards (vy = -2) and added to the level. Null with a
+    // WARNING for a type outside 0 to ITEM_TYPE_COUNT - 1 or while the item kind has no make function.
+    std::shared_ptr<Entity> spawnItem(std::int32_t itemType, float px, float py);
     // The first door standing (by its top-left tile) in the room cell of the point, when that is a shop room.
     std::shared_ptr<Entity> getShopDoorAt(float px, float py) const;
     // The cell lies in the room grid and its room has a room type other than 0.

@@ -4,6 +4,7 @@
 #include "level/Level.h"
 
 #include "base/Log.h"
+#include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Room.h"
 
@@ -201,6 +202,42 @@ std::shared_ptr<Entity> Level::getShop() const
             return entity;
     }
     return nullptr;
+}
+
+std::shared_ptr<Entity> Level::getRuneOrb() const
+{
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entity : *entities) {
+        if (entity && entity->type == EntityType::ITEM && entity->getItemType() == RUNE_ORB_ITEM_TYPE)
+            return entity;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Entity> Level::spawnItem(std::int32_t itemType, float px, float py)
+{
+    if (itemType < 0 || itemType >= ITEM_TYPE_COUNT) {
+        LOG(L_WARNING) << "Level::spawnItem: no item type " << itemType;
+        return nullptr;
+    }
+    // Items are made through the kind table, with the item type as the make function's argument.
+    const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::ITEM);
+    if (line.make == nullptr) {
+        LOG(L_WARNING) << "Level::spawnItem: items cannot be made yet (item type " << itemType << ")";
+        return nullptr;
+    }
+    EntityFactory::Making making;
+    making.x = px;
+    making.y = py;
+    making.level = this;
+    making.argument = itemType;
+    std::shared_ptr<Entity> item = line.make(making);
+    if (!item)
+        return nullptr;
+    item->vy = -2.f;
+    addEntity(item);
+    return item;
 }
 
 std::shared_ptr<Entity> Level::getShopDoorAt(float px, float py) const

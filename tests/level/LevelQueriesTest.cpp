@@ -1,5 +1,6 @@
 #include "entity/EntityTestSupport.h"
 
+#include "entity/EntityFactory.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/TileGridSupport.h"
@@ -203,6 +204,44 @@ TEST_F(LevelQueriesTest, ShopDoorOnlyInAShopRoom)
     EXPECT_TRUE(rooms.isRoomInUse(1, 0));
     EXPECT_FALSE(rooms.isRoomInUse(2, 0));
     EXPECT_FALSE(rooms.isRoomInUse(-1, 0));
+}
+
+// An item that knows its item type.
+struct TypedItem : TestItem {
+    std::int32_t getItemType() const override { return itemType; }
+    std::int32_t itemType = 0;
+};
+
+TEST_F(LevelQueriesTest, DroppedItemsFlyUpAndTheRuneOrbIsFoundByItsType)
+{
+    const EntityFactory::KindLine saved = EntityFactory::getKind(EntityType::ITEM);
+    EXPECT_EQ(level->spawnItem(Level::ITEM_TYPE_COUNT, 0.f, 0.f), nullptr);
+    EXPECT_EQ(level->spawnItem(-1, 0.f, 0.f), nullptr);
+    EXPECT_TRUE(logContains("Level::spawnItem: no item type -1"));
+    EXPECT_TRUE(list.empty());
+
+    EntityFactory::KindLine line = saved;
+    line.make = [](const EntityFactory::Making& making) -> std::shared_ptr<Entity> {
+        auto item = std::make_shared<TypedItem>();
+        item->x = making.x;
+        item->y = making.y;
+        item->itemType = making.argument;
+        return item;
+    };
+    EntityFactory::registerKind(EntityType::ITEM, line);
+    const auto plain = level->spawnItem(3, 40.f, 20.f);
+    const auto orb = level->spawnItem(Level::RUNE_ORB_ITEM_TYPE, 50.f, 20.f);
+    EntityFactory::registerKind(EntityType::ITEM, saved);
+
+    ASSERT_NE(orb, nullptr);
+    EXPECT_EQ(list, (EntityList { plain, orb }));
+    EXPECT_EQ(orb->level, level.get());
+    EXPECT_EQ(orb->x, 50.f);
+    EXPECT_EQ(orb->vy, -2.f);
+    EXPECT_EQ(level->getRuneOrb(), orb);
+    // Once the orb has left the list there is none.
+    list = { plain };
+    EXPECT_EQ(level->getRuneOrb(), nullptr);
 }
 
 // ---- Opponents and targets ----------------------------------------------------------------------------------------
