@@ -96,6 +96,13 @@ public:
     // Called on the lower entity when another comes to rest on it, with the upper entity's velocity.
     virtual void onLandedUpon(sf::Vector2f velocity) { }
 
+    // Player state as the level's player queries read it. getStateBits is the player's state flags (0 for
+    // every other kind); isOutOfPlay says the entity takes no part in the game (a dead player with no way back,
+    // a spectator), by default whenever inPlay is clear.
+    virtual std::uint32_t getStateBits() const { return 0; }
+    virtual bool isOutOfPlay() const { return !inPlay; }
+    // The item type of an item (0 to 231); -1 for every other kind.
+    virtual std::int32_t getItemType() const { return -1; }
     // Per-kind hooks of the world layer: the entity base, the entity pass and the level ask these instead of
     // looking at the kind. The defaults hold for an entity with no rule of its own.
     // Whether the entity goes with the players to the next level. On a client, what the server replicates

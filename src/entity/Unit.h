@@ -15,6 +15,8 @@ class Unit : public Entity {
 public:
     // The entity carrying this unit (a player holding it, a fairy in a hand); empty or expired when free.
     std::weak_ptr<Entity> pickedUpBy;
+    // The unit that holds this one telepathically; empty or expired when free. A held unit is never aimed at.
+    std::weak_ptr<Unit> telepathicOwner;
     // Cleared by units that must never be chosen as targets (doors, walls, shrines).
     bool targetable = true;
     // An ice block holds the unit: the entity pass runs applyPhysics instead of step.

@@ -11,12 +11,14 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Room;
@@ -220,6 +222,79 @@ public:
     // Turns the placed-entity records of every room (each room once, from the cell of its top-left corner)
     // into live entities of this level.
     void createRoomEntities();
+
+    // Queries over entities and players. Each is one pass over the entity list or the player slots; missing
+    // lists or entities give empty results, and teams, indexes and ids are checked before they index anything.
+    // The player's state flags the player queries read (Entity::getStateBits).
+    static constexpr std::uint32_t PLAYER_STATE_SKELETON = 1u << 18;
+    static constexpr std::uint32_t PLAYER_STATE_TELEPORTING = 1u << 22;
+    static constexpr std::uint32_t PLAYER_STATE_WRAITH = 1u << 26;
+    // The engine's player slots as the level reads them: the number of slots and the player of a slot (empty
+    // for a free slot). Without both functions the level has no player list.
+    struct PlayerSlots {
+        std::function<std::size_t()> count;
+        std::function<std::shared_ptr<Unit>(std::size_t)> at;
+    };
+    PlayerSlots players;
+    // The replicated entities by network id, kept by the network side; null when there is no such map.
+    const std::unordered_map<std::int32_t, std::shared_ptr<Entity>>* entitiesByNetId = nullptr;
+    // Refilled by getTargetsInCone: every candidate, best first.
+    std::vector<std::shared_ptr<Entity>> lastTargets;
+    // A player is present when it is in a slot, is not teleporting and is not a skeleton wraith; it is in play
+    // when present, not out of play and not a wraith.
+    static bool isPlayerPresent(const std::shared_ptr<Unit>& player);
+    static bool isPlayerInPlay(const std::shared_ptr<Unit>& player);
+    // The player of a slot, possibly empty; an index outside the slots logs an ERROR.
+    std::shared_ptr<Unit> getPlayer(int index) const;
+    // The present (or, with inPlayOnly, in-play) player with the smallest |dx| + |dy| between its top-left
+    // corner and the point; the lower slot wins a tie.
+    std::shared_ptr<Unit> getNearestPlayer(float px, float py, bool inPlayOnly) const;
+    int getNumLivingPlayers() const;
+    // The largest y of the in-play players that are not skeletons, never below 0.
+    float getLowestPlayerY() const;
+    // With entitiesByNetId the mapped entity, otherwise the first entity of the list with the id.
+    std::shared_ptr<Entity> getEntityByNetId(std::int32_t id) const;
+    std::vector<std::shared_ptr<Entity>> getEntitiesOfType(EntityType entityType) const;
+    // The entity of the kind with a box corner nearest to the point by |dx| + |dy| (the first of equals wins).
+    std::shared_ptr<Entity> getEntityOfTypeAt(float px, float py, EntityType entityType) const;
+    // The living, targetable monster not on excludedTeam whose top-left corner is nearest by |dx| + |dy|.
+    std::shared_ptr<Entity> getNearestMonster(float px, float py, int excludedTeam) const;
+    std::shared_ptr<Entity> getShop() const;
+    // Item types: 0 to ITEM_TYPE_COUNT - 1.
+    static constexpr std::int32_t ITEM_TYPE_COUNT = 232;
+    static constexpr std::int32_t RUNE_ORB_ITEM_TYPE = 218;
+    // The first item whose item type (Entity::getItemType) is the rune orb's, or null.
+    std::shared_ptr<Entity> getRuneOrb() const;
+    // A dropped item of the type at (x, y), thrown upwards (vy = -2) and added to the level. Null with a
+    // WARNING for a type outside 0 to ITEM_TYPE_COUNT - 1 or while the item kind has no make function.
+    std::shared_ptr<Entity> spawnItem(std::int32_t itemType, float px, float py);
+    // The first door standing (by its top-left tile) in the room cell of the point, when that is a shop room.
+    std::shared_ptr<Entity> getShopDoorAt(float px, float py) const;
+    // The cell lies in the room grid and its room has a room type other than 0.
+    bool isRoomInUse(int gridX, int gridY) const;
+    bool isHardMode() const { return hardMode; }
+    void removeActiveBoss(const std::shared_ptr<Entity>& boss) { activeBosses.erase(boss); }
+    // Calls callback for every unit the entity's team may target (targetsByTeam), stopping at the first false.
+    // Nothing happens for a null entity or a team outside 0 to TEAM_COUNT - 1.
+    void forEachOpponent(const std::shared_ptr<Entity>& entity,
+        const std::function<bool(const std::shared_ptr<Entity>&)>& callback) const;
+    // The target has a level and can see one of the seeker's four box corners.
+    bool canSeeAnyCorner(const std::shared_ptr<Entity>& seeker, const std::shared_ptr<Entity>& target) const;
+    // The nearest opponent (centre to centre, within maxDistance) a monster should chase: a unit in the broad
+    // phase, not neutral, not in ignored and, for a player, in play; unless skipSightTest it must be in sight.
+    // The last of equally near opponents wins.
+    std::shared_ptr<Unit> getNearestTargetEntity(float maxDistance, const std::shared_ptr<Entity>& seeker,
+        bool skipSightTest, const std::vector<std::weak_ptr<Entity>>& ignored) const;
+    // Units not on team 0, in the broad phase and targetable, within 100 pixels of the entity and in its sight.
+    std::vector<std::shared_ptr<Unit>> getVisibleUnitsNear(const std::shared_ptr<Entity>& entity) const;
+    // The best unit to aim at from source along (dx, dy): units in the broad phase, not on skipTeam, within
+    // maxDistance (centre to centre), targetable, not held telepathically, alive, seen from a corner of the
+    // source and not in excluded (may be null). side < 0 keeps only units left of the source's centre, side > 0
+    // only those right of it. Doodads come last; otherwise units in front of the direction come before the
+    // others, and the nearer (by top-left corner) before the farther; equals keep list order. lastTargets gets
+    // every candidate, best first.
+    std::shared_ptr<Entity> getTargetsInCone(const std::shared_ptr<Entity>& source, float dx, float dy, int skipTeam,
+        float maxDistance, const std::set<const Entity*>* excluded, int side);
 
     // Presentation marks read by the Client's GUI pass.
     std::uint8_t cutsceneState = 0; // 0 no scene, 1 a scene with the GUI, 2 and above a scene without it
