@@ -1,28 +1,12 @@
 #include "entity/Unit.h"
 
 #include "entity/EntityHandler.h"
+#include "entity/StatusEffect.h"
 #include "level/Level.h"
 
 #include <cmath>
 
-int Unit::hurt(DamageInfo& info)
-{
-    if (invulnerable || dead || info.damage <= 0)
-        return 0;
-    hp -= static_cast<float>(info.damage);
-    if (static_cast<int>(hp) > 0)
-        return 1;
-    // A remainder between 0 and 1 counts as 0; an overkill stays negative.
-    if (hp > 0.f)
-        hp = 0.f;
-    dead = true;
-    if (level != nullptr && level->levelType == Level::LEVEL_TYPE_ARENA && isMonster) {
-        const sf::Vector2f centre = getCenter();
-        level->queuedArenaGateChecks.push_back(centre);
-        level->queuedArenaGateChecks.push_back(centre);
-    }
-    return 1;
-}
+Unit::~Unit() = default;
 
 void Unit::applyPhysics()
 {

@@ -2,43 +2,138 @@
 
 #include "entity/DamageInfo.h"
 #include "entity/Entity.h"
+#include "entity/StatusEffect.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
-// An entity that can be hurt. What exists so far is what the entity base, the level and the entity pass use of
-// it: the holder reference, the frozen flag, the shared physics step, hurting, the thrown-unit impact and the
-// per-step hooks for status effects and held weapons. Resistances, armour, the status-effect list and the held
-// weapons join it with the unit step.
+// An entity that can be hurt: every creature, boss, player and world object that takes damage. On top of
+// Entity it keeps the defences (four elemental resistances, armour), the timed status effects, the stagger
+// meter that turns accumulated hits into a hit-stun, fractional elemental build-up, and the links by which
+// units hold each other (carried, held telepathically, pot targets, swallowed, encased in ice, owning
+// projectiles, mana orbs and weapons). Links to kinds that live above the entity layer (ice blocks, projectiles,
+// orbs, plants, weapons) are held as entities.
 class Unit : public Entity {
 public:
-    // The entity carrying this unit (a player holding it, a fairy in a hand); empty or expired when free.
-    std::weak_ptr<Entity> pickedUpBy;
-    // The unit that holds this one telepathically; empty or expired when free. A held unit is never aimed at.
-    std::weak_ptr<Unit> telepathicOwner;
-    // Cleared by units that must never be chosen as targets (doors, walls, shrines).
-    bool targetable = true;
+    ~Unit() override;
+
+    // A one-byte state several creature kinds keep and replicate.
+    std::uint8_t unitState = 0;
+    // Resistance levels against FIRE, COLD, ELECTRIC and POISON: 4 or more makes the unit immune to the element
+    // and ends the element's status effects; negative levels add damage.
+    std::int32_t fireResistance = 0;
+    std::int32_t coldResistance = 0;
+    std::int32_t electricResistance = 0;
+    std::int32_t poisonResistance = 0;
+    // Shortens or refuses new freezes; set to 1.15 after each freeze, decays by 0.994 a step.
+    float freezeResistance = 0.f;
+    // The unit sees targets under Stealth.
+    bool seesStealth = false;
     // An ice block holds the unit: the entity pass runs applyPhysics instead of step.
     bool frozen = false;
+    // Set every step while a Stunned effect runs, cleared when it ends.
+    bool stunned = false;
+    // Set by every boss kind.
+    bool isBoss = false;
+    // Strength added by Strength and Berserk to a unit that is not a player; creature attacks read it.
+    std::int32_t strengthBonus = 0;
+    // Armour level against PHYSICAL damage.
+    std::int32_t armor = 0;
+    // Movement speed factor (creature movement reads it; Speedy and Slowed change it).
+    float speed = 0.f;
+    bool facingLeft = false;
+    // Cleared by units that must never be chosen as targets (doors, walls, shrines, hidden creatures).
+    bool targetable = true;
+    // The entity carrying this unit (a player holding it); empty or expired when free.
+    std::weak_ptr<Entity> pickedUpBy;
+    // The last one that picked this unit up; kept after it is put down.
+    std::weak_ptr<Entity> lastPickedUpBy;
+    // The unit's status effects in the order added; the unit owns and deletes them.
+    std::vector<std::unique_ptr<StatusEffect>> statusEffects;
+    // Ice blocks encasing the unit while it is frozen.
+    std::vector<std::shared_ptr<Entity>> iceBlocks;
+    // Live projectiles whose owner is this unit.
+    std::vector<std::shared_ptr<Entity>> ownedProjectiles;
+    // The plant that has swallowed this unit; while it lives only that plant can hurt the unit.
+    std::weak_ptr<Entity> swallowedBy;
+    // Mana orbs attached to this unit.
+    std::vector<std::shared_ptr<Entity>> manaOrbs;
+    // Units this unit holds telepathically, and the unit holding this one (empty or expired when free). A held
+    // unit is never aimed at.
+    std::vector<std::shared_ptr<Unit>> telepathicTargets;
+    std::weak_ptr<Unit> telepathicOwner;
+    // Team of the one holding this unit (telepathic owner or picker), taken when the hold begins.
+    std::int32_t holderTeam = 3;
+    float telepathicOffsetX = 0.f;
+    float telepathicOffsetY = 0.f;
+    float sway = 0.f;
+    float swaySpeed = 0.f;
+    std::int32_t telepathicCounter = 0;
+    // Units attached to this one as pot targets, and the units this one is attached to.
+    std::vector<std::shared_ptr<Unit>> potTargets;
+    std::vector<std::shared_ptr<Unit>> potTargetOf;
+    bool noCombatText = false;
+    // A living creature: the combat log says "is slain." rather than "is destroyed.".
+    bool isCreature = false;
+    // Walls, doodads and falling doors: some on-hit effects skip them.
+    bool inanimate = false;
+    bool charmImmune = false;
+    // On death the unit drops a Candy item.
+    bool dropsCandy = false;
+    // Flipped by many creatures' hurt code and replicated so that peers flash the hit.
+    bool hurtToggle = false;
+    bool acidImmune = false;
+    // Hit weight accumulated toward a hit-stun, the value at which it fires and the decay per step.
+    float staggerMeter = 0.f;
+    float staggerThreshold = 6.f;
+    float staggerDecay = 0.1f;
+    // Fractional elemental exposure not yet turned into effects.
+    float fireBuildup = 0.f;
+    float coldBuildup = 0.f;
+    float lightningBuildup = 0.f;
+    // Steps until the next acid-water hit.
+    std::uint8_t acidTimer = 0;
+    // Steps before the next hit-stun may fire, and the value it takes when one fires.
+    std::int32_t staggerCooldown = 0;
+    std::int32_t staggerCooldownLength = 180;
     // Steps left of a throw (above 0 while the unit flies after being flung) and steps the throw has lasted.
     std::int32_t flungTimer = 0;
     std::int32_t flungSteps = 0;
     // Units this flung unit has hit, with the steps before each can be hit again.
     std::map<std::shared_ptr<Entity>, std::int32_t> impactVictims;
+    // The weapons this unit wields.
+    std::vector<std::weak_ptr<Entity>> heldWeapons;
 
     bool isHeld() const { return !pickedUpBy.expired(); }
 
-    // Applies one hit: returns 1 when it landed (whether or not the unit died), 0 when the unit is invulnerable,
-    // dead or the damage is not positive. So far the damage is taken as it comes: armour, resistances, the
-    // stagger meter and combat texts join with the damage rules.
+    // ---- Damage ----
+    // The damage this unit would take from a hit after armour (PHYSICAL), resistances (FIRE, COLD, ELECTRIC,
+    // POISON; skipped by a critical hit), the water rule for FIRE and the mortal close-range multiplier. Writes the
+    // combat-text kind for hits that are not critical and leaves kind unchanged otherwise (callers set it to 0
+    // first). Draws random numbers, so two calls may differ.
+    int calculateFinalDamage(const DamageInfo& info, int& kind) const;
+    // 0: the unit cannot be hurt by this record (swallowed and the source is not the plant; invulnerable, dead or
+    // no damage); 1: it can; 2: it could be hit but the final damage would be 0 or less. skipDamageCheck
+    // answers 1 without computing the final damage.
+    virtual int canBeHurt(const DamageInfo& info, bool skipDamageCheck);
+    // Applies one hit: 1 when it landed (whether or not the unit died), else the refusing value (0).
     virtual int hurt(DamageInfo& info);
+    // The hit-stun reaction when the stagger meter fills; every concrete kind supplies its own.
+    virtual void stun() { }
+    // The network-aware hurt for projectiles, spells and status-effect ticks: a client only predicts with
+    // canBeHurt, except for its own locally controlled player, which it hurts.
+    int hurtOrPredict(DamageInfo& info, bool onClient);
+
+    // ---- Status effects ----
+    // Once per step after the unit's own step. (The effect list is stepped with the status-effect rules.)
+    void updateStatusEffects() { }
+
+    // ---- Physics, links and sight ----
     // Gravity (the level's, or 0.16 without one), a sinking speed capped at five times gravity in water, then
     // the move by the velocity. No tile collision: the entity pass resolves tiles afterwards.
     virtual void applyPhysics();
-    // Once per step after the unit's own step. The unit has no status-effect list yet, so there is nothing to
-    // advance.
-    void updateStatusEffects() { }
     // Once per step after the status effects. The unit holds no weapons yet, so there is nothing to place.
     void updateHeldWeapons() { }
     // A flung unit that has flown for 10 steps hurts a unit it touches by 1.75 x its speed (PHYSICAL), once per
