@@ -6,6 +6,7 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,12 +97,15 @@ struct OurWorld {
             boxOfLeaf[static_cast<size_t>(leaves[i])] = static_cast<int32_t>(i);
     }
 
-    void moveAll()
+    // The number of leaves re-inserted.
+    int moveAll()
     {
+        int reinserted = 0;
         for (size_t i = 0; i < world.boxes.size(); ++i) {
             world.move(i);
-            tree.moveProxy(leaves[i], world.boxes[i], world.vx[i], world.vy[i]);
+            reinserted += tree.moveProxy(leaves[i], world.boxes[i], world.vx[i], world.vy[i]);
         }
+        return reinserted;
     }
 
     // Pairs in the cache (brought up to date first) whose boxes touch.
@@ -167,13 +171,16 @@ struct Box2DWorld {
             boxOfProxy[static_cast<size_t>(proxies[i])] = static_cast<int32_t>(i);
     }
 
-    void moveAll()
+    // The number of proxies re-inserted.
+    int moveAll()
     {
+        int reinserted = 0;
         for (size_t i = 0; i < world.boxes.size(); ++i) {
             world.move(i);
             const b2Vec2 displacement(world.vx[i] / PIXELS_PER_METRE, world.vy[i] / PIXELS_PER_METRE);
-            tree.MoveProxy(proxies[i], toBox2D(world.boxes[i]), displacement);
+            reinserted += tree.MoveProxy(proxies[i], toBox2D(world.boxes[i]), displacement);
         }
+        return reinserted;
     }
 
     int64_t countQueriedPairs()
@@ -219,18 +226,38 @@ bool sameFirstFrame(benchmark::State& state)
     return agree;
 }
 
+// Runs frames of a world until the state is done: the move and the counting are timed apart (move_us and
+// count_us per frame), with the leaves re-inserted per frame (reinserted) and the touching pairs of the last frame.
+template <typename World, typename Count> void runFrames(benchmark::State& state, World& w, Count count)
+{
+    using Clock = std::chrono::steady_clock;
+    std::int64_t pairs = 0;
+    std::int64_t reinserted = 0;
+    double moveUs = 0.0;
+    double countUs = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        reinserted += w.moveAll();
+        const Clock::time_point t1 = Clock::now();
+        pairs = count(w);
+        const Clock::time_point t2 = Clock::now();
+        moveUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        countUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["pairs"] = static_cast<double>(pairs);
+    state.counters["reinserted"] = static_cast<double>(reinserted) / frames;
+    state.counters["move_us"] = moveUs / frames;
+    state.counters["count_us"] = countUs / frames;
+}
+
 void BM_BroadPhaseBvhTree(benchmark::State& state)
 {
     if (!sameFirstFrame(state))
         return;
     OurWorld w;
     w.tree.updatePairs();
-    int64_t pairs = 0;
-    for (auto _ : state) {
-        w.moveAll();
-        pairs = w.countCachedPairs();
-    }
-    state.counters["pairs"] = static_cast<double>(pairs);
+    runFrames(state, w, [](OurWorld& world) { return world.countCachedPairs(); });
     state.counters["height"] = w.tree.getHeight();
 }
 BENCHMARK(BM_BroadPhaseBvhTree);
@@ -240,12 +267,7 @@ void BM_BroadPhaseBvhTreeQueryAll(benchmark::State& state)
     if (!sameFirstFrame(state))
         return;
     OurWorld w;
-    int64_t pairs = 0;
-    for (auto _ : state) {
-        w.moveAll();
-        pairs = w.countQueriedPairs();
-    }
-    state.counters["pairs"] = static_cast<double>(pairs);
+    runFrames(state, w, [](OurWorld& world) { return world.countQueriedPairs(); });
     state.counters["height"] = w.tree.getHeight();
 }
 BENCHMARK(BM_BroadPhaseBvhTreeQueryAll);
@@ -255,12 +277,7 @@ void BM_BroadPhaseBox2D(benchmark::State& state)
     if (!sameFirstFrame(state))
         return;
     Box2DWorld w;
-    int64_t pairs = 0;
-    for (auto _ : state) {
-        w.moveAll();
-        pairs = w.countQueriedPairs();
-    }
-    state.counters["pairs"] = static_cast<double>(pairs);
+    runFrames(state, w, [](Box2DWorld& world) { return world.countQueriedPairs(); });
     state.counters["height"] = w.tree.GetHeight();
 }
 BENCHMARK(BM_BroadPhaseBox2D);
