@@ -18,7 +18,7 @@
 // that got a path (found).
 //
 // Two kinds of creature: a flyer with the base moves (every open neighbour, so every spot reaches every other),
-// and a walker that walks, steps up, drops, jumps, leaps over gaps and blocks, climbs ladders and leaps up, and
+// and a walker that walks, drops, jumps, leaps over gaps and blocks, climbs ladders and leaps up, and
 // may well find no way to a player on a platform without a ladder within reach (then the search runs to the
 // depth cap, which is the expensive case).
 
@@ -92,8 +92,6 @@ private:
                 }
                 if (standable(r, c + 2 * d))
                     result.push_back(cell(r, c + 2 * d, LEAP_OVER));
-            } else if (free(r - 1, c) && standable(r - 1, c + d)) {
-                result.push_back(cell(r - 1, c + d, WALK)); // a step up
             }
             if (free(r - 1, c) && free(r - 2, c) && standable(r - 2, c + d))
                 result.push_back(cell(r - 2, c + d, JUMP));

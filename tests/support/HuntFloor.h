@@ -16,12 +16,14 @@
 // 50 monster spots. Used by tests and benchmarks that need many monsters finding their way on a real-sized floor.
 //
 // The picture, in the characters of makeTileLevel:
-//   - a solid border and a ground three tiles thick (its top is row GROUND_ROW), broken by one-high bumps,
-//     one-wide pits two tiles deep, and a few walls four to six tiles high with a ladder up their left side;
+//   - a solid border and a ground three tiles thick (creatures stand on it in row GROUND_ROW), with one-high
+//     bumps, two-high blocks, one-wide pits two tiles deep, low one-way shelves two rows up, and a few walls four
+//     to six tiles high with a ladder up either side;
 //   - six tiers of platforms (one-way '-' and solid '#' ledges), seven rows apart: too high to jump, so every
 //     platform has a ladder from its top row down to whatever lies below it;
 //   - a sealed box in the top left corner (POCKET_*): open tiles inside that nothing outside can reach.
-// So a creature that walks, jumps, leaps and climbs needs every one of those moves somewhere on the floor.
+// To reach every tile with footing, a creature that walks, drops, jumps, leaps and climbs needs each of those
+// moves somewhere on the floor.
 //
 // Every spot is an open tile with footing (solid ground, a platform or a ladder right below) outside the pocket,
 // reachable from every other spot through open tiles; no two spots share a tile. Player k stands in the k-th
@@ -124,33 +126,38 @@ inline std::vector<std::string> drawHuntFloor(SeededDice& dice)
     for (int y = 0; y < H; ++y)
         p[y][0] = p[y][W - 1] = '#';
 
-    // The ground: slots of ten columns, each with nothing, a bump, a pit or (at most three, never at the ends) a
-    // wall with its ladder.
+    // The ground: slots of ten columns, each with nothing, a one-high bump (to leap over), a two-high block (to
+    // jump onto), a pit, a low one-way shelf two rows up (to leap up to) or, at most three times, a wall with a
+    // ladder on either side. The first and the last slot stay flat.
     int walls = 0;
     for (int slot = 1; slot < W / 10 - 1; ++slot) {
         const int x = slot * 10 + dice.roll(2, 6);
-        switch (dice.roll(0, 5)) {
+        int feature = dice.roll(0, 5);
+        if (feature == 4 && walls == 3)
+            feature = 5;
+        switch (feature) {
         case 0:
-        case 1: // a bump, one or two wide
             p[G][x] = '#';
-            if (dice.roll(0, 1) == 1)
-                p[G][x + 1] = '#';
+            break;
+        case 1:
+            p[G][x] = p[G][x + 1] = p[G - 1][x] = p[G - 1][x + 1] = '#';
             break;
         case 2:
-        case 3: // a pit
+        case 3:
             p[G + 1][x] = p[G + 2][x] = '.';
             break;
-        case 4:
-            if (walls < 3) {
-                ++walls;
-                const int top = G - dice.roll(3, 5);
-                for (int y = top; y <= G; ++y) {
-                    p[y][x] = p[y][x + 1] = '#';
-                    p[y][x - 1] = 'H';
-                }
+        case 4: {
+            ++walls;
+            const int top = G - dice.roll(3, 5);
+            for (int y = top; y <= G; ++y) {
+                p[y][x] = p[y][x + 1] = '#';
+                p[y][x - 1] = p[y][x + 2] = 'H';
             }
             break;
+        }
         default:
+            for (int i = -2; i <= 3; ++i)
+                p[G - 2][x + i] = '-';
             break;
         }
     }
