@@ -335,8 +335,10 @@ std::shared_ptr<Unit> Unit::findNearestVisiblePlayer() const
         return nullptr;
     std::shared_ptr<Unit> result;
     float best = std::numeric_limits<float>::max();
-    for (int slot = 0; slot < 4; ++slot) {
-        std::shared_ptr<Unit> player = level->getPlayer(slot);
+    // Slots 0 to 3, as far as the engine has them (asking the level beyond its slots is an error).
+    const std::size_t slots = level->players.count ? std::min<std::size_t>(4, level->players.count()) : 0;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        std::shared_ptr<Unit> player = level->getPlayer(static_cast<int>(slot));
         if (!player || player->isOutOfPlay() || player->isDisconnected())
             continue;
         const float d = std::abs(player->getCenterX() - getCenterX()) + std::abs(player->getCenterY() - getCenterY());

@@ -285,6 +285,12 @@ TEST_F(UnitTest, NearestVisiblePlayerSkipsTheHiddenAndPrefersTheLowerSlot)
     left->dead = right->dead = near->dead = true;
     EXPECT_EQ(viewer->findNearestVisiblePlayer(), nullptr);
     (void)far;
+
+    // An engine with two slots is asked about those two only.
+    slots.resize(2);
+    left->dead = false;
+    EXPECT_EQ(viewer->findNearestVisiblePlayer(), left);
+    EXPECT_FALSE(logContains("Level::getPlayer"));
 }
 
 // ---- Links ------------------------------------------------------------------------------------------------------
