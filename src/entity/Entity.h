@@ -135,6 +135,32 @@ public:
     // Called on a projectile right after an entity registered it as aimed at itself.
     virtual void onAttachedToTarget() { }
 
+    // What units ask of the kinds that hurt, carry and hold them. Each default is the answer of an entity
+    // that has no such part: players, weapons, projectiles, spells, plants and orbs override their own.
+    // Players: the slot index (0 to 3), -1 for everyone else.
+    virtual int getPlayerIndex() const { return -1; }
+    // Players: the number of equipped mortal attributes; above 0 a hit of theirs gains the close-range bonus.
+    virtual std::int32_t getMortalAttributeCount() const { return 0; }
+    // Players: the rod-syphon perk value (0 = none), and the rod charges gained from the final damage of one
+    // of their spells or projectiles against a monster.
+    virtual std::int32_t getRodSyphonPerk() const { return 0; }
+    virtual void rodSpellSyphon(float amount) { }
+    // Players: hidden by the debug toggle, and dropped by their client. Monsters see neither, and a
+    // disconnected player is never the nearest one.
+    virtual bool isDebugHidden() const { return false; }
+    virtual bool isDisconnected() const { return false; }
+    // Players: forget the unit they carry (it has been put down).
+    virtual void clearCarriedUnit() { }
+    // Projectiles and spells: the entity credited with their hits, or null.
+    virtual std::shared_ptr<Entity> getHitInstigator() const { return nullptr; }
+    // Weapons: the extra stagger of the attack in progress.
+    virtual float getStaggerBonus() const { return 0.f; }
+    // Weapons: place the weapon and its hit shapes on its wielder again (once per step of the wielder).
+    virtual void resetScriptOrigin() { }
+    // An ice block encasing a unit, a projectile owned by it, the plant that swallowed it or an orb attached to
+    // it: the unit leaves the world, so this entity lets go of it (and takes itself off the unit's list).
+    virtual void releaseLinkedUnit() { }
+
     // Position helpers.
     sf::Vector2f getCenter() const { return sf::Vector2f(x + width / 2.f, y + height / 2.f); }
     float getCenterX() const { return x + width / 2.f; }

@@ -5,6 +5,7 @@
 #include "entity/StatusEffect.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -112,30 +113,89 @@ public:
     // The damage this unit would take from a hit after armour (PHYSICAL), resistances (FIRE, COLD, ELECTRIC,
     // POISON; skipped by a critical hit), the water rule for FIRE and the mortal close-range multiplier. Writes the
     // combat-text kind for hits that are not critical and leaves kind unchanged otherwise (callers set it to 0
-    // first). Draws random numbers, so two calls may differ.
+    // first). Draws random numbers, so two calls may differ. Any damage number and any type number are accepted:
+    // unknown types are not reduced, and the result saturates at the int32 range instead of overflowing.
     int calculateFinalDamage(const DamageInfo& info, int& kind) const;
     // 0: the unit cannot be hurt by this record (swallowed and the source is not the plant; invulnerable, dead or
     // no damage); 1: it can; 2: it could be hit but the final damage would be 0 or less. skipDamageCheck
     // answers 1 without computing the final damage.
     virtual int canBeHurt(const DamageInfo& info, bool skipDamageCheck);
-    // Applies one hit: 1 when it landed (whether or not the unit died), else the refusing value (0).
+    // Applies one hit: 1 when it landed (whether or not the unit died), else the refusing value (0). A landed
+    // hit syphons rod charges for the player behind a spell or projectile, pops a combat number (when a maker is
+    // registered), writes the combat-log sentence at GAME (not on the server), lowers hp, then builds the stagger
+    // meter of a living unit or kills it: "is slain." / "is destroyed.", the arena gate check and the Candy.
     virtual int hurt(DamageInfo& info);
     // The hit-stun reaction when the stagger meter fills; every concrete kind supplies its own.
     virtual void stun() { }
+    // Shows the amount as a heal number (at the unit's centre, when a maker is registered), then adds it to hp,
+    // capped at maxHp. Neither the sign of the amount nor the dead flag is tested: the caller decides.
+    virtual void heal(int amount);
     // The network-aware hurt for projectiles, spells and status-effect ticks: a client only predicts with
     // canBeHurt, except for its own locally controlled player, which it hurts.
     int hurtOrPredict(DamageInfo& info, bool onClient);
+
+    // A floating combat number. The number entity is a combat kind: the layer above registers the function that
+    // makes it, adds it to the level, sets its flags and colour and gives it the number (merged into the unit's
+    // live pop-up). Without a registered maker no number is shown. Registered once at start-up.
+    struct CombatTextRequest {
+        float x = 0.f;
+        float y = 0.f;
+        int kind = 0; // 0 physical, 1 fire, 2 cold, 3 electric, 4 poison, 5 acid, 6 pure, 7 heal
+        bool playerTeam = false; // the number is about a unit of team 0
+        int playerIndex = -1; // a server's player's own number carries its index; -1 for none
+        bool critical = false;
+        bool pop = false; // the pop animation of a hit
+        int number = 0;
+    };
+    using CombatTextMaker
+        = std::function<void(Level& level, const CombatTextRequest& request, const std::shared_ptr<Unit>& unit)>;
+    static void setCombatTextMaker(CombatTextMaker maker);
 
     // ---- Status effects ----
     // Once per step after the unit's own step. (The effect list is stepped with the status-effect rules.)
     void updateStatusEffects() { }
 
     // ---- Physics, links and sight ----
+    // Entering a level: an intermission keeps dead units (fadesWhenDead is cleared). Leaving (null): every link
+    // is broken on both sides: ice blocks, owned projectiles, the swallowing plant and mana orbs let go
+    // (Entity::releaseLinkedUnit), telepathic targets and owner and pot targets in both directions are detached.
+    void setLevel(Level* newLevel) override;
+    // The shared part of every unit's step: stagger decay and cool-down, the fling bookkeeping, the decay of
+    // freezeResistance and the acid-water hazard (15 ACID at once, then every 51 steps while it stays in).
+    void step() override;
+    // Editor overlay: the stagger meter as a pie and the stagger cool-down as a number.
+    void drawEditorInfo(sf::RenderTarget& target) override;
+    // Places the unit's centre on the point.
+    virtual void teleportTo(sf::Vector2f point);
     // Gravity (the level's, or 0.16 without one), a sinking speed capped at five times gravity in water, then
     // the move by the velocity. No tile collision: the entity pass resolves tiles afterwards.
     virtual void applyPhysics();
-    // Once per step after the status effects. The unit holds no weapons yet, so there is nothing to place.
-    void updateHeldWeapons() { }
+    // (x + width / 2, y - 16).
+    virtual sf::Vector2f getHeadPosition() const;
+    // Pulled toward the owner's position plus the offset: 3 pixels a step from 64 pixels away, slower close by,
+    // still below 1 pixel; pulled down through a one-way platform; a slow random sway. Nothing without owner.
+    virtual void followTelepathicOwner();
+    // Picked up by a living picker (a player): drawn in front (except the pet dog), no tile or entity collision,
+    // the picker's team as holderTeam. Put down (empty or expired picker): collisions back on, nudged out of
+    // solid tiles toward the previous picker (at most 10 quarter steps), the previous picker forgets it.
+    virtual void setPickedUp(const std::weak_ptr<Unit>& picker);
+    // Telepathic holding; misuse (attaching twice, detaching what is not attached, a link found on one side
+    // only) is logged at DEBUG and changes nothing.
+    void attachTelepathicallyTo(const std::shared_ptr<Unit>& owner, sf::Vector2f offset);
+    void detachTelepathically();
+    // Pot targets: this unit attached to u (u's potTargets, this unit's potTargetOf); misuse is logged at DEBUG
+    // and changes nothing.
+    void attachPotTargetTo(const std::shared_ptr<Unit>& u);
+    void detachPotTarget(const std::shared_ptr<Unit>& u);
+    void detachAllPotTargets();
+    // The target is alive, within rangeTiles x 16 pixels (|dx| + |dy| of the centres), not a hidden player,
+    // not swallowed, not under Stealth unless this unit sees through it, and the tile line of sight holds.
+    bool canSeeTarget(const std::shared_ptr<Entity>& target, int rangeTiles) const;
+    // The visible player (range 20 tiles) nearest by |dx| + |dy|, the lower slot winning ties; null when none.
+    std::shared_ptr<Unit> findNearestVisiblePlayer() const;
+    // Once per step after the status effects: every live wielded weapon is placed on the unit again, expired
+    // entries are dropped.
+    void updateHeldWeapons();
     // A flung unit that has flown for 10 steps hurts a unit it touches by 1.75 x its speed (PHYSICAL), once per
     // victim every 20 steps.
     void applyImpactDamage(const std::shared_ptr<Unit>& other);
