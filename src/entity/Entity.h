@@ -135,6 +135,15 @@ public:
     // Called on a projectile right after an entity registered it as aimed at itself.
     virtual void onAttachedToTarget() { }
 
+    // Status-effect hooks: the ice blocks of a freeze and the electric arc of lightning build-up are kinds above
+    // this layer; these do nothing on any other entity.
+    // An ice block lets go of the unit it encases (it leaves the unit's iceBlocks).
+    virtual void detachIceFromTarget() { }
+    // An ice block's offset from the centre of the unit it encases.
+    virtual sf::Vector2f getIceAttachOffset() const { return sf::Vector2f(0.f, 0.f); }
+    // An electric arc shapes itself into count live segments.
+    virtual void buildArcSegments(int count) { }
+
     // Position helpers.
     sf::Vector2f getCenter() const { return sf::Vector2f(x + width / 2.f, y + height / 2.f); }
     float getCenterX() const { return x + width / 2.f; }
