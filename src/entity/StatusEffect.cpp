@@ -176,7 +176,8 @@ bool StatusEffect::stepKind(Unit& target)
                     other->startOrEndEffect(false);
             }
             if (!(target.type == EntityType::PET_DOG && target.isClientSide)) {
-                // The heal's own rule: up to maxHp, whatever the sign of the amount.
+                // The unit's heal (with its combat text) is not in Unit yet; until it is, the same hp rule here:
+                // up by 5, capped at maxHp.
                 target.hp = std::min(target.hp + 5.f, target.maxHp);
             }
             particleInside(target, 8);
