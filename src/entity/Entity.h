@@ -160,6 +160,14 @@ public:
     // An ice block encasing a unit, a projectile owned by it, the plant that swallowed it or an orb attached to
     // it: the unit leaves the world, so this entity lets go of it (and takes itself off the unit's list).
     virtual void releaseLinkedUnit() { }
+    // Status-effect hooks: the ice blocks of a freeze and the electric arc of lightning build-up are kinds above
+    // this layer; these do nothing on any other entity.
+    // An ice block lets go of the unit it encases (it leaves the unit's iceBlocks).
+    virtual void detachIceFromTarget() { }
+    // An ice block's offset from the centre of the unit it encases.
+    virtual sf::Vector2f getIceAttachOffset() const { return sf::Vector2f(0.f, 0.f); }
+    // An electric arc shapes itself into count live segments.
+    virtual void buildArcSegments(int count) { }
 
     // Position helpers.
     sf::Vector2f getCenter() const { return sf::Vector2f(x + width / 2.f, y + height / 2.f); }

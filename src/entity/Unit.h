@@ -152,8 +152,66 @@ public:
     static void setCombatTextMaker(CombatTextMaker maker);
 
     // ---- Status effects ----
-    // Once per step after the unit's own step. (The effect list is stepped with the status-effect rules.)
-    void updateStatusEffects() { }
+    // Makes an effect of the kind for this unit (credited to instigator, may be null) and adds it.
+    void inflictStatusEffect(int type, int duration, float level, const std::shared_ptr<Entity>& instigator);
+    // Takes ownership and accepts (starts and appends), merges or refuses the effect. A dead unit refuses all but
+    // Dead, an invulnerable one everything; a charm-immune one Charmed; the freeze resistance shortens or refuses
+    // freezes (and is set to 1.15 by each freeze that gets through); a unique kind merges into the running one.
+    void addStatusEffect(std::unique_ptr<StatusEffect> effect);
+    // The first active effect of the kind, or null; the unit keeps ownership.
+    bool hasStatusEffect(int type) const { return getStatusEffect(type) != nullptr; }
+    StatusEffect* getStatusEffect(int type) const;
+    // Ends the first active effect of the kind; the next updateStatusEffects drops it.
+    void removeStatusEffect(int type);
+    // Once per step after the unit's own step: steps every effect, drops (and ends) the ended ones and, on a
+    // dead unit, every one but Dead; a dead unit without a Dead effect gets one. Then keeps the ice blocks
+    // centred on the unit.
+    void updateStatusEffects();
+    // The network-aware inflict: true when the effect was applied here or queued for the player's own client
+    // (sendToClient on a server-side player), false when this peer has no say over the unit.
+    bool inflictStatusEffectNetworked(bool sendToClient, int type, int duration, float level);
+    // Makes (9999 steps, level 0.02 for Regeneration and 1 otherwise) or removes an effect of the kind so that
+    // the unit has one exactly when active is set. Kinds outside 0 to 32 are ignored.
+    void setStatusEffectActive(int type, bool active);
+    // The two status-effect words of entityState: word 0 bit t for kind t (0 to 31), word 1 bit t - 32 for kinds
+    // 32 to 63; every effect in the list counts, ended or not.
+    void updateStatusEffectFlags();
+    // Makes the unit's effects match a received state's words. Bits of word 1 above bit 0 name no kind and make
+    // nothing.
+    void applyStatusEffectFlags(const EntityState& state);
+    // Elemental exposure from a hit, times scale: whole points of fire become Burning, of cold COLD damage from the
+    // unit itself with a 10 % freeze chance each, of lightning an electric arc; fractions wait for the next hit.
+    // Nothing on a client, on a unit without a level or for exposure that is not positive.
+    void applyElementalBuildup(float fire, float cold, float lightning, float scale, bool critical,
+        const std::shared_ptr<Entity>& source, const std::shared_ptr<Entity>& instigator);
+    // The status-effect words go with the replicated state: written before the state is read, applied before
+    // position, velocity and hp are taken.
+    EntityState& getEntityState() override;
+    void setEntityState(const EntityState& state) override;
+    // An active Burning effect, or the entity's burning flag.
+    bool isBurning() override;
+
+    // Status-effect hooks: what the effects need from the kinds above this layer.
+    // The stat side of a start (start true) or an end of the effect. The default makes the changes every unit
+    // but a player gets: Speedy and Slowed move speed (Slowed never below 0.015: the effect's level is clamped
+    // and the end adds back the clamped level), Stone Skin and Corrupted Fairy Fire raise and Fairy Fire lowers
+    // armor, Strength and Berserk raise strengthBonus. A player changes its own stat block and status fields.
+    virtual void applyStatusEffectStats(StatusEffect& effect, bool start);
+    // True for a unit whose harmful effects last only 0.666 of their time (a Stoic player).
+    virtual bool shortensHarmfulEffects() const { return false; }
+    // A server-side player hands an effect to its own client this way; any other unit drops it.
+    virtual void sendStatusEffectToClient(std::unique_ptr<StatusEffect> effect) { }
+    // Makers of the combat kinds, registered from above at start-up. Encasing makes the ice blocks around the
+    // unit (they enter its iceBlocks and the level); the arc maker makes an electric arc projectile at (x, y)
+    // pointing left (-1) or right (1), of the team and credited to the instigator, not yet in the level. An unset
+    // maker makes nothing and its first use logs a WARNING.
+    using IceEncaser = std::function<void(const std::shared_ptr<Unit>& unit, Level& level, int value)>;
+    using ArcMaker = std::function<std::shared_ptr<Entity>(
+        float x, float y, int direction, int team, const std::shared_ptr<Entity>& instigator)>;
+    static void setIceEncaser(IceEncaser encaser);
+    static void setArcMaker(ArcMaker maker);
+    // Encases the unit (which must have a level) through the registered maker.
+    static void encaseInIce(Unit& unit, int value);
 
     // ---- Physics, links and sight ----
     // Entering a level: an intermission keeps dead units (fadesWhenDead is cleared). Leaving (null): every link

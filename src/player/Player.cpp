@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "level/Level.h"
 
+#include <utility>
+
 std::string Player::getName()
 {
     return "Player " + std::to_string(playerIndex);
@@ -26,4 +28,10 @@ bool Player::collisionSkip(const std::shared_ptr<Entity>& other)
         return false;
     skipContact.reset();
     return true;
+}
+
+void Player::sendStatusEffectToClient(std::unique_ptr<StatusEffect> effect)
+{
+    if (effect)
+        statusEffectsToSend.push_back(std::move(effect));
 }

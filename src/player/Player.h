@@ -3,7 +3,9 @@
 #include "entity/Unit.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // A player character. Only what the entity base reads exists so far: the player's slot index. Movement,
 // actions and everything else join it with the player character.
@@ -28,6 +30,13 @@ public:
     bool revivePending = false; // a revival is under way
     bool isSpectatingWraith = false; // out of the run, watching as a wraith
     bool awaitingTransfer = false; // waiting on a grave or for a change of body
+
+    // Status effects the server made for this player that its own client must apply, oldest first; whoever sends
+    // them to the client takes them from here.
+    std::vector<std::unique_ptr<StatusEffect>> statusEffectsToSend;
+
+    // Queues the effect for this player's client.
+    void sendStatusEffectToClient(std::unique_ptr<StatusEffect> effect) override;
 
     // "Player " and the slot index.
     std::string getName() override;
