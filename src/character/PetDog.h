@@ -22,7 +22,7 @@ public:
 
 protected:
     PetDog(float x, float y, float width, float height)
-        : Monster(x, EntityType::PET_DOG, y, width, height)
+        : Monster(x, y, EntityType::PET_DOG, width, height)
     {
         team = 0;
     }

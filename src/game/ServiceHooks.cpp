@@ -1,6 +1,7 @@
 #include "game/ServiceHooks.h"
 
 #include "combat/AttackScriptDatabase.h"
+#include "entity/Monster.h"
 #include "input/Config.h"
 #include "level/RoomDatabase.h"
 #include "progression/Stats.h"
@@ -14,4 +15,5 @@ void registerServiceHooks()
         [] { ResourceManager::setBuiltInRoomDatabase(std::make_shared<RoomDatabase>(true, "rooms.json")); });
     ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, [] { AttackScriptDatabase::initialize(); });
     Config::setUnlockQuery(Stats::isUnlocked);
+    Monster::setMonsterCountRecorder(Stats::addMonsterCount);
 }

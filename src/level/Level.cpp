@@ -344,6 +344,7 @@ void Level::step(const sf::View* view)
     if (pathManager.getLevel() == nullptr)
         pathManager.setGrid(this, height, width);
     pathManager.step();
+    retargetManager.step();
 
     for (auto& list : targetsByTeam)
         list.clear();

@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "level/PathManager.h"
+#include "level/RetargetManager.h"
 #include "level/Tile.h"
 #include "level/TileSearch.h"
 #include "resources/gfx/ParticleLevelInterface.h"
@@ -102,6 +103,13 @@ public:
     // Path finding for monsters: the manager gets its grid (height rows of width columns) at the level's first
     // step and serves its queue once per step.
     PathManager& getPathManager() { return pathManager; }
+
+    // ---- Targets and the run's experience ----
+    // Hands monsters their targets (Monster::requestRetarget); served once per step after the path manager.
+    RetargetManager retargetManager { this };
+    // The engine's experience counter for the run (0 to 100), which monster kills add to; null until an engine
+    // points the level at it.
+    std::int32_t* experience = nullptr;
 
     // Arena gate checks.
     static constexpr std::int32_t LEVEL_TYPE_ARENA = 10;

@@ -13,7 +13,7 @@ public:
 
 protected:
     Piranha(float x, float y, float width, float height, bool litVariant)
-        : Monster(x, EntityType::PIRANHA, y, width, height)
+        : Monster(x, y, EntityType::PIRANHA, width, height)
         , lit(litVariant)
     {
     }

@@ -15,7 +15,7 @@ public:
 
 protected:
     Wisp(float x, float y, float width, float height, int kind)
-        : Monster(x, EntityType::WISP, y, width, height)
+        : Monster(x, y, EntityType::WISP, width, height)
         , wispKind(kind)
     {
     }

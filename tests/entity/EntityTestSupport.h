@@ -46,13 +46,15 @@ struct TestUnit : Unit {
 
 struct TestMonster : Monster {
     explicit TestMonster(EntityType type = EntityType::GOBLIN)
-        : Monster(0.f, type, 0.f, 16.f, 16.f)
+        : Monster(0.f, 0.f, type, 16.f, 16.f)
     {
         team = 1;
     }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
 };
 
 struct TestProjectile : Projectile {
@@ -93,6 +95,8 @@ struct TestPiranha : Piranha {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
 };
 
 struct TestWisp : Wisp {
@@ -103,6 +107,8 @@ struct TestWisp : Wisp {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
 };
 
 struct TestPetDog : PetDog {
@@ -113,6 +119,8 @@ struct TestPetDog : PetDog {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
 };
 
 // Stand-in make functions in the factory's table: set() puts one into a kind's line and keeps the line's rules

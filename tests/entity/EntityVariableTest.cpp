@@ -73,7 +73,8 @@ TEST_F(EntityVariableTest, CopiesAreDeep)
 
 TEST_F(EntityVariableTest, DefaultSaveWritesIdentityAndLeavesVariables)
 {
-    auto goblin = std::make_shared<TestMonster>(EntityType::GOBLIN);
+    // A plain unit: monsters append their own properties (MonsterTest).
+    auto goblin = std::make_shared<TestUnit>(EntityType::GOBLIN);
     goblin->x = 32.f;
     goblin->y = 48.5f;
     goblin->uid = "g1";

@@ -28,7 +28,7 @@ Node cell(int row, int column, int moveType = WALK)
 class PathTestMonster : public Monster {
 public:
     PathTestMonster(int row, int column)
-        : Monster(static_cast<float>(column * 16 + 1), EntityType::SLIME, static_cast<float>(row * 16 + 1), 14.f, 14.f)
+        : Monster(static_cast<float>(column * 16 + 1), static_cast<float>(row * 16 + 1), EntityType::SLIME, 14.f, 14.f)
     {
     }
 
@@ -42,6 +42,8 @@ public:
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
 
     std::vector<Node> findNeighbors(const Node& from) override
     {
