@@ -43,7 +43,7 @@ class Hunter : public Monster {
 public:
     Hunter(sf::Vector2i tile, bool walks)
         : Monster(
-            HuntFloor::tileOrigin(tile).x + 1.f, EntityType::SLIME, HuntFloor::tileOrigin(tile).y + 1.f, 14.f, 14.f)
+            HuntFloor::tileOrigin(tile).x + 1.f, HuntFloor::tileOrigin(tile).y + 1.f, EntityType::SLIME, 14.f, 14.f)
         , walks_(walks)
     {
     }
@@ -54,6 +54,8 @@ public:
     void onPathReady() override { ++readyCalls; }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
 
     std::vector<Node> findNeighbors(const Node& from) override
