@@ -157,8 +157,9 @@ public:
     virtual float getStaggerBonus() const { return 0.f; }
     // Weapons: place the weapon and its hit shapes on its wielder again (once per step of the wielder).
     virtual void resetScriptOrigin() { }
-    // An ice block encasing a unit, a projectile owned by it, the plant that swallowed it or an orb attached to
-    // it: the unit leaves the world, so this entity lets go of it (and takes itself off the unit's list).
+    // A projectile owned by a unit, the plant that swallowed it or an orb attached to it: the unit leaves the
+    // world, so this entity lets go of it (and takes itself off the unit's list). Ice blocks let go through
+    // detachIceFromTarget.
     virtual void releaseLinkedUnit() { }
     // Status-effect hooks: the ice blocks of a freeze and the electric arc of lightning build-up are kinds above
     // this layer; these do nothing on any other entity.

@@ -144,7 +144,7 @@ void Monster::setLevel(Level* newLevel)
 
 void Monster::step()
 {
-    // The unit's own step (stagger, fling, acid) joins here once units have one.
+    Unit::step();
     updateDeadFade();
 }
 

@@ -176,9 +176,7 @@ bool StatusEffect::stepKind(Unit& target)
                     other->startOrEndEffect(false);
             }
             if (!(target.type == EntityType::PET_DOG && target.isClientSide)) {
-                // The unit's heal (with its combat text) is not in Unit yet; until it is, the same hp rule here:
-                // up by 5, capped at maxHp.
-                target.hp = std::min(target.hp + 5.f, target.maxHp);
+                target.heal(5);
             }
             particleInside(target, 8);
         } else if (chance(20)) {

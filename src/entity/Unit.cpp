@@ -19,18 +19,8 @@
 namespace {
 
 constexpr float PI = 3.14159265f;
-// Player state bit set while the next level is being entered (cleared when its fade-in has finished); such a
-// player, like a teleporting one, cannot be seen by monsters.
-constexpr std::uint32_t PLAYER_STATE_ENTERING_LEVEL = 1u << 24;
-constexpr int STEALTH_EFFECT = 30;
 // Range of the search for the nearest visible player, in tiles.
 constexpr int PLAYER_SIGHT_TILES = 20;
-
-bool hasActiveEffect(const Unit& unit, int type)
-{
-    return std::any_of(unit.statusEffects.begin(), unit.statusEffects.end(),
-        [type](const std::unique_ptr<StatusEffect>& e) { return e && e->type == type && e->isActive(); });
-}
 
 // Pixel to tile: floor, then floor of a sixteenth; far-away values saturate instead of overflowing.
 int tileOf(float v)
@@ -69,11 +59,18 @@ void Unit::setLevel(Level* newLevel)
 
     // Leaving the world: every link goes, on both sides. Each list is walked over a copy, since letting go
     // takes the entry off the list.
-    for (const std::vector<std::shared_ptr<Entity>>* list : { &iceBlocks, &ownedProjectiles }) {
-        const std::vector<std::shared_ptr<Entity>> copy = *list;
-        for (const auto& linked : copy) {
-            if (linked)
-                linked->releaseLinkedUnit();
+    {
+        const std::vector<std::shared_ptr<Entity>> copy = iceBlocks;
+        for (const auto& ice : copy) {
+            if (ice)
+                ice->detachIceFromTarget();
+        }
+    }
+    {
+        const std::vector<std::shared_ptr<Entity>> copy = ownedProjectiles;
+        for (const auto& projectile : copy) {
+            if (projectile)
+                projectile->releaseLinkedUnit();
         }
     }
     if (const std::shared_ptr<Entity> plant = swallowedBy.lock())
@@ -308,7 +305,7 @@ bool Unit::canSeeTarget(const std::shared_ptr<Entity>& target, int rangeTiles) c
     if (target->type == EntityType::PLAYER) {
         const std::uint32_t bits = target->getStateBits();
         if (target->isOutOfPlay() || (bits & Level::PLAYER_STATE_TELEPORTING) != 0
-            || (bits & PLAYER_STATE_ENTERING_LEVEL) != 0 || target->isDebugHidden())
+            || (bits & Level::PLAYER_STATE_ENTERING_LEVEL) != 0 || target->isDebugHidden())
             return false;
     }
     if (target->dead)
@@ -322,7 +319,7 @@ bool Unit::canSeeTarget(const std::shared_ptr<Entity>& target, int rangeTiles) c
         const auto* unit = static_cast<const Unit*>(target.get());
         if (!unit->swallowedBy.expired())
             return false;
-        if (!seesStealth && hasActiveEffect(*unit, STEALTH_EFFECT))
+        if (!seesStealth && unit->hasStatusEffect(STATUS_STEALTH))
             return false;
     }
     return hasLineOfSight(

@@ -236,6 +236,8 @@ public:
     // The player's state flags the player queries read (Entity::getStateBits).
     static constexpr std::uint32_t PLAYER_STATE_SKELETON = 1u << 18;
     static constexpr std::uint32_t PLAYER_STATE_TELEPORTING = 1u << 22;
+    // Set while the player enters the next level (cleared when its fade-in has finished).
+    static constexpr std::uint32_t PLAYER_STATE_ENTERING_LEVEL = 1u << 24;
     static constexpr std::uint32_t PLAYER_STATE_WRAITH = 1u << 26;
     // The engine's player slots as the level reads them: the number of slots and the player of a slot (empty
     // for a free slot). Without both functions the level has no player list.

@@ -40,6 +40,7 @@ public:
 
     // "Player " and the slot index.
     std::string getName() override;
+    int getPlayerIndex() const override { return playerIndex; }
     // A player always goes with the party.
     bool persistsAcrossLevels() const override { return true; }
     // The fall-out hit of every unit; then, unless in noclip mode, the player is put at the level's centre.

@@ -47,6 +47,7 @@ struct LinkProbe : TestEntity {
             }
         }
     }
+    void detachIceFromTarget() override { releaseLinkedUnit(); }
     void resetScriptOrigin() override { ++resets; }
     std::vector<std::shared_ptr<Entity>>* list = nullptr;
     int released = 0;
