@@ -2,6 +2,7 @@
 #include "level/Level.h"
 #include "level/PathManager.h"
 #include "support/HuntFloor.h"
+#include "support/Hunter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,100 +18,12 @@
 // and its time on its own in microseconds (worst_us); the mean expansions per request, and the share of requests
 // that got a path (found).
 //
-// Two kinds of creature: a flyer with the base moves (every open neighbour, so every spot reaches every other),
-// and a walker that walks, drops, jumps, leaps over gaps and blocks, climbs ladders and leaps up, and
-// may well find no way to a player on a platform without a ladder within reach (then the search runs to the
-// depth cap, which is the expensive case).
+// Both kinds of hunter: the flyer, and the walker, which may well find no way to a player on a platform without
+// a ladder within reach (then the search runs to the depth cap, which is the expensive case).
 
 namespace {
 
-using Node = PathManager::PathNode;
-
-constexpr std::uint32_t MAX_DEPTH = 400;
-// Rows a walker may drop off an edge.
-constexpr int MAX_DROP = 16;
-
-Node cell(int row, int column, int moveType)
-{
-    Node n;
-    n.row = row;
-    n.column = column;
-    n.moveType = moveType;
-    return n;
-}
-
-class Hunter : public Monster {
-public:
-    Hunter(sf::Vector2i tile, bool walks)
-        : Monster(
-            HuntFloor::tileOrigin(tile).x + 1.f, HuntFloor::tileOrigin(tile).y + 1.f, EntityType::SLIME, 14.f, 14.f)
-        , walks_(walks)
-    {
-    }
-
-    int readyCalls = 0;
-    std::vector<Node> path;
-
-    void onPathReady() override { ++readyCalls; }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void initSprites() override { }
-    void drawSilhouette(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-
-    std::vector<Node> findNeighbors(const Node& from) override
-    {
-        return walks_ ? walkerNeighbors(from.row, from.column) : Monster::findNeighbors(from);
-    }
-
-private:
-    bool free(int r, int c) const { return !level->isTileSolid(c, r); }
-    bool ladder(int r, int c) const
-    {
-        const Tile* t = level->getTile(c, r);
-        return t != nullptr && t->type == 3;
-    }
-    bool standable(int r, int c) const
-    {
-        if (!free(r, c))
-            return false;
-        const Tile* below = level->getTile(c, r + 1);
-        return !free(r + 1, c) || ladder(r, c) || ladder(r + 1, c) || (below != nullptr && below->platform);
-    }
-
-    std::vector<Node> walkerNeighbors(int r, int c) const
-    {
-        std::vector<Node> result;
-        for (int d : { -1, 1 }) {
-            if (standable(r, c + d)) {
-                result.push_back(cell(r, c + d, WALK));
-            } else if (free(r, c + d)) {
-                // Off the edge: down to the first footing. Or over a one-wide gap.
-                for (int y = r + 1; y <= r + MAX_DROP && free(y, c + d); ++y) {
-                    if (standable(y, c + d)) {
-                        result.push_back(cell(y, c + d, WALK));
-                        break;
-                    }
-                }
-                if (standable(r, c + 2 * d))
-                    result.push_back(cell(r, c + 2 * d, LEAP_OVER));
-            }
-            if (free(r - 1, c) && free(r - 2, c) && standable(r - 2, c + d))
-                result.push_back(cell(r - 2, c + d, JUMP));
-            if (!free(r, c + d) && free(r - 1, c) && free(r - 1, c + d) && standable(r, c + 2 * d))
-                result.push_back(cell(r, c + 2 * d, d > 0 ? LEAP_O_R : LEAP_O_L));
-        }
-        for (int d : { -1, 1 }) {
-            if ((ladder(r + d, c) || (ladder(r, c) && standable(r + d, c))) && free(r + d, c))
-                result.push_back(cell(r + d, c, CLIMB));
-        }
-        if (free(r - 1, c) && free(r - 2, c) && standable(r - 3, c))
-            result.push_back(cell(r - 3, c, LEAP_UP));
-        return result;
-    }
-
-    bool walks_;
-};
+using namespace hunting;
 
 // Built once: the smoke test runs every benchmark under the sanitizers.
 HuntFloor& huntFloor()
