@@ -71,6 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(in.getBitCursor() <= length * 8);
     }
 
+    // Whole 32-bit fields (the two-code table) against the tree.
+    Message byWords(body, length);
+    Message byWalkWords(body, length);
+    while (!byWords.overflowed()) {
+        const uint32_t word = static_cast<uint32_t>(byWords.readBits(32));
+        uint32_t walked = 0;
+        for (int32_t i = 0; i < 4; ++i)
+            walked |= static_cast<uint32_t>(byWalkWords.readHuffSymbol(Message::huffmanRoot())) << (8 * i);
+        if (!byWords.overflowed())
+            check(word == walked && byWords.getBitCursor() == byWalkWords.getBitCursor());
+    }
+
     // The decode table against the tree.
     Message byTable(body, length);
     Message byWalk(body, length);

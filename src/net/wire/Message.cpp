@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <tuple>
@@ -33,8 +34,23 @@ constexpr std::array<int32_t, 256> BYTE_WEIGHTS = {
 
 constexpr int32_t INNER_SYMBOL = 257;
 constexpr int32_t DECODE_BITS = Message::MAX_CODE_LENGTH;
-// Spare zero bytes after the readable bytes: the decoder peeks three bytes at a time.
-constexpr int32_t PADDING_BYTES = 4;
+constexpr int32_t PAIR_BITS = 12;
+// Spare bytes after the readable bytes: fields are read and written as one 64-bit word at the cursor's byte.
+constexpr int32_t PADDING_BYTES = 8;
+
+static_assert(std::endian::native == std::endian::little, "the bit packing loads words little-endian");
+
+uint64_t loadWord(const uint8_t* at)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+void storeWord(uint8_t* at, uint64_t word)
+{
+    std::memcpy(at, &word, sizeof(word));
+}
 
 // The tree and the tables derived from it. Encoding writes a byte's whole code at once; decoding looks the
 // next 10 bits up in a table of every possible window, which is one step instead of a walk of up to 10 nodes.
@@ -46,6 +62,10 @@ struct HuffmanTables {
     std::array<uint8_t, 256> length {};
     // Per 10-bit window: the byte in the low 8 bits, the code length above them.
     std::array<uint16_t, 1 << DECODE_BITS> decode {};
+    // Per 12-bit window, the first two codes when both lie inside it (short codes are the common ones): the
+    // bytes in bits 0-7 and 8-15, the first length in bits 16-19, the length of both in bits 20-24 (0 when the
+    // second code does not fit).
+    std::array<uint32_t, 1 << PAIR_BITS> pairs {};
 };
 
 std::atomic<HuffmanTables*> tables { nullptr };
@@ -114,6 +134,14 @@ HuffmanTables* makeTables()
         const int32_t len = t->length[byte];
         for (uint32_t high = 0; high < (1u << (DECODE_BITS - len)); ++high)
             t->decode[t->code[byte] | (high << len)] = static_cast<uint16_t>(byte | (len << 8));
+    }
+    for (uint32_t window = 0; window < (1u << PAIR_BITS); ++window) {
+        const uint16_t first = t->decode[window & ((1u << DECODE_BITS) - 1u)];
+        const uint32_t firstLength = first >> 8;
+        const uint16_t second = t->decode[(window >> firstLength) & ((1u << DECODE_BITS) - 1u)];
+        const uint32_t both = firstLength + (second >> 8);
+        t->pairs[window] = (first & 0xFFu) | ((second & 0xFFu) << 8) | (firstLength << 16)
+            | ((both <= static_cast<uint32_t>(PAIR_BITS) ? both : 0u) << 20);
     }
     return t;
 }
@@ -193,48 +221,36 @@ int32_t Message::readLimitBits() const
     return getSize() * 8;
 }
 
-void Message::putBits(uint32_t value, int32_t count)
+void Message::putBits(uint64_t value, int32_t count)
 {
-    while (count > 0) {
-        const int32_t index = bitCursor >> 3;
-        const int32_t shift = bitCursor & 7;
-        const int32_t take = std::min(8 - shift, count);
-        const uint32_t keep = buffer_[index] & ((1u << shift) - 1u);
-        buffer_[index] = static_cast<uint8_t>(keep | ((value & ((1u << take) - 1u)) << shift));
-        value >>= take;
-        count -= take;
-        bitCursor += take;
-    }
+    // One word at the cursor's byte: the bits below the cursor stay, everything from it on is replaced (the
+    // bytes after a field are cleared before anything is written there). count is at most 57.
+    uint8_t* at = buffer_.data() + (bitCursor >> 3);
+    const int32_t shift = bitCursor & 7;
+    const uint64_t keep = loadWord(at) & ((uint64_t { 1 } << shift) - 1u);
+    storeWord(at, keep | ((value & ((uint64_t { 1 } << count) - 1u)) << shift));
+    bitCursor += count;
 }
 
 uint32_t Message::getBits(int32_t count)
 {
     const int32_t limit = readLimitBits();
-    uint32_t result = 0;
-    int32_t got = 0;
-    while (got < count) {
-        if (bitCursor >= limit) {
-            overflowed_ = true;
-            break;
-        }
-        const int32_t shift = bitCursor & 7;
-        const int32_t take = std::min({ 8 - shift, count - got, limit - bitCursor });
-        const uint32_t bits = (static_cast<uint32_t>(buffer_[bitCursor >> 3]) >> shift) & ((1u << take) - 1u);
-        result |= bits << got;
-        got += take;
-        bitCursor += take;
+    int32_t available = limit - bitCursor;
+    if (available < count) {
+        overflowed_ = true;
+        count = std::max(available, 0);
     }
-    return result;
+    const uint64_t word = loadWord(buffer_.data() + (bitCursor >> 3)) >> (bitCursor & 7);
+    bitCursor += count;
+    return static_cast<uint32_t>(word & ((uint64_t { 1 } << count) - 1u));
 }
 
 int32_t Message::readHuffByte()
 {
     const HuffmanTables& t = huffman();
     const int32_t remaining = readLimitBits() - bitCursor;
-    // The padding keeps these three bytes inside the buffer; bits past the end never complete a code.
-    const size_t index = static_cast<size_t>(bitCursor >> 3);
-    const uint32_t window
-        = (buffer_[index] | (buffer_[index + 1] << 8) | (buffer_[index + 2] << 16)) >> (bitCursor & 7);
+    // Bits past the end never complete a code: a code is taken only when it lies wholly before the end.
+    const uint64_t window = loadWord(buffer_.data() + (bitCursor >> 3)) >> (bitCursor & 7);
     const uint16_t entry = t.decode[window & ((1u << DECODE_BITS) - 1u)];
     const int32_t length = entry >> 8;
     if (length > remaining) {
@@ -269,25 +285,27 @@ void Message::writeBits(int32_t value, int32_t bits, bool raw)
         putBits(v, width);
         return;
     }
+    // The whole coded field is gathered in one word (at most 7 plain bits and four 10-bit codes), so it goes
+    // in whole or, when it is longer than the room left, not at all.
     const HuffmanTables& t = huffman();
     const int32_t plain = width % 8;
-    const int32_t wholeBytes = width / 8;
-    // A coded field can be longer than 32 bits (four bytes of up to 10 bits); it goes in whole or not at all.
+    uint64_t field = v & ((1u << plain) - 1u);
     int32_t cost = plain;
-    for (int32_t i = 0; i < wholeBytes; ++i)
-        cost += t.length[(v >> (plain + 8 * i)) & 0xFF];
+    uint32_t rest = plain < 32 ? v >> plain : 0;
+    int32_t saved = 0;
+    for (int32_t i = 0; i < width / 8; ++i, rest >>= 8) {
+        const uint32_t byte = rest & 0xFF;
+        field |= static_cast<uint64_t>(t.code[byte]) << cost;
+        cost += t.length[byte];
+        saved += 8 - t.length[byte];
+    }
     if (cost > maxBits - bitCursor) {
         LOG(L_ERROR) << "writeBits Overflow!" << bitCursor << " -> " << maxBits;
         overflowed_ = true;
         return;
     }
-    putBits(v, plain);
-    v = plain < 32 ? v >> plain : 0;
-    for (int32_t i = 0; i < wholeBytes; ++i, v >>= 8) {
-        const uint32_t byte = v & 0xFF;
-        putBits(t.code[byte], t.length[byte]);
-        huffmanBitsSaved += 8 - t.length[byte];
-    }
+    putBits(field, cost);
+    huffmanBitsSaved += saved;
 }
 
 int32_t Message::readBits(int32_t bits, bool raw)
@@ -302,9 +320,37 @@ int32_t Message::readBits(int32_t bits, bool raw)
         v = getBits(width);
     } else {
         const int32_t plain = width % 8;
-        v = getBits(plain);
-        for (int32_t i = 0; i < width / 8; ++i)
-            v |= static_cast<uint32_t>(readHuffByte()) << (plain + 8 * i);
+        const int32_t codes = width / 8;
+        if (readLimitBits() - bitCursor >= plain + codes * MAX_CODE_LENGTH) {
+            // Far from the end: the whole field comes from one word without further checks.
+            const HuffmanTables& t = huffman();
+            uint64_t window = loadWord(buffer_.data() + (bitCursor >> 3)) >> (bitCursor & 7);
+            v = static_cast<uint32_t>(window & ((1u << plain) - 1u));
+            window >>= plain;
+            int32_t used = 0;
+            for (int32_t i = 0; i < codes;) {
+                const uint32_t entry = t.pairs[window & ((1u << PAIR_BITS) - 1u)];
+                v |= (entry & 0xFFu) << (plain + 8 * i);
+                const int32_t both = static_cast<int32_t>(entry >> 20);
+                if (both != 0 && i + 1 < codes) {
+                    v |= ((entry >> 8) & 0xFFu) << (plain + 8 * (i + 1));
+                    window >>= both;
+                    used += both;
+                    i += 2;
+                } else {
+                    const int32_t length = static_cast<int32_t>((entry >> 16) & 0xFu);
+                    window >>= length;
+                    used += length;
+                    i += 1;
+                }
+            }
+            huffmanBitsSaved += 8 * codes - used;
+            bitCursor += plain + used;
+        } else {
+            v = getBits(plain);
+            for (int32_t i = 0; i < codes; ++i)
+                v |= static_cast<uint32_t>(readHuffByte()) << (plain + 8 * i);
+        }
     }
     if (bits < 0 && (v & (1u << (width - 1))))
         v |= ~((1u << width) - 1u);

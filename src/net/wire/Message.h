@@ -102,7 +102,7 @@ public:
 private:
     // Bits that may be read: the received bytes, or the bytes written so far.
     int32_t readLimitBits() const;
-    void putBits(uint32_t value, int32_t count);
+    void putBits(uint64_t value, int32_t count);
     uint32_t getBits(int32_t count);
     int32_t readHuffByte();
 

@@ -99,6 +99,17 @@ TEST(MessageHuffmanTest, AllBytesRoundTrip)
         EXPECT_EQ(byTable.readBits(8), byte);
         EXPECT_EQ(byWalk.readHuffSymbol(Message::huffmanRoot()), byte);
     }
+    // The same bits read as 32-bit fields: four codes per field, decoded two at a time where they are short.
+    Message byWords = received(out);
+    byWords.readBits(32, true);
+    byWords.readBits(32, true);
+    for (int word = 0; word < 64; ++word) {
+        const uint32_t expected = (4u * word) | ((4u * word + 1) << 8) | ((4u * word + 2) << 16)
+            | (static_cast<uint32_t>(4 * word + 3) << 24);
+        EXPECT_EQ(static_cast<uint32_t>(byWords.readBits(32)), expected) << "word " << word;
+    }
+    EXPECT_EQ(byWords.getBitCursor(), byWalk.getBitCursor());
+    EXPECT_EQ(byWords.getHuffmanBitsSaved(), out.getHuffmanBitsSaved());
     EXPECT_EQ(byTable.getHuffmanBitsSaved(), out.getHuffmanBitsSaved());
     EXPECT_EQ(byTable.getBitCursor(), byWalk.getBitCursor());
     EXPECT_FALSE(byTable.overflowed());
