@@ -84,17 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             peer.transmit(out, 1, now);
             while (peer.unsentFragments)
                 peer.transmitNextFragment();
+            // A forged fragment of the same sequence, half put together already, can spoil the message: the
+            // line carries no proof of origin, so such a mix is as good as a forged message and only has to
+            // stay inside its bounds. Otherwise the message arrives once and unchanged.
             bool delivered = false;
             for (const auto& d : line.datagrams) {
                 Message in(d.data(), static_cast<int32_t>(d.size()));
                 if (channel.process(in, now, true)) {
                     check(!delivered);
                     delivered = true;
-                    check(in.getSize() == out.getSize());
-                    check(std::memcmp(in.getData() + 8, out.getData() + 8, static_cast<size_t>(in.getSize() - 8)) == 0);
+                    check(in.getSize() < Netchan::MAX_MESSAGE_SIZE);
+                    if (!clash) {
+                        check(in.getSize() == out.getSize());
+                        check(std::memcmp(in.getData() + 8, out.getData() + 8, static_cast<size_t>(in.getSize() - 8))
+                            == 0);
+                    }
                 }
             }
-            // Only a forged fragment of the same sequence, half put together already, can spoil it.
             check(delivered || clash);
             continue;
         }
