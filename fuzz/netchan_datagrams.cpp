@@ -106,8 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
 
         Message in(bytes, static_cast<int32_t>(length));
+        const bool fragment = length >= 4 && (bytes[3] & 0x80) != 0;
         if (channel.process(in, now, (flags & 1) != 0)) {
-            check(in.getSize() < Netchan::MAX_MESSAGE_SIZE);
+            // A whole datagram may be of any length (the level data comes whole over the stream); a message
+            // put together from pieces stays below the limit.
+            check(!fragment || in.getSize() < Netchan::MAX_MESSAGE_SIZE);
             check(in.getBitCursor() == 64);
             readLikeAHandler(in);
         }
