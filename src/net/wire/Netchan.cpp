@@ -1,0 +1,353 @@
+#include "net/wire/Netchan.h"
+
+#include "base/Log.h"
+#include "net/wire/Message.h"
+
+#include <SFML/Network/Packet.hpp>
+#include <SFML/Network/TcpSocket.hpp>
+#include <SFML/Network/UdpSocket.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t FRAGMENT_FLAG = 0x80000000u;
+constexpr int32_t HEADER_BYTES = 8;
+constexpr int32_t FRAGMENT_HEADER_BYTES = 12;
+// A non-blocking TCP send that only went out in part is finished within this many tries, 1 ms apart.
+constexpr int32_t TCP_PARTIAL_TRIES = 200;
+// Steam account types that send and receive peer packets: individual and console user accounts.
+constexpr uint32_t ACCOUNT_INDIVIDUAL = 1;
+constexpr uint32_t ACCOUNT_CONSOLE_USER = 9;
+
+} // namespace
+
+Netchan::Netchan() = default;
+
+Netchan::~Netchan()
+{
+    deleteOwnedTcpSocket();
+}
+
+void Netchan::deleteOwnedTcpSocket()
+{
+    if (!tcpSocketShared)
+        delete tcpSocket;
+    tcpSocket = nullptr;
+}
+
+void Netchan::reset()
+{
+    deleteOwnedTcpSocket();
+    incomingSequence = 0;
+    outgoingSequence = 1;
+    fragmentSequence = 0;
+    fragmentLength = 0;
+    sendTimes.clear();
+    unsentFragments = false;
+    unsentFragmentStart = 0;
+    unsentLength = 0;
+    bytesReceived.fill(0);
+    bitsSavedReceived.fill(0);
+    bytesSent.fill(0);
+    bitsSavedSent.fill(0);
+    latencySamples.fill(0);
+    statIndex = 0;
+    lastReceiveTime = 0;
+    refusedRunLength_ = 0;
+    refusedRunSequence_ = 0;
+}
+
+void Netchan::connect(
+    const sf::IpAddress& address, uint16_t tcpPortValue, uint16_t udpPortValue, sf::UdpSocket* udp, bool serverSide)
+{
+    reset();
+    remoteIp = address;
+    tcpPort = tcpPortValue;
+    udpPort = udpPortValue;
+    udpSocket = udp;
+    useSteam = false;
+    isServer = serverSide;
+    if (serverSide)
+        return;
+    tcpSocket = new sf::TcpSocket();
+    tcpSocketShared = false;
+    tcpSocket->setBlocking(false);
+    LOG(L_CLIENT) << "About to connect tcp socket: " << address.toString() << " : " << tcpPort;
+    if (tcpSocket->connect(address, tcpPort) != sf::Socket::Done) {
+        LOG(L_CLIENT) << "Failed to establish TCP connection with Server.";
+    } else {
+        LOG(L_CLIENT) << "Successfully established TCP connection with Server on port: " << tcpSocket->getLocalPort();
+    }
+}
+
+void Netchan::transmit(Message& message, int32_t sendMode, int64_t time)
+{
+    // A fragmented message still on its way goes out first. Reassembly stops below 16384 bytes, so it never
+    // takes more than 15 pieces; the bound is only a guard.
+    for (int32_t calls = 0; unsentFragments; ++calls) {
+        if (calls == 21) {
+            LOG(L_ERROR) << "Netchan::transmit"
+                         << "Unsent Fragments never being reset!";
+            unsentFragments = false;
+            break;
+        }
+        transmitNextFragment();
+    }
+
+    message.writeBitsAt(0, outgoingSequence);
+    message.writeBitsAt(32, incomingSequence);
+
+    if (sendMode == 1) {
+        unsentFragmentStart = 0;
+        const int32_t size = message.getSize();
+        if (size >= FRAGMENT_SIZE) {
+            if (size >= MAX_MESSAGE_SIZE) {
+                LOG(L_ERROR) << "Netchan::transmit"
+                             << ": an unreliable message of " << size << " bytes is too large to send";
+                return;
+            }
+            unsentFragments = true;
+            unsentLength = size;
+            std::memcpy(unsentFragmentBuffer.data(), message.getData(), static_cast<size_t>(size));
+            transmitNextFragment();
+            return;
+        }
+        sendPacket(message, 1);
+    } else if (sendMode == 0) {
+        sendPacket(message, 2);
+    }
+
+    sendTimes[outgoingSequence] = time;
+    ++outgoingSequence;
+    if (sendTimes.size() > MAX_SEND_TIMES)
+        sendTimes.erase(sendTimes.begin());
+}
+
+void Netchan::transmitNextFragment()
+{
+    if (!unsentFragments)
+        return;
+    Message fragment(MAX_MESSAGE_SIZE);
+    fragment.writeBitsAt(0, static_cast<int32_t>(static_cast<uint32_t>(outgoingSequence) | FRAGMENT_FLAG));
+    fragment.writeBitsAt(32, incomingSequence);
+    const int32_t length = std::min(FRAGMENT_SIZE, unsentLength - unsentFragmentStart);
+    fragment.writeBits(unsentFragmentStart, 16, true);
+    fragment.writeBits(length, 16, true);
+    LOG(L_DEBUG) << "Netchan::transmitNextFragment"
+                 << "Transmitting fragment-[start, size]=[" << unsentFragmentStart << ", " << length << "]";
+    for (int32_t i = 0; i < length; ++i)
+        fragment.writeBits(unsentFragmentBuffer[unsentFragmentStart + i], 8, true);
+    sendPacket(fragment, 1);
+
+    unsentFragmentStart = static_cast<uint16_t>(unsentFragmentStart + length);
+    // A piece shorter than a full one ends the message, so a length that is a multiple of the piece size
+    // ends with an empty piece.
+    if (unsentFragmentStart == unsentLength && length != FRAGMENT_SIZE) {
+        ++outgoingSequence;
+        unsentFragments = false;
+    }
+}
+
+bool Netchan::noteRefusedSequence(uint32_t sequence)
+{
+    if (refusedRunLength_ > 0 && sequence == refusedRunSequence_)
+        return false; // another piece of the same message
+    if (refusedRunLength_ > 0 && sequence == refusedRunSequence_ + 1)
+        ++refusedRunLength_;
+    else
+        refusedRunLength_ = 1;
+    refusedRunSequence_ = sequence;
+    if (refusedRunLength_ < RESYNC_RUN)
+        return false;
+    LOG(isServer ? L_SERVER : L_CLIENT) << "Netchan::process"
+                                        << ": resynchronised to the peer's sequence " << sequence << " (was "
+                                        << incomingSequence << ")";
+    incomingSequence = static_cast<int32_t>(sequence - 1);
+    refusedRunLength_ = 0;
+    return true;
+}
+
+bool Netchan::process(Message& message, int64_t now, bool acceptOld)
+{
+    const LogLevel side = isServer ? L_SERVER : L_CLIENT;
+    const int32_t size = message.getSize();
+    bytesReceived[statIndex] += size;
+
+    if (size < HEADER_BYTES) {
+        LOG(side) << "Netchan::process"
+                  << ": dropped a datagram of " << size << " bytes, shorter than its header";
+        return false;
+    }
+    uint32_t sequence = static_cast<uint32_t>(message.readBits(32, true));
+    const int32_t acknowledgement = message.readBits(32, true);
+    const bool isFragment = (sequence & FRAGMENT_FLAG) != 0;
+    sequence &= ~FRAGMENT_FLAG;
+    int32_t fragmentStart = 0;
+    int32_t pieceLength = 0;
+    if (isFragment) {
+        if (size < FRAGMENT_HEADER_BYTES) {
+            LOG(side) << "Netchan::process"
+                      << ": dropped a fragment of " << size << " bytes, shorter than its header";
+            return false;
+        }
+        fragmentStart = message.readBits(16, true) & 0xFFFF;
+        pieceLength = message.readBits(16, true) & 0xFFFF;
+    }
+
+    if (!acceptOld) {
+        const uint32_t incoming = static_cast<uint32_t>(incomingSequence);
+        if (sequence <= incoming) {
+            LOG(L_DEBUG) << "sequence <= incomingSequence. " << sequence << "<=" << incomingSequence;
+            if (!noteRefusedSequence(sequence))
+                return false;
+        } else if (sequence - incoming > SEQUENCE_WINDOW) {
+            LOG(L_DEBUG) << "Netchan::process"
+                         << ": sequence " << sequence << " is too far ahead of " << incomingSequence;
+            if (!noteRefusedSequence(sequence))
+                return false;
+        }
+    }
+
+    const auto sent = sendTimes.find(acknowledgement);
+    if (sent != sendTimes.end()) {
+        lastLatency = now - sent->second;
+        averageLatency += (lastLatency - averageLatency) / 10;
+    }
+
+    if (isFragment) {
+        if (sequence != static_cast<uint32_t>(fragmentSequence)) {
+            LOG(L_DEBUG) << "Sequence != fragmentSequence, setting fragmentLength to 0";
+            fragmentSequence = static_cast<int32_t>(sequence);
+            fragmentLength = 0;
+        }
+        if (fragmentStart != fragmentLength) {
+            LOG(side) << "Missed a fragment. Dropping message. " << fragmentLength << " != " << fragmentStart;
+            return false;
+        }
+        const int32_t position = message.getBitCursor() / 8;
+        if (pieceLength > FRAGMENT_SIZE) {
+            LOG(L_ERROR) << "Invalid fragment length. " << pieceLength << " > " << FRAGMENT_SIZE;
+            return false;
+        }
+        if (position + pieceLength > size) {
+            LOG(L_ERROR) << "Invalid fragment length. " << position << " + " << pieceLength << " > " << size;
+            return false;
+        }
+        if (fragmentLength + pieceLength >= MAX_MESSAGE_SIZE) {
+            LOG(side) << "Netchan::process"
+                      << ": dropped a fragmented message that would reach " << fragmentLength + pieceLength << " bytes";
+            return false;
+        }
+        std::memcpy(
+            fragmentBuffer.data() + fragmentLength, message.getData() + position, static_cast<size_t>(pieceLength));
+        fragmentLength = static_cast<uint16_t>(fragmentLength + pieceLength);
+        if (pieceLength == FRAGMENT_SIZE) {
+            LOG(L_DEBUG) << "Netchan::process"
+                         << " more fragments to process...";
+            return false;
+        }
+        if (fragmentLength < HEADER_BYTES) {
+            LOG(side) << "Netchan::process"
+                      << ": dropped a fragmented message of " << fragmentLength << " bytes, shorter than its header";
+            return false;
+        }
+        message.setContents(fragmentBuffer.data(), fragmentLength);
+        message.readBits(32, true);
+        message.readBits(32, true);
+        LOG(L_DEBUG) << "Successfully re-assembled a Fragmented Message of size: " << fragmentLength;
+    }
+
+    if (!acceptOld) {
+        incomingSequence = static_cast<int32_t>(sequence);
+        refusedRunLength_ = 0;
+    }
+    lastReceiveTime = now;
+    return true;
+}
+
+bool Netchan::sendPacket(const Message& message, int32_t delivery)
+{
+    const LogLevel side = isServer ? L_SERVER : L_CLIENT;
+    const int32_t size = message.getSize();
+    bytesSent[statIndex] += size;
+    bitsSavedSent[statIndex] += message.getHuffmanBitsSaved();
+
+    if (packetSink)
+        return packetSink->deliver(message.getData(), size, delivery);
+    if (useSteam)
+        return sendSteam(message, delivery);
+    if (delivery == 1) {
+        if (!udpSocket
+            || udpSocket->send(message.getData(), static_cast<size_t>(size), remoteIp, udpPort) != sf::Socket::Done) {
+            LOG(side) << "Failed to send UDP packet!";
+            return false;
+        }
+        return true;
+    }
+    if (delivery == 2) {
+        if (!tcpSocket) {
+            LOG(L_ERROR) << "Netchan::sendPacket"
+                         << " tcpSocket not initialized.";
+            return false;
+        }
+        // The stream framing is the multimedia library's: a 32-bit length in network order, then the bytes.
+        sf::Packet packet;
+        packet.append(message.getData(), static_cast<size_t>(size));
+        sf::Socket::Status status = tcpSocket->send(packet);
+        for (int32_t tries = 0; status == sf::Socket::Partial && tries < TCP_PARTIAL_TRIES; ++tries) {
+            sf::sleep(sf::milliseconds(1));
+            status = tcpSocket->send(packet);
+        }
+        if (status != sf::Socket::Done) {
+            LOG(side) << "Failed to send TCP packet!";
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Netchan::sendSteam(const Message& message, int32_t delivery)
+{
+    // Unreliable packets go as kind 1 on channel 0, reliable ones as kind 2 on channel 1. The Steam stand-in
+    // carries no peer packets yet, so every send fails here the way a send to an unreachable peer does.
+    const int32_t channel = delivery == 2 ? 1 : 0;
+    (void)channel;
+    const bool sent = false;
+    if (sent)
+        return true;
+    if (isServer) {
+        LOG(L_SERVER) << "Failed to send packet to " << remoteAddress;
+        const uint32_t accountType = static_cast<uint32_t>((remoteAddress >> 52) & 0xF);
+        if (accountType != ACCOUNT_INDIVIDUAL && accountType != ACCOUNT_CONSOLE_USER) {
+            LOG(L_SERVER) << "remoteAddress is not an individual account.";
+        }
+        return false;
+    }
+    const int32_t linkError = 0; // the stand-in reports no link state
+    LOG(L_CLIENT) << "Failed to send packet! Error:" << linkError << " remoteAddress:" << remoteAddress;
+    std::fputs("\nDumping Data.\n", stdout);
+    const uint8_t* data = message.getData();
+    for (int32_t i = 0; i < message.getSize(); ++i) {
+        std::fputc(static_cast<char>(data[i]), stdout);
+        if ((i + 1) % 51 == 0)
+            std::fputc('\n', stdout);
+    }
+    std::fputc('\n', stdout);
+    return false;
+}
+
+void Netchan::advanceStats()
+{
+    statIndex = (statIndex + 1) % STAT_SLOTS;
+    bytesReceived[statIndex] = 0;
+    bitsSavedReceived[statIndex] = 0;
+    bytesSent[statIndex] = 0;
+    bitsSavedSent[statIndex] = 0;
+    sampledLatency = lastLatency;
+    latencySamples[statIndex] = lastLatency;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <SFML/Network/IpAddress.hpp>
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+class Message;
+
+namespace sf {
+class TcpSocket;
+class UdpSocket;
+} // namespace sf
+
+// Takes a channel's outgoing bytes in place of its transport: the in-memory loopback of tests and benchmarks.
+// A channel with a sink hands every message to it (after counting it) and touches no socket.
+class PacketSink {
+public:
+    virtual ~PacketSink() = default;
+    // delivery 1: unreliable, 2: reliable. Returns whether the bytes were taken.
+    virtual bool deliver(const uint8_t* data, int32_t size, int32_t delivery) = 0;
+};
+
+// One end of a connection between the server and one client. It stamps every outgoing message with a
+// sequence number and an acknowledgement, splits large unreliable messages into fragments and puts them
+// together again, drops stale and repeated datagrams, measures latency from acknowledgements, counts traffic
+// and hands the bytes to UDP, TCP or Steam peer packets. It never retransmits: reliability comes only from
+// the reliable transports. One thread uses a channel.
+//
+// Header of every datagram, raw, least significant bit first: bits 0-30 sequence, bit 31 fragment flag,
+// bits 32-63 acknowledgement. A fragment goes on with a 16-bit start, a 16-bit length (at most 1160) and
+// the piece; the message it belongs to carries its own header at its start.
+class Netchan {
+public:
+    static constexpr int32_t MAX_MESSAGE_SIZE = 16384;
+    static constexpr int32_t FRAGMENT_SIZE = 1160;
+    static constexpr int32_t STAT_SLOTS = 120;
+    static constexpr size_t MAX_SEND_TIMES = 30;
+    // How far ahead of the last accepted sequence a datagram may be. A datagram beyond it (a spoofed or
+    // corrupted sequence) is dropped instead of pushing every genuine datagram behind it.
+    static constexpr uint32_t SEQUENCE_WINDOW = 1024;
+    // A run of this many datagrams with consecutive sequences, all refused as stale or too far ahead, is taken
+    // as the peer's real position and accepted: the channel recovers from a long outage or a forged sequence
+    // that slipped inside the window, and a stream of fresh datagrams is never blocked for long.
+    static constexpr int32_t RESYNC_RUN = 8;
+
+    Netchan();
+    ~Netchan();
+    Netchan(const Netchan&) = delete;
+    Netchan& operator=(const Netchan&) = delete;
+
+    // Starts a new connection: deletes an owned TCP socket, incomingSequence 0, outgoingSequence 1, no
+    // fragments in flight, no send times, the statistics rings zeroed.
+    void reset();
+    // The client's set-up for a connection by address: resets, stores the address, ports and the shared UDP
+    // socket (not owned); on the client side it opens its own non-blocking TCP connection to the server.
+    void connect(const sf::IpAddress& address, uint16_t tcpPortValue, uint16_t udpPortValue, sf::UdpSocket* udp,
+        bool serverSide);
+
+    // Sends one message. sendMode 0: reliable (TCP, or Steam reliable), never fragmented. sendMode 1:
+    // unreliable (UDP, or Steam unreliable); a message of FRAGMENT_SIZE bytes or more sends only its first
+    // fragment here, the rest through transmitNextFragment (or at the start of the next transmit). An
+    // unreliable message too large to reassemble (MAX_MESSAGE_SIZE bytes or more) is refused and logged.
+    void transmit(Message& message, int32_t sendMode, int64_t time);
+    // Sends the next fragment of the message being fragmented.
+    void transmitNextFragment();
+    // Checks one received message and unpacks it; true when the caller is to read it, with the cursor after
+    // the 64-bit header. acceptOld: the message came over a reliable transport (or the client is still
+    // connecting): no sequence check, and incomingSequence is left as it is. A short datagram, a forged
+    // fragment or one out of order, and a reassembly that would reach MAX_MESSAGE_SIZE are dropped.
+    bool process(Message& message, int64_t now, bool acceptOld);
+    // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable. False when sending failed.
+    bool sendPacket(const Message& message, int32_t delivery);
+    // The owner's statistics step: the next slot of the rings, its counters zeroed, the latest latency noted.
+    void advanceStats();
+
+    bool useSteam = false;
+    uint64_t remoteAddress = 0;
+    sf::UdpSocket* udpSocket = nullptr;
+    sf::TcpSocket* tcpSocket = nullptr;
+    bool tcpSocketShared = false;
+    sf::IpAddress remoteIp;
+    uint16_t tcpPort = 0;
+    uint16_t udpPort = 0;
+    std::map<int32_t, int64_t> sendTimes;
+    int64_t lastReceiveTime = 0;
+    int32_t incomingSequence = 0;
+    int32_t outgoingSequence = 0;
+    int32_t fragmentSequence = 0;
+    uint16_t fragmentLength = 0;
+    std::array<uint8_t, MAX_MESSAGE_SIZE> fragmentBuffer {};
+    bool unsentFragments = false;
+    uint16_t unsentFragmentStart = 0;
+    int32_t unsentLength = 0;
+    std::array<uint8_t, MAX_MESSAGE_SIZE> unsentFragmentBuffer {};
+    bool isServer = false;
+    int64_t sampledLatency = 0;
+    int64_t lastLatency = 0;
+    int64_t averageLatency = 0;
+    std::array<int32_t, STAT_SLOTS> bytesReceived {};
+    std::array<int32_t, STAT_SLOTS> bitsSavedReceived {};
+    std::array<int32_t, STAT_SLOTS> bytesSent {};
+    std::array<int32_t, STAT_SLOTS> bitsSavedSent {};
+    std::array<int64_t, STAT_SLOTS> latencySamples {};
+    int32_t statIndex = 0;
+    // Not a socket: when set, every outgoing message goes here instead (see PacketSink).
+    PacketSink* packetSink = nullptr;
+
+private:
+    // A datagram refused for its sequence; true when it completes a run that resynchronises the channel.
+    bool noteRefusedSequence(uint32_t sequence);
+    bool sendSteam(const Message& message, int32_t delivery);
+    void deleteOwnedTcpSocket();
+
+    uint32_t refusedRunSequence_ = 0;
+    int32_t refusedRunLength_ = 0;
+};
