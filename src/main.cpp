@@ -15,6 +15,7 @@
 #include "input/Config.h"
 #include "input/EJoystick.h"
 #include "input/Input.h"
+#include "net/wire/Message.h"
 #include "platform/Steam.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemServices.h"
@@ -297,7 +298,7 @@ int main(int argc, char** argv)
     if (window)
         window->close();
     ResourceManager::cleanUp();
-    // The message Huffman tree is freed here once networking is built.
+    Message::freeHuffmanTree();
     EJoystick::cleanUp();
     // Steam's controller interface and the API are shut down here once Steam is built; the stand-in holds
     // nothing to release (steamControllerInitialised says whether the controller was taken).

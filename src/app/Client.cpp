@@ -6,6 +6,7 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "level/Level.h"
+#include "net/wire/Message.h"
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -74,6 +75,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
         LOG(L_DEBUG) << "\t" << (argv && argv[i] ? argv[i] : "");
     worldView.setSize(WORLD_WIDTH, WORLD_HEIGHT);
     window.setView(worldView);
+    // Built here, on the main thread, before any network thread codes a message.
+    Message::buildHuffmanTree();
 }
 
 Client::~Client()
