@@ -381,6 +381,18 @@ public:
     std::function<std::shared_ptr<Entity>(const std::string&, sf::Vector2f, std::uint8_t)> makeSoundEvent;
     std::function<std::shared_ptr<Entity>(const std::string&, std::uint8_t)> makeGlobalSoundEvent;
 
+    // ---- Monster respawning (hard mode) ----
+    // The level's feel (0 none, 1 damp, 2 breakable walls, 3 unstable, 4 rising water, 12 slimy, 13 spooky,
+    // 14 snow); a slimy level refills its rooms with slimes only.
+    std::int32_t levelFeel = 0;
+    // Refills the listed rooms (each given by its origin cell, in order) with monsters up to their budget
+    // (Room::getMonsterBudget while respawning). Kinds come from the pool of the room's act, weighted by
+    // Monster::getSpawnWeight; a dark monster of the drawn kind standing in a room over its budget, or
+    // outside the room grid, is moved in before a new one is made. Only the authority refills: nothing on a
+    // client-side level or for an empty list. A cell outside the grid or without a room is skipped with a
+    // WARNING; a room whose act has no pool ends the call (ERROR), the rooms before it keep what they got.
+    void respawnMonsters(const std::vector<sf::Vector2i>& roomLocations);
+
 private:
     // A short description for log lines ("type 3, floor 2").
     std::string describe() const;
