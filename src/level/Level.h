@@ -115,6 +115,48 @@ public:
     static constexpr std::int32_t LEVEL_TYPE_ARENA = 10;
     // Points whose arena gate check is still to run, first in first out, one per level step.
     std::vector<sf::Vector2f> queuedArenaGateChecks;
+    // ---- Level names and special rooms (LevelSpecialRooms.cpp) ----
+    // The run's gold (the engine's counter) that the tutorial's triggers read; null until an engine points the
+    // level at it.
+    std::int32_t* gold = nullptr;
+    // The floor's display name: the custom room's name, the tutorial, an intermission, or the act's name (its
+    // hard-mode name in hard mode) with the floor's number within the act.
+    std::string getLevelName() const;
+    // Opens the arena gates of the room holding the point when no monster in that room lives. Points outside
+    // the room grid change nothing; a failed check only logs at DEBUG.
+    void arenaGateCheck(sf::Vector2f point);
+    // Runs the first queued arena gate check and drops it (one per level step).
+    void runQueuedArenaGateCheck();
+    // A dropped door seals its room: the monsters on the towardsLeft side of the door (and in the room's rows)
+    // die, then the arena gate check runs at the door.
+    void stepFallingDoorRoom(const std::shared_ptr<Entity>& door, bool towardsLeft);
+    // Drops the other arena-entrance doors of the door's room.
+    void triggerFallingDoorsInRoom(const std::shared_ptr<Entity>& door);
+    // The players in play on the towardsLeft side of the door, in the rows of the door's room.
+    int countPlayersBeyondDoor(const std::shared_ptr<Entity>& door, bool towardsLeft) const;
+    // The slimy feel: every living monster not on the players' team becomes a slime of a random kind at its
+    // place (the first boss a boss slime; later bosses simply go), moved out of a wall to the nearest free
+    // tile within 10 steps or else to the exit. Not on a client-side level. A monster whose slime cannot be
+    // made (the kind is not built) stays as it is.
+    void slimifyMonsters();
+
+    // The pixel rectangle of the room covering the grid cell of a point.
+    struct RoomPixelRect {
+        float left = 0.f;
+        float top = 0.f;
+        float width = 0.f;
+        float height = 0.f;
+    };
+
+private:
+    // False outside the room grid.
+    bool getRoomPixelRect(sf::Vector2f point, RoomPixelRect& rect) const;
+    // Every entity that lies in the room's rows on the dir side (-1 left, +1 right) of the door's centre.
+    std::vector<std::shared_ptr<Entity>> entitiesBeyondDoor(
+        const std::shared_ptr<Entity>& door, bool towardsLeft) const;
+
+public:
+    // ---- end of level names and special rooms ----
 
     // Tile searches. The breadth-first searches take and return (row, column), call their predicates with
     // (row, column) and answer (-1, -1) when nothing qualifies; the start is clamped into the grid and only the
