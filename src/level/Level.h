@@ -139,6 +139,21 @@ public:
     // tile within 10 steps or else to the exit. Not on a client-side level. A monster whose slime cannot be
     // made (the kind is not built) stays as it is.
     void slimifyMonsters();
+    // The spooky feel: a Halloween decoration (doodad kind 30) joins the level at a random free place, or stays
+    // at (0, 0) when there is none. Not on a client-side level; nothing without makeDoodad.
+    void spawnHalloweenDoodad();
+    // Makes a doodad of the kind at (0, 0); registered by the world objects. Empty: no doodad is made.
+    std::function<std::shared_ptr<Entity>(std::int32_t doodadType)> makeDoodad;
+    // Rune orbs of the final fight (item types 218 to 221, orb index = type - 218).
+    // Whether the players' orbs together with the free orbs lying in the level make up every orb index that
+    // some player has a flag for (true when nobody has any).
+    bool playersHoldAllRuneOrbs() const;
+    // One point per orb index: where a player carries it, or where a free orb lies; the bottom centre of the
+    // level for an orb that is nowhere.
+    std::vector<sf::Vector2f> getRuneOrbWorldLocations() const;
+    // The final boss takes the orbs: each player loses the first of each orb type in its inventory, and the
+    // free orbs in the level die.
+    void destroyPlayersRuneOrbs();
 
     // The pixel rectangle of the room covering the grid cell of a point.
     struct RoomPixelRect {

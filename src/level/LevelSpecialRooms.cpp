@@ -23,6 +23,20 @@ constexpr int SLIME_KINDS = 6;
 constexpr int BOSS_SLIME = 6;
 constexpr std::int32_t BOSS_SLIME_EXPERIENCE = 99;
 constexpr int SLIME_ESCAPE_STEPS = 10;
+constexpr std::int32_t HALLOWEEN_DOODAD = 30;
+constexpr std::int32_t FIRST_RUNE_ORB = 218;
+constexpr std::int32_t RUNE_ORB_TYPES = 4;
+
+// The orb index of a free rune orb lying in the level, or -1.
+int freeRuneOrbIndex(const std::shared_ptr<Entity>& entity)
+{
+    if (!entity || entity->type != EntityType::ITEM)
+        return -1;
+    const std::int32_t index = entity->getItemType() - FIRST_RUNE_ORB;
+    if (index < 0 || index >= RUNE_ORB_TYPES || !RoomScriptHooks::of(entity.get()).isFreeItem())
+        return -1;
+    return index;
+}
 
 // The act names of the main line and the branches, normal and hard mode, and the number the name carries
 // (the floor minus the first floor of the act; none for the branches).
@@ -270,4 +284,113 @@ void Level::slimifyMonsters()
     }
     for (auto& slime : slimes)
         addEntity(slime);
+}
+
+void Level::spawnHalloweenDoodad()
+{
+    if (isClientSide || !makeDoodad)
+        return;
+    std::shared_ptr<Entity> doodad = makeDoodad(HALLOWEEN_DOODAD);
+    if (!doodad)
+        return;
+    doodad->x = 0.f;
+    doodad->y = 0.f;
+    addEntity(doodad);
+    const RoomScriptHooks& hooks = RoomScriptHooks::of(doodad.get());
+    std::vector<sf::Vector2f> validLocations;
+    for (int tx = 0; tx < width; ++tx) {
+        for (int ty = 0; ty < height; ++ty) {
+            const sf::Vector2f place(TILE_PIXELS * tx, TILE_PIXELS * ty);
+            if (hooks.isPlaceFree(place.x, place.y))
+                validLocations.push_back(place);
+        }
+    }
+    LOG(L_DEBUG) << "Level::spawnHalloweenDoodad"
+                 << ": validLocations.size()=" << validLocations.size();
+    if (validLocations.empty())
+        return;
+    const sf::Vector2f chosen = validLocations[static_cast<std::size_t>(randomInt()) % validLocations.size()];
+    doodad->x = chosen.x;
+    doodad->y = chosen.y;
+}
+
+bool Level::playersHoldAllRuneOrbs() const
+{
+    std::vector<bool> held;
+    const std::size_t slots = players.count && players.at ? players.count() : 0;
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::shared_ptr<Unit> player = players.at(i);
+        if (!player)
+            continue;
+        const std::vector<bool> flags = RoomScriptHooks::of(player.get()).getRuneOrbFlags();
+        if (flags.size() > held.size())
+            held.resize(flags.size(), false);
+        for (std::size_t orb = 0; orb < flags.size(); ++orb)
+            held[orb] = held[orb] || flags[orb];
+    }
+    if (entities != nullptr) {
+        for (const auto& entity : *entities) {
+            const int orb = freeRuneOrbIndex(entity);
+            if (orb < 0)
+                continue;
+            if (static_cast<std::size_t>(orb) >= held.size())
+                held.resize(static_cast<std::size_t>(orb) + 1, false);
+            held[static_cast<std::size_t>(orb)] = true;
+        }
+    }
+    return std::all_of(held.begin(), held.end(), [](bool flag) { return flag; });
+}
+
+std::vector<sf::Vector2f> Level::getRuneOrbWorldLocations() const
+{
+    std::vector<sf::Vector2f> points(RUNE_ORB_TYPES, sf::Vector2f(width * 8.f, height * TILE_PIXELS));
+    const std::size_t slots = players.count && players.at ? players.count() : 0;
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::shared_ptr<Unit> player = players.at(i);
+        if (!player)
+            continue;
+        const RoomScriptHooks& hooks = RoomScriptHooks::of(player.get());
+        const std::vector<bool> flags = hooks.getRuneOrbFlags();
+        for (std::size_t orb = 0; orb < flags.size(); ++orb) {
+            if (!flags[orb])
+                continue;
+            sf::Vector2f offset;
+            sf::Vector2f point(0.f, 0.f);
+            if (hooks.getRuneOrbOffset(static_cast<int>(orb), offset)) {
+                point = player->getCenter() + offset;
+            } else {
+                LOG(L_ERROR) << "Player::getRuneOrbWorldLocation"
+                             << ": index out of bounds! index=" << orb;
+            }
+            if (orb >= points.size())
+                points.resize(orb + 1, sf::Vector2f(width * 8.f, height * TILE_PIXELS));
+            points[orb] = point;
+        }
+    }
+    if (entities != nullptr) {
+        for (const auto& entity : *entities) {
+            const int orb = freeRuneOrbIndex(entity);
+            if (orb >= 0)
+                points[static_cast<std::size_t>(orb)] = entity->getCenter();
+        }
+    }
+    return points;
+}
+
+void Level::destroyPlayersRuneOrbs()
+{
+    const std::size_t slots = players.count && players.at ? players.count() : 0;
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::shared_ptr<Unit> player = players.at(i);
+        if (!player)
+            continue;
+        for (std::int32_t type = FIRST_RUNE_ORB; type < FIRST_RUNE_ORB + RUNE_ORB_TYPES; ++type)
+            RoomScriptHooks::of(player.get()).destroyInventoryItemOfType(type);
+    }
+    if (entities == nullptr)
+        return;
+    for (const auto& entity : *entities) {
+        if (freeRuneOrbIndex(entity) >= 0)
+            entity->dead = true;
+    }
 }

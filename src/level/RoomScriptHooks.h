@@ -1,6 +1,9 @@
 #pragma once
 
+#include <SFML/System/Vector2.hpp>
+
 #include <cstdint>
+#include <vector>
 
 class Entity;
 struct PlayerActivity;
@@ -40,6 +43,16 @@ public:
     virtual std::int32_t getDoodadType() const { return -1; }
     virtual void lightExit() { }
     virtual void extinguishExit() { }
+    // Doodads: the doodad would stand free with its top-left corner at the point.
+    virtual bool isPlaceFree(float px, float py) const { return false; }
+    // Players: the rune orbs the player carries, one flag per orb index (item type - 218); the offset of a
+    // carried orb from the player's centre (false when the player keeps none for the index); destroying the
+    // first item of the type in the inventory grid (rows top to bottom, each left to right), false when none.
+    virtual std::vector<bool> getRuneOrbFlags() const { return {}; }
+    virtual bool getRuneOrbOffset(int orbIndex, sf::Vector2f& out) const { return false; }
+    virtual bool destroyInventoryItemOfType(std::int32_t itemType) { return false; }
+    // Items: nobody carries, holds, places or has reserved the item.
+    virtual bool isFreeItem() const { return false; }
 
     // The hooks of an entity: its own when its kind has them, else the shared defaults. Never null for a
     // null entity either.

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +362,173 @@ TEST_F(SlimyFeelTest, AMonsterDeepInRockGoesToTheExitAndClientsNeverSlimify)
     client->slimifyMonsters();
     EXPECT_FALSE(monster->dead);
     EXPECT_EQ(clientList.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A doodad that stands free only where the test says.
+struct PlacedDoodad : TestEntity, RoomScriptHooks {
+    explicit PlacedDoodad(std::int32_t kind)
+        : TestEntity(EntityType::DOODAD)
+        , kind(kind)
+    {
+    }
+    bool isPlaceFree(float px, float py) const override { return freePlace && freePlace(px, py); }
+    std::int32_t getDoodadType() const override { return kind; }
+    std::int32_t kind;
+    std::function<bool(float, float)> freePlace;
+};
+
+class SpookyFeelTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        level = makeTileLevel({ "....", "....", "####" });
+        level->setEntities(&list);
+        level->makeDoodad = [this](std::int32_t kind) {
+            made = std::make_shared<PlacedDoodad>(kind);
+            made->freePlace = freePlace;
+            return made;
+        };
+    }
+    EntityList list;
+    std::unique_ptr<Level> level;
+    std::shared_ptr<PlacedDoodad> made;
+    std::function<bool(float, float)> freePlace;
+};
+
+TEST_F(SpookyFeelTest, TheDecorationGoesToOneOfTheFreePlaces)
+{
+    freePlace = [](float px, float py) { return px >= 32.f && py == 16.f; };
+    level->spawnHalloweenDoodad();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind, 30);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_TRUE(logContains("Level::spawnHalloweenDoodad: validLocations.size()=2"));
+    EXPECT_EQ(made->y, 16.f);
+    EXPECT_TRUE(made->x == 32.f || made->x == 48.f);
+}
+
+TEST_F(SpookyFeelTest, WithoutAFreePlaceItStaysAtTheOriginAndClientsMakeNone)
+{
+    level->spawnHalloweenDoodad();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(sf::Vector2f(made->x, made->y), sf::Vector2f(0.f, 0.f));
+    EXPECT_TRUE(logContains("Level::spawnHalloweenDoodad: validLocations.size()=0"));
+
+    made.reset();
+    level->isClientSide = true;
+    level->spawnHalloweenDoodad();
+    EXPECT_FALSE(made);
+}
+
+// A player with rune orbs: flags, carried offsets and the orb types it lost, in order.
+struct OrbPlayer : TestPlayer, RoomScriptHooks {
+    explicit OrbPlayer(std::uint8_t index)
+        : TestPlayer(index)
+    {
+    }
+    std::vector<bool> getRuneOrbFlags() const override { return flags; }
+    bool getRuneOrbOffset(int orb, sf::Vector2f& out) const override
+    {
+        const auto found = offsets.find(orb);
+        if (found == offsets.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    bool destroyInventoryItemOfType(std::int32_t itemType) override
+    {
+        destroyed.push_back(itemType);
+        return true;
+    }
+    std::vector<bool> flags;
+    std::map<int, sf::Vector2f> offsets;
+    std::vector<std::int32_t> destroyed;
+};
+
+struct Orb : TestEntity, RoomScriptHooks {
+    Orb(std::int32_t itemType, bool free)
+        : TestEntity(EntityType::ITEM, 50.f, 20.f, 7.f, 7.f)
+        , itemType(itemType)
+        , free(free)
+    {
+    }
+    std::int32_t getItemType() const override { return itemType; }
+    bool isFreeItem() const override { return free; }
+    std::int32_t itemType;
+    bool free;
+};
+
+class RuneOrbTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        level = makeTileLevel({ "..........", "..........", "##########" });
+        level->setEntities(&list);
+        level->players = { [this] { return slots.size(); },
+            [this](std::size_t i) { return std::static_pointer_cast<Unit>(slots.at(i)); } };
+    }
+    std::shared_ptr<Orb> orb(std::int32_t itemType, bool free)
+    {
+        auto item = std::make_shared<Orb>(itemType, free);
+        std::shared_ptr<Entity> base = item;
+        level->addEntity(base);
+        return item;
+    }
+    EntityList list;
+    std::unique_ptr<Level> level;
+    std::vector<std::shared_ptr<OrbPlayer>> slots;
+};
+
+TEST_F(RuneOrbTest, AllOrbsAreHeldWhenPlayersAndFreeOrbsCoverEveryIndex)
+{
+    EXPECT_TRUE(level->playersHoldAllRuneOrbs()); // nobody has any
+    slots = { std::make_shared<OrbPlayer>(0), nullptr, std::make_shared<OrbPlayer>(2) };
+    slots[0]->flags = { true, false, false };
+    slots[2]->flags = { false, false, true, false };
+    EXPECT_FALSE(level->playersHoldAllRuneOrbs());
+    orb(219, true);
+    auto held = orb(221, false);
+    EXPECT_FALSE(level->playersHoldAllRuneOrbs());
+    held->free = true;
+    EXPECT_TRUE(level->playersHoldAllRuneOrbs());
+}
+
+TEST_F(RuneOrbTest, OrbLocationsComeFromCarriersAndFreeOrbs)
+{
+    slots = { std::make_shared<OrbPlayer>(0), std::make_shared<OrbPlayer>(1) };
+    slots[0]->x = 100.f;
+    slots[0]->y = 40.f; // centre (104, 46)
+    slots[0]->flags = { true };
+    slots[0]->offsets[0] = sf::Vector2f(3.f, -4.f);
+    slots[1]->flags = { false, false, true };
+    auto loose = orb(219, true); // centre (53.5, 23.5)
+    orb(221, false);
+
+    const std::vector<sf::Vector2f> points = level->getRuneOrbWorldLocations();
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0], sf::Vector2f(107.f, 42.f));
+    EXPECT_EQ(points[1], loose->getCenter());
+    EXPECT_EQ(points[2], sf::Vector2f(0.f, 0.f));
+    EXPECT_TRUE(logContains("Player::getRuneOrbWorldLocation: index out of bounds! index=2"));
+    EXPECT_EQ(points[3], sf::Vector2f(80.f, 48.f)); // nowhere: the bottom centre of the level
+}
+
+TEST_F(RuneOrbTest, TheFinalBossTakesEveryOrb)
+{
+    slots = { std::make_shared<OrbPlayer>(0), std::make_shared<OrbPlayer>(1) };
+    auto loose = orb(220, true);
+    auto held = orb(218, false);
+    level->destroyPlayersRuneOrbs();
+    for (const auto& player : slots)
+        EXPECT_EQ(player->destroyed, (std::vector<std::int32_t> { 218, 219, 220, 221 }));
+    EXPECT_TRUE(loose->dead);
+    EXPECT_FALSE(held->dead);
 }
 
 } // namespace
