@@ -247,7 +247,19 @@ EntityVariable Trigger::writeCondition(const Condition& node, const std::string&
     return variable;
 }
 
+namespace {
+
+// Conditions nest this deep at most; rooms come from files, and the tree is walked recursively.
+constexpr int MAX_CONDITION_DEPTH = 32;
+
+} // namespace
+
 void Trigger::readCondition(const EntityVariable& variable, Condition& node)
+{
+    readCondition(variable, node, 0);
+}
+
+void Trigger::readCondition(const EntityVariable& variable, Condition& node, int depth)
 {
     if (variable.map.empty()) {
         // The older form stored the type as a bare number.
@@ -273,8 +285,13 @@ void Trigger::readCondition(const EntityVariable& variable, Condition& node)
     if (subs == variable.map.end())
         return;
     for (const EntityVariable& element : subs->second.list) {
+        if (depth == MAX_CONDITION_DEPTH) {
+            LOG(L_ERROR) << "Trigger::load"
+                         << " Condition nested more than " << MAX_CONDITION_DEPTH << " deep; the rest is skipped.";
+            break;
+        }
         Condition sub;
-        readCondition(element, sub);
+        readCondition(element, sub, depth + 1);
         node.subConditions.push_back(std::move(sub));
     }
 }

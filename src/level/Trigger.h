@@ -66,6 +66,7 @@ public:
     // entries is the older bare-number form: its number, held to 0 to 26, becomes the type.
     static EntityVariable writeCondition(const Condition& condition, const std::string& name);
     static void readCondition(const EntityVariable& variable, Condition& condition);
+
     // The editor's text of a condition at the depth (tabs in front of every line).
     static std::string getConditionText(const Condition& condition, int depth);
 
@@ -83,4 +84,7 @@ public:
 private:
     bool test(const Condition& condition);
     bool testPlayerActivity(int type) const;
+    // The reader at a depth of the tree (the root at 0): sub-conditions below MAX_CONDITION_DEPTH are dropped
+    // with an ERROR, so a hostile room file cannot exhaust the stack.
+    static void readCondition(const EntityVariable& variable, Condition& condition, int depth);
 };

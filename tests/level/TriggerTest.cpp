@@ -514,6 +514,30 @@ TEST_F(TriggerTest, ConditionReaderHandlesOldAndBrokenRecords)
     }
 }
 
+TEST_F(TriggerTest, AHostileRecordCannotNestConditionsWithoutEnd)
+{
+    EntityVariable leaf(EntityVariable::KIND_MAP, 0);
+    leaf.map.emplace("type", EntityVariable("type", "INPUT_TRUE"));
+    EntityVariable chain = leaf;
+    for (int i = 0; i < 200; ++i) {
+        EntityVariable group(EntityVariable::KIND_MAP, 0);
+        group.map.emplace("type", EntityVariable("type", "AND"));
+        EntityVariable subs(EntityVariable::KIND_LIST, 0);
+        subs.name = "subConditions";
+        subs.list.push_back(std::move(chain));
+        group.map.emplace("subConditions", std::move(subs));
+        chain = std::move(group);
+    }
+    Condition root;
+    Trigger::readCondition(chain, root);
+    int depth = 0;
+    for (const Condition* c = &root; !c->subConditions.empty(); c = &c->subConditions.front())
+        ++depth;
+    EXPECT_EQ(depth, 32);
+    EXPECT_TRUE(logContains("Trigger::load Condition nested more than 32 deep; the rest is skipped."));
+    EXPECT_TRUE(trigger->evaluate(root)); // the cut AND at the bottom has no sub-conditions left
+}
+
 TEST_F(TriggerTest, EditorTextShowsTheTreeWithTabsAndJoiners)
 {
     const Condition tree
