@@ -50,3 +50,8 @@ std::size_t Condition::getKnownTypeNameCount()
 {
     return typesByName().count.load(std::memory_order_acquire);
 }
+
+std::string Condition::getTypeName(int type)
+{
+    return nameOf(CONDITION_TYPE_NAMES, type);
+}

@@ -340,6 +340,9 @@ void Level::step(const sf::View* view)
 
     particles.step();
 
+    // Level names and special rooms: one queued arena gate check per step.
+    runQueuedArenaGateCheck();
+
     // Path finding: the closed-node grid is laid out at the first step.
     if (pathManager.getLevel() == nullptr)
         pathManager.setGrid(this, height, width);

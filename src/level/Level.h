@@ -115,6 +115,63 @@ public:
     static constexpr std::int32_t LEVEL_TYPE_ARENA = 10;
     // Points whose arena gate check is still to run, first in first out, one per level step.
     std::vector<sf::Vector2f> queuedArenaGateChecks;
+    // ---- Level names and special rooms (LevelSpecialRooms.cpp) ----
+    // The run's gold (the engine's counter) that the tutorial's triggers read; null until an engine points the
+    // level at it.
+    std::int32_t* gold = nullptr;
+    // The floor's display name: the custom room's name, the tutorial, an intermission, or the act's name (its
+    // hard-mode name in hard mode) with the floor's number within the act.
+    std::string getLevelName() const;
+    // Opens the arena gates of the room holding the point when no monster in that room lives. Points outside
+    // the room grid change nothing; a failed check only logs at DEBUG.
+    void arenaGateCheck(sf::Vector2f point);
+    // Runs the first queued arena gate check and drops it (one per level step).
+    void runQueuedArenaGateCheck();
+    // A dropped door seals its room: the monsters on the towardsLeft side of the door (and in the room's rows)
+    // die, then the arena gate check runs at the door.
+    void stepFallingDoorRoom(const std::shared_ptr<Entity>& door, bool towardsLeft);
+    // Drops the other arena-entrance doors of the door's room.
+    void triggerFallingDoorsInRoom(const std::shared_ptr<Entity>& door);
+    // The players in play on the towardsLeft side of the door, in the rows of the door's room.
+    int countPlayersBeyondDoor(const std::shared_ptr<Entity>& door, bool towardsLeft) const;
+    // The slimy feel: every living monster not on the players' team becomes a slime of a random kind at its
+    // place (the first boss a boss slime; later bosses simply go), moved out of a wall to the nearest free
+    // tile within 10 steps or else to the exit. Not on a client-side level. A monster whose slime cannot be
+    // made (the kind is not built) stays as it is.
+    void slimifyMonsters();
+    // The spooky feel: a Halloween decoration (doodad kind 30) joins the level at a random free place, or stays
+    // at (0, 0) when there is none. Not on a client-side level; nothing without makeDoodad.
+    void spawnHalloweenDoodad();
+    // Makes a doodad of the kind at (0, 0); registered by the world objects. Empty: no doodad is made.
+    std::function<std::shared_ptr<Entity>(std::int32_t doodadType)> makeDoodad;
+    // Rune orbs of the final fight (item types 218 to 221, orb index = type - 218).
+    // Whether the players' orbs together with the free orbs lying in the level make up every orb index that
+    // some player has a flag for (true when nobody has any).
+    bool playersHoldAllRuneOrbs() const;
+    // One point per orb index: where a player carries it, or where a free orb lies; the bottom centre of the
+    // level for an orb that is nowhere.
+    std::vector<sf::Vector2f> getRuneOrbWorldLocations() const;
+    // The final boss takes the orbs: each player loses the first of each orb type in its inventory, and the
+    // free orbs in the level die.
+    void destroyPlayersRuneOrbs();
+
+    // The pixel rectangle of the room covering the grid cell of a point.
+    struct RoomPixelRect {
+        float left = 0.f;
+        float top = 0.f;
+        float width = 0.f;
+        float height = 0.f;
+    };
+
+private:
+    // False outside the room grid.
+    bool getRoomPixelRect(sf::Vector2f point, RoomPixelRect& rect) const;
+    // Every entity that lies in the room's rows on the dir side (-1 left, +1 right) of the door's centre.
+    std::vector<std::shared_ptr<Entity>> entitiesBeyondDoor(
+        const std::shared_ptr<Entity>& door, bool towardsLeft) const;
+
+public:
+    // ---- end of level names and special rooms ----
 
     // Tile searches. The breadth-first searches take and return (row, column), call their predicates with
     // (row, column) and answer (-1, -1) when nothing qualifies; the start is clamped into the grid and only the

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "entity/Unit.h"
+#include "level/RoomScriptHooks.h"
 
 #include <cstdint>
 
 // A doodad: decorations, level entrances and exits, altars, pedestals, crates. Only what the level reads of it
 // exists so far: its kind. Set-up, drawing and behaviour join it with the world objects.
-class Doodad : public Unit {
+class Doodad : public Unit, public RoomScriptHooks {
 public:
     static constexpr std::int32_t DOODAD_BOOK_PEDESTAL = 14;
 
     std::int32_t doodadType = 0;
 
+    // Triggers light the level exit (type 3) and put it out; what lighting does joins with the world objects.
+    std::int32_t getDoodadType() const override { return doodadType; }
     // A flung doodad (a crate, a barrel) hurts the units it hits.
     bool hurtsWhenFlung() const override { return true; }
     // A book pedestal breaks in an explosion; other doodads stand.

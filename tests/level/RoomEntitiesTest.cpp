@@ -126,7 +126,7 @@ TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
     ASSERT_NE(trigger, nullptr);
     EXPECT_EQ(trigger->width, 32.f);
     EXPECT_EQ(trigger->height, 32.f);
-    EXPECT_EQ(trigger->condition.type, TriggerCondition::TOUCHING_PLAYER);
+    EXPECT_EQ(trigger->condition.type, Condition::TOUCHING_PLAYER);
     EXPECT_FALSE(trigger->condition.negation);
     EXPECT_TRUE(trigger->condition.subConditions.empty());
     EXPECT_FALSE(trigger->collidesWithTiles);
