@@ -340,6 +340,14 @@ void Level::step(const sf::View* view)
 
     particles.step();
 
+    // ---- Exploration and map reveal ----
+    updateExploration(view);
+    if (isMagicMappingActive())
+        stepMagicMapping();
+    if (!isIntermission && !isOpenAir && !isTutorial && hardMode)
+        updateMapUnexploration();
+    // ---- End of exploration and map reveal ----
+
     // Path finding: the closed-node grid is laid out at the first step.
     if (pathManager.getLevel() == nullptr)
         pathManager.setGrid(this, height, width);
