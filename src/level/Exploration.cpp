@@ -500,6 +500,9 @@ void Level::Exploration::unrevealMap()
 
 void Level::Exploration::startMagicMapping(int x, int y)
 {
+    // A new scroll starts afresh from its reader's tile.
+    magicMappingQueue.clear();
+    magicMappingVisited.clear();
     magicMappingQueue.emplace_back(x, y);
     magicMappingActive = true;
 }

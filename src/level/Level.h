@@ -233,7 +233,8 @@ public:
     void revealRect(int x, int y);
     void revealMap();
     void unrevealMap();
-    // Starts the magic-mapping spread from a tile (the map scroll); stepMagicMapping spreads it by one step.
+    // Starts the magic-mapping spread afresh from a tile (the map scroll: a spread still running is dropped);
+    // stepMagicMapping spreads it by one step.
     void startMagicMapping(int x, int y);
     void stepMagicMapping();
     bool isMagicMappingActive() const;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,7 +132,10 @@ TEST_F(RevealTest, MagicMappingSpreadsWithDelaysAndThenRebuildsTheMap)
 
     auto level = walledLevel();
     level->getTile(2, 2)->explored = true; // already seen: stays seen
-    level->startMagicMapping(2, 2);
+    level->startMagicMapping(9, 6);
+    level->stepMagicMapping();
+    level->startMagicMapping(2, 2); // a second scroll starts afresh
+    EXPECT_EQ(level->exploration().magicMappingQueue, (std::deque<sf::Vector2i> { { 2, 2 } }));
     int steps = 0;
     while (level->isMagicMappingActive() && steps < 10000) {
         level->stepMagicMapping();
