@@ -237,7 +237,9 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         coverView(target, guiView, sf::Color(0, 0, 0, 100));
 
     // 7. The minimap (not on intermission levels, level type 9, nor while the party is in an intermission or a
-    // cut-scene runs) is drawn here once the level keeps its minimap texture and icons.
+    // cut-scene runs).
+    if (level.levelType != 9 && !engine.inIntermission && level.cutsceneState == 0)
+        minimap.draw(target, level, config.minimapScale);
 
     // 8. Gold.
     hud.drawGold(target, engine.gold, engine.goldCollected);

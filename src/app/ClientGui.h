@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ClientComponent.h"
+#include "app/MinimapView.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -101,4 +102,5 @@ private:
     Client& client;
     Input& input;
     Config& config;
+    MinimapView minimap;
 };

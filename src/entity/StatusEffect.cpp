@@ -251,8 +251,16 @@ bool StatusEffect::stepKind(Unit& target)
             startOrEndEffect(false);
         break;
     case STATUS_FAIRY_FIRE:
-        // The disc of light it casts (a reveal of 1.5 tiles around the unit's centre) joins with the level's
-        // reveal queue.
+        // The unit lights a disc of 1.5 tiles around its centre, and those tiles count as visited.
+        if (target.level != nullptr) {
+            Level::RevealEvent glow;
+            glow.kind = Level::RevealEvent::DISC;
+            glow.px = target.x + target.width / 2.f;
+            glow.py = target.y + target.height / 2.f;
+            glow.radius = 1.5f;
+            glow.visit = true;
+            target.level->revealEvents.push_back(glow);
+        }
         if (randomCanonical() * 1000.f < target.width * target.height)
             particleInside(target, 17, 0);
         break;

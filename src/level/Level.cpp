@@ -340,6 +340,14 @@ void Level::step(const sf::View* view)
 
     particles.step();
 
+    // ---- Exploration and map reveal ----
+    updateExploration(view);
+    if (isMagicMappingActive())
+        stepMagicMapping();
+    if (!isIntermission && !isOpenAir && !isTutorial && hardMode)
+        updateMapUnexploration();
+    // ---- End of exploration and map reveal ----
+
     // Level names and special rooms: one queued arena gate check per step.
     runQueuedArenaGateCheck();
 

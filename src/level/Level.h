@@ -248,6 +248,64 @@ public:
     void setSkyType(std::int32_t newSkyType);
     std::vector<PendingTileChange> pendingTileChanges;
     std::vector<sf::Vector2i> minimapTilesToUpdate;
+
+    // ---- Exploration, minimap and map reveal (level/Exploration.h holds the state and the work) ----
+    // One reveal request; any part of the game appends to revealEvents, and updateExploration works through
+    // the queue in order once per step.
+    struct RevealEvent {
+        enum Kind : std::int32_t { DISC = 0, TILE = 1, BLOCK = 2, RECT = 3, ROOM = 4, FIELD_OF_VIEW = 5 };
+        std::int32_t kind = DISC;
+        std::int32_t x = 0; // tile (TILE, BLOCK, RECT, ROOM)
+        std::int32_t y = 0;
+        std::int32_t w = 0; // rectangle size in tiles (RECT)
+        std::int32_t h = 0;
+        float px = 0.f; // point in pixels (DISC, FIELD_OF_VIEW)
+        float py = 0.f;
+        float radius = 0.f; // in tiles (DISC, FIELD_OF_VIEW)
+        bool visit = false; // DISC: the tiles count as visited, not only mapped
+    };
+    std::vector<RevealEvent> revealEvents;
+    // Rooms whose last remembered tile was forgotten in hard mode, by origin cell, handed on for refilling with
+    // monsters (all rooms of one step in one call). Without a function the level refills them itself
+    // (respawnMonsters); a function set here takes the rooms instead.
+    std::function<void(const std::vector<sf::Vector2i>&)> respawnForgottenRooms;
+    class Exploration;
+    Exploration& exploration();
+    // Once per step: the queued reveals, then the view pass (light fades in view, tiles below their ambient light
+    // are lit again and visited). Without a view the pass covers a screen around every present player.
+    void updateExploration(const sf::View* view);
+    // The minimap colour of a tile; records an open tile next to unexplored ground in the frontier, so that it
+    // is redrawn when its neighbour is explored. Transparent outside the grid.
+    sf::Color getMinimapTileColor(int x, int y);
+    // Asks the drawing side to redraw the whole minimap (not for grids of one row or column, nor intermissions,
+    // nor on a server-side level).
+    void rebuildMinimap();
+    bool minimapRebuildRequested = false;
+    // Hard mode: rooms not visited for a while are forgotten one tile every second step, farthest first.
+    void updateMapUnexploration();
+    // Reveal shapes; tiles outside the grid are skipped.
+    void revealDisc(float worldX, float worldY, float radius, bool visit);
+    void revealBlock(int x, int y);
+    void castFieldOfViewOctant(int row, float startSlope, float endSlope, int xx, int xy, int yx, int yy);
+    // Queues the 5 x 4-tile rectangle at (x, y) (a shop shows itself with it).
+    void revealRect(int x, int y);
+    void revealMap();
+    void unrevealMap();
+    // Starts the magic-mapping spread afresh from a tile (the map scroll: a spread still running is dropped);
+    // stepMagicMapping spreads it by one step.
+    void startMagicMapping(int x, int y);
+    void stepMagicMapping();
+    bool isMagicMappingActive() const;
+    // A tile was seen: its room's forgetting clock goes back to 0. ERROR outside the grid or the room grid.
+    void onTileVisited(int x, int y);
+    // The wall tiles (type 1) that begin a blocked stretch within 8 rows of the tile, ordered by x, then y.
+    std::vector<sf::Vector2i> computeVisibleTiles(int tileX, int tileY) const;
+
+private:
+    std::shared_ptr<Exploration> explorationPart;
+
+public:
+    // ---- End of exploration, minimap and map reveal ----
     // layerChunks[layer][chunk column][chunk row]: quads of the tiles with x / 25 and y / 25 equal to the chunk's.
     std::array<std::vector<std::vector<sf::VertexArray>>, LAYER_COUNT> layerChunks;
 

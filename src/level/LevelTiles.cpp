@@ -351,12 +351,6 @@ bool Level::setTilePlatform(int x, int y, bool platform, bool updateDisplay, boo
     return true;
 }
 
-void Level::addMinimapTileUpdate(int x, int y)
-{
-    if (getTile(x, y) != nullptr)
-        minimapTilesToUpdate.emplace_back(x, y);
-}
-
 void Level::setSkyType(std::int32_t newSkyType)
 {
     skyType = newSkyType;

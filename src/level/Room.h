@@ -170,6 +170,10 @@ public:
     bool isSecretRoom = false;
     int gridX = -1;
     int gridY = -1;
+    // Hard-mode map forgetting: steps since a tile of the room was last seen (0xFFFFFFFF once its tiles are
+    // queued to be forgotten), and how many of the queued tiles are still remembered.
+    std::uint32_t stepsSinceVisited = 0;
+    std::int32_t roomUnxploredTiles = 0;
     std::vector<std::vector<Tile>> tiles; // width columns of height tiles
     int widthOfSingleRoom = 1;
     int heightOfSingleRoom = 1;

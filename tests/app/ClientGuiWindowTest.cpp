@@ -114,4 +114,36 @@ TEST_F(ClientGuiWindowTest, NothingIsDrawnWithoutAGame)
     EXPECT_EQ(frame().getPixel(64, 36), sf::Color::White);
 }
 
+// The minimap at (5, 9), one pixel per tile at scale 1, at alpha 200 over the white screen.
+TEST_F(ClientGuiWindowTest, TheMinimapShowsExploredTilesAndFollowsTheQueue)
+{
+    startGame();
+    Level& level = *client->gameEngine->currLevel;
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 4; ++y)
+            level.getTile(x, y)->explored = x < 2;
+    }
+    auto expectTile = [](const sf::Image& image, int x, int y, sf::Color colour) {
+        const sf::Color seen = image.getPixel(5 + x, 9 + y);
+        auto over = [](int c) { return c * 200.0 / 255.0 + 55.0; };
+        EXPECT_NEAR(seen.r, over(colour.r), 3.0) << x << "," << y;
+        EXPECT_NEAR(seen.g, over(colour.g), 3.0) << x << "," << y;
+        EXPECT_NEAR(seen.b, over(colour.b), 3.0) << x << "," << y;
+    };
+    const sf::Color open(117, 113, 97);
+    const sf::Color frontier(155, 95, 201);
+    sf::Image image = frame();
+    expectTile(image, 0, 1, open);
+    expectTile(image, 1, 1, frontier);
+    EXPECT_EQ(image.getPixel(5 + 3, 9 + 1), sf::Color::White);
+
+    // Exploring a tile redraws it and the frontier tile beside it.
+    level.getTile(2, 1)->explored = true;
+    level.addMinimapTileUpdate(2, 1);
+    image = frame();
+    expectTile(image, 1, 1, open);
+    expectTile(image, 2, 1, frontier);
+    EXPECT_TRUE(level.minimapTilesToUpdate.empty());
+}
+
 } // namespace

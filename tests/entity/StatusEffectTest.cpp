@@ -443,4 +443,27 @@ TEST_F(StatusEffectTest, WithoutAUnitOrALevelNothingChanges)
     EXPECT_EQ(unit->strengthBonus, 0);
 }
 
+TEST_F(StatusEffectTest, FairyFireLightsADiscAroundTheUnitEveryStep)
+{
+    auto unit = add<TestUnit>();
+    unit->x = 40.f;
+    unit->y = 30.f;
+    unit->width = 8.f;
+    unit->height = 12.f;
+    unit->inflictStatusEffect(STATUS_FAIRY_FIRE, 100, 1.f, nullptr);
+    level->revealEvents.clear();
+    for (int stepNo = 0; stepNo < 2; ++stepNo)
+        unit->getStatusEffect(STATUS_FAIRY_FIRE)->step();
+    ASSERT_EQ(level->revealEvents.size(), 2u);
+    const Level::RevealEvent& glow = level->revealEvents.back();
+    EXPECT_EQ(glow.kind, Level::RevealEvent::DISC);
+    EXPECT_FLOAT_EQ(glow.px, 44.f);
+    EXPECT_FLOAT_EQ(glow.py, 36.f);
+    EXPECT_FLOAT_EQ(glow.radius, 1.5f);
+    EXPECT_TRUE(glow.visit);
+    level->updateExploration(nullptr);
+    EXPECT_TRUE(level->getTile(2, 1)->explored);
+    EXPECT_FALSE(level->getTile(2, 1)->mappedOnly);
+}
+
 } // namespace
