@@ -30,6 +30,14 @@ bool cellOf(float v, int& out)
     return true;
 }
 
+// The tile of a pixel coordinate, floor(v) / 16, held far outside any grid for huge values and NaN.
+int tileOfPixel(float v)
+{
+    if (std::isnan(v))
+        return -1000000000;
+    return static_cast<int>(std::clamp(std::floor(v), -1.6e10f, 1.6e10f) / 16.f);
+}
+
 } // namespace
 
 FluidGrid& Level::fluids()
@@ -261,8 +269,8 @@ void Level::electrifyWater(float px, float py, int range, int damage, int arcs)
 {
     if (std::isnan(px) || std::isnan(py) || !isPointInWater(px, py))
         return;
-    const int tx = static_cast<int>(std::floor(px)) / 16;
-    const int ty = static_cast<int>(std::floor(py)) / 16;
+    const int tx = tileOfPixel(px);
+    const int ty = tileOfPixel(py);
     const Tile* start = getTile(tx, ty);
     if (start == nullptr || start->solid)
         return;
@@ -287,10 +295,10 @@ void Level::electrifyWater(float px, float py, int range, int damage, int arcs)
         auto unit = std::dynamic_pointer_cast<Unit>(entity);
         if (!unit || !unit->targetable || unit->hasStatusEffect(ELECTRIFIED_STATUS))
             continue;
-        const int x0 = static_cast<int>(std::floor(unit->x + 1.f)) / 16;
-        const int x1 = static_cast<int>(std::floor(unit->x + unit->width - 1.f)) / 16;
-        const int y0 = static_cast<int>(std::floor(unit->y + 1.f)) / 16;
-        const int y1 = static_cast<int>(std::floor(unit->y + unit->height - 1.f)) / 16;
+        const int x0 = tileOfPixel(unit->x + 1.f);
+        const int x1 = tileOfPixel(unit->x + unit->width - 1.f);
+        const int y0 = tileOfPixel(unit->y + 1.f);
+        const int y1 = tileOfPixel(unit->y + unit->height - 1.f);
         bool touching = false;
         for (int x = std::max(x0, 0); x <= std::min(x1, width - 1) && !touching; ++x) {
             for (int y = std::max(y0, 0); y <= std::min(y1, height - 1) && !touching; ++y)
@@ -447,8 +455,8 @@ void Level::stepLevelFeel()
             std::shared_ptr<Unit> player = players.at(slot);
             if (!isPlayerPresent(player))
                 continue;
-            const int ptx = static_cast<int>(std::floor((player->x + player->width * 0.5f) / 16.f));
-            const int pty = static_cast<int>(std::floor((player->y + player->height * 0.5f) / 16.f));
+            const int ptx = tileOfPixel(player->x + player->width * 0.5f);
+            const int pty = tileOfPixel(player->y + player->height * 0.5f);
             for (int attempt = 0; attempt < 2; ++attempt) {
                 const int tx = ptx - 4 + randomInt() % 8;
                 const int ty = pty - 11 + randomInt() % 10;

@@ -451,3 +451,34 @@ TEST(FluidDrawingTest, QuadsFollowTheSurfaceAndLeaveFallingWaterOut)
     level->buildFluidQuads(200.f, 0.f, 400.f, 48.f, quads); // right of the grid
     EXPECT_TRUE(quads.empty());
 }
+
+TEST_F(LevelFeelTest, LightningArcsToUnitsInTheConnectedPoolOnly)
+{
+    auto level = makeTileLevel({ "..........", "~~~~~#~~~~", "##########" });
+    level->initWaterFromTiles();
+    EntityList entities;
+    level->setEntities(&entities);
+    auto near = std::make_shared<TestUnit>();
+    near->x = 16.f;
+    near->y = 16.f;
+    auto behindTheWall = std::make_shared<TestUnit>();
+    behindTheWall->x = 112.f;
+    behindTheWall->y = 16.f;
+    auto dry = std::make_shared<TestUnit>(); // above the water
+    dry->x = 32.f;
+    for (std::shared_ptr<Entity> unit :
+        { std::shared_ptr<Entity>(near), std::shared_ptr<Entity>(behindTheWall), std::shared_ptr<Entity>(dry) })
+        level->addEntity(unit);
+    std::vector<Unit*> struck;
+    Level::feelHooks.makeElectricArc = [&](Level&, const std::shared_ptr<Unit>& unit, int damage, int arcs) {
+        EXPECT_EQ(damage, 5);
+        EXPECT_EQ(arcs, 3);
+        struck.push_back(unit.get());
+        return std::make_shared<TestEntity>();
+    };
+    level->electrifyWater(8.f, 4.f, 10, 5, 3); // above the water: nothing
+    EXPECT_TRUE(struck.empty());
+    level->electrifyWater(8.f, 28.f, 10, 5, 3);
+    ASSERT_EQ(struck, std::vector<Unit*> { near.get() });
+    EXPECT_EQ(entities.size(), 4u);
+}
