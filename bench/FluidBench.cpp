@@ -48,8 +48,6 @@ void reportFloor(benchmark::State& state, const Level& level)
     const long wet = std::count_if(level.fluid.begin(), level.fluid.end(), [](std::uint8_t a) { return a > 0; });
     state.counters["cells"] = static_cast<double>(level.fluid.size());
     state.counters["wet_cells"] = static_cast<double>(wet);
-    state.counters["us_per_pass"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void runPass(benchmark::State& state, int roomsX, int roomsY, int levelType)
