@@ -288,22 +288,6 @@ ParticleLevelInterface::TileFaces Level::getTileFaces(int tileX, int tileY) cons
     return faces;
 }
 
-bool Level::isPointInWater(float px, float py) const
-{
-    int fx = 0;
-    int fy = 0;
-    if (!toTileCoordinate(px / 8.f, false, fx) || !toTileCoordinate(py / 8.f, false, fy))
-        return false;
-    if (fx < 0 || fy < 0 || fx >= fluidWidth || fy >= fluidHeight)
-        return false;
-    const int amount = fluid[static_cast<std::size_t>(fy) * fluidWidth + fx];
-    if (amount == 0)
-        return false;
-    // The surface of a partly filled cell lies that far down from its top.
-    const float surface = fy * 8.f + 8.f * (1.f - std::min(amount, 100) / 100.f);
-    return py >= surface;
-}
-
 void Level::playSound(sf::Vector2f position, std::uint8_t playerIndex, const std::string& soundName)
 {
     if (isClientSide || !makeSoundEvent)
@@ -337,6 +321,7 @@ void Level::step(const sf::View* view)
         viewCenterX = view->getCenter().x;
         viewCenterY = view->getCenter().y;
     }
+    stepLevelFeel();
 
     particles.step();
 

@@ -474,6 +474,82 @@ public:
     std::vector<std::uint8_t> fluidSent;
     int fluidWidth = 0;
     int fluidHeight = 0;
+    // ---- Fluids, rising water and level feel (level/LevelFluids.cpp) ----
+    // The fluid passes and the worker, made on first use (fluids()). Shared so that this header needs no
+    // definition; it owns the worker, so the thread ends with the level.
+    std::shared_ptr<class FluidGrid> fluidGrid;
+    // One settle pass: inline, or through the worker thread in the fluid thread modes 1 and 2 (the worker works
+    // on its own copy; level/FluidGrid.h). A server-side level then queues changed cells for its clients.
+    void settleFluids();
+    // Body of the fluid worker thread.
+    void runFluidThread();
+    // Settles a freshly built floor: passes times, one frame each.
+    void presettleFluids(int passes);
+    // The debug switch: 0 inline, 1 a worker the step waits for, 2 a worker it does not wait for. Logs the
+    // mode; false for any other value.
+    bool setFluidThreadMode(int mode);
+    // Stops and joins the worker (before a level change); nothing when none runs.
+    void stopFluidThread();
+    FluidGrid& fluids();
+    // An entity crossing the water surface at the point with that vertical speed: spray, and a unit of water
+    // pushed down when moving down.
+    void createSplash(float px, float py, float verticalSpeed);
+    // Drains up to 300 units at the point and its neighbours below, left and right.
+    void floodWaterFrom(float px, float py);
+    // Lightning in water: every unit touching water connected to the point (within range tiles) gets an arc.
+    void electrifyWater(float px, float py, int range, int damage, int arcs);
+    // Gives the level its feel once (again only with force) and shows its message.
+    void setLevelFeel(int feel, bool force);
+    // The feel's per-step effects, from step.
+    void stepLevelFeel();
+    // The tower's water: before the flood starts it stays at the bottom; then it climbs and fills its row.
+    void stepRisingWater();
+    // The fluid row of the water line, int(2 x waterLine), held far beyond any grid for huge values.
+    int getWaterRow() const;
+    // Drawing (level/LevelFluidDrawing.cpp). The water colour: blue, green for a harmful fluid, reddening in the
+    // tower's boss fight.
+    sf::Color getFluidColor() const;
+    // One quad (bottom-right, bottom-left, top-left, top-right) per wet cell in open tiles within a cell of the
+    // pixel rectangle; surface cells are shaped to their neighbours, falling water is left out or faded.
+    void buildFluidQuads(float left, float top, float right, float bottom, std::vector<sf::Vertex>& out) const;
+    // Draws the water in the view with alpha blending, reusing fluidVertices.
+    void drawFluids(sf::RenderTarget& target, const sf::View& view);
+    std::vector<sf::Vertex> fluidVertices;
+    enum LevelFeel : std::int32_t {
+        FEEL_NONE = 0,
+        FEEL_DAMP = 1,
+        FEEL_BREAKABLE_WALLS = 2,
+        FEEL_UNSTABLE = 3,
+        FEEL_RISING_WATER = 4,
+        FEEL_SLIMY = 12,
+        FEEL_SPOOKY = 13,
+        FEEL_SNOW = 14
+    };
+    // What the level makes through the layers above it (kinds it may not name): the feel message, the electric
+    // arc, and the slime and spooky decorations. An empty hook is a logged WARNING where it is needed.
+    struct FeelHooks {
+        // A centred, animated message shown for 340 steps at (x, y), flagged as locally controlled.
+        std::function<std::shared_ptr<Entity>(Level&, const std::string&, float, float)> makeFeelText;
+        // The arc for a unit in electrified water, linked to it; null when the unit is not affected by water.
+        std::function<std::shared_ptr<Entity>(Level&, const std::shared_ptr<Unit>&, int damage, int arcs)>
+            makeElectricArc;
+        std::function<void(Level&)> decorateSlime;
+        std::function<void(Level&)> spawnHalloweenDoodad;
+    };
+    static FeelHooks feelHooks;
+    // A changed cell queued for the clients.
+    struct FluidUpdate {
+        std::int32_t index = 0;
+        std::uint8_t amount = 0;
+    };
+    std::vector<FluidUpdate> fluidUpdates;
+    bool fluidUpdatesOpen = true;
+    std::int32_t fluidSyncCursor = 0;
+    bool risingWaterTriggered = false;
+    std::int32_t risingWaterTriggeredSteps = 0;
+    std::int32_t levelFeel = FEEL_NONE;
+    std::shared_ptr<Entity> feelText;
+    // ---- end of fluids ----
     float hazeAlpha = 0.f;
     float waterLine = 1e8f;
     float minWaterLine = 0.f;

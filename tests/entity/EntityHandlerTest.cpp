@@ -343,17 +343,22 @@ TEST_F(EntityHandlerTest, BrightnessFollowsTheLightOfTheTile)
 
 TEST_F(EntityHandlerTest, WaterFlagsUseTheCentreAndThenTheCorners)
 {
+    // Water stands only on something, so each filled cell gets a full column below it down to the bottom.
+    auto fillDown = [this](int column, int fromRow) {
+        for (int row = fromRow; row < level->fluidHeight; ++row)
+            level->fluid[static_cast<std::size_t>(row) * level->fluidWidth + column] = 100;
+    };
     // Fill the fluid cell under the entity's bottom-left corner only.
     auto e = add<ProbeEntity>(32.f, 32.f); // 16 x 16
     e->vy = 1.5f;
     // The step moves it down by 1.5 first: the bottom-left corner (32, 48.5) lies in fluid cell (4, 6).
-    level->fluid[static_cast<std::size_t>(6) * level->fluidWidth + 4] = 100;
+    fillDown(4, 6);
     EntityHandler::entityStep(e, false);
     EXPECT_FALSE(e->inWater);
     EXPECT_TRUE(e->touchingWater);
     EXPECT_FLOAT_EQ(e->previousVy, 1.5f);
 
-    level->fluid[static_cast<std::size_t>(5) * level->fluidWidth + 5] = 100; // the centre's cell
+    fillDown(5, 5); // the centre's cell
     EntityHandler::entityStep(e, false);
     EXPECT_TRUE(e->inWater);
     EXPECT_TRUE(e->touchingWater);

@@ -196,7 +196,8 @@ TEST_F(LevelTest, ParticlesSeeTileFacesAndWater)
     // Fluid cell (2, 3) half full: its surface lies 4 pixels down from the cell top at y = 24.
     level.fluid[3 * level.fluidWidth + 2] = 50;
     EXPECT_FALSE(level.isPointInWater(20.f, 27.f));
-    EXPECT_TRUE(level.isPointInWater(20.f, 28.f));
+    EXPECT_FALSE(level.isPointInWater(20.f, 28.f)); // on the surface itself: not yet under it
+    EXPECT_TRUE(level.isPointInWater(20.f, 28.5f));
     EXPECT_TRUE(level.isPointInWater(23.9f, 31.9f));
     EXPECT_FALSE(level.isPointInWater(24.f, 31.f));
     EXPECT_FALSE(level.isPointInWater(-1.f, 28.f));
