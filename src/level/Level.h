@@ -525,16 +525,14 @@ public:
         FEEL_SPOOKY = 13,
         FEEL_SNOW = 14
     };
-    // What the level makes through the layers above it (kinds it may not name): the feel message, the electric
-    // arc, and the slime and spooky decorations. An empty hook is a logged WARNING where it is needed.
+    // What the level makes through the layers above it (kinds it may not name): the feel message and the
+    // electric arc. An empty hook is a logged WARNING where it is needed.
     struct FeelHooks {
         // A centred, animated message shown for 340 steps at (x, y), flagged as locally controlled.
         std::function<std::shared_ptr<Entity>(Level&, const std::string&, float, float)> makeFeelText;
         // The arc for a unit in electrified water, linked to it; null when the unit is not affected by water.
         std::function<std::shared_ptr<Entity>(Level&, const std::shared_ptr<Unit>&, int damage, int arcs)>
             makeElectricArc;
-        std::function<void(Level&)> decorateSlime;
-        std::function<void(Level&)> spawnHalloweenDoodad;
     };
     static FeelHooks feelHooks;
     // A changed cell queued for the clients.
@@ -547,6 +545,7 @@ public:
     std::int32_t fluidSyncCursor = 0;
     bool risingWaterTriggered = false;
     std::int32_t risingWaterTriggeredSteps = 0;
+    // The level's feel (FEEL_...); a slimy level also refills its rooms with slimes only.
     std::int32_t levelFeel = FEEL_NONE;
     std::shared_ptr<Entity> feelText;
     // ---- end of fluids ----
@@ -573,9 +572,6 @@ public:
     std::function<std::shared_ptr<Entity>(const std::string&, std::uint8_t)> makeGlobalSoundEvent;
 
     // ---- Monster respawning (hard mode) ----
-    // The level's feel (0 none, 1 damp, 2 breakable walls, 3 unstable, 4 rising water, 12 slimy, 13 spooky,
-    // 14 snow); a slimy level refills its rooms with slimes only.
-    std::int32_t levelFeel = 0;
     // Refills the listed rooms (each given by its origin cell, in order) with monsters up to their budget
     // (Room::getMonsterBudget while respawning). Kinds come from the pool of the room's act, weighted by
     // Monster::getSpawnWeight; a dark monster of the drawn kind standing in a room over its budget, or

@@ -365,22 +365,14 @@ void Level::setLevelFeel(int feel, bool force)
         message = "This cave doesn't seem stable.";
         break;
     case FEEL_SLIMY:
-        if (!isClientSide) {
-            if (feelHooks.decorateSlime)
-                feelHooks.decorateSlime(*this);
-            else
-                LOG(L_WARNING) << "Level::setLevelFeel: the slime decoration is not available yet";
-        }
+        if (!isClientSide)
+            slimifyMonsters();
         message = "The floor feels slimey.";
         break;
     case FEEL_SPOOKY:
         message = "This place feels a little spooky...";
-        if (!isClientSide) {
-            if (feelHooks.spawnHalloweenDoodad)
-                feelHooks.spawnHalloweenDoodad(*this);
-            else
-                LOG(L_WARNING) << "Level::setLevelFeel: the spooky decoration is not available yet";
-        }
+        if (!isClientSide)
+            spawnHalloweenDoodad();
         break;
     case FEEL_SNOW:
         LOG(L_DEBUG) << "Level::setLevelFeel"
