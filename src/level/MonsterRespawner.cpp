@@ -233,7 +233,10 @@ void MonsterRespawner::classifyTiles(std::vector<PoolEntry>& pool, int cellX, in
             if (!tile->solid) {
                 const float px = 16.f * static_cast<float>(x) + 8.f;
                 const float py = 16.f * static_cast<float>(y) + 8.f;
-                if (level.isPointInWater(px, py)) {
+                // A tile's centre is the edge between its two fluid cells, and water fills a cell strictly
+                // below its surface line: a full tile's centre would count as dry when tested on the lower
+                // cell's top line. It is under water when the upper cell's water reaches down to it.
+                if (level.isPointInWater(px, std::nextafter(py, 0.f))) {
                     offer(x, y, SpawnLocationType::WATER);
                 } else {
                     const Tile* below = level.getTile(x, y + 1);

@@ -172,7 +172,8 @@ protected:
         if (tile == nullptr)
             return false;
         const bool free = !tile->solid;
-        const bool wet = free && level->isPointInWater(16.f * tx + 8.f, 16.f * ty + 8.f);
+        // The centre under water: the upper fluid cell's water reaches down to it.
+        const bool wet = free && level->isPointInWater(16.f * tx + 8.f, std::nextafter(16.f * ty + 8.f, 0.f));
         const bool dry = free && !wet;
         const sf::Vector2f standingAt(16.f * tx, 16.f * ty + 16.f - monster.height);
         const sf::Vector2f centred(16.f * tx + 8.f - monster.width / 2.f, 16.f * ty + 8.f - monster.height / 2.f);
