@@ -79,3 +79,17 @@ float randomFloatInRange(float lo, float hi)
         return std::nextafter(hi, lo);
     return value;
 }
+
+int randomUniformIndex(int bound)
+{
+    if (bound <= 0)
+        return 0;
+    constexpr std::uint32_t range = std::uint32_t(1) << 31; // randomInt gives 31 bits
+    const std::uint32_t n = static_cast<std::uint32_t>(bound);
+    const std::uint32_t limit = range - range % n;
+    std::uint32_t draw = 0;
+    do {
+        draw = static_cast<std::uint32_t>(randomInt());
+    } while (draw >= limit);
+    return static_cast<int>(draw % n);
+}

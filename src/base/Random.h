@@ -18,6 +18,9 @@ int randomInt();
 // lo to hi inclusive (the remainder of randomInt, so slightly biased toward small values). hi == lo and
 // hi == lo - 1 give lo without drawing. With hi < lo - 1 the result lies in [lo, lo + (lo - hi - 2)].
 int randomIntInRange(int lo, int hi);
+// A uniform draw in 0 to bound - 1 (one draw at least, also for bound 1; a bound of 0 or less gives 0 without
+// drawing): draws that would favour the low values are thrown back and drawn again.
+int randomUniformIndex(int bound);
 // One draw scaled into [0, 1) in single precision; never 1.
 float randomCanonical();
 // The same as randomCanonical.

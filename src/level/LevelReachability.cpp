@@ -52,25 +52,12 @@ bool isTileType(const Level& level, int x, int y, std::uint8_t type)
     return tile != nullptr && tile->type == type;
 }
 
-// A uniform draw in 0..bound - 1 (bound >= 1): draws that would favour the low values are thrown back.
-int uniformIndex(int bound)
-{
-    constexpr std::uint32_t range = std::uint32_t(1) << 31; // randomInt gives 31 bits
-    const std::uint32_t n = static_cast<std::uint32_t>(bound);
-    const std::uint32_t limit = range - range % n;
-    std::uint32_t draw = 0;
-    do {
-        draw = static_cast<std::uint32_t>(randomInt());
-    } while (draw >= limit);
-    return static_cast<int>(draw % n);
-}
-
 } // namespace
 
 void Level::shuffleTiles(std::vector<sf::Vector2i>& points)
 {
     for (std::size_t i = 1; i < points.size(); ++i)
-        std::swap(points[i], points[static_cast<std::size_t>(uniformIndex(static_cast<int>(i) + 1))]);
+        std::swap(points[i], points[static_cast<std::size_t>(randomUniformIndex(static_cast<int>(i) + 1))]);
 }
 
 std::vector<sf::Vector2i> Level::getRoomGroundTiles(int gridX, int gridY) const

@@ -70,19 +70,6 @@ const std::map<EntityType, Places>& locationTypesByKind()
     return table;
 }
 
-// A uniform draw in 0..bound - 1 (bound >= 1): draws that would favour the low values are thrown back.
-int uniformIndex(int bound)
-{
-    constexpr std::uint32_t range = std::uint32_t(1) << 31; // randomInt gives 31 bits
-    const std::uint32_t n = static_cast<std::uint32_t>(bound);
-    const std::uint32_t limit = range - range % n;
-    std::uint32_t draw = 0;
-    do {
-        draw = static_cast<std::uint32_t>(randomInt());
-    } while (draw >= limit);
-    return static_cast<int>(draw % n);
-}
-
 std::string point(int x, int y)
 {
     return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -194,7 +181,7 @@ void MonsterRespawner::countStandingMonsters()
         roomWeight += weight;
     }
     for (std::size_t i = 1; i < relocatable.size(); ++i)
-        std::swap(relocatable[i], relocatable[static_cast<std::size_t>(uniformIndex(static_cast<int>(i) + 1))]);
+        std::swap(relocatable[i], relocatable[static_cast<std::size_t>(randomUniformIndex(static_cast<int>(i) + 1))]);
 }
 
 void MonsterRespawner::respawn(const std::vector<sf::Vector2i>& roomLocations)
