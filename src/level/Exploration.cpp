@@ -34,28 +34,32 @@ constexpr std::array<std::array<int, 2>, 8> FIELD_OF_VIEW_OCTANTS { { { -1, -1 }
 constexpr std::array<std::array<int, 2>, 5> VISIBLE_WALL_DIRECTIONS { { { -1, 1 }, { 1, 1 }, { 0, 1 }, { -1, 0 },
     { 1, 0 } } };
 
-// The shadowcast of computeVisibleTiles: collects every wall tile (type 1) that starts a blocked stretch.
-void scanVisibleWalls(const Level& level, int originX, int originY, int row, float startSlope, float endSlope, int xx,
-    int xy, int yx, int yy, std::set<std::pair<int, int>>& walls)
+// One octant of a recursive shadowcast from the tile (originX, originY), rows row to lastRow, the octant given by the
+// transform (xx, xy, yx, yy): visit(tile, x, y, blocking) sees every tile in sight; a blocking tile met in the open
+// on a row where castsShadow(row) holds starts a shadow: onShadow(x, y), then the rows behind it are cast between
+// the slopes it leaves open.
+template <class LevelT, class Visit, class CastsShadow, class OnShadow>
+void shadowcastOctant(LevelT& level, int originX, int originY, int row, int lastRow, float startSlope, float endSlope,
+    int xx, int xy, int yx, int yy, const Visit& visit, const CastsShadow& castsShadow, const OnShadow& onShadow)
 {
     if (startSlope < endSlope)
         return;
-    const int rows = Level::Exploration::VISIBLE_WALL_ROWS;
     float nextStartSlope = startSlope;
     bool blocked = false;
-    for (int j = row; j <= rows && !blocked; ++j) {
+    for (int j = row; j <= lastRow && !blocked; ++j) {
         const int dy = -j;
         for (int dx = -j; dx <= 0; ++dx) {
             const int x = originX + dx * xx + dy * xy;
             const int y = originY + dx * yx + dy * yy;
             const float leftSlope = (dx - 0.5f) / (dy + 0.5f);
             const float rightSlope = (dx + 0.5f) / (dy - 0.5f);
-            const Tile* tile = level.getTile(x, y);
+            auto* tile = level.getTile(x, y);
             if (tile == nullptr || rightSlope > startSlope)
                 continue;
             if (endSlope > leftSlope)
                 break;
             const bool blocking = tile->type == Tile::SOLID;
+            visit(*tile, x, y, blocking);
             if (blocked) {
                 if (blocking) {
                     nextStartSlope = rightSlope;
@@ -63,14 +67,25 @@ void scanVisibleWalls(const Level& level, int originX, int originY, int row, flo
                     blocked = false;
                     startSlope = nextStartSlope;
                 }
-            } else if (blocking && j < rows) {
+            } else if (blocking && castsShadow(j)) {
                 blocked = true;
-                walls.emplace(x, y);
-                scanVisibleWalls(level, originX, originY, j + 1, startSlope, leftSlope, xx, xy, yx, yy, walls);
+                onShadow(x, y);
+                shadowcastOctant(level, originX, originY, j + 1, lastRow, startSlope, leftSlope, xx, xy, yx, yy, visit,
+                    castsShadow, onShadow);
                 nextStartSlope = rightSlope;
             }
         }
     }
+}
+
+// The shadowcast of computeVisibleTiles: collects every wall tile (type 1) that starts a blocked stretch.
+void scanVisibleWalls(const Level& level, int originX, int originY, float startSlope, float endSlope, int xx, int xy,
+    int yx, int yy, std::set<std::pair<int, int>>& walls)
+{
+    const int rows = Level::Exploration::VISIBLE_WALL_ROWS;
+    shadowcastOctant(
+        level, originX, originY, 1, rows, startSlope, endSlope, xx, xy, yx, yy, [](const Tile&, int, int, bool) {},
+        [rows](int j) { return j < rows; }, [&walls](int x, int y) { walls.emplace(x, y); });
 }
 
 } // namespace
@@ -171,8 +186,8 @@ std::vector<sf::Vector2i> Level::computeVisibleTiles(int tileX, int tileY) const
 {
     std::set<std::pair<int, int>> walls;
     for (const auto& [a, b] : VISIBLE_WALL_DIRECTIONS) {
-        scanVisibleWalls(*this, tileX, tileY, 1, 1.f, 0.f, 0, a, b, 0, walls);
-        scanVisibleWalls(*this, tileX, tileY, 1, 1.f, 0.f, a, 0, 0, b, walls);
+        scanVisibleWalls(*this, tileX, tileY, 1.f, 0.f, 0, a, b, 0, walls);
+        scanVisibleWalls(*this, tileX, tileY, 1.f, 0.f, a, 0, 0, b, walls);
     }
     std::vector<sf::Vector2i> result;
     result.reserve(walls.size());
@@ -381,47 +396,23 @@ void Level::Exploration::castFieldOfViewOctant(
         + 1;
     const int rows = static_cast<int>(std::min<double>(
         { std::floor(static_cast<double>(fovRadius)), double(reach), double(MAX_FIELD_OF_VIEW_ROWS) }));
-    float nextStartSlope = startSlope;
-    bool blocked = false;
-    for (int j = row; j <= rows && !blocked; ++j) {
-        const int dy = -j;
-        for (int dx = -j; dx <= 0; ++dx) {
-            const int x = fovOriginTileX + dx * xx + dy * xy;
-            const int y = fovOriginTileY + dx * yx + dy * yy;
-            const float leftSlope = (dx - 0.5f) / (dy + 0.5f);
-            const float rightSlope = (dx + 0.5f) / (dy - 0.5f);
-            Tile* tile = level.getTile(x, y);
-            if (tile == nullptr || rightSlope > startSlope)
-                continue;
-            if (endSlope > leftSlope)
-                break;
+    shadowcastOctant(
+        level, fovOriginTileX, fovOriginTileY, row, rows, startSlope, endSlope, xx, xy, yx, yy,
+        [this, radiusSquared](Tile& tile, int x, int y, bool blocking) {
             const float ddx = static_cast<float>(x) - fovOriginX;
             const float ddy = static_cast<float>(y) - fovOriginY;
             const float distanceSquared = ddx * ddx + ddy * ddy;
-            const bool blocking = tile->type == Tile::SOLID;
-            if (distanceSquared <= radiusSquared) {
-                int lit = static_cast<int>(std::floor((1.f - distanceSquared / radiusSquared) * 255.f));
-                if (blocking)
-                    lit >>= 6;
-                tile->light = static_cast<std::int16_t>(std::max<int>(tile->light, lit));
-                if (!tile->explored || tile->mappedOnly)
-                    markSeen(*tile, x, y);
-                onTileVisited(x, y);
-            }
-            if (blocked) {
-                if (blocking) {
-                    nextStartSlope = rightSlope;
-                } else {
-                    blocked = false;
-                    startSlope = nextStartSlope;
-                }
-            } else if (blocking && static_cast<float>(j) < fovRadius) {
-                blocked = true;
-                castFieldOfViewOctant(j + 1, startSlope, leftSlope, xx, xy, yx, yy);
-                nextStartSlope = rightSlope;
-            }
-        }
-    }
+            if (distanceSquared > radiusSquared)
+                return;
+            int lit = static_cast<int>(std::floor((1.f - distanceSquared / radiusSquared) * 255.f));
+            if (blocking)
+                lit >>= 6;
+            tile.light = static_cast<std::int16_t>(std::max<int>(tile.light, lit));
+            if (!tile.explored || tile.mappedOnly)
+                markSeen(tile, x, y);
+            onTileVisited(x, y);
+        },
+        [this](int j) { return static_cast<float>(j) < fovRadius; }, [](int, int) {});
 }
 
 void Level::Exploration::revealDisc(float worldX, float worldY, float radius, bool visit)
