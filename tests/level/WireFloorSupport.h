@@ -81,9 +81,9 @@ inline void paintWireRoom(Room& room, int variant)
     }
 }
 
-// A floor of the act with roomsX x roomsY cells of cellWidth x cellHeight tiles. Rooms two cells wide stand in
-// the second row where they fit; the first room holds the entrance, the last the exit, one room is the shop and
-// one has a bright sky. Every other room is explored, and the water tiles are filled with fluid.
+// A floor of the act with roomsX x roomsY cells of cellWidth x cellHeight tiles (at least 4 x 3 tiles in all). Rooms
+// two cells wide stand in the second row where they fit; the first room holds the entrance, the last the exit, one room
+// is the shop and one has a bright sky. Every other room is explored, and the water tiles are filled with fluid.
 inline std::unique_ptr<Level> makeWireFloor(int act, int roomsX, int roomsY, int cellWidth, int cellHeight)
 {
     auto level = std::make_unique<Level>(roomsX, roomsY, cellWidth, cellHeight, act);
@@ -115,7 +115,8 @@ inline std::unique_ptr<Level> makeWireFloor(int act, int roomsX, int roomsY, int
     const int height = level->height;
     // Two entrances: the second lies higher up and further right, so that row order and column order differ.
     level->getTile(2, height / 2)->type = Tile::ENTRANCE;
-    level->getTile(width - 5, 1)->type = Tile::ENTRANCE;
+    if (width >= 8 && height >= 3)
+        level->getTile(width - 5, 1)->type = Tile::ENTRANCE;
     level->getTile(width - 3, height / 2)->type = Tile::EXIT;
     level->exitX = width - 3;
     level->exitY = height / 2;
