@@ -64,7 +64,7 @@ std::vector<sf::Vector2i> entrancesInRowOrder(const Level& level)
 
 TEST_F(LevelWireTest, EveryActsFloorCrossesTheWireWithinTheLimit)
 {
-    const auto cellSizes = builtInActCellSizes();
+    const auto cellSizes = actCellSizes(TARNVEL_SOURCE_DIR "/data/rooms.json");
     ASSERT_EQ(cellSizes.size(), 12u);
     for (const ActFloor& shape : actFloors()) {
         SCOPED_TRACE("act " + std::to_string(shape.act));

@@ -40,14 +40,15 @@ inline const std::vector<ActFloor>& actFloors()
     return floors;
 }
 
-// The cell size (tiles) of every act, from the act specifications of the built-in rooms file.
-inline std::vector<std::pair<int, int>> builtInActCellSizes()
+// The cell size (tiles) of every act, from the act specifications of a rooms file (normally the built-in
+// one, data/rooms.json); empty when the file is missing.
+inline std::vector<std::pair<int, int>> actCellSizes(const std::filesystem::path& roomsFile)
 {
-    const std::filesystem::path file
-        = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "rooms.json";
+    if (!std::filesystem::is_regular_file(roomsFile))
+        return {};
     const int previous = Log::reportingLevel;
     Log::reportingLevel = L_ERROR;
-    RoomDatabase database(true, file);
+    RoomDatabase database(true, roomsFile);
     Log::reportingLevel = previous;
     return database.getActDimensions();
 }
