@@ -580,6 +580,28 @@ public:
     // WARNING; a room whose act has no pool ends the call (ERROR), the rooms before it keep what they got.
     void respawnMonsters(const std::vector<sf::Vector2i>& roomLocations);
 
+    // ---- Level tile data on the wire (level/LevelWire.cpp) ----
+    // The capacity of the level data message: a body must fit it, and a body read from the network is measured
+    // against it before anything is allocated for it.
+    static constexpr std::int32_t LEVEL_MESSAGE_CAPACITY = 102400;
+    // The highest floor number a received level may carry.
+    static constexpr std::int32_t MAX_WIRE_FLOOR = 1000000;
+    // Appends the floor's static description to the message: the header, every tile's type, layer indices,
+    // ambient light, explored and indestructible marks (delta coded, row by row), the fluid grid and the room
+    // grid. Not sent: light, the collision bytes, exit kinds, the display data, the rooms' tiles and entities.
+    // False (ERROR) when the message ran out of room: its overflow flag is then set and it must not be sent.
+    // A room grid cell without a room, or a room that does not cover its rectangle, travels as an empty cell
+    // (WARNING); custom-world strings longer than 2047 characters are cut (WARNING).
+    bool serializeTileData(class Message& message) const;
+    // Reads a body written by serializeTileData into a freshly constructed level, marks the level client-side
+    // and rebuilds the collision flags, display indices and minimap. The body is outside input: every size,
+    // position, room rectangle and count is checked against the grid and against LEVEL_MESSAGE_CAPACITY (a grid
+    // whose tiles and fluid cells could not fit the bits left is refused before anything is allocated), and a
+    // body that runs past the end of the message is refused. A refused body gives false after an ERROR line and
+    // leaves the level as it was apart from isClientSide. Room grid cells that no room covers stay empty.
+    bool deserializeTileData(class Message& message);
+    // ---- end of level tile data on the wire ----
+
 private:
     // A short description for log lines ("type 3, floor 2").
     std::string describe() const;
