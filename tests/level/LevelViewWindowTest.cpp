@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,49 @@ TEST_F(LevelViewWindowTest, StaleFargroundChunksAreLoggedAndSkipped)
     view.drawFarground(target, *level, 0, 29, 0, 29, true, false);
     EXPECT_TRUE(logContains("Level::drawFarground: cx is out of bounds! cx=0 farGVertices.size()=0"));
     EXPECT_TRUE(logContains("Level::drawFarground: cx is out of bounds! cx=1 farGVertices.size()=0"));
+}
+
+TEST_F(LevelViewWindowTest, DebugOverlayDrawsTheGridOnlyWithTheDefaultFont)
+{
+    auto level = std::make_unique<Level>(2, 1, 4, 4, 0); // two room cells of 4 x 4 tiles
+    ASSERT_TRUE(level->setRoom(0, 0, std::make_unique<Room>(0, Room::BIT_LEFT, 1, 1, 4, 4)));
+    const auto draw = [&level] {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(128, 64));
+        target.clear(sf::Color::Black);
+        const sf::View view(sf::Vector2f(64.f, 32.f), sf::Vector2f(128.f, 64.f));
+        target.setView(view);
+        LevelView levelView;
+        levelView.drawDebugOverlay(target, view, *level);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    EXPECT_EQ(draw().getPixel(16, 40), sf::Color::Black); // no font: nothing at all
+
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    ASSERT_TRUE(in);
+    writeFile("gfx/font/Tiny_04b.ttf", std::string(std::istreambuf_iterator<char>(in), {}));
+    ResourceManager::initializeWithTasks({ task(Task::FONT, "Tiny_04b.ttf", 0.0f) }, false, false, false);
+    ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+    const sf::Image image = draw();
+    // A line on a pixel edge lands on one of the two pixels beside it, depending on the driver.
+    const auto brighter = [](sf::Color a, sf::Color b) { return a.r + a.g + a.b >= b.r + b.g + b.b ? a : b; };
+    const sf::Color vertical = brighter(image.getPixel(15, 40), image.getPixel(16, 40)); // yellow at alpha 50
+    EXPECT_GT(vertical.r, 30);
+    EXPECT_GT(vertical.g, 30);
+    EXPECT_LT(vertical.b, 10);
+    const sf::Color horizontal = brighter(image.getPixel(40, 47), image.getPixel(40, 48)); // white at alpha 50
+    EXPECT_GT(horizontal.b, 30);
+    EXPECT_EQ(image.getPixel(40, 40), sf::Color::Black); // inside a tile
+    // The room's label at the origin cell's corner, in red.
+    bool label = false;
+    for (unsigned x = 1; x < 30; ++x) {
+        for (unsigned y = 1; y < 15; ++y) {
+            const sf::Color c = image.getPixel(x, y);
+            label = label || (c.r > 60 && c.g < c.r / 2);
+        }
+    }
+    EXPECT_TRUE(label);
 }
 
 } // namespace
