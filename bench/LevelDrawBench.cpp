@@ -18,9 +18,10 @@
 #include <string>
 #include <unistd.h>
 
-// A full screen of tiles (640 x 360 pixels: 41 x 24 tiles in view) on one layer, drawn three ways into an
+// A full screen of tiles (640 x 360 pixels: the range is 42 x 24 tiles) on one layer, drawn three ways into an
 // off-screen target: one sprite per tile, the level's 25 x 25-tile chunk arrays, and all the tiles as one vertex
-// array. Each iteration ends with glFinish, so the software rasteriser's work is inside the measured time.
+// array. Each iteration ends with glFinish, so the software rasteriser's work (on its own threads) is inside the
+// measured time, which is therefore wall-clock time.
 // Items are tiles drawn. The benchmarks need a display and are only registered when one is there.
 
 namespace {
@@ -143,9 +144,11 @@ const bool registered = [] {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         return false;
-    benchmark::RegisterBenchmark("LevelDraw/TilesAsSprites", run, 0)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("LevelDraw/TilesAsChunks", run, 1)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("LevelDraw/TilesAsOneVertexArray", run, 2)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("LevelDraw/TilesAsSprites", run, 0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("LevelDraw/TilesAsChunks", run, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("LevelDraw/TilesAsOneVertexArray", run, 2)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     return true;
 }();
 
