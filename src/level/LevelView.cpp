@@ -132,9 +132,13 @@ LevelView::TileRange LevelView::fogTileRange(const Level& level, sf::Vector2f ce
 
 void LevelView::follow(Level& level)
 {
-    if (&level == shownLevel && level.seed == shownSeed && level.width == shownWidth && level.height == shownHeight)
+    // The address alone could be a new level in an old one's place.
+    if (&level == shownLevel && level.seed == shownSeed && level.width == shownWidth && level.height == shownHeight
+        && level.levelType == shownType && level.floor == shownFloor)
         return;
     shownLevel = &level;
+    shownType = level.levelType;
+    shownFloor = level.floor;
     shownSeed = level.seed;
     shownWidth = level.width;
     shownHeight = level.height;

@@ -104,6 +104,8 @@ private:
     std::int32_t shownSeed = 0;
     int shownWidth = 0;
     int shownHeight = 0;
+    std::int32_t shownType = 0;
+    std::int32_t shownFloor = 0;
 
     std::array<std::unique_ptr<Sprite>, Level::LAYER_COUNT> layerSprites;
     std::array<sf::RenderStates, Level::LAYER_COUNT> layerStates;
