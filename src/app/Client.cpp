@@ -6,6 +6,7 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "level/Level.h"
+#include "level/LevelView.h"
 #include "net/wire/Message.h"
 #include "resources/ResourceManager.h"
 
@@ -60,6 +61,7 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     , input(&input)
     , config(&config)
     , titlePicture(*this, config)
+    , levelView(std::make_unique<LevelView>())
     , worldPass(*this)
     , gui(*this, input, config)
 {
@@ -161,11 +163,47 @@ void Client::drawWorld(sf::RenderTarget& target)
     worldView.setSize(static_cast<float>(windowSize.x) / k, static_cast<float>(windowSize.y) / k);
     target.setView(worldView);
 
-    // The level's layers go between the entities at their depth thresholds. The level (its sky, layers,
-    // particles, fluids and fog of war), the character-creation overlay and the entities are drawn here
-    // once they are built; until then the draw list is empty and each stage has nothing to draw.
+    // The level's layers go between the entities at their depth thresholds: the sky first, then each stage
+    // just before the first entity whose draw depth passes it, the rest after the last entity. Entities carry
+    // no draw depth yet, so the draw list is still empty and every stage is drawn at the end of the pass.
+    Level& level = *gameEngine->currLevel;
+    LevelView& view = *levelView;
+    const TileRect tiles = visibleTileRect(worldView.getCenter(), worldView.getSize(), level.width, level.height);
+    const bool chunks = config->useVertexArrays;
+    view.drawSky(target, worldView, level);
     DrawStageContext context;
-    LayerStageDrawer stages(context, [](DrawStage) {});
+    context.runStarting = gameEngine->runStarting;
+    LayerStageDrawer stages(context, [&](DrawStage stage) {
+        switch (stage) {
+        case DrawStage::BACKGROUND:
+            view.drawBackground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
+            break;
+        case DrawStage::FARGROUND:
+            view.drawFarground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
+            break;
+        case DrawStage::MIDGROUND:
+            view.drawMidground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
+            break;
+        case DrawStage::FOREGROUND:
+            view.drawForeground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
+            break;
+        case DrawStage::CUSTOMIZE_OVERLAY:
+            // The character-creation menu draws its overlay here once it exists.
+            break;
+        case DrawStage::PARTICLES:
+            view.drawParticles(target, level);
+            break;
+        case DrawStage::CLOSEGROUND:
+            view.drawCloseground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
+            break;
+        case DrawStage::FLUIDS_AND_FOG:
+            view.drawFluids(target, worldView, level);
+            view.drawFogOfWar(target, worldView, level);
+            break;
+        case DrawStage::DONE:
+            break;
+        }
+    });
     const std::vector<int32_t> drawDepths;
     int32_t lastDepth = FIRST_DRAW_DEPTH;
     for (const int32_t depth : drawDepths) {
@@ -175,6 +213,8 @@ void Client::drawWorld(sf::RenderTarget& target)
         }
     }
     stages.drawRemaining();
+    if (config->drawLevelDebug)
+        view.drawDebugOverlay(target, worldView, level);
 }
 
 void Client::resized()

@@ -18,6 +18,7 @@
 class Config;
 class GameEngine;
 class Input;
+class LevelView;
 namespace sf {
 class RenderTarget;
 class RenderTexture;
@@ -151,6 +152,9 @@ private:
     std::unique_ptr<sf::Sprite> postProcessingSprite;
 
     TitlePicture titlePicture;
+    // The level's drawing caches (layer sheets, backdrop, trees, fog and water vertices): the client's, so that
+    // a server's levels never draw.
+    std::unique_ptr<LevelView> levelView;
     WorldPass worldPass;
     ClientGui gui;
     // The update and draw order, and the input order (see the constructor).

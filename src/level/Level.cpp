@@ -358,3 +358,99 @@ void Level::step(const sf::View* view)
         }
     }
 }
+
+// ---- Level drawing: haze, fog smoothing and the particle step ----------------------------------------------------
+
+void Level::updateHazeAlpha()
+{
+    switch (levelType) {
+    case 0:
+    case 3:
+    case 4:
+    case 11:
+        hazeAlpha = 0.f;
+        break;
+    case 1:
+    case 5:
+        hazeAlpha = 0.05f;
+        break;
+    case 2:
+        hazeAlpha = 0.03f;
+        break;
+    case 6:
+        hazeAlpha = 0.01f;
+        break;
+    case 9:
+        hazeAlpha = 0.04f;
+        break;
+    default: // 7, 8, 10 and unknown types keep what they have
+        break;
+    }
+    if (!isIntermission)
+        return;
+    switch (intermissionType) {
+    case 1:
+        hazeAlpha = 0.07f;
+        break;
+    case 4:
+    case 5:
+        hazeAlpha = 0.05f;
+        break;
+    case 6:
+        hazeAlpha = 0.06f;
+        break;
+    case 7:
+        hazeAlpha = 0.03f;
+        break;
+    case 8:
+    case 10:
+    case 11:
+    case 14:
+        hazeAlpha = 0.035f;
+        break;
+    default:
+        hazeAlpha = 0.02f;
+        break;
+    }
+}
+
+std::int32_t Level::computeFogCorner(int cx, int cy)
+{
+    // The fog grids hold corners -1 .. width + 1 by -1 .. height + 1 (entry = corner + 1); anything beyond them
+    // is closed border.
+    if (cx < -1 || cy < -1 || cx > width + 1 || cy > height + 1 || fogDarkness.size() != std::size_t(width) + 3
+        || fogComputed.size() != fogDarkness.size())
+        return 255;
+    const std::size_t ix = static_cast<std::size_t>(cx + 1);
+    const std::size_t iy = static_cast<std::size_t>(cy + 1);
+    std::int32_t& darkness = fogDarkness[ix][iy];
+    std::uint8_t& computed = fogComputed[ix][iy];
+    if (computed)
+        return darkness;
+    if ((cy <= 0 && openTop) || (cx <= 0 && openLeft) || (cx >= width && openRight))
+        return 0;
+    computed = 1;
+    if (cx > 0 && cx < width && cy > 0 && cy < height) {
+        int sum = 0;
+        for (const sf::Vector2i t : { sf::Vector2i(cx - 1, cy), sf::Vector2i(cx, cy - 1), sf::Vector2i(cx - 1, cy - 1),
+                 sf::Vector2i(cx, cy) }) {
+            const Tile& tile = tiles[static_cast<std::size_t>(t.x)][static_cast<std::size_t>(t.y)];
+            if (tile.explored)
+                sum += std::max<int>(55, tile.light);
+        }
+        const std::int32_t target = std::max(0, 255 - sum / 4);
+        const std::int32_t difference = target - darkness;
+        // A sixteenth of the way per frame. The shift floors, which alone would stop a darkening corner 15 short
+        // of its target (15 >> 4 is 0): round the darkening step up so both directions arrive.
+        darkness += difference >= 0 ? (difference + 15) >> 4 : difference >> 4;
+        return darkness;
+    }
+    darkness = 255;
+    return darkness;
+}
+
+void Level::stepParticles()
+{
+    if (particlesEnabled)
+        particles.step();
+}

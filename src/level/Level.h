@@ -601,6 +601,27 @@ public:
     // leaves the level as it was apart from isClientSide. Room grid cells that no room covers stay empty.
     bool deserializeTileData(class Message& message);
     // ---- end of level tile data on the wire ----
+    // ---- Level drawing (the client's LevelView draws; the level keeps the state that outlives a frame) ----
+    // Colour of the fog of war and of the curtains beyond the closed edges.
+    sf::Color fogColor { 8, 3, 0, 255 };
+    // The level editor's exclusion rectangle: tiles with x0 <= x < x1 and y0 <= y < y1 are not drawn when a
+    // layer is drawn with exclusion.
+    struct EditExclusion {
+        std::int32_t x0 = 0;
+        std::int32_t y0 = 0;
+        std::int32_t x1 = 0;
+        std::int32_t y1 = 0;
+    };
+    EditExclusion editExclusion;
+    // Sets hazeAlpha from the level type, then (on an intermission) from the intermission type.
+    void updateHazeAlpha();
+    // The darkness (0 clear to 255 black) of the fog corner at the top-left of tile (cx, cy), smoothed a
+    // sixteenth of the way toward its target at most once per frame (updateExploration clears the flags of the
+    // corners in view). 0 on an open side, 255 on a closed border and outside the fog grid.
+    std::int32_t computeFogCorner(int cx, int cy);
+    // Steps the particle pool when particles are enabled.
+    void stepParticles();
+    // ---- end of level drawing ----
 
 private:
     // A short description for log lines ("type 3, floor 2").
