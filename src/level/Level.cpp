@@ -74,6 +74,7 @@ Level::Level(int newRoomsX, int newRoomsY, int newRoomWidth, int newRoomHeight, 
     openTop = levelType == 1 || levelType == 3 || levelType == 5;
     openLeft = levelType == 3 || levelType == 5;
     openRight = levelType == 3 || levelType == 5 || levelType == 6;
+    updateHazeAlpha();
 }
 
 Level::~Level()
@@ -323,7 +324,7 @@ void Level::step(const sf::View* view)
     }
     stepLevelFeel();
 
-    particles.step();
+    stepParticles();
 
     // ---- Exploration and map reveal ----
     updateExploration(view);

@@ -512,9 +512,6 @@ public:
     // One quad (bottom-right, bottom-left, top-left, top-right) per wet cell in open tiles within a cell of the
     // pixel rectangle; surface cells are shaped to their neighbours, falling water is left out or faded.
     void buildFluidQuads(float left, float top, float right, float bottom, std::vector<sf::Vertex>& out) const;
-    // Draws the water in the view with alpha blending, reusing fluidVertices.
-    void drawFluids(sf::RenderTarget& target, const sf::View& view);
-    std::vector<sf::Vertex> fluidVertices;
     enum LevelFeel : std::int32_t {
         FEEL_NONE = 0,
         FEEL_DAMP = 1,

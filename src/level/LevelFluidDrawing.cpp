@@ -3,8 +3,6 @@
 #include "level/Act.h"
 #include "level/Level.h"
 
-#include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/Graphics/View.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -122,16 +120,4 @@ void Level::buildFluidQuads(float left, float top, float right, float bottom, st
             out.emplace_back(sf::Vector2f(X + 8.f * r, Y), color);
         }
     }
-}
-
-void Level::drawFluids(sf::RenderTarget& target, const sf::View& view)
-{
-    if (fluidVertices.capacity() < 1000)
-        fluidVertices.reserve(1000);
-    const sf::Vector2f center = view.getCenter();
-    const sf::Vector2f half = view.getSize() * 0.5f;
-    buildFluidQuads(center.x - half.x, center.y - half.y, center.x + half.x, center.y + half.y, fluidVertices);
-    if (fluidVertices.empty())
-        return;
-    target.draw(fluidVertices.data(), fluidVertices.size(), sf::Quads, sf::RenderStates(sf::BlendAlpha));
 }

@@ -148,7 +148,6 @@ void LevelView::follow(Level& level)
     treesBuilt = false;
     fogVertices.clear();
     fogCachedCount = -1;
-    level.updateHazeAlpha();
 }
 
 // ---- Tile layers -------------------------------------------------------------------------------------------------
