@@ -317,8 +317,10 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
         }
     }
 
-    // The ceiling: at least three open rows over the higher of a column's floor and its neighbours' floors.
-    const int ceilingBase = small ? 1 + dice.below(2) : dice.below(2);
+    // The ceiling: a wandering line with stalactites and rounded corners by closed sides, always at least
+    // three open rows over the higher of a column's floor and its neighbours' floors.
+    int wander = small ? 1 + dice.below(2) : dice.below(3);
+    const int deepest = 2 + (h - 10) / 2;
     for (int x = first; x <= last; ++x) {
         int lowestFloor = g(x);
         if (x > first)
@@ -326,8 +328,12 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
         if (x < last)
             lowestFloor = std::min(lowestFloor, g(x + 1));
         const int roof = lowestFloor - 4;
-        int c = ceilingBase + (dice.chance(30) ? 1 : 0);
-        if (style == 2 && dice.chance(35))
+        if (dice.chance(45))
+            wander = std::clamp(wander + (dice.chance(50) ? 1 : -1), 0, deepest);
+        int c = wander;
+        if (dice.chance(style == 2 ? 40 : 15))
+            c += 1 + dice.below(2);
+        if ((x == first && !(left && first == 1)) || (x == last && !(right && last == w - 2)))
             c += 1 + dice.below(2);
         if (sky)
             c = -1;
