@@ -308,6 +308,44 @@ bool hasShrineSpot(const Room& room)
     return false;
 }
 
+// A branch entrance fits on a free tile at columns 2 to w - 3 with free sides and top over three solid tiles.
+bool hasBranchSpot(const Room& room)
+{
+    for (int x = 2; x <= room.width - 3; ++x) {
+        for (int y = 1; y + 1 < room.height; ++y) {
+            if (typeAt(room, x, y) == Tile::EMPTY && typeAt(room, x - 1, y) == Tile::EMPTY
+                && typeAt(room, x + 1, y) == Tile::EMPTY && typeAt(room, x, y - 1) == Tile::EMPTY
+                && isSolid(room, x - 1, y + 1) && isSolid(room, x, y + 1) && isSolid(room, x + 1, y + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The shop's door (three tiles from the counter towards the goods) must be the only way to the goods: with it
+// shut, no free tile beyond it is joined to the counter.
+bool doorGuardsGoods(const Room& room, int counterX, int counterY, int towardsGoods)
+{
+    const int doorX = counterX + 3 * towardsGoods;
+    if (typeAt(room, doorX, counterY) != Tile::EMPTY || !isSolid(room, doorX, counterY - 1))
+        return false;
+    std::set<Spot> seen { { counterX, counterY } };
+    std::deque<Spot> queue { { counterX, counterY } };
+    while (!queue.empty()) {
+        const auto [x, y] = queue.front();
+        queue.pop_front();
+        if ((x - doorX) * towardsGoods > 0)
+            return false;
+        for (const Spot next : { Spot { x - 1, y }, Spot { x + 1, y }, Spot { x, y - 1 }, Spot { x, y + 1 } }) {
+            if (next == Spot { doorX, counterY } || isSolid(room, next.first, next.second))
+                continue;
+            if (seen.insert(next).second)
+                queue.push_back(next);
+        }
+    }
+    return true;
+}
+
 int intVariable(const EntityLocation& location, const std::string& name, int fallback)
 {
     const EntityVariable* variable = location.findVariable(name);
@@ -351,12 +389,19 @@ void checkFittings(const Room& room, std::vector<std::string>& problems, const s
                 const bool exitSide = exits.left ? x < room.width / 2 : x >= room.width / 2;
                 if (!exitSide || !isSolid(room, x, y + 1) || reached.count({ x, y }) == 0)
                     problems.push_back("the shop counter is not on reachable ground on the exit side");
+                else if (!doorGuardsGoods(room, x, y, exits.left ? 1 : -1))
+                    problems.push_back("the shop door under rock is not the only way to the goods");
             }
         }
         if (counters != 1)
             problems.push_back("a shop room needs one shop counter");
-    } else if (!pedestal && exits.count() >= 2 && !hasShrineSpot(room)) {
-        problems.push_back("no flat spot for a shrine");
+    } else if (!pedestal && exits.count() >= 2) {
+        if (!hasShrineSpot(room))
+            problems.push_back("no flat spot for a shrine");
+        if (!hasBranchSpot(room))
+            problems.push_back("no spot for a branch entrance");
+        if (chests != 1)
+            problems.push_back("a room with two or more exits needs one chest");
     }
 }
 

@@ -257,7 +257,7 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
     const int shelfSide = dice.below(2);
     for (int x = first; x <= last; x += 2 + dice.below(3)) {
         int row = bottom - dice.below(bottom - highest + 1);
-        if (style == 1)
+        if (style == 1 && exits <= 2)
             row = std::min(bottom, highest + 1 + dice.below(2)); // a raised floor holds a pool
         if (style == 3) {
             const bool shelf = (x - first) * 2 < (last - first) ? shelfSide == 0 : shelfSide == 1;
