@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -142,6 +143,69 @@ TEST_P(RoomCheckTest, PassesOrNamesTheFault)
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomCheckTest, ::testing::ValuesIn(ROOM_CASES),
     [](const ::testing::TestParamInfo<RoomCase>& info) { return "case" + std::to_string(info.index); });
+
+// A world of act 0 rooms at 10 x 8, each drawn as in ROOM_CASES, keyed by room type.
+std::string worldOf(const std::vector<std::pair<int, std::vector<std::string>>>& rooms)
+{
+    std::string text = "{\"act_specifications\": [";
+    for (int act = 0; act < RoomDatabase::ACT_COUNT; ++act)
+        text += std::string(act ? "," : "") + "{\"width\": 10, \"height\": 8}";
+    text += "], \"acts\": [{\"rooms\": {";
+    int uid = 0;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        text += std::string(i ? "," : "") + "\"" + std::to_string(rooms[i].first) + "\": [{\"uid\": \"room"
+            + std::string(1, char('a' + uid++)) + "aa\", \"tiles\": [";
+        for (std::size_t y = 0; y < rooms[i].second.size(); ++y) {
+            text += y ? ",[" : "[";
+            for (std::size_t x = 0; x < rooms[i].second[y].size(); ++x) {
+                const char c = rooms[i].second[y][x];
+                text += std::string(x ? "," : "")
+                    + (c == '#'        ? "1,-1,-1,16"
+                            : c == 'H' ? "3,-1,-1,32"
+                                       : "0,-1,-1,-1")
+                    + ",-1,-1";
+            }
+            text += "]";
+        }
+        text += "]}]";
+    }
+    return text + "}}]}";
+}
+
+// Every right exit must open into every left exit, every down exit into every up exit.
+TEST(RoomPairingTest, EveryExitMeetsEveryMatchingExit)
+{
+    const std::vector<std::string> right = { "##########", "##########", "##########", "#........#", "#.........",
+        "#.........", "#.........", "##########" };
+    const std::vector<std::string> leftLow = { "##########", "##########", "##########", "#........#", ".........#",
+        ".........#", ".........#", "##########" };
+    const std::vector<std::string> leftHigh = { "##########", ".........#", ".........#", "#........#", "#........#",
+        "#........#", "#........#", "##########" };
+    const std::vector<std::string> down = { "##########", "##########", "#........#", "#...HH...#", "#...HH...#",
+        "#...HH...#", "#...HH...#", "####HH####" };
+    const std::vector<std::string> upSame = { "####HH####", "####HH####", "#...HH...#", "#...HH...#", "#...HH...#",
+        "#...HH...#", "#........#", "##########" };
+    const std::vector<std::string> upElsewhere = { "#######HH#", "#######HH#", "#......HH#", "#......HH#", "#......HH#",
+        "#......HH#", "#........#", "##########" };
+    struct Case {
+        std::vector<std::pair<int, std::vector<std::string>>> rooms;
+        std::size_t problems;
+    };
+    const Case cases[] = {
+        { { { 1, leftLow }, { 2, upSame }, { 4, right }, { 8, down } }, 0 },
+        { { { 1, leftHigh }, { 2, upSame }, { 4, right }, { 8, down } }, 1 },
+        { { { 1, leftLow }, { 2, upElsewhere }, { 4, right }, { 8, down } }, 1 },
+    };
+    for (const Case& c : cases) {
+        RoomDatabase database(true, std::filesystem::path());
+        ASSERT_TRUE(database.loadRoomsFromText(worldOf(c.rooms)));
+        ASSERT_EQ(database.countRoomsInAct(0), 4);
+        const std::vector<std::string> problems = roomauthor::checkPairings(database, 0);
+        EXPECT_EQ(problems.size(), c.problems);
+        for (const std::string& problem : problems)
+            EXPECT_NE(problem.find("does not open into room "), std::string::npos) << problem;
+    }
+}
 
 std::string readWhole(const std::string& path)
 {

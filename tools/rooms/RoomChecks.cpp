@@ -239,6 +239,9 @@ void checkWithLevel(const Room& room, std::vector<std::string>& problems, const 
         }
         if (sealed > 0)
             problems.push_back(std::to_string(sealed) + " open tiles reach no exit of the room");
+        // The goal is placed by the level's own walk from the lowest standing tile of the cell.
+        if (level.findRandomReachableAboveGroundTiles(1, 1).empty())
+            problems.push_back("the goal search finds no place to stand");
     }
     if (entries.size() < 2)
         return;

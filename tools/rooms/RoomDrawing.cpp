@@ -1,5 +1,6 @@
 #include "rooms/RoomAuthor.h"
 
+#include "base/Random.h"
 #include "level/Room.h"
 #include "level/Tile.h"
 
@@ -10,8 +11,8 @@
 
 // Rooms are drawn as caves: a floor line and a ceiling line per column, carved out of rock, with the act's
 // doors and ladder shafts cut in, then ledges, pools, stalactites and a chest laid on top. Four looks rotate
-// through the rooms of a type; the shapes come from a small seeded generator of our own, so the same build
-// always draws the same rooms.
+// through the rooms of a type; the shapes come from the game's generator, seeded from the act, the type, the look
+// and the attempt, so the same build always draws the same rooms.
 
 namespace roomauthor {
 
@@ -27,26 +28,13 @@ constexpr std::int16_t MID_SHOP = 161;
 constexpr std::int16_t ROCK_OF_ACT[AUTHORED_ACTS] = { 16, 80, 144 };
 constexpr std::int16_t CAVE_BACKDROP = 16;
 
-// SplitMix64: small, fast and the same on every platform.
+// The game's generator, reseeded for every shape drawn.
 class Dice {
 public:
-    explicit Dice(std::uint64_t seed)
-        : state_(seed)
-    {
-    }
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Dice(std::uint32_t seed) { seedRandom(seed); }
     // 0 to n - 1 (0 for n <= 1).
-    int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int below(int n) { return n <= 1 ? 0 : randomUniformIndex(n); }
     bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t state_;
 };
 
 struct Sketch {
@@ -204,8 +192,11 @@ DoorConvention doorConvention(int act, int width, int height)
 
 Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention& doors)
 {
-    Dice dice(0x7A11F00Dull ^ (static_cast<std::uint64_t>(act) << 56) ^ (static_cast<std::uint64_t>(type) << 24)
-        ^ (static_cast<std::uint64_t>(variant) << 12) ^ static_cast<std::uint64_t>(attempt));
+    // One seed per act, type, look and attempt: the same shape on every build.
+    std::uint32_t seed = 0x7A11F00Du;
+    for (const int part : { act, type, variant, attempt })
+        seed = (seed ^ static_cast<std::uint32_t>(part)) * 16777619u;
+    Dice dice(seed);
     const int w = doors.width;
     const int h = doors.height;
     const bool left = (type & Room::BIT_LEFT) != 0;
