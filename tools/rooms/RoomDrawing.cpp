@@ -357,7 +357,7 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
         }
     }
 
-    // Ledges: one-way platforms two rows over the floor, sometimes a second one higher up.
+    // Ledges two rows over the floor, one-way platforms or rock shelves, sometimes a second one higher up.
     const auto ladderOrDoor = [&](int x) { return (up || down) && x >= sx - 1 && x <= sx + 2; };
     const int ledges = style == 0 ? 1 + dice.below(2) : (!small && dice.chance(25) ? 1 : 0);
     int lastLedge = -1;
@@ -380,8 +380,9 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
                 && s.get(x, row - 2) == Tile::EMPTY && s.get(x, row + 1) == Tile::EMPTY;
         if (!clear || row < 3)
             continue;
+        const std::uint8_t ledge = dice.chance(40) ? Tile::SOLID : Tile::PLATFORM;
         for (int x = x0; x <= x1; ++x)
-            s.at(x, row) = Tile::PLATFORM;
+            s.at(x, row) = ledge;
         lastLedge = x0;
         lastRow = row;
     }
