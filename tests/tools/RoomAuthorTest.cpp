@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,6 +121,11 @@ const std::vector<RoomCase> ROOM_CASES = {
             "##########" },
         "climb out of the open top" },
 };
+
+void PrintTo(const RoomCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RoomCheckTest : public ::testing::TestWithParam<RoomCase> { };
 

@@ -84,13 +84,13 @@ AuthoredWorld authorWorld(const std::string& inputText)
         return world;
     }
     std::vector<std::pair<int, int>> sizes;
-    for (const rapidjson::Value& spec : input["act_specifications"].GetArray()) {
-        if (!spec.IsObject() || !spec.HasMember("width") || !spec.HasMember("height") || !spec["width"].IsInt()
-            || !spec["height"].IsInt()) {
+    for (const rapidjson::Value& act : input["act_specifications"].GetArray()) {
+        if (!act.IsObject() || !act.HasMember("width") || !act.HasMember("height") || !act["width"].IsInt()
+            || !act["height"].IsInt()) {
             world.problems.push_back("an act specification has no width and height");
             return world;
         }
-        sizes.emplace_back(spec["width"].GetInt(), spec["height"].GetInt());
+        sizes.emplace_back(act["width"].GetInt(), act["height"].GetInt());
     }
 
     // Draw every planned room: each variant takes the first shape that passes the checks.

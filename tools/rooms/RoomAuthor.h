@@ -41,9 +41,9 @@ int maxOpenTiles(int act);
 
 // What is wrong with one room of a main-line act, one sentence each; empty when the room passes. The room is
 // loaded into a level and checked with the level's own searches (every open tile reaches an exit of the room,
-// the exits reach each other), then walked as the player moves (steps of at most two tiles, ladders and water
-// beyond): every exit reaches every other, every place to stand is reached and leads back to an exit, and
-// nothing climbs out of an open top. It also checks the act's door convention, solid closed sides, solid
+// the exits reach each other, the goal search finds ground), then walked as the player moves (steps of at most two
+// tiles, ladders and water beyond): every exit reaches every other, every place to stand is reached and leads back to
+// an exit, and nothing climbs out of an open top. It also checks the act's door convention, solid closed sides, solid
 // filler, the tile types against their midground indices, the open-tile cap, and the room's fittings (shop
 // counter, book pedestal, treasure chest, a shrine spot, no loot in dead ends).
 std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors);
