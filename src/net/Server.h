@@ -249,6 +249,8 @@ private:
     // or broke the framing.
     bool readTcpFrame(TcpConnection& connection, std::vector<uint8_t>& frame, bool& closed);
     void closeTcpConnection(size_t index);
+    // Takes in the connections waiting on the listener (a few per call), refusing those over the bound.
+    void acceptTcpConnections();
     void expireStaleRecords();
     std::string usageListing() const;
 

@@ -357,6 +357,37 @@ void Server::closeTcpConnection(size_t index)
     tcpConnections.erase(tcpConnections.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void Server::acceptTcpConnections()
+{
+    if (!tcpListener_)
+        return;
+    for (int32_t accepted = 0; accepted < MAX_CLIENTS; ++accepted) {
+        if (!pendingTcpSocket_) {
+            pendingTcpSocket_ = std::make_unique<sf::TcpSocket>();
+            pendingTcpSocket_->setBlocking(false);
+        }
+        if (tcpListener_->accept(*pendingTcpSocket_) != sf::Socket::Done)
+            return;
+        const sf::IpAddress remote = pendingTcpSocket_->getRemoteAddress();
+        const uint16_t remotePort = pendingTcpSocket_->getRemotePort();
+        if (tcpConnections.size() >= MAX_TCP_CONNECTIONS) {
+            LOG(L_SERVER) << "Refused tcp connection from " << remote.toString() << ":" << remotePort << ": "
+                          << tcpConnections.size() << " connections are open.";
+            pendingTcpSocket_->disconnect();
+            pendingTcpSocket_.reset();
+            continue;
+        }
+        LOG(L_SERVER) << "Established new tcp connection: " << remote.toString() << ":" << remotePort;
+        auto connection = std::make_unique<TcpConnection>();
+        connection->socket = std::move(pendingTcpSocket_);
+        connection->socket->setBlocking(false);
+        connection->remoteAddress = remote;
+        connection->remotePort = remotePort;
+        connection->acceptedAt = clock;
+        tcpConnections.push_back(std::move(connection));
+    }
+}
+
 void Server::receiveNetworkData()
 {
     if (gameEngine->newGamePending || state.load() != STATE_RUNNING)
@@ -365,6 +396,10 @@ void Server::receiveNetworkData()
     int32_t processed = 0;
     bool udpDrained = false;
     std::vector<uint8_t> buffer;
+    // Streams are taken in before the datagrams are read, so a client whose stream connected before it
+    // asked to join finds its stream waiting when it is admitted.
+    if (!usingSteam)
+        acceptTcpConnections();
 
     for (;;) {
         if (microsecondsSince(start) > RECEIVE_BUDGET) {
@@ -416,29 +451,7 @@ void Server::receiveNetworkData()
         } else {
             if (!tcpListener_)
                 break;
-            if (!pendingTcpSocket_) {
-                pendingTcpSocket_ = std::make_unique<sf::TcpSocket>();
-                pendingTcpSocket_->setBlocking(false);
-            }
-            if (tcpListener_->accept(*pendingTcpSocket_) == sf::Socket::Done) {
-                const sf::IpAddress remote = pendingTcpSocket_->getRemoteAddress();
-                const uint16_t remotePort = pendingTcpSocket_->getRemotePort();
-                if (tcpConnections.size() >= MAX_TCP_CONNECTIONS) {
-                    LOG(L_SERVER) << "Refused tcp connection from " << remote.toString() << ":" << remotePort << ": "
-                                  << tcpConnections.size() << " connections are open.";
-                    pendingTcpSocket_->disconnect();
-                    pendingTcpSocket_.reset();
-                } else {
-                    LOG(L_SERVER) << "Established new tcp connection: " << remote.toString() << ":" << remotePort;
-                    auto connection = std::make_unique<TcpConnection>();
-                    connection->socket = std::move(pendingTcpSocket_);
-                    connection->socket->setBlocking(false);
-                    connection->remoteAddress = remote;
-                    connection->remotePort = remotePort;
-                    connection->acceptedAt = clock;
-                    tcpConnections.push_back(std::move(connection));
-                }
-            }
+            acceptTcpConnections();
             bool anyPacket = false;
             for (size_t i = 0; i < tcpConnections.size() && state.load() == STATE_RUNNING;) {
                 TcpConnection* connection = tcpConnections[i].get();
