@@ -183,6 +183,13 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
         sendLevelData(slot);
         break;
     case CL_INPUT:
+        // The host's first input opens the lobby to friends or the public.
+        if (record.isHost && !lobbyOpen) {
+            lobbyOpen = true;
+            updateLobbyData();
+        }
+        // Applying the input to the client's player follows once the server's game has players.
+        break;
     case CL_REQUEST_ENTITY_DETAILS:
     case CL_ITEM_ACTION:
     case CL_COMBAT_EVENT:
@@ -190,12 +197,11 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
     case CL_ACK_USE_ITEM:
     case CL_AFFINITY_LEVEL_UP:
     case CL_PLAYER_HURT:
-        // Input, combat reports and item requests are handled once the server's game has players to apply
+        // Combat reports and item requests are handled once the server's game has players and items to apply
         // them to; until then they are read by nobody.
         if (type == CL_REQUEST_ENTITY_DETAILS) {
             LOG(L_SERVER) << "Received request for additional entity details.";
         }
-        LOG(L_DEBUG) << "Server: no handler yet for " << packetTypeToString(type) << " from client " << slot;
         break;
     default:
         LOG(L_ERROR) << "Server: Received unknown msgType - " << type;
@@ -384,6 +390,16 @@ void Server::acceptTcpConnections()
         connection->remoteAddress = remote;
         connection->remotePort = remotePort;
         connection->acceptedAt = clock;
+        // A client admitted before its stream was taken in gets it now.
+        for (auto& record : clientData) {
+            if (!record || !record->active || usingSteam || record->netchan.tcpSocket
+                || record->address != connection->remoteAddress)
+                continue;
+            record->netchan.tcpSocket = connection->socket.get();
+            record->netchan.tcpSocketShared = true;
+            record->netchan.tcpPort = connection->remotePort;
+            break;
+        }
         tcpConnections.push_back(std::move(connection));
     }
 }

@@ -317,3 +317,51 @@ TEST(ServerAdmissionTest, StaleAdmissionsAndUnusedConnectionsExpire)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServerLobbyTest, LobbyDataFollowsTheParty)
+{
+    SteamGameServerFake& fake = SteamGameServers::enableFake();
+    {
+        Server server(true);
+        server.setPacketTap([](int32_t, const NetSender&, const uint8_t*, int32_t, int32_t) {});
+        server.startInPlace("Lobby");
+        server.hostSteamId = 76561190000000001ull;
+        server.steamLoggedOn = true;
+        fake.lobbyData["world_name"] = "left over";
+        server.updateLobbyData();
+        EXPECT_EQ(fake.lobbyData["player_ids"], "");
+        EXPECT_EQ(fake.lobbyData["joinable"], "1");
+        EXPECT_EQ(fake.lobbyData.count("world_name"), 0u);
+
+        FakeClient host;
+        NetSender hostSender;
+        hostSender.steamId = server.hostSteamId;
+        auto deliver
+            = [&](FakeClient& c, const NetSender& from, int32_t type, const std::function<void(Message&)>& payload) {
+                  const std::vector<uint8_t> bytes = clientMessage(c, type, payload);
+                  server.handleDatagram(bytes.data(), static_cast<int32_t>(bytes.size()), from, false);
+              };
+        deliver(host, hostSender, CL_AUTH_BEGIN, [](Message& m) { m.writeBits(0, 1, true); });
+        FakeClient friendClient;
+        NetSender friendSender;
+        friendSender.steamId = 76561190000000002ull;
+        deliver(friendClient, friendSender, CL_AUTH_BEGIN, [](Message& m) { m.writeBits(0, 1, true); });
+        EXPECT_EQ(fake.lobbyData["player_ids"], "76561190000000001 76561190000000002 ");
+
+        // Private until the host plays, whatever the lobby commands say.
+        server.publicLobby = true;
+        deliver(friendClient, friendSender, CL_INPUT, [](Message& m) { m.writeBits(0, 8); });
+        server.updateLobbyData();
+        EXPECT_EQ(fake.lobbyType, 0);
+        deliver(host, hostSender, CL_INPUT, [](Message& m) { m.writeBits(0, 8); });
+        EXPECT_EQ(fake.lobbyType, 2);
+        server.publicLobby = false;
+        server.updateLobbyData();
+        EXPECT_EQ(fake.lobbyType, 1);
+    }
+    SteamGameServers::disableFake();
+}
+
+} // namespace
