@@ -9,6 +9,7 @@
 
 class Level;
 class Player;
+class RoomDatabase;
 
 // The state of one running game: the party, the current level and the run's counters and flags. So far it
 // holds what the Client's drawing and debug actions read; starting a run, changing levels, the generators, the
@@ -64,4 +65,21 @@ public:
     // Set for a networked game; clientSide for each client's copy of it (the host's included).
     bool networked = false;
     bool clientSide = false;
+
+    // ---- Hosted game: what the server's engine offers today ----
+    // Marks the engine networked, and as one client's copy (clientSide) or the server's authority.
+    void setNetworked(bool isNetworked, bool isClientSide);
+    // Starts a new run as far as the engine can today: clears newGamePending, resets the run's counters and
+    // flags (steps, party level and experience, gold, fades, game over) and opens character selection.
+    // Building the players and the first level joins it with the engine's level loading.
+    void newGame(bool hardMode);
+    // A new run is to start; whoever starts it clears the flag.
+    bool newGamePending = false;
+    // The party is choosing characters: new players may join a hosted game.
+    bool characterSelectionOpen = false;
+    // The run is played in hard mode.
+    bool hardModeRun = false;
+    // The custom world being played, owned; null for the built-in world.
+    std::unique_ptr<RoomDatabase> customWorld;
+    // ---- end of the hosted game block ----
 };
