@@ -28,3 +28,20 @@ void GameEngine::forEachPlayer(const std::function<bool(unsigned, std::shared_pt
             return;
     }
 }
+
+// ---- Joining an online game (the client connection) ----
+
+void GameEngine::setNetworked(bool isNetworked, bool isClientSide)
+{
+    networked = isNetworked;
+    clientSide = isClientSide;
+}
+
+void GameEngine::cleanUp()
+{
+    for (auto& player : players)
+        player.reset();
+    currLevel.reset();
+}
+
+// ---- end of the client connection's block ----

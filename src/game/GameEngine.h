@@ -64,4 +64,16 @@ public:
     // Set for a networked game; clientSide for each client's copy of it (the host's included).
     bool networked = false;
     bool clientSide = false;
+
+    // ---- Joining an online game (the client connection) ----
+    // Sets networked and clientSide together.
+    void setNetworked(bool isNetworked, bool isClientSide);
+    // Empties the game before a server's data arrives or after leaving one: the current level and the party.
+    // The rest of the run's state stays until starting a run joins the engine.
+    void cleanUp();
+    // The next Client update starts a new game (set when a server admits us and no level runs yet).
+    bool newGamePending = false;
+    // The server we joined plays a custom world.
+    bool serverCustomWorld = false;
+    // ---- end of the client connection's block ----
 };
