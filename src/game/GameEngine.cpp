@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
+#include "level/RoomDatabase.h"
 #include "player/Player.h"
 
 GameEngine::GameEngine()
@@ -29,13 +30,35 @@ void GameEngine::forEachPlayer(const std::function<bool(unsigned, std::shared_pt
     }
 }
 
-// ---- Joining an online game (the client connection) ----
-
+// ---- Hosted game ----
 void GameEngine::setNetworked(bool isNetworked, bool isClientSide)
 {
     networked = isNetworked;
     clientSide = isClientSide;
 }
+
+void GameEngine::newGame(bool hardMode)
+{
+    newGamePending = false;
+    hardModeRun = hardMode;
+    runSteps = 0;
+    runStarting = true;
+    startCampSide = true;
+    inIntermission = false;
+    runFinished = false;
+    fadeIn = false;
+    fadeOut = false;
+    gameOver = false;
+    victoryRecorded = false;
+    partyLevel = 0;
+    experience = 0;
+    gold = 0;
+    goldCollected = 0;
+    characterSelectionOpen = true;
+}
+// ---- end of the hosted game block ----
+
+// ---- Joining an online game (the client connection) ----
 
 void GameEngine::cleanUp()
 {

@@ -9,6 +9,7 @@
 
 class Level;
 class Player;
+class RoomDatabase;
 
 // The state of one running game: the party, the current level and the run's counters and flags. So far it
 // holds what the Client's drawing and debug actions read; starting a run, changing levels, the generators, the
@@ -65,14 +66,27 @@ public:
     bool networked = false;
     bool clientSide = false;
 
-    // ---- Joining an online game (the client connection) ----
-    // Sets networked and clientSide together.
+    // ---- Hosted game: what the server's engine offers today ----
+    // Marks the engine networked, and as one client's copy (clientSide) or the server's authority.
     void setNetworked(bool isNetworked, bool isClientSide);
+    // Starts a new run as far as the engine can today: clears newGamePending, resets the run's counters and
+    // flags (steps, party level and experience, gold, fades, game over) and opens character selection.
+    // Building the players and the first level joins it with the engine's level loading.
+    void newGame(bool hardMode);
+    // A new run is to start; whoever starts it clears the flag.
+    bool newGamePending = false;
+    // The party is choosing characters: new players may join a hosted game.
+    bool characterSelectionOpen = false;
+    // The run is played in hard mode.
+    bool hardModeRun = false;
+    // The custom world being played, owned; null for the built-in world.
+    std::unique_ptr<RoomDatabase> customWorld;
+    // ---- end of the hosted game block ----
+
+    // ---- Joining an online game (the client connection) ----
     // Empties the game before a server's data arrives or after leaving one: the current level and the party.
     // The rest of the run's state stays until starting a run joins the engine.
     void cleanUp();
-    // The next Client update starts a new game (set when a server admits us and no level runs yet).
-    bool newGamePending = false;
     // The server we joined plays a custom world.
     bool serverCustomWorld = false;
     // ---- end of the client connection's block ----

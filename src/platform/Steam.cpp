@@ -186,3 +186,86 @@ bool SteamClientFake::getP2PSessionState(uint64_t remote, SteamP2PSessionState& 
 }
 
 // ---- end of the client connection's block ----
+
+// ---- Steam game server (the hosted server's side) ----
+namespace {
+std::unique_ptr<SteamGameServerFake> gameServerFake;
+}
+
+SteamGameServer* SteamGameServers::gameServer()
+{
+    return gameServerFake.get();
+}
+
+SteamGameServerFake& SteamGameServers::enableFake()
+{
+    gameServerFake = std::make_unique<SteamGameServerFake>();
+    return *gameServerFake;
+}
+
+void SteamGameServers::disableFake()
+{
+    gameServerFake.reset();
+}
+
+bool SteamGameServerFake::init(
+    uint32_t, uint16_t steamPort, uint16_t gamePort, uint16_t queryPort, int32_t serverMode, const std::string& version)
+{
+    calls.push_back("Init " + std::to_string(steamPort) + " " + std::to_string(gamePort) + " "
+        + std::to_string(queryPort) + " " + std::to_string(serverMode) + " " + version);
+    return initResult;
+}
+
+void SteamGameServerFake::runCallbacks(SteamGameServerListener& listener)
+{
+    std::vector<std::function<void(SteamGameServerListener&)>> due;
+    due.swap(queuedCallbacks);
+    for (auto& callback : due)
+        callback(listener);
+}
+
+bool SteamGameServerFake::isP2PPacketAvailable(uint32_t& size, int32_t channel)
+{
+    for (const Packet& packet : incoming)
+        if (packet.channel == channel) {
+            size = static_cast<uint32_t>(packet.data.size());
+            return true;
+        }
+    return false;
+}
+
+bool SteamGameServerFake::readP2PPacket(std::vector<uint8_t>& data, uint64_t& sender, int32_t channel)
+{
+    for (auto it = incoming.begin(); it != incoming.end(); ++it)
+        if (it->channel == channel) {
+            data = it->data;
+            sender = it->peer;
+            incoming.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool SteamGameServerFake::sendP2PPacket(
+    uint64_t target, const uint8_t* data, uint32_t size, int32_t sendType, int32_t channel)
+{
+    sent.push_back({ target, std::vector<uint8_t>(data, data + size), sendType, channel });
+    return true;
+}
+
+void SteamGameServerFake::createLobby(int32_t type, int32_t maxMembers)
+{
+    ++lobbiesCreated;
+    calls.push_back("CreateLobby " + std::to_string(type) + " " + std::to_string(maxMembers));
+    const int32_t result = lobbyCreateResult;
+    const uint64_t lobby = lobbyIdToCreate;
+    queuedCallbacks.push_back(
+        [result, lobby](SteamGameServerListener& listener) { listener.onSteamLobbyCreated(result, lobby, false); });
+}
+
+std::string SteamGameServerFake::getFriendPersonaName(uint64_t user)
+{
+    auto it = personaNames.find(user);
+    return it != personaNames.end() ? it->second : "";
+}
+// ---- end of the Steam game server block ----

@@ -184,3 +184,135 @@ public:
     static SteamFake& enableFake();
     static void disableFake();
 };
+
+// ---- Steam game server (the hosted server's side): game-server identity, its peer packets and the lobby ----
+// A hosted server talks to Steam through this interface only. Absent by default (SteamGameServers::gameServer() is
+// null); tests switch on SteamGameServerFake. Callbacks and call results are delivered to the listener by
+// runCallbacks, on the thread that calls it.
+
+#include <functional>
+
+// What the game server hears from Steam. Result codes are Steam's (1: OK, 3: no connection).
+class SteamGameServerListener {
+public:
+    virtual ~SteamGameServerListener() = default;
+    virtual void onSteamServersConnected() = 0;
+    virtual void onSteamServersConnectFailure(int32_t result) = 0;
+    virtual void onSteamServersDisconnected(int32_t result) = 0;
+    virtual void onPolicyResponse(bool secure) = 0;
+    virtual void onValidateAuthTicketResponse() = 0;
+    virtual void onP2PSessionRequest(uint64_t steamIdRemote) = 0;
+    virtual void onP2PSessionConnectFail(uint64_t steamIdRemote, int32_t error) = 0;
+    // The answer to createLobby.
+    virtual void onSteamLobbyCreated(int32_t result, uint64_t lobbyId, bool ioFailure) = 0;
+};
+
+class SteamGameServer {
+public:
+    virtual ~SteamGameServer() = default;
+
+    // Game server identity and life.
+    virtual bool init(uint32_t ip, uint16_t steamPort, uint16_t gamePort, uint16_t queryPort, int32_t serverMode,
+        const std::string& version)
+        = 0;
+    virtual void logOnAnonymous() = 0;
+    virtual void setModDir(const std::string& dir) = 0;
+    virtual void setProduct(const std::string& product) = 0;
+    virtual void setServerName(const std::string& name) = 0;
+    virtual void setGameDescription(const std::string& description) = 0;
+    virtual void enableHeartbeats(bool enable) = 0;
+    virtual void logOff() = 0;
+    virtual void shutdown() = 0;
+    virtual uint64_t getSteamID() = 0;
+    virtual void runCallbacks(SteamGameServerListener& listener) = 0;
+
+    // The game server's peer packets. Channel 0 unreliable, 1 reliable; send type 1 unreliable, 2 reliable.
+    virtual bool isP2PPacketAvailable(uint32_t& size, int32_t channel) = 0;
+    virtual bool readP2PPacket(std::vector<uint8_t>& data, uint64_t& sender, int32_t channel) = 0;
+    virtual bool sendP2PPacket(uint64_t target, const uint8_t* data, uint32_t size, int32_t sendType, int32_t channel)
+        = 0;
+    virtual void acceptP2PSessionWithUser(uint64_t steamIdRemote) = 0;
+
+    // The lobby the server advertises (lobby types: 0 private, 1 friends only, 2 public).
+    virtual void createLobby(int32_t lobbyType, int32_t maxMembers) = 0;
+    virtual void setLobbyType(uint64_t lobby, int32_t lobbyType) = 0;
+    virtual void setLobbyData(uint64_t lobby, const std::string& key, const std::string& value) = 0;
+    virtual void deleteLobbyData(uint64_t lobby, const std::string& key) = 0;
+    virtual void setLobbyMemberLimit(uint64_t lobby, int32_t limit) = 0;
+    virtual void setLobbyGameServer(uint64_t lobby, uint32_t ip, uint16_t port, uint64_t server) = 0;
+    virtual void leaveLobby(uint64_t lobby) = 0;
+
+    // Persona names of users, as the hosting user's friends list knows them.
+    virtual void requestUserInformation(uint64_t user, bool nameOnly) = 0;
+    virtual std::string getFriendPersonaName(uint64_t user) = 0;
+};
+
+// An in-process game server for tests: records what was asked of it, delivers queued callbacks on
+// runCallbacks, and hands out the peer packets queued in `incoming`.
+class SteamGameServerFake : public SteamGameServer {
+public:
+    struct Packet {
+        uint64_t peer = 0;
+        std::vector<uint8_t> data;
+        int32_t sendType = 0;
+        int32_t channel = 0;
+    };
+
+    bool initResult = true;
+    uint64_t steamId = 90000000000000001ull;
+    // The answer to createLobby, delivered by the next runCallbacks: result 1 and this id.
+    int32_t lobbyCreateResult = 1;
+    uint64_t lobbyIdToCreate = 109775240000000001ull;
+    std::vector<std::function<void(SteamGameServerListener&)>> queuedCallbacks;
+    std::vector<Packet> incoming;
+    std::vector<Packet> sent;
+    std::vector<std::string> calls; // the names of the calls made, in order
+    std::map<std::string, std::string> lobbyData;
+    int32_t lobbyType = -1;
+    int32_t lobbiesCreated = 0;
+    std::vector<uint64_t> acceptedSessions;
+    std::map<uint64_t, std::string> personaNames;
+
+    bool init(uint32_t ip, uint16_t steamPort, uint16_t gamePort, uint16_t queryPort, int32_t serverMode,
+        const std::string& version) override;
+    void logOnAnonymous() override { calls.push_back("LogOnAnonymous"); }
+    void setModDir(const std::string& dir) override { calls.push_back("SetModDir " + dir); }
+    void setProduct(const std::string& product) override { calls.push_back("SetProduct " + product); }
+    void setServerName(const std::string& name) override { calls.push_back("SetServerName " + name); }
+    void setGameDescription(const std::string& text) override { calls.push_back("SetGameDescription " + text); }
+    void enableHeartbeats(bool enable) override
+    {
+        calls.push_back(enable ? "EnableHeartbeats 1" : "EnableHeartbeats 0");
+    }
+    void logOff() override { calls.push_back("LogOff"); }
+    void shutdown() override { calls.push_back("Shutdown"); }
+    uint64_t getSteamID() override { return steamId; }
+    void runCallbacks(SteamGameServerListener& listener) override;
+    bool isP2PPacketAvailable(uint32_t& size, int32_t channel) override;
+    bool readP2PPacket(std::vector<uint8_t>& data, uint64_t& sender, int32_t channel) override;
+    bool sendP2PPacket(uint64_t target, const uint8_t* data, uint32_t size, int32_t sendType, int32_t channel) override;
+    void acceptP2PSessionWithUser(uint64_t steamIdRemote) override { acceptedSessions.push_back(steamIdRemote); }
+    void createLobby(int32_t lobbyType, int32_t maxMembers) override;
+    void setLobbyType(uint64_t, int32_t type) override { lobbyType = type; }
+    void setLobbyData(uint64_t, const std::string& key, const std::string& value) override { lobbyData[key] = value; }
+    void deleteLobbyData(uint64_t, const std::string& key) override { lobbyData.erase(key); }
+    void setLobbyMemberLimit(uint64_t, int32_t limit) override
+    {
+        calls.push_back("SetLobbyMemberLimit " + std::to_string(limit));
+    }
+    void setLobbyGameServer(uint64_t, uint32_t, uint16_t, uint64_t) override { calls.push_back("SetLobbyGameServer"); }
+    void leaveLobby(uint64_t) override { calls.push_back("LeaveLobby"); }
+    void requestUserInformation(uint64_t, bool) override { }
+    std::string getFriendPersonaName(uint64_t user) override;
+};
+
+// The game-server side of the facade: null unless the fake is on. The fake is process-wide; tests that switch it
+// on switch it off again. The server thread calls into it while it runs, so a test changes it only while no
+// server thread runs.
+class SteamGameServers {
+public:
+    static SteamGameServer* gameServer();
+    static SteamGameServerFake& enableFake();
+    static void disableFake();
+};
+// ---- end of the Steam game server block ----

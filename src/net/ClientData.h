@@ -1,0 +1,64 @@
+#pragma once
+
+#include "net/wire/Netchan.h"
+
+#include <SFML/Network/IpAddress.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Player;
+
+// The server's record of one client slot (or of one client still being admitted). Lives on the server thread.
+class ClientData {
+public:
+    // Connection grades.
+    static constexpr int32_t CONNECTION_GOOD = 0;
+    static constexpr int32_t CONNECTION_BAD = 1;
+    static constexpr int32_t CONNECTION_TERRIBLE = 2;
+    // Game updates the server remembers per client.
+    static constexpr int32_t SNAPSHOT_COUNT = 32;
+
+    ClientData();
+    ClientData(const ClientData&) = delete;
+    ClientData& operator=(const ClientData&) = delete;
+
+    // The hosting player's own client: only it may use the lobby and kick commands.
+    bool isHost = false;
+    // The slot is in use (admitted, or being admitted in the pending row).
+    bool active = false;
+    // The client dropped out of a running game; its player stays for a reconnect.
+    bool disconnected = false;
+    int32_t connectionState = CONNECTION_GOOD;
+    // Microseconds of good latency needed before the grade steps up.
+    int64_t goodTimeRequired = 1000000;
+    int64_t lastDowngradeTime = 0;
+    int64_t lastUpgradeTime = 0;
+    // The channel to the client; its lastReceiveTime is the time of the client's last message.
+    Netchan netchan;
+    // A direct client's address and UDP port.
+    sf::IpAddress address = sf::IpAddress::None;
+    uint16_t port = 0;
+    // A Steam client's id.
+    uint64_t steamIDUser = 0;
+    std::string name = "Player";
+    // The client's player in the server's game; null until the game gives it one.
+    std::shared_ptr<Player> player;
+    // The client acknowledged the current level.
+    bool loadedLevel = true;
+    bool stageMismatch = false;
+    int32_t levelResendCountdown = 0;
+    // Per-client game update history: the frame of each remembered update (0: none yet), the frame the client
+    // acknowledged last, and the frame of the last full update.
+    std::vector<int32_t> snapshots;
+    int32_t ackedSnapshot = 0;
+    int32_t lastFullUpdateFrame = 0;
+    // Server clock when the record became pending; a pending record that is never admitted expires.
+    int64_t pendingSince = 0;
+
+    // Empties the update history and fills it again with SNAPSHOT_COUNT empty entries, so that the next update
+    // to this client is a full one.
+    void resetSnapshots();
+};

@@ -1,0 +1,377 @@
+// The server's life: construction, start and stop, the thread and its pacing, the game step, new games and
+// the Steam game-server callbacks.
+#include "net/Server.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/StaticTables.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "net/wire/Message.h"
+#include "platform/SystemServices.h"
+#include "resources/ResourceManager.h"
+
+#include <SFML/Network/TcpListener.hpp>
+#include <SFML/Network/TcpSocket.hpp>
+#include <SFML/Network/UdpSocket.hpp>
+
+#include <chrono>
+
+void ServerPacing::addTime(int64_t dt)
+{
+    game = std::min(game + dt, GAME_CAP);
+    network = std::min(network + dt, NETWORK_CAP);
+}
+
+bool ServerPacing::takeGameStep()
+{
+    if (game < GAME_STEP)
+        return false;
+    game -= GAME_STEP;
+    return true;
+}
+
+bool ServerPacing::takeNetworkPass()
+{
+    if (network < NETWORK_PASS)
+        return false;
+    network -= NETWORK_PASS;
+    return true;
+}
+
+Server::Server(bool usingSteamValue, ServerAddress address)
+    : Server(usingSteamValue, nullptr, address)
+{
+}
+
+Server::Server(bool usingSteamValue, std::unique_ptr<RoomDatabase> customWorld, ServerAddress address)
+    : usingSteam(usingSteamValue)
+    , input(std::make_unique<Input>())
+    , gameEngine(std::make_unique<GameEngine>())
+    , address_(address)
+{
+    // The game-server callbacks arrive through SteamGameServer::runCallbacks with this server as listener.
+    gameEngine->setNetworked(true, false);
+    if (customWorld)
+        gameEngine->customWorld = std::move(customWorld);
+    LOG(L_DEBUG) << "Muted Thread ID: " << std::this_thread::get_id();
+    Message::buildHuffmanTree();
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        tapSinks_[i].server = this;
+        tapSinks_[i].slot = i;
+    }
+}
+
+Server::~Server()
+{
+    if (state.load() != STATE_STOPPED)
+        stop();
+    if (SteamGameServer* gs = SteamGameServers::gameServer()) {
+        if (usingSteam) {
+            gs->leaveLobby(lobbyId.load());
+            gs->enableHeartbeats(false);
+            gs->logOff();
+            gs->shutdown();
+        }
+    }
+    // Channels hold plain pointers to the TCP sockets: the records go before the connections.
+    for (auto& record : clientData)
+        record.reset();
+    for (auto& record : pendingClientData)
+        record.reset();
+    pendingTcpSocket_.reset();
+    tcpConnections.clear();
+}
+
+void Server::makeClientRecords()
+{
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        clientData[i] = std::make_unique<ClientData>();
+        pendingClientData[i] = std::make_unique<ClientData>();
+    }
+}
+
+bool Server::prepareStart(const std::string& name)
+{
+    lobbyOpen = false;
+    lobbyName = name.size() > MAX_LOBBY_NAME ? name.substr(0, MAX_LOBBY_NAME) : name;
+    if (state.load() == STATE_RUNNING) {
+        LOG(L_ERROR) << "Cannot start Server - Already running!";
+        return false;
+    }
+    pendingTcpSocket_.reset();
+    state = STATE_RUNNING;
+    return true;
+}
+
+void Server::startInPlace(const std::string& name)
+{
+    if (!prepareStart(name))
+        return;
+    makeClientRecords();
+    gameEngine->networked = true;
+    newGame();
+}
+
+void Server::start(const std::string& name)
+{
+    if (!prepareStart(name))
+        return;
+    bool failed = false;
+
+    if (usingSteam) {
+        SteamGameServer* gs = SteamGameServers::gameServer();
+        if (gs && gs->init(0, STEAM_PORT, DEFAULT_PORT, QUERY_PORT, 1, GAME_VERSION_MAJOR)) {
+            LOG(L_SERVER) << "SteamGameServer_Init call succeeded.";
+            gs->logOnAnonymous();
+            gs->setModDir("tarnvel");
+            gs->setProduct("Tarnvel");
+            gs->setServerName(lobbyName);
+            gs->setGameDescription("Tarnvel's Game Description");
+            gs->logOnAnonymous();
+            gs->enableHeartbeats(true);
+            LOG(L_SERVER) << "Server Steam ID: " << gs->getSteamID();
+        } else if (gs) {
+            LOG(L_SERVER) << "SteamGameServer_Init call failed\n";
+            failed = true;
+        } else {
+            LOG(L_DEBUG) << "SteamGameServer() interface is invalid(null)";
+            failed = true;
+        }
+    } else {
+        udpSocket_ = std::make_unique<sf::UdpSocket>();
+        tcpListener_ = std::make_unique<sf::TcpListener>();
+        if (udpSocket_->bind(address_.port, address_.bindAddress) != sf::Socket::Done) {
+            LOG(L_ERROR) << "Server was unable to bind to port " << address_.port;
+            failed = true;
+        } else {
+            boundPort_ = udpSocket_->getLocalPort();
+            LOG(L_SERVER) << "Successfully bound to port " << boundPort_;
+            udpSocket_->setBlocking(false);
+            tcpListener_->setBlocking(false);
+            // Clients connect to one port number for both: the stream listens where the datagrams arrive.
+            if (tcpListener_->listen(boundPort_, address_.bindAddress) != sf::Socket::Done) {
+                LOG(L_ERROR) << "Server was unable to listen on port " << boundPort_;
+                failed = true;
+            }
+        }
+    }
+
+    makeClientRecords();
+
+    if (failed) {
+        LOG(L_ERROR) << "Failed to start Server.";
+        if (udpSocket_)
+            udpSocket_->unbind();
+        if (tcpListener_)
+            tcpListener_->close();
+        boundPort_ = 0;
+        state = STATE_FAILED;
+        return;
+    }
+
+    gameEngine->networked = true;
+    newGame();
+    LOG(L_SERVER) << "randInt(): " << randomInt();
+    LOG(L_INFO) << "Server: Launching new thread...";
+    thread = std::thread([this] { run(); });
+    ResourceManager::setServerThreadId(thread.get_id());
+}
+
+void Server::stop()
+{
+    LOG(L_INFO) << "Attempting to stop server.";
+    if (state.load() == STATE_STOPPED) {
+        LOG(L_ERROR) << "Cannot stop Server - Already stopped!";
+        return;
+    }
+    state = STATE_STOPPED;
+    // The thread uses the sockets until its pass ends: it is joined before they are unbound.
+    if (thread.joinable())
+        thread.join();
+    ResourceManager::setServerThreadId(std::thread::id());
+    if (udpSocket_)
+        udpSocket_->unbind();
+    if (tcpListener_)
+        tcpListener_->close();
+}
+
+void Server::run()
+{
+    using SteadyClock = std::chrono::steady_clock;
+    seedRandomFromDevice();
+    const auto startTime = SteadyClock::now();
+    auto previous = startTime;
+    pacing.clear();
+    SteamGameServer* gs = usingSteam ? SteamGameServers::gameServer() : nullptr;
+
+    if (usingSteam) {
+        int32_t expected = STATE_RUNNING;
+        state.compare_exchange_strong(expected, STATE_CREATING_LOBBY);
+        bool lobbyRequested = false;
+        while (state.load() == STATE_CREATING_LOBBY) {
+            if (gs && !lobbyRequested) {
+                gs->createLobby(0, MAX_CLIENTS);
+                lobbyRequested = true;
+            }
+            if (gs)
+                gs->runCallbacks(*this);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        while (!steamLoggedOn.load() && state.load() != STATE_STOPPED) {
+            if (gs)
+                gs->runCallbacks(*this);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    } else {
+        int32_t expected = STATE_IDLE;
+        state.compare_exchange_strong(expected, STATE_RUNNING);
+    }
+
+    setCurrentThreadName("Tarnvel Server");
+    std::unique_ptr<ServerWatchdog> watchdog;
+    if (watchdogFactory_)
+        watchdog = watchdogFactory_("Server Canary", 10);
+
+    while (state.load() == STATE_RUNNING) {
+        if (watchdog)
+            watchdog->heartbeat();
+        const auto now = SteadyClock::now();
+        const int64_t dt = std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count();
+        previous = now;
+        clock = std::chrono::duration_cast<std::chrono::microseconds>(now - startTime).count();
+        pacing.addTime(dt);
+        if (gs)
+            gs->runCallbacks(*this);
+        receiveNetworkData();
+        while (pacing.takeGameStep())
+            step();
+        while (pacing.takeNetworkPass())
+            processNetworkLogic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    watchdog.reset();
+    LOG(L_SERVER) << "STOPPED RUNNING";
+}
+
+void Server::step()
+{
+    // The engine's own step (entities, collisions, the level) joins here as the engine gains it.
+    if (gameEngine->newGamePending)
+        newGame();
+
+    bool allReady = true;
+    for (const auto& record : clientData)
+        if (record && record->active && !record->player)
+            allReady = false;
+    (void)allReady; // the start camp's exit check reads it once players enter exits
+
+    if (!gameEngine->currLevel)
+        return;
+    if (!gameEngine->inIntermission && !gameEngine->gameOver)
+        ++gameEngine->runSteps;
+}
+
+void Server::newGame()
+{
+    gameEngine->newGamePending = false;
+    newGameRequested = false;
+    gameEngine->newGame(hardMode);
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record || !record->active)
+            continue;
+        sendLevelData(i);
+        record->ackedSnapshot = 0;
+        record->player.reset();
+    }
+    updateLobbyData();
+}
+
+void Server::loadNextLevel()
+{
+    LOG(L_SERVER) << "";
+    LOG(L_SERVER) << "Server::loadNextLevel";
+    LOG(L_SERVER) << "";
+    // The engine builds no levels yet: there is never a next one to send.
+    if (!gameEngine->currLevel) {
+        LOG(L_DEBUG) << "Server::loadNextLevel() - !currLevel";
+        return;
+    }
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record || !record->active)
+            continue;
+        sendLevelData(i);
+        record->ackedSnapshot = 0;
+        record->levelResendCountdown = 40;
+    }
+    updateLobbyData();
+}
+
+void Server::setHostEndpoint(const sf::IpAddress& address, uint16_t udpPort)
+{
+    hostAddress_ = address;
+    hostPort_ = udpPort;
+}
+
+// Steam game-server callbacks.
+
+void Server::onSteamServersConnected()
+{
+    SteamGameServer* gs = SteamGameServers::gameServer();
+    const uint64_t id = gs ? gs->getSteamID() : 0;
+    LOG(L_SERVER) << "Server connected to Steam successfully";
+    LOG(L_SERVER) << "Updated server_steamid: " << id;
+    if (gs)
+        gs->setLobbyGameServer(lobbyId.load(), 0, 0, id);
+    steamLoggedOn = true;
+    updateLobbyData();
+}
+
+void Server::onSteamServersConnectFailure(int32_t result)
+{
+    LOG(L_SERVER) << "Server failed to connect to Steam: (" << result << ") ";
+    if (result == 3) {
+        LOG(L_SERVER) << "k_EResultNoConnection, no/failed network connection";
+    }
+    steamLoggedOn = false;
+}
+
+void Server::onSteamServersDisconnected(int32_t result)
+{
+    LOG(L_SERVER) << "Server got logged out of Steam: " << result;
+    steamLoggedOn = false;
+}
+
+void Server::onPolicyResponse(bool secure)
+{
+    LOG(L_SERVER) << "Server::onPolicyResponse - " << secure;
+}
+
+void Server::onValidateAuthTicketResponse()
+{
+    LOG(L_SERVER) << "Server::onValidateAuthTicketResponse";
+}
+
+void Server::onP2PSessionRequest(uint64_t steamIdRemote)
+{
+    LOG(L_SERVER) << "onP2PSessionRequest, steamIDRemote: " << steamIdRemote;
+    if (SteamGameServer* gs = SteamGameServers::gameServer())
+        gs->acceptP2PSessionWithUser(steamIdRemote);
+}
+
+void Server::onP2PSessionConnectFail(uint64_t steamIdRemote, int32_t error)
+{
+    LOG(L_SERVER) << "onP2PSessionConnectFail, steamIDRemote: " << steamIdRemote;
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = pendingClientData[i].get();
+        if (!record || record->steamIDUser != steamIdRemote)
+            continue;
+        LOG(L_SERVER) << "onP2PSessionConnectFail Removing pendingClientData[" << i << "]: eP2PSessionError " << error;
+        record->active = false;
+    }
+}

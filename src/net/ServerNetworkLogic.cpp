@@ -1,0 +1,112 @@
+// The server's network pass as far as it is built: silent clients are dropped, unused TCP connections and
+// admissions that never completed expire; and the departure of a client with the player list that follows.
+#include "base/Log.h"
+#include "game/GameEngine.h"
+#include "net/Packets.h"
+#include "net/Server.h"
+#include "net/wire/Message.h"
+
+#include <SFML/Network/TcpSocket.hpp>
+
+void Server::processNetworkLogic()
+{
+    ++networkPassCount;
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record || !record->active)
+            continue;
+        if (clock - record->netchan.lastReceiveTime > CLIENT_TIMEOUT) {
+            LOG(L_SERVER) << "Client " << i << " timed out.";
+            disconnect(static_cast<uint8_t>(i), true, false);
+            // The rest of the pass waits for the next one.
+            return;
+        }
+    }
+    expireStaleRecords();
+}
+
+void Server::expireStaleRecords()
+{
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = pendingClientData[i].get();
+        if (record && record->active && clock - record->pendingSince > PENDING_TIMEOUT) {
+            LOG(L_SERVER) << "Freeing pendingClientData[" << i << "]: it was never admitted.";
+            pendingClientData[i] = std::make_unique<ClientData>();
+        }
+    }
+    for (size_t i = 0; i < tcpConnections.size();) {
+        const TcpConnection* connection = tcpConnections[i].get();
+        bool used = false;
+        for (const auto& record : clientData)
+            if (record && record->active && connection && record->netchan.tcpSocket == connection->socket.get())
+                used = true;
+        if (!used && (!connection || clock - connection->acceptedAt > TCP_IDLE_TIMEOUT)) {
+            if (connection) {
+                LOG(L_SERVER) << "Closing unused tcp connection: " << connection->remoteAddress.toString() << ":"
+                              << connection->remotePort;
+            }
+            closeTcpConnection(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void Server::disconnect(uint8_t slot, bool timedOut, bool kicked)
+{
+    if (slot >= MAX_CLIENTS || !clientData[slot]) {
+        LOG(L_ERROR) << "Server::disconnect"
+                     << "clientData[" << static_cast<int>(slot) << "] is nullptr.";
+        return;
+    }
+    ClientData& record = *clientData[slot];
+    if (record.player) {
+        if (gameEngine->runStarting) {
+            LOG(L_SERVER) << "Server::disconnect"
+                          << " Removing player from player customizemenu.";
+            record.player.reset();
+        } else {
+            // The player stays in the world for a reconnect; its own invisible, disconnected state follows
+            // once the player carries it.
+            record.disconnected = true;
+        }
+    }
+    record.active = false;
+    // The stream is not this client's any more.
+    record.netchan.tcpSocket = nullptr;
+    record.netchan.tcpSocketShared = false;
+
+    const char* how = timedOut ? " timed out." : (kicked ? " was kicked." : " disconnected.");
+    sendServerMessage(record.name + how);
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i)
+        if (clientData[i] && clientData[i]->active)
+            sendPlayerList(i);
+    updateLobbyData();
+}
+
+void Server::sendPlayerList(int32_t slot)
+{
+    if (slot < 0 || slot >= MAX_CLIENTS || !clientData[slot])
+        return;
+    Message message(16384);
+    message.writeBits(SV_PLAYER_LIST, 8);
+    message.writeBits(usingSteam ? 1 : 0, 1, true);
+    for (const auto& record : clientData) {
+        const bool active = record && record->active;
+        message.writeBits(active ? 1 : 0, 1);
+        if (!active)
+            continue;
+        if (usingSteam)
+            message.writeUint64(record->steamIDUser);
+        else
+            message.writeString(record->name);
+    }
+    sendToSlot(slot, message);
+}
+
+void Server::sendLevelData(int32_t slot)
+{
+    LOG(L_SERVER) << "sendLevelData(" << slot << ")";
+    // The level data (item seed, start-stage flag, tiles) is written once the server's game builds levels;
+    // until then there is nothing to send and the client stays in the start camp it made itself.
+}

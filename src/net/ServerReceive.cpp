@@ -1,0 +1,475 @@
+// The server's receiving: draining the transport, finding the sender's slot, the connectionless handshake
+// ("CL_INITIATE_CONNECTION" answered by "SV_SEND_INFO" or "SV_CONNECT_REJECT") and the dispatch by type.
+#include "base/Log.h"
+#include "base/StaticTables.h"
+#include "game/GameEngine.h"
+#include "net/Packets.h"
+#include "net/Server.h"
+#include "net/wire/Message.h"
+
+#include <SFML/Network/TcpListener.hpp>
+#include <SFML/Network/TcpSocket.hpp>
+#include <SFML/Network/UdpSocket.hpp>
+
+#include <chrono>
+
+namespace {
+
+// Room for one datagram; the channel never sends more than a fragment's worth unreliably.
+constexpr size_t DATAGRAM_BUFFER = 65536;
+constexpr int32_t STEAM_RELIABLE_CHANNEL = 1;
+constexpr int32_t STEAM_UNRELIABLE_CHANNEL = 0;
+
+int64_t microsecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+bool Server::TapSink::deliver(const uint8_t* data, int32_t size, int32_t delivery)
+{
+    if (!server->packetTap_)
+        return false;
+    NetSender to;
+    const ClientData* record = server->clientData[slot].get();
+    if (record) {
+        to.steamId = record->steamIDUser;
+        to.address = record->address;
+        to.udpPort = record->port;
+    }
+    server->packetTap_(slot, to, data, size, delivery);
+    return true;
+}
+
+void Server::sendRaw(const Message& message, const NetSender& to, int32_t delivery)
+{
+    if (packetTap_) {
+        packetTap_(-1, to, message.getData(), message.getSize(), delivery);
+        return;
+    }
+    if (usingSteam && to.udpPort == 0 && to.tcpPort == 0) {
+        if (SteamGameServer* gs = SteamGameServers::gameServer()) {
+            const int32_t channel = delivery == 2 ? STEAM_RELIABLE_CHANNEL : STEAM_UNRELIABLE_CHANNEL;
+            gs->sendP2PPacket(to.steamId, message.getData(), static_cast<uint32_t>(message.getSize()),
+                delivery == 2 ? 2 : 1, channel);
+        }
+        return;
+    }
+    // A packet that came over TCP is answered on the datagram port of the same number, where the client's
+    // channel listens for datagrams as well.
+    const uint16_t port = to.udpPort != 0 ? to.udpPort : to.tcpPort;
+    if (udpSocket_ && port != 0)
+        udpSocket_->send(message.getData(), static_cast<size_t>(message.getSize()), to.address, port);
+}
+
+void Server::sendToSlot(int32_t slot, Message& message)
+{
+    ClientData* record = clientData[slot].get();
+    if (record)
+        record->netchan.transmit(message, SEND_RELIABLE, clock);
+}
+
+int32_t Server::findSlot(const NetSender& sender) const
+{
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        const ClientData* record = clientData[i].get();
+        if (!record || !record->active)
+            continue;
+        if (usingSteam) {
+            if (sender.steamId != 0 && record->steamIDUser == sender.steamId)
+                return i;
+            continue;
+        }
+        const Netchan& channel = record->netchan;
+        if (channel.remoteIp != sender.address)
+            continue;
+        if ((sender.udpPort != 0 && channel.udpPort == sender.udpPort)
+            || (sender.tcpPort != 0 && channel.tcpPort == sender.tcpPort))
+            return i;
+    }
+    return -1;
+}
+
+void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& sender, bool reliable)
+{
+    if (size <= 0) {
+        LOG(L_DEBUG) << "Got garbage on server socket, too short";
+        return;
+    }
+    Message message(data, size);
+    const int32_t slot = findSlot(sender);
+    bool accepted = false;
+    if (slot >= 0) {
+        accepted = clientData[slot]->netchan.process(message, clock, reliable);
+    } else {
+        Netchan temporary;
+        temporary.reset();
+        if (usingSteam) {
+            temporary.remoteAddress = sender.steamId;
+            temporary.useSteam = true;
+        } else {
+            temporary.udpSocket = udpSocket_.get();
+            temporary.remoteIp = sender.address;
+            temporary.udpPort = sender.udpPort;
+            temporary.tcpPort = sender.tcpPort;
+        }
+        temporary.isServer = true;
+        accepted = temporary.process(message, clock, reliable);
+    }
+    if (!accepted) {
+        LOG(L_SERVER) << "Discarding a packet.";
+        return;
+    }
+    dispatch(slot, message, sender);
+}
+
+void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
+{
+    const int32_t type = message.readBits(8);
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Server::receiveNetworkData"
+                      << ": a message without a type. Ignoring packet.";
+        return;
+    }
+
+    if (slot < 0) {
+        switch (type) {
+        case CL_INITIATE_CONNECTION:
+            onConnectionRequest(message, sender);
+            break;
+        case CL_AUTH_BEGIN:
+            onAuthBegin(message, sender);
+            break;
+        case CL_TEST_PACKET:
+            onTestPacket(message);
+            break;
+        default:
+            LOG(L_SERVER) << "Received a non-connect request type packet (" << packetTypeToString(type)
+                          << ") from unknown person. Ignoring packet.";
+            break;
+        }
+        return;
+    }
+
+    ClientData& record = *clientData[slot];
+    switch (type) {
+    case CL_INITIATE_CONNECTION:
+        onConnectionRequest(message, sender);
+        break;
+    case CL_AUTH_BEGIN:
+        onAuthBegin(message, sender);
+        break;
+    case CL_DISCONNECT:
+        disconnect(static_cast<uint8_t>(slot), false, false);
+        break;
+    case CL_NEW_GAME_REQUEST:
+        if (gameEngine->gameOver || gameEngine->runFinished)
+            newGameRequested = true;
+        break;
+    case CL_CHAT_MESSAGE:
+        onReceiveChatMessage(slot, message);
+        break;
+    case CL_LEVEL_ACK:
+        record.loadedLevel = true;
+        LOG(L_SERVER) << "Client " << slot << " finished loading level.";
+        break;
+    case CL_TEST_PACKET:
+        onTestPacket(message);
+        break;
+    case CL_REQUEST_LEVEL_INFO:
+        LOG(L_SERVER) << "Received request from client " << slot
+                      << " for level data. loadedLevel: " << record.loadedLevel;
+        sendLevelData(slot);
+        break;
+    case CL_INPUT:
+    case CL_REQUEST_ENTITY_DETAILS:
+    case CL_ITEM_ACTION:
+    case CL_COMBAT_EVENT:
+    case CL_RELIABLE_RPC:
+    case CL_ACK_USE_ITEM:
+    case CL_AFFINITY_LEVEL_UP:
+    case CL_PLAYER_HURT:
+        // Input, combat reports and item requests are handled once the server's game has players to apply
+        // them to; until then they are read by nobody.
+        if (type == CL_REQUEST_ENTITY_DETAILS) {
+            LOG(L_SERVER) << "Received request for additional entity details.";
+        }
+        LOG(L_DEBUG) << "Server: no handler yet for " << packetTypeToString(type) << " from client " << slot;
+        break;
+    default:
+        LOG(L_ERROR) << "Server: Received unknown msgType - " << type;
+        break;
+    }
+}
+
+void Server::onConnectionRequest(Message& message, const NetSender& sender)
+{
+    LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION. getBit(): " << message.getBitCursor();
+    const std::string clientVersion = message.readString();
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION cut short. Ignoring packet.";
+        return;
+    }
+    LOG(L_SERVER) << "Client version: " << clientVersion;
+    if (clientVersion != GAME_VERSION_MAJOR) {
+        reject(sender.steamId, sender.address, sender.udpPort != 0 ? sender.udpPort : sender.tcpPort,
+            std::string("Game version mismatch. Server version: ") + GAME_VERSION_MAJOR
+                + " vs. Client: " + clientVersion);
+        return;
+    }
+
+    Message info(512);
+    info.writeBits(SV_SEND_INFO, 8);
+    info.writeBits(usingSteam ? 1 : 0, 1, true);
+    info.writeBits(gameEngine->customWorld ? 1 : 0, 1, true);
+    if (usingSteam) {
+        SteamGameServer* gs = SteamGameServers::gameServer();
+        info.writeUint64(gs ? gs->getSteamID() : 0);
+        info.writeString(lobbyName);
+        LOG(L_SERVER) << "Sending SV_SEND_INFO. size:" << info.getSize();
+        LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.steamId;
+        NetSender to = sender;
+        to.udpPort = to.tcpPort = 0;
+        sendRaw(info, to, 1);
+        return;
+    }
+    LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.address.toString() << ":"
+                  << (sender.udpPort != 0 ? sender.udpPort : sender.tcpPort);
+    sendRaw(info, sender, 1);
+}
+
+void Server::onAuthBegin(Message& message, const NetSender& sender)
+{
+    LOG(L_SERVER) << "Received CL_AUTH_BEGIN";
+    uint64_t statedSteamId = 0;
+    if (message.readBits(1, true) == 1)
+        statedSteamId = message.readUint64();
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Received CL_AUTH_BEGIN cut short. Ignoring packet.";
+        return;
+    }
+    if (usingSteam) {
+        onClientBeginAuthentication(sender.steamId, statedSteamId);
+    } else {
+        // A client that spoke over its stream only is answered on the datagram port of the same number.
+        onClientBeginAuthentication(sender.address, sender.udpPort != 0 ? sender.udpPort : sender.tcpPort);
+    }
+}
+
+void Server::onTestPacket(Message& message)
+{
+    // Read everything first: a packet cut short is dropped without logging half of it.
+    const int32_t a = message.readBits(8);
+    const int32_t b = message.readBits(16);
+    const int32_t c = message.readBits(32);
+    const uint64_t d = message.readUint64();
+    const int32_t e = message.readBits(8);
+    const int32_t f = message.readBits(16);
+    const int32_t g = message.readBits(32);
+    const std::string text = message.readString();
+    const int32_t h = message.readBits(32);
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Server: CL_TEST_PACKET cut short. Ignoring packet.";
+        return;
+    }
+    LOG(L_SERVER) << "Server: Received CL_TEST_PACKET";
+    LOG(L_SERVER) << a;
+    LOG(L_SERVER) << b;
+    LOG(L_SERVER) << c;
+    LOG(L_SERVER) << d;
+    LOG(L_SERVER) << e;
+    LOG(L_SERVER) << f;
+    LOG(L_SERVER) << g;
+    LOG(L_SERVER) << text;
+    LOG(L_SERVER) << h;
+    LOG(L_SERVER) << "Server: End CL_TEST_PACKET";
+}
+
+void Server::reject(uint64_t steamId, const sf::IpAddress& address, uint16_t port, const std::string& reason)
+{
+    LOG(L_SERVER) << "Rejecting Client: " << reason;
+    Message message(16384);
+    message.writeBits(SV_CONNECT_REJECT, 8);
+    message.writeString(reason);
+    NetSender to;
+    to.steamId = steamId;
+    to.address = address;
+    to.udpPort = port;
+    if (!usingSteam || port != 0)
+        sendRaw(message, to, 1);
+    else
+        sendRaw(message, to, 2);
+}
+
+bool Server::readTcpFrame(TcpConnection& connection, std::vector<uint8_t>& frame, bool& closed)
+{
+    closed = false;
+    auto takeFrame = [&]() {
+        if (connection.buffer.size() < 4)
+            return false;
+        const uint32_t length = (uint32_t(connection.buffer[0]) << 24) | (uint32_t(connection.buffer[1]) << 16)
+            | (uint32_t(connection.buffer[2]) << 8) | uint32_t(connection.buffer[3]);
+        if (length > MAX_TCP_FRAME) {
+            LOG(L_SERVER) << "Server::receiveNetworkData"
+                          << ": a TCP frame of " << length << " bytes from " << connection.remoteAddress.toString()
+                          << ":" << connection.remotePort << " is too long; closing the connection.";
+            closed = true;
+            return false;
+        }
+        if (connection.buffer.size() < 4 + static_cast<size_t>(length))
+            return false;
+        frame.assign(connection.buffer.begin() + 4, connection.buffer.begin() + 4 + length);
+        connection.buffer.erase(connection.buffer.begin(), connection.buffer.begin() + 4 + length);
+        return true;
+    };
+    if (takeFrame())
+        return true;
+    if (closed)
+        return false;
+    // Read no more than one frame's worth at a time, so a peer cannot make the buffer grow without bound.
+    const size_t room = 4 + MAX_TCP_FRAME - connection.buffer.size();
+    std::vector<uint8_t> chunk(room);
+    size_t received = 0;
+    const sf::Socket::Status status = connection.socket->receive(chunk.data(), chunk.size(), received);
+    if (status == sf::Socket::Disconnected) {
+        closed = true;
+        return false;
+    }
+    if (status == sf::Socket::Error) {
+        LOG(L_SERVER) << "tcp receive = error";
+        return false;
+    }
+    connection.buffer.insert(connection.buffer.end(), chunk.begin(), chunk.begin() + received);
+    return takeFrame();
+}
+
+void Server::closeTcpConnection(size_t index)
+{
+    sf::TcpSocket* socket = tcpConnections[index]->socket.get();
+    // No channel may keep a pointer to a socket that goes away.
+    for (auto* row : { &clientData, &pendingClientData })
+        for (auto& record : *row)
+            if (record && record->netchan.tcpSocket == socket) {
+                record->netchan.tcpSocket = nullptr;
+                record->netchan.tcpSocketShared = false;
+            }
+    tcpConnections.erase(tcpConnections.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Server::receiveNetworkData()
+{
+    if (gameEngine->newGamePending || state.load() != STATE_RUNNING)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    int32_t processed = 0;
+    bool udpDrained = false;
+    std::vector<uint8_t> buffer;
+
+    for (;;) {
+        if (microsecondsSince(start) > RECEIVE_BUDGET) {
+            LOG(L_SERVER) << "Server::receiveNetworkData"
+                          << "Server falling behind on processing packets, processed " << processed << " this frame.";
+            break;
+        }
+
+        if (usingSteam) {
+            SteamGameServer* gs = SteamGameServers::gameServer();
+            if (!gs) {
+                LOG(L_ERROR) << "Server::receiveNetworkData"
+                             << " Fatal error! usingSteam == true && SteamGameServerNetworking() is null!";
+                break;
+            }
+            uint32_t size = 0;
+            int32_t channel = STEAM_RELIABLE_CHANNEL;
+            if (!gs->isP2PPacketAvailable(size, channel)) {
+                channel = STEAM_UNRELIABLE_CHANNEL;
+                if (!gs->isP2PPacketAvailable(size, channel))
+                    break;
+            }
+            NetSender sender;
+            if (!gs->readP2PPacket(buffer, sender.steamId, channel))
+                break;
+            ++processed;
+            handleDatagram(buffer.data(), static_cast<int32_t>(buffer.size()), sender, channel == 1);
+        } else if (!udpDrained) {
+            if (!udpSocket_) {
+                udpDrained = true;
+                continue;
+            }
+            buffer.resize(DATAGRAM_BUFFER);
+            size_t received = 0;
+            NetSender sender;
+            unsigned short port = 0;
+            const sf::Socket::Status status
+                = udpSocket_->receive(buffer.data(), buffer.size(), received, sender.address, port);
+            if (status != sf::Socket::Done) {
+                udpDrained = true;
+                if (status == sf::Socket::Error) {
+                    LOG(L_SERVER) << "mainServerSocket.receive resulted in Error.";
+                }
+                continue;
+            }
+            sender.udpPort = port;
+            ++processed;
+            handleDatagram(buffer.data(), static_cast<int32_t>(received), sender, false);
+        } else {
+            if (!tcpListener_)
+                break;
+            if (!pendingTcpSocket_) {
+                pendingTcpSocket_ = std::make_unique<sf::TcpSocket>();
+                pendingTcpSocket_->setBlocking(false);
+            }
+            if (tcpListener_->accept(*pendingTcpSocket_) == sf::Socket::Done) {
+                const sf::IpAddress remote = pendingTcpSocket_->getRemoteAddress();
+                const uint16_t remotePort = pendingTcpSocket_->getRemotePort();
+                if (tcpConnections.size() >= MAX_TCP_CONNECTIONS) {
+                    LOG(L_SERVER) << "Refused tcp connection from " << remote.toString() << ":" << remotePort << ": "
+                                  << tcpConnections.size() << " connections are open.";
+                    pendingTcpSocket_->disconnect();
+                    pendingTcpSocket_.reset();
+                } else {
+                    LOG(L_SERVER) << "Established new tcp connection: " << remote.toString() << ":" << remotePort;
+                    auto connection = std::make_unique<TcpConnection>();
+                    connection->socket = std::move(pendingTcpSocket_);
+                    connection->socket->setBlocking(false);
+                    connection->remoteAddress = remote;
+                    connection->remotePort = remotePort;
+                    connection->acceptedAt = clock;
+                    tcpConnections.push_back(std::move(connection));
+                }
+            }
+            bool anyPacket = false;
+            for (size_t i = 0; i < tcpConnections.size() && state.load() == STATE_RUNNING;) {
+                TcpConnection* connection = tcpConnections[i].get();
+                if (!connection || !connection->socket) {
+                    LOG(L_ERROR) << "Server::receiveNetworkData"
+                                 << ": tcpConnections[" << i << "] is null!?";
+                    tcpConnections.erase(tcpConnections.begin() + static_cast<std::ptrdiff_t>(i));
+                    continue;
+                }
+                bool closed = false;
+                std::vector<uint8_t> frame;
+                const bool got = readTcpFrame(*connection, frame, closed);
+                if (closed) {
+                    LOG(L_SERVER) << "Cleaning up disconnected TCP socket.";
+                    closeTcpConnection(i);
+                    continue;
+                }
+                if (got) {
+                    anyPacket = true;
+                    ++processed;
+                    NetSender sender;
+                    sender.address = connection->remoteAddress;
+                    sender.tcpPort = connection->remotePort;
+                    handleDatagram(frame.data(), static_cast<int32_t>(frame.size()), sender, true);
+                }
+                ++i;
+            }
+            if (!anyPacket)
+                break;
+        }
+        if (state.load() != STATE_RUNNING)
+            break;
+    }
+}
