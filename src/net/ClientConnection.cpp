@@ -4,6 +4,7 @@
 #include "game/GameEngine.h"
 #include "level/Level.h"
 #include "net/Packets.h"
+#include "net/Server.h"
 #include "net/wire/Message.h"
 #include "platform/Steam.h"
 
@@ -87,13 +88,23 @@ void ClientConnection::updateNetwork()
     case CLIENT_DISCONNECTED:
         break;
     case CLIENT_WAITING_FOR_SERVER:
+        if (hostedServer) {
+            const int32_t serverState = hostedServer->getState();
+            if (serverState == Server::STATE_RUNNING
+                && (!hostedServer->usingSteam || hostedServer->steamLoggedOn.load())) {
+                netState = CLIENT_INITIALIZING;
+            } else if (serverState == Server::STATE_FAILED || serverState == Server::STATE_STOPPED) {
+                LOG(L_ERROR) << "Client failed to initialize server.";
+                disconnect();
+            }
+        }
         break;
     case CLIENT_INITIALIZING:
         if (frameCount % 60 == 0)
             initNetwork();
         break;
     case CLIENT_CONNECTING_LOBBY:
-        if (!initiateLobbyConnection(lobbyId))
+        if ((!hostedServer || hostedServer->steamLoggedOn.load()) && !initiateLobbyConnection(lobbyId))
             disconnect();
         break;
     case CLIENT_CONNECTING_STEAM_SERVER:
@@ -140,13 +151,19 @@ void ClientConnection::initNetwork()
         udpSocket.setBlocking(false);
     };
 
-    if (hosting) {
+    if (hostedServer) {
         localIpText = sf::IpAddress::getLocalAddress().toString();
         publicIpText = retrievePublicIp();
         LOG(L_DEBUG) << "Public Ip: " << publicIpText;
-        serverAddress = sf::IpAddress(localIpText);
-        netState = CLIENT_CONNECTING_IP;
-        bindUdp();
+        serverAddress = hostAddress;
+        lobbyId = hostedServer->lobbyId.load();
+        if (hostedServer->usingSteam) {
+            netState = CLIENT_CONNECTING_LOBBY;
+        } else {
+            settings.serverPort = hostedServer->getPort();
+            netState = CLIENT_CONNECTING_IP;
+            bindUdp();
+        }
     } else if (!menuUsesSteam) {
         netState = CLIENT_CONNECTING_IP;
         serverAddress = menuAddress;
@@ -388,6 +405,12 @@ void ClientConnection::disconnect()
     netState = CLIENT_DISCONNECTED;
     engine.setNetworked(false, false);
     myPlayerIndex = NO_PLAYER_INDEX;
+    if (hostedServer) {
+        if (hostedServer->getState() == Server::STATE_RUNNING)
+            hostedServer->stop();
+        hostedServer.reset();
+        hosting = false;
+    }
     if (SteamFriends* friends = Steam::friends(); friends)
         friends->clearRichPresence();
     netMenuOpen = true;
@@ -650,6 +673,27 @@ void ClientConnection::sendChatMessage(const std::string& text)
     message.writeBits(CL_CHAT_MESSAGE, 8);
     message.writeString(text);
     netchan->transmit(message, SEND_RELIABLE, networkTime);
+}
+
+void ClientConnection::hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName)
+{
+    if (hostedServer) {
+        if (hostedServer->getState() == Server::STATE_RUNNING)
+            hostedServer->stop();
+        hostedServer.reset();
+    }
+    hostAddress = address.bindAddress == sf::IpAddress::Any ? sf::IpAddress::getLocalAddress() : address.bindAddress;
+    auto server = std::make_unique<Server>(usingSteam, address);
+    // Our own client is the host: it speaks from the address it connects to.
+    server->setHostEndpoint(hostAddress, 0);
+    server->start(lobbyName);
+    hostedServer = std::move(server);
+    hosting = true;
+    connectFrames = 0;
+    connectAttempts = 0;
+    retryCountdown = 0;
+    netState = CLIENT_WAITING_FOR_SERVER;
+    engine.setNetworked(true, true);
 }
 
 void ClientConnection::joinByAddress(const sf::IpAddress& address)

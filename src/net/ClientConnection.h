@@ -14,6 +14,8 @@
 
 class GameEngine;
 class Message;
+class Server;
+struct ServerAddress;
 
 // What the client knows of one of the four player slots.
 struct PlayerInformation {
@@ -150,6 +152,11 @@ public:
     void retrievePlayerNamesAndAvatars();
     void updateRichPresence();
 
+    // Hosts a game as the online menu's host actions do: any old hosted server goes, a new one (through Steam,
+    // or by address at `address`) is made and started, the counters are reset, the state becomes 1 and the
+    // engine networked. The state machine then joins the server like any remote client.
+    void hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName);
+
     // Begins a connection by address as the online menu's direct join does: counters reset, state 2, the
     // engine networked. The address is taken by initNetwork.
     void joinByAddress(const sf::IpAddress& address);
@@ -183,8 +190,12 @@ public:
     bool serverNotPlaying = false;
     // A lobby join is in flight (the lobby-enter call result holds a request).
     uint64_t lobbyJoinRequest = 0;
-    // This process hosts the server being joined.
+    // The server this process hosts; null when joining someone else's game or playing offline.
+    std::unique_ptr<Server> hostedServer;
+    // This process hosts the server being joined (hostedServer is set).
     bool hosting = false;
+    // The address our own server listens on (any local address: this machine's address).
+    sf::IpAddress hostAddress = sf::IpAddress::LocalHost;
     // The online menu's state that the connection reads and sets: whether it is open, the lobby it holds to
     // join through Steam (0: none) and whether the player chose Steam.
     bool netMenuOpen = false;

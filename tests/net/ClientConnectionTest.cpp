@@ -3,6 +3,7 @@
 #include "game/GameEngine.h"
 #include "level/Level.h"
 #include "net/Packets.h"
+#include "net/Server.h"
 #include "net/wire/Message.h"
 #include "platform/Steam.h"
 
@@ -281,6 +282,39 @@ TEST_F(ClientConnectionTest, AServerThatNeverAcceptsTheStreamEndsInTheTimeOut)
     // initNetwork on the 60th update, then 1200 more updates in states 2 and 5.
     EXPECT_EQ(updates, 1201);
     EXPECT_EQ(client.connectAttempts, 2);
+}
+
+TEST_F(ClientConnectionTest, TheHostJoinsItsOwnServerAndLeavingStopsIt)
+{
+    ClientConnection client(engine, localSettings());
+    ServerAddress address;
+    address.port = 0;
+    address.bindAddress = sf::IpAddress::LocalHost;
+    client.hostGame(false, address, "test");
+    EXPECT_EQ(client.netState, ClientConnection::CLIENT_WAITING_FOR_SERVER);
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.netState == ClientConnection::CLIENT_IN_GAME; }));
+    EXPECT_EQ(client.myPlayerIndex, 0);
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.playerInformation[0].present; }));
+    EXPECT_EQ(client.playerInformation[0].name, "Player 0");
+
+    client.disconnect();
+    EXPECT_EQ(client.hostedServer, nullptr);
+    EXPECT_FALSE(client.hosting);
+}
+
+TEST_F(ClientConnectionTest, AHostedServerThatFailsToStartEndsTheConnection)
+{
+    // Another program holds the port.
+    sf::UdpSocket holder;
+    ASSERT_EQ(holder.bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    ClientConnection client(engine, localSettings());
+    ServerAddress address;
+    address.port = holder.getLocalPort();
+    address.bindAddress = sf::IpAddress::LocalHost;
+    client.hostGame(false, address, "test");
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.netState == ClientConnection::CLIENT_DISCONNECTED; }));
+    EXPECT_EQ(client.hostedServer, nullptr);
+    EXPECT_FALSE(engine.networked);
 }
 
 // Hostile or broken replies: each is dropped whole and changes nothing.
