@@ -114,8 +114,9 @@ public:
     static constexpr size_t MAX_TCP_CONNECTIONS = 16;
     static constexpr int64_t TCP_IDLE_TIMEOUT = 10000000;
     static constexpr int64_t PENDING_TIMEOUT = 10000000;
-    // Longest client-to-server message a TCP frame may announce; a longer one closes the connection.
-    static constexpr uint32_t MAX_TCP_FRAME = 16384;
+    // Longest client-to-server message a TCP frame may announce (a full 16384-byte message and the spare byte
+    // every written message carries); a longer one closes the connection.
+    static constexpr uint32_t MAX_TCP_FRAME = 16385;
 
     // usingSteam: a Steam game server with a lobby and peer packets; else direct UDP and TCP at `address`.
     // customWorld: the world the game is played in (the engine takes it); null for the built-in world.
@@ -249,6 +250,8 @@ private:
     // or broke the framing.
     bool readTcpFrame(TcpConnection& connection, std::vector<uint8_t>& frame, bool& closed);
     void closeTcpConnection(size_t index);
+    // Takes in the connections waiting on the listener (a few per call), refusing those over the bound.
+    void acceptTcpConnections();
     void expireStaleRecords();
     std::string usageListing() const;
 

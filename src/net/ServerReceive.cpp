@@ -183,6 +183,13 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
         sendLevelData(slot);
         break;
     case CL_INPUT:
+        // The host's first input opens the lobby to friends or the public.
+        if (record.isHost && !lobbyOpen) {
+            lobbyOpen = true;
+            updateLobbyData();
+        }
+        // Applying the input to the client's player follows once the server's game has players.
+        break;
     case CL_REQUEST_ENTITY_DETAILS:
     case CL_ITEM_ACTION:
     case CL_COMBAT_EVENT:
@@ -190,12 +197,11 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
     case CL_ACK_USE_ITEM:
     case CL_AFFINITY_LEVEL_UP:
     case CL_PLAYER_HURT:
-        // Input, combat reports and item requests are handled once the server's game has players to apply
+        // Combat reports and item requests are handled once the server's game has players and items to apply
         // them to; until then they are read by nobody.
         if (type == CL_REQUEST_ENTITY_DETAILS) {
             LOG(L_SERVER) << "Received request for additional entity details.";
         }
-        LOG(L_DEBUG) << "Server: no handler yet for " << packetTypeToString(type) << " from client " << slot;
         break;
     default:
         LOG(L_ERROR) << "Server: Received unknown msgType - " << type;
@@ -357,6 +363,47 @@ void Server::closeTcpConnection(size_t index)
     tcpConnections.erase(tcpConnections.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void Server::acceptTcpConnections()
+{
+    if (!tcpListener_)
+        return;
+    for (int32_t accepted = 0; accepted < MAX_CLIENTS; ++accepted) {
+        if (!pendingTcpSocket_) {
+            pendingTcpSocket_ = std::make_unique<sf::TcpSocket>();
+            pendingTcpSocket_->setBlocking(false);
+        }
+        if (tcpListener_->accept(*pendingTcpSocket_) != sf::Socket::Done)
+            return;
+        const sf::IpAddress remote = pendingTcpSocket_->getRemoteAddress();
+        const uint16_t remotePort = pendingTcpSocket_->getRemotePort();
+        if (tcpConnections.size() >= MAX_TCP_CONNECTIONS) {
+            LOG(L_SERVER) << "Refused tcp connection from " << remote.toString() << ":" << remotePort << ": "
+                          << tcpConnections.size() << " connections are open.";
+            pendingTcpSocket_->disconnect();
+            pendingTcpSocket_.reset();
+            continue;
+        }
+        LOG(L_SERVER) << "Established new tcp connection: " << remote.toString() << ":" << remotePort;
+        auto connection = std::make_unique<TcpConnection>();
+        connection->socket = std::move(pendingTcpSocket_);
+        connection->socket->setBlocking(false);
+        connection->remoteAddress = remote;
+        connection->remotePort = remotePort;
+        connection->acceptedAt = clock;
+        // A client admitted before its stream was taken in gets it now.
+        for (auto& record : clientData) {
+            if (!record || !record->active || usingSteam || record->netchan.tcpSocket
+                || record->address != connection->remoteAddress)
+                continue;
+            record->netchan.tcpSocket = connection->socket.get();
+            record->netchan.tcpSocketShared = true;
+            record->netchan.tcpPort = connection->remotePort;
+            break;
+        }
+        tcpConnections.push_back(std::move(connection));
+    }
+}
+
 void Server::receiveNetworkData()
 {
     if (gameEngine->newGamePending || state.load() != STATE_RUNNING)
@@ -365,6 +412,10 @@ void Server::receiveNetworkData()
     int32_t processed = 0;
     bool udpDrained = false;
     std::vector<uint8_t> buffer;
+    // Streams are taken in before the datagrams are read, so a client whose stream connected before it
+    // asked to join finds its stream waiting when it is admitted.
+    if (!usingSteam)
+        acceptTcpConnections();
 
     for (;;) {
         if (microsecondsSince(start) > RECEIVE_BUDGET) {
@@ -416,29 +467,7 @@ void Server::receiveNetworkData()
         } else {
             if (!tcpListener_)
                 break;
-            if (!pendingTcpSocket_) {
-                pendingTcpSocket_ = std::make_unique<sf::TcpSocket>();
-                pendingTcpSocket_->setBlocking(false);
-            }
-            if (tcpListener_->accept(*pendingTcpSocket_) == sf::Socket::Done) {
-                const sf::IpAddress remote = pendingTcpSocket_->getRemoteAddress();
-                const uint16_t remotePort = pendingTcpSocket_->getRemotePort();
-                if (tcpConnections.size() >= MAX_TCP_CONNECTIONS) {
-                    LOG(L_SERVER) << "Refused tcp connection from " << remote.toString() << ":" << remotePort << ": "
-                                  << tcpConnections.size() << " connections are open.";
-                    pendingTcpSocket_->disconnect();
-                    pendingTcpSocket_.reset();
-                } else {
-                    LOG(L_SERVER) << "Established new tcp connection: " << remote.toString() << ":" << remotePort;
-                    auto connection = std::make_unique<TcpConnection>();
-                    connection->socket = std::move(pendingTcpSocket_);
-                    connection->socket->setBlocking(false);
-                    connection->remoteAddress = remote;
-                    connection->remotePort = remotePort;
-                    connection->acceptedAt = clock;
-                    tcpConnections.push_back(std::move(connection));
-                }
-            }
+            acceptTcpConnections();
             bool anyPacket = false;
             for (size_t i = 0; i < tcpConnections.size() && state.load() == STATE_RUNNING;) {
                 TcpConnection* connection = tcpConnections[i].get();

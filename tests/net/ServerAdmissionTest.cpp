@@ -1,0 +1,367 @@
+#include "net/ServerTestKit.h"
+
+#include "entity/EntityTestSupport.h"
+
+#include <SFML/Network/TcpSocket.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace server_test;
+
+FakeClient clientAt(const char* address, uint16_t port)
+{
+    FakeClient c;
+    c.address = sf::IpAddress(address);
+    c.port = port;
+    return c;
+}
+
+std::vector<int32_t> types(const std::vector<Sent>& sent)
+{
+    std::vector<int32_t> out;
+    for (const Sent& s : sent)
+        out.push_back(s.type());
+    return out;
+}
+
+TEST(ServerAdmissionTest, NewcomersAreRefusedWhenFullOrStarted)
+{
+    struct Case {
+        const char* what;
+        int32_t admittedFirst;
+        bool pendingTaken;
+        bool selectionOpen;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "a fifth client", 4, false, true, "Server is full." },
+        { "a fourth client while one slot is only pending", 3, true, true, "Server is full." },
+        { "a newcomer once the run has started", 1, false, false, "That game has already started." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TappedServer t;
+        for (int32_t i = 0; i < c.admittedFirst; ++i) {
+            FakeClient client = clientAt("10.0.0.1", static_cast<uint16_t>(4000 + i));
+            t.join(client);
+        }
+        ASSERT_EQ(t.activeSlots(), c.admittedFirst);
+        if (c.pendingTaken)
+            t.server.pendingClientData[3]->active = true;
+        t.server.gameEngine->characterSelectionOpen = c.selectionOpen;
+        t.sent.clear();
+
+        FakeClient late = clientAt("10.0.0.2", 5000);
+        t.join(late);
+        EXPECT_EQ(t.activeSlots(), c.admittedFirst);
+        ASSERT_EQ(t.sent.size(), 1u);
+        EXPECT_EQ(t.sent[0].type(), SV_CONNECT_REJECT);
+        EXPECT_EQ(t.sent[0].slot, -1);
+        EXPECT_EQ(t.sent[0].to.address, late.address);
+        EXPECT_EQ(t.sent[0].to.udpPort, late.port);
+        EXPECT_EQ(readReason(t.sent[0]), c.refusal);
+    }
+}
+
+TEST(ServerAdmissionTest, AdmissionRepliesAndAnnounces)
+{
+    TappedServer t;
+    FakeClient first = clientAt("10.0.0.1", 4000);
+    t.join(first);
+    ASSERT_EQ(t.activeSlots(), 1);
+    EXPECT_EQ(types(t.sent), (std::vector<int32_t> { SV_AUTH_SUCCESS, SV_CHAT_MESSAGE, SV_PLAYER_LIST }));
+    Message reply(t.sent[0].bytes.data(), static_cast<int32_t>(t.sent[0].bytes.size()));
+    reply.readBits(32, true);
+    reply.readBits(32, true);
+    EXPECT_EQ(reply.readBits(8), SV_AUTH_SUCCESS);
+    EXPECT_EQ(reply.readBits(8), 0); // slot
+    EXPECT_EQ(reply.readBits(1), 0); // no custom world
+    EXPECT_EQ(reply.readBits(1), 0); // no reconnect record
+    EXPECT_FALSE(reply.overflowed());
+    EXPECT_EQ(t.sent[0].delivery, 2);
+    EXPECT_EQ(readChat(t.sent[1]), std::make_pair(-1, std::string("Player 0 has connected.")));
+
+    // A second auth request from the same client changes nothing; one from another port of the same
+    // address is another player.
+    t.sent.clear();
+    t.join(first);
+    EXPECT_TRUE(t.sent.empty());
+    FakeClient sameMachine = clientAt("10.0.0.1", 4001);
+    t.join(sameMachine);
+    EXPECT_EQ(t.activeSlots(), 2);
+}
+
+TEST(ServerAdmissionTest, ADroppedPlayerComesBackIntoItsSlotOnceTheRunRuns)
+{
+    TappedServer t;
+    FakeClient a = clientAt("10.0.0.1", 4000);
+    FakeClient b = clientAt("10.0.0.2", 4000);
+    t.join(a);
+    t.join(b);
+    ASSERT_EQ(t.activeSlots(), 2);
+    t.server.clientData[1]->player = std::make_shared<TestPlayer>(1);
+    t.server.gameEngine->characterSelectionOpen = false;
+    t.server.gameEngine->runStarting = false;
+
+    t.send(b, CL_DISCONNECT);
+    EXPECT_FALSE(t.server.clientData[1]->active);
+    EXPECT_TRUE(t.server.clientData[1]->disconnected);
+    EXPECT_TRUE(t.server.clientData[1]->player);
+
+    t.sent.clear();
+    FakeClient stranger = clientAt("10.0.0.3", 4000);
+    t.join(stranger);
+    ASSERT_EQ(t.sent.size(), 1u);
+    EXPECT_EQ(readReason(t.sent[0]), "That game has already started.");
+
+    t.sent.clear();
+    FakeClient back = clientAt("10.0.0.2", 4444); // a new port after the restart
+    t.join(back);
+    ASSERT_TRUE(t.server.clientData[1]->active);
+    EXPECT_FALSE(t.server.clientData[1]->disconnected);
+    EXPECT_EQ(t.server.clientData[1]->port, 4444);
+    ASSERT_FALSE(t.sent.empty());
+    EXPECT_EQ(t.sent[0].type(), SV_AUTH_SUCCESS);
+    EXPECT_EQ(t.sent[0].slot, 1);
+}
+
+TEST(ServerAdmissionTest, OnlyTheHostsOwnTransportMakesAHost)
+{
+    // Direct: the host's client is the first one from the host's endpoint.
+    {
+        TappedServer t;
+        FakeClient remote = clientAt("10.0.0.1", 4000);
+        FakeClient host = clientAt("127.0.0.1", 4100);
+        FakeClient secondLocal = clientAt("127.0.0.1", 4101);
+        t.join(remote);
+        t.join(host);
+        t.join(secondLocal);
+        EXPECT_FALSE(t.server.clientData[0]->isHost);
+        EXPECT_TRUE(t.server.clientData[1]->isHost);
+        EXPECT_FALSE(t.server.clientData[2]->isHost);
+    }
+    // Steam: the Steam id a client states is not who it is; the sender of its packets is.
+    SteamGameServers::enableFake();
+    {
+        Server server(true);
+        std::vector<Sent> sent;
+        server.setPacketTap([&](int32_t slot, const NetSender& to, const uint8_t* d, int32_t n, int32_t delivery) {
+            sent.push_back({ slot, to, { d, d + n }, delivery });
+        });
+        server.startInPlace("Steam Test");
+        server.hostSteamId = 1111;
+        server.onClientBeginAuthentication(2222, 1111); // spoofs the host's id
+        server.onClientBeginAuthentication(1111, 1111);
+        ASSERT_TRUE(server.clientData[0]->active);
+        EXPECT_EQ(server.clientData[0]->steamIDUser, 2222u);
+        EXPECT_FALSE(server.clientData[0]->isHost);
+        ASSERT_TRUE(server.clientData[1]->active);
+        EXPECT_TRUE(server.clientData[1]->isHost);
+    }
+    SteamGameServers::disableFake();
+}
+
+TEST(ServerAdmissionTest, SteamNamesAreCutTo16Characters)
+{
+    SteamGameServerFake& fake = SteamGameServers::enableFake();
+    fake.personaNames[3333] = "ABCDEFGHIJKLMNOPQRST";
+    {
+        Server server(true);
+        server.setPacketTap([](int32_t, const NetSender&, const uint8_t*, int32_t, int32_t) {});
+        server.startInPlace("Steam Test");
+        server.onClientBeginAuthentication(3333, 3333);
+        EXPECT_EQ(server.clientData[0]->name, "ABCDEFGHIJKLMNOP");
+    }
+    SteamGameServers::disableFake();
+}
+
+// Packets from a stranger that must not be acted on.
+TEST(ServerAdmissionTest, HostilePacketsFromStrangers)
+{
+    auto header = [](std::vector<uint8_t> tail) {
+        std::vector<uint8_t> bytes { 1, 0, 0, 0, 0, 0, 0, 0 };
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    auto build = [](int32_t type, const std::function<void(Message&)>& payload, int32_t cut) {
+        FakeClient c;
+        std::vector<uint8_t> bytes = clientMessage(c, type, payload);
+        bytes.resize(bytes.size() - static_cast<size_t>(cut));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<int32_t> replies;
+    };
+    const std::string longText(2047, 'x');
+    const Case cases[] = {
+        { "an empty datagram", {}, {} },
+        { "shorter than the channel header", { 1, 0, 0, 0, 0, 0, 0 }, {} },
+        { "a header without a type", header({}), {} },
+        { "a connection request whose version runs out",
+            build(
+                CL_INITIATE_CONNECTION, [&](Message& m) { m.writeString(longText); }, 100),
+            {} },
+        { "a version text of the wrong program",
+            build(
+                CL_INITIATE_CONNECTION, [](Message& m) { m.writeString("1.08"); }, 0),
+            { SV_CONNECT_REJECT } },
+        { "an auth request whose stated id is cut off",
+            build(
+                CL_AUTH_BEGIN,
+                [](Message& m) {
+                    m.writeBits(1, 1, true);
+                    m.writeUint64(0x0110000100000001ull);
+                },
+                4),
+            {} },
+        { "input from a stranger",
+            build(
+                CL_INPUT, [](Message& m) { m.writeBits(5, 8); }, 0),
+            {} },
+        { "chat from a stranger",
+            build(
+                CL_CHAT_MESSAGE, [](Message& m) { m.writeString("/kick 0"); }, 0),
+            {} },
+        { "a type outside the catalogue", build(200, {}, 0), {} },
+        { "a test packet cut short",
+            build(
+                CL_TEST_PACKET, [](Message& m) { m.writeBits(123, 8); }, 0),
+            {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TappedServer t;
+        FakeClient stranger = clientAt("10.9.9.9", 7000);
+        t.deliver(stranger, c.bytes);
+        EXPECT_EQ(types(t.sent), c.replies);
+        EXPECT_EQ(t.activeSlots(), 0);
+    }
+}
+
+TEST(ServerAdmissionTest, TheConnectionRequestIsAnsweredWithTheServersInfo)
+{
+    TappedServer t;
+    FakeClient client = clientAt("10.0.0.1", 4000);
+    t.send(client, CL_INITIATE_CONNECTION, [](Message& m) { m.writeString("1.09"); });
+    ASSERT_EQ(t.sent.size(), 1u);
+    const Sent& info = t.sent[0];
+    EXPECT_EQ(info.slot, -1);
+    EXPECT_EQ(info.delivery, 1);
+    Message m(info.bytes.data(), static_cast<int32_t>(info.bytes.size()));
+    EXPECT_EQ(m.readBits(32, true), 0); // outside any channel: the header stays 0
+    EXPECT_EQ(m.readBits(32, true), 0);
+    EXPECT_EQ(m.readBits(8), SV_SEND_INFO);
+    EXPECT_EQ(m.readBits(1, true), 0); // not Steam
+    EXPECT_EQ(m.readBits(1, true), 0); // built-in world
+    EXPECT_FALSE(m.overflowed());
+
+    t.sent.clear();
+    t.send(client, CL_INITIATE_CONNECTION, [](Message& m) { m.writeString("1.09x"); });
+    ASSERT_EQ(t.sent.size(), 1u);
+    EXPECT_EQ(readReason(t.sent[0]), "Game version mismatch. Server version: 1.09 vs. Client: 1.09x");
+}
+
+TEST(ServerAdmissionTest, SilentClientsTimeOutOnePerPass)
+{
+    TappedServer t;
+    FakeClient a = clientAt("10.0.0.1", 4000);
+    FakeClient b = clientAt("10.0.0.2", 4000);
+    FakeClient c = clientAt("10.0.0.3", 4000);
+    t.join(a);
+    t.join(b);
+    t.join(c);
+    t.server.clock = 5000000;
+    t.send(c, CL_LEVEL_ACK); // c spoke at 5 s
+    t.sent.clear();
+
+    t.server.clock = Server::CLIENT_TIMEOUT;
+    t.server.processNetworkLogic();
+    EXPECT_EQ(t.activeSlots(), 3); // exactly 15 s is not yet silent
+
+    t.server.clock = Server::CLIENT_TIMEOUT + 1;
+    t.server.processNetworkLogic();
+    EXPECT_EQ(t.activeSlots(), 2);
+    EXPECT_FALSE(t.server.clientData[0]->active);
+    EXPECT_TRUE(t.server.clientData[1]->active); // waits for the next pass
+    const std::vector<Sent> lines = t.sentOfType(SV_CHAT_MESSAGE);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(readChat(lines[0]).second, "Player 0 timed out.");
+
+    t.server.processNetworkLogic();
+    EXPECT_FALSE(t.server.clientData[1]->active);
+    EXPECT_TRUE(t.server.clientData[2]->active);
+}
+
+TEST(ServerAdmissionTest, StaleAdmissionsAndUnusedConnectionsExpire)
+{
+    TappedServer t;
+    t.server.pendingClientData[2]->active = true;
+    t.server.pendingClientData[2]->pendingSince = 0;
+    auto connection = std::make_unique<Server::TcpConnection>();
+    connection->socket = std::make_unique<sf::TcpSocket>();
+    connection->acceptedAt = 0;
+    t.server.tcpConnections.push_back(std::move(connection));
+
+    t.server.clock = Server::PENDING_TIMEOUT;
+    t.server.processNetworkLogic();
+    EXPECT_TRUE(t.server.pendingClientData[2]->active);
+    EXPECT_EQ(t.server.tcpConnections.size(), 1u);
+
+    t.server.clock = Server::PENDING_TIMEOUT + 1;
+    t.server.processNetworkLogic();
+    EXPECT_FALSE(t.server.pendingClientData[2]->active);
+    EXPECT_TRUE(t.server.tcpConnections.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerLobbyTest, LobbyDataFollowsTheParty)
+{
+    SteamGameServerFake& fake = SteamGameServers::enableFake();
+    {
+        Server server(true);
+        server.setPacketTap([](int32_t, const NetSender&, const uint8_t*, int32_t, int32_t) {});
+        server.startInPlace("Lobby");
+        server.hostSteamId = 76561190000000001ull;
+        server.steamLoggedOn = true;
+        fake.lobbyData["world_name"] = "left over";
+        server.updateLobbyData();
+        EXPECT_EQ(fake.lobbyData["player_ids"], "");
+        EXPECT_EQ(fake.lobbyData["joinable"], "1");
+        EXPECT_EQ(fake.lobbyData.count("world_name"), 0u);
+
+        FakeClient host;
+        NetSender hostSender;
+        hostSender.steamId = server.hostSteamId;
+        auto deliver
+            = [&](FakeClient& c, const NetSender& from, int32_t type, const std::function<void(Message&)>& payload) {
+                  const std::vector<uint8_t> bytes = clientMessage(c, type, payload);
+                  server.handleDatagram(bytes.data(), static_cast<int32_t>(bytes.size()), from, false);
+              };
+        deliver(host, hostSender, CL_AUTH_BEGIN, [](Message& m) { m.writeBits(0, 1, true); });
+        FakeClient friendClient;
+        NetSender friendSender;
+        friendSender.steamId = 76561190000000002ull;
+        deliver(friendClient, friendSender, CL_AUTH_BEGIN, [](Message& m) { m.writeBits(0, 1, true); });
+        EXPECT_EQ(fake.lobbyData["player_ids"], "76561190000000001 76561190000000002 ");
+
+        // Private until the host plays, whatever the lobby commands say.
+        server.publicLobby = true;
+        deliver(friendClient, friendSender, CL_INPUT, [](Message& m) { m.writeBits(0, 8); });
+        server.updateLobbyData();
+        EXPECT_EQ(fake.lobbyType, 0);
+        deliver(host, hostSender, CL_INPUT, [](Message& m) { m.writeBits(0, 8); });
+        EXPECT_EQ(fake.lobbyType, 2);
+        server.publicLobby = false;
+        server.updateLobbyData();
+        EXPECT_EQ(fake.lobbyType, 1);
+    }
+    SteamGameServers::disableFake();
+}
+
+} // namespace
