@@ -9,7 +9,6 @@
 #include "platform/Steam.h"
 
 #include <SFML/Network/Http.hpp>
-#include <SFML/Network/Packet.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Sleep.hpp>
 
@@ -21,6 +20,8 @@ namespace {
 
 // The largest datagram the socket hands over.
 constexpr size_t RECEIVE_BUFFER_SIZE = 65536;
+// receiveStreamFrame: the stream announced a frame longer than any message.
+constexpr int32_t STREAM_FRAME_TOO_LONG = -1;
 // Messages of the handshake are small.
 constexpr int32_t HANDSHAKE_CAPACITY = 32;
 // The Steam ID AdvertiseGame gets for a game server that is not a Steam game server.
@@ -140,6 +141,7 @@ void ClientConnection::initNetwork()
     serverNotPlaying = true;
     playerInformation.assign(4, PlayerInformation {});
     onScreenMessages.clear();
+    chatLog.clear();
     LOG(L_DEBUG) << "Client::initNetwork";
 
     auto bindUdp = [this] {
@@ -445,6 +447,7 @@ bool ClientConnection::testNetwork()
 
 void ClientConnection::receiveNetworkData()
 {
+    std::vector<uint8_t> streamFrame;
     for (int32_t count = 0; count < MAX_DATAGRAMS_PER_UPDATE; ++count) {
         // Steam peer packets: the Steam layer carries none yet.
         if (netchan->useSteam)
@@ -458,16 +461,19 @@ void ClientConnection::receiveNetworkData()
         sf::IpAddress sender;
         unsigned short senderPort = 0;
         const uint8_t* data = receiveBuffer.data();
-        sf::Packet packet;
-        sf::Socket::Status status
+        const sf::Socket::Status status
             = udpSocket.receive(receiveBuffer.data(), receiveBuffer.size(), received, sender, senderPort);
         if (status != sf::Socket::Done) {
             if (status == sf::Socket::Error) {
                 LOG(L_CLIENT) << "udpSocket.receive() resulted in Error.";
             }
-            status = tcp->receive(packet);
-            if (status != sf::Socket::Done) {
-                if (status == sf::Socket::Error) {
+            const int32_t streamStatus = receiveStreamFrame(streamFrame);
+            if (streamStatus == STREAM_FRAME_TOO_LONG) {
+                disconnect();
+                return;
+            }
+            if (streamStatus != sf::Socket::Done) {
+                if (streamStatus == sf::Socket::Error) {
                     LOG(L_CLIENT) << "tcpSocket.receive() resulted in Error.";
                 }
                 return;
@@ -475,8 +481,8 @@ void ClientConnection::receiveNetworkData()
             reliable = true;
             sender = tcp->getRemoteAddress();
             senderPort = tcp->getRemotePort();
-            data = static_cast<const uint8_t*>(packet.getData());
-            received = packet.getDataSize();
+            data = streamFrame.data();
+            received = streamFrame.size();
         }
         // Only the server's address (and for datagrams its port) speaks for the server.
         if (sender != netchan->remoteIp || (!reliable && senderPort != netchan->udpPort)) {
@@ -499,6 +505,39 @@ void ClientConnection::receiveNetworkData()
         }
         dispatchMessage(message, sender, senderPort);
         netchan->bitsSavedReceived[netchan->statIndex] += message.getHuffmanBitsSaved();
+    }
+}
+
+int32_t ClientConnection::receiveStreamFrame(std::vector<uint8_t>& frame)
+{
+    sf::TcpSocket* tcp = netchan->tcpSocket;
+    if (streamSocket != tcp) {
+        streamBuffer.clear();
+        streamSocket = tcp;
+    }
+    for (;;) {
+        if (streamBuffer.size() >= 4) {
+            const uint32_t length = (static_cast<uint32_t>(streamBuffer[0]) << 24)
+                | (static_cast<uint32_t>(streamBuffer[1]) << 16) | (static_cast<uint32_t>(streamBuffer[2]) << 8)
+                | streamBuffer[3];
+            if (length > MAX_STREAM_FRAME) {
+                LOG(L_CLIENT) << "Client: the server's stream announced a message of " << length
+                              << " bytes; leaving the game";
+                streamBuffer.clear();
+                return STREAM_FRAME_TOO_LONG;
+            }
+            if (streamBuffer.size() >= 4 + static_cast<size_t>(length)) {
+                frame.assign(streamBuffer.begin() + 4, streamBuffer.begin() + 4 + length);
+                streamBuffer.erase(streamBuffer.begin(), streamBuffer.begin() + 4 + length);
+                return sf::Socket::Done;
+            }
+        }
+        uint8_t chunk[4096];
+        std::size_t received = 0;
+        const sf::Socket::Status status = tcp->receive(chunk, sizeof chunk, received);
+        if (status != sf::Socket::Done)
+            return status;
+        streamBuffer.insert(streamBuffer.end(), chunk, chunk + received);
     }
 }
 
@@ -612,6 +651,10 @@ void ClientConnection::addOnScreenLine(int32_t sender, const std::string& text)
         entry.slot = static_cast<int32_t>(onScreenMessages.size());
         onScreenMessages.push_back(entry);
     }
+    // A text of many lines adds them all, but the list never keeps more than a screenful.
+    if (onScreenMessages.size() > MAX_KEPT_LINES)
+        onScreenMessages.erase(
+            onScreenMessages.begin(), onScreenMessages.end() - static_cast<std::ptrdiff_t>(MAX_KEPT_LINES));
 }
 
 void ClientConnection::onReceivePlayerList(Message& message)

@@ -88,8 +88,12 @@ public:
     static constexpr size_t MAX_INPUT_FRAMES = 50;
     // At most this many datagrams are read in one update; the rest wait for the next.
     static constexpr int32_t MAX_DATAGRAMS_PER_UPDATE = 1024;
+    // The longest frame the server's stream may announce: the level data's message.
+    static constexpr uint32_t MAX_STREAM_FRAME = 102400;
     // At most this many on-screen lines are kept before a new one is added.
     static constexpr size_t MAX_ON_SCREEN_LINES = 5;
+    // However many lines one text has, at most this many are kept.
+    static constexpr size_t MAX_KEPT_LINES = 32;
 
     // engine: the Client's game (its networked flags, level and new-game flag); it outlives the connection.
     explicit ClientConnection(GameEngine& engine, ClientConnectionSettings settings = {});
@@ -213,7 +217,7 @@ public:
     };
     std::vector<InputFrame> inputFrames;
 
-    // Chat lines received, in order (sender, text): what the chat shows, kept for the whole connection.
+    // Chat lines received, in order (sender, text): kept from initNetwork to the next.
     std::vector<std::pair<int32_t, std::string>> chatLog;
 
 private:
@@ -223,7 +227,14 @@ private:
     void sendUnreliable(Message& message);
     void sendReliable(Message& message);
     void addOnScreenLine(int32_t sender, const std::string& text);
+    // One whole frame of the server's stream (a 32-bit length, high byte first, then the bytes): Done with the
+    // frame, NotReady while none is complete, Error for a frame longer than MAX_STREAM_FRAME, else the
+    // socket's status.
+    int32_t receiveStreamFrame(std::vector<uint8_t>& frame);
 
     GameEngine& engine;
     std::vector<uint8_t> receiveBuffer;
+    // Bytes of the stream not yet framed, and the socket they came from.
+    std::vector<uint8_t> streamBuffer;
+    const void* streamSocket = nullptr;
 };

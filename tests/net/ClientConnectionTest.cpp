@@ -266,6 +266,39 @@ TEST_F(ClientConnectionTest, OnlyTheServersAddressAndPortSpeakForTheServer)
     EXPECT_TRUE(client.menuMessage.empty());
 }
 
+TEST_F(ClientConnectionTest, StreamFramesMayArriveInPiecesButOneLongerThanAnyMessageEndsTheConnection)
+{
+    RawServer server;
+    ASSERT_TRUE(server.open());
+    ClientConnection client(engine, localSettings(server.port));
+    client.joinByAddress(sf::IpAddress::LocalHost);
+    std::unique_ptr<Message> in;
+    ASSERT_TRUE(server.expect(client, CL_INITIATE_CONNECTION, in));
+    server.stream.setBlocking(true);
+
+    // One message split across two writes, with the next frame's length sent along with its end.
+    const Bytes auth = serverMessage(SV_AUTH_SUCCESS, [](Message& m) {
+        m.writeBits(3, 8);
+        m.writeBits(0, 1);
+        m.writeBits(0, 1);
+    });
+    Bytes framed { 0, 0, 0, static_cast<uint8_t>(auth.size()) };
+    framed.insert(framed.end(), auth.begin(), auth.end());
+    const uint32_t tooLong = ClientConnection::MAX_STREAM_FRAME + 1;
+    const Bytes hostile { static_cast<uint8_t>(tooLong >> 24), static_cast<uint8_t>(tooLong >> 16),
+        static_cast<uint8_t>(tooLong >> 8), static_cast<uint8_t>(tooLong) };
+    ASSERT_EQ(server.stream.send(framed.data(), 5), sf::Socket::Done);
+    for (int i = 0; i < 10; ++i)
+        client.update(STEP);
+    EXPECT_EQ(client.netState, ClientConnection::CLIENT_CONNECTING_IP);
+    Bytes rest(framed.begin() + 5, framed.end());
+    rest.insert(rest.end(), hostile.begin(), hostile.end());
+    ASSERT_EQ(server.stream.send(rest.data(), rest.size()), sf::Socket::Done);
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.netState == ClientConnection::CLIENT_DISCONNECTED; }));
+    // The whole message before the hostile length was taken: the client was in the game when it left.
+    EXPECT_TRUE(server.expect(client, CL_DISCONNECT, in));
+}
+
 TEST_F(ClientConnectionTest, AServerThatNeverAcceptsTheStreamEndsInTheTimeOut)
 {
     // A bound datagram port with no stream listener: every stream connection is refused.
@@ -410,10 +443,14 @@ TEST_F(ClientConnectionTest, ChatLinesNameTheirSenderAndKeepAtMostSixLinesOnScre
     EXPECT_EQ(client.onScreenMessages.back().text, "line 5");
     EXPECT_EQ(client.onScreenMessages.back().sender, -1);
 
+    // One text of many lines shows at most a screenful.
+    chat(0, std::string(2000, '\n'));
+    EXPECT_EQ(client.onScreenMessages.size(), ClientConnection::MAX_KEPT_LINES);
+
     // Outside the game chat is not shown.
     client.netState = ClientConnection::CLIENT_CONNECTING_IP;
     chat(-1, "late");
-    EXPECT_EQ(client.chatLog.size(), 8u);
+    EXPECT_EQ(client.chatLog.size(), 9u);
 }
 
 TEST_F(ClientConnectionTest, AuthSuccessWhileALevelRunsStartsNoNewGameAndAReconnectAsksForTheLevel)
