@@ -225,10 +225,8 @@ void Server::run()
                 gs->runCallbacks(*this);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-    } else {
-        int32_t expected = STATE_IDLE;
-        state.compare_exchange_strong(expected, STATE_RUNNING);
     }
+    // Direct mode: start() left the state at 2 already (unless stop() came first).
 
     setCurrentThreadName("Tarnvel Server");
     std::unique_ptr<ServerWatchdog> watchdog;

@@ -109,10 +109,12 @@ public:
     static constexpr int64_t CLIENT_TIMEOUT = 15000000;
     // Draining the transport stops after this long in one pass.
     static constexpr int64_t RECEIVE_BUDGET = 33332;
-    // Accepted TCP connections: at most this many at once; one that no client's channel uses is closed after
-    // TCP_IDLE_TIMEOUT. A pending admission record that was never admitted is freed after PENDING_TIMEOUT.
+    // Accepted TCP connections: at most this many at once; one that no client's channel uses is closed once
+    // TCP_IDLE_TIMEOUT has passed since it was accepted (longer than a client waits between connecting its
+    // stream and asking to join, and than it tries before it gives up). A pending admission record that was
+    // never admitted is freed after PENDING_TIMEOUT.
     static constexpr size_t MAX_TCP_CONNECTIONS = 16;
-    static constexpr int64_t TCP_IDLE_TIMEOUT = 10000000;
+    static constexpr int64_t TCP_IDLE_TIMEOUT = 30000000;
     static constexpr int64_t PENDING_TIMEOUT = 10000000;
     // Longest client-to-server message a TCP frame may announce (a full 16384-byte message and the spare byte
     // every written message carries); a longer one closes the connection.

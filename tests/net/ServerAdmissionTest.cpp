@@ -300,20 +300,33 @@ TEST(ServerAdmissionTest, StaleAdmissionsAndUnusedConnectionsExpire)
     TappedServer t;
     t.server.pendingClientData[2]->active = true;
     t.server.pendingClientData[2]->pendingSince = 0;
-    auto connection = std::make_unique<Server::TcpConnection>();
-    connection->socket = std::make_unique<sf::TcpSocket>();
-    connection->acceptedAt = 0;
-    t.server.tcpConnections.push_back(std::move(connection));
+    // Two streams: one that the client from 10.0.0.1 takes when it joins, and one that nobody uses.
+    for (const char* from : { "10.0.0.1", "10.0.0.9" }) {
+        auto connection = std::make_unique<Server::TcpConnection>();
+        connection->socket = std::make_unique<sf::TcpSocket>();
+        connection->remoteAddress = sf::IpAddress(from);
+        connection->remotePort = 6000;
+        t.server.tcpConnections.push_back(std::move(connection));
+    }
+    FakeClient client = clientAt("10.0.0.1", 4000);
+    t.join(client);
+    ASSERT_EQ(t.server.clientData[0]->netchan.tcpSocket, t.server.tcpConnections[0]->socket.get());
 
     t.server.clock = Server::PENDING_TIMEOUT;
     t.server.processNetworkLogic();
     EXPECT_TRUE(t.server.pendingClientData[2]->active);
-    EXPECT_EQ(t.server.tcpConnections.size(), 1u);
-
     t.server.clock = Server::PENDING_TIMEOUT + 1;
     t.server.processNetworkLogic();
     EXPECT_FALSE(t.server.pendingClientData[2]->active);
-    EXPECT_TRUE(t.server.tcpConnections.empty());
+
+    t.server.clock = Server::TCP_IDLE_TIMEOUT;
+    t.send(client, CL_LEVEL_ACK); // keeps the client from timing out
+    t.server.processNetworkLogic();
+    EXPECT_EQ(t.server.tcpConnections.size(), 2u);
+    t.server.clock = Server::TCP_IDLE_TIMEOUT + 1;
+    t.server.processNetworkLogic();
+    ASSERT_EQ(t.server.tcpConnections.size(), 1u);
+    EXPECT_EQ(t.server.tcpConnections[0]->remoteAddress, sf::IpAddress(10, 0, 0, 1));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "net/Server.h"
 
 #include "game/GameEngine.h"
+#include "net/wire/Message.h"
 #include "platform/Steam.h"
 
 #include <SFML/Network/UdpSocket.hpp>
@@ -170,6 +171,83 @@ TEST(ServerSteamTest, WithoutSteamOrALobbyTheStartFails)
         Server server(true);
         server.start("Refused");
         EXPECT_TRUE(waitFor([&] { return server.getState() == Server::STATE_FAILED; }));
+    }
+    SteamGameServers::disableFake();
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> steamClientMessage(int32_t sequence, int32_t type, const std::string& text)
+{
+    Message m(64);
+    m.writeBits(type, 8);
+    m.writeString(text);
+    m.writeBitsAt(0, sequence);
+    m.writeBitsAt(32, 0);
+    return std::vector<uint8_t>(m.getData(), m.getData() + m.getSize());
+}
+
+TEST(ServerSteamTest, PeerPacketsAreReadReliableFirstAndAnsweredOverSteam)
+{
+    SteamGameServerFake& fake = SteamGameServers::enableFake();
+    {
+        Server server(true);
+        server.startInPlace("Peer Lobby");
+        // Unreliable first in the queue, but the reliable channel is read first.
+        fake.incoming.push_back({ 55, steamClientMessage(1, 0, "1.09"), 1, 0 });
+        fake.incoming.push_back({ 66, steamClientMessage(1, 0, "0.99"), 2, 1 });
+        server.receiveNetworkData();
+        ASSERT_EQ(fake.sent.size(), 2u);
+
+        const SteamGameServerFake::Packet& refusal = fake.sent[0];
+        EXPECT_EQ(refusal.peer, 66u);
+        EXPECT_EQ(refusal.sendType, 2);
+        EXPECT_EQ(refusal.channel, 1);
+
+        const SteamGameServerFake::Packet& info = fake.sent[1];
+        EXPECT_EQ(info.peer, 55u);
+        EXPECT_EQ(info.sendType, 1);
+        EXPECT_EQ(info.channel, 0);
+        Message m(info.data.data(), static_cast<int32_t>(info.data.size()));
+        m.readBits(32, true);
+        m.readBits(32, true);
+        EXPECT_EQ(m.readBits(8), 6);
+        EXPECT_EQ(m.readBits(1, true), 1); // Steam
+        EXPECT_EQ(m.readBits(1, true), 0);
+        EXPECT_EQ(m.readUint64(), fake.steamId);
+        EXPECT_EQ(m.readString(), "Peer Lobby");
+        EXPECT_FALSE(m.overflowed());
+    }
+    SteamGameServers::disableFake();
+}
+
+TEST(ServerSteamTest, GameServerCallbacks)
+{
+    SteamGameServerFake& fake = SteamGameServers::enableFake();
+    {
+        Server server(true);
+        server.setPacketTap([](int32_t, const NetSender&, const uint8_t*, int32_t, int32_t) {});
+        server.startInPlace("Callbacks");
+        server.onSteamServersConnected();
+        EXPECT_TRUE(server.steamLoggedOn);
+        server.onSteamServersConnectFailure(3);
+        EXPECT_FALSE(server.steamLoggedOn);
+        server.onSteamServersConnected();
+        server.onSteamServersDisconnected(6);
+        EXPECT_FALSE(server.steamLoggedOn);
+
+        server.onP2PSessionRequest(77);
+        EXPECT_EQ(fake.acceptedSessions, std::vector<uint64_t> { 77 });
+
+        server.pendingClientData[1]->active = true;
+        server.pendingClientData[1]->steamIDUser = 88;
+        server.pendingClientData[2]->active = true;
+        server.pendingClientData[2]->steamIDUser = 99;
+        server.onP2PSessionConnectFail(88, 2);
+        EXPECT_FALSE(server.pendingClientData[1]->active);
+        EXPECT_TRUE(server.pendingClientData[2]->active);
     }
     SteamGameServers::disableFake();
 }
