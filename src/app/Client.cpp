@@ -1,12 +1,14 @@
 #include "app/Client.h"
 
 #include "app/DrawOrder.h"
+#include "app/LaunchArguments.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/LevelView.h"
+#include "net/ClientConnection.h"
 #include "net/wire/Message.h"
 #include "resources/ResourceManager.h"
 
@@ -79,6 +81,11 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     window.setView(worldView);
     // Built here, on the main thread, before any network thread codes a message.
     Message::buildHuffmanTree();
+
+    // ---- Online game (the client connection) ----
+    if (const CommandLineJoin join = CommandLineJoin::parse(argc, argv); join.connect)
+        connectFromCommandLine(join.address);
+    // ---- end of the online game block ----
 }
 
 Client::~Client()
@@ -96,6 +103,14 @@ Client::Screen Client::screen() const
 
 void Client::update()
 {
+    // ---- Online game (the client connection) ----
+    if (connection) {
+        connection->update(stepMicroseconds);
+        for (size_t i = 0; i < playerInfos.size() && i < connection->playerInformation.size(); ++i)
+            playerInfos[i].name = connection->playerInformation[i].name;
+    }
+    // ---- end of the online game block ----
+
     // The step timing of the read-outs, the HUD counters.
     components.update();
     ++stepsSinceMouseMoved;
@@ -318,3 +333,28 @@ void Client::handleMouseButton(int button, int x, int y, bool pressed)
     event.mouseButton.y = y;
     inputOrder.handleEvent(event);
 }
+
+// ---- Online game (the client connection) ----
+
+bool Client::connectFromCommandLine(const std::string& addressText)
+{
+    std::string host;
+    uint16_t port = 0;
+    if (!splitConnectAddress(addressText, host, port)) {
+        LOG(L_ERROR) << "Client::connectFromCommandLine: not an address: " << addressText;
+        return false;
+    }
+    if (!gameEngine)
+        gameEngine = std::make_unique<GameEngine>();
+    if (!connection) {
+        ClientConnectionSettings settings;
+        if (port != 0)
+            settings.serverPort = port;
+        connection = std::make_unique<ClientConnection>(*gameEngine, settings);
+    }
+    connection->netMenuOpen = true;
+    connection->initiateServerConnection(sf::IpAddress(host));
+    return true;
+}
+
+// ---- end of the online game block ----

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class ClientConnection;
 class Config;
 class GameEngine;
 class Input;
@@ -121,6 +122,15 @@ public:
     std::string localAddressText;
     // The title screen is up. No game can be started yet, so it stays up; a new game will close it.
     bool titleScreenOpen = true;
+
+    // ---- Online game (the client connection) ----
+    // The client side of an online game; null until one is joined. Driven once per update, with the step's
+    // length, before the components.
+    std::unique_ptr<ClientConnection> connection;
+    // Joins the game at "address[:port]" as the command line's "+connect" does: makes the engine and the
+    // connection if there are none and makes one attempt by address. False when the text is no address.
+    bool connectFromCommandLine(const std::string& addressText);
+    // ---- end of the online game block ----
 
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.

@@ -57,3 +57,43 @@ bool isTenfootValue(const char* value)
     const long parsed = std::strtol(value, &end, 10);
     return end != value && errno == 0 && parsed == 1;
 }
+
+// ---- Online game (the client connection) ----
+
+bool splitConnectAddress(const std::string& text, std::string& host, uint16_t& port)
+{
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const std::string trimmed = text.substr(first, last - first + 1);
+    const size_t colon = trimmed.find(':');
+    host = trimmed.substr(0, colon);
+    port = 0;
+    if (colon != std::string::npos) {
+        const std::string digits = trimmed.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
+        if (value < 1 || value > 65535)
+            return false;
+        port = static_cast<uint16_t>(value);
+    }
+    // Four numbers of at most three digits, each at most 255, separated by dots.
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size()) {
+        const size_t dot = host.find('.', at);
+        const std::string part = host.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos
+            || std::strtoul(part.c_str(), nullptr, 10) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string::npos)
+            break;
+        at = dot + 1;
+    }
+    return parts == 4;
+}
+
+// ---- end of the online game block ----

@@ -22,3 +22,10 @@ struct CommandLineJoin {
 // Whether the environment value "SteamTenfoot" asks for the big-screen mode: it parses as the decimal
 // integer 1 (leading blanks and zeros and trailing text after the number are allowed: "01", "1 ").
 bool isTenfootValue(const char* value);
+
+// ---- Online game (the client connection) ----
+// Splits the "+connect" text "address[:port]" (blanks around it ignored) into the IPv4 address text and the
+// port (0 when none is given). False when the address is not a dotted IPv4 address or the port is not a number
+// from 1 to 65535.
+bool splitConnectAddress(const std::string& text, std::string& host, uint16_t& port);
+// ---- end of the online game block ----

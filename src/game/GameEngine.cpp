@@ -57,3 +57,14 @@ void GameEngine::newGame(bool hardMode)
     characterSelectionOpen = true;
 }
 // ---- end of the hosted game block ----
+
+// ---- Joining an online game (the client connection) ----
+
+void GameEngine::cleanUp()
+{
+    for (auto& player : players)
+        player.reset();
+    currLevel.reset();
+}
+
+// ---- end of the client connection's block ----

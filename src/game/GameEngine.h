@@ -82,4 +82,12 @@ public:
     // The custom world being played, owned; null for the built-in world.
     std::unique_ptr<RoomDatabase> customWorld;
     // ---- end of the hosted game block ----
+
+    // ---- Joining an online game (the client connection) ----
+    // Empties the game before a server's data arrives or after leaving one: the current level and the party.
+    // The rest of the run's state stays until starting a run joins the engine.
+    void cleanUp();
+    // The server we joined plays a custom world.
+    bool serverCustomWorld = false;
+    // ---- end of the client connection's block ----
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,10 +38,109 @@ public:
     virtual std::string getStringForActionOrigin(int32_t origin) = 0;
 };
 
+// ---- Steam user, friends, matchmaking, utilities and peer networking (the client connection) ----
+
+// The state of a peer-to-peer connection with one remote Steam user.
+struct SteamP2PSessionState {
+    bool connectionActive = false;
+    uint32_t remoteIp = 0;
+    uint16_t remotePort = 0;
+};
+
+// The local Steam user.
+class SteamUser {
+public:
+    virtual ~SteamUser() = default;
+    virtual bool loggedOn() = 0;
+    virtual uint64_t getSteamId() = 0;
+    // Tells Steam friends which game server the user plays on (ip as a host-order integer).
+    virtual void advertiseGame(uint64_t gameServerSteamId, uint32_t ip, uint16_t port) = 0;
+};
+
+// Persona names, avatars and rich presence.
+class SteamFriends {
+public:
+    virtual ~SteamFriends() = default;
+    virtual std::string getFriendPersonaName(uint64_t steamId) = 0;
+    // An image handle for getImageSize and getImageRGBA; 0 when the user has no avatar.
+    virtual int32_t getMediumFriendAvatar(uint64_t steamId) = 0;
+    virtual bool setRichPresence(const std::string& key, const std::string& value) = 0;
+    virtual void clearRichPresence() = 0;
+};
+
+// Lobbies as a client sees them.
+class SteamMatchmaking {
+public:
+    virtual ~SteamMatchmaking() = default;
+    // Starts joining a lobby; the handle of the request, whose result arrives later as a call result (0: the
+    // request could not be made).
+    virtual uint64_t joinLobby(uint64_t lobbyId) = 0;
+    // The lobby's game server; false when the lobby has none set.
+    virtual bool getLobbyGameServer(uint64_t lobbyId, uint64_t& gameServerSteamId) = 0;
+    virtual void leaveLobby(uint64_t lobbyId) = 0;
+};
+
+// Images handed out by the other interfaces.
+class SteamUtils {
+public:
+    virtual ~SteamUtils() = default;
+    virtual bool getImageSize(int32_t image, uint32_t& width, uint32_t& height) = 0;
+    // Copies width x height x 4 bytes of RGBA pixels into dest; false when size does not match.
+    virtual bool getImageRGBA(int32_t image, uint8_t* dest, int32_t size) = 0;
+};
+
+// The client's peer-to-peer networking.
+class SteamNetworking {
+public:
+    virtual ~SteamNetworking() = default;
+    virtual bool getP2PSessionState(uint64_t remote, SteamP2PSessionState& state) = 0;
+};
+
+// The fake's side of the interfaces above: what the test set and what the game asked.
+struct SteamClientFake : SteamUser, SteamFriends, SteamMatchmaking, SteamUtils, SteamNetworking {
+    bool userLoggedOn = true;
+    uint64_t userSteamId = 0;
+    std::map<uint64_t, std::string> personaNames;
+    std::map<uint64_t, int32_t> avatars;
+    struct Image {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::map<int32_t, Image> images;
+    // Every key set, with its last value (an empty value stays listed); cleared by clearRichPresence.
+    std::map<std::string, std::string> richPresence;
+    int32_t richPresenceClears = 0;
+    // Lobby joins requested, in order; a request handle is the index + 1.
+    std::vector<uint64_t> joinRequests;
+    bool joinRequestsFail = false;
+    std::map<uint64_t, uint64_t> lobbyGameServers;
+    std::vector<uint64_t> leftLobbies;
+    std::map<uint64_t, SteamP2PSessionState> p2pSessions;
+    // The last advertiseGame call: (game server, ip, port).
+    std::tuple<uint64_t, uint32_t, uint16_t> advertised { 0, 0, 0 };
+
+    bool loggedOn() override { return userLoggedOn; }
+    uint64_t getSteamId() override { return userSteamId; }
+    void advertiseGame(uint64_t gameServerSteamId, uint32_t ip, uint16_t port) override;
+    std::string getFriendPersonaName(uint64_t steamId) override;
+    int32_t getMediumFriendAvatar(uint64_t steamId) override;
+    bool setRichPresence(const std::string& key, const std::string& value) override;
+    void clearRichPresence() override;
+    uint64_t joinLobby(uint64_t lobbyId) override;
+    bool getLobbyGameServer(uint64_t lobbyId, uint64_t& gameServerSteamId) override;
+    void leaveLobby(uint64_t lobbyId) override;
+    bool getImageSize(int32_t image, uint32_t& width, uint32_t& height) override;
+    bool getImageRGBA(int32_t image, uint8_t* dest, int32_t size) override;
+    bool getP2PSessionState(uint64_t remote, SteamP2PSessionState& state) override;
+};
+
+// ---- end of the client connection's block ----
+
 // An in-process Steam for tests: running, with a controller interface whose answers the test sets.
 // Handles of action sets and digital actions are handed out from 1 upwards by name, the same name always
 // giving the same handle.
-class SteamFake : public SteamController {
+class SteamFake : public SteamController, public SteamClientFake {
 public:
     std::vector<uint64_t> connectedControllers;
     // Down state and bound origins of a digital action, by (controller, action name).
@@ -73,6 +173,12 @@ public:
     static bool isRunning();
     // The controller interface, or null when Steam does not run.
     static SteamController* controller();
+    // The client connection's interfaces, each null when Steam does not run.
+    static SteamUser* user();
+    static SteamFriends* friends();
+    static SteamMatchmaking* matchmaking();
+    static SteamUtils* utils();
+    static SteamNetworking* networking();
 
     // Switches the in-process fake on (a fresh one each time) and returns it; it stays on until disableFake.
     static SteamFake& enableFake();

@@ -1,0 +1,50 @@
+// Hands the client connection one server message in a chosen connection state, the way its receive loop does
+// after the channel accepted the datagram: whatever the bytes, the state stays one of the seven, the player
+// slot stays 0 to 3 (or none), and the reply goes to the in-memory sink, never to a socket.
+//
+// Input: one byte for the state (modulo 7), then the message as it arrives (8 header bytes, type, payload).
+#include "base/Log.h"
+#include "game/GameEngine.h"
+#include "net/ClientConnection.h"
+#include "net/wire/Message.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+struct Discard : PacketSink {
+    bool deliver(const uint8_t*, int32_t, int32_t) override { return true; }
+};
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Log::reportingLevel = L_GAME;
+    Message::buildHuffmanTree();
+    if (size < 1)
+        return 0;
+    static GameEngine engine;
+    ClientConnection client(engine);
+    Discard sink;
+    client.netchan->packetSink = &sink;
+    client.netState = data[0] % 7;
+    Message message(data + 1, static_cast<int32_t>(size - 1));
+    if (client.netchan->process(message, 0, true)) {
+        client.dispatchMessage(message, sf::IpAddress::LocalHost, 27015);
+        client.dispatchMessage(message, sf::IpAddress::LocalHost, 27015);
+    }
+    check(client.netState >= ClientConnection::CLIENT_DISCONNECTED
+        && client.netState <= ClientConnection::CLIENT_IN_GAME);
+    check(client.myPlayerIndex == ClientConnection::NO_PLAYER_INDEX || client.myPlayerIndex < 4);
+    check(client.onScreenMessages.size() <= 2048);
+    client.netchan->packetSink = &sink; // disconnect resets the channel but keeps the sink
+    return 0;
+}

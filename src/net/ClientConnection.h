@@ -1,0 +1,240 @@
+#pragma once
+
+#include "base/StaticTables.h"
+#include "net/wire/Netchan.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Network/IpAddress.hpp>
+#include <SFML/Network/UdpSocket.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameEngine;
+class Message;
+class Server;
+struct ServerAddress;
+
+// What the client knows of one of the four player slots.
+struct PlayerInformation {
+    // The player's Steam persona name, or the name the server sent.
+    std::string name;
+    bool present = false;
+    // Steam games only.
+    uint64_t steamId = 0;
+    // The player's medium Steam avatar as pixels; hasAvatar says whether one was found. The drawing side makes
+    // the HUD portrait texture of it.
+    sf::Image avatar;
+    bool hasAvatar = false;
+};
+
+// One line of chat or debug text over the game.
+struct OnScreenLine {
+    float lifetime = 240.0f;
+    std::string text;
+    // The player slot that wrote it; -1 for a line of the server or a local debug line.
+    int32_t sender = -1;
+    // The number of lines in the list when the line was added: its vertical place.
+    int32_t slot = 0;
+    bool debug = false;
+};
+
+// The knobs of a connection that the game fixes and tests and tools change.
+struct ClientConnectionSettings {
+    // The server's port (both its UDP socket and its TCP listener).
+    uint16_t serverPort = 27015;
+    // The public-address echo service as "host[:port]" (an HTTP server answering GET "ip/" with the caller's
+    // address as the body). Empty: no lookup at all, the public address stays empty.
+    std::string publicIpService;
+    // When the echo service fails, ask the multimedia library's own lookup (it reaches a server on the
+    // internet; tests switch it off).
+    bool libraryLookupFallback = true;
+    // The version text the client states in its connection request.
+    std::string version = GAME_VERSION_MAJOR;
+    // State-machine passes between two attempts in states 4 and 5.
+    int32_t retryPasses = 300;
+    // Binds the UDP socket to this address (any local address by default).
+    sf::IpAddress bindAddress = sf::IpAddress::Any;
+};
+
+// The client side of the game protocol: getting into an online game, staying in it and leaving it. The
+// application's Client owns one and drives it once per update on the main thread; a hosting player's Client
+// joins its own server through it exactly as a remote player does.
+//
+// The connection runs the state machine in netState (see NetState), drains the socket and the stream, and
+// answers the server's handshake messages. Everything read from the network is outside input: a message that
+// ends early or states an index out of range is logged and dropped without being acted on, and only
+// datagrams from the server's own address and port are read.
+class ClientConnection {
+public:
+    enum NetState : int32_t {
+        CLIENT_DISCONNECTED = 0,
+        CLIENT_WAITING_FOR_SERVER = 1,
+        CLIENT_INITIALIZING = 2,
+        CLIENT_CONNECTING_LOBBY = 3,
+        CLIENT_CONNECTING_STEAM_SERVER = 4,
+        CLIENT_CONNECTING_IP = 5,
+        CLIENT_IN_GAME = 6,
+    };
+
+    // No player slot: the index while disconnected.
+    static constexpr uint8_t NO_PLAYER_INDEX = 99;
+    // Updates spent connecting (states 2 to 5) before giving up: 20 seconds.
+    static constexpr int32_t CONNECT_TIMEOUT_FRAMES = 1200;
+    static constexpr int32_t MAX_CONNECT_ATTEMPTS = 5;
+    // At most this many input frames wait for the next "CL_INPUT".
+    static constexpr size_t MAX_INPUT_FRAMES = 50;
+    // At most this many datagrams are read in one update; the rest wait for the next.
+    static constexpr int32_t MAX_DATAGRAMS_PER_UPDATE = 1024;
+    // The longest frame the server's stream may announce: the level data's message.
+    static constexpr uint32_t MAX_STREAM_FRAME = 102400;
+    // At most this many on-screen lines are kept before a new one is added.
+    static constexpr size_t MAX_ON_SCREEN_LINES = 5;
+    // However many lines one text has, at most this many are kept.
+    static constexpr size_t MAX_KEPT_LINES = 32;
+
+    // engine: the Client's game (its networked flags, level and new-game flag); it outlives the connection.
+    explicit ClientConnection(GameEngine& engine, ClientConnectionSettings settings = {});
+    ~ClientConnection();
+    ClientConnection(const ClientConnection&) = delete;
+    ClientConnection& operator=(const ClientConnection&) = delete;
+
+    // One update of the Client: advances frameCount and networkTime by the elapsed time, then, while the
+    // engine is networked, runs updateNetwork.
+    void update(int64_t elapsedMicroseconds);
+
+    // The per-update driver: channel statistics, receiving, the connect time-out, and every third update the
+    // state machine.
+    void updateNetwork();
+    // Prepares the network and chooses the route (state 2).
+    void initNetwork();
+    // The public IPv4 address as text, from the configured echo service (see ClientConnectionSettings).
+    std::string retrievePublicIp();
+    // One attempt by address (an IPv4 address).
+    void initiateServerConnection(const sf::IpAddress& address);
+    // The socket part of an attempt by address: starts the stream, and once it is connected sends the
+    // connection request.
+    void initiateServerConnectionUsingIp();
+    // One attempt by the game server's Steam ID.
+    void initiateServerConnectionUsingSteamId(uint64_t steamId);
+    // Starts joining a Steam lobby; false when Steam matchmaking is not available. Returns true at once while
+    // a join is in flight.
+    bool initiateLobbyConnection(uint64_t lobby);
+    // The lobby-join call result. response 1 is success.
+    void onSteamLobbyJoined(uint64_t resultLobbyId, int32_t response, bool ioFailure);
+    // Answers a Steam server's "SV_SEND_INFO"; the text is not used.
+    void sendAuthBegin(uint64_t serverSteamId, const std::string& text);
+    // Handles "SV_AUTH_SUCCESS", positioned after its type.
+    void onReceiveServerAuthenticationResponse(Message& message);
+    // Leaves the game and tears the connection down; also the failure exit of every step.
+    void disconnect();
+    // Sends the channel test message; always true.
+    bool testNetwork();
+
+    // Drains everything the server sent since the last update and dispatches it.
+    void receiveNetworkData();
+    // Handles one message positioned after the channel header; sender is the datagram's source address.
+    void dispatchMessage(Message& message, const sf::IpAddress& sender, uint16_t senderPort);
+
+    // Sends "CL_INPUT" with the queued input frames (the keep-alive of a connected client).
+    void sendInput();
+    // Queues one input frame (the action mask and whether the input was applied) while fewer than
+    // MAX_INPUT_FRAMES wait.
+    void queueInputFrame(uint16_t actionMask, bool inputApplied);
+    // Sends one chat line, reliably.
+    void sendChatMessage(const std::string& text);
+
+    // Steam callbacks (delivered on the main thread by the callback pump).
+    void onSteamServersConnected();
+    void onSteamServersDisconnected();
+    void onSteamServerConnectFailure(int32_t result);
+    void onP2PSessionConnectFail(uint64_t remote, int32_t error);
+
+    // Steam names, avatars and rich presence.
+    void retrievePlayerNamesAndAvatars();
+    void updateRichPresence();
+
+    // Hosts a game as the online menu's host actions do: any old hosted server goes, a new one (through Steam,
+    // or by address at `address`) is made and started, the counters are reset, the state becomes 1 and the
+    // engine networked. The state machine then joins the server like any remote client.
+    void hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName);
+
+    // Begins a connection by address as the online menu's direct join does: counters reset, state 2, the
+    // engine networked. The address is taken by initNetwork.
+    void joinByAddress(const sf::IpAddress& address);
+
+    ClientConnectionSettings settings;
+
+    int32_t netState = CLIENT_DISCONNECTED;
+    int32_t connectFrames = 0;
+    int32_t connectAttempts = 0;
+    int32_t retryCountdown = 0;
+    std::vector<PlayerInformation> playerInformation = std::vector<PlayerInformation>(4);
+    std::vector<OnScreenLine> onScreenMessages;
+    sf::UdpSocket udpSocket;
+    sf::IpAddress serverAddress;
+    uint16_t serverPort = 27015;
+    uint64_t lobbyId = 0;
+    uint64_t mySteamId = 0;
+    uint64_t steamIDGameServer = 0;
+    uint32_t advertisedServerIp = 0;
+    uint16_t advertisedServerPort = 0;
+    uint8_t myPlayerIndex = NO_PLAYER_INDEX;
+    uint32_t frameCount = 0;
+    uint32_t lastRichPresenceFrame = 0;
+    std::string localIpText;
+    std::string publicIpText;
+    std::unique_ptr<Netchan> netchan;
+    bool reconnecting = false;
+    bool reconnectApplied = false;
+    int64_t networkTime = 0;
+    // The server has no game running for us yet (set by initNetwork).
+    bool serverNotPlaying = false;
+    // A lobby join is in flight (the lobby-enter call result holds a request).
+    uint64_t lobbyJoinRequest = 0;
+    // The server this process hosts; null when joining someone else's game or playing offline.
+    std::unique_ptr<Server> hostedServer;
+    // This process hosts the server being joined (hostedServer is set).
+    bool hosting = false;
+    // The address our own server listens on (any local address: this machine's address).
+    sf::IpAddress hostAddress = sf::IpAddress::LocalHost;
+    // The online menu's state that the connection reads and sets: whether it is open, the lobby it holds to
+    // join through Steam (0: none) and whether the player chose Steam.
+    bool netMenuOpen = false;
+    bool mainMenuOpen = false;
+    uint64_t menuLobbyToJoin = 0;
+    bool menuUsesSteam = false;
+    sf::IpAddress menuAddress;
+    // What the online menu shows after a rejection or a kick.
+    std::string menuMessage;
+
+    // Input frames waiting for the next "CL_INPUT".
+    struct InputFrame {
+        uint16_t actionMask = 0;
+        bool inputApplied = false;
+    };
+    std::vector<InputFrame> inputFrames;
+
+    // Chat lines received, in order (sender, text): kept from initNetwork to the next.
+    std::vector<std::pair<int32_t, std::string>> chatLog;
+
+private:
+    void onReceiveSendInfo(Message& message, const sf::IpAddress& sender, uint16_t senderPort);
+    void onReceiveChatMessage(Message& message);
+    void onReceivePlayerList(Message& message);
+    void sendUnreliable(Message& message);
+    void sendReliable(Message& message);
+    void addOnScreenLine(int32_t sender, const std::string& text);
+    // One whole frame of the server's stream (a 32-bit length, high byte first, then the bytes): Done with the
+    // frame, NotReady while none is complete, Error for a frame longer than MAX_STREAM_FRAME, else the
+    // socket's status.
+    int32_t receiveStreamFrame(std::vector<uint8_t>& frame);
+
+    GameEngine& engine;
+    std::vector<uint8_t> receiveBuffer;
+    // Bytes of the stream not yet framed, and the socket they came from.
+    std::vector<uint8_t> streamBuffer;
+    const void* streamSocket = nullptr;
+};
