@@ -188,10 +188,11 @@ TEST(LevelViewTest, ChangingTheSkyDropsTheOldBackdropAndANewLevelDropsEverything
     EXPECT_EQ(view.skySpriteNames(), Names { "doodads/cave_bg.png" });
 
     Level other(1, 1, 4, 4, 1);
-    other.hazeAlpha = 0.f;
+    EXPECT_FLOAT_EQ(other.hazeAlpha, 0.05f); // a new level has its haze from the start
+    other.hazeAlpha = 0.02f; // as a server sent it
     view.prepareSky(other);
     EXPECT_EQ(view.skySpriteNames(), Names { "doodads/forest_bg.png" });
-    EXPECT_FLOAT_EQ(other.hazeAlpha, 0.05f); // a level the view takes up gets its haze
+    EXPECT_FLOAT_EQ(other.hazeAlpha, 0.02f); // drawing never changes it
 }
 
 TEST(LevelViewTest, TreesStandOnTheLowestRoomInUseOfTheirColumn)
