@@ -1,6 +1,7 @@
 // The real game started under the virtual display: loading screen, the first frames, closing through the
 // window, exit code and the order of its log lines.
 #include "support/DisplayLock.h"
+#include "support/GameProcess.h"
 #include "support/TempFolderTest.h"
 
 #include "base/Log.h"
@@ -110,23 +111,12 @@ protected:
         displayLock = std::make_unique<DisplayLock>(display);
         ASSERT_TRUE(displayLock->held());
 
-        // The run folder's content, without its settings, logs and saves.
-        const std::filesystem::path run(TARNVEL_RUN_DIR);
-        for (const auto& entry : std::filesystem::directory_iterator(run)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "tarnvel" || name == "config" || name == "logs" || name == "gamesaves" || name == "savedata.sav"
-                || name == "data.trz")
-                continue;
-            std::filesystem::create_symlink(entry.path(), folder / name);
-        }
+        linkRunFolderContent(folder);
     }
 
     void TearDown() override
     {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        stopGameProcess(pid);
         if (xDisplay)
             x.closeDisplay(xDisplay);
         displayLock.reset();
@@ -140,23 +130,7 @@ protected:
         std::istringstream before(run("xdotool search --name '^Tarnvel$' 2>/dev/null"));
         for (unsigned long id = 0; before >> id;)
             foreignWindows.push_back(id);
-        const std::string exe = std::string(TARNVEL_RUN_DIR) + "/tarnvel";
-        pid = fork();
-        if (pid == 0) {
-            // The software GL driver keeps a few blocks per context (render textures, the GUI's font
-            // texture) that it never frees; they are not the game's, so the sanitizer build's leak report
-            // is left out of these runs. The headless tests check the game's own code for leaks.
-            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-            setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
-            if (!display.empty())
-                setenv("DISPLAY", display.c_str(), 1);
-            std::vector<char*> argv { const_cast<char*>(exe.c_str()) };
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
+        pid = startGameProcess(std::move(args), display);
         ASSERT_GT(pid, 0);
     }
 

@@ -103,8 +103,9 @@ TEST(FluidRulesTest, AClosedBoxKeepsItsWaterAndSettlesFlat)
     for (int x = 2; x < 14; ++x) {
         EXPECT_EQ(cellAt(*level, x, 9), 100) << x;
         EXPECT_NEAR(cellAt(*level, x, 8), 60, 6) << x;
-        if (x > 2)
+        if (x > 2) {
             EXPECT_LE(std::abs(cellAt(*level, x, 8) - cellAt(*level, x - 1, 8)), 1) << x;
+        }
         EXPECT_EQ(cellAt(*level, x, 7), 0) << x;
     }
 }

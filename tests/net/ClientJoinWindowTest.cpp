@@ -2,6 +2,7 @@
 // online menu calls) and the real game joins it with "+connect 127.0.0.1:PORT"; both sides' logs show the
 // handshake.
 #include "support/DisplayLock.h"
+#include "support/GameProcess.h"
 #include "support/TempFolderTest.h"
 
 #include "base/Log.h"
@@ -36,40 +37,19 @@ protected:
             GTEST_SKIP() << "needs a display";
         displayLock = std::make_unique<DisplayLock>(display);
         ASSERT_TRUE(displayLock->held());
-        // The run folder's content, without its settings, logs and saves.
-        for (const auto& entry : std::filesystem::directory_iterator(TARNVEL_RUN_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "tarnvel" || name == "config" || name == "logs" || name == "gamesaves" || name == "savedata.sav"
-                || name == "data.trz")
-                continue;
-            std::filesystem::create_symlink(entry.path(), folder / name);
-        }
+        linkRunFolderContent(folder);
     }
 
     void TearDown() override
     {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        stopGameProcess(pid);
         displayLock.reset();
         TempFolderTest::TearDown();
     }
 
     void startGame(std::vector<std::string> args)
     {
-        const std::string exe = std::string(TARNVEL_RUN_DIR) + "/tarnvel";
-        pid = fork();
-        if (pid == 0) {
-            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-            setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
-            std::vector<char*> argv { const_cast<char*>(exe.c_str()) };
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
+        pid = startGameProcess(std::move(args));
         ASSERT_GT(pid, 0);
     }
 

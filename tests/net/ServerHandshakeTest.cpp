@@ -114,8 +114,9 @@ TEST(ServerHandshakeTest, AClientJoinsChatsAndLeavesOverLoopback)
         std::optional<Sent> message = client.receiveStream();
         ASSERT_TRUE(message) << "message " << i;
         types.push_back(message->type());
-        if (i == 1)
+        if (i == 1) {
             EXPECT_EQ(readChat(*message).second, "Player 0 has connected.");
+        }
     }
     EXPECT_EQ(types, (std::vector<int32_t> { SV_AUTH_SUCCESS, SV_CHAT_MESSAGE, SV_PLAYER_LIST }));
 

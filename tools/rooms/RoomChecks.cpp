@@ -339,7 +339,7 @@ bool doorGuardsGoods(const Room& room, int counterX, int counterY, int towardsGo
         queue.pop_front();
         if ((x - doorX) * towardsGoods > 0)
             return false;
-        for (const Spot next : { Spot { x - 1, y }, Spot { x + 1, y }, Spot { x, y - 1 }, Spot { x, y + 1 } }) {
+        for (const Spot& next : { Spot { x - 1, y }, Spot { x + 1, y }, Spot { x, y - 1 }, Spot { x, y + 1 } }) {
             if (next == Spot { doorX, counterY } || isSolid(room, next.first, next.second))
                 continue;
             if (seen.insert(next).second)

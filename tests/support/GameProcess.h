@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// Running the built game as a second process in a test's own folder.
+
+// Links the run folder's content into folder, leaving out the program, settings, logs and saves, so that a game
+// started there reads the built assets and writes its own files.
+void linkRunFolderContent(const std::filesystem::path& folder);
+
+// Starts the built game with args in the current folder; display: its DISPLAY (empty: the test's own). The
+// software GL driver keeps a few blocks per context (render textures, the GUI's font texture) that it never
+// frees; they are not the game's, so the sanitizer build's leak report is left out of these runs (the headless
+// tests check the game's own code for leaks). Returns the child's pid.
+pid_t startGameProcess(std::vector<std::string> args, const std::string& display = "");
+
+// Kills and reaps a started game; pid becomes -1. Nothing happens for a pid of 0 or less.
+void stopGameProcess(pid_t& pid);
