@@ -1,0 +1,272 @@
+// The room author: its checks on small hand-drawn rooms, and the world it writes.
+
+#include "rooms/RoomAuthor.h"
+
+#include "level/Room.h"
+#include "level/RoomDatabase.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 10 x 8 room of act 0 drawn as text, top row first: '#' rock, '.' empty, 'H' ladder, '=' platform, '~' water,
+// '$' shop counter, 'C' a chest and 'B' a book pedestal standing on an empty tile.
+Room drawn(int act, int type, const std::vector<std::string>& rows)
+{
+    const int w = static_cast<int>(rows[0].size());
+    const int h = static_cast<int>(rows.size());
+    Room room(act, type, 1, 1, w, h);
+    room.roomType = type;
+    room.uid = "testroo";
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const char c = rows[y][x];
+            const std::int16_t mid = c == '#' ? 16
+                : c == 'H'                    ? 32
+                : c == '='                    ? 2
+                : c == '~'                    ? 160
+                : c == '$'                    ? 161
+                                              : -1;
+            room.setTileLayerIndex(x, y, mid, 2);
+            if (c == 'C' || c == 'B') {
+                EntityLocation location(c == 'C' ? "Chest" : "Doodad", 16.f * x + 5.f, 16.f * y);
+                location.variables.emplace_back(c == 'C' ? "chestType" : "doodadType", std::int32_t(c == 'C' ? 0 : 14));
+                room.entityLocations.push_back(location);
+            }
+        }
+    }
+    return room;
+}
+
+struct RoomCase {
+    const char* name;
+    int type;
+    std::vector<std::string> rows;
+    const char* problem; // a part of the expected complaint; empty when the room passes
+};
+
+// Act 0 at 10 x 8: side doors open rows 4 to 6 over a solid row 7, the ladders use columns 4 and 5.
+const std::vector<RoomCase> ROOM_CASES = {
+    { "corridor with a chest passes", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C.......",
+            "##########" },
+        "" },
+    { "ladder through a cave passes", 10,
+        { "####HH####", "####HH####", "#...HH...#", "#...HH...#", "#...HH...#", "#...HH...#", "#.C.HH...#",
+            "####HH####" },
+        "" },
+    { "a ledge two rows up and a pool pass", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", ".==.......", "..C..#~~#.",
+            "##########" },
+        "" },
+    { "a wall three rows high blocks the walk although tiles connect", 5,
+        { "##########", "##########", "#........#", "#...#....#", "....#.....", "....#.....", "..C.#.....",
+            "##########" },
+        "does not lead to every other exit" },
+    { "a sealed pocket", 5,
+        { "##########", "####.#####", "##########", "#........#", "..........", "..........", "..C.......",
+            "##########" },
+        "reach no exit" },
+    { "a door on the wrong rows", 5,
+        { "##########", "##########", ".........#", ".........#", "..........", "#.........", "#.C.......",
+            "##########" },
+        "left side is not the act's door" },
+    { "an open side without an exit", 1,
+        { "##########", "##########", "#........#", "#.........", ".........#", ".........#", ".........#",
+            "##########" },
+        "right side is not solid" },
+    { "a pit the player cannot leave", 5,
+        { "##########", "#........#", "#........#", "#........#", "...#..#...", ".==#..#...", "...#..#.C.",
+            "##########" },
+        "lead to no exit" },
+    { "a shelf out of reach", 1,
+        { "##########", "#.....####", "#.....####", "#...######", "....######", "....######", "....######",
+            "##########" },
+        "cannot be reached" },
+    { "a chest in a dead end", 1,
+        { "##########", "##########", "#........#", "#........#", ".........#", ".........#", "..C......#",
+            "##########" },
+        "dead end holds a chest" },
+    { "a pedestal room without its book", 16385,
+        { "##########", "##########", "#........#", "#........#", ".........#", ".........#", ".........#",
+            "##########" },
+        "needs one book pedestal" },
+    { "a shop counter away from the exit", 257,
+        { "##########", "##########", "##########", "######...#", "......#..#", "......#..#", "........$#",
+            "##########" },
+        "shop counter" },
+    { "a shop whose goods can be reached round the door", 257,
+        { "##########", "##########", "##########", "#.......##", ".....#...#", ".....#...#", "..$......#",
+            "##########" },
+        "not the only way to the goods" },
+    { "a good shop passes", 257,
+        { "##########", "##########", "##########", "######...#", ".....#...#", ".....#...#", "..$......#",
+            "##########" },
+        "" },
+    { "filler with a hole", 0,
+        { "##########", "##########", "##########", "####.#####", "##########", "##########", "##########",
+            "##########" },
+        "filler is not solid" },
+    { "a sky room whose ledges climb out of the top", 1029,
+        { "#........#", "#......==#", "#........#", "#....==..#", "..........", "...==.....", "..C.......",
+            "##########" },
+        "climb out of the open top" },
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RoomCheckTest : public ::testing::TestWithParam<RoomCase> { };
+
+TEST_P(RoomCheckTest, PassesOrNamesTheFault)
+{
+    const RoomCase& c = GetParam();
+    const int act = (c.type & Room::BIT_BRIGHT_SKY) != 0 ? 1 : 0;
+    const Room room = drawn(act, c.type, c.rows);
+    const roomauthor::DoorConvention doors = roomauthor::doorConvention(act, room.width, room.height);
+    const std::vector<std::string> problems = roomauthor::checkRoom(room, doors);
+    std::string all;
+    for (const std::string& problem : problems)
+        all += problem + "\n";
+    if (std::string(c.problem).empty()) {
+        EXPECT_TRUE(problems.empty()) << all;
+    } else {
+        EXPECT_NE(all.find(c.problem), std::string::npos) << all;
+        EXPECT_NE(all.find("room testroo"), std::string::npos) << "the complaint names the room";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomCheckTest, ::testing::ValuesIn(ROOM_CASES),
+    [](const ::testing::TestParamInfo<RoomCase>& info) { return "case" + std::to_string(info.index); });
+
+// A world of act 0 rooms at 10 x 8, each drawn as in ROOM_CASES, keyed by room type.
+std::string worldOf(const std::vector<std::pair<int, std::vector<std::string>>>& rooms)
+{
+    std::string text = "{\"act_specifications\": [";
+    for (int act = 0; act < RoomDatabase::ACT_COUNT; ++act)
+        text += std::string(act ? "," : "") + "{\"width\": 10, \"height\": 8}";
+    text += "], \"acts\": [{\"rooms\": {";
+    int uid = 0;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        text += std::string(i ? "," : "") + "\"" + std::to_string(rooms[i].first) + "\": [{\"uid\": \"room"
+            + std::string(1, char('a' + uid++)) + "aa\", \"tiles\": [";
+        for (std::size_t y = 0; y < rooms[i].second.size(); ++y) {
+            text += y ? ",[" : "[";
+            for (std::size_t x = 0; x < rooms[i].second[y].size(); ++x) {
+                const char c = rooms[i].second[y][x];
+                text += std::string(x ? "," : "")
+                    + (c == '#'        ? "1,-1,-1,16"
+                            : c == 'H' ? "3,-1,-1,32"
+                                       : "0,-1,-1,-1")
+                    + ",-1,-1";
+            }
+            text += "]";
+        }
+        text += "]}]";
+    }
+    return text + "}}]}";
+}
+
+// Every right exit must open into every left exit, every down exit into every up exit.
+TEST(RoomPairingTest, EveryExitMeetsEveryMatchingExit)
+{
+    const std::vector<std::string> right = { "##########", "##########", "##########", "#........#", "#.........",
+        "#.........", "#.........", "##########" };
+    const std::vector<std::string> leftLow = { "##########", "##########", "##########", "#........#", ".........#",
+        ".........#", ".........#", "##########" };
+    const std::vector<std::string> leftHigh = { "##########", ".........#", ".........#", "#........#", "#........#",
+        "#........#", "#........#", "##########" };
+    const std::vector<std::string> down = { "##########", "##########", "#........#", "#...HH...#", "#...HH...#",
+        "#...HH...#", "#...HH...#", "####HH####" };
+    const std::vector<std::string> upSame = { "####HH####", "####HH####", "#...HH...#", "#...HH...#", "#...HH...#",
+        "#...HH...#", "#........#", "##########" };
+    const std::vector<std::string> upElsewhere = { "#######HH#", "#######HH#", "#......HH#", "#......HH#", "#......HH#",
+        "#......HH#", "#........#", "##########" };
+    struct Case {
+        std::vector<std::pair<int, std::vector<std::string>>> rooms;
+        std::size_t problems;
+    };
+    const Case cases[] = {
+        { { { 1, leftLow }, { 2, upSame }, { 4, right }, { 8, down } }, 0 },
+        { { { 1, leftHigh }, { 2, upSame }, { 4, right }, { 8, down } }, 1 },
+        { { { 1, leftLow }, { 2, upElsewhere }, { 4, right }, { 8, down } }, 1 },
+    };
+    for (const Case& c : cases) {
+        RoomDatabase database(true, std::filesystem::path());
+        ASSERT_TRUE(database.loadRoomsFromText(worldOf(c.rooms)));
+        ASSERT_EQ(database.countRoomsInAct(0), 4);
+        const std::vector<std::string> problems = roomauthor::checkPairings(database, 0);
+        EXPECT_EQ(problems.size(), c.problems);
+        for (const std::string& problem : problems)
+            EXPECT_NE(problem.find("does not open into room "), std::string::npos) << problem;
+    }
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+using RoomAuthorWorldTest = TempFolderTest;
+
+// The world the build wrote is the one the author writes now (two runs, same bytes), the game loads it without
+// a warning, and every room type the main line asks for has rooms.
+TEST_F(RoomAuthorWorldTest, WritesTheSameLoadableWorldEveryRun)
+{
+    const roomauthor::AuthoredWorld world
+        = roomauthor::authorWorld(readWhole(std::string(TARNVEL_SOURCE_DIR) + "/data/rooms.json"));
+    ASSERT_TRUE(world.problems.empty()) << world.problems.front();
+    EXPECT_EQ(world.text, readWhole(std::string(TARNVEL_RUN_DIR) + "/rooms.json"));
+
+    writeFile("rooms.json", world.text);
+    const std::size_t linesBefore = logLines().size();
+    RoomDatabase database(true, "rooms.json");
+    const std::vector<std::string> lines = logLines();
+    for (std::size_t i = linesBefore; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].find("WARNING"), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].find("ERROR"), std::string::npos) << lines[i];
+    }
+    EXPECT_TRUE(logContains("Total # of rooms: 218"));
+    std::string written;
+    ASSERT_TRUE(database.writeRoomsText(written));
+    EXPECT_EQ(written, world.text);
+
+    std::vector<int> common;
+    for (int type = 0; type <= 15; ++type)
+        common.push_back(type);
+    for (int type : { 257, 260, 513, 516, 16385, 16388 })
+        common.push_back(type);
+    for (int act = 0; act < roomauthor::AUTHORED_ACTS; ++act) {
+        std::vector<int> wanted = common;
+        std::set<int> pedestals = { 1, 4 };
+        if (act == 1) {
+            for (int type : { 1024, 33792, 66560, 99328, 1025, 1028, 1029, 1032, 1033, 1036, 1037, 17409, 17412 })
+                wanted.push_back(type);
+            pedestals = { 1, 4, 1025, 1028 };
+        }
+        const auto& rooms = database.getAct(act);
+        for (int type : wanted) {
+            const auto found = rooms.find(type);
+            EXPECT_TRUE(found != rooms.end() && !found->second.empty()) << "act " << act << " type " << type;
+        }
+        // A pedestal room made from an unlinked cell needs exactly one-exit keys in the pedestal set.
+        EXPECT_EQ(database.getRoomsWithTypeBits(act, Room::BIT_BOOK_PEDESTAL), pedestals) << "act " << act;
+        // Fillers are rock, so an exit-less cell never wins the boss cell.
+        for (const Room* filler : rooms.at(0))
+            EXPECT_EQ(filler->countNonSolidTiles(), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Room;
+class RoomDatabase;
+
+// The room author: draws the built-in world's main-line rooms (acts 0 to 2) and checks every room it draws
+// with the level's own searches before the world file is written. Shared by the room_author program and its
+// tests.
+namespace roomauthor {
+
+// The acts whose rooms are drawn here: the three main-line acts.
+constexpr int AUTHORED_ACTS = 3;
+
+// Tile types the author paints (the level knows them only as numbers).
+constexpr std::uint8_t LADDER = 3;
+
+// The passages all rooms of one act share, so that any two rooms whose exits meet line up: a left or right
+// exit opens rows doorTop to doorBottom of the side column over a solid row, an up or down exit is a ladder in
+// columns shaftX and shaftX + 1 crossing the top or bottom row.
+struct DoorConvention {
+    int width = 0; // cell size in tiles
+    int height = 0;
+    int doorTop = 0;
+    int doorBottom = 0;
+    int shaftX = 0;
+};
+
+// The convention of a main-line act for its cell size.
+DoorConvention doorConvention(int act, int width, int height);
+
+// Room cells of one main-line floor of the act (the level's room grid).
+int cellsPerFloor(int act);
+
+// The most non-solid tiles a room of the act may hold: a whole floor of such rooms stays within the closed-node
+// cap of the level's exit search.
+int maxOpenTiles(int act);
+
+// What is wrong with one room of a main-line act, one sentence each; empty when the room passes. The room is
+// loaded into a level and checked with the level's own searches (every open tile reaches an exit of the room,
+// the exits reach each other, the goal search finds ground), then walked as the player moves (steps of at most two
+// tiles, ladders and water beyond): every exit reaches every other, every place to stand is reached and leads back to
+// an exit, and nothing climbs out of an open top. It also checks the act's door convention, solid closed sides, solid
+// filler, the tile types against their midground indices, the open-tile cap, and the room's fittings (shop
+// counter, book pedestal, treasure chest, a shrine spot, no loot in dead ends).
+std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors);
+
+// Every exit pairing of the act's stored rooms, with the tests the room grid is filled with: each room with a
+// right exit beside each room with a left exit, each room with a down exit above each room with an up exit.
+std::vector<std::string> checkPairings(const RoomDatabase& database, int act);
+
+// One room of the act and type: variant selects the look, attempt the random shape (both deterministic).
+Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvention& doors);
+
+// The room types of an act with how many rooms of each are drawn.
+std::vector<std::pair<int, int>> roomPlan(int act);
+
+struct AuthoredWorld {
+    std::string text; // the rooms file, as the game writes it
+    std::vector<std::string> problems; // empty when every room passed
+};
+
+// The built-in world: the act sizes of inputText (a rooms file) and, for the main-line acts, the drawn rooms.
+// The other acts keep their sizes and hold no rooms.
+AuthoredWorld authorWorld(const std::string& inputText);
+
+} // namespace roomauthor

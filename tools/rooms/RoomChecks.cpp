@@ -1,0 +1,521 @@
+#include "rooms/RoomAuthor.h"
+
+#include "level/Level.h"
+#include "level/Room.h"
+#include "level/RoomDatabase.h"
+#include "level/Tile.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace roomauthor {
+
+namespace {
+
+using Spot = std::pair<int, int>; // (x, y) in room tiles
+
+std::uint8_t typeAt(const Room& room, int x, int y)
+{
+    const Tile* tile = room.getTile(x, y);
+    return tile == nullptr ? Tile::SOLID : tile->type;
+}
+
+bool isSolid(const Room& room, int x, int y)
+{
+    return typeAt(room, x, y) == Tile::SOLID;
+}
+
+std::string nameOf(const Room& room)
+{
+    std::ostringstream out;
+    out << "room " << (room.uid.empty() ? std::string("(no uid)") : room.uid) << " (act " << room.act << ", type "
+        << room.roomType << ")";
+    return out.str();
+}
+
+struct Exits {
+    bool left = false;
+    bool up = false;
+    bool right = false;
+    bool down = false;
+    int count() const { return int(left) + int(up) + int(right) + int(down); }
+};
+
+Exits exitsOf(const Room& room)
+{
+    return { (room.roomType & Room::BIT_LEFT) != 0, (room.roomType & Room::BIT_UP) != 0,
+        (room.roomType & Room::BIT_RIGHT) != 0, (room.roomType & Room::BIT_DOWN) != 0 };
+}
+
+// The player's moves inside one room. A place is a free tile the player can rest in: on something to stand
+// on (solid, a platform or a ladder below), on a ladder, or in water. Outside the room is rock, except the
+// exits, which count as reached when the player stands in a door and walks or climbs through it.
+class Walker {
+public:
+    Walker(const Room& room, const DoorConvention& doors)
+        : room_(room)
+        , doors_(doors)
+        , exits_(exitsOf(room))
+        , openTop_((room.roomType & Room::BIT_BRIGHT_SKY) != 0)
+    {
+    }
+
+    bool free(int x, int y) const
+    {
+        if (x < 0 || x >= room_.width || y >= room_.height)
+            return false;
+        if (y < 0)
+            return openTop_ || (exits_.up && (x == doors_.shaftX || x == doors_.shaftX + 1));
+        return !isSolid(room_, x, y);
+    }
+
+    bool supported(int x, int y) const
+    {
+        if (y < 0 || y >= room_.height)
+            return false;
+        const std::uint8_t here = typeAt(room_, x, y);
+        if (here == LADDER || here == Tile::WATER)
+            return true;
+        if (y + 1 >= room_.height)
+            return !(exits_.down && (x == doors_.shaftX || x == doors_.shaftX + 1));
+        const std::uint8_t below = typeAt(room_, x, y + 1);
+        return below == Tile::SOLID || below == Tile::PLATFORM || below == LADDER;
+    }
+
+    // Falls from (x, y) to the first place; false when the fall leaves the room.
+    bool settle(int x, int y, Spot& out) const
+    {
+        while (y < room_.height && !supported(x, y))
+            ++y;
+        if (y >= room_.height || y < 0)
+            return false;
+        out = { x, y };
+        return true;
+    }
+
+    struct Result {
+        std::set<Spot> places;
+        bool left = false, up = false, right = false, down = false;
+        bool escaped = false; // reached above an open top
+    };
+
+    Result walk(Spot from) const
+    {
+        Result result;
+        std::deque<Spot> queue { from };
+        const auto reach = [&](int x, int y) {
+            if (y < 0) {
+                if (x == doors_.shaftX || x == doors_.shaftX + 1)
+                    result.up = result.up || exits_.up;
+                if (openTop_)
+                    result.escaped = true;
+                return;
+            }
+            if (!free(x, y))
+                return;
+            Spot landed;
+            if (settle(x, y, landed) && result.places.insert(landed).second)
+                queue.push_back(landed);
+        };
+        const auto visit = [&](int x, int y) {
+            if (result.places.insert({ x, y }).second)
+                queue.push_back({ x, y });
+        };
+        result.places.insert(from);
+        while (!queue.empty()) {
+            const auto [x, y] = queue.front();
+            queue.pop_front();
+            const std::uint8_t here = typeAt(room_, x, y);
+            const bool inDoorRows = y >= doors_.doorTop && y <= doors_.doorBottom;
+            if (x == 0 && exits_.left && inDoorRows)
+                result.left = true;
+            if (x == room_.width - 1 && exits_.right && inDoorRows)
+                result.right = true;
+            const bool shaft = x == doors_.shaftX || x == doors_.shaftX + 1;
+            if (y == room_.height - 1 && exits_.down && shaft && here == LADDER)
+                result.down = true;
+            // Walk sideways.
+            for (int dx : { -1, 1 })
+                reach(x + dx, y);
+            // Jump: up to two rows with a free column overhead, then sideways, or across a gap of up to two.
+            for (int d = 1; d <= 2; ++d) {
+                if (!free(x, y - d))
+                    break;
+                reach(x, y - d);
+                for (int dx : { -1, 1 })
+                    reach(x + dx, y - d);
+            }
+            for (int dx : { -1, 1 }) {
+                for (int rise = 0; rise <= 1; ++rise) {
+                    if (!free(x, y - 1) || (rise == 1 && !free(x, y - 2)))
+                        continue;
+                    for (int k = 1; k <= 3; ++k) {
+                        const int cx = x + dx * k;
+                        if (!free(cx, y - 1 - rise))
+                            break;
+                        if (k >= 2)
+                            reach(cx, y - rise);
+                    }
+                }
+            }
+            // Climb and swim; step down onto a ladder or through a platform.
+            if (here == LADDER || here == Tile::WATER) {
+                if (y == 0 && shaft && exits_.up && here == LADDER)
+                    result.up = true;
+                reach(x, y - 1);
+                if (free(x, y + 1))
+                    visit(x, y + 1);
+            }
+            if (y + 1 < room_.height) {
+                const std::uint8_t below = typeAt(room_, x, y + 1);
+                if (below == LADDER)
+                    visit(x, y + 1);
+                if (below == Tile::PLATFORM && y + 2 < room_.height)
+                    reach(x, y + 2);
+            }
+        }
+        return result;
+    }
+
+    // Where the player stands on coming in through each exit.
+    std::vector<Spot> entries() const
+    {
+        std::vector<Spot> spots;
+        if (exits_.left)
+            spots.emplace_back(0, doors_.doorBottom);
+        if (exits_.right)
+            spots.emplace_back(room_.width - 1, doors_.doorBottom);
+        if (exits_.up)
+            spots.emplace_back(doors_.shaftX, 0);
+        if (exits_.down)
+            spots.emplace_back(doors_.shaftX, room_.height - 1);
+        return spots;
+    }
+
+    bool reachesAll(const Result& r) const
+    {
+        return (!exits_.left || r.left) && (!exits_.up || r.up) && (!exits_.right || r.right)
+            && (!exits_.down || r.down);
+    }
+
+    static bool reachesAny(const Result& r) { return r.left || r.up || r.right || r.down; }
+
+private:
+    const Room& room_;
+    const DoorConvention& doors_;
+    Exits exits_;
+    bool openTop_;
+};
+
+// The level's own searches over the room: loaded into the middle of a 3 x 3 level of open neighbours, every
+// open tile must reach an exit of its room; alone in a level, the exits must be joined by a path of free
+// tiles.
+void checkWithLevel(const Room& room, std::vector<std::string>& problems, const std::vector<Spot>& entries)
+{
+    const int w = room.width;
+    const int h = room.height;
+    {
+        Level level(3, 3, w, h, 0);
+        for (int cx = 0; cx < 3; ++cx) {
+            for (int cy = 0; cy < 3; ++cy) {
+                auto copy = (cx == 1 && cy == 1) ? std::make_unique<Room>(room)
+                                                 : std::make_unique<Room>(room.act, 0, 1, 1, w, h);
+                copy->entityLocations.clear();
+                level.setRoom(cx, cy, std::move(copy));
+                level.copyRoomTiles(cx, cy);
+            }
+        }
+        level.generateAllCollisionFlags();
+        int sealed = 0;
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) {
+                if (!level.isTileSolid(w + x, h + y) && !level.isTileConnectedToRoomExit(h + y, w + x))
+                    ++sealed;
+            }
+        }
+        if (sealed > 0)
+            problems.push_back(std::to_string(sealed) + " open tiles reach no exit of the room");
+        // The goal is placed by the level's own walk from the lowest standing tile of the cell.
+        if (level.findRandomReachableAboveGroundTiles(1, 1).empty())
+            problems.push_back("the goal search finds no place to stand");
+    }
+    if (entries.size() < 2)
+        return;
+    Level alone(1, 1, w, h, 0);
+    auto copy = std::make_unique<Room>(room);
+    copy->entityLocations.clear();
+    alone.setRoom(0, 0, std::move(copy));
+    alone.copyRoomTiles(0, 0);
+    alone.generateAllCollisionFlags();
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const sf::Vector2i a(entries[0].first, entries[0].second);
+        const sf::Vector2i b(entries[i].first, entries[i].second);
+        if (!alone.hasTilePath(a, b))
+            problems.push_back("no free path between two exits");
+    }
+}
+
+void checkSides(const Room& room, const DoorConvention& doors, std::vector<std::string>& problems)
+{
+    const Exits exits = exitsOf(room);
+    const bool openTop = (room.roomType & Room::BIT_BRIGHT_SKY) != 0;
+    const int w = room.width;
+    const int h = room.height;
+    const auto side = [&](bool exit, int x, const char* name) {
+        for (int y = 0; y < h; ++y) {
+            const bool door = exit && y >= doors.doorTop && y <= doors.doorBottom;
+            if (door != !isSolid(room, x, y)) {
+                problems.push_back(std::string(name) + " side is not " + (exit ? "the act's door" : "solid"));
+                return;
+            }
+        }
+        if (exit && !isSolid(room, x, doors.doorBottom + 1))
+            problems.push_back(std::string(name) + " door has no floor");
+    };
+    side(exits.left, 0, "left");
+    side(exits.right, w - 1, "right");
+    const auto edge = [&](bool exit, int y, const char* name, bool mayBeOpen) {
+        for (int x = 0; x < w; ++x) {
+            const bool shaft = exit && (x == doors.shaftX || x == doors.shaftX + 1);
+            const std::uint8_t type = typeAt(room, x, y);
+            if (shaft ? type != LADDER : (type != Tile::SOLID && !mayBeOpen)) {
+                problems.push_back(std::string(name) + " edge is not " + (exit ? "the act's ladder" : "solid"));
+                return;
+            }
+        }
+    };
+    edge(exits.up, 0, "top", openTop && !exits.up);
+    edge(exits.down, h - 1, "bottom", false);
+}
+
+// A 2 x 3 block of empty tiles over solid ground or a platform, at an odd column, below the top row.
+bool hasShrineSpot(const Room& room)
+{
+    for (int x = 1; x + 1 < room.width; x += 2) {
+        for (int y = 3; y + 1 < room.height; ++y) {
+            bool fits = true;
+            for (int dx = 0; dx < 2 && fits; ++dx) {
+                const std::uint8_t ground = typeAt(room, x + dx, y + 1);
+                fits = ground == Tile::SOLID || ground == Tile::PLATFORM;
+                for (int dy = 0; dy < 3 && fits; ++dy)
+                    fits = typeAt(room, x + dx, y - dy) == Tile::EMPTY;
+            }
+            if (fits)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A branch entrance fits on a free tile at columns 2 to w - 3 with free sides and top over three solid tiles.
+bool hasBranchSpot(const Room& room)
+{
+    for (int x = 2; x <= room.width - 3; ++x) {
+        for (int y = 1; y + 1 < room.height; ++y) {
+            if (typeAt(room, x, y) == Tile::EMPTY && typeAt(room, x - 1, y) == Tile::EMPTY
+                && typeAt(room, x + 1, y) == Tile::EMPTY && typeAt(room, x, y - 1) == Tile::EMPTY
+                && isSolid(room, x - 1, y + 1) && isSolid(room, x, y + 1) && isSolid(room, x + 1, y + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The shop's door (three tiles from the counter towards the goods) must be the only way to the goods: with it
+// shut, no free tile beyond it is joined to the counter.
+bool doorGuardsGoods(const Room& room, int counterX, int counterY, int towardsGoods)
+{
+    const int doorX = counterX + 3 * towardsGoods;
+    if (typeAt(room, doorX, counterY) != Tile::EMPTY || !isSolid(room, doorX, counterY - 1))
+        return false;
+    std::set<Spot> seen { { counterX, counterY } };
+    std::deque<Spot> queue { { counterX, counterY } };
+    while (!queue.empty()) {
+        const auto [x, y] = queue.front();
+        queue.pop_front();
+        if ((x - doorX) * towardsGoods > 0)
+            return false;
+        for (const Spot next : { Spot { x - 1, y }, Spot { x + 1, y }, Spot { x, y - 1 }, Spot { x, y + 1 } }) {
+            if (next == Spot { doorX, counterY } || isSolid(room, next.first, next.second))
+                continue;
+            if (seen.insert(next).second)
+                queue.push_back(next);
+        }
+    }
+    return true;
+}
+
+int intVariable(const EntityLocation& location, const std::string& name, int fallback)
+{
+    const EntityVariable* variable = location.findVariable(name);
+    return variable == nullptr ? fallback : variable->getInt();
+}
+
+void checkFittings(const Room& room, std::vector<std::string>& problems, const std::set<Spot>& reached)
+{
+    const Exits exits = exitsOf(room);
+    const bool shop = (room.roomType & Room::BIT_SHOP) != 0;
+    const bool treasure = (room.roomType & Room::BIT_TREASURE) != 0;
+    const bool pedestal = (room.roomType & Room::BIT_BOOK_PEDESTAL) != 0;
+    int chests = 0;
+    int treasureChests = 0;
+    int books = 0;
+    for (const EntityLocation& location : room.entityLocations) {
+        const int x = static_cast<int>(location.x) / 16;
+        const int y = static_cast<int>(location.y) / 16;
+        if (reached.count({ x, y }) == 0 || !isSolid(room, x, y + 1))
+            problems.push_back(location.type + " is not on reachable ground");
+        if (location.type == "Chest") {
+            (intVariable(location, "chestType", 0) == 1 ? treasureChests : chests) += 1;
+        } else if (location.type == "Doodad" && intVariable(location, "doodadType", -1) == 14) {
+            ++books;
+        }
+    }
+    if (exits.count() == 1 && !treasure && chests + treasureChests > 0)
+        problems.push_back("a dead end holds a chest (it may become a secret room)");
+    if (treasure && treasureChests != 1)
+        problems.push_back("a treasure room needs one treasure chest");
+    if (pedestal != (books == 1))
+        problems.push_back(
+            pedestal ? "a pedestal room needs one book pedestal" : "a book pedestal outside a pedestal room");
+    if (shop) {
+        int counters = 0;
+        for (int x = 0; x < room.width; ++x) {
+            for (int y = 0; y < room.height; ++y) {
+                if (typeAt(room, x, y) != Tile::SHOP_COUNTER)
+                    continue;
+                ++counters;
+                const bool exitSide = exits.left ? x < room.width / 2 : x >= room.width / 2;
+                if (!exitSide || !isSolid(room, x, y + 1) || reached.count({ x, y }) == 0)
+                    problems.push_back("the shop counter is not on reachable ground on the exit side");
+                else if (!doorGuardsGoods(room, x, y, exits.left ? 1 : -1))
+                    problems.push_back("the shop door under rock is not the only way to the goods");
+            }
+        }
+        if (counters != 1)
+            problems.push_back("a shop room needs one shop counter");
+    } else if (!pedestal && exits.count() >= 2) {
+        if (!hasShrineSpot(room))
+            problems.push_back("no flat spot for a shrine");
+        if (!hasBranchSpot(room))
+            problems.push_back("no spot for a branch entrance");
+        if (chests != 1)
+            problems.push_back("a room with two or more exits needs one chest");
+    }
+}
+
+} // namespace
+
+std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors)
+{
+    std::vector<std::string> problems;
+    if (room.width != doors.width || room.height != doors.height || room.getCellsWide() != 1
+        || room.getCellsHigh() != 1) {
+        problems.push_back("is not one cell of the act's size");
+        for (std::string& problem : problems)
+            problem = nameOf(room) + ": " + problem;
+        return problems;
+    }
+    // Tile types must be what the editor derives from the midground.
+    Room painted(room);
+    for (int x = 0; x < room.width; ++x) {
+        for (int y = 0; y < room.height; ++y) {
+            painted.setTileLayerIndex(x, y, room.tiles[x][y].midground, 2);
+            if (painted.tiles[x][y].type != room.tiles[x][y].type) {
+                problems.push_back("tile (" + std::to_string(x) + "," + std::to_string(y)
+                    + ") has a type its midground does not give");
+                x = room.width;
+                break;
+            }
+        }
+    }
+    const Exits exits = exitsOf(room);
+    const bool sky = (room.roomType & Room::BIT_BRIGHT_SKY) != 0;
+    const int open = room.countNonSolidTiles();
+    if (exits.count() == 0) {
+        // Filler is rock (an open filler could become the floor's boss cell and hold no boss); an empty sky
+        // cell is air.
+        if (sky ? open != room.width * room.height : open != 0)
+            problems.push_back(sky ? "an empty sky cell is not all air" : "filler is not solid");
+        if (!room.entityLocations.empty())
+            problems.push_back("a room without exits holds entities");
+    } else {
+        if (open > maxOpenTiles(room.act))
+            problems.push_back(
+                std::to_string(open) + " open tiles, more than " + std::to_string(maxOpenTiles(room.act)));
+        checkSides(room, doors, problems);
+        Walker walker(room, doors);
+        const std::vector<Spot> entries = walker.entries();
+        checkWithLevel(room, problems, entries);
+        std::set<Spot> reached;
+        for (const Spot& entry : entries) {
+            const auto result = walker.walk(entry);
+            if (!walker.reachesAll(result))
+                problems.push_back("the exit at (" + std::to_string(entry.first) + "," + std::to_string(entry.second)
+                    + ") does not lead to every other exit");
+            if (result.escaped)
+                problems.push_back("the player can climb out of the open top");
+            reached.insert(result.places.begin(), result.places.end());
+        }
+        int unreached = 0;
+        for (int x = 0; x < room.width; ++x) {
+            for (int y = 0; y + 1 < room.height; ++y) {
+                if (typeAt(room, x, y) == Tile::EMPTY && isSolid(room, x, y + 1) && reached.count({ x, y }) == 0)
+                    ++unreached;
+            }
+        }
+        if (unreached > 0)
+            problems.push_back(std::to_string(unreached) + " places to stand cannot be reached");
+        int traps = 0;
+        for (const Spot& place : reached) {
+            if (!Walker::reachesAny(walker.walk(place)))
+                ++traps;
+        }
+        if (traps > 0)
+            problems.push_back(std::to_string(traps) + " places lead to no exit");
+        checkFittings(room, problems, reached);
+    }
+    for (std::string& problem : problems)
+        problem = nameOf(room) + ": " + problem;
+    return problems;
+}
+
+std::vector<std::string> checkPairings(const RoomDatabase& database, int act)
+{
+    std::vector<const Room*> rights, lefts, downs, ups;
+    for (const auto& [type, rooms] : database.getAct(act)) {
+        for (const Room* room : rooms) {
+            if ((type & Room::BIT_RIGHT) != 0)
+                rights.push_back(room);
+            if ((type & Room::BIT_LEFT) != 0)
+                lefts.push_back(room);
+            if ((type & Room::BIT_DOWN) != 0)
+                downs.push_back(room);
+            if ((type & Room::BIT_UP) != 0)
+                ups.push_back(room);
+        }
+    }
+    std::vector<std::string> problems;
+    for (const Room* a : rights) {
+        for (const Room* b : lefts) {
+            bool fits = false;
+            for (int k = 0; k < std::min(a->height, b->height) && !fits; ++k)
+                fits = !isSolid(*a, a->width - 1, k) && !isSolid(*b, 0, k);
+            if (!fits)
+                problems.push_back(nameOf(*a) + " does not open into " + nameOf(*b) + " on its right");
+        }
+    }
+    for (const Room* a : downs) {
+        for (const Room* b : ups) {
+            if (!RoomDatabase::roomFitsBelow(*a, *b))
+                problems.push_back(nameOf(*a) + " does not open into " + nameOf(*b) + " below it");
+        }
+    }
+    return problems;
+}
+
+} // namespace roomauthor
