@@ -559,6 +559,8 @@ public:
     bool isServerSide = false;
     float gravity = 0.16f;
     bool hardMode = false;
+    // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
+    class ItemGenerator* itemGenerator = nullptr;
     // Fog of war: (width + 3) columns of (height + 3) entries.
     std::vector<std::vector<std::int32_t>> fogDarkness;
     std::vector<std::vector<std::uint8_t>> fogComputed;

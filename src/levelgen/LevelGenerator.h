@@ -2,6 +2,8 @@
 
 #include "entity/EntityType.h"
 
+#include <SFML/System/Vector2.hpp>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,6 +58,74 @@ public:
     // ---- end of state and floor dispatch ----
 
     // ---- Main-line floors, start, goal and branch entrance ----
+    // The cells of a floor while it is laid out: each cell's room-type bits (exits and flags, Room::BIT_...)
+    // and whether it was made a secret room. Column-major; a cell is linked when it has an exit.
+    struct RoomLayout {
+        RoomLayout(int columns, int rows);
+        int width;
+        int height;
+        std::vector<int> types;
+        std::vector<bool> secret;
+        bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+        int& type(int x, int y) { return types[static_cast<std::size_t>(x * height + y)]; }
+        int type(int x, int y) const { return types[static_cast<std::size_t>(x * height + y)]; }
+        // Has at least one of the four exits (the flags alone do not link a cell).
+        bool linked(int x, int y) const { return inside(x, y) && (type(x, y) & 15) != 0; }
+        // Opens the exit of (x, y) towards the neighbour (dx, dy) and the opposite exit on the neighbour.
+        void link(int x, int y, int dx, int dy);
+    };
+    // The cells in which the main path and the side rooms may lie, and the floor's start and goal cells.
+    struct LayoutArea {
+        int xOff = 0;
+        int yOff = 0;
+        int aw = 8;
+        int ah = 5;
+        sf::Vector2i start { -1, -1 };
+        sf::Vector2i goal { -1, -1 };
+    };
+
+    // How many times a main-line floor is laid out again (a new seed each time) before the last attempt is
+    // kept as it is: the exit search gives up after 5,000 tiles, so a floor it rejects may still be sound.
+    static constexpr int32_t MAX_LEVEL_ATTEMPTS = 40;
+    // A main-line floor (0 to 8) of act 0 to 2 from the seed, its entities appended to the list; never null.
+    std::unique_ptr<Level> generateLevel(EntityList& entities, int32_t floor, int32_t act, int32_t levelSeed);
+    // Step 1 of a floor: the grid width and the active area with its start and goal for the act and floor.
+    LayoutArea chooseLayoutArea(int32_t floor, int32_t act, int& columns);
+    // The main path, a random walk from the start to the goal inside the area, linked into the layout;
+    // the number of rooms on it, or 0 when the walk found no way (nothing is linked then).
+    int layMainPath(RoomLayout& layout, const LayoutArea& area, int32_t act, int32_t floor);
+    // Grows side rooms and loops off the linked cells inside the area; the new room count.
+    int addSideRooms(RoomLayout& layout, const LayoutArea& area, int32_t act, int32_t floor, int rooms);
+    // One shop room beside a linked cell (its cell, or (-1, -1) when every cell is linked).
+    sf::Vector2i addShopRoom(RoomLayout& layout);
+    // One treasure room beside a linked non-shop cell, searched near the goal; (-1, -1) when none fits.
+    sf::Vector2i addTreasureRoom(RoomLayout& layout, sf::Vector2i goal);
+    // Up to count secret rooms, each beside a linked cell that has no exit towards it; in the order made.
+    std::vector<sf::Vector2i> addSecretRooms(RoomLayout& layout, int count);
+    // Up to count book-pedestal rooms of the kinds the act's rooms hold, never at the start or goal cell.
+    void addSpellbookRooms(RoomLayout& layout, int32_t act, int count, sf::Vector2i start, sf::Vector2i goal);
+    // Makes the level's outermost tiles solid on the sides its type keeps closed.
+    void solidifyLevelBorder(Level& level, int32_t levelType);
+
+    // The start (first entrance) in the start room and the exit in the goal room, each on free ground.
+    void addStartAndGoal(Level& level, int startRoomX, int startRoomY, int goalRoomX, int goalRoomY);
+    // A second exit, into the branch area, on free ground away from the start and the goal.
+    void addBranchGoal(Level& level);
+    // Closes the open sides of every secret room with breakable walls.
+    void sealOffSecretRooms(Level& level, const std::vector<sf::Vector2i>& secretRooms);
+    // Clears the mushroom pieces that would cover the tile (columns and rows below 1 are left alone).
+    static void removeMushrooms(Level& level, int x, int y);
+    // Removes the traps that would hurt players at the start, the goal or the branch entrance.
+    void clearStartAndGoalSurroundings(Level& level);
+
+    // What the last generateLevel call went through: the floors laid out again, and the template cells whose
+    // room type the world has no room for.
+    int32_t lastRegenerations = 0;
+    int32_t lastMissingRooms = 0;
+    // The accepted floor's rooms: on the main path, in all (path and side rooms), and the side-room limit.
+    int32_t lastPathRooms = 0;
+    int32_t lastRooms = 0;
+    int32_t lastMaxRooms = 0;
     // ---- end of main-line floors ----
 
     // ---- Population: enemies, bosses, tile entities, shrines, treasure ----
