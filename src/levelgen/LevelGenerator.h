@@ -129,6 +129,56 @@ public:
     // ---- end of main-line floors ----
 
     // ---- Population: enemies, bosses, tile entities, shrines, treasure ----
+    // What the population steps asked the kind table for, in order: every monster, boss, companion, shrine,
+    // chest replacement, crate and world object, whether or not its class is built yet (a kind that is not
+    // built logs its WARNING and gives null, but the request stands). addRandomEnemies, the first population
+    // step of a floor, starts a new list; the later steps append to it.
+    struct Placement {
+        EntityType type = EntityType::PLAYER;
+        float x = 0.f; // pixels; for a shrine its foot point (the bottom centre)
+        float y = 0.f;
+        int32_t argument = 0; // kind-specific: shrine god, shop type, doodad type, boss choice, fairy act, ...
+        bool made = false; // the kind table gave an entity
+    };
+    std::vector<Placement> placements;
+    // The number of placements of a kind in the list.
+    int countPlacements(EntityType type) const;
+
+    // Fills a laid-out floor with monsters, room by room within each room's budget; places the boss in the
+    // boss cell, sometimes a thief, in hard mode at most one champion, and wisps for a cursed party. Gives the
+    // number of champions placed (0 or 1).
+    int addRandomEnemies(Level& level, int levelType);
+    // Makes one monster of a kind standing at the tile and adds it to the level; null for a kind the
+    // population never places or whose class is not built yet (still recorded in placements when listed).
+    std::shared_ptr<Entity> spawnEnemy(Level& level, EntityType kind, int column, int row);
+    // Puts the floor's boss on a two-by-two standing place of the cell (a random free tile when there is none),
+    // choosing a boss of the act not yet met in the run while any is left, and records it in spawnedBosses.
+    void addBoss(Level& level, int cellX, int cellY);
+    // Turns the shop, entrance and exit marker tiles into their entities; a branch exit tile then reads
+    // exit kind 3. Run once per level, after its tiles are final.
+    void addTileEntities(Level& level);
+    // Places at most min(count, 5) shrines on free standing places away from the entrance and exit, each of a
+    // god not yet on this floor, preferring the gods placed least often in the run.
+    void generateShrines(Level& level, int count);
+    // Thins the room-placed chests to max(3 - champions, 1), perhaps turning one removed chest into a mimic and
+    // one kept chest into the act's fairy cage, then scatters crates (with poltergeists and rats by act).
+    void generateTreasure(Level& level, int champions);
+
+    // The tiles no monster may take (under boulders, along saw-blade paths, in pendulum-axe swings).
+    std::set<std::pair<int, int>> collectBlockedTiles(Level& level);
+    // A uniform index in 0 .. bound - 1 from rng (0 for a bound of 0 or less, without drawing).
+    int randomIndex(int bound);
+    // Fisher-Yates over rng.
+    template <class T> void shuffle(std::vector<T>& values)
+    {
+        for (int i = static_cast<int>(values.size()) - 1; i > 0; --i)
+            std::swap(values[static_cast<size_t>(i)], values[static_cast<size_t>(randomIndex(i + 1))]);
+    }
+    // Makes a kind at a position through the kind table with the given argument, records the request and
+    // adds what was made to the level. Null when the class is not built yet (WARNING once per kind and
+    // generator) or the kind has no line.
+    std::shared_ptr<Entity> makeKind(Level& level, EntityType type, float x, float y, int32_t argument = 0);
+    std::set<EntityType> warnedKinds;
     // ---- end of population ----
 
     RoomDatabase* roomDatabase = nullptr; // not owned; null: the built-in world
