@@ -5,8 +5,10 @@
 #include "level/Level.h"
 #include "levelgen/LevelGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -134,8 +136,20 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             }
         }
     }
-    if (shrines > 5) {
+    // The shrines asked for, made or not (a kind not built yet still leaves its request).
+    std::set<int32_t> gods;
+    int shrineRequests = 0;
+    for (const LevelGenerator::Placement& placement : generator.placements) {
+        if (placement.type == EntityType::SHRINE) {
+            ++shrineRequests;
+            gods.insert(placement.argument);
+        }
+    }
+    if (std::max(shrines, shrineRequests) > 5) {
         problems.push_back("more than five shrines");
+    }
+    if (static_cast<int>(gods.size()) != shrineRequests) {
+        problems.push_back("two shrines of the same god");
     }
     if (generator.lastRooms > std::max(generator.lastMaxRooms, generator.lastPathRooms)) {
         problems.push_back("the side rooms went over their limit");

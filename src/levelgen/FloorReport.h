@@ -17,5 +17,5 @@ std::uint64_t hashFloor(const Level& level);
 std::string drawFloor(const Level& level);
 // The rules every main-line floor keeps, each broken one as a sentence (empty: a sound floor): the goal is
 // reachable from the start, no monster stands in the start box, the rooms stay within the generator's limits
-// (read from its last* counters), at most five shrines.
+// (read from its last* counters), at most five shrines, each of a different god.
 std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, const Level& level);

@@ -1,7 +1,6 @@
 #include "levelgen/LevelGenerator.h"
 
 #include "base/Log.h"
-#include "base/Random.h"
 #include "entity/Entity.h"
 #include "level/Act.h"
 #include "level/Level.h"
@@ -9,12 +8,7 @@
 
 #include <array>
 
-LevelGenerator::LevelGenerator(ItemGenerator* newItemGenerator)
-    : itemGenerator(newItemGenerator)
-{
-}
-
-LevelGenerator::~LevelGenerator() = default;
+// Construction and the random engine are in GeneratorEngine.cpp.
 
 RoomDatabase* LevelGenerator::getRoomDatabase()
 {
@@ -125,19 +119,4 @@ void LevelGenerator::postProcessLevel(Level& level)
     const int32_t feel = list[static_cast<std::size_t>(randomInt()) % list.size()];
     level.setLevelFeel(feel, false);
     usedLevelFeels.insert(feel);
-}
-
-void LevelGenerator::seed(uint32_t value)
-{
-    rng.seed(value);
-}
-
-int32_t LevelGenerator::randomInt()
-{
-    return static_cast<int32_t>(rng() & 0x7FFFFFFFu);
-}
-
-float LevelGenerator::randomFloat()
-{
-    return canonicalFromDraw(static_cast<uint32_t>(rng()));
 }

@@ -753,8 +753,11 @@ std::unique_ptr<Level> LevelGenerator::generateLevel(
 
         // 18. Population.
         LOG(L_DEBUG) << "Gen: Enemies...";
-        // Population seam: enemies with the boss, tile entities, shrines and treasure are placed here once
-        // they exist.
+        const int champions = addRandomEnemies(*level, act);
+        // Population seam: the tile entities (addTileEntities) join here once they are built.
+        generateShrines(*level, 1 + randomInt() % 2 + (act == 1 ? 1 : 0) + (act == 2 ? 2 : 0));
+        // Population seam: the treasure (generateTreasure with the champion count) joins here once it is built.
+        (void)champions;
         clearStartAndGoalSurroundings(*level);
         if (database != nullptr && database->isRecordingRoomFrequencies()) {
             database->printRoomFrequencies();

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -338,6 +340,7 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
     Log::reportingLevel = L_WARNING;
     for (int32_t floor = 0; floor <= 8; ++floor) {
         int regenerations = 0;
+        int branchEntrances = 0;
         for (uint32_t s = 1; s <= 100; ++s) {
             LevelGenerator generator;
             generator.roomDatabase = &world();
@@ -349,9 +352,17 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
             EXPECT_TRUE(problems.empty()) << "floor " << floor << " seed " << s << ": " << problems.front();
             EXPECT_EQ(generator.lastMissingRooms, 0) << "floor " << floor << " seed " << s;
             regenerations += generator.lastRegenerations;
+            if (level->branchExitX >= 0) {
+                ++branchEntrances;
+                const int column = level->branchExitX % level->roomWidth;
+                EXPECT_TRUE(column >= 2 && column <= level->roomWidth - 3) << "floor " << floor << " seed " << s;
+                EXPECT_EQ(level->getTile(level->branchExitX, level->branchExitY)->exitKind, Tile::EXIT_BRANCH);
+            }
             release(entities);
         }
         EXPECT_LT(regenerations, 50) << "floor " << floor;
+        const bool branchFloor = floor == 1 || floor == 4 || floor == 7;
+        EXPECT_EQ(branchEntrances > 90, branchFloor) << "floor " << floor << ": " << branchEntrances;
     }
     Log::reportingLevel = previousLevel;
 }
@@ -386,6 +397,88 @@ TEST_F(MainLineFloorTest, SameSeedSameFloorOnAnyThread)
         EXPECT_NE(here, hashOf(floor, 12)) << floor;
     }
     Log::reportingLevel = previousLevel;
+}
+
+} // namespace
+
+namespace {
+
+// Traps near the start (2, 5), the goal (30, 5) and the branch entrance (18, 2) of a three-room floor.
+TEST_F(MainLineFloorTest, TrapsThatWouldHurtArrivingPlayersAreRemoved)
+{
+    struct Case {
+        const char* name;
+        EntityType type;
+        int x, y; // tile
+        bool dead;
+    };
+    const Case cases[] = { { "saw in the start room", EntityType::SAW_BLADE, 8, 2, true },
+        { "axe in the goal room", EntityType::PENDULUM_AXE, 26, 6, true },
+        { "saw in the middle room", EntityType::FIRE_SPINNER, 16, 3, false },
+        { "spikes two from the goal", EntityType::SPIKES, 28, 7, true },
+        { "spikes three from the goal", EntityType::SPIKES, 27, 5, false },
+        { "spike trap beside the start", EntityType::SPIKE_TRAP, 3, 6, true },
+        { "spike trap two from the start", EntityType::SPIKE_TRAP, 4, 5, false },
+        { "spikes below the branch entrance", EntityType::SPIKES, 20, 3, true },
+        { "spikes two rows below the branch entrance", EntityType::SPIKES, 18, 4, false },
+        { "dart trap aimed along the start row", EntityType::DART_TRAP, 5, 5, true },
+        { "dart trap further along", EntityType::DART_TRAP, 6, 5, false },
+        { "dart trap on another row", EntityType::DART_TRAP, 4, 4, false } };
+    Level level(3, 1, 12, 8, ACT_ONE);
+    level.entrances = { { 2, 5 } };
+    level.exitX = 30;
+    level.exitY = 5;
+    level.branchExitX = 18;
+    level.branchExitY = 2;
+    LevelGenerator::EntityList entities;
+    level.setEntities(&entities);
+    std::vector<std::shared_ptr<Entity>> made;
+    for (const Case& c : cases) {
+        std::shared_ptr<Entity> entity = std::make_shared<TestEntity>(c.type, c.x * 16.f, c.y * 16.f);
+        level.addEntity(entity);
+        made.push_back(entity);
+    }
+    std::shared_ptr<Entity> door = std::make_shared<TestEntity>(EntityType::FALLING_DOOR, 100.f, 16.f);
+    door->uid = "door";
+    std::shared_ptr<Entity> doorTrap = std::make_shared<TestEntity>(EntityType::FALLING_DOOR_TRAP, 30 * 16.f, 5 * 16.f);
+    doorTrap->links.push_back("door");
+    level.addEntity(door);
+    level.addEntity(doorTrap);
+
+    LevelGenerator().clearStartAndGoalSurroundings(level);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(made[i]->dead, cases[i].dead) << cases[i].name;
+    }
+    EXPECT_TRUE(doorTrap->dead);
+    EXPECT_TRUE(door->dead);
+    release(entities);
+}
+
+// A boulder on the start tile moves 10 pixels to the free side, or goes when walls stand on both sides.
+TEST_F(MainLineFloorTest, BoulderOnTheStartMovesToTheFreeSide)
+{
+    struct Case {
+        bool wallLeft;
+        bool wallRight;
+        float moved; // 0: gone
+    };
+    for (const Case c : { Case { true, false, 10.f }, Case { false, true, -10.f }, Case { true, true, 0.f } }) {
+        Level level(1, 1, 12, 8, ACT_ONE);
+        level.getTile(4, 5)->type = c.wallLeft ? Tile::SOLID : Tile::EMPTY;
+        level.getTile(6, 5)->type = c.wallRight ? Tile::SOLID : Tile::EMPTY;
+        level.generateAllCollisionFlags();
+        level.entrances = { { 5, 5 } };
+        LevelGenerator::EntityList entities;
+        level.setEntities(&entities);
+        std::shared_ptr<Entity> boulder = std::make_shared<TestEntity>(EntityType::BOULDER, 5 * 16.f, 5 * 16.f);
+        level.addEntity(boulder);
+        LevelGenerator().clearStartAndGoalSurroundings(level);
+        EXPECT_EQ(boulder->dead, c.moved == 0.f);
+        if (c.moved != 0.f) {
+            EXPECT_FLOAT_EQ(boulder->x, 5 * 16.f + c.moved);
+        }
+        release(entities);
+    }
 }
 
 } // namespace
