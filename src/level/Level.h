@@ -467,6 +467,10 @@ public:
     int markerX = -1;
     int markerY = -1;
     bool isTutorial = false;
+    // ---- Tile entities ----
+    // The entrance doodad made from the entrance marker (the last one in scan order); null until then.
+    std::shared_ptr<Entity> entranceDoodad;
+    // ---- end of tile entities ----
     bool cumulativeCombatTextDamage = false;
     std::uint32_t frameCounter = 0;
     // Fluid amounts, row-major, fluidWidth x fluidHeight; 100 = full.

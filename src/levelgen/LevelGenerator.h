@@ -138,6 +138,7 @@ public:
         float x = 0.f; // pixels; for a shrine its foot point (the bottom centre)
         float y = 0.f;
         int32_t argument = 0; // kind-specific: shrine god, shop type, doodad type, boss choice, fairy act, ...
+        bool flag = false; // a shop's side: its keeper stands to the right
         bool made = false; // the kind table gave an entity
     };
     std::vector<Placement> placements;
