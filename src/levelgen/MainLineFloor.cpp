@@ -754,10 +754,9 @@ std::unique_ptr<Level> LevelGenerator::generateLevel(
         // 18. Population.
         LOG(L_DEBUG) << "Gen: Enemies...";
         const int champions = addRandomEnemies(*level, act);
-        // Population seam: the tile entities (addTileEntities) join here once they are built.
+        addTileEntities(*level);
         generateShrines(*level, 1 + randomInt() % 2 + (act == 1 ? 1 : 0) + (act == 2 ? 2 : 0));
-        // Population seam: the treasure (generateTreasure with the champion count) joins here once it is built.
-        (void)champions;
+        generateTreasure(*level, champions);
         clearStartAndGoalSurroundings(*level);
         if (database != nullptr && database->isRecordingRoomFrequencies()) {
             database->printRoomFrequencies();

@@ -356,7 +356,7 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
                 ++branchEntrances;
                 const int column = level->branchExitX % level->roomWidth;
                 EXPECT_TRUE(column >= 2 && column <= level->roomWidth - 3) << "floor " << floor << " seed " << s;
-                EXPECT_EQ(level->getTile(level->branchExitX, level->branchExitY)->exitKind, Tile::EXIT_BRANCH);
+                EXPECT_EQ(level->getTile(level->branchExitX, level->branchExitY)->type, Tile::EXIT);
             }
             release(entities);
         }
