@@ -467,6 +467,10 @@ public:
     int markerX = -1;
     int markerY = -1;
     bool isTutorial = false;
+    // ---- Tile entities ----
+    // The entrance doodad made from the entrance marker (the last one in scan order); null until then.
+    std::shared_ptr<Entity> entranceDoodad;
+    // ---- end of tile entities ----
     bool cumulativeCombatTextDamage = false;
     std::uint32_t frameCounter = 0;
     // Fluid amounts, row-major, fluidWidth x fluidHeight; 100 = full.
@@ -556,6 +560,8 @@ public:
     bool isServerSide = false;
     float gravity = 0.16f;
     bool hardMode = false;
+    // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
+    class ItemGenerator* itemGenerator = nullptr;
     // Fog of war: (width + 3) columns of (height + 3) entries.
     std::vector<std::vector<std::int32_t>> fogDarkness;
     std::vector<std::vector<std::uint8_t>> fogComputed;

@@ -2,6 +2,8 @@
 
 #include "entity/EntityType.h"
 
+#include <SFML/System/Vector2.hpp>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,9 +58,128 @@ public:
     // ---- end of state and floor dispatch ----
 
     // ---- Main-line floors, start, goal and branch entrance ----
+    // The cells of a floor while it is laid out: each cell's room-type bits (exits and flags, Room::BIT_...)
+    // and whether it was made a secret room. Column-major; a cell is linked when it has an exit.
+    struct RoomLayout {
+        RoomLayout(int columns, int rows);
+        int width;
+        int height;
+        std::vector<int> types;
+        std::vector<bool> secret;
+        bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+        int& type(int x, int y) { return types[static_cast<std::size_t>(x * height + y)]; }
+        int type(int x, int y) const { return types[static_cast<std::size_t>(x * height + y)]; }
+        // Has at least one of the four exits (the flags alone do not link a cell).
+        bool linked(int x, int y) const { return inside(x, y) && (type(x, y) & 15) != 0; }
+        // Opens the exit of (x, y) towards the neighbour (dx, dy) and the opposite exit on the neighbour.
+        void link(int x, int y, int dx, int dy);
+    };
+    // The cells in which the main path and the side rooms may lie, and the floor's start and goal cells.
+    struct LayoutArea {
+        int xOff = 0;
+        int yOff = 0;
+        int aw = 8;
+        int ah = 5;
+        sf::Vector2i start { -1, -1 };
+        sf::Vector2i goal { -1, -1 };
+    };
+
+    // How many times a main-line floor is laid out again (a new seed each time) before the last attempt is
+    // kept as it is: the exit search gives up after 5,000 tiles, so a floor it rejects may still be sound.
+    static constexpr int32_t MAX_LEVEL_ATTEMPTS = 40;
+    // A main-line floor (0 to 8) of act 0 to 2 from the seed, its entities appended to the list; never null.
+    std::unique_ptr<Level> generateLevel(EntityList& entities, int32_t floor, int32_t act, int32_t levelSeed);
+    // Step 1 of a floor: the grid width and the active area with its start and goal for the act and floor.
+    LayoutArea chooseLayoutArea(int32_t floor, int32_t act, int& columns);
+    // The main path, a random walk from the start to the goal inside the area, linked into the layout;
+    // the number of rooms on it, or 0 when the walk found no way (nothing is linked then).
+    int layMainPath(RoomLayout& layout, const LayoutArea& area, int32_t act, int32_t floor);
+    // Grows side rooms and loops off the linked cells inside the area; the new room count.
+    int addSideRooms(RoomLayout& layout, const LayoutArea& area, int32_t act, int32_t floor, int rooms);
+    // One shop room beside a linked cell (its cell, or (-1, -1) when every cell is linked).
+    sf::Vector2i addShopRoom(RoomLayout& layout);
+    // One treasure room beside a linked non-shop cell, searched near the goal; (-1, -1) when none fits.
+    sf::Vector2i addTreasureRoom(RoomLayout& layout, sf::Vector2i goal);
+    // Up to count secret rooms, each beside a linked cell that has no exit towards it; in the order made.
+    std::vector<sf::Vector2i> addSecretRooms(RoomLayout& layout, int count);
+    // Up to count book-pedestal rooms of the kinds the act's rooms hold, never at the start or goal cell.
+    void addSpellbookRooms(RoomLayout& layout, int32_t act, int count, sf::Vector2i start, sf::Vector2i goal);
+    // Makes the level's outermost tiles solid on the sides its type keeps closed.
+    void solidifyLevelBorder(Level& level, int32_t levelType);
+
+    // The start (first entrance) in the start room and the exit in the goal room, each on free ground.
+    void addStartAndGoal(Level& level, int startRoomX, int startRoomY, int goalRoomX, int goalRoomY);
+    // A second exit, into the branch area, on free ground away from the start and the goal.
+    void addBranchGoal(Level& level);
+    // Closes the open sides of every secret room with breakable walls.
+    void sealOffSecretRooms(Level& level, const std::vector<sf::Vector2i>& secretRooms);
+    // Clears the mushroom pieces that would cover the tile (columns and rows below 1 are left alone).
+    static void removeMushrooms(Level& level, int x, int y);
+    // Removes the traps that would hurt players at the start, the goal or the branch entrance.
+    void clearStartAndGoalSurroundings(Level& level);
+
+    // What the last generateLevel call went through: the floors laid out again, and the template cells whose
+    // room type the world has no room for.
+    int32_t lastRegenerations = 0;
+    int32_t lastMissingRooms = 0;
+    // The accepted floor's rooms: on the main path, in all (path and side rooms), and the side-room limit.
+    int32_t lastPathRooms = 0;
+    int32_t lastRooms = 0;
+    int32_t lastMaxRooms = 0;
     // ---- end of main-line floors ----
 
     // ---- Population: enemies, bosses, tile entities, shrines, treasure ----
+    // What the population steps asked the kind table for, in order: every monster, boss, companion, shrine,
+    // chest replacement, crate and world object, whether or not its class is built yet (a kind that is not
+    // built logs its WARNING and gives null, but the request stands). addRandomEnemies, the first population
+    // step of a floor, starts a new list; the later steps append to it.
+    struct Placement {
+        EntityType type = EntityType::PLAYER;
+        float x = 0.f; // pixels; for a shrine its foot point (the bottom centre)
+        float y = 0.f;
+        int32_t argument = 0; // kind-specific: shrine god, shop type, doodad type, boss choice, fairy act, ...
+        bool flag = false; // a shop's side: its keeper stands to the right
+        bool made = false; // the kind table gave an entity
+    };
+    std::vector<Placement> placements;
+    // The number of placements of a kind in the list.
+    int countPlacements(EntityType type) const;
+
+    // Fills a laid-out floor with monsters, room by room within each room's budget; places the boss in the
+    // boss cell, sometimes a thief, in hard mode at most one champion, and wisps for a cursed party. Gives the
+    // number of champions placed (0 or 1).
+    int addRandomEnemies(Level& level, int levelType);
+    // Makes one monster of a kind standing at the tile and adds it to the level; null for a kind the
+    // population never places or whose class is not built yet (still recorded in placements when listed).
+    std::shared_ptr<Entity> spawnEnemy(Level& level, EntityType kind, int column, int row);
+    // Puts the floor's boss on a two-by-two standing place of the cell (a random free tile when there is none),
+    // choosing a boss of the act not yet met in the run while any is left, and records it in spawnedBosses.
+    void addBoss(Level& level, int cellX, int cellY);
+    // Turns the shop, entrance and exit marker tiles into their entities; a branch exit tile then reads
+    // exit kind 3. Run once per level, after its tiles are final.
+    void addTileEntities(Level& level);
+    // Places at most min(count, 5) shrines on free standing places away from the entrance and exit, each of a
+    // god not yet on this floor, preferring the gods placed least often in the run.
+    void generateShrines(Level& level, int count);
+    // Thins the room-placed chests to max(3 - champions, 1), perhaps turning one removed chest into a mimic and
+    // one kept chest into the act's fairy cage, then scatters crates (with poltergeists and rats by act).
+    void generateTreasure(Level& level, int champions);
+
+    // The tiles no monster may take (under boulders, along saw-blade paths, in pendulum-axe swings).
+    std::set<std::pair<int, int>> collectBlockedTiles(Level& level);
+    // A uniform index in 0 .. bound - 1 from rng (0 for a bound of 0 or less, without drawing).
+    int randomIndex(int bound);
+    // Fisher-Yates over rng.
+    template <class T> void shuffle(std::vector<T>& values)
+    {
+        for (int i = static_cast<int>(values.size()) - 1; i > 0; --i)
+            std::swap(values[static_cast<size_t>(i)], values[static_cast<size_t>(randomIndex(i + 1))]);
+    }
+    // Makes a kind at a position through the kind table with the given argument, records the request and
+    // adds what was made to the level. Null when the class is not built yet (WARNING once per kind and
+    // generator) or the kind has no line.
+    std::shared_ptr<Entity> makeKind(Level& level, EntityType type, float x, float y, int32_t argument = 0);
+    std::set<EntityType> warnedKinds;
     // ---- end of population ----
 
     RoomDatabase* roomDatabase = nullptr; // not owned; null: the built-in world

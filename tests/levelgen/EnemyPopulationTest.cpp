@@ -1,0 +1,138 @@
+#include "PopulationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// Monsters of the walk itself: not the boss, its companions, the thief or a cursed party's wisps.
+bool isRoomMonster(const LevelGenerator::Placement& p)
+{
+    return !isBossType(p.type) && p.type != EntityType::CRAWLER && p.type != EntityType::THIEF
+        && !(p.type == EntityType::WISP && p.argument == 2);
+}
+
+struct PopulationCase {
+    const char* name;
+    int levelType;
+    int floor;
+    int startColumns; // the half sizes of the box round the entrance that stays free
+    int startRows;
+    int cellHeight; // with 10 rows no tile lies far enough from the start for a thief
+};
+
+class EnemyPopulationTest : public ::testing::TestWithParam<PopulationCase> { };
+
+TEST_P(EnemyPopulationTest, RoomsStayWithinBudgetAndOutOfTheStartBoxAndTheBossCell)
+{
+    const PopulationCase& c = GetParam();
+    int thiefFloors = 0;
+    for (uint32_t seed = 1; seed <= 15; ++seed) {
+        PopulationFloor f = makePopulationFloor(c.levelType, c.floor, 4, 16, c.cellHeight);
+        f.room(1)->isShopRoom = seed % 2 == 0; // no monster ever stands in a shop
+        LevelGenerator gen;
+        gen.seed(seed);
+        EXPECT_EQ(gen.addRandomEnemies(*f.level, c.levelType), 0); // nothing is a champion outside hard mode
+
+        const int rw = f.level->roomWidth;
+        const sf::Vector2i start = f.level->entrances.front();
+        std::map<int, std::vector<float>> weightsByCell;
+        for (const auto& p : gen.placements) {
+            if (!isRoomMonster(p))
+                continue;
+            const sf::Vector2i tile = placementTile(p);
+            const int cell = tile.x / rw;
+            EXPECT_FALSE(std::abs(tile.x - start.x) <= c.startColumns && std::abs(tile.y - start.y) <= c.startRows)
+                << "seed " << seed << " kind " << static_cast<int>(p.type) << " at " << tile.x << ", " << tile.y;
+            EXPECT_NE(cell, f.level->bossRoomX) << "seed " << seed;
+            if (f.room(1)->isShopRoom) {
+                EXPECT_NE(cell, 1) << "seed " << seed;
+            }
+            if (p.type != EntityType::MINNOW || weightsByCell[cell].empty())
+                weightsByCell[cell].push_back(Monster::getSpawnWeight(p.type));
+        }
+        // Each room stops as soon as its budget is reached: without its last monster it was below budget.
+        for (const auto& [cell, weights] : weightsByCell) {
+            float spent = 0.f;
+            for (float weight : weights)
+                spent += weight;
+            const float budget = f.room(cell)->getMonsterBudget(static_cast<unsigned>(c.floor), false, false);
+            EXPECT_LT(spent - weights.back(), budget) << "seed " << seed << " cell " << cell;
+        }
+        const int bosses = static_cast<int>(std::count_if(
+            gen.placements.begin(), gen.placements.end(), [](const auto& p) { return isBossType(p.type); }));
+        EXPECT_EQ(bosses, 1) << "seed " << seed;
+        const int thieves = gen.countPlacements(EntityType::THIEF);
+        EXPECT_LE(thieves, 1);
+        EXPECT_EQ(gen.thievesSpawned, thieves);
+        if (c.floor == 0 || c.cellHeight <= 10) {
+            EXPECT_EQ(thieves, 0);
+        }
+        thiefFloors += thieves;
+    }
+    if (c.floor > 0 && c.cellHeight > 10) {
+        EXPECT_GT(thiefFloors, 0) << "a thief turns up on some later floors";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Population, EnemyPopulationTest,
+    ::testing::Values(PopulationCase { "FirstActFirstFloor", 0, 0, 6, 6, 20 },
+        PopulationCase { "FirstActLaterFloor", 0, 2, 6, 6, 20 }, PopulationCase { "LowCaves", 0, 2, 6, 6, 10 },
+        PopulationCase { "SecondAct", 1, 4, 6, 6, 20 }, PopulationCase { "ThirdAct", 2, 8, 10, 7, 20 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnemyPopulation, SameSeedSamePopulation)
+{
+    auto run = [](uint32_t seed) {
+        PopulationFloor f = makePopulationFloor(0, 2);
+        LevelGenerator gen;
+        gen.seed(seed);
+        gen.addRandomEnemies(*f.level, 0);
+        std::vector<std::tuple<int, float, float, int>> out;
+        for (const auto& p : gen.placements)
+            out.emplace_back(static_cast<int>(p.type), p.x, p.y, p.argument);
+        return out;
+    };
+    EXPECT_EQ(run(7), run(7));
+    EXPECT_FALSE(run(7).empty());
+    EXPECT_NE(run(7), run(8));
+}
+
+TEST(EnemyPopulation, BookPedestalRoomsAndRoomsWithoutExitsStayEmpty)
+{
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        PopulationFloor f = makePopulationFloor(0, 4);
+        f.room(1)->isBookPedestalRoom = true;
+        f.room(2)->roomType = 0;
+        LevelGenerator gen;
+        gen.seed(seed);
+        gen.addRandomEnemies(*f.level, 0);
+        for (const auto& p : gen.placements) {
+            if (isRoomMonster(p)) {
+                const int cell = placementTile(p).x / f.level->roomWidth;
+                EXPECT_TRUE(cell != 1 && cell != 2) << "seed " << seed << " cell " << cell;
+            }
+        }
+    }
+}
+
+TEST(EnemyPopulation, CursedPartyBringsWispsBeyondTheRightEdge)
+{
+    for (bool cursed : { false, true }) {
+        PopulationFloor f = makePopulationFloor(0, 1);
+        LevelGenerator gen;
+        gen.seed(3);
+        gen.anyPlayerWispCursed = cursed;
+        gen.addRandomEnemies(*f.level, 0);
+        int beyond = 0;
+        for (const auto& p : gen.placements)
+            if (p.type == EntityType::WISP && p.x >= static_cast<float>(f.level->width * 16))
+                ++beyond;
+        // One room row: k = 0 for every cell, one wisp a room width right of the edge per cell.
+        EXPECT_EQ(beyond, cursed ? f.level->roomsX : 0);
+    }
+}
+
+} // namespace
