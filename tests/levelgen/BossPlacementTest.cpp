@@ -142,3 +142,27 @@ TEST(BossPlacement, OffsetsFromTheStandingTile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BossPlacement, WormWithNowhereForItsCrawlersKeepsThemAtItsSide)
+{
+    // Everything solid but a closed two-tile shaft in the boss cell: no standing place and no crawler place.
+    PopulationFloor f = makePopulationFloor(0, 2, 2, 12, 8);
+    for (int x = 0; x < f.level->width; ++x) {
+        for (int y = 0; y < f.level->height; ++y)
+            f.level->getTile(x, y)->type = (x == 17 && (y == 3 || y == 4)) ? Tile::EMPTY : Tile::SOLID;
+    }
+    f.level->generateAllCollisionFlags();
+    LevelGenerator gen;
+    gen.seed(2);
+    gen.spawnedBosses = { EntityType::BOSS_GOBLIN, EntityType::BOSS_DRAGON };
+    gen.addBoss(*f.level, 1, 0);
+    ASSERT_EQ(gen.countPlacements(EntityType::BOSS_WORM), 1);
+    EXPECT_EQ(gen.countPlacements(EntityType::CRAWLER), 5);
+    for (const auto& p : gen.placements) {
+        EXPECT_EQ(placementTile(p).x, 17);
+    }
+}
+
+} // namespace

@@ -1,7 +1,10 @@
 #include "PopulationFixture.h"
 
+#include "entity/EntityFactory.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -132,6 +135,86 @@ TEST(EnemyPopulation, CursedPartyBringsWispsBeyondTheRightEdge)
                 ++beyond;
         // One room row: k = 0 for every cell, one wisp a room width right of the edge per cell.
         EXPECT_EQ(beyond, cursed ? f.level->roomsX : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A creature that accepts any champion level: stands in for the first act's ground kinds.
+template <EntityType Kind> class ChampionTestMonster : public Monster {
+public:
+    explicit ChampionTestMonster(const EntityFactory::Making& making)
+        : Monster(making.x, making.y, Kind, 14.f, 14.f)
+    {
+    }
+    bool setChampion(int level) override
+    {
+        championLevel = level;
+        return true;
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
+};
+
+template <EntityType Kind> std::shared_ptr<Entity> makeChampionTestMonster(const EntityFactory::Making& making)
+{
+    return std::make_shared<ChampionTestMonster<Kind>>(making);
+}
+
+// Puts the stand-ins into the kind table for the test and the real lines back afterwards.
+class HardModeChampions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (EntityType kind : KINDS)
+            saved.push_back(EntityFactory::getKind(kind));
+        EntityFactory::KindLine goblin = saved[0];
+        goblin.make = &makeChampionTestMonster<EntityType::GOBLIN>;
+        EntityFactory::KindLine slime = saved[1];
+        slime.make = &makeChampionTestMonster<EntityType::SLIME>;
+        EntityFactory::registerKind(EntityType::GOBLIN, goblin);
+        EntityFactory::registerKind(EntityType::SLIME, slime);
+    }
+    void TearDown() override
+    {
+        for (size_t i = 0; i < KINDS.size(); ++i)
+            EntityFactory::registerKind(KINDS[i], saved[i]);
+    }
+    static constexpr std::array<EntityType, 2> KINDS { EntityType::GOBLIN, EntityType::SLIME };
+    std::vector<EntityFactory::KindLine> saved;
+};
+
+TEST_F(HardModeChampions, OnePerFloorAndNoKindTwiceInARun)
+{
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        LevelGenerator gen;
+        gen.seed(seed);
+        int total = 0;
+        for (int floor = 0; floor < 4; ++floor) {
+            PopulationFloor f = makePopulationFloor(0, 2);
+            f.level->hardMode = true;
+            const int champions = gen.addRandomEnemies(*f.level, 0);
+            EXPECT_LE(champions, 1);
+            int marked = 0;
+            for (const auto& entity : f.entities) {
+                const auto* monster = dynamic_cast<const Monster*>(entity.get());
+                if (monster != nullptr && monster->championLevel > 0)
+                    ++marked;
+            }
+            EXPECT_EQ(marked, champions);
+            if (floor < 2) {
+                EXPECT_EQ(champions, 1) << "an unused kind is still on hand";
+            }
+            total += champions;
+        }
+        EXPECT_EQ(total, 2) << "goblins and slimes: one champion each in the run";
+        EXPECT_EQ(gen.monsterTypeCounts[EntityType::GOBLIN], 1);
+        EXPECT_EQ(gen.monsterTypeCounts[EntityType::SLIME], 1);
     }
 }
 
