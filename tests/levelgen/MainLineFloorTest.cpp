@@ -367,6 +367,28 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
     Log::reportingLevel = previousLevel;
 }
 
+// One generator through a run's nine main-line floors: every floor gets a boss, and no boss comes back while the
+// act still has one that was not met (three floors, three bosses per act).
+TEST_F(MainLineFloorTest, ARunMeetsEveryBossOfAnActBeforeAnyRepeats)
+{
+    const int previousLevel = Log::reportingLevel;
+    Log::reportingLevel = L_ERROR;
+    for (uint32_t s = 1; s <= 20; ++s) {
+        LevelGenerator generator;
+        generator.roomDatabase = &world();
+        generator.seed(s);
+        for (int32_t floor = 0; floor <= 8; ++floor) {
+            const size_t before = generator.spawnedBosses.size();
+            LevelGenerator::EntityList entities;
+            const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(generator.spawnedBosses.size(), before + 1) << "run " << s << " floor " << floor;
+            release(entities);
+        }
+    }
+    Log::reportingLevel = previousLevel;
+}
+
 // The same seed gives the same floor, also on another thread whose shared generator was used meanwhile.
 TEST_F(MainLineFloorTest, SameSeedSameFloorOnAnyThread)
 {
