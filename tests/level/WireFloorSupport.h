@@ -40,7 +40,7 @@ inline const std::vector<ActFloor>& actFloors()
     return floors;
 }
 
-// The cell size (tiles) of every act, from the act specifications of a rooms file (normally the built-in
+// The cell size (tiles) of every act, from the act sizes of a rooms file (normally the built-in
 // one, data/rooms.json); empty when the file is missing.
 inline std::vector<std::pair<int, int>> actCellSizes(const std::filesystem::path& roomsFile)
 {

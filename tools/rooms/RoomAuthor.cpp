@@ -80,14 +80,14 @@ AuthoredWorld authorWorld(const std::string& inputText)
     if (input.HasParseError() || !input.IsObject() || !input.HasMember("act_specifications")
         || !input["act_specifications"].IsArray()
         || input["act_specifications"].Size() != static_cast<rapidjson::SizeType>(RoomDatabase::ACT_COUNT)) {
-        world.problems.push_back("the input is not a rooms file with 12 act specifications");
+        world.problems.push_back("the input is not a rooms file with 12 act sizes");
         return world;
     }
     std::vector<std::pair<int, int>> sizes;
     for (const rapidjson::Value& act : input["act_specifications"].GetArray()) {
         if (!act.IsObject() || !act.HasMember("width") || !act.HasMember("height") || !act["width"].IsInt()
             || !act["height"].IsInt()) {
-            world.problems.push_back("an act specification has no width and height");
+            world.problems.push_back("an act size entry has no width and height");
             return world;
         }
         sizes.emplace_back(act["width"].GetInt(), act["height"].GetInt());
