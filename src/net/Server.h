@@ -240,6 +240,8 @@ private:
     void makeClientRecords();
     // Sends a message outside any channel: to the tap, over Steam (port 0 in Steam mode) or as a datagram.
     void sendRaw(const Message& message, const NetSender& to, int32_t delivery);
+    // "SV_CONNECT_REJECT" with the reason, outside any channel (delivery as sendRaw).
+    void sendConnectReject(const NetSender& to, const std::string& reason, int32_t delivery);
     void sendToSlot(int32_t slot, Message& message);
     int32_t findSlot(const NetSender& sender) const;
     void dispatch(int32_t slot, Message& message, const NetSender& sender);

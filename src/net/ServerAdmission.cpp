@@ -116,12 +116,9 @@ void Server::onClientBeginAuthentication(uint64_t remoteSteamId, uint64_t stated
         return;
     }
 
-    Message message(16384);
-    message.writeBits(SV_CONNECT_REJECT, 8);
-    message.writeString("That game has already started.");
     NetSender to;
     to.steamId = remoteSteamId;
-    sendRaw(message, to, 2);
+    sendConnectReject(to, "That game has already started.", 2);
 }
 
 void Server::onClientBeginAuthentication(const sf::IpAddress& address, uint16_t port)
@@ -177,13 +174,10 @@ void Server::onClientBeginAuthentication(const sf::IpAddress& address, uint16_t 
         return;
     }
 
-    Message message(16384);
-    message.writeBits(SV_CONNECT_REJECT, 8);
-    message.writeString("That game has already started.");
     NetSender to;
     to.address = address;
     to.udpPort = port;
-    sendRaw(message, to, 1);
+    sendConnectReject(to, "That game has already started.", 1);
 }
 
 void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)

@@ -295,17 +295,19 @@ void Server::onTestPacket(Message& message)
 void Server::reject(uint64_t steamId, const sf::IpAddress& address, uint16_t port, const std::string& reason)
 {
     LOG(L_SERVER) << "Rejecting Client: " << reason;
-    Message message(16384);
-    message.writeBits(SV_CONNECT_REJECT, 8);
-    message.writeString(reason);
     NetSender to;
     to.steamId = steamId;
     to.address = address;
     to.udpPort = port;
-    if (!usingSteam || port != 0)
-        sendRaw(message, to, 1);
-    else
-        sendRaw(message, to, 2);
+    sendConnectReject(to, reason, !usingSteam || port != 0 ? 1 : 2);
+}
+
+void Server::sendConnectReject(const NetSender& to, const std::string& reason, int32_t delivery)
+{
+    Message message(16384);
+    message.writeBits(SV_CONNECT_REJECT, 8);
+    message.writeString(reason);
+    sendRaw(message, to, delivery);
 }
 
 bool Server::readTcpFrame(TcpConnection& connection, std::vector<uint8_t>& frame, bool& closed)
