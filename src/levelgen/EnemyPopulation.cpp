@@ -275,10 +275,20 @@ int LevelGenerator::addRandomEnemies(Level& level, int levelType)
             if (auto* monster = dynamic_cast<Monster*>(entity.get()))
                 monster->initSprites();
     LOG(L_INFO) << " - Complete.";
+    lastChampions = champions;
     return champions;
 }
 
 std::shared_ptr<Entity> LevelGenerator::spawnEnemy(Level& level, EntityType kind, int column, int row)
+{
+    const size_t first = placements.size();
+    std::shared_ptr<Entity> made = placeEnemy(level, kind, column, row);
+    for (size_t i = first; i < placements.size(); ++i)
+        placements[i].monster = true;
+    return made;
+}
+
+std::shared_ptr<Entity> LevelGenerator::placeEnemy(Level& level, EntityType kind, int column, int row)
 {
     const float px = static_cast<float>(column * 16);
     const float py = static_cast<float>(row * 16);

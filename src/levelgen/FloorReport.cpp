@@ -125,10 +125,14 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
     const int boxColumns = level.levelType == ACT_THREE ? 10 : 6;
     const int boxRows = level.levelType == ACT_THREE ? 7 : 6;
     int shrines = 0;
+    int chests = 0;
     if (level.getEntities() != nullptr) {
         for (const std::shared_ptr<Entity>& entity : *level.getEntities()) {
             if (entity->type == EntityType::SHRINE) {
                 ++shrines;
+            }
+            if (entity->type == EntityType::CHEST && !entity->dead) {
+                ++chests;
             }
             if (entity->isMonster && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
                 && std::abs(tileCoordinate(entity->y) - start.y) <= boxRows) {
@@ -136,14 +140,25 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             }
         }
     }
-    // The shrines asked for, made or not (a kind not built yet still leaves its request).
+    // The monsters and shrines asked for, made or not (a kind not built yet still leaves its request).
     std::set<int32_t> gods;
     int shrineRequests = 0;
+    bool requestInStartBox = false;
     for (const LevelGenerator::Placement& placement : generator.placements) {
         if (placement.type == EntityType::SHRINE) {
             ++shrineRequests;
             gods.insert(placement.argument);
         }
+        if (placement.monster && !placement.made && std::abs(tileCoordinate(placement.x) - start.x) <= boxColumns
+            && std::abs(tileCoordinate(placement.y) - start.y) <= boxRows) {
+            requestInStartBox = true;
+        }
+    }
+    if (requestInStartBox) {
+        problems.push_back("a monster was asked for in the start box");
+    }
+    if (chests > std::max(3 - generator.lastChampions, 1)) {
+        problems.push_back("more chests than the floor may keep");
     }
     if (std::max(shrines, shrineRequests) > 5) {
         problems.push_back("more than five shrines");

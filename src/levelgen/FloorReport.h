@@ -16,6 +16,7 @@ std::uint64_t hashFloor(const Level& level);
 // 'S' start, 'G' goal, 'B' branch entrance; over the tiles 'm' a monster, 'c' a chest, '&' a shrine.
 std::string drawFloor(const Level& level);
 // The rules every main-line floor keeps, each broken one as a sentence (empty: a sound floor): the goal is
-// reachable from the start, no monster stands in the start box, the rooms stay within the generator's limits
-// (read from its last* counters), at most five shrines, each of a different god.
+// reachable from the start, no monster stands (or was asked for) in the start box, the rooms stay within the
+// generator's limits (read from its last* counters), at most five shrines, each of a different god, and no more
+// chests than three less the floor's champions (at least one).
 std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, const Level& level);

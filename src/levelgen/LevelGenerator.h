@@ -140,6 +140,7 @@ public:
         int32_t argument = 0; // kind-specific: shrine god, shop type, doodad type, boss choice, fairy act, ...
         bool flag = false; // a shop's side: its keeper stands to the right
         bool made = false; // the kind table gave an entity
+        bool monster = false; // asked for by the monster population (spawnEnemy)
     };
     std::vector<Placement> placements;
     // The number of placements of a kind in the list.
@@ -152,6 +153,8 @@ public:
     // Makes one monster of a kind standing at the tile and adds it to the level; null for a kind the
     // population never places or whose class is not built yet (still recorded in placements when listed).
     std::shared_ptr<Entity> spawnEnemy(Level& level, EntityType kind, int column, int row);
+    // The champions the last addRandomEnemies call made (0 or 1).
+    int32_t lastChampions = 0;
     // Puts the floor's boss on a two-by-two standing place of the cell (a random free tile when there is none),
     // choosing a boss of the act not yet met in the run while any is left, and records it in spawnedBosses.
     void addBoss(Level& level, int cellX, int cellY);
@@ -179,6 +182,8 @@ public:
     // adds what was made to the level. Null when the class is not built yet (WARNING once per kind and
     // generator) or the kind has no line.
     std::shared_ptr<Entity> makeKind(Level& level, EntityType type, float x, float y, int32_t argument = 0);
+    // spawnEnemy's placing, one case per monster kind.
+    std::shared_ptr<Entity> placeEnemy(Level& level, EntityType kind, int column, int row);
     std::set<EntityType> warnedKinds;
     // ---- end of population ----
 

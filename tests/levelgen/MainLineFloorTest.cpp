@@ -1,3 +1,4 @@
+#include "PopulationFixture.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "entity/Entity.h"
@@ -365,6 +366,48 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
         EXPECT_EQ(branchEntrances > 90, branchFloor) << "floor " << floor << ": " << branchEntrances;
     }
     Log::reportingLevel = previousLevel;
+}
+
+// The sweep's checker on a sound floor spoiled by hand: one chest too many (three less the champions), and a
+// monster asked for beside the start whose kind is not made yet.
+TEST_F(MainLineFloorTest, TheFloorCheckSeesTooManyChestsAndRequestsInTheStartBox)
+{
+    const int previousLevel = Log::reportingLevel;
+    Log::reportingLevel = L_ERROR;
+    LevelGenerator generator;
+    generator.roomDatabase = &world();
+    generator.seed(3);
+    LevelGenerator::EntityList entities;
+    const std::unique_ptr<Level> level = generator.generateNextLevel(entities, 2);
+    Log::reportingLevel = previousLevel;
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(checkMainLineFloor(generator, *level).empty());
+    auto has = [&](const std::string& problem) {
+        const std::vector<std::string> problems = checkMainLineFloor(generator, *level);
+        return std::find(problems.begin(), problems.end(), problem) != problems.end();
+    };
+
+    for (int i = 0; i < 2; ++i) {
+        addMarker(*level, EntityType::CHEST, static_cast<float>(i * 16), 0.f);
+    }
+    generator.lastChampions = 1;
+    EXPECT_FALSE(has("more chests than the floor may keep"));
+    generator.lastChampions = 0;
+    addMarker(*level, EntityType::CHEST, 32.f, 0.f);
+    const std::shared_ptr<Entity> fourth = addMarker(*level, EntityType::CHEST, 48.f, 0.f);
+    EXPECT_TRUE(has("more chests than the floor may keep"));
+    fourth->dead = true;
+    EXPECT_FALSE(has("more chests than the floor may keep"));
+
+    const sf::Vector2i start = level->entrances.front();
+    LevelGenerator::Placement request;
+    request.type = EntityType::GOBLIN;
+    request.x = static_cast<float>(start.x * 16 + 16);
+    request.y = static_cast<float>(start.y * 16);
+    request.monster = true;
+    generator.placements.push_back(request);
+    EXPECT_TRUE(has("a monster was asked for in the start box"));
+    release(entities);
 }
 
 // One generator through a run's nine main-line floors: every floor gets a boss, and no boss comes back while the
