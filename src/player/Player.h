@@ -48,6 +48,30 @@ public:
     // A solid player whose skip-contact names the other clears it and ends the pair.
     bool collisionSkip(const std::shared_ptr<Entity>& other) override;
 
+    // ---- data model, construction and level binding ----
+    // ---- end of data model, construction and level binding ----
+
+    // ---- stats ----
+    // ---- end of stats ----
+
+    // ---- new character set-up, progression and skill bookkeeping ----
+    // ---- end of new character set-up, progression and skill bookkeeping ----
+
+    // ---- class appearance and drawing ----
+    // ---- end of class appearance and drawing ----
+
+    // ---- movement controls, jump controls, interaction and emotes ----
+    // ---- end of movement controls, jump controls, interaction and emotes ----
+
+    // ---- player step and movement physics ----
+    // ---- end of player step and movement physics ----
+
+    // ---- collision, contact, teleports and small services ----
+    // ---- end of collision, contact, teleports and small services ----
+
+    // ---- stealth, status visuals and light ----
+    // ---- end of stealth, status visuals and light ----
+
 protected:
     Player(float x, float y, std::uint8_t index)
         : Unit(x, EntityType::PLAYER, y, 8.f, 12.f)
