@@ -7,6 +7,7 @@ Weapon::Weapon(const std::string& attackScriptName, const std::string& weaponNam
     , attackScriptName(attackScriptName)
     , weaponName(weaponName)
 {
+    networked = true;
     collidesWithTiles = false;
     collidesWithEntities = false;
 }

@@ -1,7 +1,123 @@
 #include "player/Player.h"
 
+#include "base/Log.h"
+#include "base/Random.h"
+#include "character/PetDog.h"
 #include "combat/Grapple.h"
+#include "combat/Weapon.h"
+#include "items/Item.h"
 #include "level/Level.h"
+#include "progression/Stats.h"
+
+namespace {
+
+// The act of the levels between acts.
+constexpr std::int32_t LEVEL_TYPE_INTERMISSION = 9;
+// The background whose bearer suffers random chaos effects.
+constexpr std::uint8_t BACKGROUND_ACOLYTE_OF_CHAOS = 30;
+
+// Entering: the inventory and the fist weapon are bound to the player, the floor's rules applied and the dog
+// brought along or made.
+void enterLevel(Player& p, Level& newLevel)
+{
+    const std::shared_ptr<Player> self = std::static_pointer_cast<Player>(p.shared_from_this());
+    p.inventory.owner = self;
+    if (p.inventory.unarmedItem)
+        p.inventory.unarmedItem->owner = self;
+
+    if (p.unarmedWeapon)
+        p.unarmedWeapon->dead = true;
+    p.unarmedWeapon = std::make_shared<Weapon>("player-stab", "unarmed");
+    std::shared_ptr<Entity> weaponEntity = p.unarmedWeapon;
+    newLevel.addEntity(weaponEntity);
+    p.unarmedWeapon->setParent(self);
+    p.setCurrentWeapon(p.unarmedWeapon, nullptr);
+    p.unarmedWeapon->isClientSide = p.isClientSide;
+    p.unarmedWeapon->isServerSide = p.isServerSide;
+    // Each client keeps its own fist weapon.
+    if (p.isClientSide)
+        p.unarmedWeapon->networked = false;
+
+    if (!p.isOutOfPlay() && !p.isSkeleton) {
+        LOG(L_DEBUG) << "Player::setLevel"
+                     << ": NEW FLOOR:" << newLevel.floor << " NEW ACT:" << newLevel.levelType;
+        if (newLevel.levelType == LEVEL_TYPE_INTERMISSION) {
+            if (p.mortalCount != 0)
+                ++p.mortalFloors;
+            const int recorded = Stats::getInteger("mortality_floors");
+            LOG(L_DEBUG) << "\trecordedFloors: " << recorded << ", survivedWithMortalAttribute=" << p.mortalFloors;
+            Stats::setIntegerIfGreater("mortality_floors", p.mortalFloors);
+        }
+    }
+
+    if (newLevel.isIntermission) {
+        for (const auto& effect : p.statusEffects) {
+            if (!effect)
+                continue;
+            const bool kept = !effect->permanent
+                && (effect->type == STATUS_REGENERATION || effect->type == STATUS_POISONED
+                    || effect->type == STATUS_DEAD);
+            if (!kept)
+                effect->startOrEndEffect(false);
+        }
+        p.wallMeatAttempts = 5;
+    } else {
+        p.bonfireRestUsed = false;
+        p.wallMeatAttempts = 0;
+    }
+
+    if (p.petDog) {
+        p.petDog->setLevel(&newLevel);
+        p.petDog->x = p.x + p.width / 2.f - p.petDog->width / 2.f;
+        p.petDog->y = p.y + p.height / 2.f - p.petDog->height / 2.f;
+    } else if (p.playerClass == CLASS_RANGER) {
+        p.petDog = PetDog::make(p.getCenterX(), p.getCenterY());
+        if (p.petDog) {
+            std::shared_ptr<Entity> dogEntity = p.petDog;
+            newLevel.addEntity(dogEntity);
+            p.petDog->setOwner(self);
+        }
+    }
+    if (p.petDog) {
+        p.petDog->perks = p.perks;
+        p.petDog->updateStats(true);
+    }
+}
+
+// Leaving: every link into the old level goes.
+void leaveLevel(Player& p)
+{
+    p.stompHitUnits.clear();
+    p.telefragHitUnits.clear();
+    if (p.unarmedWeapon)
+        p.unarmedWeapon->dead = true;
+    p.unarmedWeapon.reset();
+    if (p.currentWeapon)
+        p.currentWeapon->dead = true;
+    p.currentWeapon.reset();
+    p.currentWeaponItem.reset();
+    p.touchingChest.reset();
+    p.itemsInReach.clear();
+    p.touchingShop.reset();
+    p.touchingFairy.reset();
+    p.carryablesInReach.clear();
+    p.touchingBonfire.reset();
+    p.touchingGrave.reset();
+    p.touchingTeleportal.reset();
+    p.touchingPortal.reset();
+    p.touchingSign.reset();
+    p.onHaystack = false;
+    p.touchingExit.reset();
+    p.heldSpell.reset();
+    p.heldSpell2.reset();
+    p.boppedUnit.reset();
+    p.castTarget.reset();
+    p.touchingThief.reset();
+    p.summons.clear();
+    p.pendingStatusEffects.clear();
+}
+
+} // namespace
 
 Player::Player(Level* level, float x, float y, std::int32_t playerClass, std::int32_t paletteIndex)
     : Unit(x, EntityType::PLAYER, y, 8.f, 12.f)
@@ -88,4 +204,80 @@ void Player::stepEmoteWheel()
 void Player::setLevel(Level* newLevel)
 {
     Unit::setLevel(newLevel);
+
+    showTransitionIndicator = false;
+    touchingSavePoint.reset();
+    checkpoint.reset();
+    platformRef.reset();
+
+    if (newLevel != nullptr)
+        enterLevel(*this, *newLevel);
+    else
+        leaveLevel(*this);
+
+    if (hidden) {
+        hidden = false;
+        actionsLocked = false;
+    }
+    grapple.reset();
+    onExitSteps = 0;
+    isHoldingLedge = false;
+    ledgeGrab = false;
+    isEnteringExit = false;
+    downedPressCount = 1;
+    if (isClientSide && isSpectatingWraith) {
+        // A spectator joins the next level as a skeleton.
+        LOG(L_CLIENT) << "Player::setLevel"
+                      << ": clientSide && isSpectatingWraith";
+        isSkeleton = true;
+        isSpectatingWraith = false;
+    }
+    bouldersUnderfoot.clear();
+    wallMeatSpots.clear();
+    levelEntryPosition = sf::Vector2f(x, y);
+    if (newLevel == nullptr || newLevel->isIntermission) {
+        chaosTimer = 0;
+        chaosCount = 0;
+    } else if (hasBackground(BACKGROUND_ACOLYTE_OF_CHAOS)) {
+        chaosTimer = randomInt() % 3001 + 600;
+        chaosCount = randomInt() % 8 + 5;
+    }
+}
+
+void Player::setCurrentWeapon(const std::shared_ptr<Weapon>& weapon, const std::shared_ptr<Item>& item)
+{
+    if (weapon == currentWeapon)
+        return;
+    const std::shared_ptr<Player> self = std::static_pointer_cast<Player>(shared_from_this());
+    if (weapon)
+        weapon->setParent(self);
+    const std::shared_ptr<Weapon> old = currentWeapon;
+    if (locallyControlled) {
+        if (weapon)
+            weapon->locallyControlled = true;
+        if (old && old->locallyControlled && old != unarmedWeapon)
+            old->dead = true;
+    } else if (isClientSide) {
+        if (weapon)
+            weapon->locallyControlled = true;
+        if (old) {
+            old->setSwingState(false, 0);
+            if (old != unarmedWeapon)
+                old->dead = true;
+        }
+        if (weapon)
+            weapon->setSwingState(false, 0);
+    }
+    if (weapon)
+        weapon->team = team;
+    currentWeapon = weapon;
+    currentWeaponItem = item;
+    if (weapon && weapon->keepsValue)
+        weapon->carriedValue = carriedWeaponValue;
+    else
+        carriedWeaponValue = 0.f;
+    if (weapon && weapon != unarmedWeapon && level != nullptr) {
+        std::shared_ptr<Entity> weaponEntity = weapon;
+        level->addEntity(weaponEntity);
+    }
 }
