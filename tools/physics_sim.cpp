@@ -181,9 +181,10 @@ bool parseBody(const std::string& text, BodyArgs& out)
 // A player of the simulation: its real step; drawing and entity contacts are not part of this tool.
 class SimPlayer : public Player {
 public:
-    SimPlayer(float x, float y, std::uint8_t index)
-        : Player(x, y, index)
+    SimPlayer(float x, float y, std::int32_t playerClass, std::uint8_t index)
+        : Player(nullptr, x, y, playerClass, 0)
     {
+        playerIndex = index;
     }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
@@ -602,8 +603,7 @@ int main(int argc, char** argv)
     std::vector<std::shared_ptr<SimPlayer>> players;
     for (std::size_t i = 0; i < options.players.size(); ++i) {
         const PlayerArgs& args = options.players[i];
-        auto player = std::make_shared<SimPlayer>(args.x, args.y, static_cast<std::uint8_t>(i));
-        player->hp = player->maxHp = 100.f;
+        auto player = std::make_shared<SimPlayer>(args.x, args.y, args.playerClass, static_cast<std::uint8_t>(i));
         player->onGround = false;
         player->controlsLocked = false;
         std::shared_ptr<Entity> added = player;

@@ -548,14 +548,17 @@ public:
     static constexpr float SAFE_LANDING_SPEED = 6.f;
     static constexpr float MAX_FALL_SPEED = 15.f;
 
-    // Movement state the physics keeps from step to step.
-    std::int32_t wallJumpCounter = 0; // 0 on ground or in fluid
+    // Shared with the jump and roll controls, which set them; the step counts and clears them.
     bool jumpEdgePrev = false; // the jump input of the previous step
     bool jumpEdge = false; // the jump input of this step
     bool jumped = false; // a jump is rising; cleared once vy >= 0
-    bool inFluidPrev = false;
     std::int32_t fluidSteps = 0; // steps in fluid, 0 out of it
     std::int32_t swimStrokeTimer = 0; // 44 after a swim stroke; counts down
+    std::int32_t rollCooldown = 0; // 10 after a roll starts; counts down
+
+    // Movement state the physics keeps from step to step.
+    std::int32_t wallJumpCounter = 0; // 0 on ground or in fluid
+    bool inFluidPrev = false;
     float ladderSlideDistance = 0.f; // pixels slid down a ladder since the last slide sound
     std::int32_t ladderFrame = 0; // the climb animation's frame of the previous step
     std::int32_t cursedPhaseHorizontalCount = 0;
@@ -568,7 +571,6 @@ public:
     std::int32_t sneakyCount = 0;
     std::int32_t wallPushTimer = 0; // 2 while walking into a wall; counts down
     bool footArmed = true; // a footstep may sound on the next step frame
-    std::int32_t rollCooldown = 0; // 10 after a roll starts; counts down
     std::int32_t rollSteps = 0; // steps of the roll under way
     // Contact state and velocities remembered at the end of the previous step.
     bool prevOnGround = false;

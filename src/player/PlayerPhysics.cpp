@@ -120,7 +120,7 @@ void Player::updateEntityFlags()
 {
     makesSplashes = !(debugFlying || perks.isStomping || perks.isRising || sprintTimer > 0 || incorporealFrames > 0
         || isSlowTeleporting);
-    visible = !(dead || isSlowTeleporting || isSpectatingWraith || phasing || isEnteringExit || debugFlying);
+    visible = !(hidden || dead || isSlowTeleporting || isSpectatingWraith || phasing || isEnteringExit || debugFlying);
     collidesWithTiles = !(phasing || isSlowTeleporting || isSpectatingWraith || isGrabbed || debugFlying);
 }
 
@@ -548,9 +548,19 @@ void Player::landHard(int damage)
 {
     if (hasBackground(NIMBLE_BACKGROUND))
         damage /= 2;
-    // The safe-landing perk, the stomp's impact and the roll's own start belong to the controls and perks;
-    // a roll under way still softens the fall.
-    if (!isSkeleton && (isRolling || (perks.canRoll && (heldLeft || heldRight)))) {
+    // With the safe-landing perk the fall does no harm. (A client's copy leaves the landing effect to the
+    // server; the stomp's impact belongs to the stomp.)
+    if (perks.safeLanding) {
+        if (!isClientSide)
+            playLocalSound("player/land1.wav");
+        return;
+    }
+    // A stomp lands with its own impact (the stomp control's) instead of a fall.
+    if (perks.isStomping)
+        return;
+    // The roll perk with a direction held turns the landing into a roll, which takes most of the fall.
+    if (!isSkeleton && perks.canRoll && (heldLeft || heldRight)) {
+        // The roll control starts the roll proper (its sound and cooldown); the landing only sets it going.
         isRolling = true;
         const int softened = static_cast<int>(std::floor(static_cast<float>(damage) * 0.7f)) - 5;
         if (softened > 0 && !onHaystack) {
@@ -641,9 +651,8 @@ void Player::stepLanding()
 void Player::stepWallSlide()
 {
     touchingWall = false;
-    if (isSkeleton || !(perks.canWallJump || grabWallsCount > 0) || onGround || inWater
-        || !(hitWallLeft || hitWallRight) || isAttacking || isCasting || perks.isStomping || perks.isRising
-        || level == nullptr)
+    if (isSkeleton || !(perks.wallJump || grabWallsCount > 0) || onGround || inWater || !(hitWallLeft || hitWallRight)
+        || isAttacking || isCasting || perks.isStomping || perks.isRising || level == nullptr)
         return;
     const float sideX = hitWallLeft ? x - 1.f : x + width + 1.f;
     const float feet = y + height - 1.f;
@@ -655,7 +664,7 @@ void Player::stepWallSlide()
     const bool intoWall = hitWallLeft ? vx < 0.f || heldLeft : vx > 0.f || heldRight;
     if (cursedGrabWallsCount > 0 && level->isWorldPointSolid(sideX, y - 1.f) && intoWall) {
         x += hitWallLeft ? 3.f : -3.f;
-    } else if (perks.canWallJump) {
+    } else if (perks.wallJump) {
         vy = grabWallsCount > 0 ? 0.f : vy * 0.8f;
     } else {
         vy *= grabWallsCount > 0 ? 0.6f : 0.8f;

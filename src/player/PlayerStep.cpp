@@ -5,6 +5,8 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "combat/Grapple.h"
+#include "combat/Weapon.h"
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "resources/ResourceManager.h"
@@ -33,6 +35,14 @@ void Player::step()
     if (isClientSide && fistGlowFade <= 1.f)
         fistGlowFade += 0.06666667f;
     divineCharge = std::min(1.f, divineCharge + 0.016666668f);
+
+    // The attack rate: swings per second over the last two seconds, smoothed.
+    if (swingHistory.size() > 120)
+        swingHistory.erase(swingHistory.begin());
+    swingHistory.push_back(currentWeapon && currentWeapon->swinging && !godfistPending);
+    const auto swings = std::count(swingHistory.begin(), swingHistory.end(), true);
+    attackRate
+        += (59.999996f / static_cast<float>(swingHistory.size()) * static_cast<float>(swings) - attackRate) * 0.2f;
 
     if (isClientSide)
         ++stepsSinceState;
@@ -122,6 +132,13 @@ void Player::stepAlive()
     keepInsideWorld();
     stepSkeletonTimer();
 
+    // A grapple goes when it is dead, and lets go of its hold when the player is grabbed. (Reeling it in and
+    // out with up and down belongs to the grapple.)
+    if (grapple && grapple->dead)
+        grapple.reset();
+    else if (grapple && isGrabbed)
+        releaseGrapple();
+
     stepExitAlignment();
     snapToExitFloor();
     skillCooldownsAndLight();
@@ -152,6 +169,8 @@ void Player::stepAlive()
     stepRolling();
     rollCooldown = countDown(rollCooldown);
 
+    if (currentWeapon && currentWeapon->swinging)
+        stealthCounter = 0;
     // Without a pogo weapon swinging downward the player lands on platforms.
     dropThroughPlatforms = false;
 
@@ -173,6 +192,18 @@ void Player::stepAlive()
     if (onGround || onLadder || inFluid)
         airCharge = 1.f;
 
+    // What the player touched is found again by this step's contacts; the exit stays while it is entered.
+    touchingChest.reset();
+    touchingShop.reset();
+    touchingShrine.reset();
+    carryablesInReach.clear();
+    touchingBonfire.reset();
+    touchingGrave.reset();
+    touchingTeleportal.reset();
+    touchingPortal.reset();
+    touchingSign.reset();
+    if (!isEnteringExit)
+        touchingExit.reset();
     // The tile under the centre tells which exit the player stands on.
     const Tile* under = level != nullptr ? level->getTile(static_cast<int>(std::floor(getCenterX() / 16.f)),
                             static_cast<int>(std::floor(getCenterY() / 16.f)))

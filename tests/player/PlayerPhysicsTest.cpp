@@ -18,14 +18,19 @@ TEST(PlayerPhysicsTest, LandingFasterThanSixHurtsAndStuns)
         const char* name;
         float vyBeforeGravity; // the speed the fall reaches one step before the floor
         bool haystack;
+        bool rollPerk; // with right held
+        bool safeLanding;
         int damage;
         bool stunned;
+        bool rolling;
     };
     // Gravity adds 0.16 in the last step: 7.84 lands at 8.0, 5.6 lands at 5.76 (36 steps of fall from rest).
     const std::vector<Case> cases = {
-        { "at 8 the fall deals 16 and stuns", 7.84f, false, 16, true },
-        { "at 5.76 the fall is harmless", 5.6f, false, 0, false },
-        { "a haystack takes the whole fall", 7.84f, true, 0, false },
+        { "at 8 the fall deals 16 and stuns", 7.84f, false, false, false, 16, true, false },
+        { "at 5.76 the fall is harmless", 5.6f, false, false, false, 0, false, false },
+        { "a haystack takes the whole fall", 7.84f, true, false, false, 0, false, false },
+        { "a roll takes 16 x 0.7 - 5", 7.84f, false, true, false, 6, false, true },
+        { "a safe landing takes nothing", 7.84f, false, false, true, 0, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,11 +42,12 @@ TEST(PlayerPhysicsTest, LandingFasterThanSixHurtsAndStuns)
         });
         auto& player = world.addPlayer(20.f, 48.f - 12.f - 1.f);
         player.vy = c.vyBeforeGravity;
-        player.onGround = false;
-        player.prevOnGround = false;
         world.run(1);
         ASSERT_TRUE(player.onGround);
         player.onHaystack = c.haystack;
+        player.perks.canRoll = c.rollPerk ? 1 : 0;
+        player.heldRight = c.rollPerk;
+        player.perks.safeLanding = c.safeLanding ? 1 : 0;
         world.run(1);
         EXPECT_FLOAT_EQ(player.hp, 100.f - static_cast<float>(c.damage));
         const StatusEffect* stun = player.getStatusEffect(5);
@@ -49,6 +55,7 @@ TEST(PlayerPhysicsTest, LandingFasterThanSixHurtsAndStuns)
         if (stun != nullptr) {
             EXPECT_EQ(stun->duration, 110);
         }
+        EXPECT_EQ(player.isRolling, c.rolling);
     }
 }
 

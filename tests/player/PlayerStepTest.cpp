@@ -3,6 +3,7 @@
 
 #include "player/PlayerTestSupport.h"
 
+#include "combat/Weapon.h"
 #include "level/Tile.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,40 @@ TEST(PlayerStepTest, StandingOnAnExitTileCountsStepsAndTakesItsKind)
     player.x = 40.f;
     world.run(1);
     EXPECT_EQ(player.onExitSteps, 0);
+}
+
+TEST(PlayerStepTest, AttackRateTendsTowardSixtyForASwingEveryStep)
+{
+    for (bool swinging : { true, false }) {
+        SCOPED_TRACE(swinging ? "swinging" : "idle");
+        PlayerWorld world({ "....", "####" });
+        auto& player = world.addPlayer(20.f, 4.f);
+        player.currentWeapon = std::make_shared<Weapon>("player-stab", "unarmed");
+        player.currentWeapon->swinging = swinging;
+        world.run(300);
+        EXPECT_NEAR(player.attackRate, swinging ? 60.f : 0.f, 0.01f);
+        EXPECT_EQ(player.swingHistory.size(), 121u);
+    }
+}
+
+TEST(PlayerStepTest, TouchedThingsAreForgottenEachStepButAnExitBeingEntered)
+{
+    for (bool entering : { false, true }) {
+        SCOPED_TRACE(entering ? "entering" : "standing");
+        PlayerWorld world({ "....", "####" });
+        auto& player = world.addPlayer(20.f, 4.f);
+        auto thing = world.addUnit(EntityType::DOODAD);
+        player.touchingChest = thing;
+        player.touchingBonfire = thing;
+        player.touchingExit = thing;
+        player.carryablesInReach.push_back(thing);
+        player.isEnteringExit = entering;
+        world.run(1);
+        EXPECT_EQ(player.touchingChest, nullptr);
+        EXPECT_EQ(player.touchingBonfire, nullptr);
+        EXPECT_TRUE(player.carryablesInReach.empty());
+        EXPECT_EQ(player.touchingExit != nullptr, entering);
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 // A player whose step is the real one; drawing and contacts are left out.
 struct SteppedPlayer : Player {
     SteppedPlayer(float px, float py)
-        : Player(px, py, 0)
+        : Player(nullptr, px, py, CLASS_KNIGHT, 0)
     {
     }
     void draw(sf::RenderTarget&) override { }

@@ -126,7 +126,7 @@ TEST_F(PhysicsSimPlayerTest, ALandingAtEightDealsSixteenAndStunsFor110Steps)
     EXPECT_NEAR(num(landed - 1, "vy"), 8.0, 0.01);
     EXPECT_NEAR(num(landed, "y"), 240.0 - 12.0, 1e-4);
     // The landing is taken in the step after the tile pass stopped the fall.
-    EXPECT_DOUBLE_EQ(num(landed + 1, "hp"), 100.0 - 16.0);
+    EXPECT_DOUBLE_EQ(num(landed, "hp") - num(landed + 1, "hp"), 16.0);
     int stunnedSteps = 0;
     for (int i = landed + 1; i < steps(); ++i)
         stunnedSteps += flag(i, "stunned") ? 1 : 0;
