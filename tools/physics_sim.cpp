@@ -4,6 +4,16 @@
 //
 //   physics_sim --world rooms.json --room 0,0,<uid> [--room 1,0,<uid> ...] [--act N] [--steps N]
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
+//               [--player CLASS,x,y [--input FILE] ...]
+//   physics_sim --tiles picture.txt [same options]
+//
+// --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
+// 'H' ladder, '~' water, anything else empty (the level type is --act, 0 by default; --drowning makes drowning
+// hurt ten times as much). --player places a player of the class (knight, rogue, mage, wildling, ranger,
+// skeleton or its number) with its top-left corner at x, y; the n-th --input file drives the n-th player, one
+// line per step naming the buttons held that step (left right up down jump walk interact roll; an empty or
+// missing line holds nothing). With players the output has "playerTrace": per step, per player, its position,
+// velocity, contact, ladder, fluid and ledge flags, breath and hp.
 //
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
@@ -18,14 +28,18 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "level/Tile.h"
+#include "player/Player.h"
 
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -77,6 +91,25 @@ private:
     ContactLog& log_;
 };
 
+// The buttons held in one step.
+struct Held {
+    bool left = false;
+    bool right = false;
+    bool up = false;
+    bool down = false;
+    bool jump = false;
+    bool walk = false;
+    bool interact = false;
+    bool roll = false;
+};
+
+struct PlayerArgs {
+    int playerClass = 0;
+    float x = 0.f;
+    float y = 0.f;
+    std::vector<Held> input;
+};
+
 struct RoomChoice {
     int gridX;
     int gridY;
@@ -95,6 +128,10 @@ struct Options {
     bool log = false;
     std::vector<RoomChoice> rooms;
     std::vector<BodyArgs> bodies;
+    std::string tiles;
+    bool drowning = false;
+    std::vector<PlayerArgs> players;
+    std::vector<std::string> inputs;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -141,11 +178,194 @@ bool parseBody(const std::string& text, BodyArgs& out)
     return out.values[4] > 0.f && out.values[5] > 0.f && out.values[4] <= 4096.f && out.values[5] <= 4096.f;
 }
 
+// A player of the simulation: its real step; drawing and entity contacts are not part of this tool.
+class SimPlayer : public Player {
+public:
+    SimPlayer(float x, float y, std::int32_t playerClass, std::uint8_t index)
+        : Player(nullptr, x, y, playerClass, 0)
+    {
+        playerIndex = index;
+    }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// Sets the held buttons, then moves the player the way its controls do: walking toward the held side, climbing
+// a ladder, jumping (through a platform with down held, off a ledge), letting go of a ledge and rolling.
+void drivePlayer(Player& p, const Held& held, const Held& before)
+{
+    p.heldLeft = held.left;
+    p.heldRight = held.right;
+    p.heldUp = held.up;
+    p.heldDown = held.down;
+    p.heldJump = held.jump;
+    p.heldWalk = held.walk;
+    p.heldInteract = held.interact;
+    if (p.dead)
+        return;
+    const float g = p.getGravity();
+    const bool jumpPressed = held.jump && !before.jump;
+    const int column = static_cast<int>(std::floor(p.getCenterX() / 16.f));
+    const int row = static_cast<int>(std::floor(p.getCenterY() / 16.f));
+
+    if (p.isHoldingLedge) {
+        if (held.down) {
+            p.isHoldingLedge = false;
+            p.y += 2.f;
+        } else if (jumpPressed) {
+            p.isHoldingLedge = false;
+            p.vy = -p.jumpSpeed;
+            p.jumped = true;
+            p.jumpEdge = true;
+        }
+        return;
+    }
+    if (held.left != held.right && !p.isRolling && !p.stunned) {
+        const float direction = held.left ? -1.f : 1.f;
+        const float cap = held.walk ? 0.5f : 1.4f;
+        p.facingLeft = held.left;
+        p.vx = direction * std::min(cap, direction * p.vx + 0.2f);
+    }
+    if (held.up && p.isLadderTile(column, row)) {
+        p.onLadder = true;
+        p.onGround = false;
+        p.vy = p.isLadderTile(column, static_cast<int>(std::floor((p.getCenterY() - 1.f) / 16.f))) ? -0.8f : 0.f;
+    } else if (held.down && !p.onGround && p.isLadderTile(column, row)) {
+        p.onLadder = true;
+        p.vy = std::min(2.f, p.vy + g);
+    }
+    if (held.jump) {
+        p.jumpEdge = true;
+        const Tile* below = p.level != nullptr
+            ? p.level->getTile(column, static_cast<int>(std::floor((p.y + p.height + 1.f) / 16.f)))
+            : nullptr;
+        if (jumpPressed && held.down && p.onGround && below != nullptr && below->platform && !below->solid) {
+            p.y += 2.f;
+        } else if (jumpPressed && (p.onGround || p.onLadder)) {
+            p.vy = -p.jumpSpeed;
+            p.jumped = true;
+            p.onLadder = false;
+            p.onGround = false;
+        }
+    }
+    if (held.roll && !before.roll && p.onGround && !p.isRolling && p.rollCooldown == 0) {
+        p.isRolling = true;
+        p.rollCooldown = 10;
+    }
+}
+
+bool parseHeld(const std::string& line, Held& out)
+{
+    std::stringstream words(line);
+    std::string word;
+    while (words >> word) {
+        if (word == "left")
+            out.left = true;
+        else if (word == "right")
+            out.right = true;
+        else if (word == "up")
+            out.up = true;
+        else if (word == "down")
+            out.down = true;
+        else if (word == "jump")
+            out.jump = true;
+        else if (word == "walk")
+            out.walk = true;
+        else if (word == "interact")
+            out.interact = true;
+        else if (word == "roll")
+            out.roll = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool readInput(const std::string& path, std::vector<Held>& out)
+{
+    std::ifstream file(path);
+    if (!file)
+        return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        Held held;
+        if (!parseHeld(line, held))
+            return false;
+        out.push_back(held);
+    }
+    return true;
+}
+
+bool parsePlayer(const std::string& text, PlayerArgs& out)
+{
+    static const char* const names[] = { "knight", "rogue", "mage", "wildling", "ranger", "skeleton" };
+    const std::vector<std::string> parts = splitCommas(text);
+    if (parts.size() != 3)
+        return false;
+    std::string name = parts[0];
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    out.playerClass = -1;
+    for (int i = 0; i < 6; ++i)
+        if (name == names[i])
+            out.playerClass = i;
+    if (out.playerClass < 0 && (!parseInt(parts[0], out.playerClass) || out.playerClass < 0 || out.playerClass > 5))
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        std::size_t used = 0;
+        float value = 0.f;
+        try {
+            value = std::stof(parts[1 + i], &used);
+        } catch (...) {
+            return false;
+        }
+        if (used != parts[1 + i].size() || !std::isfinite(value) || std::fabs(value) > 1e6f)
+            return false;
+        (i == 0 ? out.x : out.y) = value;
+    }
+    return true;
+}
+
+// A level from a tile picture; null when the picture is empty or too large.
+std::unique_ptr<Level> readTileLevel(const std::string& path, int levelType)
+{
+    std::ifstream file(path);
+    std::vector<std::string> rows;
+    std::string line;
+    std::size_t width = 0;
+    while (file && std::getline(file, line)) {
+        rows.push_back(line);
+        width = std::max(width, line.size());
+    }
+    if (rows.empty() || width == 0 || width > 1000 || rows.size() > 1000)
+        return nullptr;
+    auto level = std::make_unique<Level>(1, 1, static_cast<int>(width), static_cast<int>(rows.size()), levelType);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const char c = x < rows[y].size() ? rows[y][x] : '.';
+            std::uint8_t type = Tile::EMPTY;
+            if (c == '#')
+                type = Tile::SOLID;
+            else if (c == '=')
+                type = Tile::PLATFORM;
+            else if (c == 'H')
+                type = Player::LADDER_TILE;
+            else if (c == '~')
+                type = Tile::WATER;
+            level->getTile(static_cast<int>(x), static_cast<int>(y))->type = type;
+        }
+    }
+    level->generateAllCollisionFlags();
+    level->initWaterFromTiles();
+    return level;
+}
+
 int usage(const std::string& problem)
 {
     std::cerr << "physics_sim: " << problem << "\n"
               << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
-              << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n";
+              << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
+              << "                   [--player CLASS,x,y [--input FILE] ...]\n"
+              << "       physics_sim --tiles picture.txt [--drowning] [same options]\n";
     return 2;
 }
 
@@ -158,11 +378,24 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             options.trace = true;
         } else if (arg == "--log") {
             options.log = true;
+        } else if (arg == "--drowning") {
+            options.drowning = true;
         } else if (!hasValue) {
             problem = "missing value after " + arg;
             return false;
         } else if (arg == "--world") {
             options.world = argv[++i];
+        } else if (arg == "--tiles") {
+            options.tiles = argv[++i];
+        } else if (arg == "--player") {
+            PlayerArgs player;
+            if (!parsePlayer(argv[++i], player) || options.players.size() >= 4) {
+                problem = std::string("bad player ") + argv[i];
+                return false;
+            }
+            options.players.push_back(player);
+        } else if (arg == "--input") {
+            options.inputs.push_back(argv[++i]);
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -192,9 +425,19 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             return false;
         }
     }
-    if (options.world.empty() || options.rooms.empty()) {
-        problem = "a world file and at least one room are needed";
+    if (options.tiles.empty() && (options.world.empty() || options.rooms.empty())) {
+        problem = "a tile picture, or a world file and at least one room, are needed";
         return false;
+    }
+    if (options.inputs.size() > options.players.size()) {
+        problem = "an input file without its player";
+        return false;
+    }
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        if (!readInput(options.inputs[i], options.players[i].input)) {
+            problem = "unreadable input " + options.inputs[i];
+            return false;
+        }
     }
     return true;
 }
@@ -231,6 +474,51 @@ void writeEntity(JsonWriter& json, const Entity& entity, int index, bool isBody)
     json.EndObject();
 }
 
+// One player's state after one step.
+struct PlayerSample {
+    float x;
+    float y;
+    float vx;
+    float vy;
+    bool onGround;
+    bool wallLeft;
+    bool wallRight;
+    bool onLadder;
+    bool inFluid;
+    bool headInFluid;
+    bool hanging;
+    bool rolling;
+    bool stunned;
+    float breath;
+    float hp;
+};
+
+PlayerSample samplePlayer(const Player& p)
+{
+    return { p.x, p.y, p.vx, p.vy, p.onGround, p.hitWallLeft, p.hitWallRight, p.onLadder, p.inFluid, p.headInFluid,
+        p.isHoldingLedge, p.isRolling, p.stunned, p.breath, p.hp };
+}
+
+void writePlayerSample(JsonWriter& json, const PlayerSample& s)
+{
+    json.StartObject();
+    const std::pair<const char*, float> numbers[]
+        = { { "x", s.x }, { "y", s.y }, { "vx", s.vx }, { "vy", s.vy }, { "breath", s.breath }, { "hp", s.hp } };
+    for (const auto& [key, value] : numbers) {
+        json.Key(key);
+        json.Double(value);
+    }
+    const std::pair<const char*, bool> flags[]
+        = { { "onGround", s.onGround }, { "wallLeft", s.wallLeft }, { "wallRight", s.wallRight },
+              { "onLadder", s.onLadder }, { "inFluid", s.inFluid }, { "headInFluid", s.headInFluid },
+              { "hanging", s.hanging }, { "rolling", s.rolling }, { "stunned", s.stunned } };
+    for (const auto& [key, value] : flags) {
+        json.Key(key);
+        json.Bool(value);
+    }
+    json.EndObject();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,45 +535,58 @@ int main(int argc, char** argv)
     Entity::initEntityStringIdentifiers();
     registerGameKinds();
 
-    RoomDatabase database(false, options.world);
-    if (database.countAllRooms() == 0) {
-        std::cerr << "physics_sim: no rooms read from " << options.world << "\n";
-        return 2;
-    }
-
-    // The level's size: the grid spans every chosen room, a cell is the act's cell size.
     int act = options.act;
-    int roomsX = 1;
-    int roomsY = 1;
-    std::vector<std::unique_ptr<Room>> rooms;
-    for (const RoomChoice& choice : options.rooms) {
-        const Room* stored = database.getRoomByUid(choice.uid);
-        if (stored == nullptr) {
-            std::cerr << "physics_sim: no room with uid " << choice.uid << "\n";
+    std::unique_ptr<Level> built;
+    if (!options.tiles.empty()) {
+        act = std::max(act, 0);
+        built = readTileLevel(options.tiles, act);
+        if (!built) {
+            std::cerr << "physics_sim: no tiles read from " << options.tiles << "\n";
             return 2;
         }
-        if (act < 0)
-            act = stored->act;
-        rooms.push_back(std::make_unique<Room>(*stored));
-        roomsX = std::max(roomsX, choice.gridX + rooms.back()->gridWidth);
-        roomsY = std::max(roomsY, choice.gridY + rooms.back()->gridHeight);
-    }
-    const std::pair<int, int> cell = database.getActDimensions().at(static_cast<std::size_t>(act));
+    } else {
+        RoomDatabase database(false, options.world);
+        if (database.countAllRooms() == 0) {
+            std::cerr << "physics_sim: no rooms read from " << options.world << "\n";
+            return 2;
+        }
 
-    Level level(roomsX, roomsY, cell.first, cell.second, act);
-    for (std::size_t i = 0; i < rooms.size(); ++i) {
-        if (!level.setRoom(options.rooms[i].gridX, options.rooms[i].gridY, std::move(rooms[i]))) {
-            std::cerr << "physics_sim: room " << options.rooms[i].uid << " does not fit the grid\n";
-            return 2;
+        // The level's size: the grid spans every chosen room, a cell is the act's cell size.
+        int roomsX = 1;
+        int roomsY = 1;
+        std::vector<std::unique_ptr<Room>> rooms;
+        for (const RoomChoice& choice : options.rooms) {
+            const Room* stored = database.getRoomByUid(choice.uid);
+            if (stored == nullptr) {
+                std::cerr << "physics_sim: no room with uid " << choice.uid << "\n";
+                return 2;
+            }
+            if (act < 0)
+                act = stored->act;
+            rooms.push_back(std::make_unique<Room>(*stored));
+            roomsX = std::max(roomsX, choice.gridX + rooms.back()->gridWidth);
+            roomsY = std::max(roomsY, choice.gridY + rooms.back()->gridHeight);
         }
+        const std::pair<int, int> cell = database.getActDimensions().at(static_cast<std::size_t>(act));
+
+        built = std::make_unique<Level>(roomsX, roomsY, cell.first, cell.second, act);
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            if (!built->setRoom(options.rooms[i].gridX, options.rooms[i].gridY, std::move(rooms[i]))) {
+                std::cerr << "physics_sim: room " << options.rooms[i].uid << " does not fit the grid\n";
+                return 2;
+            }
+        }
+        for (const RoomChoice& choice : options.rooms)
+            built->copyRoomTiles(choice.gridX, choice.gridY);
+        built->generateAllCollisionFlags();
     }
-    for (const RoomChoice& choice : options.rooms)
-        level.copyRoomTiles(choice.gridX, choice.gridY);
-    level.generateAllCollisionFlags();
+    Level& level = *built;
+    level.drowningLevel = options.drowning;
 
     EntityList entities;
     level.setEntities(&entities);
-    level.createRoomEntities();
+    if (options.tiles.empty())
+        level.createRoomEntities();
 
     ContactLog contacts;
     std::vector<std::shared_ptr<Entity>> bodies;
@@ -299,7 +600,18 @@ int main(int argc, char** argv)
         level.addEntity(added);
         bodies.push_back(added);
     }
-    // Indices follow the list as it stands before the first step: room entities first, then the bodies.
+    std::vector<std::shared_ptr<SimPlayer>> players;
+    for (std::size_t i = 0; i < options.players.size(); ++i) {
+        const PlayerArgs& args = options.players[i];
+        auto player = std::make_shared<SimPlayer>(args.x, args.y, args.playerClass, static_cast<std::uint8_t>(i));
+        player->onGround = false;
+        player->controlsLocked = false;
+        std::shared_ptr<Entity> added = player;
+        level.addEntity(added);
+        players.push_back(player);
+    }
+    // Indices follow the list as it stands before the first step: room entities first, then the bodies and
+    // players.
     std::vector<std::shared_ptr<Entity>> everyone(entities.begin(), entities.end());
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
@@ -326,9 +638,23 @@ int main(int argc, char** argv)
         json.Key("trace");
         json.StartArray();
     }
+    std::vector<Held> heldBefore(players.size());
+    std::vector<std::vector<PlayerSample>> playerTrace;
     for (int step = 1; step <= options.steps; ++step) {
         contacts.step = step;
+        // The input pass comes before the entity pass, as in the game.
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            const std::vector<Held>& input = options.players[i].input;
+            const Held held = static_cast<std::size_t>(step - 1) < input.size() ? input[step - 1] : Held();
+            drivePlayer(*players[i], held, heldBefore[i]);
+            heldBefore[i] = held;
+        }
         EntityHandler::step(entities, tree, false);
+        if (!players.empty()) {
+            playerTrace.emplace_back();
+            for (const auto& player : players)
+                playerTrace.back().push_back(samplePlayer(*player));
+        }
         EntityHandler::collide(entities, tree, {}, false);
         if (options.trace) {
             json.StartArray();
@@ -343,6 +669,18 @@ int main(int argc, char** argv)
     }
     if (options.trace)
         json.EndArray();
+
+    if (!players.empty()) {
+        json.Key("playerTrace");
+        json.StartArray();
+        for (const auto& samples : playerTrace) {
+            json.StartArray();
+            for (const PlayerSample& sample : samples)
+                writePlayerSample(json, sample);
+            json.EndArray();
+        }
+        json.EndArray();
+    }
 
     json.Key("entities");
     json.StartArray();

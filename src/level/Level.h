@@ -563,6 +563,10 @@ public:
     bool isClientSide = false;
     bool isServerSide = false;
     float gravity = 0.16f;
+    // ---- player step and movement physics ----
+    // Drowning hits count ten times on this level.
+    bool drowningLevel = false;
+    // ---- end of player step and movement physics ----
     bool hardMode = false;
     // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
     class ItemGenerator* itemGenerator = nullptr;

@@ -1,0 +1,374 @@
+// Player::step: the order of one player's per-step work, its timers and counters, and the bookkeeping the
+// controls read in the next step. The movement rules themselves are in PlayerPhysics.cpp.
+
+#include "player/Player.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "combat/Grapple.h"
+#include "combat/Weapon.h"
+#include "level/Level.h"
+#include "level/Tile.h"
+#include "resources/ResourceManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int FIRE_SHIELD = 15;
+constexpr int FIRE_ENCHANTED = 25;
+constexpr int ICE_ENCHANTED = 26;
+constexpr int LIGHTNING_ENCHANTED = 27;
+constexpr std::uint8_t ACOLYTE_OF_CHAOS = 30;
+
+int countDown(int value)
+{
+    return value > 0 ? value - 1 : value;
+}
+
+} // namespace
+
+void Player::step()
+{
+    // Client copies fade the fist's glow in; every copy recharges the divine swing.
+    if (isClientSide && fistGlowFade <= 1.f)
+        fistGlowFade += 0.06666667f;
+    divineCharge = std::min(1.f, divineCharge + 0.016666668f);
+
+    // The attack rate: swings per second over the last two seconds, smoothed.
+    if (swingHistory.size() > 120)
+        swingHistory.erase(swingHistory.begin());
+    swingHistory.push_back(currentWeapon && currentWeapon->swinging && !godfistPending);
+    const auto swings = std::count(swingHistory.begin(), swingHistory.end(), true);
+    attackRate
+        += (59.999996f / static_cast<float>(swingHistory.size()) * static_cast<float>(swings) - attackRate) * 0.2f;
+
+    if (isClientSide)
+        ++stepsSinceState;
+    stepEmoteWheel();
+    ++stepCounter;
+    ++stepCounter2;
+    skillReadyFlash = countDown(skillReadyFlash);
+
+    if (isSlowTeleporting) {
+        stepSlowTeleport();
+        return;
+    }
+
+    stepTimers();
+    if (!isClientSide)
+        damageTakenThisStep = 0;
+    teleportGraceSteps = countDown(teleportGraceSteps);
+    lookUpSteps = lookingUp ? lookUpSteps + 1 : 0;
+    updateEntityFlags();
+
+    // A dead player only counts toward its revival.
+    if (dead) {
+        stepDead();
+        return;
+    }
+    stepAlive();
+    stepEndOfStep();
+}
+
+void Player::stepTimers()
+{
+    recentShotTimer = countDown(recentShotTimer);
+    if (chaosTeleportTimer > 0) {
+        if (chaosTeleportTimer % 60 == 0 && level != nullptr) {
+            sf::Vector2f target = level->getRandomOpenLocation(false);
+            if (target.x == 0.f && target.y == 0.f)
+                target = sf::Vector2f(std::floor(getCenterX() / 16.f) * 16.f, std::floor(getCenterY() / 16.f) * 16.f);
+            teleportTo(target);
+        }
+        --chaosTeleportTimer;
+    }
+    levelUpTimer = countDown(levelUpTimer);
+    invulFrames = countDown(invulFrames);
+    if (incorporealFrames > 0) {
+        --incorporealFrames;
+        if (level != nullptr)
+            level->addParticle(x + randomFloat() * width, y + randomFloat() * height, 3, 0, false);
+    }
+    hurtFlashTimer = countDown(hurtFlashTimer);
+}
+
+void Player::stepDead()
+{
+    onLadder = false;
+    if (!isSpectatingWraith)
+        controlsLocked = true;
+    const bool wayBack = holyReincarnations != 0 || reincarnateCount >= 1 || checkpoint != nullptr;
+    if (wayBack || (isSkeleton && !killPending)) {
+        if (!isSkeleton) {
+            ++reviveCounter;
+            revivePending = true;
+            vx = 0.f;
+            vy = 0.f;
+            if (level != nullptr)
+                level->addParticle(
+                    x - width / 2.f + randomFloat() * 2.f * width, y + randomFloat() * height, 15, 0, false);
+        } else if (reassembleRequested) {
+            ++reviveCounter;
+            if (crushed) {
+                vx = 0.f;
+                vy = 0.f;
+            }
+        }
+    }
+    // The revival itself (revive, once the countdown passes 119 steps, 19 for a skeleton) comes with the
+    // downed and revival rules.
+    skillCooldownsAndLight();
+}
+
+void Player::stepAlive()
+{
+    if (deflectCooldown > 0 && --deflectCooldown == 0) {
+        deflectFlash = 40;
+        if (!isClientSide && level != nullptr)
+            level->playSound(getCenter(), playerIndex, "menu/confirm2.wav");
+    }
+    keepInsideWorld();
+    stepSkeletonTimer();
+
+    // A grapple goes when it is dead, and lets go of its hold when the player is grabbed. (Reeling it in and
+    // out with up and down belongs to the grapple.)
+    if (grapple && grapple->dead)
+        grapple.reset();
+    else if (grapple && isGrabbed)
+        releaseGrapple();
+
+    stepExitAlignment();
+    snapToExitFloor();
+    skillCooldownsAndLight();
+
+    if (perks.canStomp) {
+        ++stepsSinceJump;
+        if (jumpCount > 0 && stepsSinceJump > 75)
+            --jumpCount;
+    }
+    if (perks.closeCombatChargesMax > 0 && !isAttacking)
+        perks.closeCombatCharges
+            = std::min(static_cast<float>(perks.closeCombatChargesMax), perks.closeCombatCharges + 0.02f);
+    if (bulwarkCooldown > 0)
+        --bulwarkCooldown;
+
+    stepMovement();
+
+    castCooldown = countDown(castCooldown);
+    jumpEdgePrev = jumpEdge;
+    jumpEdge = false;
+    inFluidPrev = inFluid;
+
+    stepFluidsAndBreath();
+    stepLadderAndGravity();
+    stepLedgeGrab();
+    stepFallSpeedAndIntegrate();
+
+    stepRolling();
+    rollCooldown = countDown(rollCooldown);
+
+    if (currentWeapon && currentWeapon->swinging)
+        stealthCounter = 0;
+    // Without a pogo weapon swinging downward the player lands on platforms.
+    dropThroughPlatforms = false;
+
+    // Entities resting on a standing player ride along with its last horizontal speed.
+    if (onGround && !locallyControlled) {
+        for (auto& child : restingChildren)
+            child.first->vx += prevVx;
+    }
+
+    stepLanding();
+
+    placeHeldUnits();
+    if (touchingWall || isHoldingLedge || ledgeGrab)
+        dropHeldUnit(facingLeft ? -1.f : 1.f, -0.1f);
+
+    stepWalkAnimationAndLadder();
+    stepTelepathicLinks();
+
+    if (onGround || onLadder || inFluid)
+        airCharge = 1.f;
+
+    // What the player touched is found again by this step's contacts; the exit stays while it is entered.
+    touchingChest.reset();
+    touchingShop.reset();
+    touchingShrine.reset();
+    carryablesInReach.clear();
+    touchingBonfire.reset();
+    touchingGrave.reset();
+    touchingTeleportal.reset();
+    touchingPortal.reset();
+    touchingSign.reset();
+    if (!isEnteringExit)
+        touchingExit.reset();
+    // The tile under the centre tells which exit the player stands on.
+    const Tile* under = level != nullptr ? level->getTile(static_cast<int>(std::floor(getCenterX() / 16.f)),
+                            static_cast<int>(std::floor(getCenterY() / 16.f)))
+                                         : nullptr;
+    if (under != nullptr && under->type == Tile::EXIT) {
+        exitKind = under->exitKind;
+        ++onExitSteps;
+    } else {
+        onExitSteps = 0;
+    }
+
+    updateSprite();
+    weaponCycleTimer = std::max(-22, weaponCycleTimer - 1);
+    rangeCycleTimer = std::max(-22, rangeCycleTimer - 1);
+    skillCycleTimer = std::max(-22, skillCycleTimer - 1);
+    swimStrokeTimer = countDown(swimStrokeTimer);
+
+    if (makesSplashes && level != nullptr)
+        level->createSplash(getCenterX(), getCenterY(), vy);
+
+    stepAttachedProjectiles();
+    stepStatusVisuals();
+    landingDisplayTimer = countDown(landingDisplayTimer);
+
+    if (onGround || inFluid || onLadder) {
+        perks.isStomping = 0;
+        perks.isRising = 0;
+    }
+    stepHeldDirections();
+}
+
+void Player::stepSkeletonTimer()
+{
+    if (isSkeleton && skeletonTimer > 0.f) {
+        skeletonTimer -= 1.f;
+        if (skeletonTimer <= 0.f) {
+            skeletonTimer = 0.f;
+            hurtSelf(static_cast<int>(std::ceil(hp)));
+        }
+    }
+    if (killPending && hp > 0.f)
+        hurtSelf(static_cast<int>(std::ceil(hp)));
+}
+
+void Player::stepExitAlignment()
+{
+    if (!isEnteringExit && exitEnterSteps <= 0)
+        return;
+    if (exitAligned)
+        return;
+    const float target = static_cast<float>(static_cast<int>(getCenterX() / 16.f) * 16 + 8);
+    if (getCenterX() < target - 3.f) {
+        vx = 1.f;
+        facingLeft = false;
+    } else if (getCenterX() > target + 3.f) {
+        vx = -1.f;
+        facingLeft = true;
+    } else {
+        vx = 0.f;
+        exitAligned = true;
+        x = target - width / 2.f;
+    }
+}
+
+void Player::skillCooldownsAndLight()
+{
+    deflectFlash = countDown(deflectFlash);
+    if (dead)
+        removeStatusEffect(FIRE_SHIELD);
+}
+
+void Player::stepTelepathicLinks()
+{
+    auto& links = telepathicTargets;
+    links.erase(std::remove(links.begin(), links.end(), nullptr), links.end());
+    const std::vector<std::shared_ptr<Unit>> current = links;
+    for (const std::shared_ptr<Unit>& unit : current) {
+        ++unit->telepathicCounter;
+        const int row0 = static_cast<int>(std::floor(getCenterY() / 16.f));
+        const int column0 = static_cast<int>(std::floor(getCenterX() / 16.f));
+        const int row1 = static_cast<int>(std::floor(unit->getCenterY() / 16.f));
+        const int column1 = static_cast<int>(std::floor(unit->getCenterX() / 16.f));
+        if (level != nullptr && hasLineOfSight(row0, column0, row1, column1))
+            unit->telepathicCounter = 0;
+        if (unit->telepathicCounter > 299)
+            unit->detachTelepathically();
+    }
+}
+
+void Player::stepAttachedProjectiles()
+{
+    const bool down = (isOutOfPlay() && !isSkeleton) || (stunned && onGround);
+    if (down != liesDown) {
+        const float shift = height * 0.5f * (down ? 1.f : -1.f);
+        if (down) {
+            LOG(L_DEBUG) << "Shifting projectiles attached to player.";
+        }
+        for (const std::shared_ptr<Entity>& projectile : targetProjectiles)
+            if (projectile)
+                projectile->y += shift;
+        liesDown = down;
+    }
+    wasOutOfPlay = isOutOfPlay();
+    if (wasOutOfPlay)
+        ++outOfPlaySteps;
+}
+
+void Player::stepStatusVisuals()
+{
+    if (level == nullptr)
+        return;
+    if (hasStatusEffect(FIRE_ENCHANTED) && stepCounter % 15 == 0)
+        level->addParticle(x + randomFloat() * width, y + randomFloat() * height, 5, 0, false);
+    if (hasStatusEffect(ICE_ENCHANTED) && stepCounter % 20 == 0)
+        level->addParticle(x + randomFloat() * width, y + randomFloat() * height, 10, 0, false);
+    // One strike even when the counter is a multiple of both periods.
+    if (hasStatusEffect(LIGHTNING_ENCHANTED) && (stepCounter % 300 == 0 || stepCounter % 650 == 0))
+        level->electrifyWater(getCenterX(), getCenterY(), 4, 30, 3);
+}
+
+void Player::stepHeldDirections()
+{
+    stepsSinceUpHeld = heldUp ? 0 : stepsSinceUpHeld + 1;
+    stepsSinceLeftHeld = heldLeft ? 0 : stepsSinceLeftHeld + 1;
+    stepsSinceRightHeld = heldRight ? 0 : stepsSinceRightHeld + 1;
+    if (sprintTimer > 0) {
+        if (!(heldLeft || heldRight) || inFluid)
+            sprintTimer = 0;
+        else
+            --sprintTimer;
+    }
+}
+
+void Player::stepEndOfStep()
+{
+    prevOnGround = onGround;
+    wasOnGround = onGround;
+    prevWallLeft = hitWallLeft;
+    prevWallRight = hitWallRight;
+    prevVx = vx;
+    landingSpeed = vy;
+    if (perks.interactTimer > 0)
+        --perks.interactTimer;
+
+    Unit::step();
+    if (isServerSide && level != nullptr)
+        inFluidServer = level->isPointInWater(getCenterX(), getCenterY());
+
+    stepChaosBackground();
+}
+
+void Player::stepChaosBackground()
+{
+    if (chaosTimer > 0) {
+        --chaosTimer;
+        if (chaosTimer == 0 && level != nullptr) {
+            level->playSound(getCenter(), playerIndex, "enemy/act1/goblin_king_stomp1.wav");
+            LOG(L_DEBUG) << "Player::step"
+                         << "Acolyte of Chaos Background triggers!";
+            // The chaos cast itself (castChaos) comes with chaos magic.
+        }
+        return;
+    }
+    if (hasBackground(ACOLYTE_OF_CHAOS) && chaosCount > 0) {
+        --chaosCount;
+        chaosTimer = randomIntInRange(600, 3600);
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "entity/EntityHandler.h"
+#include "entity/Unit.h"
+#include "entity/bvhTree.h"
+#include "level/TileGridSupport.h"
+#include "player/Player.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A player whose step is the real one; drawing and contacts are left out.
+struct SteppedPlayer : Player {
+    SteppedPlayer(float px, float py)
+        : Player(nullptr, px, py, CLASS_KNIGHT, 0)
+    {
+    }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// A plain unit of a chosen kind, for what a player holds or carries.
+struct HeldUnit : Unit {
+    explicit HeldUnit(EntityType kind)
+        : Unit(0.f, kind, 0.f, 8.f, 8.f)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// A tile fixture (see makeTileLevel) with its own entity list; run() is the engine's entity pass: every
+// entity's step, then its tile collision.
+struct PlayerWorld {
+    explicit PlayerWorld(const std::vector<std::string>& rows, int levelType = 0)
+        : level(makeTileLevel(rows, levelType))
+    {
+        level->setEntities(&entities);
+    }
+    ~PlayerWorld()
+    {
+        for (const auto& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+    }
+    PlayerWorld(const PlayerWorld&) = delete;
+    PlayerWorld& operator=(const PlayerWorld&) = delete;
+
+    // A player of 100 hp at rest at (px, py); like every player it stays in the list when dead.
+    SteppedPlayer& addPlayer(float px, float py)
+    {
+        auto player = std::make_shared<SteppedPlayer>(px, py);
+        player->hp = player->maxHp = 100.f;
+        player->onGround = false;
+        player->removeWhenDead = false;
+        std::shared_ptr<Entity> entity = player;
+        level->addEntity(entity);
+        return *player;
+    }
+    std::shared_ptr<Unit> addUnit(EntityType kind)
+    {
+        auto unit = std::make_shared<HeldUnit>(kind);
+        std::shared_ptr<Entity> entity = unit;
+        level->addEntity(entity);
+        return unit;
+    }
+    void run(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            EntityHandler::step(entities, tree, false);
+    }
+
+    EntityList entities;
+    bvhTree tree;
+    std::unique_ptr<Level> level;
+};
