@@ -609,6 +609,128 @@ public:
     // ---- end of class appearance and drawing ----
 
     // ---- movement controls, jump controls, interaction and emotes ----
+    // Control operations: each is called at most once per step by the input pass (in the order it gives) and
+    // depends only on the player's and its level's state, so a server can replay a client's input with them.
+    // They change velocities, flags and counters; the step and the tile pass move the player.
+
+    // The player's part of one step of the input pass, for the engine (and tools and tests that drive a player):
+    // beginControlStep copies the held flags into the previous-step copies, works out activeThisStep, clears
+    // the per-step flags (a frozen player keeps walking, looking up and crouching) and eases the emote wheel;
+    // it runs for every player every step. applyControls then
+    // reads the slot's actions: with the controls locked (or arriving, or entering an exit) only the emote
+    // wheel works; otherwise "emote" toggles the wheel when wheelOffered (more than one player, or a networked
+    // game), an open wheel takes the directions, and unless actionsLocked the held flags are set and the
+    // handlers run in order: up or down, "interact", left then right, the melee press and release on an open
+    // save-point menu, jump. The player menu, the game-over states, attacks, casting and the skeleton's
+    // reassembly presses are the engine's and the attacks' part of the pass.
+    void beginControlStep();
+    void applyControls(const class Input& input, int slot, bool wheelOffered);
+
+    // Left (true) or right (false) held: steer a rise, float a wraith, drive an open save-point menu or a shop's
+    // cursor, or accelerate (walk, turn, swim, strafe with a bow), cap the speed in the pressed direction,
+    // phase into a wall, and with walk held snap onto the edge being walked off and start the ledge grab.
+    void moveHorizontal(bool left);
+    // Up held: float a wraith up, drive an open save-point menu, climb a ladder (stopping at its top), look up,
+    // open a touched chest, or swim up with the swimming attribute.
+    void upHeld();
+    // Down held without up: float a wraith down, drive an open save-point menu, climb down a ladder (stopping at
+    // its foot), or sink in water.
+    void downHeld();
+    // Starts a dodge roll: the telepathically held unit is dropped, the roll sound plays; the step moves the roll.
+    void roll();
+
+    // Jump held (every step it is held): releases a hooked grapple, drops through a moving platform or a
+    // platform tile, lets go of a ledge, starts an Eagle's Rise or a Bear's Stomp, phases down through the
+    // floor, swims, or jumps from the ground, a ladder, a wall, in the air or out of a web. One press gives one
+    // jump: jumpEdgePrev blocks every new jump until the button has been up for a step.
+    void jump();
+    // A stroke in water, or leaving the water when the head is above it; called by jump in water.
+    void swim();
+    // Turns a rise in progress toward the direction (x, y), a little per call; nothing unless rising.
+    void steerRise(float dx, float dy);
+
+    // The "interact" press: operates whatever the player touches, in a fixed priority (rod release, enchanting,
+    // roar, dog whistle, roll and sprint, picking up, portal, sign, shop, save point, shrine, thief, grave,
+    // bonfire).
+    void interact();
+    // Opens the emote wheel with no selection, or closes an open one; nothing while slow-teleporting.
+    void toggleEmoteMenu();
+    // One step of the open wheel: reads the four directions of the controller slot (right, up, left, down) and
+    // makes the emote once two directions are chosen.
+    void updateEmoteMenu(const class Input& input, int slot);
+    // One direction of the wheel (0 right, 1 up, 2 left, 3 down) read from one action of the slot: a press
+    // points at it, a release of the pointed direction selects it (or, opposite the first selection, cancels
+    // that); two selections make the emote 3 x first + column and close the wheel.
+    void readEmoteDirection(const class Input& input, int slot, int action, int direction);
+    // Shows the emote (or, on a networked client's own player, queues it for the server). An id from the
+    // network outside 0 to EMOTE_ID_COUNT - 1 is logged and ignored.
+    void doEmote(std::uint8_t id, bool fromNetwork);
+    // The label over the player: attached once, detached once; misuse is logged and changes nothing.
+    void attachHoverText(const std::shared_ptr<class HoverText>& text);
+    void detachHoverText();
+    // "playermenu" pressed (after the engine toggled the menu): closes an open save-point menu and forgets the
+    // save point, or drops a held-out swing.
+    void onPlayerMenuPressed();
+
+    // The melee press and release while the touched save point's menu is in use: the menu takes them (its select
+    // press; on release its highlighted button, or the second page's confirm button unless that page is
+    // locked). True when the menu took the action; the melee handlers then do nothing else.
+    bool saveMenuSelectPress();
+    bool saveMenuSelectRelease();
+    // The touched save point, or null.
+    std::shared_ptr<class LoadSavePoint> touchedSavePoint() const;
+    // This is the networked client's own player (it reports to the server rather than deciding).
+    bool isOwnNetworkedClientPlayer() const;
+
+    // A jump counts toward the Rage Jumpcheck decoration last touched (facing left, within 5 pixels of its edge);
+    // the decoration is forgotten.
+    void countRageJumpcheck();
+
+    // The ladder tests of the teleports and small services, which declare the same two: kept here (with
+    // PlayerClimbChecks.cpp) only until that block joins this one; then these lines and that file go. A ladder
+    // tile under the centre within 5 pixels of the middle of the column under the left edge; the tile offset
+    // pixels below the centre is a ladder.
+    bool canClimb() const;
+    bool canMoveVertically(std::int32_t offset) const;
+
+    // Emote ids: 0 to 11 from the wheel (id 8 shows a random one), 17 to 22 the random ones.
+    static constexpr std::uint8_t EMOTE_RANDOM = 8;
+    static constexpr std::uint8_t EMOTE_RANDOM_FIRST = 17;
+    static constexpr std::uint8_t EMOTE_ID_COUNT = 23;
+
+    // Held flags of the previous step (copied by the input pass before it clears the held flags).
+    bool prevHeldLeft = false;
+    bool prevHeldRight = false;
+    bool prevHeldUp = false;
+    bool prevHeldDown = false;
+    bool prevHeldWalk = false;
+    bool prevHeldInteract = false;
+    bool prevCrouching = false;
+    bool prevLookingUp = false;
+    bool upUsedThisStep = false; // upHeld ran this step (cleared by the input pass)
+    // Steps left and right have been held (counted by the step); a bow's short tap turns the player.
+    std::int32_t leftHeldSteps = 0;
+    std::int32_t rightHeldSteps = 0;
+    std::int32_t fireWalkTimer = 0; // steps until the next fire-walk flame
+    std::int32_t horizontalPhaseSteps = 0; // steps of pushing into a wall with horizontal phasing
+    std::int32_t verticalPhaseSteps = 0; // steps of down and jump on solid ground with vertical phasing
+    std::int32_t airSteps = 0; // steps since leaving the ground (counted by the step, reset by a jump)
+    bool riseAvailable = false; // an Eagle's Rise may start (given back on landing)
+    sf::Vector2f riseDirection; // direction of the rise under way, unit length
+    std::int32_t stompTimer = 0; // steps of the stomp under way
+    // The lifted unit's centre minus the player's centre when it was lifted.
+    sf::Vector2f holdOffset;
+
+    // Shared with the step's movement physics, which declares the same members: kept here only until that
+    // block joins this one; then these lines go.
+    // The button ran jump this step (jumpEdge) and the previous one (jumpEdgePrev, copied by the step); a jump
+    // is rising (jumped: the step cuts the rise once the button is up, and clears it at vy >= 0).
+    bool jumpEdge = false;
+    bool jumpEdgePrev = false;
+    bool jumped = false;
+    std::int32_t fluidSteps = 0; // steps in water (counted by the step)
+    std::int32_t swimStrokeTimer = 0; // 44 after a stroke; counted down by the step
+    std::int32_t rollCooldown = 0; // 10 after a roll starts; counted down by the step
     // ---- end of movement controls, jump controls, interaction and emotes ----
 
     // ---- player step and movement physics ----

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "entity/Entity.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Player;
+
+// A shop: players touching it browse its wares with left and right and buy with "interact". So far only what
+// the players ask of it exists; the wares, prices and drawing join it with the world objects.
+class Shop : public Entity {
+public:
+    // Players waiting to buy, the current customer first.
+    std::vector<std::weak_ptr<Entity>> customers;
+    // The ware the cursor is on.
+    std::int32_t cursor = 0;
+    // The shop is drawn mirrored: left and right move the cursor the other way.
+    bool flipped = false;
+    // Left and right presses of the current customer this step, and their latches (a held direction moves the
+    // cursor once).
+    bool leftRequest = false;
+    bool rightRequest = false;
+    bool leftLatch = false;
+    bool rightLatch = false;
+
+    // The number of wares on display.
+    virtual std::int32_t getWareCount() const = 0;
+    // Starts a purchase for the player.
+    virtual void activate(const std::shared_ptr<Player>& player) = 0;
+
+protected:
+    Shop(float x, float y)
+        : Entity(x, EntityType::SHOP, y, 16.f, 16.f)
+    {
+    }
+};

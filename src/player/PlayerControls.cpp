@@ -1,0 +1,407 @@
+// Movement controls: walking, running, turning, climbing, looking up, opening chests, swimming up and down,
+// the walk-off ledge grab and the dodge roll.
+#include "player/Player.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "level/Tile.h"
+#include "objects/LoadSavePoint.h"
+#include "objects/Shop.h"
+#include "player/PlayerControlQueries.h"
+#include "resources/ResourceManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Raises one request of the touched save point's menu. True when the menu is active and so takes the action.
+bool steerSaveMenu(Player& p, const char* origin, bool LoadSaveMenuInterface::*request)
+{
+    const std::shared_ptr<LoadSavePoint> savePoint = p.touchedSavePoint();
+    if (!savePoint || !savePoint->activated())
+        return false;
+    if (!savePoint->loadSaveMenu)
+        LOG(L_ERROR) << origin << ": loadSaveMenu is null!";
+    else if (savePoint->loadSaveMenu->isOpen())
+        savePoint->loadSaveMenu.get()->*request = true;
+    return true;
+}
+
+// The touched shop takes the left or right press when the player is its current customer. True when it did.
+bool steerShop(Player& p, bool left)
+{
+    Shop* shop = dynamic_cast<Shop*>(p.touchingShop.get());
+    if (!shop || shop->customers.empty() || shop->customers.front().lock().get() != &p)
+        return false;
+    if (shop->isServerSide)
+        return true;
+    bool& request = left ? shop->leftRequest : shop->rightRequest;
+    const bool latched = left ? shop->leftLatch : shop->rightLatch;
+    request = true;
+    if (latched)
+        return true;
+    const int forward = shop->flipped ? -1 : 1;
+    shop->cursor += left ? forward : -forward;
+    if (shop->cursor < 0) {
+        // Walking off the first ware ends the purchase.
+        shop->customers.clear();
+        shop->cursor = 0;
+    } else if (shop->cursor >= shop->getWareCount()) {
+        shop->cursor = std::max(0, shop->getWareCount() - 1);
+    }
+    return true;
+}
+
+} // namespace
+
+void Player::moveHorizontal(bool left)
+{
+    const float s = left ? -1.f : 1.f;
+    activeThisStep = true;
+    steerRise(s, 0.f);
+
+    if (isSpectatingWraith) {
+        vx += 0.1f * s;
+        return;
+    }
+    if (steerSaveMenu(*this, left ? "LoadSavePoint::left" : "LoadSavePoint::right",
+            left ? &LoadSaveMenuInterface::leftRequest : &LoadSaveMenuInterface::rightRequest))
+        return;
+    if (!debugFlying && (isRolling || stunned || dashTimer > 0 || isHoldingLedge || frozen || ledgeGrab))
+        return;
+
+    const bool ground = onGround;
+    if ((isCasting || castCooldown > 0) && ground && (!perks.spellCharge || isSkeleton)) {
+        vx += (perks.quickStep ? 0.15f : 0.05f) * s;
+        facingLeft = left;
+        return;
+    }
+    if (steerShop(*this, left))
+        return;
+
+    movedThisStep = true;
+    if (debugFlying) {
+        debugFlyX += s;
+        return;
+    }
+    if (headInFluid && !deepWater && heavyCount == 0 && swimTransition == 0)
+        swimTransition = 1;
+
+    // Acceleration.
+    const bool bowScript = playerControls::attackScriptIsBow(*this);
+    const bool attackingOnGround = isAttacking && ground;
+    float a = 0.f;
+    bool accelerate = true;
+    if (attackingOnGround && bowScript && !perks.archeryMovement) {
+        accelerate = false;
+    } else if (attackingOnGround && !bowScript) {
+        if (playerControls::attackScriptIsSword(*this) && perks.swordDance && !perks.swordDanceUsed) {
+            playerControls::markWeaponSlide(*this);
+            perks.swordDanceUsed = 1;
+            vx = 3.f * s;
+        }
+        vx += (perks.quickStep ? 0.15f : 0.05f) * s;
+        return;
+    } else if (swimCount > 0 && inFluid && inWater) {
+        a = 0.2f * s;
+    } else if (heavyCount == 0 && (inFluid || (inWater && ground))) {
+        a = 0.1f * s;
+    } else if (attackingOnGround && bowScript && perks.archeryMovement) {
+        a = 0.3f * s;
+    } else {
+        float base = 0.25f;
+        if (ground)
+            base = facingLeft == left ? 0.6f : 0.2f;
+        if (cursedSpeedCount > 0)
+            base *= 1.f + randomFloat();
+        else if (heldWalk && ground)
+            base *= 0.2f;
+        a = base * s;
+    }
+    if (accelerate)
+        vx += a;
+
+    // Facing: a bow's attack strafes unless the press is a short tap.
+    if (!isAttacking) {
+        facingLeft = left;
+    } else if (bowScript) {
+        if (left && leftHeldSteps >= 1 && leftHeldSteps <= 14 && leftHeldSteps < rightHeldSteps)
+            facingLeft = true;
+        else if (!left && rightHeldSteps >= 1 && rightHeldSteps <= 14 && rightHeldSteps < leftHeldSteps)
+            facingLeft = false;
+    }
+
+    // Speed cap in the pressed direction only.
+    bool capped = true;
+    float cap = moveSpeed;
+    if (inFluid)
+        cap = swimSpeed;
+    else if (isGrappleHooked())
+        capped = false;
+    else if (cursedSpeedCount > 0 && stepCounter % 300 < 150)
+        cap = moveSpeed * 3.f;
+    if (capped) {
+        if (left)
+            vx = std::max(vx, -cap);
+        else
+            vx = std::min(vx, cap);
+    }
+
+    // Horizontal phasing: pushing into a wall long enough passes into it.
+    const bool pushingWall
+        = left ? (hitWallLeft && (tileContactSides & 4) != 0) : (hitWallRight && (tileContactSides & 1) != 0);
+    if (phaseHorizontalCount > 0 && ground && pushingWall && canTeleport) {
+        ++horizontalPhaseSteps;
+        if (horizontalPhaseSteps >= 13 && horizontalPhaseSteps <= 24)
+            poseOffsetMode = 1;
+        if (horizontalPhaseSteps >= 25) {
+            phasing = true;
+            hitWallLeft = false;
+            hitWallRight = false;
+            onGround = false;
+            phaseVelocityY = 0.f;
+            horizontalPhaseSteps = 0;
+            phaseVelocityX = 1.4f * s;
+            x += s * width * 0.5f;
+        }
+    }
+
+    // Fire walk: the flames themselves are spells of the combat subsystem; here only the cadence runs.
+    if ((fireWalkCount > 0 || cursedFireWalkCount > 0) && ground
+        && (!isAttacking || (bowScript && perks.archeryMovement)) && !inWater && std::fabs(vx) > 0.2f) {
+        if (fireWalkTimer == 0) {
+            if (cursedFireWalkCount == 0) {
+                // The "Fire Walk" flame is a spell; spells are made by the combat subsystem.
+                fireWalkTimer = 8;
+            } else {
+                if (level)
+                    level->addParticle(std::trunc(x + width * 0.5f), std::trunc(y + height - 2.f), 25, 0, false);
+                fireWalkTimer = 3;
+            }
+        } else {
+            --fireWalkTimer;
+        }
+    }
+
+    // Walking slowly off an edge snaps onto the edge and starts the ledge grab.
+    if (heldWalk && (ground || wasOnGround) && (tileContactSides & (1 | 4)) == 0 && vy >= 0.f && !isAttacking
+        && level) {
+        const int leftColumn = static_cast<int>(std::floor(x)) / 16;
+        const int rightColumn = static_cast<int>(std::floor(x + width)) / 16;
+        const int leadColumn = facingLeft ? leftColumn : rightColumn;
+        const int trailColumn = facingLeft ? rightColumn : leftColumn;
+        const int row = static_cast<int>(std::floor(y + height + 1.f)) / 16;
+        const Tile* below = level->getTile(leadColumn, row);
+        const Tile* above = level->getTile(leadColumn, row - 1);
+        const bool belowOpen = below == nullptr || !(below->platform || below->solid);
+        const bool aboveOpen = above == nullptr || !above->solid;
+        if (ground && belowOpen && aboveOpen && level->isTileSolid(trailColumn, row) && !ledgeGrab) {
+            ledgeGrab = true;
+            ledgeRow = row;
+            ledgeSideRight = !facingLeft;
+            ledgeColumn = trailColumn;
+            x = facingLeft ? 16.f * rightColumn : 16.f * rightColumn - width;
+        }
+    }
+}
+
+void Player::upHeld()
+{
+    if (isSpectatingWraith) {
+        vy -= 0.1f;
+        return;
+    }
+    steerRise(0.f, -1.f);
+    if (steerSaveMenu(*this, "LoadSavePoint::up", &LoadSaveMenuInterface::upRequest))
+        return;
+    movedThisStep = true;
+    if (stunned || isRolling || frozen || castCooldown > 0)
+        return;
+    if (debugFlying) {
+        debugFlyY -= 1.f;
+        return;
+    }
+
+    const bool castBlocksClimb = isCasting && (!perks.spellCharge || isSkeleton);
+    const bool climb
+        = canClimb() && vy >= 0.f && !isAttacking && !castBlocksClimb && !perks.isStomping && !perks.isRising;
+    if (climb)
+        isHoldingLedge = false;
+    onLadder = climb;
+    upUsedThisStep = true;
+
+    if ((onGround || inFluid) && !isGrappleHooked()) {
+        if (!isAttacking && !walking)
+            lookingUp = true;
+        // Opening a touched chest (a key unlocks a locked one) comes with the chests and the inventory grid.
+    }
+
+    if (onLadder && !(isCasting && !perks.spellCharge)) {
+        onGround = false;
+        vy = -0.8f;
+        if (!canMoveVertically(-1))
+            vy = 0.f;
+    } else if (swimCount > 0 && inFluid && inWater) {
+        vy = std::max(vy - 0.2f, -swimSpeed);
+    }
+    upHeldMark = true;
+}
+
+void Player::downHeld()
+{
+    if (isSpectatingWraith) {
+        vy += 0.1f;
+        return;
+    }
+    if (steerSaveMenu(*this, "LoadSavePoint::down", &LoadSaveMenuInterface::downRequest))
+        return;
+    if (stunned || isRolling || frozen || castCooldown > 0)
+        return;
+    if (debugFlying) {
+        debugFlyY += 1.f;
+        return;
+    }
+
+    const bool castBlocks = isCasting && !perks.spellCharge;
+    if (!onGround && canClimb() && vy >= 0.f && !isAttacking && !jumpEdgePrev && !castBlocks && !inFluid
+        && !perks.isStomping && !perks.isRising) {
+        isHoldingLedge = false;
+        onLadder = true;
+        vy = std::min(vy + getGravity() * gravityMultiplier, 2.f);
+        // The climb stops at the ladder's foot.
+        if (!canMoveVertically(static_cast<std::int32_t>(std::trunc(vy + 2.f))))
+            vy = 0.f;
+    } else {
+        onLadder = false;
+        if (inFluid) {
+            if (swimCount == 0)
+                vy = 0.8f;
+            else
+                vy = std::min(vy + 0.2f, swimSpeed);
+        }
+    }
+    downHeldMark = true;
+}
+
+void Player::roll()
+{
+    if (heldUnit) {
+        heldUnit->setPickedUp(std::weak_ptr<Unit>());
+        heldUnit.reset();
+    }
+    rollCooldown = 10;
+    isRolling = true;
+    if (level) {
+        if (isServerSide)
+            level->playSound(getCenter(), playerIndex, "player/roll.wav");
+        else
+            ResourceManager::playSoundAt("player/roll.wav", getCenterX(), getCenterY());
+    }
+}
+
+// ---- What the controls ask of the current attack ----
+
+bool playerControls::attackScriptIsBow(const Player&)
+{
+    return false;
+}
+
+bool playerControls::attackScriptIsSword(const Player&)
+{
+    return false;
+}
+
+bool playerControls::weaponAllowsJump(const Player&)
+{
+    return true;
+}
+
+void playerControls::markWeaponSlide(Player&) { }
+
+bool playerControls::hasResilience(const Player&)
+{
+    return false;
+}
+
+// ---- The player's part of the input pass ----
+
+void Player::beginControlStep()
+{
+    prevHeldLeft = heldLeft;
+    prevHeldRight = heldRight;
+    prevHeldUp = heldUp;
+    prevHeldDown = heldDown;
+    prevHeldWalk = heldWalk;
+    prevHeldInteract = heldInteract;
+    prevCrouching = crouching;
+    prevLookingUp = lookingUp;
+    activeThisStep = heldLeft || heldRight || heldUp || heldDown || heldJump || heldInteract || heldWalk || isAttacking
+        || isCasting || isArrivalPending || isEnteringExit || phasing || isSlowTeleporting || revivePending;
+
+    heldInteract = false;
+    heldJump = false;
+    heldDown = false;
+    heldUp = false;
+    heldLeft = false;
+    heldRight = false;
+    upUsedThisStep = false;
+    poseOffsetMode = 0;
+    if (!frozen) {
+        crouching = false;
+        lookingUp = false;
+        heldWalk = false;
+    }
+    stepEmoteWheel();
+}
+
+void Player::applyControls(const Input& input, int slot, bool wheelOffered)
+{
+    if (!killPending && (controlsLocked || isArrivalPending || isEnteringExit)) {
+        if (input.isActionPressed(ACTION_EMOTE, slot))
+            toggleEmoteMenu();
+        if (emoteWheelOpen)
+            updateEmoteMenu(input, slot);
+        return;
+    }
+
+    if (input.isActionPressed(ACTION_EMOTE, slot) && wheelOffered && !isSlowTeleporting)
+        toggleEmoteMenu();
+    if (emoteWheelOpen) {
+        updateEmoteMenu(input, slot);
+        return;
+    }
+    if (actionsLocked)
+        return;
+
+    heldUp = input.isActionDown(ACTION_UP, slot);
+    heldDown = !heldUp && input.isActionDown(ACTION_DOWN, slot);
+    if (!frozen)
+        heldWalk = input.isActionDown(ACTION_WALK, slot);
+    heldLeft = input.isActionDown(ACTION_LEFT, slot);
+    heldRight = input.isActionDown(ACTION_RIGHT, slot);
+    heldInteract = input.isActionDown(ACTION_INTERACT, slot);
+    heldJump = input.isActionDown(ACTION_JUMP, slot);
+
+    if (heldUp)
+        upHeld();
+    else if (heldDown)
+        downHeld();
+    if (input.isActionPressed(ACTION_INTERACT, slot))
+        interact();
+    if (heldLeft)
+        moveHorizontal(true);
+    if (heldRight)
+        moveHorizontal(false);
+    // The melee press and release reach an open save-point menu; attacking comes with the attacks.
+    if (!input.isActionDown(ACTION_SWAP, slot)) {
+        if (input.isActionPressed(ACTION_MELEE, slot))
+            saveMenuSelectPress();
+        else if (input.isActionReleased(ACTION_MELEE, slot))
+            saveMenuSelectRelease();
+    }
+    if (heldJump)
+        jump();
+}

@@ -1,0 +1,290 @@
+// Interaction with what the player touches, the emote wheel and emotes, the hover label and the save-point menu.
+#include "player/Player.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "objects/Bonfire.h"
+#include "objects/Grave.h"
+#include "objects/HoverText.h"
+#include "objects/LoadSavePoint.h"
+#include "objects/Shop.h"
+#include "objects/Shrine.h"
+#include "objects/Sign.h"
+
+#include <memory>
+
+namespace {
+
+// A unit nobody carries or holds.
+bool isFree(const Unit& unit)
+{
+    return !unit.isHeld() && unit.telepathicOwner.expired();
+}
+
+} // namespace
+
+std::shared_ptr<LoadSavePoint> Player::touchedSavePoint() const
+{
+    return std::dynamic_pointer_cast<LoadSavePoint>(touchingSavePoint);
+}
+
+bool Player::isOwnNetworkedClientPlayer() const
+{
+    return isClientSide && locallyControlled;
+}
+
+void Player::interact()
+{
+    // Every swing takes the press; releasing a rod's swing as a cast comes with the attacks.
+    if (isAttacking && currentWeapon)
+        return;
+
+    // Lion's Roar.
+    if (!isSkeleton && perks.canRoar && perks.interactTimer == 0 && heldUp) {
+        perks.interactTimer = 100;
+        if (level && !isClientSide)
+            level->playSound(getCenter(), 4, "enemy/act1/goblin_king_roar1.wav");
+        return;
+    }
+    // The dog whistle: the call itself comes with the companions.
+    if (petDog && heldUp && !isSkeleton && !isSpectatingWraith)
+        return;
+    if (isAttacking || frozen)
+        return;
+
+    if (heldLeft || heldRight) {
+        if (isSkeleton)
+            return;
+        if (perks.canRoll && rollCooldown == 0 && !isRolling && onGround && !atBonfire && !headInFluid && !isCasting)
+            roll();
+        if (perks.canSprint && sprintTimer == 0 && !hasStatusEffect(STATUS_EXHAUSTED)) {
+            sprintTimer = 240;
+            updateStats(false, false);
+        }
+        return;
+    }
+
+    bool pickedUp = false;
+    if ((heldDown || inFluid) && !atBonfire) {
+        auto fairy = std::dynamic_pointer_cast<Unit>(touchingFairy);
+        if (!isSkeleton && !carriedUnit && !isClientSide && fairy && isFree(*fairy)) {
+            carriedUnit = fairy;
+            fairy->setPickedUp(std::static_pointer_cast<Unit>(shared_from_this()));
+            pickedUp = true;
+        } else if (!heldUnit) {
+            for (const auto& entity : carryablesInReach) {
+                auto unit = std::dynamic_pointer_cast<Unit>(entity);
+                if (!unit || !isFree(*unit))
+                    continue;
+                if (!isClientSide) {
+                    heldUnit = unit;
+                    unit->setPickedUp(std::static_pointer_cast<Unit>(shared_from_this()));
+                    holdOffset = unit->getCenter() - getCenter();
+                }
+                removeStatusEffect(STATUS_STEALTH);
+                pickedUp = true;
+                break;
+            }
+        }
+    }
+
+    // Travelling through a portal comes with the spells.
+    if (auto sign = std::dynamic_pointer_cast<Sign>(touchingSign))
+        sign->read = true;
+    if (pickedUp)
+        return;
+
+    if (auto shop = std::dynamic_pointer_cast<Shop>(touchingShop); shop && !hasStatusEffect(STATUS_STEALTH)) {
+        LOG(static_cast<LogLevel>(Log::sideLevel(isServerSide, isClientSide)))
+            << "Calling touchingShop->activate(this)";
+        shop->activate(std::static_pointer_cast<Player>(shared_from_this()));
+    }
+
+    if (!isSkeleton) {
+        if (auto savePoint = touchedSavePoint(); savePoint && !savePoint->activated()) {
+            if (!savePoint->loadSaveMenu) {
+                LOG(L_ERROR) << "LoadSavePoint::activate"
+                             << ": loadSaveMenu is null!";
+            } else if (savePoint->usable) {
+                savePoint->heldSelect = false;
+                savePoint->openMenu();
+            }
+        }
+        auto shrine = std::dynamic_pointer_cast<Shrine>(touchingShrine);
+        if (shrine && !touchingTeleportal && (shrine->shrineKind == 1 || shrine->shrineKind == 2))
+            shrine->activate(std::static_pointer_cast<Player>(shared_from_this()), !isClientSide);
+        // Settling a heist with a caught thief comes with the creatures.
+        if (auto grave = std::dynamic_pointer_cast<Grave>(touchingGrave))
+            grave->activate(std::static_pointer_cast<Player>(shared_from_this()));
+    }
+
+    if (auto bonfire = std::dynamic_pointer_cast<Bonfire>(touchingBonfire); bonfire && !isRolling) {
+        if (!isOwnNetworkedClientPlayer())
+            bonfire->light(std::static_pointer_cast<Player>(shared_from_this()));
+    }
+}
+
+// ---- Emote wheel ----
+
+void Player::toggleEmoteMenu()
+{
+    if (isSlowTeleporting)
+        return;
+    if (emoteWheelOpen) {
+        emoteWheelOpen = false;
+        return;
+    }
+    emoteSelection = -1;
+    emoteSelection2 = -1;
+    emoteHover = -1;
+    emoteWheelAlpha = 0.f;
+    emoteHighlight = 0.f;
+    emoteWheelOpen = true;
+}
+
+void Player::updateEmoteMenu(const Input& input, int slot)
+{
+    // Right, up, left and down, as wheel directions 0 to 3.
+    static constexpr int ACTIONS[4] = { ACTION_RIGHT, ACTION_UP, ACTION_LEFT, ACTION_DOWN };
+    for (int direction = 0; direction < 4 && emoteWheelOpen; ++direction)
+        readEmoteDirection(input, slot, ACTIONS[direction], direction);
+}
+
+void Player::readEmoteDirection(const Input& input, int slot, int action, int direction)
+{
+    if (slot < 0 || slot >= static_cast<int>(input.controllers.size()) || !input.controllers[slot].enabled)
+        return;
+    if (input.isActionPressed(action, slot))
+        emoteHover = direction;
+    if (input.isActionReleased(action, slot) && emoteHover == direction) {
+        if (emoteSelection == -1) {
+            emoteSelection = direction;
+            emoteSelection2 = -1;
+        } else if (direction == (emoteSelection + 2) % 4) {
+            emoteSelection = -1;
+        } else {
+            emoteSelection2 = direction;
+        }
+        emoteHover = -1;
+    }
+    if (emoteSelection < 0 || emoteSelection2 < 0)
+        return;
+
+    // Three emotes per first direction; the column follows the second direction, skipping the opposite one.
+    const int first = emoteSelection;
+    const int second = emoteSelection2;
+    int column = second;
+    if (first == 0 && second == 3)
+        column = 2;
+    else if (first == 2)
+        column = second == 3 ? 0 : second;
+    else if (first == 3 && second == 3)
+        column = 1;
+    doEmote(static_cast<std::uint8_t>(3 * first + column), false);
+    emoteWheelOpen = false;
+}
+
+void Player::doEmote(std::uint8_t id, bool fromNetwork)
+{
+    if (id >= EMOTE_ID_COUNT) {
+        LOG(L_WARNING) << "Player::doEmote"
+                       << ": emote id out of range: " << static_cast<int>(id);
+        return;
+    }
+    const bool ownClientPlayer = isOwnNetworkedClientPlayer();
+    if (ownClientPlayer && !fromNetwork) {
+        // The server shows it to everyone, this client included.
+        if (id == EMOTE_RANDOM)
+            id = static_cast<std::uint8_t>(EMOTE_RANDOM_FIRST + randomInt() % 6);
+        queuedEmotes.push_back(id);
+        emoteCooldown = 30;
+        return;
+    }
+    LOG(L_DEBUG) << "Do emote. " << static_cast<int>(id);
+    emoteId = id;
+    if (!ownClientPlayer)
+        emoteCooldown = 30;
+    if (id == EMOTE_RANDOM) {
+        emoteTimer = 300;
+        emoteId = static_cast<std::uint8_t>(EMOTE_RANDOM_FIRST + randomInt() % 6);
+    } else {
+        emoteTimer = id < EMOTE_RANDOM_FIRST ? 200 : 300;
+    }
+}
+
+// ---- Hover label ----
+
+void Player::attachHoverText(const std::shared_ptr<HoverText>& text)
+{
+    if (!text)
+        return;
+    if (hoverText) {
+        LOG(L_ERROR) << "Player::attachHoverText"
+                     << "already have an attached HoverText!";
+        return;
+    }
+    if (text->getAttachedEntity()) {
+        LOG(L_ERROR) << "Player::attachHoverText"
+                     << " HoverText already attached to something!";
+        return;
+    }
+    hoverText = text;
+    text->setAttachedEntity(shared_from_this());
+}
+
+void Player::detachHoverText()
+{
+    if (!hoverText) {
+        LOG(L_ERROR) << "Player::detachHoverText"
+                     << " already detached from any HoverText!";
+        return;
+    }
+    hoverText->setAttachedEntity(nullptr);
+    hoverText->dead = true;
+    hoverText.reset();
+}
+
+// ---- Player menu and save-point menu ----
+
+void Player::onPlayerMenuPressed()
+{
+    if (auto savePoint = touchedSavePoint(); savePoint && savePoint->activated()) {
+        savePoint->cancel();
+        touchingSavePoint.reset();
+    }
+    // Otherwise a held-out swing is dropped: that comes with the attacks.
+}
+
+bool Player::saveMenuSelectPress()
+{
+    auto savePoint = touchedSavePoint();
+    if (!savePoint || !savePoint->activated())
+        return false;
+    if (!savePoint->loadSaveMenu)
+        LOG(L_ERROR) << "LoadSavePoint::selectPress"
+                     << ": loadSaveMenu is null!";
+    else
+        savePoint->loadSaveMenu->selectPress();
+    return true;
+}
+
+bool Player::saveMenuSelectRelease()
+{
+    auto savePoint = touchedSavePoint();
+    if (!savePoint || !savePoint->activated())
+        return false;
+    if (!savePoint->loadSaveMenu) {
+        LOG(L_ERROR) << "LoadSavePoint::selectRelease"
+                     << ": loadSaveMenu is null!";
+        return true;
+    }
+    LoadSaveMenuInterface& menu = *savePoint->loadSaveMenu;
+    if (menu.getPage() == 0)
+        menu.activateButton(menu.getSelectedButton() == 1 ? 1 : 0);
+    else if (!menu.isLocked())
+        menu.activateButton(2);
+    savePoint->heldSelect = false;
+    return true;
+}
