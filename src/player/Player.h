@@ -720,17 +720,6 @@ public:
     std::int32_t stompTimer = 0; // steps of the stomp under way
     // The lifted unit's centre minus the player's centre when it was lifted.
     sf::Vector2f holdOffset;
-
-    // Shared with the step's movement physics, which declares the same members: kept here only until that
-    // block joins this one; then these lines go.
-    // The button ran jump this step (jumpEdge) and the previous one (jumpEdgePrev, copied by the step); a jump
-    // is rising (jumped: the step cuts the rise once the button is up, and clears it at vy >= 0).
-    bool jumpEdge = false;
-    bool jumpEdgePrev = false;
-    bool jumped = false;
-    std::int32_t fluidSteps = 0; // steps in water (counted by the step)
-    std::int32_t swimStrokeTimer = 0; // 44 after a stroke; counted down by the step
-    std::int32_t rollCooldown = 0; // 10 after a roll starts; counted down by the step
     // ---- end of movement controls, jump controls, interaction and emotes ----
 
     // ---- player step and movement physics ----
@@ -806,7 +795,7 @@ public:
     static constexpr float SAFE_LANDING_SPEED = 6.f;
     static constexpr float MAX_FALL_SPEED = 15.f;
 
-    // Shared with the jump and roll controls, which set them; the step counts and clears them.
+    // Set by the jump and roll controls; the step counts and clears them.
     bool jumpEdgePrev = false; // the jump input of the previous step
     bool jumpEdge = false; // the jump input of this step
     bool jumped = false; // a jump is rising; cleared once vy >= 0
