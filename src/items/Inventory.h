@@ -30,4 +30,18 @@ public:
 
     // The number of cursed items among the equipped items.
     std::int32_t countEquippedCursedItems() const;
+
+    // ---- collision, contact, teleports and small services ----
+    static constexpr int GRID_COLUMNS = 7;
+    static constexpr int GRID_ROWS = 5;
+    // The item grid, grid[column][row]; null for a free cell.
+    std::shared_ptr<Item> grid[GRID_COLUMNS][GRID_ROWS];
+    // Some grid cell holds an item of the type.
+    bool hasItemOfType(std::int32_t itemType) const;
+    // Puts a free level item into the grid: into the cell (column, row), or with (-1, -1) into the first free
+    // cell row by row. The item then belongs to the inventory's owner. False (nothing changes) for an item that
+    // is owned, held or stored already, or when the cell is taken or outside the grid or no cell is free.
+    // flagA and flagB travel with the networked item event of the pick-up, which comes with the item actions.
+    bool pickUp(const std::shared_ptr<Item>& item, std::int32_t flagA, std::int32_t flagB, int column, int row);
+    // ---- end of collision, contact, teleports and small services ----
 };

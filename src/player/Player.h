@@ -12,6 +12,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -860,6 +861,77 @@ public:
     // ---- end of player step and movement physics ----
 
     // ---- collision, contact, teleports and small services ----
+    // Contact (PlayerContact.cpp). The entity pass asks ignoresCollisionWith before a pair is handled: moving
+    // drop-through platforms met by dropThroughBox, the player's own companion monsters, units while rolling and
+    // other players are passed through. doCollision notes what the player touches (the touch references and
+    // reach lists that clearContacts forgets every step), collects gold and known arrows, and makes the contact
+    // attacks: stomp, rise and sprint hits, the bop off a monster's head and the hit of the teleport grace.
+    bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
+    void doCollision(const std::shared_ptr<Entity>& other) override;
+    // Knock-back: lets go of a ledge and, unless the perk makes the player immune, adds the force scaled by
+    // forceFactor.
+    void applyForce(float ax, float ay) override;
+    // Nothing on a client (the server's heal message brings it); the server queues it in healEvents for the
+    // client; then the heal number and hp up to maxHp.
+    void heal(int amount) override;
+    // A client queues a pick-up request (true); the server refuses (false). Offline an item goes to the
+    // inventory (its result; the menu flashes) and free gold is counted and collected (false).
+    bool pickUpItem(const std::shared_ptr<Item>& item, std::int32_t flagA, std::int32_t flagB);
+    void setPlayerMenu(const std::shared_ptr<PlayerMenu>& menu);
+    // The menu lives in the user interface, which registers once at start-up how its pick-up flash is set to
+    // full; without it a pick-up shows no flash.
+    using PickUpFlash = std::function<void(PlayerMenu& menu)>;
+    static void setPickUpFlash(PickUpFlash flash);
+    // The ends of the three contact attacks. Each forgets the units it hit; the stomp's impact adds dust, a
+    // shake, a sound and the stomp's area spell; the sprint's end exhausts the player for what it used.
+    void endStomp(bool impact);
+    void endRise();
+    void endSprint();
+    // Forgets the touch references (except checkpoint), the reach lists and the haystack; the step calls it
+    // before the entity pass reports this step's contacts.
+    void clearContacts();
+    // Server side: heal amounts for this player's client, oldest first.
+    std::vector<std::int32_t> healEvents;
+
+    // Teleports and small services (PlayerTeleport.cpp).
+    using Unit::teleportTo;
+    // Moves the top-left corner to (x, y) at once with the trail effect, 2 grace steps and a grabber's release.
+    // Nothing on the server side or when canTeleport is clear.
+    void teleportTo(float x, float y);
+    // Starts the journey to (x, y) that the step makes; finishSlowTeleport ends it (30 steps invulnerable, still).
+    void teleportSlowTo(float x, float y);
+    void finishSlowTeleport();
+    // Particles along the way (one every 9 pixels) and around the destination, the sound for the other peers;
+    // a client records its own teleports for the server.
+    void playTeleportEffect(float fromX, float fromY, bool echo, bool record, float toX, float toY);
+    // Puts down the carried and the held unit.
+    void dropCarriedUnits();
+    // Dismisses the first familiar of the kind.
+    void removeFamiliar(std::int32_t kind);
+    // Sends a projectile back at its shooters, on the player's team.
+    void deflectProjectile(const std::shared_ptr<Entity>& projectile);
+    void playLandingEffect();
+    // On a ladder tile and within 5 pixels of the middle of the column under the left edge.
+    bool canClimb() const;
+    // The tile offset pixels below the centre is a ladder.
+    bool canMoveVertically(std::int32_t offset) const;
+    // A free tile from which a tile path leads to safeTile.
+    bool isReachableFreeTile(std::int32_t tileX, std::int32_t tileY) const;
+    // The effective stat at the index (stat order); 0 outside it.
+    std::int32_t getStat(int index) const;
+
+private:
+    void touchDoodad(const std::shared_ptr<Entity>& other);
+    void touchChest(const std::shared_ptr<Entity>& other);
+    void touchItem(const std::shared_ptr<Entity>& other);
+    void touchUnit(const std::shared_ptr<Unit>& unit);
+    void tryBop(const std::shared_ptr<Unit>& unit);
+    // The current weapon plays one of the two pogo attacks.
+    bool isPogoAttack() const;
+    // The grabbing plant (if any) lets go of the player.
+    void releaseGrabber();
+
+public:
     // ---- end of collision, contact, teleports and small services ----
 
     // ---- stealth, status visuals and light ----

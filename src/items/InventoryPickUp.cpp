@@ -1,0 +1,36 @@
+// Taking items from the world into the inventory's grid.
+
+#include "items/Inventory.h"
+
+#include "items/Item.h"
+
+bool Inventory::hasItemOfType(std::int32_t itemType) const
+{
+    for (const auto& column : grid)
+        for (const std::shared_ptr<Item>& item : column)
+            if (item && item->getItemType() == itemType)
+                return true;
+    return false;
+}
+
+bool Inventory::pickUp(const std::shared_ptr<Item>& item, std::int32_t, std::int32_t, int column, int row)
+{
+    if (!item || !item->isFree())
+        return false;
+    if (column == -1 && row == -1) {
+        for (int r = 0; r < GRID_ROWS && column == -1; ++r)
+            for (int c = 0; c < GRID_COLUMNS; ++c)
+                if (!grid[c][r]) {
+                    column = c;
+                    row = r;
+                    break;
+                }
+        if (column == -1)
+            return false;
+    }
+    if (column < 0 || column >= GRID_COLUMNS || row < 0 || row >= GRID_ROWS || grid[column][row])
+        return false;
+    grid[column][row] = item;
+    item->owner = owner;
+    return true;
+}
