@@ -687,13 +687,6 @@ public:
     // the decoration is forgotten.
     void countRageJumpcheck();
 
-    // The ladder tests of the teleports and small services, which declare the same two: kept here (with
-    // PlayerClimbChecks.cpp) only until that block joins this one; then these lines and that file go. A ladder
-    // tile under the centre within 5 pixels of the middle of the column under the left edge; the tile offset
-    // pixels below the centre is a ladder.
-    bool canClimb() const;
-    bool canMoveVertically(std::int32_t offset) const;
-
     // Emote ids: 0 to 11 from the wheel (id 8 shows a random one), 17 to 22 the random ones.
     static constexpr std::uint8_t EMOTE_RANDOM = 8;
     static constexpr std::uint8_t EMOTE_RANDOM_FIRST = 17;
