@@ -70,8 +70,8 @@ void AffinityStats::buildTexts()
     std::int32_t total = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(LEVELS); ++i) {
         total += statBonusPerLevel[i];
-        const std::string caption
-            = formatText(translateInContext("+3 Total Strength", "+{1} Total {2}"), { std::to_string(total), name });
+        // The caption is not in the message catalogue yet: it is shown in English.
+        const std::string caption = formatText("+{1} Total {2}", { std::to_string(total), name });
         if (i == 2 || i == 4) {
             levelNames[i] = translate(i == 2 ? texts->perk3 : texts->perk5) + "(" + caption + ")";
             levelDescriptions[i] = translate(i == 2 ? texts->perk3Description : texts->perk5Description);
