@@ -1,7 +1,10 @@
 #pragma once
 
+#include "items/ItemOrder.h"
+
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Entity;
@@ -44,4 +47,13 @@ public:
     // flagA and flagB travel with the networked item event of the pick-up, which comes with the item actions.
     bool pickUp(const std::shared_ptr<Item>& item, std::int32_t flagA, std::int32_t flagB, int column, int row);
     // ---- end of collision, contact, teleports and small services ----
+    // ---- new character set-up, progression and skill bookkeeping ----
+    // Items the inventory was asked to take, in order (a new character's kit, a random consumable). The items
+    // fill them once item kinds can be made; until then they record what the character was handed.
+    std::vector<ItemOrder> itemOrders;
+    void orderItem(ItemOrder order) { itemOrders.push_back(std::move(order)); }
+    // Unequips every equipped item and drops it where its owner stands (no owner: where it is); orders not yet
+    // filled go with the character they were for.
+    void dropAll();
+    // ---- end of new character set-up, progression and skill bookkeeping ----
 };

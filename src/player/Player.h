@@ -469,6 +469,71 @@ public:
     // ---- end of stats ----
 
     // ---- new character set-up, progression and skill bookkeeping ----
+    // New character set-up (player/PlayerSetup.cpp; createPlayer is in player/PlayerSetup.h).
+    // Gives the player its character: skeleton form for class 5, drops what it carried, takes the background,
+    // the base stats, the skill trees (the class's, or those of the list when it is not empty), unless
+    // skipStartingItems the starting kit (and with a list a random potion or scroll too), the starting spells in
+    // place of every skill it had, then full health.
+    static void initNewCharacter(std::uint8_t backgroundType, const std::shared_ptr<Player>& player,
+        const std::vector<std::int32_t>& affinityTypes, bool skipStartingItems);
+    // The class's base stats (classes 0 to 6; any other class keeps its stats), no affinity points, then what the
+    // background changes; the stats are derived again with full health.
+    static void initBaseStats(const std::shared_ptr<Player>& player);
+    // The class's skill trees, then the five stat trees; a skeleton gets none.
+    static void initClassAffinities(const std::shared_ptr<Player>& player);
+    // The trees of the listed types (at level 0), then the five stat trees.
+    static void setAffinities(const std::shared_ptr<Player>& player, const std::vector<std::int32_t>& affinityTypes);
+    // Hands the inventory the class's items, the background's items and, on a snowy camp level, snowballs, each
+    // as an ItemOrder at the player's position. A skeleton gets nothing.
+    static void giveStartingItems(const std::shared_ptr<Player>& player);
+    // One random scroll (even draw) or potion (odd draw), ordered at the player's position.
+    static void giveStartingConsumables(const std::shared_ptr<Player>& player);
+
+    // Progression and skill bookkeeping (player/PlayerProgression.cpp).
+    // n more character levels and affinity points; a player in play also hears it and shows it for 87 steps.
+    void levelUp(std::int32_t n);
+    // Raises one of the player's trees by a level (the caller checks the point and the limit), derives the stats
+    // again and follows up what the new level switched on: potion kinds identified, the Holy Spirit, the charges
+    // an INT point adds to every skill, the perk record copied to the pet dog.
+    void levelUpAffinity(Affinity& affinity);
+    // Deletes every tree.
+    void clearAffinities();
+    // The effective stat (0 STR ... 6 LUK); 0 with an ERROR for any other index.
+    std::int32_t getStat(std::int32_t index) const;
+    // Takes the skill: it goes on the quick list and is selected, takes the first free direction when "Quick
+    // Swap" or "Quick Cast" is on, and gets its full charges for the player's INT and charge perks.
+    void addSkill(std::unique_ptr<Skill> skill, bool showSelection);
+    // Removes the first Throw Bone skill from the list, the quick list and the directions; false when there is
+    // none. The selection stays on the skill it was on (index 0 when it was the bone).
+    bool removeThrowBoneSkill();
+    // Selects the skill of the index (ignored beyond the list); showSelection shows a change in the HUD.
+    void selectSkill(std::uint32_t index, bool showSelection);
+    // Puts the skill on the quick list (and selects it), or takes it off: the selection then moves to the skill
+    // that took its place (the last one when it was at the end) and its directions are cleared.
+    void toggleQuickSkill(std::uint32_t index, bool showSelection);
+    // Binds the skill to a direction slot 0 to 3 (4 or more: the first free one; none free: ERROR, nothing
+    // changes) and puts it on the quick list. An index beyond the list clears the slot. On a client only the
+    // locally controlled player binds.
+    void controlSkill(std::uint32_t index, std::uint32_t slot);
+    // The skill's timings after the player's reductions, in steps, never below 0. The cast delay draws one
+    // random number (unless in skeleton form) for the free-cast chance, which makes it 0.
+    std::int32_t getAdjustedChargeTime(const Skill* skill) const;
+    std::int32_t getAdjustedFullChargeTime(const Skill* skill) const;
+    std::int32_t getAdjustedCastDelay(const Skill* skill);
+    std::int32_t getAdjustedCooldownTime(const Skill* skill) const;
+    // Progress of the selected skill, 0 to 1: the charge while charging, the cooldown left while recovering; 0
+    // with an ERROR without a valid selected skill or cooldown length.
+    float castPercent() const;
+    // A weapon hit releases the selected skill when it may be cast from a weapon: at full strength while it has
+    // charges (or unlimited ones), else weakened to a tenth; everything weakened for the cast is put back.
+    void castSkillFromWeapon(float angle);
+    // One step of Holy Spirit, anchored at the player's centre.
+    void grantHolySpirit();
+    // Casts the selected skill with a strength 0 to 1; ignoreCharges lets a weapon cast run without charges.
+    // Casting joins the player with the spells: until then this logs a WARNING and casts nothing.
+    virtual void useSkill(float castStrength, bool ignoreCharges);
+    // The index of the skill in the list, -1 when it is not there.
+    std::int32_t skillIndexOf(const Skill* skill) const;
     // ---- end of new character set-up, progression and skill bookkeeping ----
 
     // ---- class appearance and drawing ----
@@ -910,8 +975,6 @@ public:
     bool canMoveVertically(std::int32_t offset) const;
     // A free tile from which a tile path leads to safeTile.
     bool isReachableFreeTile(std::int32_t tileX, std::int32_t tileY) const;
-    // The effective stat at the index (stat order); 0 outside it.
-    std::int32_t getStat(int index) const;
 
 private:
     void touchDoodad(const std::shared_ptr<Entity>& other);

@@ -195,9 +195,3 @@ bool Player::isReachableFreeTile(std::int32_t tileX, std::int32_t tileY) const
     return level->hasTilePath(sf::Vector2i(tileX, tileY), safeTile);
 }
 
-std::int32_t Player::getStat(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= stats.size())
-        return 0;
-    return stats[static_cast<std::size_t>(index)];
-}
