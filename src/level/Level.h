@@ -569,6 +569,13 @@ public:
     // Rebuilt every step: list t holds the living, targetable units that team t may target.
     std::array<std::vector<std::shared_ptr<Unit>>, TEAM_COUNT> targetsByTeam;
 
+    // ---- Net events, stealth, status visuals and light ----
+    // The screen shake that a shake event starts: the view is offset by up to shakeMagnitude pixels while
+    // shakeTime (steps left) is above 0; whoever shows the view counts shakeTime down.
+    float shakeMagnitude = 0.f;
+    float shakeTime = 0.f;
+    // ---- end of net events, stealth, status visuals and light ----
+
     // Where playSound and playSoundVariant get their replicated events: the network events' makers
     // (net/events/NetEvent.h) unless a test puts its own here. An empty maker, or a null event, adds nothing.
     std::function<std::shared_ptr<Entity>(const std::string&, sf::Vector2f, std::uint8_t)> makeSoundEvent;
