@@ -2,6 +2,9 @@
 
 #include "base/Log.h"
 
+#include <atomic>
+#include <utility>
+
 void PetDog::warpToOwner()
 {
     const std::shared_ptr<Entity> master = owner.lock();
@@ -14,3 +17,30 @@ void PetDog::warpToOwner()
     vx = 0.f;
     vy = 0.f;
 }
+
+// ---- owner binding ----
+namespace {
+PetDog::Maker& dogMaker()
+{
+    static PetDog::Maker maker;
+    return maker;
+}
+} // namespace
+
+void PetDog::setMaker(Maker maker)
+{
+    dogMaker() = std::move(maker);
+}
+
+std::shared_ptr<PetDog> PetDog::make(float x, float y)
+{
+    if (!dogMaker()) {
+        static std::atomic<bool> warned { false };
+        if (!warned.exchange(true))
+            LOG(L_WARNING) << "PetDog::make"
+                           << ": no maker of the dog kind is registered; no dog is made";
+        return nullptr;
+    }
+    return dogMaker()(x, y);
+}
+// ---- end of owner binding ----

@@ -11,6 +11,9 @@ public:
     std::weak_ptr<Entity> owner; // the entity that owns the item (a player's inventory)
     std::weak_ptr<Entity> holder; // the entity that holds it (a pedestal, a hand)
     bool stored = false; // kept inside a container
+    // ---- stats ----
+    bool cursed = false; // a cursed item: it counts toward the cursed god blessing while equipped
+    // ---- end of stats ----
 
     // Held or owned by a live entity.
     bool isHeldBySomebody() const { return !owner.expired() || !holder.expired(); }

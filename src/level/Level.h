@@ -427,6 +427,10 @@ public:
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;
+    // ---- player data model ----
+    // Dead players stay in play on this level (copied from the world it was built from).
+    bool keepsDeadPlayers = false;
+    // ---- end of player data model ----
     std::uint8_t intermissionType = 0;
     bool isOpenAir = false;
     bool noKillStatistics = false;

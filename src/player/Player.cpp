@@ -33,5 +33,5 @@ bool Player::collisionSkip(const std::shared_ptr<Entity>& other)
 void Player::sendStatusEffectToClient(std::unique_ptr<StatusEffect> effect)
 {
     if (effect)
-        statusEffectsToSend.push_back(std::move(effect));
+        pendingStatusEffects.push_back(std::move(effect));
 }

@@ -12,6 +12,8 @@ std::map<std::string, bool> unlocks;
 // Kills per monster name, normal and hard mode; guarded by the same lock.
 std::map<std::string, int> monsterCounts;
 std::map<std::string, int> hardMonsterCounts;
+// Named integer statistics; guarded by the same lock.
+std::map<std::string, int> integers;
 } // namespace
 
 bool Stats::isUnlocked(const std::string& key)
@@ -38,3 +40,22 @@ int Stats::getMonsterCount(const std::string& name, bool hard)
     auto it = table.find(name);
     return it != table.end() ? it->second : 0;
 }
+
+// ---- named integer statistics ----
+int Stats::getInteger(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(statsMutex);
+    auto it = integers.find(name);
+    return it != integers.end() ? it->second : 0;
+}
+
+void Stats::setIntegerIfGreater(const std::string& name, int value)
+{
+    std::lock_guard<std::mutex> lock(statsMutex);
+    auto it = integers.find(name);
+    if (it == integers.end())
+        integers.emplace(name, value);
+    else if (it->second < value)
+        it->second = value;
+}
+// ---- end of named integer statistics ----

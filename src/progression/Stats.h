@@ -15,4 +15,12 @@ public:
     static void addMonsterCount(const std::string& name, int count, bool hard);
     // The kills counted so far for the name in the normal or the hard-mode table (0 for a name without any).
     static int getMonsterCount(const std::string& name, bool hard);
+
+    // ---- named integer statistics ----
+    // The stored integer of the statistic, 0 when none is stored. Kept for the running process only until the
+    // statistics are saved.
+    static int getInteger(const std::string& name);
+    // Stores the value when none is stored or the stored one is smaller.
+    static void setIntegerIfGreater(const std::string& name, int value);
+    // ---- end of named integer statistics ----
 };

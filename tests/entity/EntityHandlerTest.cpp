@@ -169,9 +169,9 @@ TEST_F(EntityHandlerTest, ServerModeLeavesPlayersToTheServerAndLogsRemovedItems)
     EXPECT_EQ(loose->steps, 0) << "an entity without a level is not stepped";
     EXPECT_TRUE(logContains(" SERVER: EntityHandler::step Removed Item 7 from entities."));
 
-    // Outside server mode the dead player goes like anything else.
+    // Outside server mode too a dead player stays: players are made not removable.
     EntityHandler::step(entities, tree, false);
-    EXPECT_FALSE(contains(player));
+    EXPECT_TRUE(contains(player));
 }
 
 TEST_F(EntityHandlerTest, InterpolateRemovesNetEntitiesAndStepsTheRest)

@@ -79,8 +79,9 @@ struct TestItem : Item {
 
 struct TestPlayer : Player {
     explicit TestPlayer(std::uint8_t index)
-        : Player(0.f, 0.f, index)
+        : Player(nullptr, 0.f, 0.f, CLASS_KNIGHT, 0)
     {
+        playerIndex = index;
     }
     void step() override { }
     void draw(sf::RenderTarget&) override { }

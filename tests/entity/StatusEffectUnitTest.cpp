@@ -301,10 +301,10 @@ TEST_F(StatusEffectUnitTest, NetworkAwareInflict)
         EXPECT_EQ(unit->inflictStatusEffectNetworked(c.sendToClient, STATUS_STUNNED, 90, 1.f), c.result);
         EXPECT_EQ(unit->hasStatusEffect(STATUS_STUNNED), c.appliedHere);
         if (player != nullptr) {
-            ASSERT_EQ(player->statusEffectsToSend.size(), c.queued ? 1u : 0u);
+            ASSERT_EQ(player->pendingStatusEffects.size(), c.queued ? 1u : 0u);
             if (c.queued) {
-                EXPECT_EQ(player->statusEffectsToSend[0]->type, STATUS_STUNNED);
-                EXPECT_EQ(player->statusEffectsToSend[0]->duration, 90);
+                EXPECT_EQ(player->pendingStatusEffects[0]->type, STATUS_STUNNED);
+                EXPECT_EQ(player->pendingStatusEffects[0]->duration, 90);
                 EXPECT_FALSE(player->stunned);
             }
         }
