@@ -106,6 +106,12 @@ public:
     std::map<std::shared_ptr<Entity>, std::int32_t> impactVictims;
     // The weapons this unit wields.
     std::vector<std::weak_ptr<Entity>> heldWeapons;
+    // ---- collision, contact, teleports and small services ----
+    // A player may pick the unit up and carry it (crates, barrels, the pet dog); pickedUpBy is its carrier.
+    bool isCarryable = false;
+    // Landing on the unit's head does not bounce a player off it.
+    bool noBop = false;
+    // ---- end of collision, contact, teleports and small services ----
 
     bool isHeld() const { return !pickedUpBy.expired(); }
 

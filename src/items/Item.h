@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 
+#include <cstdint>
 #include <memory>
 
 // An item lying in the world or carried. Only what the entity base and the level read exists so far: the two
@@ -26,6 +27,21 @@ public:
     bool keepsOnRoomClear() const override { return isHeldBySomebody(); }
     // The server's log records every item the entity pass removes.
     bool tracedOnServer() const override { return true; }
+
+    // ---- collision, contact, teleports and small services ----
+    static constexpr std::int32_t GOLD_ITEM_TYPE = 0;
+    static constexpr std::int32_t ARROWS_ITEM_TYPE = 3;
+    std::int32_t value = 0; // a gold item's amount
+    bool poppingOut = false; // still flying out of what dropped it: nobody can take it yet
+    std::int32_t dropCooldown = 0; // steps left (60 after a drop) before a touch picks the item up again
+    bool taken = false; // collected as gold
+    std::weak_ptr<Entity> takenBy; // the player who collected it
+    // Neither owned, held nor stored: lying free in the world.
+    bool isFree() const { return !isHeldBySomebody() && !stored; }
+    // A player collects the item as gold: unless somebody holds or owns it, plays "player/gold_get1.wav" for
+    // every peer, marks it taken (it leaves the world) and records the player.
+    void pickUpGold(const std::shared_ptr<Entity>& player);
+    // ---- end of collision, contact, teleports and small services ----
 
 protected:
     Item(float x, float y)

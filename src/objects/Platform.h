@@ -1,0 +1,24 @@
+#pragma once
+
+#include "entity/Entity.h"
+
+#include <cstdint>
+
+// A platform entity. Only what the players read of it exists so far: its kind. Movement, carrying and the final
+// elevator join it with the world objects.
+class Platform : public Entity {
+public:
+    // The final elevator.
+    static constexpr std::int32_t FINAL_ELEVATOR = 3;
+    // A moving platform that carries players and that they can drop through.
+    static constexpr std::int32_t MOVING_DROP_THROUGH = 5;
+
+    std::int32_t platformType = 0;
+
+protected:
+    Platform(float x, float y, float width, float height, std::int32_t type)
+        : Entity(x, EntityType::PLATFORM, y, width, height)
+        , platformType(type)
+    {
+    }
+};
