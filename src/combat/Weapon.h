@@ -28,6 +28,20 @@ public:
     bool keepsValue = false;
     float carriedValue = 0.f;
 
+    // ---- class appearance and drawing ----
+    // What the wielder's pose and overlays read of the attack under way.
+    bool attacking = false; // an attack script is running
+    bool charging = false; // the attack is being held to charge
+    std::uint32_t kindFlags = 0; // the properties' kind flags; bits 3 and 4: bow and throw kinds
+    std::int32_t currentKeyframe = 0; // index of the script's current keyframe
+    std::int32_t keyframeSpriteFrame = -1; // the wielder's pose frame the current keyframe asks for; -1 none
+    std::int32_t frameCounter = 0; // frames of the script elapsed
+    std::int32_t frameTotal = 0; // frames of the whole script
+    bool showsArm = false; // the weapon's definition draws the wielder's throwing arm
+    float aimAngle = 0.f; // degrees
+    std::weak_ptr<Entity> aimedEntity; // what the weapon aims at, if anything
+    // ---- end of class appearance and drawing ----
+
     // Attaches the weapon to the unit: it is listed among the unit's wielded weapons and placed on it.
     void setParent(const std::shared_ptr<Unit>& owner);
     // Starts (true) or stops the swing, at the frame.

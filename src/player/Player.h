@@ -7,6 +7,7 @@
 #include "items/Inventory.h"
 #include "player/PlayerClass.h"
 #include "player/PlayerPerks.h"
+#include "resources/gfx/Sprite.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -470,6 +471,141 @@ public:
     // ---- end of new character set-up, progression and skill bookkeeping ----
 
     // ---- class appearance and drawing ----
+    // One row of the class sprite table: the member it fills, its sheet (below the class-and-palette folder for
+    // class sheets, else a path of its own) and the sheet's frame geometry and timing. A size or count of -1
+    // leaves it to the sheet.
+    struct SpriteSheetRow {
+        Sprite Player::*member;
+        const char* file;
+        bool classSheet;
+        int frameWidth;
+        int frameHeight;
+        int frameCount;
+        int ticksPerFrame;
+        float offsetX;
+        float offsetY;
+        bool looping;
+    };
+    // The 67 rows in loading order.
+    static const std::vector<SpriteSheetRow>& getSpriteSheetTable();
+
+    // Loads every sprite of the table for the class and colour variant, owned by this player (a player not held
+    // by a shared pointer gets sprites without owner); the portrait is placed at (0, 0) afterwards. A missing
+    // sheet leaves its sprite empty.
+    void loadClassSprites(PlayerClass sheetClass, std::int32_t palette);
+    // The small portrait of a class and colour variant for menus, without owner. A class above 6 logs an error
+    // and names a sheet that does not exist.
+    static std::unique_ptr<Sprite> getNewInstanceOfPortraitSprite(PlayerClass sheetClass, std::int32_t palette);
+    // Points attackSprite at the pose of the current weapon's attack script; any other script, or no weapon,
+    // leaves it as it is.
+    void chooseAttackSprite();
+
+    // Chooses the body sprite for this step from the player's state (first matching rule wins) and may adjust
+    // its frame or timing; may spawn one casting particle.
+    void updateSprite() override;
+    // The body and its overlays in a fixed order; nothing while hidden or blinking.
+    void draw(sf::RenderTarget& target) override;
+    // The unit's editor overlay and the label naming the player's place in the level's player list.
+    void drawEditorInfo(sf::RenderTarget& target) override;
+    // The 16 x 2 cast bar above the head: ready flash, skill cooldown and cast progress.
+    void drawCastBar(sf::RenderTarget& target);
+    // The spinning cast-target marker at a world point, on the target of the draw under way.
+    void drawCastTargetMarker(float markerX, float markerY);
+    // The lock or transition icon over the head while visible; the hover text shows exactly while not visible.
+    void drawOverheadIndicator(sf::RenderTarget& target, bool visible);
+    // The breath timer and stopwatch below the feet.
+    void drawTimerText(sf::RenderTarget& target);
+    // Shows the attack pose at the frame of the weapon's current keyframe and hands that frame back.
+    void syncAttackSpriteFrame();
+    // Records the current position into recordedPosition and positionHistory (the last 5, oldest first).
+    void recordPosition();
+
+    // Whether draw shows the body this step: not hidden, teleporting, crushed or debug-invisible, and not in
+    // the off half of the invulnerability blink (invulFrames mod 4 below 2).
+    bool isShownThisDraw() const;
+    // The breath timer's text for a breath value: seconds and tenths of max((int)(breath x 5), 0) steps.
+    static std::string breathTimerText(float breathValue);
+    // The body alpha of a disconnected player after this many fading draws (255 down to 50).
+    static std::uint8_t disconnectedAlpha(std::int32_t fade);
+
+    // Steps the player has rested at a bonfire; counted by the bonfire. The sitting pose shows from 5 on.
+    std::int32_t bonfireRestSteps = 0;
+
+    Sprite standSprite;
+    Sprite climbSprite;
+    Sprite slidingLaddersSprite;
+    Sprite wallSlideSprite;
+    Sprite wallJumpSprite;
+    Sprite duckSprite;
+    Sprite bonfireSitSprite;
+    Sprite defendSprite;
+    Sprite lookupSprite;
+    Sprite enteringSprite;
+    Sprite exitingSprite;
+    Sprite walkSprite;
+    Sprite walk2Sprite;
+    Sprite crawlLedgeSprite;
+    Sprite pushSprite;
+    Sprite rollSprite;
+    Sprite rollLoopSprite;
+    Sprite swingSprite;
+    Sprite swingTwoHandedBaseSprite;
+    Sprite swingTwoHandedArmsSprite;
+    Sprite stabSprite;
+    Sprite aimSprite;
+    Sprite aimArmSprite;
+    Sprite aimWalkSprite;
+    Sprite throwChargeSprite;
+    Sprite throwLaunchSprite;
+    Sprite throwArmSprite;
+    Sprite jumpSprite;
+    Sprite fallSprite;
+    Sprite pogoSprite;
+    Sprite pogoSpinSprite;
+    Sprite hangSprite;
+    Sprite dashSprite;
+    Sprite hurtGroundSprite;
+    Sprite deadSprite;
+    Sprite poorSwimmingSprite;
+    Sprite deepSwimmingSprite;
+    Sprite castingSprite;
+    Sprite castChargedSprite;
+    Sprite castReleasedSprite;
+    Sprite swimTransition2Sprite;
+    Sprite swimTransitionSprite;
+    Sprite skullWraithSprite;
+    Sprite deadNoHeadSprite;
+    Sprite holdingDeepSwimmingSprite;
+    Sprite holdingDuckSprite;
+    Sprite holdingEnteringSprite;
+    Sprite holdingExitingSprite;
+    Sprite holdingJumpSprite;
+    Sprite holdingFallSprite;
+    Sprite holdingLookupSprite;
+    Sprite holdingPoorSwimmingSprite;
+    Sprite holdingStandSprite;
+    Sprite holdingSwimTransition2Sprite;
+    Sprite holdingSwimTransitionSprite;
+    Sprite holdingThrowLaunchSprite;
+    Sprite holdingWalkSprite;
+    Sprite holdingWalk2Sprite;
+    Sprite stopwatchSprite;
+    Sprite aurasSprite;
+    Sprite castTargetSprite;
+    Sprite lockSprite;
+    Sprite transitionIndicatorSprite;
+    Sprite aimCursorSprite;
+    Sprite runeOrbsSprite;
+    Sprite holySpiritSprite;
+    Sprite* attackSprite = nullptr; // the pose of the current attack: one of the sprites above
+    Sprite* currentSprite = nullptr; // the body sprite updateSprite chose: one of the sprites above
+    Sprite portraitSprite;
+
+private:
+    // The target of the draw under way, for drawCastTargetMarker; null outside draw.
+    sf::RenderTarget* drawTarget = nullptr;
+
+public:
     // ---- end of class appearance and drawing ----
 
     // ---- movement controls, jump controls, interaction and emotes ----
