@@ -19,6 +19,7 @@
 #include "platform/Steam.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemServices.h"
+#include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
 
@@ -191,7 +192,8 @@ int main(int argc, char** argv)
 
     Input input;
     LOG(L_INFO) << "Input initialized.";
-    // The cross-run statistics ("savedata.sav") are loaded here once they are built.
+    // The cross-run statistics ("savedata.sav"): before the settings, which ask about the hard-mode unlock.
+    Stats::init();
 
     Config config;
     Config::publish(&config);

@@ -6,6 +6,7 @@
 #include "input/Config.h"
 #include "input/EJoystick.h"
 #include "input/Input.h"
+#include "platform/Steam.h"
 #include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
 
@@ -84,7 +85,8 @@ bool MainLoop::runPass()
     if (!config_.verticalSync && !window_.hasFocus())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    // Steam's callbacks run here once Steam is built; the stand-in has none to run.
+    // Steam's callbacks (the achievements' answers).
+    SteamStats::runCallbacks();
     return window_.isOpen();
 }
 

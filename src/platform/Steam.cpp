@@ -269,3 +269,112 @@ std::string SteamGameServerFake::getFriendPersonaName(uint64_t user)
     return it != personaNames.end() ? it->second : "";
 }
 // ---- end of the Steam game server block ----
+
+// ---- statistics: Steam user statistics and achievements ----
+
+namespace {
+std::unique_ptr<SteamUserStatsFake> userStatsFake;
+std::vector<SteamStatsListener*> statsListeners;
+} // namespace
+
+void SteamUserStatsFake::queueStatsReceived(int32_t result, uint64_t id)
+{
+    queued.push_back([result, id](SteamStatsListener& listener) { listener.OnUserStatsReceived({ id, result }); });
+}
+
+void SteamUserStatsFake::queueStatsStored(int32_t result)
+{
+    queued.push_back([result, id = gameId()](SteamStatsListener& listener) {
+        listener.OnUserStatsStored({ id, result });
+    });
+}
+
+void SteamUserStatsFake::queueAchievementStored(const std::string& apiName, uint32_t current, uint32_t maximum)
+{
+    queued.push_back([=, id = gameId()](SteamStatsListener& listener) {
+        listener.OnUserAchievementStored({ id, apiName, current, maximum });
+    });
+}
+
+bool SteamUserStatsFake::requestCurrentStats()
+{
+    ++requests;
+    return requestSucceeds;
+}
+
+bool SteamUserStatsFake::getAchievement(const std::string& apiName, bool& isAchieved)
+{
+    auto it = achieved.find(apiName);
+    if (it == achieved.end())
+        return false;
+    isAchieved = it->second;
+    return true;
+}
+
+std::string SteamUserStatsFake::getAchievementDisplayAttribute(const std::string& apiName, const std::string& key)
+{
+    auto it = displayAttributes.find({ apiName, key });
+    return it != displayAttributes.end() ? it->second : "";
+}
+
+bool SteamUserStatsFake::setAchievement(const std::string& apiName)
+{
+    setCalls.push_back(apiName);
+    achieved[apiName] = true;
+    return true;
+}
+
+bool SteamUserStatsFake::storeStats()
+{
+    ++stores;
+    storedBatches.emplace_back(setCalls.begin() + static_cast<std::ptrdiff_t>(setCallsStored_), setCalls.end());
+    setCallsStored_ = setCalls.size();
+    return true;
+}
+
+SteamUserStats* SteamStats::userStats()
+{
+    return userStatsFake.get();
+}
+
+uint32_t SteamStats::appId()
+{
+    return userStatsFake ? userStatsFake->appId : 0;
+}
+
+void SteamStats::registerListener(SteamStatsListener* listener)
+{
+    if (listener && std::find(statsListeners.begin(), statsListeners.end(), listener) == statsListeners.end())
+        statsListeners.push_back(listener);
+}
+
+void SteamStats::unregisterListener(SteamStatsListener* listener)
+{
+    statsListeners.erase(std::remove(statsListeners.begin(), statsListeners.end(), listener), statsListeners.end());
+}
+
+void SteamStats::runCallbacks()
+{
+    if (!userStatsFake)
+        return;
+    // A callback may queue further ones (a store answered by a reload): those wait for the next run.
+    std::vector<std::function<void(SteamStatsListener&)>> due;
+    due.swap(userStatsFake->queued);
+    for (const auto& callback : due) {
+        const std::vector<SteamStatsListener*> listeners = statsListeners;
+        for (SteamStatsListener* listener : listeners)
+            callback(*listener);
+    }
+}
+
+SteamUserStatsFake& SteamStats::enableFake()
+{
+    userStatsFake = std::make_unique<SteamUserStatsFake>();
+    return *userStatsFake;
+}
+
+void SteamStats::disableFake()
+{
+    userStatsFake.reset();
+}
+// ---- end of the statistics block ----

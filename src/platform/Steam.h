@@ -316,3 +316,108 @@ public:
     static void disableFake();
 };
 // ---- end of the Steam game server block ----
+
+// ---- statistics: Steam user statistics and achievements ----
+// The achievement side of Steam: the user's achievement state, setting achievements and storing them. Absent by
+// default (SteamStats::userStats() is null and the application id 0); tests switch on SteamUserStatsFake. Steam's
+// answers arrive as callbacks, delivered to every registered listener by SteamStats::runCallbacks on the thread
+// that calls it (the main loop).
+
+// Result codes the callbacks carry: 1 success, 8 some values failed to validate.
+inline constexpr int32_t STEAM_RESULT_OK = 1;
+inline constexpr int32_t STEAM_RESULT_INVALID_PARAM = 8;
+
+// Callback 1101: the user's current statistics and achievements have arrived (or failed to).
+struct SteamUserStatsReceived {
+    uint64_t gameId = 0;
+    int32_t result = 0;
+};
+// Callback 1102: the answer to storeStats.
+struct SteamUserStatsStored {
+    uint64_t gameId = 0;
+    int32_t result = 0;
+};
+// Callback 1103: one achievement was stored (maxProgress 0: unlocked; otherwise a progress report).
+struct SteamUserAchievementStored {
+    uint64_t gameId = 0;
+    std::string achievementName;
+    uint32_t curProgress = 0;
+    uint32_t maxProgress = 0;
+};
+
+// Whoever registered for the three callbacks with SteamStats::registerListener.
+class SteamStatsListener {
+public:
+    virtual ~SteamStatsListener() = default;
+    virtual void OnUserStatsReceived(const SteamUserStatsReceived& callback) = 0;
+    virtual void OnUserStatsStored(const SteamUserStatsStored& callback) = 0;
+    virtual void OnUserAchievementStored(const SteamUserAchievementStored& callback) = 0;
+};
+
+class SteamUserStats {
+public:
+    virtual ~SteamUserStats() = default;
+    // Asks for the user's current state; true means a SteamUserStatsReceived callback will follow.
+    virtual bool requestCurrentStats() = 0;
+    // Whether Steam holds the achievement as achieved; false when the name is unknown or no state has arrived.
+    virtual bool getAchievement(const std::string& apiName, bool& achieved) = 0;
+    // A display attribute of an achievement ("name", "desc"); "" when unknown.
+    virtual std::string getAchievementDisplayAttribute(const std::string& apiName, const std::string& key) = 0;
+    virtual bool setAchievement(const std::string& apiName) = 0;
+    // Sends what was set to Steam; a SteamUserStatsStored callback follows.
+    virtual bool storeStats() = 0;
+};
+
+// An in-process user-statistics interface for tests: Steam's side of the state is what the test puts in
+// `achieved` and `displayAttributes`; every call made is recorded; callbacks wait in `queued` until
+// SteamStats::runCallbacks.
+class SteamUserStatsFake : public SteamUserStats {
+public:
+    // The application id the utilities report; its low 24 bits make the game id of the callbacks.
+    uint32_t appId = 1000270;
+    bool requestSucceeds = true;
+    int32_t requests = 0;
+    std::map<std::string, bool> achieved;
+    // (API name, attribute key) -> text.
+    std::map<std::pair<std::string, std::string>, std::string> displayAttributes;
+    // Every setAchievement call's name, in order, and the number of storeStats calls.
+    std::vector<std::string> setCalls;
+    int32_t stores = 0;
+    // The setAchievement calls made before each storeStats call, one entry per store.
+    std::vector<std::vector<std::string>> storedBatches;
+    std::vector<std::function<void(SteamStatsListener&)>> queued;
+
+    // The game id the real client would put into the callbacks for appId.
+    uint64_t gameId() const { return appId & 0xFFFFFFu; }
+    // Queues a callback carrying gameId() (or the given id).
+    void queueStatsReceived(int32_t result) { queueStatsReceived(result, gameId()); }
+    void queueStatsReceived(int32_t result, uint64_t id);
+    void queueStatsStored(int32_t result);
+    void queueAchievementStored(const std::string& apiName, uint32_t current, uint32_t maximum);
+
+    bool requestCurrentStats() override;
+    bool getAchievement(const std::string& apiName, bool& isAchieved) override;
+    std::string getAchievementDisplayAttribute(const std::string& apiName, const std::string& key) override;
+    bool setAchievement(const std::string& apiName) override;
+    bool storeStats() override;
+
+private:
+    size_t setCallsStored_ = 0;
+};
+
+class SteamStats {
+public:
+    // The user-statistics interface, null unless the fake is on.
+    static SteamUserStats* userStats();
+    // The application id the utilities report; 0 without Steam.
+    static uint32_t appId();
+    // Callback registration (the registrations of the three callbacks); a listener unregisters before it dies.
+    static void registerListener(SteamStatsListener* listener);
+    static void unregisterListener(SteamStatsListener* listener);
+    // Delivers the queued callbacks to the registered listeners, in the order they were queued.
+    static void runCallbacks();
+    // Switches the fake on (a fresh one each time) until disableFake. Tests change it only from one thread.
+    static SteamUserStatsFake& enableFake();
+    static void disableFake();
+};
+// ---- end of the statistics block ----
