@@ -1,5 +1,6 @@
 // The player's effects that run on their own: stealth build-up, the Fire Shield's ember window, the dash tick,
-// the wisp orbit, the light the player casts with the shop-room mark, and the final elevator.
+// the wisp orbit, the light the player casts with the shop-room mark, the final elevator and the corpse a wraith
+// leaves.
 
 #include "combat/ProjectileMaker.h"
 #include "entity/EntityTestSupport.h"
@@ -306,6 +307,26 @@ TEST(PlayerLightTest, TheFinalElevatorSceneKeepsThePlayerOnTheElevator)
     floor.level.cutsceneState = 1;
     p.checkFinalElevator();
     EXPECT_EQ(p.y, 110.f - p.height);
+}
+
+TEST(PlayerLightTest, AWraithLeavesItsHeadlessCorpseAtItsCentre)
+{
+    Floor floor;
+    Player& p = *floor.player;
+    p.facingLeft = true;
+    p.wraithFade = 30;
+    const sf::Vector2f origin(p.deadNoHeadSprite.getOffsetX(), p.deadNoHeadSprite.getOffsetY());
+    p.becomeWraith();
+    EXPECT_TRUE(p.isSpectatingWraith);
+    EXPECT_EQ(p.hp, 0.f);
+    EXPECT_EQ(p.wraithFade, 0);
+    EXPECT_EQ(p.deadNoHeadSprite.getPosition(), p.getCenter() - origin);
+    EXPECT_TRUE(p.deadNoHeadSprite.isFlipped()) << "mirrored to the way the player faced";
+    // A wraith keeps its small light.
+    p.dead = true;
+    p.emitLight();
+    ASSERT_EQ(floor.level.lightRequests.size(), 1u);
+    EXPECT_EQ(floor.level.lightRequests[0].radius, 1.5f);
 }
 
 } // namespace
