@@ -61,6 +61,10 @@ public:
     std::weak_ptr<Entity> swallowedBy;
     // Mana orbs attached to this unit.
     std::vector<std::shared_ptr<Entity>> manaOrbs;
+    // ---- stealth, status visuals and light ----
+    // The wisps bound to this unit as its familiars; an entry may be empty (the owner drops those).
+    std::vector<std::shared_ptr<Entity>> wispFamiliars;
+    // ---- end of stealth, status visuals and light ----
     // Units this unit holds telepathically, and the unit holding this one (empty or expired when free). A held
     // unit is never aimed at.
     std::vector<std::shared_ptr<Unit>> telepathicTargets;

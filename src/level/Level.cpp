@@ -318,6 +318,8 @@ void Level::addParticle(float px, float py, int kind, std::uint32_t variant, boo
 void Level::step(const sf::View* view)
 {
     ++frameCounter;
+    // The players' light requests live one step: those nobody took are dropped before the entities add anew.
+    lightRequests.clear();
     if (view != nullptr) {
         viewCenterX = view->getCenter().x;
         viewCenterY = view->getCenter().y;

@@ -577,6 +577,27 @@ public:
     // Rebuilt every step: list t holds the living, targetable units that team t may target.
     std::array<std::vector<std::shared_ptr<Unit>>, TEAM_COUNT> targetsByTeam;
 
+    // ---- Net events, stealth, status visuals and light ----
+    // The screen shake that a shake event starts: the view is offset by up to shakeMagnitude pixels while
+    // shakeTime (steps left) is above 0; whoever shows the view counts shakeTime down.
+    float shakeMagnitude = 0.f;
+    float shakeTime = 0.f;
+    // One light the players ask for in a step: a kind, a tile (kinds that light one tile), a point in pixels, a
+    // radius in the level's light units and whether it shows what is hidden.
+    struct LightRequest {
+        std::int32_t kind = 0;
+        std::int32_t tileX = 0;
+        std::int32_t tileY = 0;
+        float x = 0.f;
+        float y = 0.f;
+        float radius = 0.f;
+        bool trueSight = false;
+    };
+    // This step's light requests, appended by the players each step; whoever turns them into light takes them
+    // and empties the list, and Level::step empties what nobody took, so the list never outlives a step.
+    std::vector<LightRequest> lightRequests;
+    // ---- end of net events, stealth, status visuals and light ----
+
     // Where playSound and playSoundVariant get their replicated events: the network events' makers
     // (net/events/NetEvent.h) unless a test puts its own here. An empty maker, or a null event, adds nothing.
     std::function<std::shared_ptr<Entity>(const std::string&, sf::Vector2f, std::uint8_t)> makeSoundEvent;

@@ -6,6 +6,10 @@
 class Wisp : public Monster {
 public:
     int wispKind = 0;
+    // As a unit's familiar: its place on the orbit round that unit's centre (radians and pixels). The wisp
+    // advances them; its unit places it (Player::orbitWispFamiliars).
+    float orbitAngle = 0.f;
+    float orbitRadius = 0.f;
 
     // A wisp of kind 2 goes along, except as a free copy on a client (a free monster there stays behind).
     bool persistsAcrossLevels() const override

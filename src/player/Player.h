@@ -991,5 +991,59 @@ public:
     // ---- end of collision, contact, teleports and small services ----
 
     // ---- stealth, status visuals and light ----
+    // Per-step routines of effects that run on their own once started; the player's step and the remote
+    // players' interpolation call them (PlayerLight.cpp).
+
+    // Stealth comes from crouching (any Shadow level) or from standing still for more than 90 steps (level 3,
+    // "Moving Shadow"). The build-up needs 115 steps at level 1 and 50 above, sparkling after its first third;
+    // any break of its conditions starts it again, and a running Stealth effect holds it. Entering: the sound
+    // event "player/enter_stealth_mode.wav" and, with Strike of Darkness, a Stealth Smoke spell (not on a
+    // client copy); the server copy queues the effect for its client; the Stealth effect; 50 sparkles.
+    void updateStealth();
+    // While Fire Shield runs: every 4th step of its countdown an ember may fly off, within a window of each
+    // 60 steps that grows with fireShieldPower (up to 4). Not on a client copy.
+    void stepFireShield();
+    // While Holy Spirit runs: the halo sways over the player's head, overshooting its target by a quarter of
+    // the gap, and its sprite animates.
+    void updateHolySpirit();
+    // Eases each held rune orb towards its place on a small circle behind the player's head.
+    void updateRuneOrbs();
+    // Places every wisp familiar on its orbit round the player's centre; empty entries are dropped.
+    void orbitWispFamiliars();
+    // One dash tick (while dashTimer > 0, which it counts down): up at 3.2 or sideways at 4 with dust, no dust
+    // against a wall.
+    void stepDash();
+    // One step of Eagle's Rise (while rising): counts the steps and, except on the server copy, plays the swing
+    // sound once per turn of the roll animation.
+    void stepRise();
+    // Appends this step's light of the player to its level's lightRequests and notes whether the player's
+    // centre stands in a shop room (inShopRoom). A player out of the game casts no light and keeps inShopRoom.
+    void emitLight();
+    // The player leaves its body and watches as a wraith: revived without its body, hp 0, the headless corpse
+    // placed at its centre.
+    void becomeWraith();
+    // While the level plays its final-elevator scene, keeps the player standing on the final elevator.
+    void checkFinalElevator();
+    // Back to the default drop-through box (while the player stands on ground).
+    void clearDropThroughBox();
+
+    // The light kinds emitLight writes: a plain light, a light on the arena's tile, the player's own light.
+    static constexpr std::int32_t LIGHT_PLAIN = 0;
+    static constexpr std::int32_t LIGHT_ARENA_TILE = 4;
+    static constexpr std::int32_t LIGHT_PLAYER = 5;
+
+    std::int32_t stealthBuild = 0; // steps spent building up to stealth
+    float holySpiritPhase = 0.f; // the halo's sway, +0.04 per step
+    sf::Vector2f runeOrbOffsets[4]; // each rune orb's offset from the centre
+    std::int32_t trueSightCount = 0; // equipped items with true sight, uncursed
+    std::int32_t cursedTrueSightCount = 0; // and cursed
+    // The room under the centre is a shop: the client plays the shop music while its own player has it.
+    bool inShopRoom = false;
+    // Set by the cast controls when a cast or an aim ran this step; it breaks the stealth build-up.
+    bool castHandled = false;
+
+    // Downed and revival are not built yet: revive stands in for them (PlayerRevival.cpp). It brings the player
+    // back (withBody false: as a spectator, without its body); until then it only logs a WARNING.
+    void revive(bool withBody);
     // ---- end of stealth, status visuals and light ----
 };

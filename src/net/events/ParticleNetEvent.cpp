@@ -1,16 +1,21 @@
 #include "net/events/ParticleNetEvent.h"
 
 #include "base/Log.h"
+#include "net/events/NetEvent.h"
 
-#include <atomic>
+#include <algorithm>
 
 std::shared_ptr<Entity> makeParticleNetEvent(
-    sf::Vector2f /*position*/, sf::Vector2f /*size*/, int /*kind*/, int /*count*/, int /*parameter*/, bool /*flag*/)
+    sf::Vector2f position, sf::Vector2f size, int kind, int count, int parameter, bool /*flag*/)
 {
-    static std::atomic<bool> warned { false };
-    if (!warned.exchange(true)) {
+    auto event = std::make_shared<NetEvent>(position.x, position.y, size.x, size.y);
+    event->kind = NetEvent::KIND_PARTICLES;
+    event->particleKind = kind;
+    if (count < 0 || count > 255) {
         LOG(L_WARNING) << "makeParticleNetEvent"
-                       << ": network events are not built yet; particle events are not made.";
+                       << ": " << count << " particles do not fit the event; clamped to 0 to 255";
     }
-    return nullptr;
+    event->particleCount = static_cast<std::uint8_t>(std::clamp(count, 0, 255));
+    event->particleVariant = parameter;
+    return event;
 }
