@@ -12,6 +12,7 @@ GuiButton::GuiButton(
     , styled(styled)
     , nineSlice("@gui/gui_button_nine_slice.png", 8, 8, -1, 0, 0.0f, 0.0f, false, false)
 {
+    nineSlice.setOrigin(0.0f, 0.0f); // widget sheets are placed by their top-left corner
     this->text = text;
 }
 
@@ -123,6 +124,7 @@ GuiCheckbox::GuiCheckbox(int32_t x, int32_t y, bool checked, const std::string& 
     , label(label)
     , boxSprite("gui/gui_checkbox.png", 16, 16, -1, 0, 0.0f, 0.0f, false, false)
 {
+    boxSprite.setOrigin(0.0f, 0.0f); // widget sheets are placed by their top-left corner
     this->text = text;
 }
 

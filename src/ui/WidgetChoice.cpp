@@ -12,6 +12,7 @@ GuiSelect::GuiSelect(int32_t x, int32_t y)
     : GuiElement(GUI_SELECT, x, y, 120, 10)
     , nineSlice("@gui/gui_select_nine_slice.png", 8, 8, -1, 0, 0.0f, 0.0f, false, false)
 {
+    nineSlice.setOrigin(0.0f, 0.0f); // widget sheets are placed by their top-left corner
 }
 
 void GuiSelect::setOptions(std::vector<std::string> newOptions)
@@ -174,6 +175,7 @@ GuiSlider::GuiSlider(int32_t x, int32_t y, const std::string& label, float value
     , label(label)
     , barSprite("@gui/gui_slider.png", 8, 16, -1, 0, 0.0f, 0.0f, false, false)
 {
+    barSprite.setOrigin(0.0f, 0.0f); // widget sheets are placed by their top-left corner
 }
 
 void GuiSlider::mouseButton(int, int, bool isPressed, bool leftButton)

@@ -185,6 +185,7 @@ GuiTextContainer::GuiTextContainer(int32_t x, int32_t y, int32_t width)
     : GuiElement(GUI_TEXT_CONTAINER, x, y, width, 1)
     , frameSprite("gui/nine_slice.png", 16, 16, -1, 0, 0.0f, 0.0f, false, false)
 {
+    frameSprite.setOrigin(0.0f, 0.0f); // widget sheets are placed by their top-left corner
 }
 
 std::vector<GuiTextContainer::WrappedLine> GuiTextContainer::wrap(
