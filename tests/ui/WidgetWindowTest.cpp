@@ -1,0 +1,220 @@
+// A panel of every widget kind drawn into a render texture, each plain and hovered (and a few pressed or
+// disabled), with sheets and fonts made by the test; the picture is saved beside the run folder as
+// "widgets.png" for a look, and a few pixels are checked.
+#include "resources/ResourceManagerFixture.h"
+
+#include "input/Input.h"
+#include "ui/Widget.h"
+#include "ui/WidgetButton.h"
+#include "ui/WidgetChoice.h"
+#include "ui/WidgetText.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+using Task = ResourceTask;
+
+const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A sheet of framed cells: each w x h cell has a light rim and a darker centre in its look's colour.
+sf::Image cellSheet(unsigned w, unsigned h, const std::vector<sf::Color>& looks)
+{
+    sf::Image image;
+    image.create(w * static_cast<unsigned>(looks.size()), h, sf::Color::Transparent);
+    for (unsigned i = 0; i < looks.size(); ++i) {
+        for (unsigned x = 0; x < w; ++x) {
+            for (unsigned y = 0; y < h; ++y) {
+                const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                sf::Color c = looks[i];
+                if (rim)
+                    c = sf::Color(std::min(255, c.r + 80), std::min(255, c.g + 80), std::min(255, c.b + 80));
+                image.setPixel(i * w + x, y, c);
+            }
+        }
+    }
+    return image;
+}
+
+// Nine 8 x 8 slices: the corners and edges have a rim on their outer sides only.
+sf::Image nineSliceSheet(int size, const std::vector<sf::Color>& looks)
+{
+    const auto n = static_cast<unsigned>(size);
+    sf::Image image;
+    image.create(n * 9, n * static_cast<unsigned>(looks.size()), sf::Color::Transparent);
+    for (unsigned look = 0; look < looks.size(); ++look) {
+        for (unsigned slice = 0; slice < 9; ++slice) {
+            const unsigned col = slice % 3;
+            const unsigned row = slice / 3;
+            for (unsigned x = 0; x < n; ++x) {
+                for (unsigned y = 0; y < n; ++y) {
+                    const bool rim = (col == 0 && x < 2) || (col == 2 && x >= n - 2) || (row == 0 && y < 2)
+                        || (row == 2 && y >= n - 2);
+                    image.setPixel(slice * n + x, look * n + y, rim ? sf::Color(230, 210, 170) : looks[look]);
+                }
+            }
+        }
+    }
+    // Frames run row by row: put the second look after the first nine.
+    sf::Image flat;
+    flat.create(n * 18, n, sf::Color::Transparent);
+    for (unsigned look = 0; look < looks.size(); ++look)
+        flat.copy(image, look * 9 * n, 0,
+            sf::IntRect(0, static_cast<int>(look * n), static_cast<int>(9 * n), static_cast<int>(n)));
+    return looks.size() == 1 ? image : flat;
+}
+
+class WidgetWindowTest : public ResourceManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ResourceManagerFixture::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs a display";
+        std::ifstream in(FONT_FILE, std::ios::binary);
+        ASSERT_TRUE(in) << FONT_FILE;
+        const std::string font(std::istreambuf_iterator<char>(in), {});
+        writeFile("gfx/font/Tiny_04b.ttf", font);
+        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
+        const sf::Color wood(90, 60, 40);
+        const sf::Color pressedWood(50, 35, 25);
+        writeImage("gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { wood, pressedWood }));
+        writeImage(
+            "gfx/gui/gui_select_nine_slice.png", nineSliceSheet(8, { sf::Color(60, 90, 120), sf::Color(30, 40, 50) }));
+        writeImage("gfx/gui/nine_slice.png", nineSliceSheet(16, { sf::Color(20, 20, 40) }));
+        writeImage("gfx/gui/gui_slider.png",
+            cellSheet(8, 16,
+                { sf::Color(80, 80, 80), sf::Color(80, 80, 80), sf::Color(80, 80, 80), sf::Color(200, 60, 60),
+                    sf::Color(250, 120, 60) }));
+        // Box, pressed box, and a tick that covers only the middle.
+        sf::Image box = cellSheet(16, 16, { sf::Color(40, 40, 40), sf::Color(20, 20, 20), sf::Color(0, 0, 0, 0) });
+        for (unsigned x = 36; x < 44; ++x)
+            for (unsigned y = 4; y < 12; ++y)
+                box.setPixel(x, y, sf::Color(120, 230, 90));
+        writeImage("gfx/gui/gui_checkbox.png", box);
+        writeImage("gfx/generic_select.png", cellSheet(18, 18, { sf::Color(250, 220, 40), sf::Color(250, 200, 40) }));
+        writeImage("gfx/grab_confirm.png", cellSheet(18, 18, { sf::Color(40, 220, 250) }));
+        ResourceManager::initializeWithTasks(
+            { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
+                task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
+                task(Task::IMAGE_WITH_MASK, "gui/gui_select_nine_slice.png"),
+                task(Task::IMAGE_WITH_MASK, "gui/nine_slice.png"), task(Task::IMAGE_WITH_MASK, "gui/gui_slider.png"),
+                task(Task::IMAGE_WITH_MASK, "gui/gui_checkbox.png"), task(Task::IMAGE_WITH_MASK, "generic_select.png"),
+                task(Task::IMAGE_WITH_MASK, "grab_confirm.png") },
+            false, false, false);
+        for (const auto& [name, w, h] :
+            std::vector<std::tuple<std::string, int, int>> { { "gui/gui_button_nine_slice.png", 8, 8 },
+                { "gui/gui_select_nine_slice.png", 8, 8 }, { "gui/gui_slider.png", 8, 16 } }) {
+            ResourceManager::PostProcessingEntry entry { w, h };
+            ASSERT_EQ(ResourceManager::processImage(name, entry, false), 0) << name;
+        }
+        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+        ASSERT_TRUE(target.create(320, 180));
+    }
+
+    // Two columns of the same widgets: the left plain, the right hovered.
+    std::vector<std::unique_ptr<GuiElement>> buildColumn(int left, bool focused)
+    {
+        std::vector<std::unique_ptr<GuiElement>> widgets;
+        widgets.push_back(std::make_unique<GuiButton>(left, 8, 64, 16, true, "Play", ""));
+        widgets.push_back(std::make_unique<GuiButton>(left + 72, 8, 64, 16, false, "Back", ""));
+        auto disabledButton = std::make_unique<GuiButton>(left, 28, 64, 16, true, "Locked", "");
+        disabledButton->disabled = true;
+        widgets.push_back(std::move(disabledButton));
+        auto pressedButton = std::make_unique<GuiButton>(left + 72, 28, 64, 16, true, "Held", "");
+        pressedButton->pressed = focused;
+        widgets.push_back(std::move(pressedButton));
+        widgets.push_back(std::make_unique<GuiCheckbox>(left + 40, 50, focused, "Music", ""));
+        auto slider = std::make_unique<GuiSlider>(left + 40, 70, "Volume", focused ? 0.8f : 0.3f);
+        widgets.push_back(std::move(slider));
+        auto select = std::make_unique<GuiSelect>(left, 90);
+        select->setOptions(
+            { "Windowed", "Fullscreen", "An option far too long to fit in the narrow select beside it" });
+        select->mark(focused ? 1 : 0);
+        select->highlighted = 1;
+        widgets.push_back(std::move(select));
+        auto textBox = std::make_unique<GuiTextBox>(static_cast<float>(left + 40), 142.0f, &input, 90.0f);
+        textBox->caption = "Name";
+        textBox->bindString(focused ? &typedName : &otherName);
+        if (focused) {
+            textBox->beginEditing(false);
+            textBox->blinkTicks = 30;
+        }
+        widgets.push_back(std::move(textBox));
+        auto label = std::make_unique<GuiLabel>(focused ? "Hovered" : "Plain", left + 136, 160);
+        label->rightAligned = true;
+        widgets.push_back(std::move(label));
+        for (auto& widget : widgets)
+            widget->hovered = focused;
+        return widgets;
+    }
+
+    sf::RenderTexture target;
+    Input input;
+    std::string typedName = "Alda";
+    std::string otherName = "Bren";
+};
+
+TEST_F(WidgetWindowTest, EveryKindDrawsPlainAndHovered)
+{
+    auto plain = buildColumn(8, false);
+    auto hovered = buildColumn(168, true);
+    GuiTextContainer panel(8, 162, 150);
+    panel.framed = true;
+    panel.setText(sf::Color::White, 0, "A framed panel of wrapped words.");
+    GuiCursor cursor(0.0f, 0.0f);
+    cursor.target = hovered[0].get();
+    for (int i = 0; i < 20; ++i)
+        cursor.step();
+
+    target.clear(sf::Color(16, 16, 24));
+    for (auto& widget : plain)
+        widget->draw(target);
+    for (auto& widget : hovered)
+        widget->draw(target);
+    panel.draw(target);
+    cursor.draw(target);
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
+    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(image.saveToFile((out / "widgets.png").string()));
+
+    const auto brightness = [&image](unsigned x, unsigned y) {
+        const sf::Color c = image.getPixel(x, y);
+        return c.r + c.g + c.b;
+    };
+    // The styled button's centre: dimmed when plain, full and glowing when hovered.
+    EXPECT_GT(brightness(168 + 4, 8 + 12), brightness(8 + 4, 8 + 12));
+    // The plain button's outline: grey when plain, the highlight colour when hovered.
+    EXPECT_EQ(image.getPixel(168 + 72, 8 + 8), sf::Color(90, 255, 255));
+    const sf::Color grey = image.getPixel(8 + 72, 8 + 8);
+    EXPECT_EQ(grey.r, grey.b);
+    // The tick shows only on the checked (hovered) box.
+    EXPECT_GT(image.getPixel(168 + 40 + 8, 50 + 8).g, 150);
+    EXPECT_LT(image.getPixel(8 + 40 + 8, 50 + 8).g, 150);
+    // The knob sits at 80 % on the right, 30 % on the left.
+    EXPECT_GT(image.getPixel(168 + 40 + 70 + 4, 70 + 8).r, 150);
+    EXPECT_GT(image.getPixel(8 + 40 + 26 + 4, 70 + 8).r, 150);
+    // The long option lost its tail at the first draw.
+    const auto* select = static_cast<GuiSelect*>(plain[6].get());
+    EXPECT_LT(
+        select->options[2].size(), std::string("An option far too long to fit in the narrow select beside it").size());
+    EXPECT_EQ(select->rowHeight, 14.0f);
+    // The cursor reached the hovered button.
+    EXPECT_NEAR(cursor.x, 168.0f, 0.01f);
+    EXPECT_GT(image.getPixel(170, 8 + 11 + 2).r, 200);
+    // Something was written inside the framed panel.
+    EXPECT_GT(panel.height, 1);
+}
+
+} // namespace
