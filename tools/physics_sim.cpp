@@ -190,68 +190,36 @@ public:
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-// Sets the held buttons, then moves the player the way its controls do: walking toward the held side, climbing
-// a ladder, jumping (through a platform with down held, off a ledge), letting go of a ledge and rolling.
+// One step of the player's input pass with the line's buttons held, through the player's own control
+// operations in the order the game's input pass calls them. "roll" asks for the roll itself (in play a running
+// player's interact starts it, with the roll perk).
 void drivePlayer(Player& p, const Held& held, const Held& before)
 {
+    p.beginControlStep();
+    if (p.dead || p.controlsLocked || p.actionsLocked || p.isArrivalPending || p.isEnteringExit)
+        return;
+    p.heldUp = held.up;
+    p.heldDown = !held.up && held.down;
+    if (!p.frozen)
+        p.heldWalk = held.walk;
     p.heldLeft = held.left;
     p.heldRight = held.right;
-    p.heldUp = held.up;
-    p.heldDown = held.down;
-    p.heldJump = held.jump;
-    p.heldWalk = held.walk;
     p.heldInteract = held.interact;
-    if (p.dead)
-        return;
-    const float g = p.getGravity();
-    const bool jumpPressed = held.jump && !before.jump;
-    const int column = static_cast<int>(std::floor(p.getCenterX() / 16.f));
-    const int row = static_cast<int>(std::floor(p.getCenterY() / 16.f));
-
-    if (p.isHoldingLedge) {
-        if (held.down) {
-            p.isHoldingLedge = false;
-            p.y += 2.f;
-        } else if (jumpPressed) {
-            p.isHoldingLedge = false;
-            p.vy = -p.jumpSpeed;
-            p.jumped = true;
-            p.jumpEdge = true;
-        }
-        return;
-    }
-    if (held.left != held.right && !p.isRolling && !p.stunned) {
-        const float direction = held.left ? -1.f : 1.f;
-        const float cap = held.walk ? 0.5f : 1.4f;
-        p.facingLeft = held.left;
-        p.vx = direction * std::min(cap, direction * p.vx + 0.2f);
-    }
-    if (held.up && p.isLadderTile(column, row)) {
-        p.onLadder = true;
-        p.onGround = false;
-        p.vy = p.isLadderTile(column, static_cast<int>(std::floor((p.getCenterY() - 1.f) / 16.f))) ? -0.8f : 0.f;
-    } else if (held.down && !p.onGround && p.isLadderTile(column, row)) {
-        p.onLadder = true;
-        p.vy = std::min(2.f, p.vy + g);
-    }
-    if (held.jump) {
-        p.jumpEdge = true;
-        const Tile* below = p.level != nullptr
-            ? p.level->getTile(column, static_cast<int>(std::floor((p.y + p.height + 1.f) / 16.f)))
-            : nullptr;
-        if (jumpPressed && held.down && p.onGround && below != nullptr && below->platform && !below->solid) {
-            p.y += 2.f;
-        } else if (jumpPressed && (p.onGround || p.onLadder)) {
-            p.vy = -p.jumpSpeed;
-            p.jumped = true;
-            p.onLadder = false;
-            p.onGround = false;
-        }
-    }
-    if (held.roll && !before.roll && p.onGround && !p.isRolling && p.rollCooldown == 0) {
-        p.isRolling = true;
-        p.rollCooldown = 10;
-    }
+    p.heldJump = held.jump;
+    if (p.heldUp)
+        p.upHeld();
+    else if (p.heldDown)
+        p.downHeld();
+    if (held.interact && !before.interact)
+        p.interact();
+    if (p.heldLeft)
+        p.moveHorizontal(true);
+    if (p.heldRight)
+        p.moveHorizontal(false);
+    if (p.heldJump)
+        p.jump();
+    if (held.roll && !before.roll && p.onGround && !p.isRolling && p.rollCooldown == 0)
+        p.roll();
 }
 
 bool parseHeld(const std::string& line, Held& out)

@@ -285,6 +285,9 @@ void Player::tryBop(const std::shared_ptr<Unit>& unit)
     const std::shared_ptr<Entity> self = shared_from_this();
     boppedUnit = unit;
     vy = jumpSpeed * (isPogoAttack() ? -0.5f : -0.92f);
+    // A bop rises like a jump: the step cuts it when the button is up.
+    jumpEdge = true;
+    jumped = true;
     isHoldingLedge = false;
     if (perks.isStomping)
         endStomp(true);

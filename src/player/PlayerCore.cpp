@@ -206,13 +206,22 @@ void Player::setLevel(Level* newLevel)
     Unit::setLevel(newLevel);
 
     showTransitionIndicator = false;
+    if (isSlowTeleporting)
+        finishSlowTeleport();
     touchingSavePoint.reset();
     checkpoint.reset();
     platformRef.reset();
 
-    if (newLevel != nullptr)
+    if (hoverText)
+        detachHoverText();
+
+    if (newLevel != nullptr) {
+        if (isSkeleton)
+            loadClassSprites(CLASS_SKELETON, playerIndex);
+        else
+            loadClassSprites(static_cast<PlayerClass>(playerClass), paletteIndex);
         enterLevel(*this, *newLevel);
-    else
+    } else
         leaveLevel(*this);
 
     if (hidden) {
@@ -272,6 +281,7 @@ void Player::setCurrentWeapon(const std::shared_ptr<Weapon>& weapon, const std::
         weapon->team = team;
     currentWeapon = weapon;
     currentWeaponItem = item;
+    chooseAttackSprite();
     if (weapon && weapon->keepsValue)
         weapon->carriedValue = carriedWeaponValue;
     else

@@ -211,9 +211,11 @@ void Player::stepMovement()
         wraithSteps = std::min(wraithSteps + 1, 30);
         return;
     }
-    // A skill's dash moves the player itself (stepDash) and replaces the rest.
-    if (dashTimer >= 1)
+    // A skill's dash moves the player itself and replaces the rest.
+    if (dashTimer >= 1) {
+        stepDash();
         return;
+    }
 
     if (onGround) {
         if (superSpeedCount > 0)

@@ -165,6 +165,9 @@ void Player::stepAlive()
     stepLadderAndGravity();
     stepLedgeGrab();
     stepFallSpeedAndIntegrate();
+    checkFinalElevator();
+    if (hasStatusEffect(STATUS_HOLY_SPIRIT))
+        updateHolySpirit();
 
     stepRolling();
     rollCooldown = countDown(rollCooldown);
@@ -271,8 +274,11 @@ void Player::stepExitAlignment()
 void Player::skillCooldownsAndLight()
 {
     deflectFlash = countDown(deflectFlash);
+    emitLight();
     if (dead)
         removeStatusEffect(FIRE_SHIELD);
+    else if (hasStatusEffect(FIRE_SHIELD))
+        stepFireShield();
 }
 
 void Player::stepTelepathicLinks()
@@ -326,6 +332,7 @@ void Player::stepStatusVisuals()
 
 void Player::stepHeldDirections()
 {
+    updateRuneOrbs();
     stepsSinceUpHeld = heldUp ? 0 : stepsSinceUpHeld + 1;
     stepsSinceLeftHeld = heldLeft ? 0 : stepsSinceLeftHeld + 1;
     stepsSinceRightHeld = heldRight ? 0 : stepsSinceRightHeld + 1;

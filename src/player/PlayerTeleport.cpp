@@ -56,6 +56,7 @@ void Player::teleportSlowTo(float destX, float destY)
     isSlowTeleporting = true;
     slowTeleportDestination = sf::Vector2f(destX, destY);
     slowTeleportDuration = 30;
+    slowTeleportElapsed = 0;
     isHoldingLedge = false;
     releaseGrapple();
     releaseGrabber();
@@ -194,4 +195,3 @@ bool Player::isReachableFreeTile(std::int32_t tileX, std::int32_t tileY) const
         return false;
     return level->hasTilePath(sf::Vector2i(tileX, tileY), safeTile);
 }
-
