@@ -27,7 +27,7 @@ namespace {
 
 using Task = ResourceTask;
 
-// 20 x 12 tiles: '#' wall, '~' water, 'H' a ladder drawn in the foreground, anything else open.
+// 20 x 12 tiles: '#' wall, '~' water, 'H' a ladder (drawn in the foreground), anything else open.
 const std::vector<std::string> ROOM = {
     "####################",
     "#..................#",
@@ -120,8 +120,10 @@ protected:
                 tile.type = c == '#' ? Tile::SOLID : c == '~' ? Tile::WATER : Tile::EMPTY;
                 if (c == '#')
                     tile.midground = 16;
-                if (c == 'H')
-                    tile.foreground = 5;
+                if (c == 'H') {
+                    tile.type = Player::LADDER_TILE;
+                    tile.foreground = 4;
+                }
                 tile.background = static_cast<std::int16_t>(80 + (x + y) % 3);
             }
         }
