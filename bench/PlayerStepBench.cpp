@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 // The step of four players standing on a floor, alone and with 16 network events in flight: the entity pass
@@ -26,18 +25,7 @@ struct QuietPlayer : Player {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-// While the player's own step is not there, the step runs the per-step routines that are.
-struct RoutinesPlayer : QuietPlayer {
-    using QuietPlayer::QuietPlayer;
-    void step() override
-    {
-        updateStealth();
-        updateRuneOrbs();
-        orbitWispFamiliars();
-    }
-};
-
-using BenchPlayer = std::conditional_t<std::is_abstract_v<QuietPlayer>, RoutinesPlayer, QuietPlayer>;
+using BenchPlayer = QuietPlayer;
 
 struct PlayerFloor {
     PlayerFloor()
