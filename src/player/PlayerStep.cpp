@@ -99,7 +99,9 @@ void Player::stepDead()
     onLadder = false;
     if (!isSpectatingWraith)
         controlsLocked = true;
-    const bool wayBack = holyReincarnations != 0 || reincarnateCount >= 1 || checkpoint != nullptr;
+    // A holy count below zero (a revival reported twice) is no way back.
+    const bool wayBack = holyReincarnations > 0 || reincarnateCount >= 1 || checkpoint != nullptr
+        || (level != nullptr && level->keepsDeadPlayers);
     if (wayBack || (isSkeleton && !killPending)) {
         if (!isSkeleton) {
             ++reviveCounter;

@@ -89,16 +89,26 @@ TEST(PlayerStepTest, ASlowTeleportFliesToItsDestinationAndSkipsTheRestOfTheStep)
 
 TEST(PlayerStepTest, ADeadPlayerCountsTowardItsRevivalOnlyWithAWayBack)
 {
-    for (int reincarnations : { 0, 1 }) {
-        SCOPED_TRACE(reincarnations);
+    // A holy count driven below zero is no way back; a level that keeps its dead players is one.
+    struct Case {
+        int items;
+        int holy;
+        bool levelKeepsDead;
+        bool counts;
+    };
+    for (const Case c : { Case { 0, 0, false, false }, Case { 1, 0, false, true }, Case { 0, 1, false, true },
+             Case { 0, -1, false, false }, Case { 0, 0, true, true } }) {
+        SCOPED_TRACE(testing::Message() << c.items << " " << c.holy << " " << c.levelKeepsDead);
         PlayerWorld world({ "....", "....", "....", "####" });
         auto& player = world.addPlayer(20.f, 4.f);
         player.dead = true;
-        player.reincarnateCount = reincarnations;
+        player.reincarnateCount = c.items;
+        player.holyReincarnations = c.holy;
+        player.level->keepsDeadPlayers = c.levelKeepsDead;
         player.vy = 1.f;
         world.run(10);
-        EXPECT_EQ(player.reviveCounter, reincarnations ? 10 : 0);
-        EXPECT_EQ(player.revivePending, reincarnations == 1);
+        EXPECT_EQ(player.reviveCounter, c.counts ? 10 : 0);
+        EXPECT_EQ(player.revivePending, c.counts);
         EXPECT_TRUE(player.controlsLocked);
         // Nothing moves a dead player.
         EXPECT_FLOAT_EQ(player.y, 4.f);
