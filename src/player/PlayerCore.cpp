@@ -153,7 +153,8 @@ bool Player::isOutOfPlay() const
 {
     if (isServerSide)
         return reportedDead;
-    const bool noWayBack = reincarnateCount == 0 && holyReincarnations == 0 && !revivePending && !checkpoint;
+    // A count below zero (a revival reported twice) is no way back either.
+    const bool noWayBack = reincarnateCount <= 0 && holyReincarnations <= 0 && !revivePending && !checkpoint;
     if (dead && noWayBack && !(level && level->keepsDeadPlayers))
         return true;
     return isSpectatingWraith;

@@ -355,6 +355,7 @@ TEST(PlayerOutOfPlayTest, DeadWithNoWayBackOrWatchingAsAWraith)
         { "dead, no way back", false, false, true, false, false, 0, 0, false, true },
         { "dead with a reincarnation", false, false, true, false, false, 1, 0, false, false },
         { "dead with a holy reincarnation", false, false, true, false, false, 0, 1, false, false },
+        { "dead, holy count driven below zero", false, false, true, false, false, 0, -1, false, true },
         { "dead, revival under way", false, false, true, false, false, 0, 0, true, false },
         { "dead where the dead stay", false, false, true, true, false, 0, 0, false, false },
         { "server: reported dead", true, true, false, false, false, 0, 0, false, true },
