@@ -20,3 +20,7 @@ pid_t startGameProcess(std::vector<std::string> args, const std::string& display
 
 // Kills and reaps a started game; pid becomes -1. Nothing happens for a pid of 0 or less.
 void stopGameProcess(pid_t& pid);
+
+// Runs a built tool with args (args[0] is its path) in the current folder, its standard output written to outPath
+// and its errors dropped, and waits for it. Returns its exit code, -1 when it did not exit normally.
+int runToolToFile(std::vector<std::string> args, const std::string& outPath);

@@ -1,17 +1,15 @@
 // The headless physics tool with players: a tile picture, a player driven by an input file, and what its trace
 // shows of jumps, falls, water and ledges.
 
+#include "support/GameProcess.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,26 +38,7 @@ protected:
             && json["playerTrace"].Size() == static_cast<rapidjson::SizeType>(steps);
     }
 
-    int run(std::vector<std::string> args)
-    {
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open("out.json", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(devNull, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
+    int run(std::vector<std::string> args) { return runToolToFile(std::move(args), "out.json"); }
 
     // The first player's sample after step i (0-based).
     const rapidjson::Value& at(int i) { return json["playerTrace"][i][0]; }

@@ -1,15 +1,13 @@
 // The headless physics tool end to end: a small world file, a level of two rooms, falling boxes, JSON out.
 
+#include "support/GameProcess.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,23 +60,7 @@ protected:
     int run(std::vector<std::string> args)
     {
         args.insert(args.begin(), TARNVEL_PHYSICS_SIM);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open("out.json", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(out, 1);
-            dup2(devNull, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        return runToolToFile(std::move(args), "out.json");
     }
 
     bool parseOutput()
