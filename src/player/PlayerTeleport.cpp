@@ -19,14 +19,7 @@ namespace {
 
 constexpr int TELEPORT_PARTICLE = 16;
 constexpr int LANDING_PARTICLE = 15;
-constexpr std::uint8_t LADDER_TILE = 3;
 constexpr std::uint8_t NO_PLAYER = 4;
-
-bool isLadder(const Level& level, int tx, int ty)
-{
-    const Tile* tile = level.getTile(tx, ty);
-    return tile != nullptr && tile->type == LADDER_TILE;
-}
 
 } // namespace
 
@@ -173,7 +166,7 @@ bool Player::canClimb() const
         return false;
     const int tx = static_cast<int>(std::floor(getCenterX())) >> 4;
     const int ty = static_cast<int>(std::floor(getCenterY())) >> 4;
-    if (!isLadder(*level, tx, ty))
+    if (!isLadderTile(tx, ty))
         return false;
     // Close to the middle of the column under the left edge.
     const float columnMiddle = std::trunc(x / 16.f) * 16.f + 8.f;
@@ -186,7 +179,7 @@ bool Player::canMoveVertically(std::int32_t offset) const
         return false;
     const int tx = static_cast<int>(std::floor(getCenterX())) >> 4;
     const int ty = static_cast<int>(std::floor(getCenterY() + static_cast<float>(offset))) >> 4;
-    return isLadder(*level, tx, ty);
+    return isLadderTile(tx, ty);
 }
 
 bool Player::isReachableFreeTile(std::int32_t tileX, std::int32_t tileY) const
