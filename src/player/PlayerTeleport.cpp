@@ -8,7 +8,6 @@
 #include "base/Random.h"
 #include "character/Familiar.h"
 #include "level/Level.h"
-#include "level/Tile.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/ResourceManager.h"
 
