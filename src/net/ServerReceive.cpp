@@ -400,6 +400,8 @@ void Server::acceptTcpConnections()
             record->netchan.tcpSocket = connection->socket.get();
             record->netchan.tcpSocketShared = true;
             record->netchan.tcpPort = connection->remotePort;
+            // What it was sent meanwhile (its admission among it) goes out first.
+            record->netchan.flushHeldStream();
             break;
         }
         tcpConnections.push_back(std::move(connection));

@@ -42,6 +42,7 @@ void Netchan::deleteOwnedTcpSocket()
 void Netchan::reset()
 {
     deleteOwnedTcpSocket();
+    heldStream_.clear();
     incomingSequence = 0;
     outgoingSequence = 1;
     fragmentSequence = 0;
@@ -290,25 +291,47 @@ bool Netchan::sendPacket(const Message& message, int32_t delivery)
     }
     if (delivery == 2) {
         if (!tcpSocket) {
-            LOG(L_ERROR) << "Netchan::sendPacket"
-                         << " tcpSocket not initialized.";
-            return false;
+            if (heldStream_.size() >= MAX_HELD_STREAM_MESSAGES) {
+                LOG(L_ERROR) << "Netchan::sendPacket"
+                             << " tcpSocket not initialized.";
+                return false;
+            }
+            LOG(side) << "Netchan::sendPacket holding a reliable message until the stream is attached.";
+            heldStream_.emplace_back(message.getData(), message.getData() + size);
+            return true;
         }
-        // The stream framing is the multimedia library's: a 32-bit length in network order, then the bytes.
-        sf::Packet packet;
-        packet.append(message.getData(), static_cast<size_t>(size));
-        sf::Socket::Status status = tcpSocket->send(packet);
-        for (int32_t tries = 0; status == sf::Socket::Partial && tries < TCP_PARTIAL_TRIES; ++tries) {
-            sf::sleep(sf::milliseconds(1));
-            status = tcpSocket->send(packet);
-        }
-        if (status != sf::Socket::Done) {
-            LOG(side) << "Failed to send TCP packet!";
-            return false;
-        }
-        return true;
+        flushHeldStream();
+        return sendStream(message.getData(), size);
     }
     return false;
+}
+
+bool Netchan::sendStream(const uint8_t* data, int32_t size)
+{
+    const LogLevel side = isServer ? L_SERVER : L_CLIENT;
+    // The stream framing is the multimedia library's: a 32-bit length in network order, then the bytes.
+    sf::Packet packet;
+    packet.append(data, static_cast<size_t>(size));
+    sf::Socket::Status status = tcpSocket->send(packet);
+    for (int32_t tries = 0; status == sf::Socket::Partial && tries < TCP_PARTIAL_TRIES; ++tries) {
+        sf::sleep(sf::milliseconds(1));
+        status = tcpSocket->send(packet);
+    }
+    if (status != sf::Socket::Done) {
+        LOG(side) << "Failed to send TCP packet!";
+        return false;
+    }
+    return true;
+}
+
+void Netchan::flushHeldStream()
+{
+    if (!tcpSocket || heldStream_.empty())
+        return;
+    std::vector<std::vector<uint8_t>> held;
+    held.swap(heldStream_);
+    for (const std::vector<uint8_t>& bytes : held)
+        sendStream(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 bool Netchan::sendSteam(const Message& message, int32_t delivery)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class Message;
 
@@ -72,6 +73,11 @@ public:
     bool process(Message& message, int64_t now, bool acceptOld);
     // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable. False when sending failed.
     bool sendPacket(const Message& message, int32_t delivery);
+    // Reliable messages sent before the stream was attached (a server takes a client's stream in when it
+    // arrives) wait, in order, and go out first once it is: this sends them now when there is a stream.
+    void flushHeldStream();
+    static constexpr size_t MAX_HELD_STREAM_MESSAGES = 32;
+
     // The owner's statistics step: the next slot of the rings, its counters zeroed, the latest latency noted.
     void advanceStats();
 
@@ -112,6 +118,9 @@ private:
     bool noteRefusedSequence(uint32_t sequence);
     bool sendSteam(const Message& message, int32_t delivery);
     void deleteOwnedTcpSocket();
+    bool sendStream(const uint8_t* data, int32_t size);
+
+    std::vector<std::vector<uint8_t>> heldStream_;
 
     uint32_t refusedRunSequence_ = 0;
     int32_t refusedRunLength_ = 0;

@@ -390,8 +390,37 @@ TEST_F(NetchanTest, SocketsOnLoopback)
     ASSERT_TRUE(receiver.process(streamed, 0, true));
     EXPECT_EQ(streamed.readString(), "stream");
 
+    // A server channel whose client's stream is taken in after its first reliable messages: they wait, in
+    // order, and arrive first once the stream is attached; past the bound a send fails and is logged.
+    Netchan late;
+    late.reset();
+    late.isServer = true;
+    for (const char* text : {"first", "second"}) {
+        Message early(64);
+        early.writeString(text);
+        EXPECT_TRUE(late.sendPacket(early, 2));
+    }
+    late.tcpSocket = &accepted;
+    late.tcpSocketShared = true;
+    late.flushHeldStream();
+    for (const char* text : {"first", "second"}) {
+        sf::Packet arrived;
+        sf::Socket::Status status = sf::Socket::NotReady;
+        for (int32_t tries = 0; tries < 500 && status != sf::Socket::Done; ++tries) {
+            status = client.tcpSocket->receive(arrived);
+            if (status != sf::Socket::Done)
+                sf::sleep(sf::milliseconds(10));
+        }
+        ASSERT_EQ(status, sf::Socket::Done);
+        Message held(static_cast<const uint8_t*>(arrived.getData()), static_cast<int32_t>(arrived.getDataSize()));
+        ASSERT_TRUE(receiver.process(held, 0, true));
+        EXPECT_EQ(held.readString(), text);
+    }
+
     Netchan noSocket;
     noSocket.reset();
+    for (size_t i = 0; i < Netchan::MAX_HELD_STREAM_MESSAGES; ++i)
+        EXPECT_TRUE(noSocket.sendPacket(reliable, 2));
     EXPECT_FALSE(noSocket.sendPacket(reliable, 2));
     EXPECT_TRUE(logContains("Netchan::sendPacket tcpSocket not initialized."));
 }
