@@ -115,6 +115,31 @@ void Server::startInPlace(const std::string& name)
     newGame();
 }
 
+// Datagrams and the stream share one port number. Asked for any port, the system picks a free datagram port whose
+// stream number may still be taken by another program's connection: then another pick is tried.
+bool Server::bindSockets()
+{
+    constexpr int32_t ANY_PORT_TRIES = 16;
+    const int32_t tries = address_.port == 0 ? ANY_PORT_TRIES : 1;
+    for (int32_t attempt = 0; attempt < tries; ++attempt) {
+        udpSocket_ = std::make_unique<sf::UdpSocket>();
+        tcpListener_ = std::make_unique<sf::TcpListener>();
+        if (udpSocket_->bind(address_.port, address_.bindAddress) != sf::Socket::Done) {
+            LOG(L_ERROR) << "Server was unable to bind to port " << address_.port;
+            return false;
+        }
+        boundPort_ = udpSocket_->getLocalPort();
+        LOG(L_SERVER) << "Successfully bound to port " << boundPort_;
+        udpSocket_->setBlocking(false);
+        tcpListener_->setBlocking(false);
+        if (tcpListener_->listen(boundPort_, address_.bindAddress) == sf::Socket::Done)
+            return true;
+        LOG(L_ERROR) << "Server was unable to listen on port " << boundPort_;
+        udpSocket_->unbind();
+    }
+    return false;
+}
+
 void Server::start(const std::string& name)
 {
     if (!prepareStart(name))
@@ -141,22 +166,7 @@ void Server::start(const std::string& name)
             failed = true;
         }
     } else {
-        udpSocket_ = std::make_unique<sf::UdpSocket>();
-        tcpListener_ = std::make_unique<sf::TcpListener>();
-        if (udpSocket_->bind(address_.port, address_.bindAddress) != sf::Socket::Done) {
-            LOG(L_ERROR) << "Server was unable to bind to port " << address_.port;
-            failed = true;
-        } else {
-            boundPort_ = udpSocket_->getLocalPort();
-            LOG(L_SERVER) << "Successfully bound to port " << boundPort_;
-            udpSocket_->setBlocking(false);
-            tcpListener_->setBlocking(false);
-            // Clients connect to one port number for both: the stream listens where the datagrams arrive.
-            if (tcpListener_->listen(boundPort_, address_.bindAddress) != sf::Socket::Done) {
-                LOG(L_ERROR) << "Server was unable to listen on port " << boundPort_;
-                failed = true;
-            }
-        }
+        failed = !bindSockets();
     }
 
     makeClientRecords();

@@ -238,6 +238,8 @@ private:
 
     bool prepareStart(const std::string& name);
     void makeClientRecords();
+    // Binds the datagram socket and the stream listener to one port number (several picks when any port will do).
+    bool bindSockets();
     // Sends a message outside any channel: to the tap, over Steam (port 0 in Steam mode) or as a datagram.
     void sendRaw(const Message& message, const NetSender& to, int32_t delivery);
     // "SV_CONNECT_REJECT" with the reason, outside any channel (delivery as sendRaw).
