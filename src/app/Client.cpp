@@ -68,10 +68,18 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     , gui(*this, input, config)
 {
     components.add(debug);
+    // ---- The title screen ----
+    // ---- end of the title screen block ----
     components.add(titlePicture);
     components.add(worldPass);
     components.add(gui);
     components.add(hud);
+    // ---- The online menu ----
+    // ---- end of the online menu block ----
+    // ---- The unlocks menu ----
+    // ---- end of the unlocks menu block ----
+    // ---- The options menu ----
+    // ---- end of the options menu block ----
     inputOrder.add(titlePicture);
 
     LOG(L_DEBUG) << "Client::argc:" << argc;

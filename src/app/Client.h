@@ -132,6 +132,14 @@ public:
     bool connectFromCommandLine(const std::string& addressText);
     // ---- end of the online game block ----
 
+    // ---- The title screen ----
+    // ---- end of the title screen block ----
+    // ---- The online menu ----
+    // ---- end of the online menu block ----
+    // ---- The unlocks menu ----
+    // ---- end of the unlocks menu block ----
+    // ---- The options menu ----
+    // ---- end of the options menu block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
     ClientDebug debug;
