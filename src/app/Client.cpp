@@ -77,6 +77,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- The online menu ----
     // ---- end of the online menu block ----
     // ---- The unlocks menu ----
+    unlocksMenuComponent = makeUnlocksMenu(*this, window, input);
+    components.add(*unlocksMenuComponent);
     // ---- end of the unlocks menu block ----
     // ---- The options menu ----
     // ---- end of the options menu block ----

@@ -137,6 +137,11 @@ public:
     // ---- The online menu ----
     // ---- end of the online menu block ----
     // ---- The unlocks menu ----
+    // The unlock cards (UnlocksMenu, "app/UnlocksMenu.h"): opened by the options menu's unlocks page, stepped
+    // every step, drawn over the GUI pass while open. Made by makeUnlocksMenu, in the menu's own file.
+    std::unique_ptr<ClientComponent> unlocksMenuComponent;
+    class UnlocksMenu& unlocksMenu();
+    static std::unique_ptr<ClientComponent> makeUnlocksMenu(Client& client, sf::RenderWindow& window, Input& input);
     // ---- end of the unlocks menu block ----
     // ---- The options menu ----
     // ---- end of the options menu block ----
