@@ -1,6 +1,7 @@
 // The unlocks menu without a display: the card order and the pages, the controller cursor and confirm on any
 // slot, the mouse, the page slide, the banner's phases and its bar, and the card texts in the catalogue.
 #include "ui/ProgressionGui.h"
+#include "base/Translation.h"
 #include "input/Input.h"
 #include "progression/Stats.h"
 #include "support/TempFolderTest.h"
@@ -8,7 +9,10 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/View.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <locale>
 #include <set>
 #include <sstream>
 
@@ -34,6 +38,7 @@ protected:
     void TearDown() override
     {
         Stats::reset();
+        std::locale::global(std::locale::classic());
         TempFolderTest::TearDown();
     }
 
@@ -325,6 +330,29 @@ TEST_F(ProgressionGuiTest, EveryCardTextIsInTheCatalogue)
                 "Reach progression level " + std::to_string(unlock.level) + ".");
     }
     EXPECT_TRUE(catalogued("Reach progression level {1}."));
+}
+
+// The table is built at start-up, before the settings choose a language: a card is made when it is shown, in
+// the language chosen by then, and a language change drops the cards made in the old one.
+TEST_F(ProgressionGuiTest, CardsSpeakTheLanguageChosenAfterTheTableWasBuilt)
+{
+    writeFile("probe.po",
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        "msgctxt \"Unlocks menu\"\nmsgid \"Experienced\"\nmsgstr \"Erfahren\"\n\n"
+        "msgctxt \"Unlocks menu\"\nmsgid \"Reach progression level {1}.\"\nmsgstr \"Fortschrittsstufe {1} "
+        "erreichen.\"\n");
+    std::filesystem::create_directories(folder / "locales/de/LC_MESSAGES");
+    ASSERT_EQ(std::system("msgfmt -o locales/de/LC_MESSAGES/de.mo probe.po"), 0);
+    step();
+    ASSERT_EQ(gui.elements.count("experienced"), 1u);
+
+    ASSERT_TRUE(installLanguage("de"));
+    const Unlock experienced = Stats::getUnlocks().at("experienced");
+    EXPECT_EQ(experienced.name, "Experienced");
+    EXPECT_EQ(ProgressionGui::cardName(experienced), "Erfahren");
+    EXPECT_EQ(ProgressionGui::cardRequirement(experienced), "Fortschrittsstufe 1 erreichen.");
+    gui.rebuildTexts();
+    EXPECT_TRUE(gui.elements.empty());
 }
 
 } // namespace
