@@ -108,6 +108,9 @@ public:
     // The controller record of controlsPlayer.
     InputController& controlsController();
 
+    // Whether the graphics system offers shaders; the multimedia library's test unless replaced (tests).
+    static bool (*shadersAvailable)();
+
     // ---- State --------------------------------------------------------------------------------------
     // Requests raised by the exit confirmation; the application object acts on them (and clears the first).
     bool exitToMainMenuRequested = false;

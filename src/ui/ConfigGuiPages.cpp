@@ -71,7 +71,11 @@ float sliderToVolume(float value)
     return value * 100.0f * value;
 }
 
+bool multimediaShadersAvailable() { return sf::Shader::isAvailable(); }
+
 } // namespace
+
+bool (*ConfigGui::shadersAvailable)() = multimediaShadersAvailable;
 
 ConfigGui::ConfigGui(sf::RenderWindow* window, Config& config, Input& input)
     : window(window)
@@ -216,7 +220,7 @@ void ConfigGui::buildPages()
     shaderWarningLabel = static_cast<GuiLabel*>(placeSettingsWidget(std::move(warning), false, false, 1));
 
     archiveBox->disabled = true;
-    if (!sf::Shader::isAvailable()) {
+    if (!shadersAvailable()) {
         c.postProcessingEnabled = false;
         shaderBox->checked = false;
         shaderBox->disabled = true;
