@@ -176,7 +176,11 @@ TEST_F(ConfigGuiWindowTest, SettingsAndControlsPagesDraw)
     gui.selRow = 5;
     for (int i = 0; i < 25; ++i)
         gui.step();
+    // The lists take their drawn row height at their first draw; the step after it places "Load Preset" below.
+    gui.draw(target, false);
+    gui.step();
     const sf::Image controls = drawAndSave(gui, "options-controls.png");
+    EXPECT_EQ(gui.loadPresetButton->y, 236 + 3 * 14 + 2);
     // The first tab (player 1, disabled) and the second (enabled): a nine-slice rim at each corner.
     const sf::Color tab = at(controls, 155 + 2, 32 + 1);
     EXPECT_GT(tab.r, 100);
