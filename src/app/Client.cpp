@@ -81,6 +81,7 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     components.add(*unlocksMenuComponent);
     // ---- end of the unlocks menu block ----
     // ---- The options menu ----
+    addOptionsMenu(window, input, config);
     // ---- end of the options menu block ----
     inputOrder.add(titlePicture);
 

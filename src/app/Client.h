@@ -144,6 +144,11 @@ public:
     static std::unique_ptr<ClientComponent> makeUnlocksMenu(Client& client, sf::RenderWindow& window, Input& input);
     // ---- end of the unlocks menu block ----
     // ---- The options menu ----
+    // The options and pause menu (app/ClientOptionsMenu.h): its ConfigGui is optionsMenu->menu, which the title
+    // screen's "Options" button opens with ConfigGui::toggle.
+    std::shared_ptr<class ClientOptionsMenu> optionsMenu;
+    // Makes optionsMenu and adds it to the update order and the input order.
+    void addOptionsMenu(sf::RenderWindow& window, Input& input, Config& config);
     // ---- end of the options menu block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.

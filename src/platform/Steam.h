@@ -36,6 +36,10 @@ public:
         = 0;
     // The player-visible name of an origin (origin 0 is "none").
     virtual std::string getStringForActionOrigin(int32_t origin) = 0;
+    // ---- options menu ----
+    // Shows Steam's own binding panel for a controller over the game; false when it could not be shown.
+    virtual bool showBindingPanel(uint64_t /*controller*/) { return false; }
+    // ---- end of the options menu block ----
 };
 
 // ---- Steam user, friends, matchmaking, utilities and peer networking (the client connection) ----
