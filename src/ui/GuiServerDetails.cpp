@@ -130,6 +130,9 @@ void GuiServerDetails::setCountryCode(const std::string& code)
     if (!ResourceManager::getTexture(name))
         return;
     flagSprite = std::make_unique<Sprite>(name, 0, 0, 1, 0, 0.0f, 0.0f, false, false);
+    // The frame is the whole image, known once the sheet is fetched; the flag is placed by its centre.
+    flagSprite->setOrigin(static_cast<float>(flagSprite->getFrameWidth()) * 0.5f,
+        static_cast<float>(flagSprite->getFrameHeight()) * 0.5f);
     flagSprite->setScale(0.5f, 0.5f);
 }
 
