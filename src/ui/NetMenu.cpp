@@ -762,8 +762,10 @@ void NetMenu::draw(sf::RenderTarget& target)
         return;
     }
     fillView(target, view, 230);
+    // "Cancel" shows only while connecting, and then the loading overlay draws it in its place.
     for (GuiElement* widget : widgets)
-        widget->draw(target);
+        if (widget != cancelConnectButton.get())
+            widget->draw(target);
 
     const sf::Font* font = ResourceManager::getDefaultFont();
     if (font && lobbyRows.empty()) {

@@ -120,6 +120,32 @@ TEST_F(NetMenuTest, EachButtonReturnsItsResultAndHowToConnect)
     EXPECT_EQ(confirm(1, 13), NET_MENU_CANCEL);
 }
 
+TEST_F(NetMenuTest, AMouseClickOnAButtonSelectsItAndReturnsItsResult)
+{
+    openMenu();
+    struct Case {
+        GuiButton* button;
+        int32_t result;
+        int32_t row;
+    };
+    const std::vector<Case> cases = {
+        { menu.hostServerButton.get(), NET_MENU_HOST_DIRECT, 14 },
+        { menu.backButton.get(), NET_MENU_BACK, 17 },
+    };
+    for (const Case& c : cases) {
+        const int x = c.button->x + 50;
+        const int y = c.button->y + 8;
+        menu.mouseX = static_cast<float>(x);
+        menu.mouseY = static_cast<float>(y);
+        EXPECT_EQ(menu.step(), NET_MENU_NOTHING);
+        EXPECT_TRUE(c.button->hovered);
+        EXPECT_EQ(menu.selRow, c.row);
+        menu.mouseButton(x, y, true, true);
+        menu.mouseButton(x, y, false, true);
+        EXPECT_EQ(menu.step(), c.result);
+    }
+}
+
 TEST_F(NetMenuTest, TheAddressEntryConnectsOnReturnAndOtherwiseClosesWithoutConnecting)
 {
     openMenu();

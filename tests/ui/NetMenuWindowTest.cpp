@@ -186,10 +186,13 @@ TEST_F(NetMenuWindowTest, TheLoadingOverlayCoversTheMenuWhileConnecting)
     menu.setOpen(true);
     menu.connecting = true;
     menu.statusText = "Starting the server";
-    for (int i = 0; i < 25; ++i)
-        menu.step();
-    target.clear(sf::Color(40, 60, 90));
-    menu.draw(target);
+    // The overlay places "Cancel" when it draws; the cursor glides there over the following steps.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 25; ++i)
+            menu.step();
+        target.clear(sf::Color(40, 60, 90));
+        menu.draw(target);
+    }
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
     const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
@@ -198,6 +201,8 @@ TEST_F(NetMenuWindowTest, TheLoadingOverlayCoversTheMenuWhileConnecting)
     EXPECT_EQ(menu.cancelConnectButton->x, 256 - 103 / 2);
     EXPECT_FALSE(menu.cancelConnectButton->hidden);
     EXPECT_EQ(menu.cursor.target, menu.cancelConnectButton.get());
+    EXPECT_NEAR(menu.cursor.x, static_cast<float>(menu.cancelConnectButton->x), 0.5f);
+    EXPECT_NEAR(menu.cursor.y, static_cast<float>(menu.cancelConnectButton->y) + 11.0f, 0.5f);
     // The right column's buttons lie under two dark fills.
     const sf::Color back = image.getPixel(402 * 2, 357 * 2);
     EXPECT_LT(back.r + back.g + back.b, 100);
