@@ -328,6 +328,8 @@ int32_t NetMenu::step()
             lobbyNameBox->endEditing();
             if (widget == hostSteamLobbyButton.get() || widget == hostServerButton.get()) {
                 const bool steam = widget == hostSteamLobbyButton.get();
+                // A world chosen for an earlier attempt is not hosted by this one unless it is chosen again.
+                customWorldChosen = false;
                 if (customLevelBox->checked && ugcBrowser) {
                     pendingResult = steam ? NET_MENU_HOST_STEAM : NET_MENU_HOST_DIRECT;
                     ugcBrowserActive = true;

@@ -146,6 +146,64 @@ TEST_F(NetMenuTest, AMouseClickOnAButtonSelectsItAndReturnsItsResult)
     }
 }
 
+// A world picker that answers what the test says.
+struct PickerStub : CustomWorldPicker {
+    int32_t answer = 0;
+    int32_t steps = 0;
+    int32_t stepHosting() override
+    {
+        ++steps;
+        return answer;
+    }
+    void draw(sf::RenderTarget&) override { }
+    std::string selectedWorldPath() const override { return ""; }
+};
+
+TEST(NetMenuWorldPickerTest, WithCustomLevelCheckedHostingFirstPicksAWorld)
+{
+    Input input;
+    input.setKeyboardSource([](int) { return false; });
+    Steam::enableFake();
+    PickerStub picker;
+    NetMenu menu(nullptr, &input, &picker);
+    menu.setOpen(true);
+    for (int i = 0; i < 20; ++i)
+        menu.step();
+    menu.customLevelBox->checked = true;
+    for (const int32_t row : { 13, 14 }) {
+        const int32_t expected = row == 13 ? NET_MENU_HOST_STEAM : NET_MENU_HOST_DIRECT;
+        menu.selRow = row;
+        menu.action(true);
+        menu.action(false);
+        picker.answer = 0;
+        EXPECT_EQ(menu.step(), NET_MENU_NOTHING);
+        ASSERT_TRUE(menu.ugcBrowserActive);
+        // The menu takes no input while the picker is shown.
+        menu.action(true);
+        menu.down(false);
+        EXPECT_EQ(menu.directionLatch, 0);
+        EXPECT_EQ(menu.step(), NET_MENU_NOTHING);
+        picker.answer = 3; // cancelled: back to the menu
+        EXPECT_EQ(menu.step(), NET_MENU_NOTHING);
+        EXPECT_FALSE(menu.ugcBrowserActive);
+        EXPECT_FALSE(menu.customWorldChosen);
+        menu.action(true);
+        menu.action(false);
+        picker.answer = 1; // a world chosen
+        menu.step();
+        EXPECT_EQ(menu.step(), expected) << "row " << row;
+        EXPECT_TRUE(menu.customWorldChosen);
+        EXPECT_FALSE(menu.ugcBrowserActive);
+    }
+    // Hosting again without "Custom Level" does not carry the chosen world along.
+    menu.customLevelBox->checked = false;
+    menu.action(true);
+    menu.action(false);
+    EXPECT_EQ(menu.step(), NET_MENU_HOST_DIRECT);
+    EXPECT_FALSE(menu.customWorldChosen);
+    Steam::disableFake();
+}
+
 TEST_F(NetMenuTest, TheAddressEntryConnectsOnReturnAndOtherwiseClosesWithoutConnecting)
 {
     openMenu();
