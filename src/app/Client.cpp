@@ -75,6 +75,7 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     components.add(gui);
     components.add(hud);
     // ---- The online menu ----
+    attachOnlineMenu();
     // ---- end of the online menu block ----
     // ---- The unlocks menu ----
     unlocksMenuComponent = makeUnlocksMenu(*this, window, input);

@@ -135,6 +135,11 @@ public:
     // ---- The title screen ----
     // ---- end of the title screen block ----
     // ---- The online menu ----
+    // The online menu and the handling of its results (app/OnlineMenu.h); the title screen opens it through its
+    // netMenu. Made by attachOnlineMenu (defined with it), which also puts it into the update, draw and input
+    // orders.
+    std::shared_ptr<class OnlineMenu> onlineMenu;
+    void attachOnlineMenu();
     // ---- end of the online menu block ----
     // ---- The unlocks menu ----
     // The unlock cards (UnlocksMenu, "app/UnlocksMenu.h"): opened by the options menu's unlocks page, stepped
