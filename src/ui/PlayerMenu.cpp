@@ -143,6 +143,19 @@ void PlayerMenu::buildSpellOptions()
     configureLabel.label = translate("Configure");
 }
 
+void PlayerMenu::loadHudPortrait(const sf::Texture* avatar)
+{
+    if (avatar) {
+        avatarSprite = std::make_unique<sf::Sprite>(*avatar);
+        avatarSprite->setScale(0.25f, 0.25f);
+        hudPlayerSprite = Sprite("gui/hud_player_net.png", 0, 0, 1, 0, 0.0f, 0.0f, false, false);
+    } else if (avatarSprite) {
+        avatarSprite.reset();
+        hudPlayerSprite = Sprite("gui/hud_player.png", 0, 0, 1, 0, 0.0f, 0.0f, false, false);
+    }
+    hudPlayerSprite.setOrigin(0.0f, 0.0f);
+}
+
 // ---- The engine's operations on its menus (declared in game/PlayerMenus.h) ----
 
 std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)

@@ -23,6 +23,7 @@ class TFont;
 namespace sf {
 class RenderTarget;
 class Sprite;
+class Texture;
 } // namespace sf
 
 // The tabs of the player menu, drawn left to right in this order.
@@ -162,6 +163,10 @@ public:
     // Sets the (translated) texts of the quick-cast and quick-swap boxes and of the configure label; again
     // after a language change.
     void buildSpellOptions();
+    // The network user's avatar on the panel (the texture is the caller's and must outlive its use here). With
+    // one: the avatar at a quarter scale and the networked frame "gui/hud_player_net.png"; without one (a
+    // disconnect): an avatar shown so far goes and the plain frame comes back, otherwise nothing changes.
+    void loadHudPortrait(const sf::Texture* avatar);
 
     // ---- character creation ----
     // ---- end of the character creation block ----

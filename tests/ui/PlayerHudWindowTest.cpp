@@ -11,6 +11,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -182,12 +184,46 @@ TEST_F(PlayerHudWindowTest, ALocalMenuInCreationDrawsNothingAndAConnectedRemoteS
         menu->networked = true;
         menu->localPlayerIndex = 0;
     }
-    engine.playerMenus[2]->slotConnected = true;
-    engine.playerMenus[2]->creationMode = false;
+    PlayerMenu& remote = *engine.playerMenus[2];
+    remote.slotConnected = true;
+    remote.creationMode = false;
+    remote.networkName = "Wren";
+    sf::Image avatarImage;
+    avatarImage.create(64, 64, sf::Color(200, 60, 160));
+    sf::Texture avatar;
+    ASSERT_TRUE(avatar.loadFromImage(avatarImage));
+    remote.loadHudPortrait(&avatar);
     const sf::Image image = drawAndSave(engine, "player-hud-remote.png", 2);
     EXPECT_TRUE(untouched(image, 0, 0, 320, 360));
     EXPECT_FALSE(untouched(image, 320, 300, 480, 360));
     EXPECT_TRUE(untouched(image, 480, 0, 640, 360));
+    // The avatar, a quarter of its size, sits in the portrait place.
+    const sf::Vector2f avatarAt = remote.portraitPos + sf::Vector2f(7.0f + 8.0f, 11.0f + 8.0f);
+    EXPECT_EQ(
+        image.getPixel(static_cast<unsigned>(avatarAt.x), static_cast<unsigned>(avatarAt.y)), sf::Color(200, 60, 160));
+}
+
+// Textures need a display, so the avatar's bookkeeping is checked here.
+TEST_F(PlayerHudWindowTest, AnAvatarComesWithTheNetworkedFrameAndADisconnectTakesBoth)
+{
+    PlayerMenu menu(nullptr, 1, nullptr);
+    // Without an avatar shown, a disconnect changes nothing.
+    menu.loadHudPortrait(nullptr);
+    EXPECT_EQ(menu.avatarSprite, nullptr);
+    EXPECT_EQ(menu.hudPlayerSprite.getFileName(), "gui/hud_player.png");
+
+    const sf::Texture avatar;
+    menu.loadHudPortrait(&avatar);
+    ASSERT_NE(menu.avatarSprite, nullptr);
+    EXPECT_EQ(menu.avatarSprite->getTexture(), &avatar);
+    EXPECT_EQ(menu.avatarSprite->getScale(), sf::Vector2f(0.25f, 0.25f));
+    EXPECT_EQ(menu.hudPlayerSprite.getFileName(), "gui/hud_player_net.png");
+    EXPECT_EQ(menu.hudPlayerSprite.getOrigin(), sf::Vector2f(0.0f, 0.0f));
+
+    menu.loadHudPortrait(nullptr);
+    EXPECT_EQ(menu.avatarSprite, nullptr);
+    EXPECT_EQ(menu.hudPlayerSprite.getFileName(), "gui/hud_player.png");
+    EXPECT_EQ(menu.hudPlayerSprite.getOrigin(), sf::Vector2f(0.0f, 0.0f));
 }
 
 } // namespace
