@@ -68,3 +68,24 @@ void GameEngine::cleanUp()
 }
 
 // ---- end of the client connection's block ----
+
+// ---- player menus ----
+
+void GameEngine::attachPlayerMenu(unsigned slot)
+{
+    if (slot >= playerMenus.size() || !playerMenus[slot])
+        return;
+    const std::shared_ptr<Player> player = slot < players.size() ? players[slot] : nullptr;
+    if (player)
+        player->setPlayerMenu(playerMenus[slot]);
+    setPlayerMenuPlayer(*playerMenus[slot], player);
+}
+
+void GameEngine::setPlayerMenusLayoutDirty()
+{
+    for (const auto& menu : playerMenus)
+        if (menu)
+            setPlayerMenuLayoutDirty(*menu);
+}
+
+// ---- end of the player menus block ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/PlayerMenus.h"
 #include "resources/gfx/TimedTween.h"
 
 #include <cstdint>
@@ -90,4 +91,16 @@ public:
     // The server we joined plays a custom world.
     bool serverCustomWorld = false;
     // ---- end of the client connection's block ----
+
+    // ---- player menus ----
+    // The player menus by slot, four of them, made with the engine whether or not a player occupies the slot
+    // and kept for its whole life. Declared last: every other member exists when they are made.
+    std::vector<std::shared_ptr<PlayerMenu>> playerMenus = makePlayerMenus(*this);
+    PlayerMenuRelease playerMenuRelease { playerMenus };
+    // Attaches the slot's player and the slot's menu to each other (Player::setPlayerMenu and the menu's
+    // setPlayer); an empty slot empties its menu. Nothing for a slot outside the menus.
+    void attachPlayerMenu(unsigned slot);
+    // Every menu recomputes its heads-up layout on its next draw (a new run, a changed party).
+    void setPlayerMenusLayoutDirty();
+    // ---- end of the player menus block ----
 };

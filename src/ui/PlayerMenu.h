@@ -1,0 +1,289 @@
+#pragma once
+
+#include "resources/gfx/Sprite.h"
+#include "ui/WidgetButton.h"
+#include "ui/WidgetText.h"
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Config;
+class GameEngine;
+class Input;
+class Player;
+class Skill;
+class TFont;
+namespace sf {
+class RenderTarget;
+class Sprite;
+class Texture;
+} // namespace sf
+
+// The tabs of the player menu, drawn left to right in this order.
+enum PlayerMenuTab : int32_t {
+    TAB_INVENTORY = 0,
+    TAB_SPELLS = 1,
+    TAB_STATS = 2,
+    TAB_AFFINITIES = 3,
+};
+
+// The end-of-run states of a player menu (endState).
+enum PlayerMenuEndState : int32_t {
+    END_PLAYING = 0, // the run goes on
+    END_MENU_SHOWN = 1, // the run has ended and the menu is shown
+    END_LEAVING_MENU = 2, // leaving that menu
+    END_GAME_OVER = 3, // the game-over screen
+    END_LEAVING_GAME_OVER = 4, // leaving the game-over screen; also the state that follows a won run
+};
+
+// One image of the player menu's sprite table: the sheet, its frame size (0 for the whole image), its frame
+// count (-1 for every frame of the sheet), steps per frame, looping, and whether the constructor moves the
+// origin to the top-left corner (otherwise it stays at the frame centre).
+struct PlayerMenuSpriteRow {
+    const char* image;
+    int frameWidth;
+    int frameHeight;
+    int frameCount;
+    int ticksPerFrame;
+    bool looping;
+    bool corner;
+};
+
+// A character preview of the colour row: three sprites shown in turn.
+struct PlayerMenuPreview {
+    Sprite first;
+    Sprite second;
+    Sprite third;
+};
+
+// The per-player layer of the in-game interface, one for each player slot 0 to 3 for the whole life of a
+// game state. It draws the player's heads-up panel at the bottom of the screen, is the player's menu with four
+// tabs that slides up from under that panel, serves character creation and shows the end-of-run screens; in
+// the world it draws the player's weapon-swap indicator, emote wheel and emote bubble.
+//
+// The engine (client's or server's) makes four of them when it is made and keeps them by slot; a Player holds
+// the menu of its slot (Player::setPlayerMenu) and the menu holds its player back. A menu lives on the thread of
+// the engine that owns it and is never shared between engines.
+class PlayerMenu {
+public:
+    // The number of sprites in the sprite table.
+    static constexpr std::size_t SPRITE_COUNT = 29;
+    // The sheets of the 29 sprite members, in member order.
+    static const std::array<PlayerMenuSpriteRow, SPRITE_COUNT>& spriteTable();
+
+    // Menu for the slot (0 to 3) of the engine (not owned, may be null in tests); the engine passes a null
+    // player. Loads the sprite table, builds the spell options, and starts closed, in creation mode, with the
+    // colour variant of its slot. No failure path: a missing image leaves its sprite without texture.
+    PlayerMenu(GameEngine* engine, int slot, std::shared_ptr<Player> player);
+    ~PlayerMenu();
+    PlayerMenu(const PlayerMenu&) = delete;
+    PlayerMenu& operator=(const PlayerMenu&) = delete;
+
+    // Attaches a player (null for an empty slot). With a player: the two spell-option boxes take its quick-cast
+    // and quick-swap flags, its index byte becomes this menu's slot, and unless it is in skeleton form it
+    // becomes characterPlayer. Called together with Player::setPlayerMenu wherever a player is made.
+    void setPlayer(std::shared_ptr<Player> newPlayer);
+
+    // The 29 sprite members in table order.
+    std::array<Sprite*, SPRITE_COUNT> sprites();
+
+    // ---- heads-up display (PlayerMenuHud.cpp) ----
+
+    // The whole GUI drawing of the menu, once per frame with the GUI view set: the heads-up panel (portrait,
+    // name, status row, health bar and number, equip slots), rising with openness.
+    void draw(sf::RenderTarget& target);
+    // The four equip slots with their contents and quantities, the row's left end at (x, y); from draw only.
+    void drawEquipSlots(float x, float y, sf::RenderTarget& target);
+    // Once per frame with the world view set: the newly selected weapon or spell above the player's head.
+    void drawSwapIndicator(sf::RenderTarget& target);
+
+    // Recomputes the layout cache from the size of the target's view when openness moved since the last draw or
+    // layoutDirty is set (then cleared): four equal columns, the panel centred in this slot's column and lifted
+    // by openness x (80 while the creation panel is open, else hudLift).
+    void updateLayout(sf::Vector2f viewSize);
+    // Moves shownHealthWidth towards the bar width of the player's health: a heal shows at once, damage
+    // shrinks it by 15 % of the gap per call and snaps when less than half a pixel is left.
+    void advanceHealthBar(float hp, float maxHp, bool oneHitPointMode);
+    // The health number: "1" or "0" in one-hit-point mode, else "hp/maxHp" in whole numbers.
+    static std::string healthText(float hp, float maxHp, bool oneHitPointMode);
+    // The menu is remote: a networked game in which this process does not control this slot.
+    bool isRemote() const { return networked && localPlayerIndex != playerIndex; }
+    // The heads-up panel is drawn this frame (see draw).
+    bool hudPanelShown() const;
+    // Why the panel is or is not drawn: SKIPPED_AT_RUN_END while the game-over card stands in for it (the run
+    // ended, end state 3 or 4); HIDDEN for an empty slot that is not a connected remote one, and while hudHidden
+    // is set or a creation-mode menu is closing.
+    enum class PanelRule { DRAWN, HIDDEN, SKIPPED_AT_RUN_END };
+    PanelRule panelRule() const;
+
+    // The equip slots, left to right.
+    enum EquipSlot : int { EQUIP_MELEE = 0, EQUIP_RANGED = 1, EQUIP_SPELL = 2, EQUIP_AMMUNITION = 3 };
+    // What one equip slot holds, as far as its quantity goes: an item's type and stack count, a charged
+    // weapon's or the spell's charges and maximum (-1: the spell has unlimited charges).
+    struct EquipSlotContent {
+        bool present = false;
+        int32_t itemType = -1;
+        int32_t count = 0;
+        int32_t charges = 0;
+        int32_t maxCharges = 0;
+    };
+    // The number a slot shows under its icon, and in which colour.
+    struct EquipSlotQuantity {
+        bool shown = false;
+        int32_t value = 0;
+        sf::Color color = sf::Color::White;
+    };
+    // Melee: a charged weapon (types 68 to 76 and 79 to 81) with a maximum shows its charges, green when full,
+    // grey when empty, yellow between. Ranged and ammunition: a stack above one shows its count. Spell: limited
+    // charges show what is left. Other numbers are white, grey at 0.
+    static EquipSlotQuantity equipSlotQuantity(int slot, const EquipSlotContent& content);
+    // The four slots of the attached player (all empty without one).
+    std::array<EquipSlotContent, 4> equipSlotContents() const;
+    // The player's selected spell: null when the index is outside the skill list, the entry is null or the
+    // skill is not valid.
+    Skill* selectedSpell() const;
+
+    // Where a swap animation stands for a swap timer: progress p = sqrt(1 - max(t, 0)) with t = timer / 14 (0
+    // when the swap starts, 1 once the new icon is in place); shown while t > -1.
+    struct SwapSlide {
+        bool visible = false;
+        float progress = 0.0f;
+    };
+    static SwapSlide swapSlide(int32_t timer);
+
+    // ---- spell options and portrait (PlayerMenu.cpp) ----
+
+    // Sets the (translated) texts of the quick-cast and quick-swap boxes and of the configure label; again
+    // after a language change.
+    void buildSpellOptions();
+    // The network user's avatar on the panel (the texture is the caller's and must outlive its use here). With
+    // one: the avatar at a quarter scale and the networked frame "gui/hud_player_net.png"; without one (a
+    // disconnect): an avatar shown so far goes and the plain frame comes back, otherwise nothing changes.
+    void loadHudPortrait(const sf::Texture* avatar);
+
+    // ---- character creation ----
+    // ---- end of the character creation block ----
+
+    // ---- Identity and links ----
+    bool networked = false; // the running game is networked
+    bool allClassesSelectable = false; // every class may be chosen regardless of unlocks (server's menus)
+    int32_t localPlayerIndex = 0; // networked: the slot this process controls; -1 for none
+    std::string networkName; // UTF-8; the network user's name on the panel of a networked game
+    std::shared_ptr<Player> player; // null while the slot is empty
+    GameEngine* engine = nullptr; // the owner, not owned
+    Config* config = nullptr; // not owned; null until the application object sets it
+    Input* input = nullptr; // not owned; source of controller glyphs; null until set
+    std::shared_ptr<Player> characterPlayer; // the last attached player not in skeleton form
+    int32_t playerIndex = 0; // the slot 0 to 3
+    uint32_t stepCount = 0; // +1 per step
+    int32_t stepRandom = 0; // a fresh random number every step
+    TFont* quantityFont = nullptr; // "font/font_small_outlined.png", fetched on first use; not owned
+    std::unique_ptr<sf::Sprite> avatarSprite; // may be null: the network user's avatar (networked games only)
+    std::unique_ptr<Sprite> killerIcon; // may be null: what killed the player (end-of-run card)
+
+    // ---- Sprites, in the order of spriteTable ----
+    Sprite hudPlayerNetNoClassSprite;
+    Sprite hudPlayerSprite; // the portrait frame
+    Sprite hudEquipSlotsSprite;
+    Sprite hudQuantityBgSprite;
+    Sprite menuTabsSprite;
+    Sprite menuTabsGreySprite;
+    Sprite menuTabsHighlightSprite;
+    Sprite menuInventorySprite;
+    Sprite menuAffinitySprite;
+    Sprite affinityLevelBgSprite;
+    Sprite affinityLevelBgConnectorSprite;
+    Sprite affinityLevelIconSprite;
+    Sprite affinityLevelSelectedSprite;
+    Sprite menuSpellsSprite;
+    Sprite menuSpellsControlsSprite;
+    Sprite menuSpellsQuickConfigSprite;
+    Sprite menuStatsSprite;
+    Sprite menuBackdropSprite;
+    Sprite backgroundIconsSprite;
+    Sprite classIconsSprite;
+    Sprite classSelectArrowsSprite;
+    Sprite classTextSprite;
+    Sprite gameOverStatsSprite;
+    Sprite affinityLockedSprite;
+    Sprite redPlusSprite;
+    Sprite menuMiniIconsSprite;
+    Sprite plusStatSprite;
+    Sprite selectCursorSprite;
+    Sprite grabCursorSprite; // while an item is held
+
+    // ---- HUD layout cache (pixels in the GUI view; recomputed by updateLayout) ----
+    float hudLift = 96.0f; // how far the panel rises with the menu fully open
+    float panelX = 0.0f;
+    float menuTop = 0.0f;
+    float panelY = 0.0f;
+    sf::Vector2f portraitPos;
+    sf::Vector2f healthBarPos;
+    sf::Vector2f healthTextPos;
+    sf::Vector2f statusRowPos;
+    sf::Vector2f equipRowPos;
+    sf::Vector2f namePos;
+
+    // ---- Tab cursors ----
+    sf::Vector2i currAffinity; // x the level column, y the tree in the player's affinity list
+    sf::Vector2i creationCursor; // x the column, y the row (0 class, 1 colour, 2 and up backgrounds, 5 a row)
+    int32_t creationCursorTicks = 0; // steps since the creation cursor moved
+    int32_t spellSection = 0; // 0 the spell grid, 1 the options row, 2 the quick-slot configuration
+    bool showSpellControls = false; // the controls picture beside the spell grid
+    int32_t spellCursor = 0; // cell of the spell grid, 7 a row
+    int32_t quickSlotCursor = 0; // cell of the quick-slot directions, 2 a row
+    int32_t spellOptionCursor = 0; // 0 quick cast, 1 quick swap, 2 configure
+
+    // ---- Widgets ----
+    GuiCheckbox quickCastCheckbox; // mirrors the player's quick-cast flag
+    GuiCheckbox quickSwapCheckbox; // mirrors the player's quick-swap flag
+    GuiLabel configureLabel;
+
+    // ---- Menu state ----
+    sf::Vector2i statsCursor; // x the column, y the row
+    float shownHealthWidth = 0.0f; // the health bar's shown width in pixels
+    int32_t openTicks = 0; // steps since opened or the tab changed; 0 while closed and after the run ended
+    float tabFade = 0.0f; // brightness of the current tab while closed
+    std::vector<float> slotFlash; // 4: melee, ranged, spell, ammunition; 1.0 when the slot's content changed
+    std::vector<float> tabFlash; // 4, one per tab; 1.0 when something new arrived on it
+    bool layoutDirty = false; // recompute the layout on the next draw
+    float previousOpenness = 1.0f; // openness at the start of the step
+    float openness = 0.0f; // 0 closed, 1 open; falls to -0.5 in end state 4
+    bool opening = false;
+    bool closing = false;
+    int32_t classSlideTicks = 0; // counts down from 22 after a class change
+    int32_t classSlideDirection = 0; // +1 or -1
+    int32_t affinityCursorTicks = 0; // steps since the affinity cursor moved
+    int32_t endState = END_PLAYING; // PlayerMenuEndState
+    int32_t endTicks = 0; // steps the game-over screen has been fully shown
+    bool creationMode = false; // the menu serves character creation
+    bool creationPanelOpen = false;
+    bool creationConfirmed = false; // class, colour and background confirmed
+    bool slotConnected = false; // networked: a remote user occupies this slot
+    bool isOpen = false;
+    bool hudHidden = false; // the heads-up panel is not drawn
+    int32_t currentTab = TAB_INVENTORY; // PlayerMenuTab
+    std::vector<PlayerMenuPreview> classPreviews;
+    std::vector<PlayerMenuPreview> petPreviews;
+    std::vector<int32_t> previewIdleTicks;
+    std::vector<std::pair<uint8_t, bool>> backgrounds; // {background type, available} for the selected class
+    std::vector<int32_t> selectableClasses; // PlayerClass values; 6 stands for "random"
+    uint8_t chosenBackground = 0; // 0 for none
+    int32_t backgroundIndex = -1; // into backgrounds; -1 none
+    uint8_t rememberedBackground = 0; // re-selected when backgrounds is rebuilt
+    int32_t colourChoice = 0; // colour variant 0 to 3
+    int32_t debugKillerType = -1; // entered in the debug window (slot 0 only); -1 none
+    bool debugKillerChanged = false;
+    std::vector<int32_t> randomAffinityTypes; // drawn for the "random" class
+    int32_t classIndex = 0; // into selectableClasses
+    int32_t dropHoldTicks = 0; // steps the drop action has been held
+    std::unique_ptr<GuiTextContainer> descriptionBox; // may be null: the creation panel's description
+    bool descriptionDirty = false;
+};
