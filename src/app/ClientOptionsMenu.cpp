@@ -1,6 +1,7 @@
 #include "app/ClientOptionsMenu.h"
 
 #include "app/Client.h"
+#include "app/UnlocksMenu.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
@@ -98,6 +99,15 @@ void ClientOptionsMenu::update()
         if (menu.open)
             menu.toggle();
     }
+    // The unlocks page shows the unlock cards in the menu's place.
+    if (client.unlocksMenuComponent) {
+        UnlocksMenu& unlocks = client.unlocksMenu();
+        const bool onUnlocksPage = menu.isOpen() && menu.page == 3;
+        if (onUnlocksPage && !unlocks.isOpen())
+            unlocks.open();
+        else if (!onUnlocksPage && unlocks.isOpen())
+            unlocks.close();
+    }
     client.paused = pausesGame();
 }
 
@@ -130,6 +140,14 @@ void Client::addOptionsMenu(sf::RenderWindow& window, Input& input, Config& conf
     optionsMenu = std::make_shared<ClientOptionsMenu>(*this, window, config, input);
     components.add(*optionsMenu);
     inputOrder.add(*optionsMenu);
+    // The unlock cards' back button returns to the options menu's main page.
+    if (unlocksMenuComponent) {
+        ClientOptionsMenu* options = optionsMenu.get();
+        unlocksMenu().onClosed = [options] {
+            options->menu.page = 0;
+            options->menu.pageDelay = 10;
+        };
+    }
 }
 
 void ClientOptionsMenu::refreshTexts()

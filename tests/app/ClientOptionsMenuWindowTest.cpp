@@ -5,6 +5,7 @@
 
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
+#include "app/UnlocksMenu.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "level/Level.h"
@@ -95,6 +96,32 @@ TEST_F(ClientOptionsMenuWindowTest, ExitToMainMenuEndsTheGame)
     EXPECT_FALSE(menu.open);
     EXPECT_TRUE(client->titleScreenOpen);
     EXPECT_EQ(client->gameEngine->currLevel, nullptr);
+}
+
+// The unlocks page hands the screen to the unlock cards; their back button, or Escape, returns to the main page.
+TEST_F(ClientOptionsMenuWindowTest, TheUnlocksPageShowsTheCardsUntilTheyAreLeft)
+{
+    ConfigGui& menu = client->optionsMenu->menu;
+    UnlocksMenu& unlocks = client->unlocksMenu();
+    client->update();
+    pressEscape();
+    steps(10);
+    menu.page = 3;
+    client->update();
+    EXPECT_TRUE(unlocks.isOpen());
+
+    unlocks.onClosed();
+    client->update();
+    EXPECT_EQ(menu.page, 0);
+    EXPECT_FALSE(unlocks.isOpen());
+
+    menu.page = 3;
+    client->update();
+    ASSERT_TRUE(unlocks.isOpen());
+    pressEscape();
+    EXPECT_EQ(menu.page, 0);
+    EXPECT_TRUE(menu.open);
+    EXPECT_FALSE(unlocks.isOpen());
 }
 
 TEST(ClientOptionsMenuView, ShowsAtLeastTheMenuSpace)
