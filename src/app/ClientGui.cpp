@@ -249,6 +249,10 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     // 10. The bottom bar (the credits scene, which would hide it until its end, is not built); the player menus
     // from the last slot to the first follow it once they exist.
     hud.drawExperienceBar(target, engine.experience, r);
+    // ---- player menus ----
+    // The player menus exist: their heads-up panels, from the last slot to the first.
+    drawPlayerMenus(engine.playerMenus, target);
+    // ---- end of the player menus block ----
 
     // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
     // intermission flag. The character-creation stage is not built, so it is never open.

@@ -72,15 +72,30 @@ void GameEngine::cleanUp()
 
 // ---- end of the client connection's block ----
 
+// ---- player menus ----
+
+void GameEngine::attachPlayerMenu(unsigned slot)
+{
+    if (slot >= playerMenus.size() || !playerMenus[slot])
+        return;
+    const std::shared_ptr<Player> player = slot < players.size() ? players[slot] : nullptr;
+    if (player)
+        player->setPlayerMenu(playerMenus[slot]);
+    setPlayerMenuPlayer(*playerMenus[slot], player);
+}
+
+void GameEngine::setPlayerMenusLayoutDirty()
+{
+    for (const auto& menu : playerMenus)
+        if (menu)
+            setPlayerMenuLayoutDirty(*menu);
+}
+
+// ---- end of the player menus block ----
+
 // ---- character creation ----
 
 namespace {
-
-GameEngine::CreationStageMaker& creationStageMaker()
-{
-    static GameEngine::CreationStageMaker maker;
-    return maker;
-}
 
 // Makes one of the stage level's fixed objects from a record at (x, y) and adds it to the level. A kind whose
 // class is not built yet is reported and gives null.
@@ -106,17 +121,6 @@ std::shared_ptr<Entity> addStageObject(Level& level, EntityType type, float x, f
 }
 
 } // namespace
-
-void GameEngine::setCreationStageMaker(CreationStageMaker maker)
-{
-    creationStageMaker() = std::move(maker);
-}
-
-std::unique_ptr<GameEngine::CreationStage> GameEngine::makeCreationStage(GameEngine& engine)
-{
-    const CreationStageMaker& maker = creationStageMaker();
-    return maker ? maker(engine) : nullptr;
-}
 
 void GameEngine::openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable)
 {

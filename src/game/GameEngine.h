@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/PlayerMenus.h"
 #include "resources/gfx/TimedTween.h"
 
 #include <cstdint>
@@ -97,11 +98,22 @@ public:
     bool serverCustomWorld = false;
     // ---- end of the client connection's block ----
 
+    // ---- player menus ----
+    // The player menus by slot, four of them, made with the engine whether or not a player occupies the slot
+    // and kept for its whole life. Declared last: every other member exists when they are made.
+    std::vector<std::shared_ptr<PlayerMenu>> playerMenus = makePlayerMenus(*this);
+    PlayerMenuRelease playerMenuRelease { playerMenus };
+    // Attaches the slot's player and the slot's menu to each other (Player::setPlayerMenu and the menu's
+    // setPlayer); an empty slot empties its menu. Nothing for a slot outside the menus.
+    void attachPlayerMenu(unsigned slot);
+    // Every menu recomputes its heads-up layout on its next draw (a new run, a changed party).
+    void setPlayerMenusLayoutDirty();
+    // ---- end of the player menus block ----
+
     // ---- character creation ----
     // The character-creation stage as the engine drives it: the caravan, the players joining and leaving by
     // slot, and the colours they wear. The stage itself (PlayerCustomizeMenu) belongs to the user interface,
-    // which installs its maker once at start-up with setCreationStageMaker; an engine made before that has no
-    // stage, and every engine operation below then does nothing. Runs on the owning engine's thread only.
+    // which sits above the engine: the engine names this interface only. Runs on the owning engine's thread.
     class CreationStage {
     public:
         virtual ~CreationStage() = default;
@@ -125,16 +137,16 @@ public:
         virtual void followSprite(const Sprite& other) = 0;
         virtual void park() = 0;
     };
-    using CreationStageMaker = std::function<std::unique_ptr<CreationStage>(GameEngine& engine)>;
-    // Installs the maker every engine made afterwards calls in its construction.
-    static void setCreationStageMaker(CreationStageMaker maker);
+    // The stage of a new engine, over its players and player menus. Defined by the user interface
+    // (ui/PlayerCustomizeMenu.cpp), so the engine's code never includes it.
+    static std::unique_ptr<CreationStage> makeCreationStage(GameEngine& engine);
 
-    // The stage, made with the engine when a maker is installed; null otherwise.
+    // The stage, made with the engine after its player menus.
     std::unique_ptr<CreationStage> playerCustomizeMenu = makeCreationStage(*this);
 
     // A new run's stage: adds the stage level's caravan, load point and (once "dummy" is unlocked) training
     // dummy to the current level through the entity factory, hands the caravan to the stage and opens it with
-    // the three values. Kinds whose classes are not built yet are logged by the factory and left out.
+    // the three values. Kinds whose classes are not built yet are logged (WARNING) and left out.
     void openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable);
     // The party leaves the stage level: the stage's exitLevel, then the INFO line "playerCustomizeMenu.exitLevel()".
     void leaveCharacterCreation();
@@ -146,9 +158,5 @@ public:
     // The stage's part of setNetworked: the networked-client flag (networked and client side), logged at DEBUG.
     void setCreationNetworked(bool isNetworked, bool isClientSide);
 
-private:
-    static std::unique_ptr<CreationStage> makeCreationStage(GameEngine& engine);
-
-public:
     // ---- end of character creation ----
 };

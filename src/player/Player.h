@@ -1046,4 +1046,24 @@ public:
     // back (withBody false: as a spectator, without its body); until then it only logs a WARNING.
     void revive(bool withBody);
     // ---- end of stealth, status visuals and light ----
+
+    // ---- player menus ----
+    // What the player's menu and heads-up panel read of the player besides the members above (the menu itself is
+    // attached with setPlayerMenu).
+    bool runEnded = false; // the run is over for this player: the party died or the run was won
+    bool oneHitPointMode = false; // any hit kills; the panel shows 1 (alive) or 0 hit points
+    // The swap timers of the melee weapon, the ranged weapon and the spell: a swap sets its own timer to 14 and
+    // the other two to -22; each step every timer above -22 falls by 1. The weapon-swap indicator over the
+    // player's head animates from them.
+    enum SwapKind : int { SWAP_MELEE = 0, SWAP_RANGED = 1, SWAP_SPELL = 2 };
+    static constexpr std::int32_t SWAP_TIMER_START = 14;
+    static constexpr std::int32_t SWAP_TIMER_REST = -22;
+    std::int32_t meleeSwapTimer = SWAP_TIMER_REST;
+    std::int32_t rangedSwapTimer = SWAP_TIMER_REST;
+    std::int32_t spellSwapTimer = SWAP_TIMER_REST;
+    // A swap of that kind just happened (PlayerMenuLink.cpp). A kind outside the three changes nothing.
+    void startSwapTimer(int kind);
+    // Once per step: every swap timer above -22 falls by 1.
+    void stepSwapTimers();
+    // ---- end of the player menus block ----
 };

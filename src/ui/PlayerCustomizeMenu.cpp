@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 
 namespace {
 
@@ -44,12 +43,9 @@ PlayerCustomizeMenu::~PlayerCustomizeMenu()
     caravan.reset();
 }
 
-void PlayerCustomizeMenu::install(MenusOf menusOf)
+std::unique_ptr<GameEngine::CreationStage> GameEngine::makeCreationStage(GameEngine& engine)
 {
-    GameEngine::setCreationStageMaker(
-        [menusOf = std::move(menusOf)](GameEngine& engine) -> std::unique_ptr<GameEngine::CreationStage> {
-            return std::make_unique<PlayerCustomizeMenu>(&engine.players, menusOf ? menusOf(engine) : nullptr);
-        });
+    return std::make_unique<PlayerCustomizeMenu>(&engine.players, &engine.playerMenus);
 }
 
 bool PlayerCustomizeMenu::validSlot(int slot, const char* origin) const

@@ -4,7 +4,6 @@
 #include "resources/gfx/Sprite.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -32,12 +31,6 @@ public:
     // must outlive the stage.
     PlayerCustomizeMenu(std::vector<std::shared_ptr<Player>>* players, std::vector<std::shared_ptr<PlayerMenu>>* menus);
     ~PlayerCustomizeMenu() override;
-
-    // Where an engine keeps its four player menus.
-    using MenusOf = std::function<std::vector<std::shared_ptr<PlayerMenu>>*(GameEngine& engine)>;
-    // Installs the maker that gives every engine made afterwards its stage over its players and the menus that
-    // menusOf finds in it.
-    static void install(MenusOf menusOf);
 
     // caravanShade 1, caravanTicks 0, open; every menu is reset with the three values, and a networked stage
     // forgets the classes of the slots.

@@ -4,6 +4,7 @@
 #include "ui/WidgetButton.h"
 #include "ui/WidgetText.h"
 
+#include <SFML/Graphics/Color.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
@@ -17,6 +18,7 @@ class Config;
 class GameEngine;
 class Input;
 class Player;
+class Skill;
 class TFont;
 namespace sf {
 class RenderTarget;
@@ -114,6 +116,46 @@ public:
     bool isRemote() const { return networked && localPlayerIndex != playerIndex; }
     // The heads-up panel is drawn this frame (see draw).
     bool hudPanelShown() const;
+    // Why the panel is or is not drawn: SKIPPED_AT_RUN_END while the game-over card stands in for it (the run
+    // ended, end state 3 or 4); HIDDEN for an empty slot that is not a connected remote one, and while hudHidden
+    // is set or a creation-mode menu is closing.
+    enum class PanelRule { DRAWN, HIDDEN, SKIPPED_AT_RUN_END };
+    PanelRule panelRule() const;
+
+    // The equip slots, left to right.
+    enum EquipSlot : int { EQUIP_MELEE = 0, EQUIP_RANGED = 1, EQUIP_SPELL = 2, EQUIP_AMMUNITION = 3 };
+    // What one equip slot holds, as far as its quantity goes: an item's type and stack count, a charged
+    // weapon's or the spell's charges and maximum (-1: the spell has unlimited charges).
+    struct EquipSlotContent {
+        bool present = false;
+        int32_t itemType = -1;
+        int32_t count = 0;
+        int32_t charges = 0;
+        int32_t maxCharges = 0;
+    };
+    // The number a slot shows under its icon, and in which colour.
+    struct EquipSlotQuantity {
+        bool shown = false;
+        int32_t value = 0;
+        sf::Color color = sf::Color::White;
+    };
+    // Melee: a charged weapon (types 68 to 76 and 79 to 81) with a maximum shows its charges, green when full,
+    // grey when empty, yellow between. Ranged and ammunition: a stack above one shows its count. Spell: limited
+    // charges show what is left. Other numbers are white, grey at 0.
+    static EquipSlotQuantity equipSlotQuantity(int slot, const EquipSlotContent& content);
+    // The four slots of the attached player (all empty without one).
+    std::array<EquipSlotContent, 4> equipSlotContents() const;
+    // The player's selected spell: null when the index is outside the skill list, the entry is null or the
+    // skill is not valid.
+    Skill* selectedSpell() const;
+
+    // Where a swap animation stands for a swap timer: progress p = sqrt(1 - max(t, 0)) with t = timer / 14 (0
+    // when the swap starts, 1 once the new icon is in place); shown while t > -1.
+    struct SwapSlide {
+        bool visible = false;
+        float progress = 0.0f;
+    };
+    static SwapSlide swapSlide(int32_t timer);
 
     // ---- spell options and portrait (PlayerMenu.cpp) ----
 

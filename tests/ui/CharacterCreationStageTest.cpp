@@ -37,10 +37,7 @@ protected:
         Stats::reset();
         Stats::buildUnlockTable();
         seedRandom(5);
-        PlayerCustomizeMenu::install([this](GameEngine&) { return &menus; });
         engine = std::make_unique<GameEngine>();
-        for (int slot = 0; slot < 4; ++slot)
-            menus.push_back(std::make_shared<PlayerMenu>(engine.get(), slot, nullptr));
         stage = dynamic_cast<PlayerCustomizeMenu*>(engine->playerCustomizeMenu.get());
         ASSERT_NE(stage, nullptr);
 
@@ -54,43 +51,38 @@ protected:
     }
     void TearDown() override
     {
-        // A player and its menu hold each other.
-        for (const auto& menu : menus)
-            menu->setPlayer(nullptr);
         engine.reset();
         for (const auto& entity : entities) {
             entity->setLevel(nullptr);
             entity->clearEntityListMark();
         }
         entities.clear();
-        GameEngine::setCreationStageMaker(nullptr);
         Stats::reset();
     }
 
     // The slot's player-menu action as the engine routes it: the menu toggles, then the stage acts.
     void press(int slot)
     {
-        menus[static_cast<std::size_t>(slot)]->toggle();
+        menu(slot).toggle();
         engine->creationMenuPressed(slot);
     }
     // Opens the panel, picks the class (index into the offered list) and colour column, and confirms.
     void join(int slot, int32_t classIndex, int32_t colourColumn)
     {
-        PlayerMenu& menu = *menus[static_cast<std::size_t>(slot)];
         press(slot);
-        ASSERT_TRUE(menu.creationPanelOpen);
-        menu.classIndex = classIndex;
-        menu.refreshBackgrounds();
-        menu.creationCursor = { colourColumn, 1 };
-        menu.use();
+        ASSERT_TRUE(menu(slot).creationPanelOpen);
+        menu(slot).classIndex = classIndex;
+        menu(slot).refreshBackgrounds();
+        menu(slot).creationCursor = { colourColumn, 1 };
+        menu(slot).use();
         press(slot);
     }
+    PlayerMenu& menu(int slot) const { return *engine->playerMenus[static_cast<std::size_t>(slot)]; }
     bool inLevel(const std::shared_ptr<Player>& player) const
     {
         return std::find(entities.begin(), entities.end(), std::static_pointer_cast<Entity>(player)) != entities.end();
     }
 
-    std::vector<std::shared_ptr<PlayerMenu>> menus;
     std::unique_ptr<GameEngine> engine;
     PlayerCustomizeMenu* stage = nullptr;
     EntityList entities;
@@ -101,7 +93,7 @@ protected:
 TEST_F(CharacterCreationStageTest, TwoLocalPlayersEachCreateACharacterAndOneLeavesAgain)
 {
     // Slot 1 picks colour 2 for a knight while it is free; then slot 0 joins as a knight in colour 2 first.
-    PlayerMenu& second = *menus[1];
+    PlayerMenu& second = menu(1);
     press(1);
     second.classIndex = 0;
     second.creationCursor = { 3, 1 };
@@ -115,15 +107,15 @@ TEST_F(CharacterCreationStageTest, TwoLocalPlayersEachCreateACharacterAndOneLeav
     ASSERT_TRUE(players[0] && players[1] && players[2]);
     EXPECT_EQ(players[0]->paletteIndex, 2);
     EXPECT_EQ(players[1]->paletteIndex, 3); // moved on past the taken colour
-    EXPECT_EQ(menus[1]->colourChoice, 3);
+    EXPECT_EQ(menu(1).colourChoice, 3);
     EXPECT_EQ(players[2]->paletteIndex, 2);
     EXPECT_EQ(players[2]->playerClass, CLASS_MAGE);
     EXPECT_EQ(stage->classBySlot, std::vector<int32_t>({ 0, 0, 2, 7 }));
     EXPECT_EQ(stage->colourBySlot, std::vector<int32_t>({ 2, 3, 2, 0 }));
     for (int slot = 0; slot < 3; ++slot) {
         const auto& player = players[static_cast<std::size_t>(slot)];
-        EXPECT_EQ(menus[static_cast<std::size_t>(slot)]->player, player);
-        EXPECT_EQ(player->playerMenu, menus[static_cast<std::size_t>(slot)]);
+        EXPECT_EQ(menu(slot).player, player);
+        EXPECT_EQ(player->playerMenu, engine->playerMenus[static_cast<std::size_t>(slot)]);
         EXPECT_EQ(player->playerIndex, slot);
         EXPECT_TRUE(inLevel(player));
         // Out of the caravan, leaping right and up.
@@ -131,35 +123,35 @@ TEST_F(CharacterCreationStageTest, TwoLocalPlayersEachCreateACharacterAndOneLeav
         EXPECT_FLOAT_EQ(player->vx, 3.6f);
         EXPECT_FLOAT_EQ(player->vy, -2.0f);
     }
-    EXPECT_TRUE(menus[0]->creationConfirmed);
-    EXPECT_FALSE(menus[0]->isOpen);
+    EXPECT_TRUE(menu(0).creationConfirmed);
+    EXPECT_FALSE(menu(0).isOpen);
 
     // The third press takes the character back out of the game.
     const std::shared_ptr<Player> leaving = players[0];
     press(0);
     EXPECT_EQ(players[0], nullptr);
-    EXPECT_EQ(menus[0]->player, nullptr);
-    EXPECT_FALSE(menus[0]->creationConfirmed);
+    EXPECT_EQ(menu(0).player, nullptr);
+    EXPECT_FALSE(menu(0).creationConfirmed);
     EXPECT_EQ(stage->classBySlot[0], 7);
     EXPECT_FALSE(inLevel(leaving));
     EXPECT_EQ(leaving->level, nullptr);
     // Once more: the panel opens again, and no player is made while choosing.
     press(0);
-    EXPECT_TRUE(menus[0]->creationPanelOpen);
+    EXPECT_TRUE(menu(0).creationPanelOpen);
     EXPECT_EQ(players[0], nullptr);
 }
 
 TEST_F(CharacterCreationStageTest, AColourWornByTheSameClassCannotBeTakenAndFreeColoursAreDrawn)
 {
     join(0, 1, 0); // a rogue in colour 0
-    PlayerMenu& menu = *menus[1];
+    PlayerMenu& chooser = menu(1);
     press(1);
-    menu.classIndex = 1;
-    menu.creationCursor = { 0, 1 };
-    EXPECT_FALSE(menu.selectColour());
-    menu.creationCursor = { 1, 1 };
-    EXPECT_TRUE(menu.selectColour());
-    EXPECT_EQ(menu.colourChoice, 1);
+    chooser.classIndex = 1;
+    chooser.creationCursor = { 0, 1 };
+    EXPECT_FALSE(chooser.selectColour());
+    chooser.creationCursor = { 1, 1 };
+    EXPECT_TRUE(chooser.selectColour());
+    EXPECT_EQ(chooser.colourChoice, 1);
     for (uint32_t seed = 1; seed < 40; ++seed) {
         seedRandom(seed);
         const int32_t free = stage->chooseFreeColour(1, CLASS_ROGUE);
@@ -190,7 +182,7 @@ TEST_F(CharacterCreationStageTest, TheRandomClassMakesARangerWhenAPetTreeWasDraw
             } else { // even while the wildling is locked
                 EXPECT_TRUE(player->playerClass >= 0 && player->playerClass <= 3) << player->playerClass;
             }
-            EXPECT_EQ(menus[3]->player, player);
+            EXPECT_EQ(menu(3).player, player);
             EXPECT_TRUE(inLevel(player));
             stage->removePlayer(3, nullptr);
         }
@@ -204,39 +196,39 @@ TEST_F(CharacterCreationStageTest, AControllerThatLeavesTakesItsPlayerAlong)
     press(2); // still choosing
     Input input; // slot 0 enabled, the others not
     stage->step(input);
-    EXPECT_FALSE(menus[2]->creationPanelOpen);
-    EXPECT_FALSE(menus[2]->isOpen);
+    EXPECT_FALSE(menu(2).creationPanelOpen);
+    EXPECT_FALSE(menu(2).isOpen);
     EXPECT_NE(engine->players[0], nullptr);
     EXPECT_EQ(engine->players[1], nullptr);
-    EXPECT_FALSE(menus[1]->creationConfirmed);
-    EXPECT_TRUE(menus[1]->creationMode);
-    EXPECT_EQ(menus[1]->localPlayerIndex, 1);
+    EXPECT_FALSE(menu(1).creationConfirmed);
+    EXPECT_TRUE(menu(1).creationMode);
+    EXPECT_EQ(menu(1).localPlayerIndex, 1);
 }
 
 TEST_F(CharacterCreationStageTest, ANetworkedClientsStageNeverMakesPlayers)
 {
     engine->setCreationNetworked(true, true);
     join(0, 0, 0);
-    EXPECT_TRUE(menus[0]->creationConfirmed);
+    EXPECT_TRUE(menu(0).creationConfirmed);
     EXPECT_EQ(engine->players[0], nullptr);
     stage->requestAddPlayer(0);
     EXPECT_EQ(engine->players[0], nullptr);
 
     // Leaving the stage level closes the menus and ends creation mode.
-    menus[1]->toggle();
+    menu(1).toggle();
     engine->leaveCharacterCreation();
-    EXPECT_FALSE(menus[1]->isOpen);
-    EXPECT_TRUE(menus[1]->closing);
-    EXPECT_FALSE(menus[1]->creationPanelOpen);
-    for (const auto& menu : menus)
-        EXPECT_FALSE(menu->creationMode);
+    EXPECT_FALSE(menu(1).isOpen);
+    EXPECT_TRUE(menu(1).closing);
+    EXPECT_FALSE(menu(1).creationPanelOpen);
+    for (const auto& each : engine->playerMenus)
+        EXPECT_FALSE(each->creationMode);
     engine->closeCharacterCreation();
     EXPECT_FALSE(stage->isStageOpen());
 }
 
 TEST_F(CharacterCreationStageTest, TheCaravanRollsInAndParks)
 {
-    PlayerCustomizeMenu rolling(&engine->players, &menus);
+    PlayerCustomizeMenu rolling(&engine->players, &engine->playerMenus);
     rolling.setCaravan(caravan);
     Input input;
     for (int i = 0; i < 29; ++i)

@@ -1,0 +1,185 @@
+#include "ui/PlayerMenu.h"
+
+#include "base/Translation.h"
+#include "game/PlayerMenus.h"
+#include "player/Player.h"
+
+#include <SFML/Graphics/Sprite.hpp>
+
+#include <mutex>
+
+const std::array<PlayerMenuSpriteRow, PlayerMenu::SPRITE_COUNT>& PlayerMenu::spriteTable()
+{
+    // image, frame width and height (0: whole image), frames (-1: all), steps per frame, looping, corner origin
+    static const std::array<PlayerMenuSpriteRow, SPRITE_COUNT> table { {
+        { "gui/hud_player_net_no_class.png", 0, 0, 1, 0, false, true },
+        { "gui/hud_player.png", 0, 0, 1, 0, false, true },
+        { "gui/hud_equip_slots.png", 22, 22, -1, 0, false, true },
+        { "gui/hud_quantity_bg.png", 22, 22, -1, 0, false, true },
+        { "gui/menu_tabs.png", 35, 9, -1, 0, false, true },
+        { "gui/menu_tabs_grey.png", 35, 9, -1, 0, false, true },
+        { "gui/menu_tabs_highlight.png", 35, 9, -1, 0, false, true },
+        { "gui/menu_inventory.png", 0, 0, 1, 0, false, true },
+        { "gui/menu_affinity.png", 0, 0, 1, 0, false, true },
+        { "gui/affinity-level-bg.png", 0, 0, -1, 0, true, false },
+        { "gui/affinity-level-bg-connector.png", 0, 0, -1, 0, true, false },
+        { "gui/affinity-level-icon.png", 0, 0, -1, 0, true, false },
+        { "gui/affinity-level-selected.png", 0, 0, -1, 0, true, false },
+        { "gui/menu_spells.png", 0, 0, 1, 0, false, true },
+        { "gui/menu_spells-controls.png", 0, 0, 1, 0, false, true },
+        { "gui/menu_spells-quick-config.png", 0, 0, 1, 0, false, true },
+        { "gui/menu_stats.png", 0, 0, 1, 0, false, true },
+        { "gui/character_menu/menu_backdrop.png", 0, 0, -1, 0, false, true },
+        { "gui/character_menu/background_icons.png", 24, 24, -1, 0, false, true },
+        { "gui/character_menu/class_icons.png", 64, 64, -1, 0, false, true },
+        { "gui/character_menu/class_select_arrows.png", 16, 16, -1, 0, false, true },
+        { "gui/character_menu/class_text.png", 64, 64, -1, 0, false, true },
+        { "gui/character_gameover_stats.png", 0, 0, 1, 0, false, true },
+        { "gui/affinity_locked.png", 0, 0, 1, 0, false, true },
+        { "gui/red_plus.png", 0, 0, 1, 0, false, true },
+        { "gui/menu_mini_icons.png", 8, 8, -1, 0, false, true },
+        { "gui/plus_stat.png", 0, 0, -1, 0, false, true },
+        { "generic_select.png", 18, 18, -1, 5, true, false },
+        { "grab_confirm.png", 18, 18, -1, 5, true, false },
+    } };
+    return table;
+}
+
+namespace {
+
+Sprite spriteOfRow(const PlayerMenuSpriteRow& row)
+{
+    return Sprite(
+        row.image, row.frameWidth, row.frameHeight, row.frameCount, row.ticksPerFrame, 0.0f, 0.0f, row.looping, false);
+}
+
+} // namespace
+
+PlayerMenu::PlayerMenu(GameEngine* engine, int slot, std::shared_ptr<Player> player)
+    : player(player)
+    , engine(engine)
+    , characterPlayer(player)
+    , playerIndex(slot)
+    , hudPlayerNetNoClassSprite(spriteOfRow(spriteTable()[0]))
+    , hudPlayerSprite(spriteOfRow(spriteTable()[1]))
+    , hudEquipSlotsSprite(spriteOfRow(spriteTable()[2]))
+    , hudQuantityBgSprite(spriteOfRow(spriteTable()[3]))
+    , menuTabsSprite(spriteOfRow(spriteTable()[4]))
+    , menuTabsGreySprite(spriteOfRow(spriteTable()[5]))
+    , menuTabsHighlightSprite(spriteOfRow(spriteTable()[6]))
+    , menuInventorySprite(spriteOfRow(spriteTable()[7]))
+    , menuAffinitySprite(spriteOfRow(spriteTable()[8]))
+    , affinityLevelBgSprite(spriteOfRow(spriteTable()[9]))
+    , affinityLevelBgConnectorSprite(spriteOfRow(spriteTable()[10]))
+    , affinityLevelIconSprite(spriteOfRow(spriteTable()[11]))
+    , affinityLevelSelectedSprite(spriteOfRow(spriteTable()[12]))
+    , menuSpellsSprite(spriteOfRow(spriteTable()[13]))
+    , menuSpellsControlsSprite(spriteOfRow(spriteTable()[14]))
+    , menuSpellsQuickConfigSprite(spriteOfRow(spriteTable()[15]))
+    , menuStatsSprite(spriteOfRow(spriteTable()[16]))
+    , menuBackdropSprite(spriteOfRow(spriteTable()[17]))
+    , backgroundIconsSprite(spriteOfRow(spriteTable()[18]))
+    , classIconsSprite(spriteOfRow(spriteTable()[19]))
+    , classSelectArrowsSprite(spriteOfRow(spriteTable()[20]))
+    , classTextSprite(spriteOfRow(spriteTable()[21]))
+    , gameOverStatsSprite(spriteOfRow(spriteTable()[22]))
+    , affinityLockedSprite(spriteOfRow(spriteTable()[23]))
+    , redPlusSprite(spriteOfRow(spriteTable()[24]))
+    , menuMiniIconsSprite(spriteOfRow(spriteTable()[25]))
+    , plusStatSprite(spriteOfRow(spriteTable()[26]))
+    , selectCursorSprite(spriteOfRow(spriteTable()[27]))
+    , grabCursorSprite(spriteOfRow(spriteTable()[28]))
+    , quickCastCheckbox(0, 0, false, "", "")
+    , quickSwapCheckbox(0, 0, false, "", "")
+    , configureLabel("", 0, 0)
+    , colourChoice(slot)
+{
+    configureLabel.textColor = sf::Color::White;
+    for (GuiCheckbox* box : { &quickCastCheckbox, &quickSwapCheckbox }) {
+        box->labelRight = true;
+        box->alpha = 0.6f;
+    }
+    const auto& table = spriteTable();
+    const auto members = sprites();
+    for (std::size_t i = 0; i < SPRITE_COUNT; ++i)
+        if (table[i].corner)
+            members[i]->setOrigin(0.0f, 0.0f);
+    slotFlash.assign(4, 0.0f);
+    tabFlash.assign(4, 0.0f);
+    buildSpellOptions();
+    // A new menu serves character creation until the engine starts a run.
+    creationMode = true;
+}
+
+PlayerMenu::~PlayerMenu() = default;
+
+std::array<Sprite*, PlayerMenu::SPRITE_COUNT> PlayerMenu::sprites()
+{
+    return { &hudPlayerNetNoClassSprite, &hudPlayerSprite, &hudEquipSlotsSprite, &hudQuantityBgSprite, &menuTabsSprite,
+        &menuTabsGreySprite, &menuTabsHighlightSprite, &menuInventorySprite, &menuAffinitySprite,
+        &affinityLevelBgSprite, &affinityLevelBgConnectorSprite, &affinityLevelIconSprite, &affinityLevelSelectedSprite,
+        &menuSpellsSprite, &menuSpellsControlsSprite, &menuSpellsQuickConfigSprite, &menuStatsSprite,
+        &menuBackdropSprite, &backgroundIconsSprite, &classIconsSprite, &classSelectArrowsSprite, &classTextSprite,
+        &gameOverStatsSprite, &affinityLockedSprite, &redPlusSprite, &menuMiniIconsSprite, &plusStatSprite,
+        &selectCursorSprite, &grabCursorSprite };
+}
+
+void PlayerMenu::setPlayer(std::shared_ptr<Player> newPlayer)
+{
+    player = std::move(newPlayer);
+    if (!player)
+        return;
+    quickCastCheckbox.checked = player->quickCastOption;
+    quickSwapCheckbox.checked = player->quickSwapOption;
+    player->playerIndex = static_cast<uint8_t>(playerIndex);
+    if (!player->isSkeleton)
+        characterPlayer = player;
+}
+
+void PlayerMenu::buildSpellOptions()
+{
+    quickCastCheckbox.label = translate("Quick Cast");
+    quickSwapCheckbox.label = translate("Quick Swap");
+    configureLabel.label = translate("Configure");
+}
+
+// ---- The engine's operations on its menus (declared in game/PlayerMenus.h) ----
+
+std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
+{
+    // A player's pick-up flashes the inventory tab of its menu.
+    static std::once_flag pickUpFlash;
+    std::call_once(
+        pickUpFlash, [] { Player::setPickUpFlash([](PlayerMenu& menu) { menu.tabFlash[TAB_INVENTORY] = 1.0f; }); });
+    std::vector<std::shared_ptr<PlayerMenu>> menus;
+    for (int slot = 0; slot < 4; ++slot)
+        menus.push_back(std::make_shared<PlayerMenu>(&engine, slot, nullptr));
+    return menus;
+}
+
+void setPlayerMenuPlayer(PlayerMenu& menu, const std::shared_ptr<Player>& player)
+{
+    menu.setPlayer(player);
+}
+
+void setPlayerMenuLayoutDirty(PlayerMenu& menu)
+{
+    menu.layoutDirty = true;
+}
+
+void drawPlayerMenus(const std::vector<std::shared_ptr<PlayerMenu>>& menus, sf::RenderTarget& target)
+{
+    for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
+        if (*menu)
+            (*menu)->draw(target);
+}
+
+PlayerMenuRelease::~PlayerMenuRelease()
+{
+    for (const auto& menu : menus) {
+        if (!menu)
+            continue;
+        menu->player.reset();
+        menu->characterPlayer.reset();
+    }
+}
