@@ -339,9 +339,11 @@ bool PlayerMenu::creationToggle()
 {
     dropHoldTicks = 0;
     openTicks = 0;
-    // (A player whose run has ended keeps the tween running; the run-ended mark is not on the player yet.)
-    opening = false;
-    closing = false;
+    // A player whose run has ended keeps the tween running.
+    if (!(player && player->runEnded)) {
+        opening = false;
+        closing = false;
+    }
     if (creationPanelOpen) {
         creationPanelOpen = false;
         creationConfirmed = true;
