@@ -1,10 +1,13 @@
 #include "game/GameEngine.h"
 
 #include "base/Log.h"
+#include "entity/EntityFactory.h"
 #include "game/Kinds.h"
+#include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
+#include "progression/Stats.h"
 
 GameEngine::GameEngine()
     : players(4)
@@ -89,3 +92,85 @@ void GameEngine::setPlayerMenusLayoutDirty()
 }
 
 // ---- end of the player menus block ----
+
+// ---- character creation ----
+
+namespace {
+
+// Makes one of the stage level's fixed objects from a record at (x, y) and adds it to the level. A kind whose
+// class is not built yet is reported and gives null.
+std::shared_ptr<Entity> addStageObject(Level& level, EntityType type, float x, float y, const EntityLocation& record)
+{
+    const EntityFactory::KindLine& line = EntityFactory::getKind(type);
+    if (line.make == nullptr) {
+        LOG(L_WARNING) << "GameEngine::openCharacterCreation: " << Entity::getEntityStringIdentifier(type)
+                       << " is not built yet";
+        return nullptr;
+    }
+    EntityFactory::Making making;
+    making.x = x;
+    making.y = y;
+    making.level = &level;
+    making.record = &record;
+    std::shared_ptr<Entity> entity = line.make(making);
+    if (!entity)
+        return nullptr;
+    level.addEntity(entity);
+    entity->load(record);
+    return entity;
+}
+
+} // namespace
+
+void GameEngine::openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable)
+{
+    if (!playerCustomizeMenu)
+        return;
+    std::shared_ptr<Entity> caravan;
+    if (currLevel && currLevel->getEntities()) {
+        Level& level = *currLevel;
+        EntityLocation loadPoint("LoadSavePoint", 362.f, 320.f);
+        loadPoint.variables.emplace_back("mode", std::int32_t { 1 });
+        addStageObject(level, EntityType::LOAD_SAVE_POINT, loadPoint.x, loadPoint.y, loadPoint);
+        EntityLocation caravanRecord("Caravan", 76.f, 285.f);
+        caravan = addStageObject(level, EntityType::CARAVAN, caravanRecord.x, caravanRecord.y, caravanRecord);
+        if (Stats::isUnlocked("dummy")) {
+            EntityLocation dummy("Doodad", 368.f, 224.f);
+            dummy.variables.emplace_back("doodadType", std::int32_t { 18 });
+            addStageObject(level, EntityType::DOODAD, dummy.x, dummy.y, dummy);
+        }
+    }
+    playerCustomizeMenu->setCaravan(caravan);
+    playerCustomizeMenu->open(isNetworked, localPlayerIndex, allClassesSelectable);
+}
+
+void GameEngine::leaveCharacterCreation()
+{
+    if (!playerCustomizeMenu)
+        return;
+    playerCustomizeMenu->exitLevel();
+    LOG(L_INFO) << "playerCustomizeMenu.exitLevel()";
+}
+
+void GameEngine::closeCharacterCreation()
+{
+    if (playerCustomizeMenu)
+        playerCustomizeMenu->close();
+}
+
+void GameEngine::creationMenuPressed(int slot)
+{
+    if (!playerCustomizeMenu || !playerCustomizeMenu->isStageOpen() || (networked && clientSide))
+        return;
+    playerCustomizeMenu->requestAddPlayer(slot);
+}
+
+void GameEngine::setCreationNetworked(bool isNetworked, bool isClientSide)
+{
+    const bool networkedClient = isNetworked && isClientSide;
+    if (playerCustomizeMenu)
+        playerCustomizeMenu->setNetworkedClient(networkedClient);
+    LOG(L_DEBUG) << "PlayerCustomizeMenu: set networked: " << (networkedClient ? "true" : "false");
+}
+
+// ---- end of character creation ----

@@ -8,9 +8,15 @@
 #include <memory>
 #include <vector>
 
+class Entity;
+class Input;
 class Level;
 class Player;
 class RoomDatabase;
+class Sprite;
+namespace sf {
+class RenderTarget;
+}
 
 // The state of one running game: the party, the current level and the run's counters and flags. So far it
 // holds what the Client's drawing and debug actions read; starting a run, changing levels, the generators, the
@@ -103,4 +109,54 @@ public:
     // Every menu recomputes its heads-up layout on its next draw (a new run, a changed party).
     void setPlayerMenusLayoutDirty();
     // ---- end of the player menus block ----
+
+    // ---- character creation ----
+    // The character-creation stage as the engine drives it: the caravan, the players joining and leaving by
+    // slot, and the colours they wear. The stage itself (PlayerCustomizeMenu) belongs to the user interface,
+    // which sits above the engine: the engine names this interface only. Runs on the owning engine's thread.
+    class CreationStage {
+    public:
+        virtual ~CreationStage() = default;
+        // Opens the stage: every player menu goes back to creation mode (see PlayerMenu::reset).
+        virtual void open(bool networked, int localPlayerIndex, bool allClassesSelectable) = 0;
+        // Ends the stage: closed, no menu in creation mode.
+        virtual void close() = 0;
+        // The party leaves the stage level: every open menu closes and leaves creation mode.
+        virtual void exitLevel() = 0;
+        // The player-menu action of a slot: creates, keeps or removes the slot's player.
+        virtual void requestAddPlayer(int slot) = 0;
+        // A networked client's stage never creates or removes players.
+        virtual void setNetworkedClient(bool networkedClient) = 0;
+        virtual bool isStageOpen() const = 0;
+        // The caravan entity of the stage level, beside which new players appear (null: none).
+        virtual void setCaravan(const std::shared_ptr<Entity>& caravan) = 0;
+        // One step while open; the engine's input tells which controllers are still there.
+        virtual void step(Input& input) = 0;
+        virtual void drawCaravan(sf::RenderTarget& target, float opacity) = 0;
+        // Continues the title screen's caravan picture, or parks the caravan at once.
+        virtual void followSprite(const Sprite& other) = 0;
+        virtual void park() = 0;
+    };
+    // The stage of a new engine, over its players and player menus. Defined by the user interface
+    // (ui/PlayerCustomizeMenu.cpp), so the engine's code never includes it.
+    static std::unique_ptr<CreationStage> makeCreationStage(GameEngine& engine);
+
+    // The stage, made with the engine after its player menus.
+    std::unique_ptr<CreationStage> playerCustomizeMenu = makeCreationStage(*this);
+
+    // A new run's stage: adds the stage level's caravan, load point and (once "dummy" is unlocked) training
+    // dummy to the current level through the entity factory, hands the caravan to the stage and opens it with
+    // the three values. Kinds whose classes are not built yet are logged (WARNING) and left out.
+    void openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable);
+    // The party leaves the stage level: the stage's exitLevel, then the INFO line "playerCustomizeMenu.exitLevel()".
+    void leaveCharacterCreation();
+    // The end of every level change, and a resumed save: the stage closes.
+    void closeCharacterCreation();
+    // The player-menu action of a slot (after the slot's menu toggled), while the stage is open and the engine
+    // is not a networked client: the stage's requestAddPlayer.
+    void creationMenuPressed(int slot);
+    // The stage's part of setNetworked: the networked-client flag (networked and client side), logged at DEBUG.
+    void setCreationNetworked(bool isNetworked, bool isClientSide);
+
+    // ---- end of character creation ----
 };

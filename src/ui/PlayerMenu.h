@@ -169,6 +169,79 @@ public:
     void loadHudPortrait(const sf::Texture* avatar);
 
     // ---- character creation ----
+    // (PlayerMenuCreation.cpp; the panel in PlayerMenuCreationDraw.cpp.)
+
+    // Back to creation mode, closed, with the cursor on the class row: stores the three values, offers the
+    // classes 0 to 2 and those unlocked ("wildling" 3, "ranger" 4, "random" 6; every one on a networked menu
+    // with allClassesSelectable), the backgrounds of the chosen class and its previews. The colour, the chosen
+    // and remembered background and the random class's trees stay.
+    void reset(bool isNetworked, int32_t localIndex, bool allClasses);
+    // The class chosen (6 for random); 0 with an ERROR when no class is offered.
+    int32_t getPlayerClass() const;
+    // The type of the chosen background entry when it is a valid, available entry; 0 otherwise.
+    uint8_t selectedBackground() const;
+    // The backgrounds of the class now chosen; the chosen background stays chosen when the class offers it,
+    // else it is dropped (but remembered across a class without backgrounds).
+    void refreshBackgrounds();
+    // The four colour previews of the chosen class (silhouettes of random classes for class 6) and, for the
+    // ranger, its pets; every preview starts idle.
+    void rebuildPreviews();
+    // On the colour row, takes the colour under the cursor unless a player of the same class wears it.
+    bool selectColour();
+    // Draws the random class's four trees from its pool (the pet trees join it one time in six).
+    void randomizeAffinities();
+    // Applies a choice that arrived from the network, checked first: a class the menu does not offer is
+    // ignored, a locked or unknown background is refused, and so are an affinity list that is longer than
+    // four, repeats a tree or names one outside the random class's pool, and a colour outside 0 to 3
+    // (-1 leaves the colour as it is). A change of class or background is logged on the server.
+    void setOptions(
+        int32_t playerClass, uint8_t background, const std::vector<int32_t>& affinityTypes, int32_t colour = -1);
+
+    // The directions and actions of the creation panel; outside creation mode they do nothing yet. Each
+    // forgets the drop action's hold; a direction answers with a move or refusal sound, marks the description
+    // for a rebuild while the panel is open and halves openTicks after a move. Left and right on the class row
+    // change the class (wrapping), elsewhere move the column (the colour row stops once on each colour); up and
+    // down move the row between 0 and 6.
+    void left();
+    void right();
+    void up();
+    void down();
+    // use and moveItem: on the colour row take the colour, on a background take it (or drop it when it was
+    // the chosen one); locked or missing backgrounds and the class row do nothing.
+    void use();
+    void moveItem();
+    // The player-menu action: opens the panel (false); on a panel that is open, confirms the choice and closes
+    // it (true; the random class draws its trees, except on the server's copy); on a confirmed choice, takes it
+    // back (false; refused while the player uses an open save-point menu, and without a player).
+    bool toggle();
+
+    // The panel: the class with its arrows, the colour previews, the background grid and the description box,
+    // with (x, y) its top-left corner. Nothing while closing.
+    void drawCharacterCreation(float x, float y, sf::RenderTarget& target);
+
+    // The colour of a column of the colour row: columns 1 and 2 are both colour 1.
+    static int32_t colourOfColumn(int32_t column);
+    // The colour under the cursor; -1 off the colour row.
+    int32_t hoveredColour() const;
+    // What the description box says of a background. The name comes from the unlock table; the description,
+    // advantages and drawbacks of the background record are not there yet and stay empty.
+    struct BackgroundText {
+        std::string name;
+        std::string description;
+        std::vector<std::string> advantages;
+        std::vector<std::string> drawbacks;
+    };
+    static BackgroundText backgroundText(uint8_t type);
+
+private:
+    void creationSideways(int direction);
+    void creationVertical(int direction);
+    void creationMoved(bool moved);
+    void creationUse();
+    bool creationToggle();
+    void fillDescription();
+
+public:
     // ---- end of the character creation block ----
 
     // ---- Identity and links ----
