@@ -108,7 +108,7 @@ PlayerMenu::PlayerMenu(GameEngine* engine, int slot, std::shared_ptr<Player> pla
     tabFlash.assign(4, 0.0f);
     buildSpellOptions();
     // A new menu serves character creation until the engine starts a run.
-    creationMode = true;
+    reset(false, 0, false);
 }
 
 PlayerMenu::~PlayerMenu() = default;
