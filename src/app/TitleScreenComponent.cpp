@@ -1,0 +1,109 @@
+#include "app/TitleScreenComponent.h"
+
+#include "app/Client.h"
+#include "base/Log.h"
+#include "game/GameEngine.h"
+#include "input/Config.h"
+#include "input/Input.h"
+#include "input/InputBind.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+TitleScreenComponent::TitleScreenComponent(Client& client, sf::RenderWindow& window, Input& input, Config& config)
+    : menu(&window, input, nullptr, nullptr)
+    , client(client)
+    , window(window)
+    , input(input)
+    , config(config)
+{
+}
+
+void TitleScreenComponent::feedActions(MainMenu& menu, const Input& input)
+{
+    for (int slot = 0; slot < 4; ++slot) {
+        const auto any = [&](bool (Input::*test)(int, int) const) {
+            return (input.*test)(ACTION_MELEE, slot) || (input.*test)(ACTION_JUMP, slot)
+                || (input.*test)(ACTION_RANGE, slot);
+        };
+        if (any(&Input::isActionPressed))
+            menu.action(true);
+        else if (any(&Input::isActionReleased))
+            menu.action(false);
+        if (input.isActionPressed(ACTION_UP, slot))
+            menu.up();
+        if (input.isActionPressed(ACTION_DOWN, slot))
+            menu.down();
+    }
+}
+
+void TitleScreenComponent::update()
+{
+    if (!menu.visible)
+        return;
+    feedActions(menu, input);
+    menu.pointerPixel = client.mousePosition;
+    menu.windowSize = window.getSize();
+    menu.leftHeld = client.hasFocus && sf::Mouse::isButtonPressed(sf::Mouse::Left);
+    menu.rightHeld = client.hasFocus && sf::Mouse::isButtonPressed(sf::Mouse::Right);
+    menu.step();
+
+    if (menu.creditsRequested) {
+        // The credits scene is not part of the game yet: the title screen comes back as it does after them.
+        menu.creditsRequested = false;
+        LOG(L_WARNING) << "TitleScreenComponent: no credits scene to show";
+        menu.reset(false, false);
+    }
+    if (menu.newGameRequested) {
+        LOG(L_DEBUG) << "Starting game from Main Menu.";
+        client.newGame();
+    }
+}
+
+void TitleScreenComponent::draw(sf::RenderTarget& target, float /*r*/)
+{
+    if (menu.visible && client.screen() == Client::Screen::TITLE)
+        menu.draw(target);
+}
+
+bool TitleScreenComponent::handleEvent(const sf::Event& event)
+{
+    if (event.type != sf::Event::MouseButtonPressed && event.type != sf::Event::MouseButtonReleased)
+        return false;
+    if (!menu.visible || !menu.inputEnabled)
+        return false;
+    menu.windowSize = window.getSize();
+    menu.mouseButton(event.mouseButton.x, event.mouseButton.y, event.type == sf::Event::MouseButtonPressed,
+        event.mouseButton.button == sf::Mouse::Left);
+    return true;
+}
+
+void TitleScreenComponent::resized()
+{
+    const sf::Vector2u size = window.getSize();
+    menu.fitView(size.x, size.y, config.forcePerfectPixelScaling);
+}
+
+void TitleScreenComponent::refreshTexts()
+{
+    menu.buildButtons();
+}
+
+void Client::makeTitleScreen()
+{
+    titleScreen = std::make_shared<TitleScreenComponent>(*this, *window, *input, *config);
+    components.add(*titleScreen);
+    inputOrder.add(*titleScreen);
+}
+
+void Client::newGame()
+{
+    // A local run: the running game ends, the title screen closes and the engine opens character selection.
+    if (!gameEngine)
+        gameEngine = std::make_unique<GameEngine>();
+    gameEngine->cleanUp();
+    titleScreen->menu.visible = false;
+    titleScreenOpen = false;
+    gameEngine->newGame(false);
+}
