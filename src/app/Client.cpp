@@ -76,10 +76,12 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     components.add(gui);
     components.add(hud);
     // ---- The online menu ----
+    attachOnlineMenu();
     // ---- end of the online menu block ----
     // ---- The unlocks menu ----
     // ---- end of the unlocks menu block ----
     // ---- The options menu ----
+    addOptionsMenu(window, input, config);
     // ---- end of the options menu block ----
     inputOrder.add(titlePicture);
 

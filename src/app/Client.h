@@ -142,10 +142,20 @@ public:
     void newGame();
     // ---- end of the title screen block ----
     // ---- The online menu ----
+    // The online menu and the handling of its results (app/OnlineMenu.h); the title screen opens it through its
+    // netMenu. Made by attachOnlineMenu (defined with it), which also puts it into the update, draw and input
+    // orders.
+    std::shared_ptr<class OnlineMenu> onlineMenu;
+    void attachOnlineMenu();
     // ---- end of the online menu block ----
     // ---- The unlocks menu ----
     // ---- end of the unlocks menu block ----
     // ---- The options menu ----
+    // The options and pause menu (app/ClientOptionsMenu.h): its ConfigGui is optionsMenu->menu, which the title
+    // screen's "Options" button opens with ConfigGui::toggle.
+    std::shared_ptr<class ClientOptionsMenu> optionsMenu;
+    // Makes optionsMenu and adds it to the update order and the input order.
+    void addOptionsMenu(sf::RenderWindow& window, Input& input, Config& config);
     // ---- end of the options menu block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.

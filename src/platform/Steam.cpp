@@ -378,3 +378,223 @@ void SteamStats::disableFake()
     userStatsFake.reset();
 }
 // ---- end of the statistics block ----
+
+// ---- online menu: lobby lists, lobby data, friends playing and their small avatars ----
+
+namespace {
+std::unique_ptr<SteamLobbiesFake> lobbiesFake;
+std::map<uint64_t, SteamLobbies::LobbyListHandler> lobbyListHandlers;
+std::map<int32_t, SteamLobbies::PersonaHandler> personaHandlers;
+int32_t nextPersonaToken = 1;
+uint64_t nextLobbyListCall = 1;
+} // namespace
+
+void SteamLobbiesFake::addRequestLobbyListStringFilter(
+    const std::string& key, const std::string& value, int32_t comparison)
+{
+    stringFilters.emplace_back(key, value, comparison);
+    if (comparison == STEAM_LOBBY_COMPARISON_EQUAL)
+        nextFilters.emplace_back(key, value);
+}
+
+void SteamLobbiesFake::addRequestLobbyListDistanceFilter(int32_t distance)
+{
+    distanceFilters.push_back(distance);
+}
+
+uint64_t SteamLobbiesFake::requestLobbyList()
+{
+    ++listRequests;
+    std::vector<std::pair<std::string, std::string>> filters;
+    filters.swap(nextFilters);
+    if (requestsFail)
+        return 0;
+    std::vector<Lobby> matching;
+    for (const Lobby& lobby : lobbies) {
+        const bool passes = std::all_of(filters.begin(), filters.end(), [&](const auto& filter) {
+            const auto it = lobby.data.find(filter.first);
+            return it != lobby.data.end() && it->second == filter.second;
+        });
+        if (passes)
+            matching.push_back(lobby);
+    }
+    const uint64_t call = nextLobbyListCall++;
+    pendingLists.emplace_back(call, std::move(matching));
+    return call;
+}
+
+const SteamLobbiesFake::Lobby* SteamLobbiesFake::findLobby(uint64_t id) const
+{
+    for (const Lobby& lobby : lastResult)
+        if (lobby.id == id)
+            return &lobby;
+    return nullptr;
+}
+
+uint64_t SteamLobbiesFake::getLobbyByIndex(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= lastResult.size())
+        return 0;
+    return lastResult[static_cast<size_t>(index)].id;
+}
+
+std::string SteamLobbiesFake::getLobbyData(uint64_t lobby, const std::string& key)
+{
+    const Lobby* found = findLobby(lobby);
+    if (!found)
+        return "";
+    const auto it = found->data.find(key);
+    return it == found->data.end() ? "" : it->second;
+}
+
+int32_t SteamLobbiesFake::getNumLobbyMembers(uint64_t lobby)
+{
+    const Lobby* found = findLobby(lobby);
+    return found ? found->members : 0;
+}
+
+int32_t SteamLobbiesFake::getLobbyMemberLimit(uint64_t lobby)
+{
+    const Lobby* found = findLobby(lobby);
+    return found ? found->memberLimit : 0;
+}
+
+int32_t SteamLobbiesFake::getFriendCount(int32_t friendFlags)
+{
+    return static_cast<int32_t>(
+        std::count_if(friends.begin(), friends.end(), [&](const Friend& f) { return (f.flags & friendFlags) != 0; }));
+}
+
+uint64_t SteamLobbiesFake::getFriendByIndex(int32_t index, int32_t friendFlags)
+{
+    int32_t i = 0;
+    for (const Friend& f : friends) {
+        if ((f.flags & friendFlags) == 0)
+            continue;
+        if (i++ == index)
+            return f.id;
+    }
+    return 0;
+}
+
+bool SteamLobbiesFake::getFriendGamePlayed(uint64_t friendId, uint64_t& gameId)
+{
+    for (const Friend& f : friends) {
+        if (f.id == friendId && f.gamePlayed != 0) {
+            gameId = f.gamePlayed;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SteamLobbiesFake::requestUserInformation(uint64_t user, bool)
+{
+    informationRequests.push_back(user);
+    return std::find(fetching.begin(), fetching.end(), user) != fetching.end();
+}
+
+int32_t SteamLobbiesFake::getSmallFriendAvatar(uint64_t user)
+{
+    const auto it = smallAvatars.find(user);
+    return it == smallAvatars.end() ? 0 : it->second;
+}
+
+bool SteamLobbiesFake::getImageSize(int32_t image, uint32_t& width, uint32_t& height)
+{
+    const auto it = images.find(image);
+    if (it == images.end())
+        return false;
+    width = it->second.width;
+    height = it->second.height;
+    return true;
+}
+
+bool SteamLobbiesFake::getImageRGBA(int32_t image, uint8_t* dest, int32_t size)
+{
+    const auto it = images.find(image);
+    if (it == images.end() || size < 0 || it->second.rgba.size() != static_cast<size_t>(size))
+        return false;
+    std::copy(it->second.rgba.begin(), it->second.rgba.end(), dest);
+    return true;
+}
+
+SteamLobbyMatchmaking* SteamLobbies::matchmaking()
+{
+    return Steam::isRunning() ? lobbiesFake.get() : nullptr;
+}
+
+SteamFriendList* SteamLobbies::friends()
+{
+    return Steam::isRunning() ? lobbiesFake.get() : nullptr;
+}
+
+void SteamLobbies::registerCallResult(uint64_t call, LobbyListHandler handler)
+{
+    if (call != 0)
+        lobbyListHandlers[call] = std::move(handler);
+}
+
+void SteamLobbies::unregisterCallResult(uint64_t call)
+{
+    lobbyListHandlers.erase(call);
+}
+
+int32_t SteamLobbies::addPersonaListener(PersonaHandler handler)
+{
+    const int32_t token = nextPersonaToken++;
+    personaHandlers[token] = std::move(handler);
+    return token;
+}
+
+void SteamLobbies::removePersonaListener(int32_t token)
+{
+    personaHandlers.erase(token);
+}
+
+void SteamLobbies::runCallbacks()
+{
+    if (!lobbiesFake || !Steam::isRunning())
+        return;
+    // Handlers may request again or subscribe: what they queue waits for the next run.
+    std::vector<std::pair<uint64_t, std::vector<SteamLobbiesFake::Lobby>>> lists;
+    lists.swap(lobbiesFake->pendingLists);
+    for (auto& [call, result] : lists) {
+        const auto it = lobbyListHandlers.find(call);
+        if (it == lobbyListHandlers.end())
+            continue;
+        const LobbyListHandler handler = it->second;
+        lobbyListHandlers.erase(it);
+        SteamLobbyMatchList answer;
+        answer.lobbiesMatching = static_cast<uint32_t>(result.size());
+        lobbiesFake->lastResult = std::move(result);
+        handler(answer, lobbiesFake->ioFailure);
+        if (!lobbiesFake)
+            return;
+    }
+    std::vector<SteamPersonaStateChange> changes;
+    changes.swap(lobbiesFake->queuedPersonaChanges);
+    for (const SteamPersonaStateChange& change : changes) {
+        std::vector<int32_t> tokens;
+        for (const auto& [token, handler] : personaHandlers)
+            tokens.push_back(token);
+        for (const int32_t token : tokens) {
+            const auto it = personaHandlers.find(token);
+            if (it != personaHandlers.end())
+                it->second(change);
+        }
+    }
+}
+
+SteamLobbiesFake& SteamLobbies::enableFake()
+{
+    lobbiesFake = std::make_unique<SteamLobbiesFake>();
+    return *lobbiesFake;
+}
+
+void SteamLobbies::disableFake()
+{
+    lobbiesFake.reset();
+}
+
+// ---- end of the online menu block ----

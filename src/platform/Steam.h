@@ -36,6 +36,10 @@ public:
         = 0;
     // The player-visible name of an origin (origin 0 is "none").
     virtual std::string getStringForActionOrigin(int32_t origin) = 0;
+    // ---- options menu ----
+    // Shows Steam's own binding panel for a controller over the game; false when it could not be shown.
+    virtual bool showBindingPanel(uint64_t /*controller*/) { return false; }
+    // ---- end of the options menu block ----
 };
 
 // ---- Steam user, friends, matchmaking, utilities and peer networking (the client connection) ----
@@ -421,3 +425,146 @@ public:
     static void disableFake();
 };
 // ---- end of the statistics block ----
+
+// ---- online menu: lobby lists, lobby data, friends playing and their small avatars ----
+// What the online menu asks of Steam beyond the client connection's interfaces. Present only while Steam runs
+// (the Steam fake is on) and the lobby fake is on as well; null otherwise. The answers (the lobby list's call
+// result, persona changes) are delivered by SteamLobbies::runCallbacks on the thread that calls it (the main
+// thread, once per step).
+
+// The lobby list's call result: how many lobbies matched (read them with getLobbyByIndex).
+struct SteamLobbyMatchList {
+    uint32_t lobbiesMatching = 0;
+};
+// A user's persona changed; changeFlags holds STEAM_PERSONA_CHANGE_AVATAR when the avatar did.
+struct SteamPersonaStateChange {
+    uint64_t steamId = 0;
+    int32_t changeFlags = 0;
+};
+inline constexpr int32_t STEAM_PERSONA_CHANGE_AVATAR = 0x40;
+// The friend flag of immediate (regular) friends.
+inline constexpr int32_t STEAM_FRIEND_FLAG_IMMEDIATE = 4;
+inline constexpr int32_t STEAM_LOBBY_COMPARISON_EQUAL = 0;
+inline constexpr int32_t STEAM_LOBBY_DISTANCE_FAR = 2;
+
+// Finding lobbies and reading what their hosts published.
+class SteamLobbyMatchmaking {
+public:
+    virtual ~SteamLobbyMatchmaking() = default;
+    // Filters for the next requestLobbyList only.
+    virtual void addRequestLobbyListStringFilter(const std::string& key, const std::string& value, int32_t comparison)
+        = 0;
+    virtual void addRequestLobbyListDistanceFilter(int32_t distance) = 0;
+    // Starts a request; the call handle its result arrives under (0: the request could not be made).
+    virtual uint64_t requestLobbyList() = 0;
+    // The lobbies of the last result, by index (0 outside it).
+    virtual uint64_t getLobbyByIndex(int32_t index) = 0;
+    // "" for a missing key.
+    virtual std::string getLobbyData(uint64_t lobby, const std::string& key) = 0;
+    virtual int32_t getNumLobbyMembers(uint64_t lobby) = 0;
+    virtual int32_t getLobbyMemberLimit(uint64_t lobby) = 0;
+};
+
+// The user's friends, the games they play, and users' small avatars.
+class SteamFriendList {
+public:
+    virtual ~SteamFriendList() = default;
+    virtual int32_t getFriendCount(int32_t friendFlags) = 0;
+    virtual uint64_t getFriendByIndex(int32_t index, int32_t friendFlags) = 0;
+    // False when the friend plays nothing; else the game's id (the application id in its low 24 bits).
+    virtual bool getFriendGamePlayed(uint64_t friendId, uint64_t& gameId) = 0;
+    // False: the user's data is at hand now; true: it is being fetched and a persona change follows.
+    virtual bool requestUserInformation(uint64_t user, bool nameOnly) = 0;
+    // An image handle for getImageSize and getImageRGBA; 0 when the user has none.
+    virtual int32_t getSmallFriendAvatar(uint64_t user) = 0;
+    virtual bool getImageSize(int32_t image, uint32_t& width, uint32_t& height) = 0;
+    // Copies width x height x 4 bytes of RGBA pixels into dest; false when size does not match.
+    virtual bool getImageRGBA(int32_t image, uint8_t* dest, int32_t size) = 0;
+    virtual uint32_t getAppID() = 0;
+};
+
+// An in-process lobby and friends service for tests: the test fills the lobbies and friends; requests and
+// persona changes wait in queues until SteamLobbies::runCallbacks.
+class SteamLobbiesFake : public SteamLobbyMatchmaking, public SteamFriendList {
+public:
+    struct Lobby {
+        uint64_t id = 0;
+        std::map<std::string, std::string> data;
+        int32_t members = 0;
+        int32_t memberLimit = 4;
+    };
+    struct Friend {
+        uint64_t id = 0;
+        int32_t flags = STEAM_FRIEND_FLAG_IMMEDIATE;
+        uint64_t gamePlayed = 0; // 0: plays nothing
+    };
+    struct Image {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
+    // What a list result returns: the lobbies passing the request's string filters, in this order.
+    std::vector<Lobby> lobbies;
+    bool requestsFail = false; // requestLobbyList returns 0
+    bool ioFailure = false; // the results arrive with the I/O failure flag
+    int32_t listRequests = 0;
+    // The filters of each request made, in order: (key, value, comparison) and the distances.
+    std::vector<std::tuple<std::string, std::string, int32_t>> stringFilters;
+    std::vector<int32_t> distanceFilters;
+    std::vector<Friend> friends;
+    uint32_t appId = 1000270;
+    // Users whose information is still being fetched (requestUserInformation answers true).
+    std::vector<uint64_t> fetching;
+    std::vector<uint64_t> informationRequests;
+    std::map<uint64_t, int32_t> smallAvatars;
+    std::map<int32_t, Image> images;
+    std::vector<SteamPersonaStateChange> queuedPersonaChanges;
+
+    void addRequestLobbyListStringFilter(const std::string& key, const std::string& value, int32_t comparison) override;
+    void addRequestLobbyListDistanceFilter(int32_t distance) override;
+    uint64_t requestLobbyList() override;
+    uint64_t getLobbyByIndex(int32_t index) override;
+    std::string getLobbyData(uint64_t lobby, const std::string& key) override;
+    int32_t getNumLobbyMembers(uint64_t lobby) override;
+    int32_t getLobbyMemberLimit(uint64_t lobby) override;
+    int32_t getFriendCount(int32_t friendFlags) override;
+    uint64_t getFriendByIndex(int32_t index, int32_t friendFlags) override;
+    bool getFriendGamePlayed(uint64_t friendId, uint64_t& gameId) override;
+    bool requestUserInformation(uint64_t user, bool nameOnly) override;
+    int32_t getSmallFriendAvatar(uint64_t user) override;
+    bool getImageSize(int32_t image, uint32_t& width, uint32_t& height) override;
+    bool getImageRGBA(int32_t image, uint8_t* dest, int32_t size) override;
+    uint32_t getAppID() override { return appId; }
+
+    // Requests made and not yet answered: (call handle, the lobbies it will return).
+    std::vector<std::pair<uint64_t, std::vector<Lobby>>> pendingLists;
+    // The lobbies of the last delivered result.
+    std::vector<Lobby> lastResult;
+    // Filters waiting for the next request.
+    std::vector<std::pair<std::string, std::string>> nextFilters;
+
+private:
+    const Lobby* findLobby(uint64_t id) const;
+};
+
+class SteamLobbies {
+public:
+    using LobbyListHandler = std::function<void(const SteamLobbyMatchList&, bool ioFailure)>;
+    using PersonaHandler = std::function<void(const SteamPersonaStateChange&)>;
+
+    static SteamLobbyMatchmaking* matchmaking();
+    static SteamFriendList* friends();
+    // Call-result registration of a lobby list request; unregistering a handle not registered does nothing.
+    static void registerCallResult(uint64_t call, LobbyListHandler handler);
+    static void unregisterCallResult(uint64_t call);
+    // Persona-change subscription: a token for removePersonaListener (never 0).
+    static int32_t addPersonaListener(PersonaHandler handler);
+    static void removePersonaListener(int32_t token);
+    // Delivers the answered list requests and the queued persona changes.
+    static void runCallbacks();
+    // Switches the fake on (a fresh one each time) until disableFake; the registrations stay.
+    static SteamLobbiesFake& enableFake();
+    static void disableFake();
+};
+// ---- end of the online menu block ----

@@ -1,0 +1,138 @@
+#include "app/ClientOptionsMenu.h"
+
+#include "app/Client.h"
+#include "base/Log.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "net/ClientConnection.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int KEY_ESCAPE = 36;
+constexpr int SLOT_COUNT = 4;
+
+} // namespace
+
+ClientOptionsMenu::ClientOptionsMenu(Client& client, sf::RenderWindow& window, Config& config, Input& input)
+    : menu(&window, config, input)
+    , client(client)
+    , window(window)
+    , input(input)
+{
+}
+
+sf::Vector2f ClientOptionsMenu::viewSize(unsigned width, unsigned height)
+{
+    const float w = static_cast<float>(std::max(1u, width));
+    const float h = static_cast<float>(std::max(1u, height));
+    const float scale = std::min(w / 640.0f, h / 360.0f);
+    return { w / scale, h / scale };
+}
+
+bool ClientOptionsMenu::pausesGame() const
+{
+    const bool networked = client.connection != nullptr || (client.gameEngine && client.gameEngine->networked);
+    return menu.isOpen() && !networked && client.screen() == Client::Screen::GAME;
+}
+
+void ClientOptionsMenu::update()
+{
+    bool pausePressed = input.isKeyPressed(KEY_ESCAPE);
+    for (int slot = 0; slot < SLOT_COUNT; ++slot)
+        pausePressed = pausePressed || input.isActionPressed(ACTION_PAUSE, slot);
+    if (pausePressed) {
+        if (input.textEntryActive) {
+            // Escape ends the editing of a text field; the pause action is ignored meanwhile.
+            if (input.isKeyPressed(KEY_ESCAPE))
+                input.setTextInputTarget(nullptr, 0, false);
+        } else if (menu.isOpen() && menu.page == 3) {
+            // The unlock cards are shown in the menu's place: back to the main page.
+            menu.page = 0;
+            menu.pageDelay = 10;
+        } else {
+            menu.toggle();
+        }
+    }
+
+    if (menu.isOpen()) {
+        const bool networked = client.connection != nullptr || (client.gameEngine && client.gameEngine->networked);
+        const bool beforeFirstLevel = !client.gameEngine || !client.gameEngine->currLevel;
+        menu.updateExitButtonText(networked, client.titleScreenOpen, false, beforeFirstLevel);
+        menu.step();
+        if (menu.page != 3) {
+            for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+                if (input.isActionPressed(ACTION_LEFT, slot))
+                    menu.left();
+                if (input.isActionPressed(ACTION_RIGHT, slot))
+                    menu.right();
+                if (input.isActionPressed(ACTION_UP, slot))
+                    menu.up();
+                if (input.isActionPressed(ACTION_DOWN, slot))
+                    menu.down();
+                for (const int action : { ACTION_JUMP, ACTION_MELEE, ACTION_RANGE }) {
+                    if (input.isActionPressed(action, slot))
+                        menu.activate(true);
+                    if (input.isActionReleased(action, slot))
+                        menu.activate(false);
+                }
+            }
+        }
+    }
+
+    if (menu.exitGameRequested) {
+        LOG(L_INFO) << "ClientOptionsMenu::update"
+                    << ": exit requested";
+        window.close();
+    }
+    if (menu.exitToMainMenuRequested) {
+        menu.exitToMainMenuRequested = false;
+        if (client.gameEngine)
+            client.gameEngine->cleanUp();
+        client.connection.reset();
+        client.titleScreenOpen = true;
+        if (menu.open)
+            menu.toggle();
+    }
+    client.paused = pausesGame();
+}
+
+void ClientOptionsMenu::draw(sf::RenderTarget& target, float /*r*/)
+{
+    if (menu.isOpen())
+        menu.draw(target, pausesGame());
+}
+
+bool ClientOptionsMenu::handleEvent(const sf::Event& event)
+{
+    if (!menu.isOpen())
+        return false;
+    if (event.type != sf::Event::MouseButtonPressed && event.type != sf::Event::MouseButtonReleased)
+        return false;
+    if (menu.page != 3)
+        menu.mouseButton(event.type == sf::Event::MouseButtonPressed, event.mouseButton.button == sf::Mouse::Left);
+    return true;
+}
+
+void ClientOptionsMenu::resized()
+{
+    const sf::Vector2u size = window.getSize();
+    menu.view.setSize(viewSize(size.x, size.y));
+    menu.view.setCenter(256.0f, 180.0f);
+}
+
+void Client::addOptionsMenu(sf::RenderWindow& window, Input& input, Config& config)
+{
+    optionsMenu = std::make_shared<ClientOptionsMenu>(*this, window, config, input);
+    components.add(*optionsMenu);
+    inputOrder.add(*optionsMenu);
+}
+
+void ClientOptionsMenu::refreshTexts()
+{
+    menu.buildPages();
+}

@@ -1,0 +1,195 @@
+#include "app/OnlineMenu.h"
+
+#include "app/Client.h"
+
+#include "base/Log.h"
+#include "base/Translation.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "input/InputBind.h"
+#include "platform/Steam.h"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+
+OnlineMenu::OnlineMenu(std::unique_ptr<GameEngine>& gameEngine, std::unique_ptr<ClientConnection>& connection,
+    bool& titleScreenOpen, sf::RenderWindow* window, Input* input)
+    : netMenu(window, input, nullptr)
+    , gameEngine(gameEngine)
+    , connection(connection)
+    , titleScreenOpen(titleScreenOpen)
+    , window(window)
+    , input(input)
+{
+}
+
+void OnlineMenu::update()
+{
+    // Steam's answers to the menu and its rows arrive here, on the main thread.
+    SteamLobbies::runCallbacks();
+    if (connection)
+        connection->netMenuOpen = netMenu.open;
+    if (!netMenu.open)
+        return;
+    handleInput();
+    handleResult(netMenu.step());
+    if (netMenu.open && netMenu.connecting)
+        followConnection();
+}
+
+void OnlineMenu::handleInput()
+{
+    if (!input || input->textEntryActive || netMenu.inputDelay > 0 || netMenu.ugcBrowserActive)
+        return;
+    for (int slot = 0; slot < 4; ++slot) {
+        const bool enabled = static_cast<size_t>(slot) < input->controllers.size() && input->controllers[slot].enabled;
+        const auto direction = [&](int action, void (NetMenu::*move)(bool)) {
+            if (input->isActionPressed(action, slot))
+                (netMenu.*move)(false);
+            else if (enabled && input->isActionDown(action, slot))
+                (netMenu.*move)(true);
+        };
+        direction(ACTION_UP, &NetMenu::up);
+        direction(ACTION_DOWN, &NetMenu::down);
+        direction(ACTION_LEFT, &NetMenu::left);
+        direction(ACTION_RIGHT, &NetMenu::right);
+        for (const int action : { ACTION_JUMP, ACTION_MELEE, ACTION_RANGE }) {
+            if (input->isActionPressed(action, slot))
+                netMenu.action(true);
+            else if (input->isActionReleased(action, slot))
+                netMenu.action(false);
+        }
+    }
+}
+
+ClientConnection& OnlineMenu::ensureConnection()
+{
+    if (!gameEngine)
+        gameEngine = std::make_unique<GameEngine>();
+    if (!connection)
+        connection = std::make_unique<ClientConnection>(*gameEngine, connectionSettings);
+    connection->netMenuOpen = true;
+    return *connection;
+}
+
+void OnlineMenu::handleResult(int32_t result)
+{
+    switch (result) {
+    case NET_MENU_NOTHING:
+        return;
+    case NET_MENU_BACK:
+        netMenu.setOpen(false);
+        titleScreenOpen = true;
+        return;
+    case NET_MENU_HOST_STEAM:
+    case NET_MENU_HOST_DIRECT: {
+        const bool steam = result == NET_MENU_HOST_STEAM;
+        LOG(L_INFO) << (steam ? "Creating Server (using Steam)" : "Creating Server (Direct IP)");
+        ClientConnection& client = ensureConnection();
+        client.menuUsesSteam = steam;
+        client.hostGame(steam, hostAddress, netMenu.lobbyName);
+        netMenu.connecting = true;
+        netMenu.statusText = translateInContext("Online menu", "Starting the server");
+        return;
+    }
+    case NET_MENU_CONNECT_ADDRESS:
+        ensureConnection().joinByAddress(netMenu.serverAddress);
+        netMenu.connecting = true;
+        netMenu.statusText = translateInContext("Online menu", "Connecting to the address");
+        return;
+    case NET_MENU_JOIN_LOBBY: {
+        LOG(L_INFO) << "Attempting to Join a Lobby...";
+        if (!LobbyData::isLobbyId(netMenu.lobbyId)) {
+            LOG(L_WARNING) << "OnlineMenu::handleResult"
+                           << ": not a lobby: " << netMenu.lobbyId;
+            return;
+        }
+        ClientConnection& client = ensureConnection();
+        client.menuUsesSteam = true;
+        client.menuLobbyToJoin = netMenu.lobbyId;
+        if (!client.initiateLobbyConnection(netMenu.lobbyId))
+            return;
+        netMenu.connecting = true;
+        netMenu.statusText = translateInContext("Online menu", "Joining the lobby");
+        return;
+    }
+    case NET_MENU_CANCEL:
+        if (connection)
+            connection->disconnect();
+        netMenu.connecting = false;
+        return;
+    default:
+        LOG(L_WARNING) << "Unknown netMenu return value.";
+        return;
+    }
+}
+
+void OnlineMenu::followConnection()
+{
+    if (!connection) {
+        netMenu.connecting = false;
+        return;
+    }
+    if (!connection->menuMessage.empty()) {
+        netMenu.messageText = connection->menuMessage;
+        netMenu.messageTimer = 300;
+        connection->menuMessage.clear();
+    }
+    switch (connection->netState) {
+    case ClientConnection::CLIENT_DISCONNECTED:
+        netMenu.connecting = false;
+        break;
+    case ClientConnection::CLIENT_IN_GAME:
+        // The game starts: the menu and the title screen give way to it.
+        netMenu.connecting = false;
+        netMenu.setOpen(false);
+        titleScreenOpen = false;
+        break;
+    case ClientConnection::CLIENT_WAITING_FOR_SERVER:
+        netMenu.statusText = translateInContext("Online menu", "Starting the server");
+        break;
+    default:
+        break;
+    }
+}
+
+void OnlineMenu::draw(sf::RenderTarget& target, float)
+{
+    if (!netMenu.open)
+        return;
+    const sf::View previous = target.getView();
+    netMenu.draw(target);
+    target.setView(previous);
+}
+
+bool OnlineMenu::handleEvent(const sf::Event& event)
+{
+    if (!netMenu.open || netMenu.inputDelay > 0 || netMenu.ugcBrowserActive)
+        return false;
+    if (event.type != sf::Event::MouseButtonPressed && event.type != sf::Event::MouseButtonReleased)
+        return false;
+    sf::Vector2f point(static_cast<float>(event.mouseButton.x), static_cast<float>(event.mouseButton.y));
+    if (window)
+        point = window->mapPixelToCoords(sf::Vector2i(event.mouseButton.x, event.mouseButton.y), netMenu.view);
+    netMenu.mouseButton(static_cast<int>(point.x), static_cast<int>(point.y),
+        event.type == sf::Event::MouseButtonPressed, event.mouseButton.button == sf::Mouse::Left);
+    return true;
+}
+
+void OnlineMenu::resized()
+{
+    netMenu.updateView();
+}
+
+void OnlineMenu::refreshTexts()
+{
+    netMenu.buildButtons();
+}
+
+void Client::attachOnlineMenu()
+{
+    onlineMenu = std::make_shared<OnlineMenu>(gameEngine, connection, titleScreenOpen, window, input);
+    components.add(*onlineMenu);
+    inputOrder.add(*onlineMenu);
+}

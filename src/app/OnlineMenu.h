@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/ClientComponent.h"
+#include "net/ClientConnection.h"
+#include "net/Server.h"
+#include "ui/NetMenu.h"
+
+#include <cstdint>
+#include <memory>
+
+class GameEngine;
+class Input;
+namespace sf {
+class RenderWindow;
+} // namespace sf
+
+// The online menu as a component of the Client: while the menu is open it turns the four controller slots'
+// actions into the menu's directions and confirms, passes it the mouse buttons, steps it and acts on its
+// results (host, connect by address, join a lobby, cancel), and keeps its loading overlay up while the
+// connection gets into the game. It also runs Steam's lobby and persona callbacks once per step, open or not.
+class OnlineMenu : public ClientComponent {
+public:
+    // The Client's game, connection and title-screen flag, which the menu's results make and change; window and
+    // input (not owned) may be null in tests: the menu then reads no pointer and no actions.
+    OnlineMenu(std::unique_ptr<GameEngine>& gameEngine, std::unique_ptr<ClientConnection>& connection,
+        bool& titleScreenOpen, sf::RenderWindow* window, Input* input);
+
+    void update() override;
+    void draw(sf::RenderTarget& target, float r) override;
+    // Mouse-button presses and releases while the menu is open and takes input; true when it took one.
+    bool handleEvent(const sf::Event& event) override;
+    void resized() override;
+    void refreshTexts() override;
+
+    // What the application object does with a result of NetMenu::step (see NetMenuResult).
+    void handleResult(int32_t result);
+    // While connecting: the status line, the rejection or kick message, and the end of connecting (the game
+    // started: the menu closes; the connection gave up: the menu takes input again).
+    void followConnection();
+
+    NetMenu netMenu;
+    // Where a hosted game listens (tests: port 0 on the loopback address).
+    ServerAddress hostAddress;
+    // The settings of a connection the menu makes (tests: loopback, no address lookups).
+    ClientConnectionSettings connectionSettings;
+
+private:
+    // The actions of the four slots as directions and confirms.
+    void handleInput();
+    // Makes the engine and the connection when there are none.
+    ClientConnection& ensureConnection();
+
+    std::unique_ptr<GameEngine>& gameEngine;
+    std::unique_ptr<ClientConnection>& connection;
+    bool& titleScreenOpen;
+    sf::RenderWindow* window;
+    Input* input;
+};

@@ -1,0 +1,211 @@
+// The online menu drawn into a render texture with three lobby rows from the in-process Steam (flags, avatars,
+// a game already running), sheets and fonts made by the test; saved beside the run folder as "netmenu.png" for a
+// look, and a few pixels are checked.
+#include "resources/ResourceManagerFixture.h"
+
+#include "input/Input.h"
+#include "platform/Steam.h"
+#include "ui/GuiServerDetails.h"
+#include "ui/NetMenu.h"
+#include "ui/WidgetButton.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using Task = ResourceTask;
+
+const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr uint64_t LOBBY = 0x0186000000000000ull;
+constexpr uint64_t USER = 0x0110000100000000ull;
+const sf::Color FLAG(220, 30, 30);
+const sf::Color AVATAR(40, 220, 60);
+
+// Nine 8 x 8 slices in one look, a light rim on the outer sides; then the pressed look.
+sf::Image buttonSheet()
+{
+    sf::Image image;
+    image.create(8 * 18, 8, sf::Color::Transparent);
+    for (unsigned look = 0; look < 2; ++look)
+        for (unsigned slice = 0; slice < 9; ++slice)
+            for (unsigned x = 0; x < 8; ++x)
+                for (unsigned y = 0; y < 8; ++y) {
+                    const unsigned col = slice % 3;
+                    const unsigned row = slice / 3;
+                    const bool rim
+                        = (col == 0 && x < 2) || (col == 2 && x >= 6) || (row == 0 && y < 2) || (row == 2 && y >= 6);
+                    image.setPixel((look * 9 + slice) * 8 + x, y,
+                        rim ? sf::Color(230, 210, 170) : (look ? sf::Color(50, 35, 25) : sf::Color(90, 60, 40)));
+                }
+    return image;
+}
+
+class NetMenuWindowTest : public ResourceManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ResourceManagerFixture::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs a display";
+        std::ifstream in(FONT_FILE, std::ios::binary);
+        ASSERT_TRUE(in) << FONT_FILE;
+        const std::string font(std::istreambuf_iterator<char>(in), {});
+        writeFile("gfx/font/Tiny_04b.ttf", font);
+        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
+        writeImage("gfx/gui/gui_button_nine_slice.png", buttonSheet());
+        sf::Image box = plainImage(48, 16, sf::Color(40, 40, 40));
+        for (unsigned x = 36; x < 44; ++x)
+            for (unsigned y = 4; y < 12; ++y)
+                box.setPixel(x, y, sf::Color(120, 230, 90));
+        writeImage("gfx/gui/gui_checkbox.png", box);
+        writeImage("gfx/generic_select.png", plainImage(36, 18, sf::Color(250, 220, 40)));
+        writeImage("gfx/grab_confirm.png", plainImage(18, 18, sf::Color(40, 220, 250)));
+        writeImage("gfx/gui/spinner.png", plainImage(64, 16, sf::Color(200, 200, 200)));
+        writeImage("gfx/gui/flag_icons/png/de.png", plainImage(16, 11, FLAG));
+        ResourceManager::initializeWithTasks(
+            { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
+                task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
+                task(Task::IMAGE_WITH_MASK, "gui/gui_checkbox.png"), task(Task::IMAGE_WITH_MASK, "generic_select.png"),
+                task(Task::IMAGE_WITH_MASK, "grab_confirm.png"), task(Task::IMAGE_WITH_MASK, "gui/spinner.png"),
+                task(Task::IMAGE_WITH_MASK, "gui/flag_icons/png/de.png") },
+            false, false, false);
+        ResourceManager::PostProcessingEntry entry { 8, 8 };
+        ASSERT_EQ(ResourceManager::processImage("gui/gui_button_nine_slice.png", entry, false), 0);
+        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+        ASSERT_TRUE(target.create(1024, 768));
+
+        SteamFake& steam = Steam::enableFake();
+        steam.userSteamId = USER + 1;
+        steam.personaNames[USER + 1] = "Alda";
+        lobbies = &SteamLobbies::enableFake();
+        lobbies->smallAvatars[USER + 1] = 5;
+        lobbies->images[5] = { 32, 32, std::vector<uint8_t>(32 * 32 * 4, 0) };
+        for (size_t i = 0; i < 32 * 32; ++i) {
+            auto& px = lobbies->images[5].rgba;
+            px[i * 4] = AVATAR.r;
+            px[i * 4 + 1] = AVATAR.g;
+            px[i * 4 + 2] = AVATAR.b;
+            px[i * 4 + 3] = 255;
+        }
+        const auto lobby = [](uint64_t account, const std::string& name, const std::string& ids, int members) {
+            SteamLobbiesFake::Lobby l;
+            l.id = LOBBY + account;
+            l.data = { { "gameversion", "1.09" }, { "lobbyname", name }, { "countrycode", "DE" }, { "joinable", "1" },
+                { "player_ids", ids } };
+            l.members = members;
+            return l;
+        };
+        SteamLobbiesFake::Lobby running = lobby(3, "Running game", std::to_string(USER + 3), 1);
+        running.data.erase("joinable");
+        running.data["levelname"] = "The Catacombs";
+        running.data["custom_world"] = "1";
+        lobbies->lobbies = { lobby(1, "Alda's Game", std::to_string(USER + 1) + " " + std::to_string(USER + 2), 2),
+            lobby(2, "A lobby with a name far too long to fit in its column", std::to_string(USER + 2), 1), running };
+    }
+    void TearDown() override
+    {
+        SteamLobbies::disableFake();
+        Steam::disableFake();
+        ResourceManagerFixture::TearDown();
+    }
+
+    sf::RenderTexture target;
+    Input input;
+    SteamLobbiesFake* lobbies = nullptr;
+};
+
+TEST_F(NetMenuWindowTest, LobbyRowsAndTheRightColumnDraw)
+{
+    NetMenu menu(nullptr, &input, nullptr);
+    menu.setOpen(true);
+    menu.requestLobbyList();
+    SteamLobbies::runCallbacks();
+    ASSERT_EQ(menu.lobbyRows.size(), 3u);
+    for (int i = 0; i < 40; ++i)
+        menu.step();
+
+    target.clear(sf::Color(40, 60, 90));
+    menu.draw(target);
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
+    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(image.saveToFile((out / "netmenu.png").string()));
+
+    // The view doubles every unit on this target.
+    const auto at = [&image](float x, float y) {
+        return image.getPixel(static_cast<unsigned>(x * 2), static_cast<unsigned>(y * 2));
+    };
+    const auto brightness = [](sf::Color c) { return c.r + c.g + c.b; };
+    // Flags centred at (18, row y + 8); the first member's avatar loaded at (232, row y).
+    EXPECT_EQ(at(18.0f, 18.0f), FLAG);
+    EXPECT_EQ(at(14.5f, 16.0f), FLAG);
+    EXPECT_EQ(at(21.5f, 20.0f), FLAG);
+    EXPECT_NE(at(13.0f, 18.0f), FLAG);
+    EXPECT_NE(at(23.0f, 18.0f), FLAG);
+    EXPECT_EQ(at(236.0f, 14.0f), AVATAR);
+    EXPECT_NE(menu.lobbyRows[0]->avatars[0].texture, nullptr);
+    EXPECT_EQ(menu.lobbyRows[0]->avatars[1].texture, nullptr); // no avatar: an empty square
+    // The running game's row is darkened, Join button included.
+    EXPECT_GT(brightness(at(18.0f, 18.0f)), brightness(at(18.0f, 54.0f)));
+    EXPECT_GT(brightness(at(351.0f, 12.0f)), brightness(at(351.0f, 48.0f)));
+    EXPECT_TRUE(menu.lobbyRows[2]->disabled);
+    // The menu's backdrop darkens the target; the buttons of the right column are drawn over it.
+    EXPECT_LT(brightness(at(200.0f, 300.0f)), 40);
+    EXPECT_GT(brightness(at(402.0f, 357.0f)), 300); // the rim of "Back"
+    // The cursor points at "Host Steam Lobby" (selected on opening).
+    EXPECT_EQ(menu.cursor.target, menu.hostSteamLobbyButton.get());
+    EXPECT_EQ(menu.lobbyName, "Alda's Game");
+}
+
+TEST_F(NetMenuWindowTest, AnAvatarChangeReloadsTheMembersSquare)
+{
+    lobbies->fetching = { USER + 1 };
+    GuiServerDetails row(10);
+    row.setPlayers({ USER + 1 }, 1, 4);
+    EXPECT_EQ(row.avatars[0].texture, nullptr); // being fetched
+    lobbies->queuedPersonaChanges.push_back({ USER + 1, 0x01 }); // a name change only
+    SteamLobbies::runCallbacks();
+    EXPECT_EQ(row.avatars[0].texture, nullptr);
+    lobbies->queuedPersonaChanges.push_back({ USER + 1, STEAM_PERSONA_CHANGE_AVATAR });
+    SteamLobbies::runCallbacks();
+    ASSERT_NE(row.avatars[0].texture, nullptr);
+    EXPECT_EQ(row.avatars[0].texture->getSize(), sf::Vector2u(32, 32));
+}
+
+TEST_F(NetMenuWindowTest, TheLoadingOverlayCoversTheMenuWhileConnecting)
+{
+    NetMenu menu(nullptr, &input, nullptr);
+    menu.setOpen(true);
+    menu.connecting = true;
+    menu.statusText = "Starting the server";
+    // The overlay places "Cancel" when it draws; the cursor glides there over the following steps.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 25; ++i)
+            menu.step();
+        target.clear(sf::Color(40, 60, 90));
+        menu.draw(target);
+    }
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
+    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
+    ASSERT_TRUE(image.saveToFile((out / "netmenu-connecting.png").string()));
+    // "Cancel" moved under the spinner, centred on x 256.
+    EXPECT_EQ(menu.cancelConnectButton->x, 256 - 103 / 2);
+    EXPECT_FALSE(menu.cancelConnectButton->hidden);
+    EXPECT_EQ(menu.cursor.target, menu.cancelConnectButton.get());
+    EXPECT_NEAR(menu.cursor.x, static_cast<float>(menu.cancelConnectButton->x), 0.5f);
+    EXPECT_NEAR(menu.cursor.y, static_cast<float>(menu.cancelConnectButton->y) + 11.0f, 0.5f);
+    // The right column's buttons lie under two dark fills.
+    const sf::Color back = image.getPixel(402 * 2, 357 * 2);
+    EXPECT_LT(back.r + back.g + back.b, 100);
+}
+
+} // namespace
