@@ -1,6 +1,8 @@
 #include "app/TitleScreenComponent.h"
 
 #include "app/Client.h"
+#include "app/ClientOptionsMenu.h"
+#include "app/OnlineMenu.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
@@ -38,10 +40,36 @@ void TitleScreenComponent::feedActions(MainMenu& menu, const Input& input)
     }
 }
 
+void TitleScreenComponent::linkMenus()
+{
+    menu.configGui = client.optionsMenu ? &client.optionsMenu->menu : nullptr;
+    menu.netMenu = client.onlineMenu ? &client.onlineMenu->netMenu : nullptr;
+}
+
+bool TitleScreenComponent::reopenWhenBack()
+{
+    if (menu.netMenu && menu.netMenu->open) {
+        menu.stepScene(1.0f);
+        onlineMenuWasOpen = true;
+        return false;
+    }
+    if (!client.titleScreenOpen)
+        return false;
+    // Back from the online menu (the title music plays on) or from a game.
+    menu.reset(false, onlineMenuWasOpen);
+    onlineMenuWasOpen = false;
+    return true;
+}
+
 void TitleScreenComponent::update()
 {
-    if (!menu.visible)
+    linkMenus();
+    // A running game has the screen: the title screen stays closed until the Client shows it again.
+    if (!client.titleScreenOpen)
+        menu.visible = false;
+    if (!menu.visible && !reopenWhenBack())
         return;
+    menu.inputEnabled = !(menu.configGui && menu.configGui->isOpen());
     feedActions(menu, input);
     menu.pointerPixel = client.mousePosition;
     menu.windowSize = window.getSize();
@@ -49,6 +77,12 @@ void TitleScreenComponent::update()
     menu.rightHeld = client.hasFocus && sf::Mouse::isButtonPressed(sf::Mouse::Right);
     menu.step();
 
+    if (menu.configGui && menu.configGui->creditsRequested) {
+        // The credits follow once the title screen has gone dark.
+        menu.configGui->creditsRequested = false;
+        menu.pendingAction = MainMenu::CREDITS;
+        menu.leaving = true;
+    }
     if (menu.creditsRequested) {
         // The credits scene is not part of the game yet: the title screen comes back as it does after them.
         menu.creditsRequested = false;
@@ -63,15 +97,19 @@ void TitleScreenComponent::update()
 
 void TitleScreenComponent::draw(sf::RenderTarget& target, float /*r*/)
 {
-    if (menu.visible && client.screen() == Client::Screen::TITLE)
+    if (client.screen() != Client::Screen::TITLE)
+        return;
+    if (menu.visible)
         menu.draw(target);
+    else if (menu.netMenu && menu.netMenu->open)
+        menu.drawScene(target, 1.0f);
 }
 
 bool TitleScreenComponent::handleEvent(const sf::Event& event)
 {
     if (event.type != sf::Event::MouseButtonPressed && event.type != sf::Event::MouseButtonReleased)
         return false;
-    if (!menu.visible || !menu.inputEnabled)
+    if (!client.titleScreenOpen || !menu.visible || !menu.inputEnabled || (menu.configGui && menu.configGui->isOpen()))
         return false;
     menu.windowSize = window.getSize();
     menu.mouseButton(event.mouseButton.x, event.mouseButton.y, event.type == sf::Event::MouseButtonPressed,

@@ -13,7 +13,8 @@ class RenderWindow;
 // The title screen as a component of the Client: it steps the MainMenu while it is visible, hands it the
 // actions of the four controller slots, the pointer and the mouse buttons, draws it in the title picture's
 // place, fits its view to the window, rebuilds its captions after a language change, and acts on its
-// requests (a new game starts through Client::newGame).
+// requests (a new game starts through Client::newGame). Its input is off while the options menu is open or
+// closing; behind the online menu its scene keeps moving and is drawn in full daylight.
 class TitleScreenComponent : public ClientComponent {
 public:
     TitleScreenComponent(Client& client, sf::RenderWindow& window, Input& input, Config& config);
@@ -32,6 +33,13 @@ public:
     MainMenu menu;
 
 private:
+    // Points the title screen at the Client's options and online menus (made after it).
+    void linkMenus();
+    // While the title screen is closed: keeps its scene moving behind the online menu, and reopens it once the
+    // Client shows the title again (kept music when coming back from the online menu). False while it stays closed.
+    bool reopenWhenBack();
+
+    bool onlineMenuWasOpen = false;
     Client& client;
     sf::RenderWindow& window;
     Input& input;

@@ -2,15 +2,23 @@
 #include "ui/MainMenu.h"
 
 #include "base/Log.h"
+#include "ui/ConfigGui.h"
+#include "ui/NetMenu.h"
 
 void MainMenu::openOptionsMenu()
 {
-    // The options menu is not part of the game yet: the button has nothing to open.
-    LOG(L_WARNING) << "MainMenu::openOptionsMenu: no options menu";
+    if (!configGui) {
+        LOG(L_WARNING) << "MainMenu::openOptionsMenu: no options menu";
+        return;
+    }
+    configGui->toggle();
 }
 
 void MainMenu::openOnlineMenu()
 {
-    // The online menu is not part of the game yet: the countdown ends on the title scene.
-    LOG(L_WARNING) << "MainMenu::openOnlineMenu: no online menu";
+    if (!netMenu) {
+        LOG(L_WARNING) << "MainMenu::openOnlineMenu: no online menu";
+        return;
+    }
+    netMenu->setOpen(true);
 }
