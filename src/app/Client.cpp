@@ -69,6 +69,7 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
 {
     components.add(debug);
     // ---- The title screen ----
+    makeTitleScreen();
     // ---- end of the title screen block ----
     components.add(titlePicture);
     components.add(worldPass);

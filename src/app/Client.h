@@ -133,6 +133,13 @@ public:
     // ---- end of the online game block ----
 
     // ---- The title screen ----
+    // The title screen, made by the constructor (makeTitleScreen, which puts it in the update, draw and input
+    // orders), kept for the Client's whole life.
+    std::shared_ptr<class TitleScreenComponent> titleScreen;
+    void makeTitleScreen();
+    // Starts a local run from the title screen: the running game ends, the title screen closes and the engine
+    // starts its new game (character selection).
+    void newGame();
     // ---- end of the title screen block ----
     // ---- The online menu ----
     // The online menu and the handling of its results (app/OnlineMenu.h); the title screen opens it through its

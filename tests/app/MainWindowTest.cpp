@@ -229,6 +229,23 @@ protected:
         return shot;
     }
 
+    // The title screen opens on its intro, fading in from black; the melee key skips it, and the title then
+    // fades in in the middle of the screen (320 x 96 at twice its size, around (640, 344)). The screenshot once
+    // the title shows, or the last one after the time limit.
+    Shot skipIntroToTitle(Window window, const std::string& name, std::chrono::seconds limit = 30s)
+    {
+        run("xdotool keydown d");
+        std::this_thread::sleep_for(500ms);
+        run("xdotool keyup d");
+        const auto end = std::chrono::steady_clock::now() + limit;
+        Shot shot = screenshot(window, name);
+        while (shot.yellowPixels(320, 250, 960, 440) <= 5000 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(200ms);
+            shot = screenshot(window, name);
+        }
+        return shot;
+    }
+
     // The log lines hold the texts in this order (other lines may come between them).
     ::testing::AssertionResult logInOrder(const std::vector<std::string>& texts)
     {
@@ -274,11 +291,22 @@ TEST_F(MainWindowTest, LoadingScreenThenTitleThenClosedThroughTheWindow)
     }
 
     ASSERT_TRUE(waitForLog("Client initialized!"));
-    std::this_thread::sleep_for(500ms);
-    const Shot title = screenshot(window, "title");
-    // The title picture (320 x 96 at twice its size) around the upper third of the screen.
-    EXPECT_GT(title.yellowPixels(320, 120, 960, 360), 5000);
-    EXPECT_EQ(title.litPixels(0, 600, 1280, 720), 0) << "the loading picture is gone";
+    const Shot title = skipIntroToTitle(window, "title");
+    EXPECT_GT(title.yellowPixels(320, 250, 960, 440), 5000);
+    if (loadingShown) {
+        // The title scene covers the corner where the loading picture was.
+        int kept = 0;
+        int lit = 0;
+        for (unsigned y = 720 - 16 - 32; y < 720 - 16; ++y)
+            for (unsigned x0 = 1280 - 16 - 192; x0 < 1280 - 16; ++x0) {
+                const std::size_t at = (static_cast<std::size_t>(y) * 1280 + x0) * 3;
+                if (std::max({ loading.rgb[at], loading.rgb[at + 1], loading.rgb[at + 2] }) <= 40)
+                    continue;
+                ++lit;
+                kept += std::equal(&loading.rgb[at], &loading.rgb[at] + 3, &title.rgb[at]) ? 1 : 0;
+            }
+        EXPECT_LT(kept, lit / 10) << "the loading picture is gone";
+    }
 
     closeWindow(window);
     EXPECT_EQ(waitForExit(), 0);
@@ -305,9 +333,8 @@ TEST_F(MainWindowTest, ThreadsOffLoadsBeforeTheWindowAndDrawsThroughPostProcessi
     const Window window = waitForWindow();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForLog("Client initialized!"));
-    std::this_thread::sleep_for(500ms);
-    const Shot title = screenshot(window, "threads_off_title");
-    EXPECT_GT(title.yellowPixels(320, 120, 960, 360), 5000);
+    const Shot title = skipIntroToTitle(window, "threads_off_title");
+    EXPECT_GT(title.yellowPixels(320, 250, 960, 440), 5000);
 
     closeWindow(window);
     EXPECT_EQ(waitForExit(), 0);
@@ -326,9 +353,8 @@ TEST_F(MainWindowTest, IgnoreLoadScreenFinishesLoadingWhileTheGameRuns)
     const Window window = waitForWindow();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForLog("MainLoop: loading finished while the game ran"));
-    std::this_thread::sleep_for(500ms);
-    const Shot title = screenshot(window, "ignore_load_screen_title");
-    EXPECT_GT(title.yellowPixels(320, 120, 960, 360), 5000);
+    const Shot title = skipIntroToTitle(window, "ignore_load_screen_title");
+    EXPECT_GT(title.yellowPixels(320, 250, 960, 440), 5000);
     closeWindow(window);
     EXPECT_EQ(waitForExit(), 0);
 
