@@ -103,10 +103,13 @@ void ClientOptionsMenu::update()
     if (client.unlocksMenuComponent) {
         UnlocksMenu& unlocks = client.unlocksMenu();
         const bool onUnlocksPage = menu.isOpen() && menu.page == 3;
-        if (onUnlocksPage && !unlocks.isOpen())
+        if (onUnlocksPage && !unlocksShown) {
             unlocks.open();
-        else if (!onUnlocksPage && unlocks.isOpen())
+            unlocksShown = true;
+        } else if (!onUnlocksPage && unlocksShown) {
             unlocks.close();
+            unlocksShown = false;
+        }
     }
     client.paused = pausesGame();
 }

@@ -38,4 +38,6 @@ private:
     Client& client;
     sf::RenderWindow& window;
     Input& input;
+    // The unlock cards were opened for the unlocks page (and are closed when the menu leaves it).
+    bool unlocksShown = false;
 };
