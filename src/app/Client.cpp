@@ -78,13 +78,13 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- The online menu ----
     attachOnlineMenu();
     // ---- end of the online menu block ----
+    // ---- The options menu ----
+    addOptionsMenu(window, input, config);
+    // ---- end of the options menu block ----
     // ---- The unlocks menu ----
     unlocksMenuComponent = makeUnlocksMenu(*this, window, input);
     components.add(*unlocksMenuComponent);
     // ---- end of the unlocks menu block ----
-    // ---- The options menu ----
-    addOptionsMenu(window, input, config);
-    // ---- end of the options menu block ----
     inputOrder.add(titlePicture);
 
     LOG(L_DEBUG) << "Client::argc:" << argc;

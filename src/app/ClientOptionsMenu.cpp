@@ -104,6 +104,11 @@ void ClientOptionsMenu::update()
         UnlocksMenu& unlocks = client.unlocksMenu();
         const bool onUnlocksPage = menu.isOpen() && menu.page == 3;
         if (onUnlocksPage && !unlocksShown) {
+            // Their back button returns to the main page.
+            unlocks.onClosed = [this] {
+                menu.page = 0;
+                menu.pageDelay = 10;
+            };
             unlocks.open();
             unlocksShown = true;
         } else if (!onUnlocksPage && unlocksShown) {
@@ -143,14 +148,6 @@ void Client::addOptionsMenu(sf::RenderWindow& window, Input& input, Config& conf
     optionsMenu = std::make_shared<ClientOptionsMenu>(*this, window, config, input);
     components.add(*optionsMenu);
     inputOrder.add(*optionsMenu);
-    // The unlock cards' back button returns to the options menu's main page.
-    if (unlocksMenuComponent) {
-        ClientOptionsMenu* options = optionsMenu.get();
-        unlocksMenu().onClosed = [options] {
-            options->menu.page = 0;
-            options->menu.pageDelay = 10;
-        };
-    }
 }
 
 void ClientOptionsMenu::refreshTexts()
