@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,16 @@ protected:
         config.loadFromArchive = loadFromArchive;
         config.languageIndex = 0;
         Config::publish(&config);
+    }
+
+    // Writes a system font under both names of the game's default fonts, so that menu texts draw in a test.
+    void writeMenuFonts() const
+    {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        ASSERT_TRUE(in) << "the DejaVu font is missing";
+        const std::string font(std::istreambuf_iterator<char>(in), {});
+        writeFile("gfx/font/Tiny_04b.ttf", font);
+        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
     }
 
     // Saves an image below the working folder as PNG.

@@ -21,8 +21,6 @@ namespace {
 
 using Task = ResourceTask;
 
-const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // A row of w x h cells, each filled with its colour and a lighter rim.
 sf::Image cells(unsigned w, unsigned h, const std::vector<sf::Color>& colours)
 {
@@ -48,11 +46,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        std::ifstream in(FONT_FILE, std::ios::binary);
-        ASSERT_TRUE(in) << FONT_FILE;
-        const std::string font(std::istreambuf_iterator<char>(in), {});
-        writeFile("gfx/font/Tiny_04b.ttf", font);
-        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
+        ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
         // Nine-slice sheets: nine 8 x 8 cells per look, looks one after the other.
         const sf::Color wood(90, 60, 40);
         writeImage("gfx/gui/gui_button_nine_slice.png", nineSlices(wood, sf::Color(50, 35, 25)));

@@ -21,7 +21,6 @@ namespace {
 
 using Task = ResourceTask;
 
-const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint64_t LOBBY = 0x0186000000000000ull;
 constexpr uint64_t USER = 0x0110000100000000ull;
 const sf::Color FLAG(220, 30, 30);
@@ -54,11 +53,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        std::ifstream in(FONT_FILE, std::ios::binary);
-        ASSERT_TRUE(in) << FONT_FILE;
-        const std::string font(std::istreambuf_iterator<char>(in), {});
-        writeFile("gfx/font/Tiny_04b.ttf", font);
-        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
+        ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
         writeImage("gfx/gui/gui_button_nine_slice.png", buttonSheet());
         sf::Image box = plainImage(48, 16, sf::Color(40, 40, 40));
         for (unsigned x = 36; x < 44; ++x)

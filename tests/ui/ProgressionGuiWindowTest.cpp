@@ -19,8 +19,6 @@ namespace {
 
 using Task = ResourceTask;
 
-const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // Frames of w x h, `columns` to a row, each a framed cell in its own colour.
 sf::Image frameSheet(unsigned w, unsigned h, unsigned columns, const std::vector<sf::Color>& looks)
 {
@@ -45,11 +43,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        std::ifstream in(FONT_FILE, std::ios::binary);
-        ASSERT_TRUE(in) << FONT_FILE;
-        const std::string font(std::istreambuf_iterator<char>(in), {});
-        writeFile("gfx/font/Tiny_04b.ttf", font);
-        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
+        ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
         writeImage("gfx/gui/unlocks_menu.png",
             frameSheet(64, 16, 4,
                 { sf::Color(60, 90, 60), sf::Color(60, 60, 90), sf::Color(90, 50, 50), sf::Color(90, 80, 40) }));

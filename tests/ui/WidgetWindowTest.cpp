@@ -23,8 +23,6 @@ namespace {
 
 using Task = ResourceTask;
 
-const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // A sheet of framed cells: each w x h cell has a light rim and a darker centre in its look's colour.
 sf::Image cellSheet(unsigned w, unsigned h, const std::vector<sf::Color>& looks)
 {
@@ -80,11 +78,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        std::ifstream in(FONT_FILE, std::ios::binary);
-        ASSERT_TRUE(in) << FONT_FILE;
-        const std::string font(std::istreambuf_iterator<char>(in), {});
-        writeFile("gfx/font/Tiny_04b.ttf", font);
-        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
+        ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
         const sf::Color wood(90, 60, 40);
         const sf::Color pressedWood(50, 35, 25);
         writeImage("gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { wood, pressedWood }));
