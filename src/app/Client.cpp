@@ -85,6 +85,12 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     unlocksMenuComponent = makeUnlocksMenu(*this, window, input);
     components.add(*unlocksMenuComponent);
     // ---- end of the unlocks menu block ----
+    // ---- The run on the client (step, new game, level change, input pass, menu results) ----
+    // ---- end of the run block ----
+    // ---- Camera and world drawing ----
+    // ---- end of the camera and world drawing block ----
+    // ---- The game-over screen ----
+    // ---- end of the game-over screen block ----
     inputOrder.add(titlePicture);
 
     LOG(L_DEBUG) << "Client::argc:" << argc;

@@ -16,6 +16,8 @@
 #include <vector>
 
 class ClientConnection;
+class Entity;
+class Player;
 class Config;
 class GameEngine;
 class Input;
@@ -162,6 +164,22 @@ public:
     // Makes optionsMenu and adds it to the update order and the input order.
     void addOptionsMenu(sf::RenderWindow& window, Input& input, Config& config);
     // ---- end of the options menu block ----
+    // ---- The run on the client (step, new game, level change, input pass, menu results) ----
+    // The local player of a networked game (the slot the server gave this client); null otherwise.
+    std::shared_ptr<Player> myPlayer;
+    // ---- end of the run block ----
+    // ---- Camera and world drawing ----
+    // The centre of the world view the camera eases toward, in world pixels.
+    sf::Vector2f cameraCenter { 320.0f, 180.0f };
+    // The entities of the frame in draw order, filled by the world pass and emptied by the step.
+    std::vector<std::shared_ptr<Entity>> drawList;
+    // The camera's pass at the end of a full step: places cameraCenter and cameraZoom and the screen shake.
+    void updateCamera();
+    // ---- end of the camera and world drawing block ----
+    // ---- The game-over screen ----
+    // One step of the game-over screen while the run is over (the engine's gameOver or victoryRecorded).
+    void stepGameOverScreen();
+    // ---- end of the game-over screen block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
     ClientDebug debug;

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "game/PlayerMenus.h"
+#include "level/StolenGoods.h"
+#include "progression/save/GameSave.h"
 #include "resources/gfx/TimedTween.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Entity;
+class Grave;
 class Input;
+class LoadSavePoint;
 class Level;
 class Player;
 class RoomDatabase;
@@ -159,4 +164,48 @@ public:
     void setCreationNetworked(bool isNetworked, bool isClientSide);
 
     // ---- end of character creation ----
+
+    // ---- engine core: construction, new game, level change ----
+    // The engine's members of a run and these operations are filled in with the run's code.
+    // Installs the custom world (owned from now on) or, with null, removes the installed one; the level
+    // generator uses the same database (null: the built-in world).
+    void setCustomRoomDatabase(RoomDatabase* database);
+    // Starts a run: classes and appearance per player slot (a slot gets a player when its class is below 7),
+    // gameModes bit 0 the hard mode.
+    void newGame(std::vector<std::int32_t> classes, std::vector<std::int32_t> appearance, std::vector<bool> gameModes);
+    // Replaces the running level with the next one of the run: generated when nextLevel is null, else the given
+    // level (owned from now on).
+    void loadNextLevel(std::unique_ptr<Level> nextLevel);
+    // Starts the fade-out that ends in a level change.
+    void transitionLevel();
+    // ---- end of the engine core block ----
+
+    // ---- input and step ----
+    // One controller slot of the input drives the player (and the player menu) of a player slot.
+    void handlePlayerInput(Input& input, int playerIndex, int controllerIndex);
+    // The engine's own rule pass, once per step before the entity pass.
+    void step();
+    // The start camp and intermission part of step.
+    void stepIntermission();
+    // ---- end of the input and step block ----
+
+    // ---- game over, services and score ----
+    void updateGameOver();
+    void updateGraves();
+    void updateGrave(const std::shared_ptr<Player>& player);
+    bool anyPlayerMenuOpen() const;
+    void setHoverTextInput(Input* input);
+    void loadGameSaveData(const std::vector<GameSave>& saves);
+    void setUpStartCamp();
+    static bool hasSeenTutorial();
+    void spawnThiefQuestNpc(const StolenGoods& goods);
+    void spawnSavedFairies(Level* level);
+    void setLevelArea(std::int32_t act, std::int32_t floor, bool branch);
+    void swapLevel();
+    void recordGameStats(bool gameOver, bool victory);
+    std::int32_t computeScore();
+    void awardSuperlative(
+        const std::string& name, int index, std::int32_t threshold, std::vector<std::vector<int>>& lists);
+    void mergeLevelKills(const Level& level);
+    // ---- end of the game over, services and score block ----
 };

@@ -57,6 +57,14 @@ public:
     float randomFloat(); // [0, 1)
     // ---- end of state and floor dispatch ----
 
+    // ---- One-room levels: the start camp and the intermissions ----
+    // The intermission of the given type (0 to 14) between floors, its entities added to the list; null when no
+    // built-in world is loaded.
+    std::unique_ptr<Level> generateIntermissionLevel(EntityList& entities, std::uint8_t intermissionType);
+    // The start camp where a new run begins (the intermission of type 4 with its own start and exit).
+    std::unique_ptr<Level> generateStartLevel(EntityList& entities);
+    // ---- end of the one-room levels block ----
+
     // ---- Main-line floors, start, goal and branch entrance ----
     // The cells of a floor while it is laid out: each cell's room-type bits (exits and flags, Room::BIT_...)
     // and whether it was made a secret room. Column-major; a cell is linked when it has an exit.

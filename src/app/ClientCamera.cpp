@@ -1,0 +1,3 @@
+#include "app/Client.h"
+
+void Client::updateCamera() { }

@@ -1,0 +1,3 @@
+#include "game/GameEngine.h"
+
+void GameEngine::handlePlayerInput(Input&, int, int) { }

@@ -1,0 +1,4 @@
+#include "game/GameEngine.h"
+
+void GameEngine::step() { }
+void GameEngine::stepIntermission() { }
