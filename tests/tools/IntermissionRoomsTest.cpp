@@ -82,6 +82,8 @@ TEST(IntermissionRoomsTest, TheChecksRefuseBrokenRooms)
                         e.variables = { EntityVariable("mode", std::int32_t(1)) };
             },
             "not in save mode" },
+        { "a grave past the end of the stop", 6, [](Room& r) { r.entityLocations.back().x = 16.f * (W - 3); },
+            "lies past where the stop ends" },
         { "a grave in the air", 8, [](Room& r) { r.entityLocations.back().y -= 64.f; }, "is not reachable ground" },
         { "a type that disagrees with its midground", 2, [](Room& r) { r.tiles[5][5].type = Tile::SOLID; },
             "midground does not give" },

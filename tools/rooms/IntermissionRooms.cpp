@@ -55,6 +55,11 @@ constexpr std::int16_t MID_PLATFORM = 2;
 constexpr std::int16_t MID_LADDER = 32;
 constexpr std::int16_t MID_WATER = 160;
 constexpr std::int16_t CAVE_BACKDROP = 16;
+// Plain (not auto-tiled) scenery cells of the other layers.
+constexpr std::int16_t FAR_HILLS = 33;
+constexpr std::int16_t BACK_POST = 38;
+constexpr std::int16_t FORE_TUFT = 7;
+constexpr std::int16_t FORE_RUBBLE = 15;
 
 std::int16_t groundOf(Look look)
 {
@@ -231,8 +236,9 @@ Room drawIntermissionRoom(int type, int width, int height)
         entities.push_back(placed("LoadSavePoint", 3, groundOfColumn(3) - 1, 1));
     }
     entities.back().variables.emplace_back("mode", std::int32_t(0));
-    // The graves: a row of four on the way out, one per player slot.
-    const int firstGrave = camp ? w - 10 : w - 12;
+    // The graves: a row of four on the way out, one per player slot, short of where the stop ends (the camp is
+    // left through its exit tile, so its graves may lie further right).
+    const int firstGrave = type == 4 ? w - 10 : w - 16;
     for (int i = 0; i < 4; ++i) {
         const int x = firstGrave + 2 * i;
         entities.push_back(placed("Grave", x, groundOfColumn(x) - 1, 1));
@@ -264,6 +270,36 @@ Room drawIntermissionRoom(int type, int width, int height)
             }
             tile.background = (look == Look::CAVE && tile.type != Tile::SOLID) ? CAVE_BACKDROP : -1;
         }
+    }
+
+    // Scenery, drawn on the layers that do not collide: far hills under the open sky, tree trunks in the woods,
+    // the deck's posts at the camp, and tufts and rubble on the ground.
+    const auto empty = [&](int x, int y) { return plan.get(x, y) == Tile::EMPTY; };
+    if (look == Look::FOREST || look == Look::NIGHT || look == Look::CAMP) {
+        int hill = base - 6 - dice.below(3);
+        for (int x = 0; x < w; ++x) {
+            hill = std::clamp(hill + dice.below(3) - 1, base - 9, base - 3);
+            for (int y = hill; y < groundOfColumn(x); ++y)
+                room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].farground = FAR_HILLS;
+        }
+    }
+    if (look == Look::FOREST) {
+        for (int x = 2 + dice.below(4); x < w - 2; x += 5 + dice.below(5)) {
+            for (int y = 0; y < groundOfColumn(x); ++y)
+                room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].background = BACK_POST;
+        }
+    }
+    if (type == 4) {
+        for (int x : { 22, 30 }) {
+            for (int y = h - 8; y < h - 3; ++y)
+                room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].background = BACK_POST;
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        const int y = groundOfColumn(x) - 1;
+        if (y >= 0 && empty(x, y) && dice.below(3) == 0)
+            room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].foreground
+                = look == Look::CAVE ? FORE_RUBBLE : FORE_TUFT;
     }
     room.entityLocations = std::move(entities);
     return room;
@@ -353,6 +389,8 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
         } else {
             problems.push_back("holds an unexpected " + location.type);
         }
+        if (type != 4 && 16 * (x + 1) > 16 * w - 100)
+            problems.push_back(location.type + " lies past where the stop ends");
     }
     if (graves < 4)
         problems.push_back("fewer than four graves");

@@ -77,7 +77,8 @@ Room drawIntermissionRoom(int type, int width, int height);
 
 // What is wrong with one intermission room, one sentence each; empty when it passes: the cell size, tile types
 // against their midground indices, the walk from the entrance (1, h - 11) to the right end, every place to stand
-// reached, the graves, bonfire and save point on reachable ground, and the fixed tiles of the camp's two sides.
+// reached, the graves, bonfire and save point on reachable ground short of the stop's end (the camp excepted),
+// and the fixed tiles of the camp's two sides.
 std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int height);
 // ---- end of intermission rooms ----
 
