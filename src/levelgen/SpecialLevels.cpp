@@ -141,13 +141,13 @@ std::unique_ptr<Level> LevelGenerator::generateStartLevel(EntityList& entities)
         exit->type = Tile::EXIT;
         exit->exitKind = Tile::EXIT_FLOOR;
     }
-    // The party starts left of the exit; the exit point stays with the start, as nothing reads it here.
+    // The party starts four tiles left of the exit tile, and the exit point is that tile.
     level->entrances = { sf::Vector2i(cx - 6, ry) };
-    level->exitX = cx - 6;
+    level->exitX = cx - 2;
     level->exitY = ry;
 
-    // A burst of snow around the centre. Both draws are made for every flake, so the thread's sequence does
-    // not depend on how full the particle pool is.
+    // A burst of snow around the centre, drawn from the thread's generator like the level's other effects. Both
+    // draws are made for every flake, so the sequence does not depend on how full the particle pool is.
     for (int i = 0; i < 40; ++i) {
         const float a = randomFloat();
         const float b = randomFloat();

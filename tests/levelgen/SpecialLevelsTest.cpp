@@ -2,6 +2,7 @@
 
 #include "levelgen/LevelGenerator.h"
 
+#include "base/Random.h"
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/Room.h"
@@ -143,12 +144,26 @@ TEST_F(SpecialLevelsTest, TheStartCampHasItsExitSnowAndWinterFeel)
         EXPECT_EQ(exit.exitKind, Tile::EXIT_FLOOR);
         ASSERT_EQ(level->entrances.size(), 1u);
         EXPECT_EQ(level->entrances[0], sf::Vector2i(cx - 6, ry));
+        EXPECT_EQ(sf::Vector2i(level->exitX, level->exitY), sf::Vector2i(cx - 2, ry));
         EXPECT_TRUE(level->isTileSolid(cx - 6, ry + 1)); // the start stands on the floor
         for (int x = 0; x < level->width; ++x)
             for (int y = 0; y < level->height; ++y)
                 ASSERT_TRUE(level->getTile(x, y)->explored);
         EXPECT_EQ(level->getParticleSystem()->getAllocatedCount(), 40u);
     }
+}
+
+// The snow burst takes two draws per flake from the thread's generator, 80 in all, after the rest stop's own.
+TEST_F(SpecialLevelsTest, TheSnowBurstDrawsTwiceForEachOfItsFortyFlakes)
+{
+    seedRandom(99);
+    generator.generateStartLevel(entities);
+    const float afterCamp = randomFloat();
+    seedRandom(99);
+    generator.generateIntermissionLevel(entities, 4);
+    for (int i = 0; i < 80; ++i)
+        randomFloat();
+    EXPECT_EQ(randomFloat(), afterCamp);
 }
 
 TEST_F(SpecialLevelsTest, NoBuiltInWorldGivesNoLevel)
