@@ -8,9 +8,9 @@
 class Room;
 class RoomDatabase;
 
-// The room author: draws the built-in world's main-line rooms (acts 0 to 2) and checks every room it draws
-// with the level's own searches before the world file is written. Shared by the room_author program and its
-// tests.
+// The room author: draws the built-in world's main-line rooms (acts 0 to 2) and intermission rooms (act 9) and
+// checks every room it draws with the level's own searches before the world file is written. Shared by the
+// room_author program and its tests.
 namespace roomauthor {
 
 // The acts whose rooms are drawn here: the three main-line acts.
@@ -87,8 +87,8 @@ struct AuthoredWorld {
     std::vector<std::string> problems; // empty when every room passed
 };
 
-// The built-in world: the act sizes of inputText (a rooms file) and, for the main-line acts, the drawn rooms.
-// The other acts keep their sizes and hold no rooms.
+// The built-in world: the act sizes of inputText (a rooms file) and, for the main-line and intermission acts,
+// the drawn rooms. The other acts keep their sizes and hold no rooms.
 AuthoredWorld authorWorld(const std::string& inputText);
 
 } // namespace roomauthor
