@@ -1,4 +1,4 @@
-// room_author: draws the built-in world's main-line rooms and writes the world file.
+// room_author: draws the built-in world's main-line and intermission rooms and writes the world file.
 //
 //   room_author <input rooms.json> <output rooms.json>
 //

@@ -124,6 +124,23 @@ AuthoredWorld authorWorld(const std::string& inputText)
             acts[static_cast<std::size_t>(act)].emplace_back(type, std::move(rooms));
         }
     }
+    // ---- Intermission rooms ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(INTERMISSION_ACT)];
+        if (w < 34 || h < 24) {
+            world.problems.push_back("the intermission act is smaller than 34 x 24 tiles per room");
+            return world;
+        }
+        for (int type = 0; type < INTERMISSION_TYPES; ++type) {
+            Room room = drawIntermissionRoom(type, w, h);
+            const std::vector<std::string> problems = checkIntermissionRoom(room, w, h);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            std::vector<Room> rooms;
+            rooms.push_back(std::move(room));
+            acts[static_cast<std::size_t>(INTERMISSION_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
+    // ---- end of intermission rooms ----
     if (!world.problems.empty())
         return world;
 
@@ -198,6 +215,15 @@ AuthoredWorld authorWorld(const std::string& inputText)
         const std::vector<std::string> pairings = checkPairings(database, act);
         world.problems.insert(world.problems.end(), pairings.begin(), pairings.end());
     }
+    // ---- Intermission rooms, as stored ----
+    for (const auto& [type, rooms] : database.getAct(INTERMISSION_ACT)) {
+        for (const Room* room : rooms) {
+            const auto [w, h] = sizes[static_cast<std::size_t>(INTERMISSION_ACT)];
+            const std::vector<std::string> problems = checkIntermissionRoom(*room, w, h);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+        }
+    }
+    // ---- end of intermission rooms ----
     if (!world.problems.empty())
         return world;
     if (!database.writeRoomsText(world.text))

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Room;
 class RoomDatabase;
 
-// The room author: draws the built-in world's main-line rooms (acts 0 to 2) and checks every room it draws
-// with the level's own searches before the world file is written. Shared by the room_author program and its
-// tests.
+// The room author: draws the built-in world's main-line rooms (acts 0 to 2) and intermission rooms (act 9) and
+// checks every room it draws with the level's own searches before the world file is written. Shared by the
+// room_author program and its tests.
 namespace roomauthor {
 
 // The acts whose rooms are drawn here: the three main-line acts.
@@ -58,13 +59,36 @@ Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvent
 // The room types of an act with how many rooms of each are drawn.
 std::vector<std::pair<int, int>> roomPlan(int act);
 
+// ---- Intermission rooms (act 9) ----
+// The act of the one-room rest levels between floors; it holds one room per intermission type.
+constexpr int INTERMISSION_ACT = 9;
+constexpr int INTERMISSION_TYPES = 15;
+
+// Where the player gets to inside one room with the moves checkRoom walks, from the place reached by falling
+// from tile (x, y); the room's sides and bottom count as rock, its top as open air when openTop is set.
+struct RoomReach {
+    std::vector<std::pair<int, int>> places; // (x, y) tiles the player can rest in, sorted
+    bool escaped = false; // the walk climbs out of the open top
+};
+RoomReach walkRoom(const Room& room, int x, int y, bool openTop);
+
+// The intermission room of a type (0 to 14) for the act's cell size; the same arguments draw the same room.
+Room drawIntermissionRoom(int type, int width, int height);
+
+// What is wrong with one intermission room, one sentence each; empty when it passes: the cell size, tile types
+// against their midground indices, the walk from the entrance (1, h - 11) to the right end, every place to stand
+// reached, the graves, bonfire and save point on reachable ground short of the stop's end (the camp excepted),
+// and the fixed tiles of the camp's two sides.
+std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int height);
+// ---- end of intermission rooms ----
+
 struct AuthoredWorld {
     std::string text; // the rooms file, as the game writes it
     std::vector<std::string> problems; // empty when every room passed
 };
 
-// The built-in world: the act sizes of inputText (a rooms file) and, for the main-line acts, the drawn rooms.
-// The other acts keep their sizes and hold no rooms.
+// The built-in world: the act sizes of inputText (a rooms file) and, for the main-line and intermission acts,
+// the drawn rooms. The other acts keep their sizes and hold no rooms.
 AuthoredWorld authorWorld(const std::string& inputText);
 
 } // namespace roomauthor

@@ -484,6 +484,25 @@ std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors
     return problems;
 }
 
+// ---- Intermission rooms: the walk without the act's doors ----
+RoomReach walkRoom(const Room& room, int x, int y, bool openTop)
+{
+    // A copy without exits: only the open top is kept, so the walker treats every side as rock.
+    Room closed(room);
+    closed.roomType = openTop ? Room::BIT_BRIGHT_SKY : 0;
+    const DoorConvention noDoors { room.width, room.height, room.height + 1, room.height, -10 };
+    const Walker walker(closed, noDoors);
+    RoomReach reach;
+    Spot start;
+    if (x < 0 || x >= room.width || !walker.free(x, std::max(y, 0)) || !walker.settle(x, std::max(y, 0), start))
+        return reach;
+    const Walker::Result result = walker.walk(start);
+    reach.places.assign(result.places.begin(), result.places.end());
+    reach.escaped = result.escaped;
+    return reach;
+}
+// ---- end of intermission rooms ----
+
 std::vector<std::string> checkPairings(const RoomDatabase& database, int act)
 {
     std::vector<const Room*> rights, lefts, downs, ups;
