@@ -187,6 +187,42 @@ public:
     void step();
     // The start camp and intermission part of step.
     void stepIntermission();
+    // A player of a networked client opened its player menu; read and cleared when the client sends its input.
+    bool playerMenuOpenedNotice = false;
+    // (Until the run's members land: what the step reads and writes.)
+    bool gameRunning = false;
+    bool tutorialDeclined = false;
+    bool branchPending = false;
+    std::int32_t shopkeeperChaseCount = 0;
+    std::int16_t shopkeeperChaseCountdown = 0;
+    bool shopkeepersHostile = false;
+    std::int32_t intermissionShopkeepers = 0;
+    std::int32_t victoryCountdown = 0;
+    std::string nextCustomRoomUid;
+    std::weak_ptr<class Unit> lastDeliveredUnit;
+    bool loadRequest = false;
+    bool saveChosen = false;
+    GameSave currentSave;
+    std::weak_ptr<LoadSavePoint> loadSavePoint;
+    bool saveAndQuitRequest = false;
+    std::vector<GameSave> offeredSaves;
+
+private:
+    // The normal control of a present player whose menu is closed: the emote wheel, the movement latches and
+    // their handlers, the swap cycles, the attack buttons and the jump.
+    void applyPlayerControls(Player& player, Input& input, int controllerIndex);
+    // The start camp's part of stepIntermission: the edges, the side switch, the hard-mode lever.
+    void stepStartCamp();
+    // A player at the camp's load point: asks for the saves, or takes the one chosen.
+    void stepCampLoadPoint(Player& player);
+    // The intermission's fade-out: grave reminders and the chasers of an angry party.
+    void stepIntermissionFadeOut(Level& level);
+    // A player past the intermission's start hands over the unit it carries.
+    void deliverCarriedUnit(Player& player);
+    // A player at an intermission's save point confirms save and quit.
+    void stepSaveAndQuit(Player& player);
+
+public:
     // ---- end of the input and step block ----
 
     // ---- game over, services and score ----

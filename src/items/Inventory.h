@@ -56,4 +56,15 @@ public:
     // filled go with the character they were for.
     void dropAll();
     // ---- end of new character set-up, progression and skill bookkeeping ----
+    // ---- engine input and step ----
+    // What the engine asks of the inventory from the player menu and at the final victory. Item kinds, their
+    // use and identification come with the items: until then useSelected and identifyAll find nothing to act
+    // on, and sort only packs the grid.
+    // Uses the selected item (fromMenu: the player menu's use press).
+    void useSelected(bool fromMenu);
+    // Packs the grid: every item moves, in row order, to the first free cell.
+    void sort();
+    // Every item in the grid and every equipped item becomes identified.
+    void identifyAll();
+    // ---- end of engine input and step ----
 };
