@@ -253,6 +253,8 @@ public:
     // a delivery of its own arrives when it lands.
     bool thrown = false;
     bool arrived = false;
+    // Which rescuable unit this is (its bit in the level generator's saved units); -1 for none.
+    std::int32_t rescueIndex = -1;
     // ---- end of engine step ----
     // Telepathic holding; misuse (attaching twice, detaching what is not attached, a link found on one side
     // only) is logged at DEBUG and changes nothing.

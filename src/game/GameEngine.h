@@ -287,24 +287,7 @@ public:
     void step();
     // The start camp and intermission part of step.
     void stepIntermission();
-    // A player of a networked client opened its player menu; read and cleared when the client sends its input.
-    bool playerMenuOpenedNotice = false;
-    // (Until the run's members land: what the step reads and writes.)
-    bool gameRunning = false;
-    bool tutorialDeclined = false;
-    bool branchPending = false;
-    std::int32_t shopkeeperChaseCount = 0;
-    std::int16_t shopkeeperChaseCountdown = 0;
-    bool shopkeepersHostile = false;
-    std::int32_t intermissionShopkeepers = 0;
-    std::int32_t victoryCountdown = 0;
-    std::string nextCustomRoomUid;
-    std::weak_ptr<class Unit> lastDeliveredUnit;
-    bool loadRequest = false;
-    bool saveChosen = false;
-    GameSave currentSave;
-    std::weak_ptr<LoadSavePoint> loadSavePoint;
-    bool saveAndQuitRequest = false;
+    // The saves a camp load-save point offers, in the order of its menu (handed over with loadGameSaveData).
     std::vector<GameSave> offeredSaves;
 
 private:

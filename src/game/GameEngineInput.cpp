@@ -124,7 +124,7 @@ void GameEngine::handlePlayerInput(Input& input, int playerIndex, int controller
                 // Nothing: the far side of the start camp, or a player who died.
             } else {
                 if (togglePlayerMenu(*menu) && networked && clientSide)
-                    playerMenuOpenedNotice = true;
+                    menuOpenedNotice = true;
                 if (player)
                     player->onPlayerMenuPressed();
             }

@@ -9,6 +9,8 @@
 #include "monsters/ShopKeeper.h"
 #include "objects/Doodad.h"
 #include "objects/ExitDestination.h"
+#include "objects/Grave.h"
+#include "objects/Lever.h"
 #include "objects/LoadSavePoint.h"
 #include "player/Player.h"
 
@@ -79,7 +81,8 @@ void GameEngine::step()
             doodad->allClear = shopkeeperChaseCount == 0;
     }
 
-    if (level.victory) {
+    // The start camp's side switch may have put another level in place.
+    if (currLevel && currLevel->victory) {
         if (victoryCountdown > 0)
             --victoryCountdown;
         if (!victoryRecorded && !(networked && clientSide)) {
@@ -187,11 +190,11 @@ void GameEngine::stepIntermission()
             deliverCarriedUnit(*player);
         clampToLevel(*player, level);
 
-        const std::shared_ptr<Unit> delivered = lastDeliveredUnit.lock();
+        const std::shared_ptr<Unit> delivered = deliveredUnit.lock();
         if (anyCarrying || (delivered && !delivered->arrived)) {
             if (player->x > exitLine)
                 player->moveHorizontal(true);
-        } else if (!saveAndQuitRequest && (atExit >= living || fadeOut)) {
+        } else if (!saveAndQuitRequested && (atExit >= living || fadeOut)) {
             if (!(player->isReplicaFromServer())) {
                 player->controlsLocked = true;
                 player->moveHorizontal(false);
@@ -269,7 +272,15 @@ void GameEngine::stepStartCamp()
         }
     }
 
-    // @@LEVER
+    // The camp's hard-mode lever decides the run's hard mode.
+    if (const auto lever = std::dynamic_pointer_cast<Lever>(hardModeLever.lock())) {
+        if (currLevel && lever->choice != currLevel->hardMode) {
+            LOG(L_DEBUG) << "GameEngine::stepIntermission"
+                         << " Setting hardMode: " << (lever->choice ? "true" : "false");
+            currLevel->hardMode = lever->choice;
+            levelGenerator.hardMode = lever->choice;
+        }
+    }
 }
 
 void GameEngine::stepCampLoadPoint(Player& player)
@@ -278,8 +289,8 @@ void GameEngine::stepCampLoadPoint(Player& player)
     if (!point || !point->activated() || !point->loadMode)
         return;
     if (!point->savesShown) {
-        loadRequest = true;
-        loadSavePoint = point;
+        loadRequested = true;
+        chosenLoadSavePoint = point;
         return;
     }
     if (!point->loadSaveMenu) {
@@ -304,7 +315,17 @@ void GameEngine::stepCampLoadPoint(Player& player)
 
 void GameEngine::stepIntermissionFadeOut(Level& level)
 {
-    // @@GRAVES
+    // The fallen are reminded of their graves; the fade-out then waits a second.
+    for (const auto& entity : graves) {
+        const auto grave = std::dynamic_pointer_cast<Grave>(entity);
+        if (!grave)
+            continue;
+        const std::shared_ptr<Player> owner = grave->player.lock();
+        if (owner && owner->diedMark && !grave->reminderRaised) {
+            grave->reminderRaised = true;
+            fadeOutRecord.delay = 60.f;
+        }
+    }
 
     // Chasers of an angry party come in at the entrance at 20 %, 30 %, 40 % ... of the fade-out.
     const float progress = fadeOutRecord.duration > 0.f ? fadeOutRecord.time / fadeOutRecord.duration : 1.f;
@@ -325,13 +346,18 @@ void GameEngine::stepIntermissionFadeOut(Level& level)
 void GameEngine::deliverCarriedUnit(Player& player)
 {
     const std::shared_ptr<Unit> unit = player.carriedUnit;
-    lastDeliveredUnit = unit;
+    deliveredUnit = unit;
     unit->vx = 1.f;
     unit->vy = -0.5f;
     unit->thrown = true;
     unit->arrived = false;
     unit->setPickedUp(std::weak_ptr<Unit>());
-    // @@SAVEDUNIT
+    if (!clientSide && unit->rescueIndex >= 0) {
+        const auto index = static_cast<std::size_t>(unit->rescueIndex);
+        if (levelGenerator.savedUnits.size() <= index)
+            levelGenerator.savedUnits.resize(index + 1, false);
+        levelGenerator.savedUnits[index] = true;
+    }
     player.carriedUnit.reset();
 }
 
@@ -347,7 +373,7 @@ void GameEngine::stepSaveAndQuit(Player& player)
     }
     if (!point->loadSaveMenu->saveAndQuitConfirmed())
         return;
-    saveAndQuitRequest = true;
+    saveAndQuitRequested = true;
     if (!fadeOut)
         transitionLevel();
 }

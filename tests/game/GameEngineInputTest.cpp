@@ -227,7 +227,7 @@ TEST_F(GameEngineInputTest, PlayerMenuKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         menu().creationPanelOpen = false;
-        engine->playerMenuOpenedNotice = false;
+        engine->menuOpenedNotice = false;
         engine->fadeOut = c.fadeOut;
         engine->runStarting = c.runStarting;
         engine->startCampSide = c.startCampSide;
@@ -237,7 +237,7 @@ TEST_F(GameEngineInputTest, PlayerMenuKey)
         step({ ACTION_PLAYER_MENU });
         EXPECT_EQ(isPlayerMenuOpen(menu()), c.opens);
         if (!c.networkedClient)
-            EXPECT_FALSE(engine->playerMenuOpenedNotice);
+            EXPECT_FALSE(engine->menuOpenedNotice);
     }
 }
 

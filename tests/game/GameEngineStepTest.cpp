@@ -53,22 +53,15 @@ protected:
         engine = std::make_unique<GameEngine>();
         engine->players.assign(4, nullptr);
         engine->currLevel = makeTileLevel(std::vector<std::string>(20, std::string(LEVEL_WIDTH, '.')));
-        engine->currLevel->setEntities(&entities);
+        engine->currLevel->setEntities(&engine->entities);
         engine->currLevel->entrances = { { 2, 5 } };
-        GameEngine* e = engine.get();
-        engine->currLevel->players.count = [e] { return e->players.size(); };
-        engine->currLevel->players.at = [e](std::size_t slot) -> std::shared_ptr<Unit> { return e->players[slot]; };
+        engine->bindLevel(*engine->currLevel);
         engine->gameRunning = true;
         engine->runStarting = false;
     }
     void TearDown() override
     {
         engine.reset();
-        for (const auto& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
         Stats::reset();
     }
 
@@ -85,7 +78,7 @@ protected:
     }
     int shopKeepers() const
     {
-        return static_cast<int>(std::count_if(entities.begin(), entities.end(),
+        return static_cast<int>(std::count_if(engine->entities.begin(), engine->entities.end(),
             [](const std::shared_ptr<Entity>& e) { return e->type == EntityType::SHOP_KEEPER; }));
     }
     // A fresh engine and level for the next case of a table.
@@ -101,7 +94,6 @@ protected:
     }
 
     StandInMakers makers;
-    std::vector<std::shared_ptr<Entity>> entities;
     std::unique_ptr<GameEngine> engine;
 };
 
@@ -129,7 +121,7 @@ TEST_F(GameEngineStepTest, AngryShopkeepersChaseAt180ThenEvery120Steps)
         EXPECT_EQ(engine->shopkeeperChaseCount, 0);
         EXPECT_EQ(shopKeepers(), clientCopy ? 0 : 2);
         EXPECT_TRUE(doodad->allClear);
-        for (const auto& e : entities)
+        for (const auto& e : engine->entities)
             if (auto keeper = std::dynamic_pointer_cast<ShopKeeper>(e)) {
                 EXPECT_TRUE(keeper->arrivedChasing);
                 EXPECT_TRUE(keeper->isMonster) << "made hostile";
