@@ -56,4 +56,11 @@ public:
     // filled go with the character they were for.
     void dropAll();
     // ---- end of new character set-up, progression and skill bookkeeping ----
+    // ---- game over: the party's last look at its items ----
+    // Writes the equipment and the grid to the log (DEBUG), one line per item.
+    void printout() const;
+    // Every item held becomes identified. Identification comes with the item kinds; until then it only says so
+    // (WARNING, once per process).
+    void identifyAll();
+    // ---- end of game over ----
 };

@@ -1066,4 +1066,21 @@ public:
     // Once per step: every swap timer above -22 falls by 1.
     void stepSwapTimers();
     // ---- end of the player menus block ----
+
+    // ---- game over, graves and the skeleton form ----
+    // The dead player has entered its downed state.
+    bool downed = false;
+    // Steps since death, counted by the player's step; the engine turns a player down for more than 200 steps
+    // into a skeleton while others play on.
+    std::int32_t deadTimer = 0;
+    // A grave lets the skeleton become its class again at the engine's next game-over check.
+    bool restoreRequested = false;
+    // Turns the player into a skeleton: skeleton mark on, press count cleared, carried units dropped, the Throw
+    // Bone skill added and made current (not on a client copy), the skeleton's sheets and stats.
+    void swapPlayerToSkeleton();
+    // Turns a skeleton back into its class: a wraith is revived plainly first; the Throw Bone skill removed, carried
+    // units dropped, restoreRequested and the skeleton and bonfire marks cleared, the class's sheets and stats,
+    // 1 hit point.
+    void swapSkeletonToPlayer();
+    // ---- end of game over, graves and the skeleton form ----
 };
