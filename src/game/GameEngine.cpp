@@ -35,11 +35,6 @@ void GameEngine::forEachPlayer(const std::function<bool(unsigned, std::shared_pt
 }
 
 // ---- Hosted game ----
-void GameEngine::setNetworked(bool isNetworked, bool isClientSide)
-{
-    networked = isNetworked;
-    clientSide = isClientSide;
-}
 // ---- end of the hosted game block ----
 
 void GameEngine::cleanUp()

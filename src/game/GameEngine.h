@@ -287,8 +287,6 @@ public:
     void step();
     // The start camp and intermission part of step.
     void stepIntermission();
-    // The saves a camp load-save point offers, in the order of its menu (handed over with loadGameSaveData).
-    std::vector<GameSave> offeredSaves;
 
 private:
     // The normal control of a present player whose menu is closed: the emote wheel, the movement latches and
@@ -309,22 +307,66 @@ public:
     // ---- end of the input and step block ----
 
     // ---- game over, services and score ----
+    // Once per step (from step): while part of the party plays, players down for more than 200 steps become
+    // skeletons and skeletons their grave lets go become their class again (a local game changes everybody, a
+    // networked client only its own players, the server nobody). Everybody down outside the start camp ends the
+    // run: open menus close and, on the authority, the first such step lowers the sound to 0.3, sets gameOver and
+    // records the run; then victoryCountdown runs out and every player gets its run-ended mark and an identified
+    // inventory. Nothing once victoryRecorded is set.
     void updateGameOver();
+    // Once per intermission level: collects the level's graves, revives the fallen as skeletons and hands the
+    // graves out right to left, one per slot whose player is down or a skeleton, the rest of the first four
+    // inactive. An intermission without graves is reported (40 ERROR lines) and gets none; with fewer than four
+    // graves the slots past the last grave get none.
     void updateGraves();
+    // A player reported hurt at the intermission: gives it the first inactive grave unless it holds one already
+    // (nothing when the player needs no grave or every grave is taken).
     void updateGrave(const std::shared_ptr<Player>& player);
+    // Down: on the server's copy of a remote player, its client's report; otherwise dead with no revival pending
+    // (no reincarnation, no checkpoint) and not on a test level, or downed.
+    static bool isPlayerDown(const Player& player);
+    // Not disconnected, not down and not a skeleton.
+    static bool isPlayerInPlay(const Player& player);
+
+    // Some slot's player menu is open.
     bool anyPlayerMenuOpen() const;
+    // Every hover text of the entity list names the keys bound on the input.
     void setHoverTextInput(Input* input);
+    // Hands the saves the Client read to the camp's load-save point (an empty list closes its menu; a networked
+    // game offers none); the point reference and loadRequested are cleared in every case.
     void loadGameSaveData(const std::vector<GameSave>& saves);
+    // The start camp's objects on currLevel: the load-save point (and a load request), the caravan for the
+    // character-creation stage, the training dummy once unlocked, and the hard-mode lever once unlocked outside
+    // custom worlds. Kinds whose classes are not built yet are logged (WARNING) and left out.
     void setUpStartCamp();
+    // The player has started the tutorial or died at least once.
     static bool hasSeenTutorial();
+    // The thief met again with the goods, at the centre of currLevel; the level keeps the goods for a save.
     void spawnThiefQuestNpc(const StolenGoods& goods);
+    // The fairies rescued in this run stand at the level's (last) bonfire, up to 64 pixels either side of its
+    // centre. Nothing on a networked client or without a bonfire; a null level or entity list is an ERROR.
     void spawnSavedFairies(Level* level);
+    // Notes the act, floor and branch of the level being left and chooses the intermission type from them.
     void setLevelArea(std::int32_t act, std::int32_t floor, bool branch);
+    // The intermission layout for leaving a level of the act and floor, with or without a branch pending.
+    static std::uint8_t intermissionTypeFor(std::int32_t act, std::int32_t floor, bool branch);
+    // The party changes sides of the start camp: the level set aside becomes current and the current one is set
+    // aside with its entities, while the entities that persist across levels (the party and its companions)
+    // travel. Nothing (WARNING) when no level is set aside.
     void swapLevel();
+
+    // The end of a run (gameOver or victory; neither when the party leaves it): the authority computes the score;
+    // everybody but the server of a hosted game writes the run into the statistics (kills, deaths or victories
+    // of its own players, points, gold), re-evaluates the unlocks and saves them.
     void recordGameStats(bool gameOver, bool victory);
+    // The run's score: 0 without a level, else (gold / 50 + 7 per boss level) + (floorIndex^1.5 + 25 x
+    // (partyLevel - 1 + experience / 100)^1.2), cut toward zero.
     std::int32_t computeScore();
+    // Appends index to the list of the one slot holding the most of the run accumulator when that is at least the
+    // threshold; a tie earns nobody. lists holds one list per slot read.
     void awardSuperlative(
         const std::string& name, int index, std::int32_t threshold, std::vector<std::vector<int>>& lists);
+    // A level being left: a boss level counts in bossLevelsCleared and its kills join runKillTotals.
     void mergeLevelKills(const Level& level);
     // ---- end of the game over, services and score block ----
 };

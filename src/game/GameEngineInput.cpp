@@ -35,7 +35,7 @@ bool swapSortForbidden(const Player& player)
 {
     if (player.isServerSide)
         return player.clientMenuOpen;
-    if (player.diedMark)
+    if (GameEngine::isPlayerDown(player))
         return true;
     const bool reviving
         = player.revivePending || player.reassembleRequested || player.isSkeleton || player.awaitingTransfer;
@@ -120,7 +120,7 @@ void GameEngine::handlePlayerInput(Input& input, int playerIndex, int controller
         if (a.pressed(ACTION_PLAYER_MENU) && menu && !fadeOut) {
             if (player && (gameOver || victoryRecorded)) {
                 togglePlayerMenu(*menu);
-            } else if ((runStarting && !startCampSide) || (player && player->diedMark)) {
+            } else if ((runStarting && !startCampSide) || (player && isPlayerDown(*player))) {
                 // Nothing: the far side of the start camp, or a player who died.
             } else {
                 if (togglePlayerMenu(*menu) && networked && clientSide)

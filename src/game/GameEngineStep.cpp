@@ -154,7 +154,7 @@ void GameEngine::stepIntermission()
             player->waitingMark = false;
             continue;
         }
-        if (player->diedMark)
+        if (isPlayerDown(*player))
             continue;
         if (player->y < 0.f) {
             player->y = 0.f;
@@ -288,7 +288,7 @@ void GameEngine::stepCampLoadPoint(Player& player)
     const std::shared_ptr<LoadSavePoint> point = player.touchedSavePoint();
     if (!point || !point->activated() || !point->loadMode)
         return;
-    if (!point->savesShown) {
+    if (!point->savesReceived) {
         loadRequested = true;
         chosenLoadSavePoint = point;
         return;
@@ -302,12 +302,13 @@ void GameEngine::stepCampLoadPoint(Player& player)
         return;
     saveChosen = true;
     const int index = point->loadSaveMenu->selectedSave();
-    if (index < 0 || static_cast<std::size_t>(index) >= offeredSaves.size()) {
+    const std::size_t count = point->m_gameSaveData ? point->m_gameSaveData->size() : 0;
+    if (index < 0 || static_cast<std::size_t>(index) >= count) {
         LOG(L_ERROR) << "LoadSavePoint::selectedGameSave"
                      << ": invalid GameSave selected!";
         currentSave = GameSave();
     } else {
-        currentSave = offeredSaves[static_cast<std::size_t>(index)];
+        currentSave = (*point->m_gameSaveData)[static_cast<std::size_t>(index)];
     }
     if (!fadeOut)
         transitionLevel();
@@ -320,8 +321,8 @@ void GameEngine::stepIntermissionFadeOut(Level& level)
         const auto grave = std::dynamic_pointer_cast<Grave>(entity);
         if (!grave)
             continue;
-        const std::shared_ptr<Player> owner = grave->player.lock();
-        if (owner && owner->diedMark && !grave->reminderRaised) {
+        const std::shared_ptr<Player> owner = grave->getPlayer();
+        if (owner && isPlayerDown(*owner) && !grave->reminderRaised) {
             grave->reminderRaised = true;
             fadeOutRecord.delay = 60.f;
         }

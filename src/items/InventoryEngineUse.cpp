@@ -1,4 +1,4 @@
-// The inventory operations the engine calls from the player menu and at the final victory.
+// The inventory operations the engine calls from the player menu.
 #include "items/Inventory.h"
 
 #include "items/Item.h"
@@ -21,9 +21,4 @@ void Inventory::sort()
     for (int row = 0; row < GRID_ROWS; ++row)
         for (int column = 0; column < GRID_COLUMNS; ++column)
             grid[column][row] = next < items.size() ? std::move(items[next++]) : nullptr;
-}
-
-void Inventory::identifyAll()
-{
-    // Items carry no unidentified state yet.
 }

@@ -3,6 +3,9 @@
 #include "entity/Entity.h"
 
 #include <memory>
+#include <vector>
+
+struct GameSave;
 
 // The load/save menu a save point opens. The menu itself (its pages, buttons and drawing) belongs to the user
 // interface; the save point and the players steer it through these requests, which the menu reads and clears.
@@ -51,9 +54,6 @@ public:
     // The point loads a run (the start camp's) rather than saving and quitting (an intermission's); set from
     // its record's "mode" (1 load).
     bool loadMode = false;
-    // The menu shows the saves the engine handed over (GameEngine::loadGameSaveData); until then the point asks
-    // for them through the engine's load request.
-    bool savesShown = false;
     // ---- end of engine step ----
 
     // True from openMenu to cancel: while the save point's menu is in use, the players' movement and melee
@@ -73,6 +73,15 @@ public:
         if (loadSaveMenu)
             loadSaveMenu->setOpen(false);
     }
+
+    // ---- game over, services and score ----
+    // The saves the camp's load-save point offers, handed over by the engine once the Client has read them (null
+    // until then). Saves are made above the world objects, so the point holds them without knowing their type.
+    std::shared_ptr<const std::vector<GameSave>> m_gameSaveData;
+    // The list arrived; there is at least one save to load.
+    bool savesReceived = false;
+    bool hasSaves = false;
+    // ---- end of game over, services and score ----
 
 protected:
     bool menuActive = false;

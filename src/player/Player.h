@@ -1072,7 +1072,6 @@ public:
     // is isEnteringExit, the entering flag isArrivalPending, inputDisabled is controlsLocked and the control
     // lock actionsLocked.
     bool victoryMode = false; // the final victory: free movement, no item use from the player menu
-    bool diedMark = false; // the player died and has not come back yet
     bool swapTapMark = false; // cleared by a swap press
     std::int32_t swapHoldSteps = 0; // steps swap has been held with the player menu open
     bool weaponCycleLatch = false; // a cycle ran during this step's swap hold
@@ -1103,4 +1102,21 @@ public:
     void cast();
     void holdCast();
     // ---- end of engine input and step ----
+
+    // ---- game over, graves and the skeleton form ----
+    // The dead player has entered its downed state.
+    bool downed = false;
+    // Steps since death, counted by the player's step; the engine turns a player down for more than 200 steps
+    // into a skeleton while others play on.
+    std::int32_t deadTimer = 0;
+    // A grave lets the skeleton become its class again at the engine's next game-over check.
+    bool restoreRequested = false;
+    // Turns the player into a skeleton: skeleton mark on, press count cleared, carried units dropped, the Throw
+    // Bone skill added and made current (not on a client copy), the skeleton's sheets and stats.
+    void swapPlayerToSkeleton();
+    // Turns a skeleton back into its class: a wraith is revived plainly first; the Throw Bone skill removed, carried
+    // units dropped, restoreRequested and the skeleton and bonfire marks cleared, the class's sheets and stats,
+    // 1 hit point.
+    void swapSkeletonToPlayer();
+    // ---- end of game over, graves and the skeleton form ----
 };

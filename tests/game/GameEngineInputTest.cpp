@@ -158,7 +158,7 @@ TEST_F(GameEngineInputTest, SwapHeldInTheOpenMenuSortsOnceAt120Steps)
 
     // A player who died does not sort.
     scatter();
-    player->diedMark = true;
+    player->dead = true;
     step({});
     for (int i = 0; i < 130; ++i)
         step({ ACTION_SWAP });
@@ -232,7 +232,7 @@ TEST_F(GameEngineInputTest, PlayerMenuKey)
         engine->runStarting = c.runStarting;
         engine->startCampSide = c.startCampSide;
         engine->networked = engine->clientSide = c.networkedClient;
-        player->diedMark = c.died;
+        player->dead = c.died;
         step({});
         step({ ACTION_PLAYER_MENU });
         EXPECT_EQ(isPlayerMenuOpen(menu()), c.opens);
