@@ -9,14 +9,6 @@
 #include <algorithm>
 
 namespace {
-// TEMP-MENU-BEGIN
-inline bool isPlayerMenuOpen(PlayerMenu&)
-{
-    return false;
-}
-inline void togglePlayerMenu(PlayerMenu&) { }
-// TEMP-MENU-END
-
 // The party's player slots: one grave per slot at an intermission.
 constexpr std::size_t GRAVE_SLOTS = 4;
 // How loudly an intermission without graves is reported.

@@ -105,9 +105,11 @@ TEST_F(GameEngineInputTest, SwapWithAnAttackButtonCyclesOncePerHold)
         for (int i = 0; i < 30; ++i)
             step({ ACTION_SWAP, c.button });
         EXPECT_EQ((*player).*c.timer, 0) << "a continued hold cycles again";
+        // Letting go of the button starts a new hold, swap held or not.
         step({ ACTION_SWAP });
         step({ ACTION_SWAP, c.button });
-        EXPECT_EQ((*player).*c.timer, 0) << "swap still held: the same hold";
+        EXPECT_EQ((*player).*c.timer, Player::SWAP_TIMER_START);
+        (*player).*c.timer = 0;
         step({});
         step({});
         step({ ACTION_SWAP, c.button });
@@ -226,7 +228,7 @@ TEST_F(GameEngineInputTest, PlayerMenuKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        menu().creationPanelOpen = false;
+        menu().creationPanelOpen = menu().isOpen = false;
         engine->menuOpenedNotice = false;
         engine->fadeOut = c.fadeOut;
         engine->runStarting = c.runStarting;
@@ -236,8 +238,9 @@ TEST_F(GameEngineInputTest, PlayerMenuKey)
         step({});
         step({ ACTION_PLAYER_MENU });
         EXPECT_EQ(isPlayerMenuOpen(menu()), c.opens);
-        if (!c.networkedClient)
+        if (!c.networkedClient) {
             EXPECT_FALSE(engine->menuOpenedNotice);
+        }
     }
 }
 

@@ -27,6 +27,8 @@ struct TestShopKeeper : ShopKeeper {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
     void becomeHostile(bool hostile) override { isMonster = hostile; }
 };
 
@@ -72,6 +74,7 @@ protected:
         engine->currLevel->addEntity(entity);
         player->x = x;
         player->y = 100.f;
+        player->controlsLocked = false;
         engine->players[static_cast<std::size_t>(slot)] = player;
         engine->attachPlayerMenu(static_cast<unsigned>(slot));
         return player;
@@ -266,6 +269,7 @@ TEST_F(IntermissionTest, PlayersStayInsideTheLevel)
 
 TEST_F(GameEngineStepTest, StartCampSidesChangeOnlyAfterTheTutorialWasSeen)
 {
+    engine->inIntermission = true;
     engine->runStarting = true;
     engine->startCampSide = true;
     auto player = addPlayer(0, LEVEL_WIDTH * 16.f - 12.f);
