@@ -281,11 +281,16 @@ public:
     // ---- end of the engine core block ----
 
     // ---- input and step ----
-    // One controller slot of the input drives the player (and the player menu) of a player slot.
+    // One controller slot of the input drives the player, the player menu and the emote wheel of a player slot
+    // (0 to 3; another index is ignored), and asks the character-creation stage to let a new player join. Called
+    // once per step for each local player, and by the server for each input frame. An empty slot acts only while
+    // the run is starting.
     void handlePlayerInput(Input& input, int playerIndex, int controllerIndex);
-    // The engine's own rule pass, once per step before the entity pass.
+    // The engine's own rule pass, once per step before the entity pass: the intermission or the chasers, the final
+    // victory, the game-over check, the player menus, exits and gold. Nothing while gameRunning is clear or
+    // without a level.
     void step();
-    // The start camp and intermission part of step.
+    // The start camp (while runStarting) or the intermission part of step.
     void stepIntermission();
 
 private:
