@@ -143,5 +143,5 @@ void Client::newGame()
     gameEngine->cleanUp();
     titleScreen->menu.visible = false;
     titleScreenOpen = false;
-    gameEngine->newGame(false);
+    gameEngine->newGame({}, {}, { false });
 }

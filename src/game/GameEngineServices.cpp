@@ -1,17 +1,276 @@
 #include "game/GameEngine.h"
 
+#include "base/Log.h"
+#include "base/Random.h"
+#include "entity/EntityFactory.h"
+#include "level/Act.h"
+#include "level/EntityLocation.h"
+#include "level/Level.h"
+#include "monsters/Thief.h"
+#include "objects/Fairy.h"
+#include "objects/HoverText.h"
+#include "objects/LoadSavePoint.h"
+#include "progression/Stats.h"
+
+#include <utility>
+
+namespace {
+// Makes one of the camp's fixed objects from a record at (x, y) and adds it to the level. A kind whose class is
+// not built yet is reported and gives null.
+std::shared_ptr<Entity> addCampObject(Level& level, EntityType type, const EntityLocation& record)
+{
+    const EntityFactory::KindLine& line = EntityFactory::getKind(type);
+    if (line.make == nullptr) {
+        LOG(L_WARNING) << "GameEngine::setUpStartCamp: " << Entity::getEntityStringIdentifier(type)
+                       << " is not built yet";
+        return nullptr;
+    }
+    EntityFactory::Making making;
+    making.x = record.x;
+    making.y = record.y;
+    making.level = &level;
+    making.record = &record;
+    std::shared_ptr<Entity> entity = line.make(making);
+    if (!entity)
+        return nullptr;
+    level.addEntity(entity);
+    entity->load(record);
+    return entity;
+}
+
+} // namespace
+
+std::uint8_t GameEngine::intermissionTypeFor(std::int32_t act, std::int32_t floor, bool branch)
+{
+    switch (act) {
+    case ACT_ONE:
+        return branch ? 2 : (floor == 2 ? 1 : 0);
+    case ACT_TWO:
+        return floor == 5 ? 6 : 5;
+    case ACT_THREE:
+        return branch ? 12 : (floor == 8 ? 8 : 7);
+    case ACT_FOUR:
+        return floor == 11 ? 14 : 10;
+    case BRANCH_FOUR:
+        return floor == 11 ? 14 : 7;
+    case BRANCH_ONE:
+        return 3;
+    case BRANCH_THREE:
+        return 13;
+    default:
+        return 7;
+    }
+}
+
+void GameEngine::setNetworked(bool isNetworked, bool isClientSide)
+{
+    networked = isNetworked;
+    clientSide = isClientSide;
+    // Only the client side of a networked game counts as networked on the character-creation stage.
+    setCreationNetworked(isNetworked, isClientSide);
+    LOG(L_DEBUG) << "GameEngine::setNetworked(" << (isNetworked ? "true" : "false") << ", "
+                 << (isClientSide ? "true" : "false") << ")";
+}
+
 bool GameEngine::anyPlayerMenuOpen() const
 {
+    for (const auto& menu : playerMenus)
+        if (menu && isPlayerMenuOpen(*menu))
+            return true;
     return false;
 }
-void GameEngine::setHoverTextInput(Input*) { }
-void GameEngine::loadGameSaveData(const std::vector<GameSave>&) { }
-void GameEngine::setUpStartCamp() { }
+
+void GameEngine::setHoverTextInput(Input* input)
+{
+    for (const auto& entity : entities) {
+        if (entity && entity->type == EntityType::HOVER_TEXT)
+            static_cast<HoverText&>(*entity).input = input;
+    }
+}
+
+void GameEngine::loadGameSaveData(const std::vector<GameSave>& saves)
+{
+    if (const std::shared_ptr<LoadSavePoint> chosen = chosenLoadSavePoint.lock()) {
+        LoadSavePoint& point = *chosen;
+        LOG(L_DEBUG) << "LoadSavePoint::loadGameSaveData"
+                     << ": m_gameSaveData size: " << (point.m_gameSaveData ? point.m_gameSaveData->size() : 0);
+        point.m_gameSaveData = std::make_shared<const std::vector<GameSave>>(saves);
+        point.savesReceived = true;
+        if (saves.empty()) {
+            point.hasSaves = false;
+            point.cancel();
+        } else {
+            point.hasSaves = true;
+        }
+        // A networked game offers no saves to load.
+        if (point.isClientSide || point.isServerSide)
+            point.hasSaves = false;
+    }
+    chosenLoadSavePoint.reset();
+    loadRequested = false;
+}
+
+void GameEngine::setUpStartCamp()
+{
+    if (!currLevel)
+        return;
+    Level& level = *currLevel;
+
+    EntityLocation pointRecord("LoadSavePoint", 362.f, 320.f);
+    pointRecord.variables.emplace_back("mode", std::int32_t { 1 });
+    std::shared_ptr<Entity> point = addCampObject(level, EntityType::LOAD_SAVE_POINT, pointRecord);
+    chosenLoadSavePoint = std::static_pointer_cast<LoadSavePoint>(point);
+    // The Client reads the saves at its next step and hands them over through loadGameSaveData.
+    loadRequested = true;
+
+    EntityLocation caravanRecord("Caravan", 76.f, 285.f);
+    if (std::shared_ptr<Entity> caravan = addCampObject(level, EntityType::CARAVAN, caravanRecord)) {
+        caravan->width = 50.f;
+        caravan->height = 50.f;
+        caravan->collidesWithTiles = false;
+        if (playerCustomizeMenu)
+            playerCustomizeMenu->setCaravan(caravan);
+    }
+
+    if (Stats::isUnlocked("dummy")) {
+        EntityLocation dummy("Doodad", 368.f, 224.f);
+        dummy.variables.emplace_back("doodadType", std::int32_t { 18 });
+        addCampObject(level, EntityType::DOODAD, dummy);
+    }
+
+    // A custom world never gets the hard-mode switch.
+    if (!(networked && serverCustomWorld) && Stats::isUnlocked("hard_mode") && !customRoomDatabase) {
+        EntityLocation lever("Lever", 456.f, 224.f);
+        lever.variables.emplace_back("leverType", std::int32_t { 2 });
+        hardModeLever = addCampObject(level, EntityType::LEVER, lever);
+    }
+}
+
 bool GameEngine::hasSeenTutorial()
 {
-    return false;
+    return Stats::getInteger("started_tutorial") > 0 || Stats::getInteger("deaths") > 0;
 }
-void GameEngine::spawnThiefQuestNpc(const StolenGoods&) { }
-void GameEngine::spawnSavedFairies(Level*) { }
-void GameEngine::setLevelArea(std::int32_t, std::int32_t, bool) { }
-void GameEngine::swapLevel() { }
+
+void GameEngine::spawnThiefQuestNpc(const StolenGoods& goods)
+{
+    if (!currLevel)
+        return;
+    Level& level = *currLevel;
+    EntityFactory::Making making;
+    making.x = static_cast<float>(level.width) * 16.f * 0.5f;
+    making.y = static_cast<float>(level.height) * 16.f * 0.5f;
+    making.level = &level;
+    const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::THIEF);
+    std::shared_ptr<Entity> entity = line.make ? line.make(making) : nullptr;
+    if (!entity) {
+        LOG(L_WARNING) << "GameEngine::spawnThiefQuestNpc: the thief is not built yet";
+    } else {
+        auto& thief = static_cast<Thief&>(*entity);
+        thief.setQuestNpc(true);
+        thief.createHeistItem(goods);
+        thief.initSprites();
+        level.addEntity(entity);
+    }
+    // A save made on this level keeps the quest.
+    level.stolenGoods = goods;
+}
+
+void GameEngine::spawnSavedFairies(Level* level)
+{
+    if (networked && clientSide)
+        return;
+    if (!level) {
+        LOG(L_ERROR) << "GameEngine::spawnSavedFairies"
+                     << " Could not spawn saved fairies, level is null.";
+        return;
+    }
+    EntityList* list = level->getEntities();
+    if (!list) {
+        LOG(L_ERROR) << "GameEngine::spawnSavedFairies"
+                     << " Level entitites is null.";
+        return;
+    }
+    std::shared_ptr<Entity> bonfire;
+    for (const auto& entity : *list)
+        if (entity && entity->type == EntityType::BONFIRE)
+            bonfire = entity;
+    if (!bonfire)
+        return;
+
+    const std::vector<bool>& rescued = levelGenerator.rescuedFairies;
+    for (std::size_t kind = 0; kind < rescued.size(); ++kind) {
+        if (!rescued[kind])
+            continue;
+        const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::FAIRY);
+        EntityFactory::Making making;
+        making.x = bonfire->x;
+        making.y = bonfire->y;
+        making.level = level;
+        making.argument = static_cast<int>(kind);
+        std::shared_ptr<Entity> fairy = line.make ? line.make(making) : nullptr;
+        if (!fairy) {
+            LOG(L_WARNING) << "GameEngine::spawnSavedFairies: the fairy is not built yet";
+            return;
+        }
+        const int offset = randomInt() % 129 - 64;
+        fairy->x = bonfire->x + bonfire->width * 0.5f + static_cast<float>(offset) - fairy->width * 0.5f;
+        fairy->y = bonfire->y + bonfire->height - fairy->height;
+        auto& rescuedFairy = static_cast<Fairy&>(*fairy);
+        rescuedFairy.atIntermission = true;
+        rescuedFairy.rescued = true;
+        level->addEntity(fairy);
+    }
+}
+
+void GameEngine::setLevelArea(std::int32_t act, std::int32_t floor, bool branch)
+{
+    previousAct = act;
+    previousFloor = floor;
+    branchPending = branch;
+    intermissionType = intermissionTypeFor(act, floor, branch);
+}
+
+void GameEngine::swapLevel()
+{
+    if (altLevels.empty() || !altLevels.front()) {
+        LOG(L_WARNING) << "GameEngine::swapLevel: no level is set aside";
+        return;
+    }
+    std::unique_ptr<AltLevel> taken = std::move(altLevels.front());
+    altLevels.erase(altLevels.begin());
+
+    // The party and what goes with it travel; the rest stays with the level set aside.
+    EntityList travellers;
+    for (auto it = entities.begin(); it != entities.end();) {
+        const std::shared_ptr<Entity> entity = *it;
+        if (!entity) {
+            ++it;
+            continue;
+        }
+        entity->setLevel(nullptr);
+        if (entity->persistsAcrossLevels()) {
+            LOG(L_DEBUG) << "GameEngine::swapLevel"
+                         << ": e is persisting! e=" << Entity::getEntityStringIdentifier(entity->type);
+            travellers.push_back(entity);
+            it = entities.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    auto setAside = std::make_unique<AltLevel>();
+    setAside->level = std::move(currLevel);
+    setAside->entities = entities;
+    if (setAside->level)
+        setAside->level->setEntities(&setAside->entities);
+    altLevels.push_back(std::move(setAside));
+
+    currLevel = std::move(taken->level);
+    entities = std::move(taken->entities);
+    if (currLevel)
+        currLevel->setEntities(&entities);
+    for (const auto& traveller : travellers) {
+        traveller->setLevel(currLevel.get());
+        entities.push_back(traveller);
+    }
+}

@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "level/PathManager.h"
 #include "level/RetargetManager.h"
+#include "level/StolenGoods.h"
 #include "level/Tile.h"
 #include "level/TileSearch.h"
 #include "resources/gfx/ParticleLevelInterface.h"
@@ -568,6 +569,10 @@ public:
     bool drowningLevel = false;
     // ---- end of player step and movement physics ----
     bool hardMode = false;
+    // ---- engine step ----
+    // The final boss is beaten: the engine counts down to the victory and records it.
+    bool victory = false;
+    // ---- end of engine step ----
     // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
     class ItemGenerator* itemGenerator = nullptr;
     // Fog of war: (width + 3) columns of (height + 3) entries.
@@ -654,6 +659,13 @@ public:
     // Steps the particle pool when particles are enabled.
     void stepParticles();
     // ---- end of level drawing ----
+    // ---- game over, graves and run score ----
+    // The final boss fell with the good ending: the run's victory counts as a good one.
+    bool goodEnding = false;
+    // What a thief escaped with on this level; the level change hands it to the quest thief further down, and a
+    // save made here keeps it.
+    StolenGoods stolenGoods;
+    // ---- end of game over, graves and run score ----
 
 private:
     // A short description for log lines ("type 3, floor 2").

@@ -17,6 +17,11 @@ public:
     // The entity the label follows, or null.
     std::shared_ptr<Entity> getAttachedEntity() const { return attachedEntity.lock(); }
 
+    // ---- game over, services and score ----
+    // The input whose bound keys the text names (not owned; null: the default keys).
+    class Input* input = nullptr;
+    // ---- end of game over, services and score ----
+
 protected:
     HoverText(float x, float y, std::string labelText)
         : Entity(x, EntityType::HOVER_TEXT, y, 0.f, 0.f)

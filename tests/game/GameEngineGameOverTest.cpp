@@ -1,0 +1,234 @@
+// Who is down, when the party's fallen become skeletons, when the run is over, and how the intermission's graves
+// are handed out.
+
+#include "game/EngineTestSupport.h"
+#include "objects/Grave.h"
+#include "progression/Stats.h"
+#include "resources/ResourceManager.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+struct TestGrave : Grave {
+    explicit TestGrave(float px)
+        : Grave(px, 100.f)
+    {
+    }
+    void activate(const std::shared_ptr<Player>&) override { }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+class GameEngineGameOverTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        Stats::reset();
+        Stats::resetRunAccumulators();
+        ResourceManager::setSoundVolumeScale(1.f);
+        giveEngineLevel(engine);
+        engine.runStarting = false;
+        engine.victoryCountdown = 240;
+    }
+    void TearDown() override
+    {
+        ResourceManager::setSoundVolumeScale(1.f);
+        Stats::reset();
+        TempFolderTest::TearDown();
+    }
+
+    std::shared_ptr<TestGrave> addGrave(float px)
+    {
+        auto grave = std::make_shared<TestGrave>(px);
+        std::shared_ptr<Entity> entity = grave;
+        engine.currLevel->addEntity(entity);
+        return grave;
+    }
+    long countLines(const std::string& text) const
+    {
+        const auto lines = logLines();
+        return std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    GameEngine engine;
+};
+
+TEST_F(GameEngineGameOverTest, DownMeansNoWayBackOrDowned)
+{
+    struct Case {
+        const char* what;
+        void (*set)(Player&);
+        bool down;
+    };
+    const Case cases[] = {
+        { "alive", [](Player&) {}, false },
+        { "dead", [](Player& p) { fell(p); }, true },
+        { "dead with an ankh", [](Player& p) { fell(p), p.reincarnateCount = 1; }, false },
+        { "dead with a holy reincarnation", [](Player& p) { fell(p), p.holyReincarnations = 1; }, false },
+        { "dead and reincarnating", [](Player& p) { fell(p), p.revivePending = true; }, false },
+        { "downed", [](Player& p) { p.downed = true; }, true },
+        { "server copy reported down", [](Player& p) { p.isServerSide = true, p.reportedDead = true; }, true },
+        { "server copy dead but not reported", [](Player& p) { p.isServerSide = true, fell(p); }, false },
+    };
+    for (const Case& c : cases) {
+        EnginePlayer player;
+        c.set(player);
+        EXPECT_EQ(GameEngine::isPlayerDown(player), c.down) << c.what;
+    }
+    // Dying on a level opened for testing does not count.
+    auto player = seatPlayer(engine, 0);
+    fell(*player);
+    engine.currLevel->isTestLevel = true;
+    EXPECT_FALSE(GameEngine::isPlayerDown(*player));
+}
+
+TEST_F(GameEngineGameOverTest, SinglePlayerWithAnAnkhLeftIsNotOver)
+{
+    auto player = seatPlayer(engine, 0);
+    fell(*player);
+    player->reincarnateCount = 1;
+    player->deadTimer = 500;
+    engine.updateGameOver();
+    EXPECT_FALSE(engine.gameOver);
+    EXPECT_FALSE(player->isSkeleton);
+}
+
+TEST_F(GameEngineGameOverTest, DownPlayerBecomesSkeletonAfter201StepsWhileOthersPlay)
+{
+    seatPlayer(engine, 0);
+    auto fallen = seatPlayer(engine, 1);
+    fell(*fallen);
+    fallen->deadTimer = 200;
+    engine.updateGameOver();
+    EXPECT_FALSE(fallen->isSkeleton);
+    fallen->deadTimer = 201;
+    engine.updateGameOver();
+    EXPECT_TRUE(fallen->isSkeleton);
+    EXPECT_TRUE(logContains("Deadtimer > 200, swapping player to skeleton"));
+    EXPECT_FALSE(engine.gameOver);
+
+    // Its grave lets it go: the next check gives it its class back.
+    fallen->restoreRequested = true;
+    engine.updateGameOver();
+    EXPECT_FALSE(fallen->isSkeleton);
+    EXPECT_FALSE(fallen->restoreRequested);
+}
+
+TEST_F(GameEngineGameOverTest, TheServerTurnsNobodyIntoASkeleton)
+{
+    engine.networked = true;
+    engine.clientSide = false;
+    seatPlayer(engine, 0);
+    auto fallen = seatPlayer(engine, 1);
+    fell(*fallen);
+    fallen->locallyControlled = true;
+    fallen->deadTimer = 300;
+    engine.updateGameOver();
+    EXPECT_FALSE(fallen->isSkeleton);
+}
+
+TEST_F(GameEngineGameOverTest, EverybodyDownInTheStartCampIsNoGameOver)
+{
+    engine.runStarting = true;
+    fell(*seatPlayer(engine, 0));
+    fell(*seatPlayer(engine, 1));
+    engine.updateGameOver();
+    EXPECT_FALSE(engine.gameOver);
+    EXPECT_FLOAT_EQ(ResourceManager::getSoundVolumeScale(), 1.f);
+}
+
+TEST_F(GameEngineGameOverTest, GameOverIsEnteredOnceAndTheRunEndsAfterTheCountdown)
+{
+    auto a = seatPlayer(engine, 0);
+    auto b = seatPlayer(engine, 2);
+    fell(*a);
+    fell(*b);
+    engine.updateGameOver();
+    EXPECT_TRUE(engine.gameOver);
+    EXPECT_FLOAT_EQ(ResourceManager::getSoundVolumeScale(), 0.3f);
+    EXPECT_EQ(Stats::getInteger("deaths"), 2);
+    EXPECT_TRUE(logContains("Game Over, player #2"));
+
+    for (int step = 1; step < 239; ++step)
+        engine.updateGameOver();
+    EXPECT_FALSE(a->runEnded);
+    engine.updateGameOver();
+    EXPECT_TRUE(a->runEnded);
+    EXPECT_TRUE(b->runEnded);
+    // The run was recorded once.
+    EXPECT_EQ(Stats::getInteger("deaths"), 2);
+    EXPECT_EQ(countLines("Saving stats..."), 1);
+}
+
+TEST_F(GameEngineGameOverTest, ANetworkedClientWaitsForTheServersGameOver)
+{
+    engine.networked = true;
+    engine.clientSide = true;
+    fell(*seatPlayer(engine, 0));
+    engine.updateGameOver();
+    EXPECT_FALSE(engine.gameOver);
+    EXPECT_EQ(engine.victoryCountdown, 239);
+}
+
+TEST_F(GameEngineGameOverTest, GravesGoRightToLeftToTheSlotsThatNeedThem)
+{
+    auto g100 = addGrave(100.f);
+    auto g300 = addGrave(300.f);
+    auto g200 = addGrave(200.f);
+    auto g400 = addGrave(400.f);
+    auto p0 = seatPlayer(engine, 0);
+    seatPlayer(engine, 1);
+    auto p2 = seatPlayer(engine, 2);
+    fell(*p0);
+    fell(*p2);
+
+    engine.updateGraves();
+
+    ASSERT_EQ(engine.graves.size(), 4u);
+    EXPECT_EQ(g400->getPlayer(), p0);
+    EXPECT_EQ(g300->getPlayer(), p2);
+    EXPECT_TRUE(g400->active && g400->collidesWithEntities);
+    EXPECT_TRUE(g300->active && g300->collidesWithEntities);
+    EXPECT_FALSE(g200->active || g200->collidesWithEntities);
+    EXPECT_FALSE(g100->active || g100->collidesWithEntities);
+    // The fallen came back as skeletons.
+    EXPECT_TRUE(p0->isSkeleton);
+    EXPECT_TRUE(p2->isSkeleton);
+
+    // A player hurt at the intermission takes the first free grave; one who owns a grave keeps it.
+    auto p1 = engine.players[1];
+    p1->downed = true;
+    engine.updateGrave(p1);
+    EXPECT_EQ(g200->getPlayer(), p1);
+    EXPECT_TRUE(g200->active);
+    engine.updateGrave(p1);
+    EXPECT_FALSE(g100->active);
+}
+
+TEST_F(GameEngineGameOverTest, FewerThanFourGravesNeitherOverflowNorPause)
+{
+    auto only = addGrave(50.f);
+    fell(*seatPlayer(engine, 0));
+    fell(*seatPlayer(engine, 1));
+    engine.updateGraves();
+    EXPECT_TRUE(only->active);
+    EXPECT_EQ(only->getPlayer(), engine.players[0]);
+
+    // No graves at all: reported loudly, and the game thread does not wait.
+    engine.entities.clear();
+    const auto start = std::chrono::steady_clock::now();
+    engine.updateGraves();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(engine.graves.empty());
+    EXPECT_EQ(countLines("No graves defined for this intermission!"), 40);
+}
+
+} // namespace
