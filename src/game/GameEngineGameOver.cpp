@@ -9,10 +9,6 @@
 #include <algorithm>
 
 namespace {
-// TEMP-MENU-BEGIN
-inline bool isPlayerMenuOpen(PlayerMenu&) { return false; }
-inline void togglePlayerMenu(PlayerMenu&) { }
-// TEMP-MENU-END
 
 // The party's player slots: one grave per slot at an intermission.
 constexpr std::size_t GRAVE_SLOTS = 4;
@@ -108,6 +104,7 @@ void GameEngine::updateGameOver()
         for (const auto& player : players) {
             if (!player)
                 continue;
+            player->victoryMode = true;
             player->runEnded = true;
             player->inventory.identifyAll();
         }
@@ -188,8 +185,8 @@ void GameEngine::updateGrave(const std::shared_ptr<Player>& player)
     const bool sideLines = currLevel && levelServerSide != clientSide;
     if (sideLines)
         LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGrave"
-                                              << ": ***************************** graveExists?="
-                                              << (needed ? 1 : 0) << " graves.size()=" << graves.size();
+                                              << ": ***************************** graveExists?=" << (needed ? 1 : 0)
+                                              << " graves.size()=" << graves.size();
     if (!needed)
         return;
 

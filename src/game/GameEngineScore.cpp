@@ -123,8 +123,7 @@ void GameEngine::recordGameStats(bool isGameOver, bool victory)
             continue;
         const std::string className = getPlayerClassName(static_cast<PlayerClass>(player->playerClass));
         if (isGameOver) {
-            LOG(L_INFO) << "Player " << (slot + 1) << " died to "
-                        << static_cast<char>(player->lastDamageSourceType);
+            LOG(L_INFO) << "Player " << (slot + 1) << " died to " << static_cast<char>(player->lastDamageSourceType);
             Stats::addInteger("deaths", 1);
             Stats::addInteger(className + "_deaths", 1);
             const char* killer = entityTypeIdentifier(player->lastDamageSourceType);

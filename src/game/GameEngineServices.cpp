@@ -15,10 +15,6 @@
 #include <utility>
 
 namespace {
-// TEMP-MENU-BEGIN
-inline bool isPlayerMenuOpen(PlayerMenu&) { return false; }
-inline void togglePlayerMenu(PlayerMenu&) { }
-// TEMP-MENU-END
 
 // Makes one of the camp's fixed objects from a record at (x, y) and adds it to the level. A kind whose class is
 // not built yet is reported and gives null.
