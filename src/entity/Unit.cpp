@@ -144,6 +144,14 @@ void Unit::step()
     } else if (acidTimer > 0) {
         --acidTimer;
     }
+
+    // ---- engine step ----
+    // A delivered unit has arrived once it lands.
+    if (thrown && onGround) {
+        thrown = false;
+        arrived = true;
+    }
+    // ---- end of engine step ----
 }
 
 void Unit::teleportTo(sf::Vector2f point)

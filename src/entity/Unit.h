@@ -247,6 +247,15 @@ public:
     // the picker's team as holderTeam. Put down (empty or expired picker): collisions back on, nudged out of
     // solid tiles toward the previous picker (at most 10 quarter steps), the previous picker forgets it.
     virtual void setPickedUp(const std::weak_ptr<Unit>& picker);
+    // ---- engine step ----
+    // A unit delivered in an intermission is thrown (the engine sets the mark) and sets its arrival mark itself
+    // once the delivery is over; the party leaves only after the last delivered unit has arrived. A unit without
+    // a delivery of its own arrives when it lands.
+    bool thrown = false;
+    bool arrived = false;
+    // Which rescuable unit this is (its bit in the level generator's saved units); -1 for none.
+    std::int32_t rescueIndex = -1;
+    // ---- end of engine step ----
     // Telepathic holding; misuse (attaching twice, detaching what is not attached, a link found on one side
     // only) is logged at DEBUG and changes nothing.
     void attachTelepathicallyTo(const std::shared_ptr<Unit>& owner, sf::Vector2f offset);

@@ -281,12 +281,34 @@ public:
     // ---- end of the engine core block ----
 
     // ---- input and step ----
-    // One controller slot of the input drives the player (and the player menu) of a player slot.
+    // One controller slot of the input drives the player, the player menu and the emote wheel of a player slot
+    // (0 to 3; another index is ignored), and asks the character-creation stage to let a new player join. Called
+    // once per step for each local player, and by the server for each input frame. An empty slot acts only while
+    // the run is starting.
     void handlePlayerInput(Input& input, int playerIndex, int controllerIndex);
-    // The engine's own rule pass, once per step before the entity pass.
+    // The engine's own rule pass, once per step before the entity pass: the intermission or the chasers, the final
+    // victory, the game-over check, the player menus, exits and gold. Nothing while gameRunning is clear or
+    // without a level.
     void step();
-    // The start camp and intermission part of step.
+    // The start camp (while runStarting) or the intermission part of step.
     void stepIntermission();
+
+private:
+    // The normal control of a present player whose menu is closed: the emote wheel, the movement latches and
+    // their handlers, the swap cycles, the attack buttons and the jump.
+    void applyPlayerControls(Player& player, Input& input, int controllerIndex);
+    // The start camp's part of stepIntermission: the edges, the side switch, the hard-mode lever.
+    void stepStartCamp();
+    // A player at the camp's load point: asks for the saves, or takes the one chosen.
+    void stepCampLoadPoint(Player& player);
+    // The intermission's fade-out: grave reminders and the chasers of an angry party.
+    void stepIntermissionFadeOut(Level& level);
+    // A player past the intermission's start hands over the unit it carries.
+    void deliverCarriedUnit(Player& player);
+    // A player at an intermission's save point confirms save and quit.
+    void stepSaveAndQuit(Player& player);
+
+public:
     // ---- end of the input and step block ----
 
     // ---- game over, services and score ----

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace {
-
 // The party's player slots: one grave per slot at an intermission.
 constexpr std::size_t GRAVE_SLOTS = 4;
 // How loudly an intermission without graves is reported.

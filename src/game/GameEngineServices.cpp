@@ -15,7 +15,6 @@
 #include <utility>
 
 namespace {
-
 // Makes one of the camp's fixed objects from a record at (x, y) and adds it to the level. A kind whose class is
 // not built yet is reported and gives null.
 std::shared_ptr<Entity> addCampObject(Level& level, EntityType type, const EntityLocation& record)

@@ -31,3 +31,31 @@ struct PlayerMenuRelease {
     std::vector<std::shared_ptr<PlayerMenu>>& menus;
     ~PlayerMenuRelease();
 };
+
+// ---- engine input ----
+// What the engine's input routing and its step do with a slot's menu (GameEngine::handlePlayerInput, step).
+// The menu is open: its in-game tabs, or its character-creation panel.
+bool isPlayerMenuOpen(const PlayerMenu& menu);
+// Opens or closes the menu (PlayerMenu::toggle); true when it is open afterwards.
+bool togglePlayerMenu(PlayerMenu& menu);
+// The cursor moves and the two item presses (PlayerMenu::up, down, left, right, use, moveItem).
+void playerMenuUp(PlayerMenu& menu);
+void playerMenuDown(PlayerMenu& menu);
+void playerMenuLeft(PlayerMenu& menu);
+void playerMenuRight(PlayerMenu& menu);
+void playerMenuUse(PlayerMenu& menu);
+void playerMenuMoveItem(PlayerMenu& menu);
+// Drops the selection (longHold false) or, while range is held long, keeps dropping (true).
+void playerMenuDrop(PlayerMenu& menu, bool longHold);
+// The next (+1) or previous (-1) tab, wrapping.
+void playerMenuSwitchTab(PlayerMenu& menu, int direction);
+// The steps range has been held with the menu open; the engine counts it.
+int& playerMenuRangeHoldSteps(PlayerMenu& menu);
+// The skill press in an open menu: unless the menu's player is in victory mode, the selected item is used
+// (Inventory::useSelected) when the menu is local or its player a client-side copy.
+void playerMenuUseSelected(PlayerMenu& menu);
+// One step of the menu (its counters and the opening and closing slide).
+void stepPlayerMenu(PlayerMenu& menu);
+// The heads-up panel is hidden (the start camp's far side, the fade-out).
+void setPlayerMenuHidden(PlayerMenu& menu, bool hidden);
+// ---- end of engine input ----

@@ -56,6 +56,14 @@ public:
     // filled go with the character they were for.
     void dropAll();
     // ---- end of new character set-up, progression and skill bookkeeping ----
+    // ---- engine input and step ----
+    // What the engine asks of the inventory from the player menu. Item kinds and their use come with the items:
+    // until then useSelected finds nothing to act on, and sort only packs the grid.
+    // Uses the selected item (fromMenu: the player menu's use press).
+    void useSelected(bool fromMenu);
+    // Packs the grid: every item moves, in row order, to the first free cell.
+    void sort();
+    // ---- end of engine input and step ----
     // ---- game over: the party's last look at its items ----
     // Writes the equipment and the grid to the log (DEBUG), one line per item.
     void printout() const;

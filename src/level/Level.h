@@ -569,6 +569,10 @@ public:
     bool drowningLevel = false;
     // ---- end of player step and movement physics ----
     bool hardMode = false;
+    // ---- engine step ----
+    // The final boss is beaten: the engine counts down to the victory and records it.
+    bool victory = false;
+    // ---- end of engine step ----
     // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
     class ItemGenerator* itemGenerator = nullptr;
     // Fog of war: (width + 3) columns of (height + 3) entries.

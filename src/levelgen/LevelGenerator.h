@@ -211,6 +211,10 @@ public:
     bool newGamePlus = false;
     int32_t numPlayers = 1;
     int32_t shopSpendingTier = 0;
+    // ---- engine step ----
+    // One bit per rescued unit index: the units the party delivered in an intermission.
+    std::vector<bool> savedUnits;
+    // ---- end of engine step ----
     // ---- game over, services and score ----
     // One mark per fairy kind rescued in this run; the engine places the rescued fairies at each intermission's
     // bonfire.

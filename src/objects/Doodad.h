@@ -12,6 +12,10 @@ public:
     static constexpr std::int32_t DOODAD_BOOK_PEDESTAL = 14;
 
     std::int32_t doodadType = 0;
+    // ---- engine step ----
+    // The level entrance's all-clear: no more chasers are on their way to the party.
+    bool allClear = true;
+    // ---- end of engine step ----
 
     // Triggers light the level exit (type 3) and put it out; what lighting does joins with the world objects.
     std::int32_t getDoodadType() const override { return doodadType; }

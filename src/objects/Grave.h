@@ -11,6 +11,10 @@ class Grave : public Entity {
 public:
     // The player uses the grave ("interact").
     virtual void activate(const std::shared_ptr<Player>& player) = 0;
+    // ---- engine step ----
+    // The grave has reminded its player (once, when the intermission fades out).
+    bool reminderRaised = false;
+    // ---- end of engine step ----
 
     // ---- game over and graves ----
     // The grave belongs to a fallen player of this intermission; an inactive grave waits for one. Built active.

@@ -24,6 +24,15 @@ public:
     // Activates one of the menu's buttons: 0 and 1 on the first page, the confirm button 2 on the second.
     virtual void activateButton(int index) = 0;
 
+    // ---- engine step ----
+    // What the engine reads of the menu in the start camp and the intermissions: a save was chosen and
+    // confirmed (load mode), its index in the saves the engine handed to the point, and a confirmed save and
+    // quit (save mode). A menu that offers none of them answers false and -1.
+    virtual bool choiceConfirmed() const { return false; }
+    virtual int selectedSave() const { return -1; }
+    virtual bool saveAndQuitConfirmed() const { return false; }
+    // ---- end of engine step ----
+
     // Direction requests of the players, read and cleared by the menu.
     bool upRequest = false;
     bool downRequest = false;
@@ -41,6 +50,11 @@ public:
     bool usable = true;
     // The select action is held on the menu; cleared when the menu opens and after a release.
     bool heldSelect = false;
+    // ---- engine step ----
+    // The point loads a run (the start camp's) rather than saving and quitting (an intermission's); set from
+    // its record's "mode" (1 load).
+    bool loadMode = false;
+    // ---- end of engine step ----
 
     // True from openMenu to cancel: while the save point's menu is in use, the players' movement and melee
     // actions go to it.

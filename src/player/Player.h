@@ -1066,6 +1066,42 @@ public:
     // Once per step: every swap timer above -22 falls by 1.
     void stepSwapTimers();
     // ---- end of the player menus block ----
+    // ---- engine input and step ----
+    // What the engine's input routing and its step read and write of a player besides the controls above.
+    // The walk-hold mark is frozen (a frozen player keeps its walk, duck and look-up latches); the exiting flag
+    // is isEnteringExit, the entering flag isArrivalPending, inputDisabled is controlsLocked and the control
+    // lock actionsLocked.
+    bool victoryMode = false; // the final victory: free movement, no item use from the player menu
+    bool swapTapMark = false; // cleared by a swap press
+    std::int32_t swapHoldSteps = 0; // steps swap has been held with the player menu open
+    bool weaponCycleLatch = false; // a cycle ran during this step's swap hold
+    bool prevWeaponCycleLatch = false;
+    bool waitingMark = false; // waiting at the edge of a camp or intermission for the others
+    std::int32_t goldPickedUp = 0; // picked up and not yet credited to the party
+    std::int32_t pendingLevelUps = 0;
+    bool clientReportedPresent = true; // server side: the client reports the player in the intermission's exit
+    bool clientMenuOpen = false; // server side: the client reports its player menu open
+    std::shared_ptr<class ExitDestination> exitDestination; // the destination of the exit being taken, if any
+    // Walk held (unless the walk-hold mark is set): the walk latch is what slows moveHorizontal; this marks the
+    // step as active.
+    void walkHeld();
+    // Melee or jump pressed while a fallen skeleton: counts the press toward reassembly.
+    void countDownedPress();
+    // Swap held with melee, range or skill held: the next melee weapon, ranged weapon or spell, once per hold
+    // (the weapon-cycle latch); each starts its swap indicator. The equipment rows to cycle through come with the
+    // inventory's weapon slots.
+    void cycleWeapon();
+    void cycleRangeWeapon();
+    void cycleSkill();
+    // The attack controls. A melee press and release go first to an open save-point menu; the attacks and casts
+    // themselves come with the weapons and spells.
+    void meleePress();
+    void meleeRelease();
+    void rangeAttack();
+    void stopAttack();
+    void cast();
+    void holdCast();
+    // ---- end of engine input and step ----
 
     // ---- game over, graves and the skeleton form ----
     // The dead player has entered its downed state.

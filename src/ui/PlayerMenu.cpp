@@ -196,3 +196,88 @@ PlayerMenuRelease::~PlayerMenuRelease()
         menu->characterPlayer.reset();
     }
 }
+
+// ---- engine input ----
+
+bool isPlayerMenuOpen(const PlayerMenu& menu)
+{
+    return menu.isOpen || menu.creationPanelOpen;
+}
+
+bool togglePlayerMenu(PlayerMenu& menu)
+{
+    return menu.toggle();
+}
+
+void playerMenuUp(PlayerMenu& menu)
+{
+    menu.up();
+}
+
+void playerMenuDown(PlayerMenu& menu)
+{
+    menu.down();
+}
+
+void playerMenuLeft(PlayerMenu& menu)
+{
+    menu.left();
+}
+
+void playerMenuRight(PlayerMenu& menu)
+{
+    menu.right();
+}
+
+void playerMenuUse(PlayerMenu& menu)
+{
+    menu.use();
+}
+
+void playerMenuMoveItem(PlayerMenu& menu)
+{
+    menu.moveItem();
+}
+
+void playerMenuDrop(PlayerMenu&, bool)
+{
+    // The inventory tab, whose selection is dropped, comes with the items; in creation mode there is nothing to
+    // drop.
+}
+
+void playerMenuSwitchTab(PlayerMenu& menu, int direction)
+{
+    if (menu.creationMode)
+        return;
+    constexpr int tabCount = 4;
+    menu.currentTab = ((menu.currentTab + direction) % tabCount + tabCount) % tabCount;
+    menu.openTicks = 0;
+}
+
+int& playerMenuRangeHoldSteps(PlayerMenu& menu)
+{
+    return menu.dropHoldTicks;
+}
+
+void playerMenuUseSelected(PlayerMenu& menu)
+{
+    if (menu.creationConfirmed || !menu.player || menu.player->victoryMode)
+        return;
+    if (!menu.networked || menu.player->isClientSide)
+        menu.player->inventory.useSelected(true);
+}
+
+void stepPlayerMenu(PlayerMenu& menu)
+{
+    ++menu.stepCount;
+    menu.previousOpenness = menu.openness;
+    if (isPlayerMenuOpen(menu))
+        ++menu.openTicks;
+}
+
+void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)
+{
+    menu.hudHidden = hidden;
+}
+
+// ---- end of engine input ----
