@@ -103,6 +103,7 @@ void GameEngine::updateGameOver()
         for (const auto& player : players) {
             if (!player)
                 continue;
+            player->victoryMode = true;
             player->runEnded = true;
             player->inventory.identifyAll();
         }

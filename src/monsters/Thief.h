@@ -11,9 +11,16 @@ public:
 
     // ---- game over, services and score ----
     // The thief met again further down with the goods it stole: a quest character rather than a foe.
-    virtual void setQuestNpc(bool questNpc) = 0;
-    // The thief carries the stolen item again (its type and seed).
-    virtual void createHeistItem(const StolenGoods& goods) = 0;
+    bool questNpc = false;
+    virtual void setQuestNpc(bool isQuestNpc) { questNpc = isQuestNpc; }
+    // The thief carries the stolen item again: its type and seed, from which the item is made when items can be.
+    StolenGoods heistGoods;
+    bool carriesHeistItem = false;
+    virtual void createHeistItem(const StolenGoods& goods)
+    {
+        heistGoods = goods;
+        carriesHeistItem = true;
+    }
     // ---- end of game over, services and score ----
 
 protected:

@@ -25,7 +25,8 @@ void warnSkeletonGearOnce()
 void Player::swapPlayerToSkeleton()
 {
     if (networked)
-        LOG_SIDE(isServerSide, isClientSide) << "Player::swapPlayerToSkeleton" << ": " << getName();
+        LOG_SIDE(isServerSide, isClientSide) << "Player::swapPlayerToSkeleton"
+                                             << ": " << getName();
     downedPressCount = 0;
     isSkeleton = true;
     dropCarriedUnits();

@@ -26,11 +26,14 @@ inline Level& giveEngineLevel(GameEngine& engine, int floor = 1)
 }
 
 // Puts a fresh player into the slot (and into the level when there is one) and returns it.
-inline std::shared_ptr<EnginePlayer> seatPlayer(GameEngine& engine, unsigned slot, std::int32_t playerClass = CLASS_KNIGHT)
+inline std::shared_ptr<EnginePlayer> seatPlayer(
+    GameEngine& engine, unsigned slot, std::int32_t playerClass = CLASS_KNIGHT)
 {
     auto player = std::make_shared<EnginePlayer>(playerClass);
     player->playerIndex = static_cast<std::uint8_t>(slot);
     player->hp = player->maxHp = 100.f;
+    if (engine.players.size() <= slot)
+        engine.players.resize(4);
     engine.players[slot] = player;
     if (engine.currLevel) {
         std::shared_ptr<Entity> entity = player;

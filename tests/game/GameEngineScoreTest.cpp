@@ -79,8 +79,7 @@ TEST_F(GameEngineScoreTest, SuperlativeNeedsASingleLeaderAtTheThreshold)
     };
     const Case cases[] = {
         { "items_picked_up", 3, { 4, 4, 0, 0 }, -1 }, // a tie earns nobody
-        { "items_picked_up", 3, { 4, 5, 0, 0 }, 1 },
-        { "food_cooked", 2, { 0, 0, 2, 0 }, 2 },
+        { "items_picked_up", 3, { 4, 5, 0, 0 }, 1 }, { "food_cooked", 2, { 0, 0, 2, 0 }, 2 },
         { "deaths", 3, { 2, 0, 0, 0 }, -1 }, // below the threshold
     };
     for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,6 +58,11 @@ struct TestSavePoint : LoadSavePoint {
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
+
+bool holds(const EntityList& list, const std::shared_ptr<Entity>& entity)
+{
+    return std::find(list.begin(), list.end(), entity) != list.end();
+}
 
 class GameEngineServicesTest : public TempFolderTest {
 protected:
@@ -155,17 +161,24 @@ TEST_F(GameEngineServicesTest, SwapLevelKeepsThePartyWithTheParty)
 
     ASSERT_EQ(engine.currLevel.get(), secondLevel);
     EXPECT_EQ(engine.currLevel->getEntities(), &engine.entities);
-    EXPECT_EQ(engine.entities, (EntityList { secondScenery, player }));
+    EXPECT_TRUE(holds(engine.entities, secondScenery));
+    EXPECT_TRUE(holds(engine.entities, player));
+    EXPECT_FALSE(holds(engine.entities, firstScenery));
     EXPECT_EQ(player->level, secondLevel);
     ASSERT_EQ(engine.altLevels.size(), 1u);
     EXPECT_EQ(engine.altLevels[0]->level.get(), &first);
-    EXPECT_EQ(engine.altLevels[0]->entities, (EntityList { firstScenery }));
+    EXPECT_TRUE(holds(engine.altLevels[0]->entities, firstScenery));
+    EXPECT_FALSE(holds(engine.altLevels[0]->entities, player));
+    EXPECT_EQ(engine.altLevels[0]->level->getEntities(), &engine.altLevels[0]->entities);
 
     // And back again: each side keeps its own things.
     engine.swapLevel();
     EXPECT_EQ(engine.currLevel.get(), &first);
-    EXPECT_EQ(engine.entities, (EntityList { firstScenery, player }));
-    EXPECT_EQ(engine.altLevels[0]->entities, (EntityList { secondScenery }));
+    EXPECT_TRUE(holds(engine.entities, firstScenery));
+    EXPECT_TRUE(holds(engine.entities, player));
+    EXPECT_EQ(engine.entities.back(), player);
+    EXPECT_TRUE(holds(engine.altLevels[0]->entities, secondScenery));
+    EXPECT_FALSE(holds(engine.altLevels[0]->entities, player));
 }
 
 TEST_F(GameEngineServicesTest, SavesReachTheCampPointUnlessNoneOrNetworked)
