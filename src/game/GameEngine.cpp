@@ -9,8 +9,9 @@
 #include "player/Player.h"
 #include "progression/Stats.h"
 
+#include <memory>
+
 GameEngine::GameEngine()
-    : players(4)
 {
     // Every world this engine builds makes its entities through the factory's table.
     registerGameKinds();
@@ -18,9 +19,9 @@ GameEngine::GameEngine()
 
 GameEngine::~GameEngine()
 {
-    players.clear();
-    currLevel.reset();
+    cleanUp();
     LOG(L_DEBUG) << "GameEngine::~GameEngine() - Deleted currLevel.";
+    customRoomDatabase.reset();
 }
 
 void GameEngine::forEachPlayer(const std::function<bool(unsigned, std::shared_ptr<Player>)>& f) const
@@ -39,38 +40,61 @@ void GameEngine::setNetworked(bool isNetworked, bool isClientSide)
     networked = isNetworked;
     clientSide = isClientSide;
 }
-
-void GameEngine::newGame(bool hardMode)
-{
-    newGamePending = false;
-    hardModeRun = hardMode;
-    runSteps = 0;
-    runStarting = true;
-    startCampSide = true;
-    inIntermission = false;
-    runFinished = false;
-    fadeIn = false;
-    fadeOut = false;
-    gameOver = false;
-    victoryRecorded = false;
-    partyLevel = 0;
-    experience = 0;
-    gold = 0;
-    goldCollected = 0;
-    characterSelectionOpen = true;
-}
 // ---- end of the hosted game block ----
-
-// ---- Joining an online game (the client connection) ----
 
 void GameEngine::cleanUp()
 {
-    for (auto& player : players)
-        player.reset();
-    currLevel.reset();
+    gameRunning = false;
+    menuOpenedNotice = false;
+    resetBroadPhaseTree();
+    for (const auto& entity : entities)
+        if (entity)
+            entity->setLevel(nullptr);
+    entities.clear();
+    if (currLevel) {
+        LOG(L_DEBUG) << "GameEngine::cleanUp"
+                     << "Deleting currLevel...";
+        currLevel.reset();
+    }
+    for (std::size_t i = 0; i < altLevels.size(); ++i) {
+        LOG(L_DEBUG) << "GameEngine::cleanUp"
+                     << "Deleting altLevels[" << i << "]...";
+        // The level first, then its entity list: the entities let go of the level they stood in.
+        for (const auto& entity : altLevels[i]->entities)
+            if (entity)
+                entity->setLevel(nullptr);
+        altLevels[i]->level.reset();
+        altLevels[i].reset();
+    }
+    if (!altLevels.empty())
+        LOG(L_DEBUG) << "GameEngine::cleanUp"
+                     << "Finished cleaning up altLevels.";
+    altLevels.clear();
+    players.clear();
+    pieties.clear();
+    offeredItemTypes.clear();
+    entitiesMap.clear();
+    players.resize(4);
+    pieties.resize(6, 0);
+    offeredItemTypes.resize(6);
+    gameOver = false;
+    victoryRecorded = false;
 }
 
-// ---- end of the client connection's block ----
+void GameEngine::resetBroadPhaseTree()
+{
+    std::destroy_at(&broadPhaseTree);
+    std::construct_at(&broadPhaseTree);
+}
+
+void GameEngine::bindLevel(Level& level)
+{
+    level.gold = &gold;
+    level.experience = &experience;
+    level.players.count = [this] { return players.size(); };
+    level.players.at
+        = [this](std::size_t slot) -> std::shared_ptr<Unit> { return slot < players.size() ? players[slot] : nullptr; };
+}
 
 // ---- player menus ----
 

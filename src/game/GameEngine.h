@@ -1,14 +1,21 @@
 #pragma once
 
+#include "base/Random.h"
+#include "entity/EntityType.h"
+#include "entity/bvhTree.h"
 #include "game/PlayerMenus.h"
+#include "items/ItemGenerator.h"
 #include "level/StolenGoods.h"
+#include "levelgen/LevelGenerator.h"
 #include "progression/save/GameSave.h"
 #include "resources/gfx/TimedTween.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Entity;
@@ -19,20 +26,23 @@ class Level;
 class Player;
 class RoomDatabase;
 class Sprite;
+class Unit;
 namespace sf {
 class RenderTarget;
 }
 
-// The state of one running game: the party, the current level and the run's counters and flags. So far it
-// holds what the Client's drawing and debug actions read; starting a run, changing levels, the generators, the
-// entity list, applying input and the step join it with the engine's own code. Until a new game can be
-// started the Client holds no engine at all.
+// The state and rules of one running game: the party, the current level and the levels set aside, the entity
+// list, the run's generators, gold, seeds and the flags that steer level changes. The Client and the Server each
+// hold one (by pointer); the two share no object.
 //
-// Used by one thread only (the main thread for the Client's engine).
+// Used by one thread only: the main thread for the Client's engine, the server thread for the Server's. The two
+// share the process-wide logger and Stats (which locks itself); each thread draws from its own random generator.
 class GameEngine {
 public:
-    // Fills the entity factory's table (registerGameKinds) if no engine has yet.
+    // Fills the entity factory's table (registerGameKinds) if no engine has yet. The members take their start
+    // values in declaration order: three randomInt draws (the item generator's seed, itemSeed, levelSeed).
     GameEngine();
+    // cleanUp, then the members in reverse order.
     ~GameEngine();
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
@@ -41,23 +51,70 @@ public:
     // returns false. The slot count is read again before every slot, so f may change the party.
     void forEachPlayer(const std::function<bool(unsigned, std::shared_ptr<Player>)>& f) const;
 
-    // The running level, owned; null while no game runs.
-    std::unique_ptr<Level> currLevel;
-    // The party by slot, null where a slot is empty: four slots.
-    std::vector<std::shared_ptr<Player>> players;
+    using EntityList = std::vector<std::shared_ptr<Entity>>;
 
-    // Steps played in this run (raised by the Client's step while no intermission or game over is on).
-    int32_t runSteps = 0;
+    // A level set aside with its own entity list (a new run keeps one intermission here). Held by pointer so
+    // that the list the level points at never moves.
+    struct AltLevel {
+        std::unique_ptr<Level> level;
+        EntityList entities;
+    };
+
+    // ---- the run's members, in construction order ----
+    // The run's loot source, seeded with a randomInt draw; a new run replaces it.
+    ItemGenerator itemGenerator { randomInt() };
+    // The run's level builder, over itemGenerator; a new run replaces it.
+    LevelGenerator levelGenerator { &itemGenerator };
+    // The installed custom world, owned; null for the built-in world.
+    std::unique_ptr<RoomDatabase> customRoomDatabase;
+    // Levels set aside.
+    std::vector<std::unique_ptr<AltLevel>> altLevels;
+    // The intermission's graves.
+    EntityList graves;
+    // The entity list the current level adds to.
+    EntityList entities;
+    // Emptied by cleanUp and at the end of every level change.
+    std::unordered_map<int, EntityList> entitiesMap;
+    // Broad phase of entity collision; resetBroadPhaseTree makes it a fresh empty tree.
+    bvhTree broadPhaseTree;
+    // Occupied player slots, counted when a level is bound.
+    std::int32_t playerCount = 0;
+    // The run's piety per god (six ints) and the item types offered to each god (six lists); the levels reach
+    // them by reference. cleanUp sizes both to 6.
+    std::vector<std::int32_t> pieties;
+    std::vector<std::vector<std::int32_t>> offeredItemTypes;
+    // Floor-type levels entered in this run.
+    std::int32_t floorIndex = 0;
+    // Steps played in this run (raised by the Client's step while no intermission, game over or victory is on).
+    std::int32_t runSteps = 0;
     // A new run is not counted yet; the party is on the first side of the start camp.
     bool runStarting = true;
     bool startCampSide = true;
-    // The current level is an intermission.
+    // The current level is an intermission; the party skipped the tutorial.
     bool inIntermission = false;
-    // A new run is to start with the current choices.
+    bool tutorialDeclined = false;
+    // Kind of the next floor-type level.
+    bool branchPending = false;
+    bool arenaPending = false;
+    bool finalFightPending = false;
+    // A new run is to start with the current choices (the Client's step starts it).
     bool runFinished = false;
+    // Passed to the intermission generator.
+    std::uint8_t intermissionType = 0;
+    // The current level is the tutorial.
+    bool inTutorial = false;
+    // The last unit a player delivered in an intermission.
+    std::weak_ptr<Unit> deliveredUnit;
+    // Chasing shopkeepers spawned in this intermission, still to come, and steps to the next chaser.
+    std::int32_t intermissionShopkeepers = 0;
+    std::int32_t shopkeeperChaseCount = 0;
+    std::int16_t shopkeeperChaseCountdown = 0;
+    // Shopkeepers hunt the party for the rest of the run.
+    bool shopkeepersHostile = false;
 
     // The level entry and exit fades: the records and whether each runs. The entry fade goes from 0 up to
-    // 256 and the exit fade from 256 down to 0, each over 100 steps along a sine in-out curve.
+    // 256 and the exit fade from 256 down to 0, each over 100 steps along a sine in-out curve; the exit
+    // fade's progress is elapsed / duration. Advanced and drawn by the engine's owner.
     TimedTween fadeInRecord { { SINE_IN_OUT, 0.0f, 0.0f, 256.0f, 100.0f }, 0.0f, 0.0f };
     TimedTween fadeOutRecord { { SINE_IN_OUT, 0.0f, 256.0f, -256.0f, 100.0f }, 0.0f, 0.0f };
     bool fadeIn = false;
@@ -66,42 +123,79 @@ public:
     // The run ended in death; the victory statistics were written.
     bool gameOver = false;
     bool victoryRecorded = false;
-
-    // Party level of the run and experience toward the next one (0 to 100).
-    int32_t partyLevel = 0;
-    int32_t experience = 0;
+    // Steps left after the final victory (a new run sets 240).
+    std::int32_t victoryCountdown = 0;
+    // Party level of the run and experience toward the next one (0 to 100); a new run sets 1 and 0.
+    std::int32_t partyLevel = 0;
+    std::int32_t experience = 0;
     // Party gold, and gold picked up recently that the HUD's gold banner has not counted off yet.
-    int32_t gold = 0;
-    int32_t goldCollected = 0;
-
-    // Set for a networked game; clientSide for each client's copy of it (the host's included).
+    std::int32_t gold = 0;
+    std::int32_t goldCollected = 0;
+    // The run's score, the levels of the run on which a boss died, and the Stats points before the score.
+    std::int32_t score = 0;
+    std::int32_t bossLevelsCleared = 0;
+    std::int32_t pointsBefore = 0;
+    // Kills of the run.
+    std::map<EntityType, std::int32_t> runKillTotals;
+    // Gold paid into shops in the run.
+    std::int32_t goldSpentAtShops = 0;
+    // Act and floor number of the level left last.
+    std::int32_t previousAct = 0;
+    std::int32_t previousFloor = 0;
+    // The item generator's seed; the seed of the next generated floor or branch.
+    std::int32_t itemSeed = randomInt();
+    std::int32_t levelSeed = randomInt();
+    // A save-and-quit was confirmed at an intermission load-save point (read by the Client).
+    bool saveAndQuitRequested = false;
+    // A text the Client's drawing shows; emptied by a new run.
+    std::string noticeText;
+    // A camp load-save point wants its menu; a save was chosen there (read by the Client).
+    bool loadRequested = false;
+    bool saveChosen = false;
+    // The save record of the run.
+    GameSave currentSave;
+    // The run was restored from a save; cleared by every level change.
+    bool restoredFromSave = false;
+    // Set by setNetworked: a networked game, and each client's copy of it (the host's included).
     bool networked = false;
+    // The server a networked client plays with plays a custom world.
+    bool serverCustomWorld = false;
     bool clientSide = false;
+    // The networked client handled the first game update after a level change; cleared by loadNextLevel.
+    bool gameUpdateReceived = false;
+    // step works only while set.
+    bool gameRunning = false;
+    // A player of a networked client opened the player menu (read and cleared when the input is sent).
+    bool menuOpenedNotice = false;
+    // The custom-world room the exit leads to.
+    std::string nextCustomRoomUid;
+    // The running level, owned; null while no game runs.
+    std::unique_ptr<Level> currLevel;
+    // The party by slot, null where a slot is empty: four slots once cleanUp has run.
+    std::vector<std::shared_ptr<Player>> players;
+    // The chosen load-save point; the start camp's hard-mode lever.
+    std::weak_ptr<LoadSavePoint> chosenLoadSavePoint;
+    std::weak_ptr<Entity> hardModeLever;
+    // ---- end of the run's members ----
 
-    // ---- Hosted game: what the server's engine offers today ----
+    // ---- Hosted game ----
     // Marks the engine networked, and as one client's copy (clientSide) or the server's authority.
     void setNetworked(bool isNetworked, bool isClientSide);
-    // Starts a new run as far as the engine can today: clears newGamePending, resets the run's counters and
-    // flags (steps, party level and experience, gold, fades, game over) and opens character selection.
-    // Building the players and the first level joins it with the engine's level loading.
-    void newGame(bool hardMode);
-    // A new run is to start; whoever starts it clears the flag.
+    // A new run is to start; whoever starts it clears the flag (newGame does).
     bool newGamePending = false;
-    // The party is choosing characters: new players may join a hosted game.
+    // The party is choosing characters: new players may join a hosted game. A new run opens it (the run
+    // starts in the camp where characters are chosen).
     bool characterSelectionOpen = false;
-    // The run is played in hard mode.
-    bool hardModeRun = false;
-    // The custom world being played, owned; null for the built-in world.
-    std::unique_ptr<RoomDatabase> customWorld;
     // ---- end of the hosted game block ----
 
-    // ---- Joining an online game (the client connection) ----
-    // Empties the game before a server's data arrives or after leaving one: the current level and the party.
-    // The rest of the run's state stays until starting a run joins the engine.
+    // Throws the game away: no level, no entities, no kept levels, four empty player slots, the per-run
+    // lists sized to 6 and emptied, gameRunning, gameOver and victoryRecorded clear. Logs each deleted level
+    // at DEBUG. Called by the destructor, newGame and the Client when a game is left.
     void cleanUp();
-    // The server we joined plays a custom world.
-    bool serverCustomWorld = false;
-    // ---- end of the client connection's block ----
+    // Makes broadPhaseTree a fresh empty tree.
+    void resetBroadPhaseTree();
+    // Points the level at the run: gold, experience, the player slots (and the entity list when given).
+    void bindLevel(Level& level);
 
     // ---- player menus ----
     // The player menus by slot, four of them, made with the engine whether or not a player occupies the slot
@@ -166,17 +260,23 @@ public:
     // ---- end of character creation ----
 
     // ---- engine core: construction, new game, level change ----
-    // The engine's members of a run and these operations are filled in with the run's code.
     // Installs the custom world (owned from now on) or, with null, removes the installed one; the level
     // generator uses the same database (null: the built-in world).
     void setCustomRoomDatabase(RoomDatabase* database);
-    // Starts a run: classes and appearance per player slot (a slot gets a player when its class is below 7),
-    // gameModes bit 0 the hard mode.
+    // Starts a run: throws the previous game away, resets the run's state, draws itemSeed and levelSeed,
+    // rebuilds both generators, builds the start camp (currLevel) and one intermission set aside, and creates a
+    // player in every slot whose entry of classes is 0 to 6 (appearance: the sprite variant per slot; a slot
+    // without an entry stays empty). gameModes bit 0 is the hard mode (ignored on a networked client). A
+    // generator that gives no level leaves the engine without that level (logged), never half built.
     void newGame(std::vector<std::int32_t> classes, std::vector<std::int32_t> appearance, std::vector<bool> gameModes);
     // Replaces the running level with the next one of the run: generated when nextLevel is null, else the given
-    // level (owned from now on).
+    // level (owned from now on). Keeps the entities that persist across levels, deletes the old level, places
+    // the players at the new level's entrances (tile -1,-1 when it has none) and records progress. A kind of
+    // level that cannot be built here takes the main-line floor instead (WARNING); a generator that gives no
+    // level leaves the engine without one (ERROR) and gameRunning clear.
     void loadNextLevel(std::unique_ptr<Level> nextLevel);
-    // Starts the fade-out that ends in a level change.
+    // Starts the fade-out that ends in a level change: the players (and what they hold) leave play, fadeOut is
+    // set and its elapsed value zeroed. The owner calls loadNextLevel when the fade has run its course.
     void transitionLevel();
     // ---- end of the engine core block ----
 

@@ -55,7 +55,7 @@ Server::Server(bool usingSteamValue, std::unique_ptr<RoomDatabase> customWorld, 
     // The game-server callbacks arrive through SteamGameServer::runCallbacks with this server as listener.
     gameEngine->setNetworked(true, false);
     if (customWorld)
-        gameEngine->customWorld = std::move(customWorld);
+        gameEngine->setCustomRoomDatabase(customWorld.release());
     LOG(L_DEBUG) << "Muted Thread ID: " << std::this_thread::get_id();
     Message::buildHuffmanTree();
     for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
@@ -287,7 +287,7 @@ void Server::newGame()
 {
     gameEngine->newGamePending = false;
     newGameRequested = false;
-    gameEngine->newGame(hardMode);
+    gameEngine->newGame({}, {}, { hardMode });
     for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
         ClientData* record = clientData[i].get();
         if (!record || !record->active)

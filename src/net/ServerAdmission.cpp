@@ -268,7 +268,7 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
     Message reply(1024);
     reply.writeBits(SV_AUTH_SUCCESS, 8);
     reply.writeBits(clientSlot, 8);
-    reply.writeBits(gameEngine->customWorld ? 1 : 0, 1);
+    reply.writeBits(gameEngine->customRoomDatabase ? 1 : 0, 1);
     if (reconnecting && !record.player) {
         LOG(L_ERROR) << "Client reconnected, but doesn't have an existing player.";
     }
@@ -320,7 +320,7 @@ void Server::updateLobbyData()
         if (record && record->active)
             ids += std::to_string(record->steamIDUser) + " ";
     gs->setLobbyData(lobby, "player_ids", ids);
-    if (gameEngine->customWorld) {
+    if (gameEngine->customRoomDatabase) {
         // The world's name, author and description join once the world record carries them.
         gs->setLobbyData(lobby, "custom_world", "1");
     } else {

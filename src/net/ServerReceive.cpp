@@ -228,7 +228,7 @@ void Server::onConnectionRequest(Message& message, const NetSender& sender)
     Message info(512);
     info.writeBits(SV_SEND_INFO, 8);
     info.writeBits(usingSteam ? 1 : 0, 1, true);
-    info.writeBits(gameEngine->customWorld ? 1 : 0, 1, true);
+    info.writeBits(gameEngine->customRoomDatabase ? 1 : 0, 1, true);
     if (usingSteam) {
         SteamGameServer* gs = SteamGameServers::gameServer();
         info.writeUint64(gs ? gs->getSteamID() : 0);
