@@ -3,7 +3,6 @@
 #include "app/DrawOrder.h"
 #include "app/LaunchArguments.h"
 #include "base/Log.h"
-#include "entity/bvhTree.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -88,7 +87,6 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- The run on the client (step, new game, level change, input pass, menu results) ----
     // The run's own parts of the step (input pass, engine step, world, HUD counters, fade-out end) run in
     // update around the components (app/ClientRun.cpp).
-    broadPhase = std::make_unique<bvhTree>();
     // ---- end of the run block ----
     // ---- Camera and world drawing ----
     // ---- end of the camera and world drawing block ----

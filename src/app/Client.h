@@ -6,6 +6,7 @@
 #include "app/ClientHud.h"
 #include "app/MusicChoice.h"
 #include "app/TitlePicture.h"
+#include "progression/save/GameSave.h"
 #include "resources/gfx/TimedTween.h"
 
 #include <SFML/Graphics/View.hpp>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class ClientConnection;
-class bvhTree;
 class Entity;
 class Player;
 class Config;
@@ -182,11 +182,14 @@ public:
     bool cursorVisible = true;
     // The music of the running game, chosen once per step from musicInput().
     MusicChoice musicChoice;
+    // The save record of the running game (a copy of the engine's when a save is chosen).
+    GameSave gameSave;
 
     // Starts a run: the character-creation stage opens, the old game is cleaned up (the fluid worker stopped
-    // first), a new seed is drawn and logged, and the engine gets the class and background lists (see
-    // newGameClasses). With quickStart the first floor is loaded at once.
-    void newGame(std::vector<int32_t> classes, std::vector<int32_t> backgrounds);
+    // first), a new seed is drawn and logged, and the engine gets the class list (see newGameClasses) and the
+    // sprite variant per slot (the player menus hold the backgrounds). With quickStart the first floor is
+    // loaded at once.
+    void newGame(std::vector<int32_t> classes, std::vector<int32_t> appearance);
     // The class list the engine gets: with quickStart and no entry below 7, entry 0 becomes the rogue (an
     // empty list gets that one entry); a networked engine gets an empty list (the server chooses).
     static std::vector<int32_t> newGameClasses(std::vector<int32_t> classes, bool quickStart, bool networked);
@@ -232,8 +235,6 @@ private:
     bool onCharacterSelectionLevel() const;
     // A part of this step asked to end it here (a menu result).
     bool stepEnded = false;
-    // The broad phase of the local entity pass.
-    std::unique_ptr<bvhTree> broadPhase;
 
 public:
     // ---- end of the run block ----

@@ -8,7 +8,6 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "entity/EntityHandler.h"
-#include "entity/bvhTree.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -19,7 +18,6 @@
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "ui/PlayerCustomizeMenu.h"
-#include "ui/PlayerMenu.h"
 
 #include <SFML/Audio/Listener.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -47,13 +45,12 @@ std::vector<int32_t> chosenClasses(const GameEngine& engine)
     return {};
 }
 
-// The backgrounds chosen in the player menus, by slot.
-std::vector<int32_t> chosenBackgrounds(const GameEngine& engine)
+// The sprite variant (colour) each slot's player wears on the stage.
+std::vector<int32_t> chosenAppearance(const GameEngine& engine)
 {
-    std::vector<int32_t> backgrounds;
-    for (const auto& menu : engine.playerMenus)
-        backgrounds.push_back(menu ? menu->selectedBackground() : 0);
-    return backgrounds;
+    if (const auto* stage = dynamic_cast<const PlayerCustomizeMenu*>(engine.playerCustomizeMenu.get()))
+        return stage->colourBySlot;
+    return {};
 }
 
 } // namespace
@@ -76,7 +73,7 @@ void Client::update()
     viewZoomFactor = config->viewZoom;
 
     if (gameEngine && gameEngine->runFinished) {
-        newGame(chosenClasses(*gameEngine), chosenBackgrounds(*gameEngine));
+        newGame(chosenClasses(*gameEngine), chosenAppearance(*gameEngine));
         if (titleScreenOpen) {
             titleScreenOpen = false;
             titleScreen->menu.visible = false;
@@ -108,7 +105,8 @@ void Client::update()
         }
         if (engine.gameOver || engine.victoryRecorded)
             stepGameOverScreen();
-        // A load-save point asking for its list of saves is answered here once saves can be listed.
+        // A load-save point asking for its list of saves (engine.loadRequested) is answered here once saves
+        // can be listed.
     }
 
     // The step timing, the menus and their results, the GUI pass and the HUD's own counter.
@@ -164,21 +162,20 @@ void Client::stepWorld()
 {
     GameEngine& engine = *gameEngine;
     Level& level = *engine.currLevel;
-    EntityList* entities = level.getEntities();
-    if (entities) {
-        if (engine.networked) {
-            // A networked client's entities follow the server's snapshots; interpolation and the own player's
-            // prediction run here once snapshots are applied to the engine's entity list.
+    if (engine.networked) {
+        // A networked client predicts its own player (and its companion, once carried) between the server's
+        // updates; the other entities follow the snapshots the connection applies.
+        if (engine.gameUpdateReceived) {
             if (inGame(connection) && myPlayer && myPlayerIndex < engine.players.size()
                 && engine.players[myPlayerIndex]) {
                 EntityHandler::entityStep(myPlayer, false);
                 EntityHandler::collideWithTiles(myPlayer);
             }
-            EntityHandler::collide(*entities, *broadPhase, {}, true);
-        } else if (!engine.victoryRecorded) {
-            EntityHandler::step(*entities, *broadPhase, false);
-            EntityHandler::collide(*entities, *broadPhase, {}, false);
+            EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, true);
         }
+    } else if (!engine.victoryRecorded) {
+        EntityHandler::step(engine.entities, engine.broadPhaseTree, false);
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
     }
     if (!engine.inIntermission && !engine.gameOver && !engine.victoryRecorded)
         ++engine.runSteps;
@@ -237,8 +234,19 @@ void Client::finishFadeOut()
     if (engine.fadeOutRecord.isRunning() || engine.networked || engine.gameOver || engine.victoryRecorded)
         return;
     engine.fadeOut = false;
-    // Save and quit, and a chosen save to resume, are taken here once runs can be saved and loaded.
-    loadNextLevel();
+    if (engine.saveAndQuitRequested) {
+        // Writing the run to its save file joins here with saving runs; the party goes back to character
+        // selection all the same.
+        LOG(L_WARNING) << "Client: saving the run is not built yet";
+        engine.runFinished = true;
+    } else if (engine.saveChosen) {
+        gameSave = engine.currentSave;
+        LOG(L_DEBUG) << "Client::drawGui: gameSave.fullFileName=" << gameSave.fullFileName;
+        // Resuming the chosen save (the run's state from gameSave) joins here with loading runs.
+        LOG(L_WARNING) << "Client: resuming a saved run is not built yet";
+    } else {
+        loadNextLevel();
+    }
 }
 
 int Client::seedBannerLevel(bool networked)
@@ -260,7 +268,7 @@ std::vector<int32_t> Client::newGameClasses(std::vector<int32_t> classes, bool q
     return classes;
 }
 
-void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> backgrounds)
+void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> appearance)
 {
     if (!gameEngine)
         gameEngine = std::make_unique<GameEngine>();
@@ -303,7 +311,7 @@ void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> backgrou
 
     classes = newGameClasses(std::move(classes), quickStart, engine.networked);
     std::vector<bool> gameModes(config->gameModes.begin(), config->gameModes.end());
-    engine.newGame(std::move(classes), std::move(backgrounds), std::move(gameModes));
+    engine.newGame(std::move(classes), std::move(appearance), std::move(gameModes));
     if (quickStart && engine.runStarting) {
         loadNextLevel();
         engine.fadeInRecord.finish();

@@ -48,7 +48,7 @@ protected:
     {
         client->gameEngine = std::make_unique<GameEngine>();
         client->gameEngine->currLevel = std::make_unique<Level>(1, 1, 4, 4, 0);
-        client->gameEngine->currLevel->setEntities(&entities);
+        client->gameEngine->currLevel->setEntities(&client->gameEngine->entities);
         counter = std::make_shared<CountingEntity>();
         std::shared_ptr<Entity> entity = counter;
         client->gameEngine->currLevel->addEntity(entity);
@@ -58,7 +58,6 @@ protected:
     sf::RenderWindow window;
     Input input;
     std::unique_ptr<Client> client;
-    EntityList entities;
     std::shared_ptr<CountingEntity> counter;
 };
 
