@@ -113,14 +113,19 @@ void Client::update()
     components.update();
     if (stepEnded)
         return;
+    // The sound layer's step (once-per-step sound marks, positional sounds, music fades) runs once in every
+    // step: in the title screen's own step, else in the music choice's; the steps that end before either
+    // run it here.
     if (titleScreenOpen) {
         musicChoice.musicState = MusicChoice::NONE;
+        if (!titleScreen->menu.visible)
+            ResourceManager::updateAudio();
         return;
     }
-    if (gameEngine && gameEngine->networked && !gameEngine->currLevel)
+    if ((gameEngine && gameEngine->networked && !gameEngine->currLevel) || (onlineMenu && onlineMenu->netMenu.open)) {
+        ResourceManager::updateAudio();
         return;
-    if (onlineMenu && onlineMenu->netMenu.open)
-        return;
+    }
 
     const bool optionsShowing = optionsMenu && optionsMenu->menu.isOpen();
     if (!optionsShowing) {
@@ -134,8 +139,10 @@ void Client::update()
             }
         }
     }
-    if (!gameEngine)
+    if (!gameEngine) {
+        ResourceManager::updateAudio();
         return;
+    }
     GameEngine& engine = *gameEngine;
     if (engine.currLevel)
         engine.currLevel->particlesEnabled = config->particlesEnabled;
@@ -397,6 +404,8 @@ MusicChoiceInput Client::musicInput() const
     in.victoryRecorded = engine.victoryRecorded;
     in.runStarting = engine.runStarting;
     in.networked = engine.networked;
+    in.intermissionType = engine.intermissionType;
+    in.victoryCountdown = engine.victoryCountdown;
     if (engine.networked) {
         in.hasMyPlayer = myPlayer != nullptr;
         in.myPlayerInShop = myPlayer && myPlayer->inShopRoom;
@@ -411,6 +420,9 @@ MusicChoiceInput Client::musicInput() const
         in.act = level->levelType;
         in.levelFeel = level->levelFeel;
         in.clientSideLevel = level->isClientSide;
+        in.tutorial = level->isTutorial;
+        in.cutsceneStage = level->cutsceneState;
+        in.replicatedBossFight = level->bossFightActiveRemote;
     }
     return in;
 }
