@@ -156,3 +156,28 @@ TEST_F(ClientRunWindowTest, AHostedServerIsStoppedAndDeletedWithTheClient)
 }
 
 } // namespace
+
+TEST_F(ClientRunWindowTest, QuickStartDefaultsToTheRogueAndGoesStraightToTheFirstFloor)
+{
+    client->quickStart = true;
+    client->newGame({ 7, 7, 9, 7 }, { 0, 0, 0, 0 });
+    EXPECT_TRUE(logContains("No valid class specified, defaulting to CLASS_ROGUE."));
+    EXPECT_TRUE(logContains("Client::loadNextLevel"));
+}
+
+TEST_F(ClientRunWindowTest, CollectedGoldIsHeldOnTheBannerThenCountedOff)
+{
+    startPlaying();
+    GameEngine& engine = *client->gameEngine;
+    engine.goldCollected = 3;
+    client->update();
+    EXPECT_EQ(client->hud.goldBannerHold, 90);
+    EXPECT_EQ(client->hud.shownGoldGain, 3);
+    for (int i = 0; i < 90; ++i)
+        client->update();
+    EXPECT_EQ(engine.goldCollected, 3);
+    for (int i = 0; i < 6; ++i)
+        client->update();
+    EXPECT_EQ(engine.goldCollected, 0);
+    EXPECT_EQ(client->hud.shownGoldGain, 0);
+}
