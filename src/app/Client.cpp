@@ -17,7 +17,6 @@
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
-#include <SFML/Window/Event.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +85,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     components.add(*unlocksMenuComponent);
     // ---- end of the unlocks menu block ----
     // ---- The run on the client (step, new game, level change, input pass, menu results) ----
+    // The run's own parts of the step (input pass, engine step, world, HUD counters, fade-out end) run in
+    // update around the components (app/ClientRun.cpp).
     // ---- end of the run block ----
     // ---- Camera and world drawing ----
     // ---- end of the camera and world drawing block ----
@@ -109,6 +110,9 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
 
 Client::~Client()
 {
+    // The fluid worker ends before any level goes, and a hosted server is stopped before it is deleted.
+    stopFluidThread();
+    deleteHostedServer();
     // The owned objects go in this order: post-processing texture, then its sprite.
     postProcessingTexture.reset();
     postProcessingSprite.reset();
@@ -118,23 +122,6 @@ Client::~Client()
 Client::Screen Client::screen() const
 {
     return titleScreenOpen ? Screen::TITLE : Screen::GAME;
-}
-
-void Client::update()
-{
-    // ---- Online game (the client connection) ----
-    if (connection) {
-        connection->update(stepMicroseconds);
-        for (size_t i = 0; i < playerInfos.size() && i < connection->playerInformation.size(); ++i)
-            playerInfos[i].name = connection->playerInformation[i].name;
-    }
-    // ---- end of the online game block ----
-
-    // The step timing of the read-outs, the HUD counters.
-    components.update();
-    ++stepsSinceMouseMoved;
-    viewZoomFactor = config->viewZoom;
-    input->update();
 }
 
 void Client::draw(float /*stepMicroseconds*/, float frameRatio)
@@ -341,16 +328,6 @@ void Client::refreshTexts()
     // components: the player menus, the title screen, the online menu and the options menu once those exist.
     LOG(L_DEBUG) << "Client::refreshTexts";
     components.refreshTexts();
-}
-
-void Client::handleMouseButton(int button, int x, int y, bool pressed)
-{
-    sf::Event event {};
-    event.type = pressed ? sf::Event::MouseButtonPressed : sf::Event::MouseButtonReleased;
-    event.mouseButton.button = static_cast<sf::Mouse::Button>(button);
-    event.mouseButton.x = x;
-    event.mouseButton.y = y;
-    inputOrder.handleEvent(event);
 }
 
 // ---- Online game (the client connection) ----

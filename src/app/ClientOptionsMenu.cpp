@@ -90,15 +90,12 @@ void ClientOptionsMenu::update()
                     << ": exit requested";
         window.close();
     }
+    // ---- The run on the client: leaving a game ----
     if (menu.exitToMainMenuRequested) {
-        menu.exitToMainMenuRequested = false;
-        if (client.gameEngine)
-            client.gameEngine->cleanUp();
-        client.connection.reset();
-        client.titleScreenOpen = true;
-        if (menu.open)
-            menu.toggle();
+        client.leaveGameFromOptionsMenu();
+        return;
     }
+    // ---- end of the run block ----
     // The unlocks page shows the unlock cards in the menu's place.
     if (client.unlocksMenuComponent) {
         UnlocksMenu& unlocks = client.unlocksMenu();

@@ -91,7 +91,7 @@ void TitleScreenComponent::update()
     }
     if (menu.newGameRequested) {
         LOG(L_DEBUG) << "Starting game from Main Menu.";
-        client.newGame();
+        client.startGameFromTitleScreen();
     }
 }
 
@@ -133,15 +133,4 @@ void Client::makeTitleScreen()
     titleScreen = std::make_shared<TitleScreenComponent>(*this, *window, *input, *config);
     components.add(*titleScreen);
     inputOrder.add(*titleScreen);
-}
-
-void Client::newGame()
-{
-    // A local run: the running game ends, the title screen closes and the engine opens character selection.
-    if (!gameEngine)
-        gameEngine = std::make_unique<GameEngine>();
-    gameEngine->cleanUp();
-    titleScreen->menu.visible = false;
-    titleScreenOpen = false;
-    gameEngine->newGame({}, {}, { false });
 }

@@ -116,10 +116,13 @@ TEST_F(MainMenuClientWindowTest, NewGameStartsAGameThatKeepsTheTitleClosed)
     choose(0);
     steps(88);
     EXPECT_EQ(client->screen(), Client::Screen::TITLE);
+    // The title screen's request ends its step; the next step starts the run and closes the title screen.
+    client->update();
+    EXPECT_EQ(client->screen(), Client::Screen::TITLE);
     client->update();
     EXPECT_EQ(client->screen(), Client::Screen::GAME);
     ASSERT_TRUE(client->gameEngine);
-    EXPECT_TRUE(client->gameEngine->characterSelectionOpen);
+    EXPECT_TRUE(client->gameEngine->playerCustomizeMenu->isStageOpen());
     EXPECT_FALSE(title->visible);
     steps(5);
     EXPECT_FALSE(title->visible);

@@ -1,0 +1,85 @@
+// The client's input pass: the Input's update and the players of a running game; and the mouse buttons, which go
+// to the first open menu.
+#include "app/Client.h"
+
+#include "app/ClientOptionsMenu.h"
+#include "app/OnlineMenu.h"
+#include "app/UnlocksMenu.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "net/ClientConnection.h"
+
+#include <SFML/Window/Event.hpp>
+
+namespace {
+constexpr int CONTROLLER_SLOTS = 4;
+} // namespace
+
+std::vector<std::pair<int, int>> Client::routePlayerInput(const InputRouting& routing)
+{
+    std::vector<std::pair<int, int>> routes;
+    if (routing.menuHasInput || routing.paused)
+        return routes;
+    for (int slot = 0; slot < static_cast<int>(routing.occupied.size()); ++slot) {
+        if (!routing.occupied[static_cast<size_t>(slot)])
+            continue;
+        if (routing.networked) {
+            if (slot == routing.myPlayerIndex)
+                routes.emplace_back(slot, 0);
+        } else if (slot < CONTROLLER_SLOTS) {
+            routes.emplace_back(slot, slot);
+        }
+    }
+    return routes;
+}
+
+void Client::handleInput()
+{
+    input->update();
+    if (frameStepMode && !frameStepRequested && hasFocus) {
+        // The debug keys (among them the one that requests a step) are read here once they exist.
+        return;
+    }
+    // A networked client's input frames are queued by its connection from the same Input.
+    if (!gameEngine)
+        return;
+    GameEngine& engine = *gameEngine;
+    if (hasFocus) {
+        InputRouting routing;
+        routing.menuHasInput = (unlocksMenuComponent && unlocksMenu().isOpen())
+            || (optionsMenu && optionsMenu->menu.isOpen()) || (onlineMenu && onlineMenu->netMenu.open)
+            || titleScreenOpen;
+        routing.paused = paused;
+        routing.networked = engine.networked;
+        routing.myPlayerIndex = myPlayerIndex;
+        for (const auto& player : engine.players)
+            routing.occupied.push_back(player != nullptr);
+        for (const auto& [playerSlot, controllerSlot] : routePlayerInput(routing)) {
+            const bool pad = static_cast<size_t>(controllerSlot) < input->controllers.size()
+                && input->controllers[static_cast<size_t>(controllerSlot)].useJoystick;
+            if (pad || (!input->textEntryActive && !input->textJustEnded))
+                engine.handlePlayerInput(*input, playerSlot, controllerSlot);
+            else
+                // A keyboard player ignores the step in which Return closed a text entry.
+                input->textJustEnded = false;
+        }
+    }
+    // The pause key is the options menu's (ClientOptionsMenu::update); the chat box joins here with the chat.
+    hud.menuFlag = (engine.anyPlayerMenuOpen() || paused || engine.inIntermission) && !engine.runStarting;
+}
+
+void Client::handleMouseButton(int button, int x, int y, bool pressed)
+{
+    sf::Event event {};
+    event.type = pressed ? sf::Event::MouseButtonPressed : sf::Event::MouseButtonReleased;
+    event.mouseButton.button = static_cast<sf::Mouse::Button>(button);
+    event.mouseButton.x = x;
+    event.mouseButton.y = y;
+    // The first open menu takes it: the credits scene (once it exists), the options menu, the online menu, the
+    // editors (once they exist), then the title screen.
+    if (optionsMenu && optionsMenu->handleEvent(event))
+        return;
+    if (onlineMenu && onlineMenu->handleEvent(event))
+        return;
+    inputOrder.handleEvent(event);
+}

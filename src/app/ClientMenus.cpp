@@ -1,0 +1,66 @@
+// What the client does with the menus' requests that start or end a run.
+#include "app/Client.h"
+
+#include "app/ClientOptionsMenu.h"
+#include "app/OnlineMenu.h"
+#include "app/TitleScreenComponent.h"
+#include "base/Log.h"
+#include "game/GameEngine.h"
+#include "net/ClientConnection.h"
+
+void Client::startGameFromTitleScreen()
+{
+    // The next step's new-game request starts the run (Client::update) and closes the title screen.
+    if (!gameEngine)
+        gameEngine = std::make_unique<GameEngine>();
+    gameEngine->runFinished = true;
+    musicChoice.musicState = MusicChoice::NONE;
+}
+
+void Client::leaveGameFromOptionsMenu()
+{
+    ConfigGui& menu = optionsMenu->menu;
+    const bool onlineMenuOpen = onlineMenu && onlineMenu->netMenu.open;
+    if (gameEngine) {
+        GameEngine& engine = *gameEngine;
+        engine.setCustomRoomDatabase(nullptr);
+        if (!engine.gameOver && !engine.victoryRecorded && !onlineMenuOpen && !engine.runStarting)
+            engine.recordGameStats(false, false);
+    }
+    LOG(L_DEBUG) << "configGui->exitToMainMenu";
+    if (menu.open)
+        menu.toggle();
+    menu.exitToMainMenuRequested = false;
+
+    if (onlineMenuOpen) {
+        titleScreenOpen = true;
+        onlineMenu->netMenu.setOpen(false);
+        return;
+    }
+    const bool networked = connection != nullptr || (gameEngine && gameEngine->networked);
+    if (networked) {
+        titleScreenOpen = true;
+        if (connection) {
+            if (connection->netState != ClientConnection::CLIENT_DISCONNECTED)
+                connection->disconnect();
+            deleteHostedServer();
+            connection.reset();
+        }
+        myPlayer.reset();
+        if (gameEngine)
+            gameEngine->setNetworked(false, false);
+        stepEnded = true;
+        return;
+    }
+    // A local game: from the character-selection level back to the title screen, from any other level to a new
+    // run at character selection.
+    if (onCharacterSelectionLevel() || !gameEngine)
+        titleScreenOpen = true;
+    else
+        gameEngine->runFinished = true;
+    drawList.clear();
+    stopFluidThread();
+    if (gameEngine)
+        gameEngine->cleanUp();
+    stepEnded = true;
+}

@@ -1,0 +1,439 @@
+// The run on the client: the step's order around the components, a new game and the level change, the world's
+// step with the fluid modes, the HUD counters and the end of a level's fade-out.
+#include "app/Client.h"
+
+#include "app/ClientOptionsMenu.h"
+#include "app/OnlineMenu.h"
+#include "app/TitleScreenComponent.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "entity/EntityHandler.h"
+#include "game/GameEngine.h"
+#include "input/Config.h"
+#include "input/Input.h"
+#include "level/FluidGrid.h"
+#include "level/Level.h"
+#include "net/ClientConnection.h"
+#include "net/Server.h"
+#include "player/Player.h"
+#include "resources/ResourceManager.h"
+#include "ui/PlayerCustomizeMenu.h"
+
+#include <SFML/Audio/Listener.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t VALID_CLASS_BOUND = 7;
+constexpr int32_t CLASS_ROGUE_ID = 1;
+constexpr uint32_t CURSOR_HIDE_STEPS = 120;
+constexpr int32_t GOLD_BANNER_HOLD = 90;
+constexpr int32_t SIDE_PANEL_HOLD = 180;
+
+bool inGame(const std::unique_ptr<ClientConnection>& connection)
+{
+    return connection && connection->netState == ClientConnection::CLIENT_IN_GAME;
+}
+
+// The classes the character-creation stage holds per slot (7: nobody there).
+std::vector<int32_t> chosenClasses(const GameEngine& engine)
+{
+    if (const auto* stage = dynamic_cast<const PlayerCustomizeMenu*>(engine.playerCustomizeMenu.get()))
+        return stage->classBySlot;
+    return {};
+}
+
+// The sprite variant (colour) each slot's player wears on the stage.
+std::vector<int32_t> chosenAppearance(const GameEngine& engine)
+{
+    if (const auto* stage = dynamic_cast<const PlayerCustomizeMenu*>(engine.playerCustomizeMenu.get()))
+        return stage->colourBySlot;
+    return {};
+}
+
+} // namespace
+
+void Client::update()
+{
+    stepEnded = false;
+    if (frameStepMode && !frameStepRequested) {
+        handleInput();
+        return;
+    }
+    // The immediate-mode "Debug Input" window joins here with the debug window of the editors.
+
+    ++stepsSinceMouseMoved;
+    const bool showCursor = stepsSinceMouseMoved < CURSOR_HIDE_STEPS;
+    if (showCursor != cursorVisible) {
+        cursorVisible = showCursor;
+        window->setMouseCursorVisible(showCursor);
+    }
+    viewZoomFactor = config->viewZoom;
+
+    if (gameEngine && gameEngine->runFinished) {
+        newGame(chosenClasses(*gameEngine), chosenAppearance(*gameEngine));
+        if (titleScreenOpen) {
+            titleScreenOpen = false;
+            titleScreen->menu.visible = false;
+        }
+    }
+
+    // ---- Online game (the client connection) ----
+    if (connection) {
+        connection->update(stepMicroseconds);
+        for (size_t i = 0; i < playerInfos.size() && i < connection->playerInformation.size(); ++i)
+            playerInfos[i].name = connection->playerInformation[i].name;
+    }
+    // ---- end of the online game block ----
+
+    // The level, attack-script and palette editors take the whole step here once they exist.
+
+    handleInput();
+
+    // The credits scene steps here once it exists.
+
+    if (gameEngine) {
+        gameEngine->step();
+        GameEngine& engine = *gameEngine;
+        if (engine.networked && inGame(connection) && myPlayerIndex < engine.players.size()
+            && engine.players[myPlayerIndex]) {
+            if (!myPlayer)
+                LOG(L_CLIENT) << "Setting myPlayer to gameEngine.players[" << int(myPlayerIndex) << "]";
+            myPlayer = engine.players[myPlayerIndex];
+        }
+        if (engine.gameOver || engine.victoryRecorded)
+            stepGameOverScreen();
+        // A load-save point asking for its list of saves (engine.loadRequested) is answered here once saves
+        // can be listed.
+    }
+
+    // The step timing, the menus and their results, the GUI pass and the HUD's own counter.
+    components.update();
+    if (stepEnded)
+        return;
+    // The sound layer's step (once-per-step sound marks, positional sounds, music fades) runs once in every
+    // step: in the title screen's own step, else in the music choice's; the steps that end before either
+    // run it here.
+    if (titleScreenOpen) {
+        musicChoice.musicState = MusicChoice::NONE;
+        if (!titleScreen->menu.visible)
+            ResourceManager::updateAudio();
+        return;
+    }
+    if ((gameEngine && gameEngine->networked && !gameEngine->currLevel) || (onlineMenu && onlineMenu->netMenu.open)) {
+        ResourceManager::updateAudio();
+        return;
+    }
+
+    const bool optionsShowing = optionsMenu && optionsMenu->menu.isOpen();
+    if (!optionsShowing) {
+        for (size_t slot = 0; slot < input->controllers.size() && slot < input->joystickNotice.size(); ++slot) {
+            if (input->controllers[slot].enabled) {
+                input->joystickNotice[slot] = std::max(0.0f, input->joystickNotice[slot] - 0.015f);
+                input->keyboardNotice[slot] = std::max(0.0f, input->keyboardNotice[slot] - 0.015f);
+            } else {
+                input->joystickNotice[slot] = 0.0f;
+                input->keyboardNotice[slot] = 0.0f;
+            }
+        }
+    }
+    if (!gameEngine) {
+        ResourceManager::updateAudio();
+        return;
+    }
+    GameEngine& engine = *gameEngine;
+    if (engine.currLevel)
+        engine.currLevel->particlesEnabled = config->particlesEnabled;
+
+    // The options menu sets paused (a local game only); the stage steps while the game runs.
+    if (!paused && engine.playerCustomizeMenu && engine.playerCustomizeMenu->isStageOpen())
+        engine.playerCustomizeMenu->step(*input);
+
+    musicChoice.update(musicInput());
+
+    if (!paused && engine.currLevel)
+        stepWorld();
+
+    // The level's credits request starts the ending here once the credits scene exists.
+
+    stepHudCounters();
+    drawList.clear();
+    finishFadeOut();
+    updateCamera();
+    frameStepRequested = false;
+}
+
+void Client::stepWorld()
+{
+    GameEngine& engine = *gameEngine;
+    Level& level = *engine.currLevel;
+    if (engine.networked) {
+        // A networked client predicts its own player (and its companion, once carried) between the server's
+        // updates; the other entities follow the snapshots the connection applies.
+        if (engine.gameUpdateReceived) {
+            if (inGame(connection) && myPlayer && myPlayerIndex < engine.players.size()
+                && engine.players[myPlayerIndex]) {
+                EntityHandler::entityStep(myPlayer, false);
+                EntityHandler::collideWithTiles(myPlayer);
+            }
+            EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, true);
+        }
+    } else if (!engine.victoryRecorded) {
+        EntityHandler::step(engine.entities, engine.broadPhaseTree, false);
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
+    }
+    if (!engine.inIntermission && !engine.gameOver && !engine.victoryRecorded)
+        ++engine.runSteps;
+    if (!engine.networked)
+        stepFluids(level);
+    level.step(&worldView);
+    sf::Listener::setPosition(cameraCenter.x, cameraCenter.y, 0.0f);
+}
+
+void Client::stepFluids(Level& level)
+{
+    // Mode 0 stops a running worker and settles inline; modes 1 and 2 hand the pass to the level's worker,
+    // mode 1 waiting for the previous pass first (Level::settleFluids).
+    if (level.fluids().getThreadMode() != fluidThreadMode)
+        level.setFluidThreadMode(fluidThreadMode);
+    level.settleFluids();
+}
+
+void Client::stopFluidThread()
+{
+    if (gameEngine && gameEngine->currLevel)
+        gameEngine->currLevel->stopFluidThread();
+}
+
+void Client::stepHudCounters()
+{
+    GameEngine& engine = *gameEngine;
+    if (engine.goldCollected > hud.shownGoldGain)
+        hud.goldBannerHold = GOLD_BANNER_HOLD;
+    else if (hud.goldBannerHold > 0)
+        --hud.goldBannerHold;
+    if (hud.stepCounter % 2 == 0 && engine.goldCollected > 0 && hud.goldBannerHold == 0)
+        --engine.goldCollected;
+    hud.shownGoldGain = engine.goldCollected;
+
+    if (hud.menuFlag) {
+        hud.sidePanelOffset *= 0.9f;
+        hud.sidePanelHold = SIDE_PANEL_HOLD;
+    } else if (hud.sidePanelHold > 0) {
+        --hud.sidePanelHold;
+    } else {
+        hud.sidePanelOffset -= hud.sidePanelOffset * 0.1f + 1.0f;
+    }
+}
+
+void Client::finishFadeOut()
+{
+    GameEngine& engine = *gameEngine;
+    if (!engine.fadeOut)
+        return;
+    if (engine.networked && engine.fadeIn) {
+        LOG(L_CLIENT) << " Fixing GameEngine::fadeOut state discrepancy, setting to false (fadeOut while fadeIn).";
+        engine.fadeOut = false;
+        return;
+    }
+    if (engine.fadeOutRecord.isRunning() || engine.networked || engine.gameOver || engine.victoryRecorded)
+        return;
+    engine.fadeOut = false;
+    if (engine.saveAndQuitRequested) {
+        // Writing the run to its save file joins here with saving runs; the party goes back to character
+        // selection all the same.
+        LOG(L_WARNING) << "Client: saving the run is not built yet";
+        engine.runFinished = true;
+    } else if (engine.saveChosen) {
+        gameSave = engine.currentSave;
+        LOG(L_DEBUG) << "Client::drawGui: gameSave.fullFileName=" << gameSave.fullFileName;
+        // Resuming the chosen save (the run's state from gameSave) joins here with loading runs.
+        LOG(L_WARNING) << "Client: resuming a saved run is not built yet";
+    } else {
+        loadNextLevel();
+    }
+}
+
+int Client::seedBannerLevel(bool networked)
+{
+    return networked ? L_CLIENT : L_INFO;
+}
+
+std::vector<int32_t> Client::newGameClasses(std::vector<int32_t> classes, bool quickStart, bool networked)
+{
+    if (quickStart && std::none_of(classes.begin(), classes.end(), [](int32_t c) { return c < VALID_CLASS_BOUND; })) {
+        LOG(L_INFO) << "No valid class specified, defaulting to CLASS_ROGUE.";
+        if (classes.empty())
+            classes.push_back(CLASS_ROGUE_ID);
+        else
+            classes[0] = CLASS_ROGUE_ID;
+    }
+    if (networked)
+        classes.clear();
+    return classes;
+}
+
+void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> appearance)
+{
+    if (!gameEngine)
+        gameEngine = std::make_unique<GameEngine>();
+    GameEngine& engine = *gameEngine;
+    if (engine.playerCustomizeMenu) {
+        engine.playerCustomizeMenu->open(engine.networked, myPlayerIndex, false);
+        MainMenu& title = titleScreen->menu;
+        if (title.newGameRequested && !engine.networked)
+            engine.playerCustomizeMenu->followSprite(title.caravanSprite);
+        else
+            engine.playerCustomizeMenu->park();
+    }
+    titleScreen->menu.newGameRequested = false;
+
+    LOG(L_DEBUG) << "Client::newGame"
+                 << " - About to cleanUp...";
+    drawList.clear();
+    stopFluidThread();
+    engine.cleanUp();
+    LOG(L_DEBUG) << "Client::newGame"
+                 << " - Cleaned up.";
+    engine.runFinished = false;
+
+    const uint32_t seed = static_cast<uint32_t>(randomInt());
+    seedRandom(seed);
+    const auto bannerLevel = static_cast<LogLevel>(seedBannerLevel(engine.networked));
+    LOG(bannerLevel) << " ";
+    LOG(bannerLevel) << "|----------|";
+    LOG(bannerLevel) << "| NEW GAME | Seed: " << seed;
+    LOG(bannerLevel) << "|----------|";
+    LOG(bannerLevel) << " ";
+
+    levelNameInTween.restart();
+    ResourceManager::stopAllMusic();
+    ResourceManager::setSpecificMusicVolume("caves_theme.ogg", 1.0f);
+    musicChoice.restartBossMusic = true;
+    musicChoice.musicState = MusicChoice::NONE;
+    musicChoice.campfireAmbienceStopped = 1;
+    hud.shownGoldGain = 0;
+
+    classes = newGameClasses(std::move(classes), quickStart, engine.networked);
+    std::vector<bool> gameModes(config->gameModes.begin(), config->gameModes.end());
+    engine.newGame(std::move(classes), std::move(appearance), std::move(gameModes));
+    if (quickStart && engine.runStarting) {
+        loadNextLevel();
+        engine.fadeInRecord.finish();
+    }
+    engine.setHoverTextInput(input);
+    LOG(L_INFO) << "Client::newGame"
+                << " complete.";
+    if (engine.currLevel) {
+        LOG(L_DEBUG) << "Client::newGame"
+                     << ": setting cumulativeCombatTextDamage=" << config->cumulativeCombatText;
+        engine.currLevel->cumulativeCombatTextDamage = config->cumulativeCombatText;
+    }
+}
+
+void Client::loadNextLevel(std::unique_ptr<Level> level)
+{
+    debug.fpsCount = 0;
+    debug.fpsSum = 0.0f;
+    stopFluidThread();
+    LOG(L_CLIENT) << "";
+    LOG(L_CLIENT) << "Client::loadNextLevel";
+    LOG(L_CLIENT) << "";
+    if (!gameEngine)
+        gameEngine = std::make_unique<GameEngine>();
+    GameEngine& engine = *gameEngine;
+
+    if (engine.runStarting && engine.currLevel) {
+        const bool hard = engine.currLevel->isHardMode();
+        LOG(L_DEBUG) << "Client::loadNextLevel"
+                     << " Setting config.gameModes[GAME_HARD_MODE] = " << (hard ? "true" : "false");
+        if (config->gameModes[GAME_HARD_MODE] != hard) {
+            config->gameModes[GAME_HARD_MODE] = hard;
+            config->saveIni();
+        }
+    }
+
+    engine.loadNextLevel(std::move(level));
+    if (!engine.currLevel) {
+        LOG(L_DEBUG) << "Client::loadNextLevel() - !currLevel";
+        return;
+    }
+    Level& current = *engine.currLevel;
+    // The first player in slot order, only.
+    engine.forEachPlayer([&](unsigned, const std::shared_ptr<Player>& player) {
+        worldView.setCenter(player->x + player->width / 2.0f, player->y);
+        return false;
+    });
+    cameraCenter = worldView.getCenter();
+    musicChoice.restartBossMusic = true;
+    if (quickStart) {
+        engine.fadeInRecord.finish();
+        engine.forEachPlayer([](unsigned, const std::shared_ptr<Player>& player) {
+            player->inPlay = true;
+            player->enteringLevel = false;
+            player->arrivalFall = false;
+            player->controlsLocked = false;
+            return true;
+        });
+    }
+    levelNameInTween.restart();
+    engine.setHoverTextInput(input);
+    LOG(L_DEBUG) << "Client::loadNextLevel"
+                 << ": setting cumulativeCombatTextDamage=" << config->cumulativeCombatText;
+    current.cumulativeCombatTextDamage = config->cumulativeCombatText;
+    // The minimap draws into the client's own texture (MinimapView), refreshed from the level's queue.
+}
+
+bool Client::onCharacterSelectionLevel() const
+{
+    return gameEngine && gameEngine->runStarting;
+}
+
+MusicChoiceInput Client::musicInput() const
+{
+    MusicChoiceInput in;
+    if (!gameEngine)
+        return in;
+    const GameEngine& engine = *gameEngine;
+    in.inIntermission = engine.inIntermission;
+    in.fadeOut = engine.fadeOut;
+    in.fadeIn = engine.fadeIn;
+    in.gameOver = engine.gameOver;
+    in.victoryRecorded = engine.victoryRecorded;
+    in.runStarting = engine.runStarting;
+    in.networked = engine.networked;
+    in.intermissionType = engine.intermissionType;
+    in.victoryCountdown = engine.victoryCountdown;
+    if (engine.networked) {
+        in.hasMyPlayer = myPlayer != nullptr;
+        in.myPlayerInShop = myPlayer && myPlayer->inShopRoom;
+    } else {
+        engine.forEachPlayer([&](unsigned, const std::shared_ptr<Player>& player) {
+            in.playersInShop.push_back(player->inShopRoom);
+            return true;
+        });
+    }
+    if (const Level* level = engine.currLevel.get()) {
+        in.hasLevel = true;
+        in.act = level->levelType;
+        in.levelFeel = level->levelFeel;
+        in.clientSideLevel = level->isClientSide;
+        in.tutorial = level->isTutorial;
+        in.cutsceneStage = level->cutsceneState;
+        in.replicatedBossFight = level->bossFightActiveRemote;
+    }
+    return in;
+}
+
+void Client::deleteHostedServer()
+{
+    if (!connection || !connection->hostedServer)
+        return;
+    Server& server = *connection->hostedServer;
+    if (server.state.load() == Server::STATE_RUNNING)
+        server.stop();
+    connection->hostedServer.reset();
+    LOG(L_INFO) << "Client::~Client() - Deleted Server.";
+}
