@@ -1,6 +1,5 @@
 #include "app/Client.h"
 
-#include "app/DrawOrder.h"
 #include "app/LaunchArguments.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
@@ -157,85 +156,6 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
 void Client::drawGui(sf::RenderTarget& target, float r)
 {
     gui.drawPass(target, r);
-}
-
-Client::WorldPass::WorldPass(Client& client)
-    : client(client)
-{
-}
-
-void Client::WorldPass::draw(sf::RenderTarget& target, float r)
-{
-    if (client.screen() == Screen::GAME)
-        client.drawWorld(target);
-}
-
-bool Client::hasLevel() const
-{
-    return gameEngine && gameEngine->currLevel;
-}
-
-void Client::drawWorld(sf::RenderTarget& target)
-{
-    if (!hasLevel())
-        return;
-    const float k = cameraZoom * pixelScale * viewZoomFactor;
-    const sf::Vector2u windowSize = window->getSize();
-    worldView.setSize(static_cast<float>(windowSize.x) / k, static_cast<float>(windowSize.y) / k);
-    target.setView(worldView);
-
-    // The level's layers go between the entities at their depth thresholds: the sky first, then each stage
-    // just before the first entity whose draw depth passes it, the rest after the last entity. Entities carry
-    // no draw depth yet, so the draw list is still empty and every stage is drawn at the end of the pass.
-    Level& level = *gameEngine->currLevel;
-    LevelView& view = *levelView;
-    const TileRect tiles = visibleTileRect(worldView.getCenter(), worldView.getSize(), level.width, level.height);
-    const bool chunks = config->useVertexArrays;
-    view.drawSky(target, worldView, level);
-    DrawStageContext context;
-    context.runStarting = gameEngine->runStarting;
-    LayerStageDrawer stages(context, [&](DrawStage stage) {
-        switch (stage) {
-        case DrawStage::BACKGROUND:
-            view.drawBackground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
-            break;
-        case DrawStage::FARGROUND:
-            view.drawFarground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
-            break;
-        case DrawStage::MIDGROUND:
-            view.drawMidground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
-            break;
-        case DrawStage::FOREGROUND:
-            view.drawForeground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
-            break;
-        case DrawStage::CUSTOMIZE_OVERLAY:
-            // The character-creation menu draws its overlay here once it exists.
-            break;
-        case DrawStage::PARTICLES:
-            view.drawParticles(target, level);
-            break;
-        case DrawStage::CLOSEGROUND:
-            view.drawCloseground(target, level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, chunks, false);
-            break;
-        case DrawStage::FLUIDS_AND_FOG:
-            view.drawFluids(target, worldView, level);
-            view.drawFogOfWar(target, worldView, level);
-            break;
-        case DrawStage::DONE:
-            break;
-        }
-    });
-    const std::vector<int32_t> drawDepths;
-    int32_t lastDepth = FIRST_DRAW_DEPTH;
-    for (const int32_t depth : drawDepths) {
-        if (depth > lastDepth) {
-            stages.drawStagesBelow(depth);
-            lastDepth = depth;
-        }
-    }
-    stages.drawRemaining();
-    if (config->drawLevelDebug)
-        view.drawDebugOverlay(target, worldView, level);
 }
 
 void Client::resized()

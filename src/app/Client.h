@@ -241,14 +241,27 @@ public:
     // ---- Camera and world drawing ----
     // The centre of the world view the camera eases toward, in world pixels.
     sf::Vector2f cameraCenter { 320.0f, 180.0f };
+    // The screen shake's displacement of the world view this step, in world pixels.
+    sf::Vector2f shakeOffset { 0.0f, 0.0f };
     // The entities of the frame in draw order, filled by the world pass and emptied by the step.
     std::vector<std::shared_ptr<Entity>> drawList;
     // The camera's pass at the end of a full step: places cameraCenter and cameraZoom and the screen shake.
     void updateCamera();
+    // The world pass: the view from the camera, the level's layers and its entities in ascending draw depth,
+    // the outlines of hidden enemies, the players' breath timers. Nothing without a level.
+    void drawWorld(sf::RenderTarget& target);
     // ---- end of the camera and world drawing block ----
     // ---- The game-over screen ----
     // One step of the game-over screen while the run is over (the engine's gameOver or victoryRecorded).
     void stepGameOverScreen();
+    // Draws the screen over the frozen level, with the target's view already the GUI view: the dimming, "Game
+    // Over", the tip, the victory cover and the new unlocks. The first call of a run deletes the run's save.
+    void drawGameOverGui(sf::RenderTarget& target);
+    // The drop of "Game Over" and the fade-in of the tip after it; a new game starts both again.
+    TimedTween gameOverTween1 { { BOUNCE_OUT, 0.0f, 0.0f, 1.0f, 140.0f }, 0.0f, 0.0f };
+    TimedTween gameOverTween2 { { SINE_IN_OUT, 0.0f, 0.0f, 1.0f, 120.0f }, 0.0f, 0.0f };
+    // The unlocks display the game-over screen drives (the unlocks menu's).
+    class ProgressionGui& progressionGui();
     // ---- end of the game-over screen block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
@@ -269,8 +282,6 @@ private:
         Client& client;
     };
 
-    // The world pass: the level's layers and its entities in ascending draw depth. Nothing without a level.
-    void drawWorld(sf::RenderTarget& target);
     bool hasLevel() const;
 
     sf::RenderWindow* window;

@@ -244,7 +244,11 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     // 8. Gold.
     hud.drawGold(target, engine.gold, engine.goldCollected);
 
-    // 9. The game-over screen, while a game over or a victory is on, is drawn here once it is built.
+    // 9. The game-over screen, while a game over or a victory is on.
+    // ---- The game-over screen ----
+    if (engine.gameOver || engine.victoryRecorded)
+        client.drawGameOverGui(target);
+    // ---- end of the game-over screen block ----
 
     // 10. The bottom bar (the credits scene, which would hide it until its end, is not built); the player menus
     // from the last slot to the first follow it once they exist.

@@ -1,5 +1,6 @@
 #include "app/DrawOrder.h"
 
+#include "entity/Entity.h"
 #include "level/Act.h"
 
 #include <algorithm>
@@ -105,4 +106,24 @@ uint8_t cutSceneFadeAlpha(uint32_t counter, uint32_t length, bool fadeOut)
         a = 1.0f - a;
     // The byte keeps the value modulo 256, also for a counter past the length.
     return static_cast<uint8_t>(static_cast<int64_t>(std::trunc(a * 255.0f)) & 0xff);
+}
+
+void sortByDrawDepth(std::vector<std::shared_ptr<Entity>>& list)
+{
+    std::sort(list.begin(), list.end(), [](const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& b) {
+        if (a->depth != b->depth)
+            return a->depth < b->depth;
+        return std::less<const Entity*>()(a.get(), b.get());
+    });
+}
+
+EntityDrawPlan planEntityDraw(const Entity& entity, const WorldSight& sight)
+{
+    // The entity's light level is its visibility: it fades in and out with the light it stands in.
+    const float visibility = entity.brightness;
+    EntityDrawPlan plan;
+    plan.draw = visibility > 0.01f;
+    plan.healthBar = plan.draw && sight.healthBars && entity.isMonster && entity.team != 0;
+    plan.silhouette = sight.hiddenEnemies && entity.isMonster && visibility < 1.0f && !entity.dead && entity.hp > 0.0f;
+    return plan;
 }

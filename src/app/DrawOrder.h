@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The depth stages of the world pass. Entities are drawn in ascending draw depth; the level's layers (and a
@@ -88,3 +89,27 @@ bool keepsViewAboveBottom(int levelType);
 // The alpha of a cut-scene's screen fade: counter / length (1 - that when fading out), x 255, truncated,
 // modulo 256. A length of 0 gives 0.
 uint8_t cutSceneFadeAlpha(uint32_t counter, uint32_t length, bool fadeOut);
+
+// ---- Entities in the world pass ----
+class Entity;
+
+// Sorts the frame's draw list by draw depth, ascending; entities of equal depth go by their address, an
+// arbitrary but stable order within one run.
+void sortByDrawDepth(std::vector<std::shared_ptr<Entity>>& list);
+
+// What the party's sight shows this frame (from the present players' equipment).
+struct WorldSight {
+    bool healthBars = false; // enemies' health bars
+    bool hiddenEnemies = false; // outlines of enemies in the dark
+};
+
+// What the world pass does with one entity: draw it (visibility above 0.01), add its health bar (a monster not
+// on the players' team, while health bars are shown) and outline it after the layers (a living monster not
+// fully visible, while hidden enemies are shown).
+struct EntityDrawPlan {
+    bool draw = false;
+    bool healthBar = false;
+    bool silhouette = false;
+    bool operator==(const EntityDrawPlan&) const = default;
+};
+EntityDrawPlan planEntityDraw(const Entity& entity, const WorldSight& sight);

@@ -425,6 +425,9 @@ public:
     // Presentation marks read by the Client's GUI pass.
     std::uint8_t cutsceneState = 0; // 0 no scene, 1 a scene with the GUI, 2 and above a scene without it
     bool isTestLevel = false; // opened for testing from the level editor
+    // ---- cview: the character-selection level ----
+    bool isStartLevel = false; // the start camp, where the party picks its characters
+    // ---- end of the cview block ----
     // Identity and shape.
     std::int32_t seed = 13371337;
     bool isIntermission = false;

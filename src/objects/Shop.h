@@ -30,6 +30,20 @@ public:
     // Starts a purchase for the player.
     virtual void activate(const std::shared_ptr<Player>& player) = 0;
 
+    // ---- cview: the camera's aim at a shop ----
+    // Where the keeper stands, for the camera: 96 pixels right of x for a flipped shop, else 96 left, and 32
+    // pixels above y.
+    sf::Vector2f getKeeperPosition() const { return { x + (flipped ? 96.f : -96.f), y - 32.f }; }
+    // Somebody is counted inside: the shop may take the camera's focus.
+    bool hasCustomers() const
+    {
+        for (const auto& customer : customers)
+            if (!customer.expired())
+                return true;
+        return false;
+    }
+    // ---- end of the cview block ----
+
 protected:
     Shop(float x, float y)
         : Entity(x, EntityType::SHOP, y, 16.f, 16.f)

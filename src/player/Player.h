@@ -1036,6 +1036,10 @@ public:
     float holySpiritPhase = 0.f; // the halo's sway, +0.04 per step
     sf::Vector2f runeOrbOffsets[4]; // each rune orb's offset from the centre
     std::int32_t trueSightCount = 0; // equipped items with true sight, uncursed
+    // ---- cview: sight abilities the world pass reads ----
+    std::int32_t seeHealthBarsCount = 0; // equipped items that show enemies' health bars
+    std::int32_t seeHiddenEnemiesCount = 0; // equipped items that outline enemies in the dark
+    // ---- end of the cview block ----
     std::int32_t cursedTrueSightCount = 0; // and cursed
     // The room under the centre is a shop: the client plays the shop music while its own player has it.
     bool inShopRoom = false;

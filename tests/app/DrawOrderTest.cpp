@@ -1,5 +1,6 @@
 // The depth stages of the world pass and the order in which stages and entities are drawn.
 #include "app/DrawOrder.h"
+#include "entity/EntityTestSupport.h"
 #include "level/Act.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,57 @@ TEST(DrawOrder, CutSceneFadeAlpha)
     // A counter past the length wraps in the byte: trunc(2 x 255) mod 256.
     EXPECT_EQ(cutSceneFadeAlpha(120, 60, false), 510 % 256);
     EXPECT_EQ(cutSceneFadeAlpha(5, 0, false), 0);
+}
+
+TEST(DrawOrderTest, DrawListSortsByDepthThenByAddress)
+{
+    std::vector<std::shared_ptr<Entity>> list;
+    for (int32_t depth : { 5, -99, 5, 0, 5 }) {
+        list.push_back(std::make_shared<TestEntity>());
+        list.back()->depth = depth;
+    }
+    sortByDrawDepth(list);
+    for (size_t i = 1; i < list.size(); ++i) {
+        ASSERT_LE(list[i - 1]->depth, list[i]->depth);
+        if (list[i - 1]->depth == list[i]->depth) {
+            EXPECT_LT(list[i - 1].get(), list[i].get());
+        }
+    }
+    EXPECT_EQ(list.front()->depth, -99);
+}
+
+TEST(DrawOrderTest, WhatTheWorldPassDoesWithAnEntity)
+{
+    struct Case {
+        const char* what;
+        bool monster;
+        int32_t team;
+        float brightness;
+        bool dead;
+        float hp;
+        WorldSight sight;
+        EntityDrawPlan plan;
+    } cases[] = {
+        { "lit object", false, 2, 1.0f, false, 1.0f, { true, true }, { true, false, false } },
+        { "dark object", false, 2, 0.01f, false, 1.0f, { true, true }, { false, false, false } },
+        { "lit monster, no sight", true, 1, 1.0f, false, 1.0f, {}, { true, false, false } },
+        { "lit monster, health bars", true, 1, 1.0f, false, 1.0f, { true, false }, { true, true, false } },
+        { "ally, health bars", true, 0, 1.0f, false, 1.0f, { true, false }, { true, false, false } },
+        // Hidden in the dark: not drawn, yet outlined.
+        { "dark monster", true, 1, 0.0f, false, 1.0f, { true, true }, { false, false, true } },
+        { "dim monster", true, 1, 0.5f, false, 1.0f, { false, true }, { true, false, true } },
+        { "dark dead monster", true, 1, 0.0f, true, 1.0f, { false, true }, { false, false, false } },
+        { "dark monster at 0 hp", true, 1, 0.0f, false, 0.0f, { false, true }, { false, false, false } },
+    };
+    for (const Case& c : cases) {
+        TestEntity entity;
+        entity.isMonster = c.monster;
+        entity.team = c.team;
+        entity.brightness = c.brightness;
+        entity.dead = c.dead;
+        entity.hp = c.hp;
+        EXPECT_EQ(planEntityDraw(entity, c.sight), c.plan) << c.what;
+    }
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+// The world pass and the game-over screen drawn into a render texture over a small level that the test sets up:
+// entities in draw-depth order, the dark ones left out, and the dimming and title of the game-over screen.
+#include "resources/ResourceManagerFixture.h"
+
+#include "app/Client.h"
+#include "entity/EntityTestSupport.h"
+#include "game/GameEngine.h"
+#include "input/Config.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "resources/ResourceManager.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A block of one colour at its box.
+struct Block : TestEntity {
+    Block(float x, float y, sf::Color colour, int32_t drawDepth)
+        : TestEntity(EntityType::DOODAD, x, y, 40.f, 40.f)
+        , colour(colour)
+    {
+        depth = drawDepth;
+        brightness = 1.0f;
+    }
+    void draw(sf::RenderTarget& target) override
+    {
+        sf::RectangleShape box({ width, height });
+        box.setPosition(x, y);
+        box.setFillColor(colour);
+        target.draw(box);
+    }
+    sf::Color colour;
+};
+
+class ClientWorldWindowTest : public ResourceManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ResourceManagerFixture::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs a display";
+        publishConfig(false);
+        std::ifstream in(FONT_FILE, std::ios::binary);
+        ASSERT_TRUE(in) << FONT_FILE;
+        // The default font of English texts.
+        writeFile("gfx/font/Tiny_04b.ttf", std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(ResourceManager::loadFont("Tiny_04b.ttf", false));
+
+        window.create(sf::VideoMode(320, 180), "world pass");
+        client = std::make_unique<Client>(window, input, config, 0, nullptr);
+        client->pixelScale = 1.0f;
+        client->viewZoomFactor = 1.0f;
+        client->cameraZoom = 1.0f;
+        client->cameraCenter = { 160.0f, 90.0f };
+        // The GUI view of a 1280 x 720 window, drawn at half its size.
+        client->guiView.setSize(640.0f, 360.0f);
+        client->guiView.setCenter(320.0f, 180.0f);
+        ASSERT_TRUE(target.create(320, 180));
+
+        client->gameEngine = std::make_unique<GameEngine>();
+        client->gameEngine->currLevel = std::make_unique<Level>(1, 1, 20, 12, 0);
+        client->gameEngine->currLevel->setEntities(&entities);
+    }
+    void TearDown() override
+    {
+        client.reset();
+        window.close();
+        ResourceManagerFixture::TearDown();
+    }
+    void add(const std::shared_ptr<Entity>& entity) { entities.push_back(entity); }
+    sf::Image world()
+    {
+        target.clear(sf::Color::White);
+        client->drawWorld(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+    sf::Image gameOver()
+    {
+        target.clear(sf::Color::White);
+        target.setView(client->guiView);
+        client->drawGameOverGui(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+    void save(const sf::Image& image, const char* name)
+    {
+        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
+            image.saveToFile(std::string(dir) + "/" + name);
+    }
+
+    sf::RenderWindow window;
+    Input input;
+    EntityList entities;
+    std::unique_ptr<Client> client;
+    sf::RenderTexture target;
+};
+
+bool isFog(sf::Color c)
+{
+    return c.r < 20 && c.g < 20 && c.b < 20;
+}
+
+TEST_F(ClientWorldWindowTest, EntitiesGoBetweenTheLayersByDepthAndTheDarkOnesNot)
+{
+    // Listed front first: the pass sorts them. The level is unexplored, so the fog of war (the last layer,
+    // before depth 99) covers the grey block and lies under the red and green ones; red is deeper than green.
+    add(std::make_shared<Block>(100.0f, 60.0f, sf::Color::Green, 150));
+    add(std::make_shared<Block>(80.0f, 40.0f, sf::Color::Red, 120));
+    add(std::make_shared<Block>(20.0f, 20.0f, sf::Color(128, 128, 128), 20));
+    auto dark = std::make_shared<Block>(200.0f, 60.0f, sf::Color::Blue, 130);
+    dark->brightness = 0.0f;
+    add(dark);
+
+    const sf::Image image = world();
+    save(image, "world_pass.png");
+    EXPECT_EQ(image.getPixel(110, 70), sf::Color::Green);
+    EXPECT_EQ(image.getPixel(85, 45), sf::Color::Red);
+    EXPECT_TRUE(isFog(image.getPixel(30, 30)));
+    EXPECT_TRUE(isFog(image.getPixel(210, 70)));
+    ASSERT_EQ(client->drawList.size(), 4u);
+    EXPECT_EQ(client->drawList.front()->depth, 20);
+    EXPECT_EQ(client->drawList.back()->depth, 150);
+
+    // Until a step empties it, the draw list keeps its entities: one removed from the level is still drawn.
+    entities.erase(entities.begin());
+    EXPECT_EQ(world().getPixel(130, 90), sf::Color::Green);
+    client->drawList.clear();
+    EXPECT_TRUE(isFog(world().getPixel(130, 90)));
+}
+
+TEST_F(ClientWorldWindowTest, TheViewFollowsTheCameraAndTheShake)
+{
+    add(std::make_shared<Block>(100.0f, 60.0f, sf::Color::Green, 150));
+    client->cameraCenter = { 180.0f, 90.0f };
+    client->shakeOffset = { 10.0f, 0.0f };
+    // The view is shifted 30 pixels right: the block's left edge is at 70 on the screen.
+    const sf::Image image = world();
+    EXPECT_EQ(image.getPixel(72, 70), sf::Color::Green);
+    EXPECT_TRUE(isFog(image.getPixel(68, 70)));
+}
+
+TEST_F(ClientWorldWindowTest, GameOverDimsTheLevelAndDropsTheTitle)
+{
+    GameEngine& engine = *client->gameEngine;
+    engine.gameOver = true;
+    engine.victoryCountdown = 0;
+    // The title has dropped to half the view minus 120 from the top: 60, or 30 on the half-size target.
+    client->gameOverTween1.finish();
+    client->gameOverTween2.finish();
+    const sf::Image image = gameOver();
+    save(image, "game_over.png");
+    // White under black at alpha 180.
+    EXPECT_NEAR(image.getPixel(5, 175).r, 75, 2);
+    bool titleFound = false;
+    for (unsigned y = 29; y < 39 && !titleFound; ++y)
+        for (unsigned x = 130; x < 190 && !titleFound; ++x)
+            titleFound = image.getPixel(x, y).r > 200;
+    EXPECT_TRUE(titleFound);
+
+    // After a victory the title and the tip lie under an opaque cover.
+    engine.victoryRecorded = true;
+    const sf::Image covered = gameOver();
+    EXPECT_EQ(covered.getPixel(160, 20), sf::Color::Black);
+    EXPECT_EQ(covered.getPixel(5, 175), sf::Color::Black);
+}
+
+} // namespace
