@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "level/PathManager.h"
 #include "level/RetargetManager.h"
+#include "level/StolenGoods.h"
 #include "level/Tile.h"
 #include "level/TileSearch.h"
 #include "resources/gfx/ParticleLevelInterface.h"
@@ -568,6 +569,13 @@ public:
     bool drowningLevel = false;
     // ---- end of player step and movement physics ----
     bool hardMode = false;
+    // ---- engine: what a level hands on to the next ----
+    // A heist was agreed with the thief on this level: the thief waits in the next intermission with the goods.
+    bool thiefRendezvous = false;
+    StolenGoods heistGoods;
+    // The act's other music track plays on this level.
+    bool alternativeMusic = false;
+    // ---- end of the engine's block ----
     // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
     class ItemGenerator* itemGenerator = nullptr;
     // Fog of war: (width + 3) columns of (height + 3) entries.
