@@ -61,9 +61,10 @@ void GameEngine::cleanUp()
         altLevels[i]->level.reset();
         altLevels[i].reset();
     }
-    if (!altLevels.empty())
+    if (!altLevels.empty()) {
         LOG(L_DEBUG) << "GameEngine::cleanUp"
                      << "Finished cleaning up altLevels.";
+    }
     altLevels.clear();
     players.clear();
     pieties.clear();
@@ -114,21 +115,17 @@ void GameEngine::setPlayerMenusLayoutDirty()
 
 // ---- character creation ----
 
-namespace {
-
-// Makes one of the stage level's fixed objects from a record at (x, y) and adds it to the level. A kind whose
-// class is not built yet is reported and gives null.
-std::shared_ptr<Entity> addStageObject(Level& level, EntityType type, float x, float y, const EntityLocation& record)
+std::shared_ptr<Entity> GameEngine::makeWorldObject(
+    const char* origin, Level& level, EntityType type, const EntityLocation& record)
 {
     const EntityFactory::KindLine& line = EntityFactory::getKind(type);
     if (line.make == nullptr) {
-        LOG(L_WARNING) << "GameEngine::openCharacterCreation: " << Entity::getEntityStringIdentifier(type)
-                       << " is not built yet";
+        LOG(L_WARNING) << origin << ": " << Entity::getEntityStringIdentifier(type) << " is not built yet";
         return nullptr;
     }
     EntityFactory::Making making;
-    making.x = x;
-    making.y = y;
+    making.x = record.x;
+    making.y = record.y;
     making.level = &level;
     making.record = &record;
     std::shared_ptr<Entity> entity = line.make(making);
@@ -139,8 +136,6 @@ std::shared_ptr<Entity> addStageObject(Level& level, EntityType type, float x, f
     return entity;
 }
 
-} // namespace
-
 void GameEngine::openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable)
 {
     if (!playerCustomizeMenu)
@@ -150,13 +145,13 @@ void GameEngine::openCharacterCreation(bool isNetworked, int localPlayerIndex, b
         Level& level = *currLevel;
         EntityLocation loadPoint("LoadSavePoint", 362.f, 320.f);
         loadPoint.variables.emplace_back("mode", std::int32_t { 1 });
-        addStageObject(level, EntityType::LOAD_SAVE_POINT, loadPoint.x, loadPoint.y, loadPoint);
+        makeWorldObject("GameEngine::openCharacterCreation", level, EntityType::LOAD_SAVE_POINT, loadPoint);
         EntityLocation caravanRecord("Caravan", 76.f, 285.f);
-        caravan = addStageObject(level, EntityType::CARAVAN, caravanRecord.x, caravanRecord.y, caravanRecord);
+        caravan = makeWorldObject("GameEngine::openCharacterCreation", level, EntityType::CARAVAN, caravanRecord);
         if (Stats::isUnlocked("dummy")) {
             EntityLocation dummy("Doodad", 368.f, 224.f);
             dummy.variables.emplace_back("doodadType", std::int32_t { 18 });
-            addStageObject(level, EntityType::DOODAD, dummy.x, dummy.y, dummy);
+            makeWorldObject("GameEngine::openCharacterCreation", level, EntityType::DOODAD, dummy);
         }
     }
     playerCustomizeMenu->setCaravan(caravan);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Entity;
+class EntityLocation;
 class Grave;
 class Input;
 class LoadSavePoint;
@@ -80,9 +81,9 @@ public:
     // Occupied player slots, counted when a level is bound.
     std::int32_t playerCount = 0;
     // The run's piety per god (six ints) and the item types offered to each god (six lists); the levels reach
-    // them by reference. cleanUp sizes both to 6.
-    std::vector<std::int32_t> pieties;
-    std::vector<std::vector<std::int32_t>> offeredItemTypes;
+    // them by reference. Six entries each (cleanUp empties and resizes them).
+    std::vector<std::int32_t> pieties = std::vector<std::int32_t>(6, 0);
+    std::vector<std::vector<std::int32_t>> offeredItemTypes = std::vector<std::vector<std::int32_t>>(6);
     // Floor-type levels entered in this run.
     std::int32_t floorIndex = 0;
     // Steps played in this run (raised by the Client's step while no intermission, game over or victory is on).
@@ -171,8 +172,8 @@ public:
     std::string nextCustomRoomUid;
     // The running level, owned; null while no game runs.
     std::unique_ptr<Level> currLevel;
-    // The party by slot, null where a slot is empty: four slots once cleanUp has run.
-    std::vector<std::shared_ptr<Player>> players;
+    // The party by slot, null where a slot is empty: four slots (a new engine already has them).
+    std::vector<std::shared_ptr<Player>> players = std::vector<std::shared_ptr<Player>>(4);
     // The chosen load-save point; the start camp's hard-mode lever.
     std::weak_ptr<LoadSavePoint> chosenLoadSavePoint;
     std::weak_ptr<Entity> hardModeLever;
@@ -194,8 +195,12 @@ public:
     void cleanUp();
     // Makes broadPhaseTree a fresh empty tree.
     void resetBroadPhaseTree();
-    // Points the level at the run: gold, experience, the player slots (and the entity list when given).
+    // Points the level at the run: gold, experience and the player slots.
     void bindLevel(Level& level);
+    // Makes a world object of the kind from its record (position and variables) through the entity factory and
+    // adds it to the level. A kind whose class is not built yet logs a WARNING under origin and gives null.
+    static std::shared_ptr<Entity> makeWorldObject(
+        const char* origin, Level& level, EntityType type, const EntityLocation& record);
 
     // ---- player menus ----
     // The player menus by slot, four of them, made with the engine whether or not a player occupies the slot
@@ -278,6 +283,24 @@ public:
     // Starts the fade-out that ends in a level change: the players (and what they hold) leave play, fadeOut is
     // set and its elapsed value zeroed. The owner calls loadNextLevel when the fade has run its course.
     void transitionLevel();
+    // The shop spending tier after the run has spent goldSpent at shops: the index of the last of the
+    // thresholds 0, 5, 105 and 305 that goldSpent exceeds; currentTier when it exceeds none.
+    static int shopTierFor(std::int32_t goldSpent, int currentTier);
+    // The last step of a new run on a local game: once the tutorial has been seen (a tutorial started or a
+    // death recorded) a sign post stands at (528, 320) in the camp; before that the camp's three right-most
+    // columns are walled off. Nothing on a networked engine or without a level.
+    void setUpCampExit();
+
+private:
+    // The parts of loadNextLevel: which level comes next (generated unless givenLevel is set) and the floor's
+    // start for the party; the new level's network marks, binding and the party's places; the progress record,
+    // the run journal and the music choice.
+    void chooseNextLevel(
+        Level* givenLevel, bool oldLevelExisted, bool oldThiefRendezvous, const StolenGoods& oldHeistGoods);
+    void setUpNewLevel(Level* givenLevel);
+    void recordLevelEntry(const std::string& oldLevelName);
+
+public:
     // ---- end of the engine core block ----
 
     // ---- input and step ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,14 @@ void setPlayerMenuLayoutDirty(PlayerMenu& menu);
 // The GUI pass of the menus, with the GUI view set on the target: each menu's heads-up panel (PlayerMenu::draw),
 // from the last slot to the first.
 void drawPlayerMenus(const std::vector<std::shared_ptr<PlayerMenu>>& menus, sf::RenderTarget& target);
+
+// ---- engine: a new run's menus ----
+// A new run begins for the slot's menu. Gives the background chosen on it: the selected entry of its background
+// list when that entry exists and is unlocked, else 0; that value becomes the menu's chosen background.
+std::uint8_t beginPlayerMenuRun(PlayerMenu& menu);
+// The slot's menu gets the run's new player: it is closed.
+void closePlayerMenuForNewPlayer(PlayerMenu& menu);
+// ---- end of the engine's block ----
 
 // A menu and its player hold each other. The engine keeps one of these after its menus: when the engine ends
 // it lets every menu drop its players, so that menus and players do not keep each other alive.

@@ -576,6 +576,13 @@ public:
     // The final boss is beaten: the engine counts down to the victory and records it.
     bool victory = false;
     // ---- end of engine step ----
+    // ---- engine: what a level hands on to the next ----
+    // A heist was agreed with the thief on this level: the thief waits in the next intermission with the goods.
+    bool thiefRendezvous = false;
+    StolenGoods heistGoods;
+    // The act's other music track plays on this level.
+    bool alternativeMusic = false;
+    // ---- end of the engine's block ----
     // ---- Level generator: the run's item generator, handed on by the generator (not owned; may be null) ----
     class ItemGenerator* itemGenerator = nullptr;
     // Fog of war: (width + 3) columns of (height + 3) entries.

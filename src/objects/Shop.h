@@ -29,6 +29,10 @@ public:
     virtual std::int32_t getWareCount() const = 0;
     // Starts a purchase for the player.
     virtual void activate(const std::shared_ptr<Player>& player) = 0;
+    // ---- engine ----
+    // Gold the shop has taken from the party (counted into the run's shop spending at a level change).
+    virtual std::int32_t getGoldTaken() const = 0;
+    // ---- end of the engine's block ----
 
     // ---- cview: the camera's aim at a shop ----
     // Where the keeper stands, for the camera: 96 pixels right of x for a flipped shop, else 96 left, and 32

@@ -281,3 +281,23 @@ void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)
 }
 
 // ---- end of engine input ----
+// ---- engine: a new run's menus (declared in game/PlayerMenus.h) ----
+
+std::uint8_t beginPlayerMenuRun(PlayerMenu& menu)
+{
+    menu.endState = END_PLAYING;
+    menu.endTicks = 0;
+    menu.chosenBackground = menu.selectedBackground();
+    return menu.chosenBackground;
+}
+
+void closePlayerMenuForNewPlayer(PlayerMenu& menu)
+{
+    menu.isOpen = false;
+    menu.opening = false;
+    menu.closing = false;
+    menu.openness = 0.0f;
+    menu.openTicks = 0;
+}
+
+// ---- end of the engine's block ----

@@ -28,6 +28,7 @@ struct TestShop : Shop {
     void doCollision(const std::shared_ptr<Entity>&) override { }
     std::int32_t getWareCount() const override { return 3; }
     void activate(const std::shared_ptr<Player>&) override { ++activations; }
+    std::int32_t getGoldTaken() const override { return 0; }
     int activations = 0;
 };
 
