@@ -171,6 +171,7 @@ struct TestShop : Shop {
     {
     }
     std::int32_t getWareCount() const override { return 0; }
+    std::int32_t getGoldTaken() const override { return 0; }
     void activate(const std::shared_ptr<Player>&) override { }
     void step() override { }
     void draw(sf::RenderTarget&) override { }

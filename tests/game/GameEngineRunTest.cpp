@@ -8,8 +8,8 @@
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "level/TileGridSupport.h"
+#include "monsters/ShopKeeper.h"
 #include "objects/Shop.h"
-#include "objects/ShopKeeper.h"
 #include "progression/Stats.h"
 #include "support/TempFolderTest.h"
 #include "ui/PlayerMenu.h"
@@ -47,6 +47,7 @@ struct TestShopKeeper : ShopKeeper {
     bool isChasingParty() const override { return chasing; }
     bool persistsAcrossLevels() const override { return persists; }
     void setHunting() override { hunting = true; }
+    void becomeHostile(bool) override { }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }

@@ -30,6 +30,8 @@ struct TestShopKeeper : ShopKeeper {
     void initSprites() override { }
     void drawSilhouette(sf::RenderTarget&) override { }
     void becomeHostile(bool hostile) override { isMonster = hostile; }
+    bool isChasingParty() const override { return false; }
+    void setHunting() override { }
 };
 
 struct TestDoodad : Doodad {
