@@ -825,6 +825,8 @@ public:
     void stepAlive();
     void stepSkeletonTimer();
     void stepExitAlignment();
+    // The exit tile under a player who stands still on it: after 30 steps the player goes through it.
+    void stepExitProgress();
     void skillCooldownsAndLight();
     void stepTelepathicLinks();
     void stepAttachedProjectiles();

@@ -142,6 +142,7 @@ void Player::stepAlive()
         releaseGrapple();
 
     stepExitAlignment();
+    stepExitProgress();
     snapToExitFloor();
     skillCooldownsAndLight();
 
@@ -251,6 +252,33 @@ void Player::stepSkeletonTimer()
     }
     if (killPending && hp > 0.f)
         hurtSelf(static_cast<int>(std::ceil(hp)));
+}
+
+void Player::stepExitProgress()
+{
+    // Standing still on an exit tile for a moment takes the player through it: the exit kinds 0 to 2 lead on, a
+    // kind 3 exit is the branch entrance, which a key opens instead. (Portals join this with their kind.)
+    const bool canEnter = canUseExits && !isGrabbed && !isRolling && !isAttacking && !isSkeleton && !grapple
+        && (onGround || onPlatform) && onExitSteps >= 1;
+    if (!canEnter || exitKind == Tile::EXIT_BRANCH_MADE || heldLeft || heldRight) {
+        exitEnterSteps = 0;
+        return;
+    }
+    exitAligned = false;
+    enteringPortal = false;
+    if (exitEnterSteps > 30) {
+        exitEnterSteps = 0;
+        releaseGrapple();
+        vx = 0.f;
+        vy = 0.f;
+        isEnteringExit = true;
+        stopAttack();
+    }
+    if (exitEnterSteps == 0) {
+        exitingSprite.setFrame(1);
+        holdingExitingSprite.setFrame(1);
+    }
+    ++exitEnterSteps;
 }
 
 void Player::stepExitAlignment()

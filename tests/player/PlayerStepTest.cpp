@@ -156,6 +156,37 @@ TEST(PlayerStepTest, StandingOnAnExitTileCountsStepsAndTakesItsKind)
     EXPECT_EQ(player.onExitSteps, 0);
 }
 
+TEST(PlayerStepTest, StandingStillOnAnExitTileForAMomentGoesThroughIt)
+{
+    struct Case {
+        const char* what;
+        std::int32_t kind;
+        bool holdRight;
+        bool entering;
+    };
+    const Case cases[] = {
+        { "a floor exit", Tile::EXIT_FLOOR, false, true },
+        { "the intermission's way on", Tile::EXIT_INTERMISSION, false, true },
+        { "a branch entrance wants a key", Tile::EXIT_BRANCH_MADE, false, false },
+        { "walking over it", Tile::EXIT_FLOOR, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerWorld world({ "....", "....", "####" });
+        world.level->getTile(1, 1)->type = Tile::EXIT;
+        world.level->getTile(1, 1)->exitKind = c.kind;
+        auto& player = world.addPlayer(20.f, 20.f);
+        world.run(20);
+        EXPECT_FALSE(player.isEnteringExit); // not yet
+        for (int i = 0; i < 20; ++i) {
+            player.heldRight = c.holdRight;
+            world.run(1);
+            player.x = 20.f;
+        }
+        EXPECT_EQ(player.isEnteringExit, c.entering);
+    }
+}
+
 TEST(PlayerStepTest, AttackRateTendsTowardSixtyForASwingEveryStep)
 {
     for (bool swinging : { true, false }) {
