@@ -129,6 +129,8 @@ std::unique_ptr<Level> LevelGenerator::generateStartLevel(EntityList& entities)
     std::unique_ptr<Level> level = generateIntermissionLevel(entities, 4);
     if (!level)
         return nullptr;
+    // The party picks its characters here: the camera stays put and the stage draws over it.
+    level->isStartLevel = true;
     const int w = level->width;
     const int h = level->height;
     const int cx = w / 2;

@@ -134,6 +134,7 @@ TEST_F(SpecialLevelsTest, TheStartCampHasItsExitSnowAndWinterFeel)
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->intermissionType, 4);
         EXPECT_TRUE(level->isOpenAir);
+        EXPECT_TRUE(level->isStartLevel);
         EXPECT_EQ(level->levelFeel, c.snow ? Level::FEEL_SNOW : Level::FEEL_NONE) << c.month << "/" << c.day;
         EXPECT_EQ(logContains("Setting snow level feel. Date: 12/" + std::to_string(c.day)), c.snow);
 
