@@ -206,13 +206,13 @@ public:
     void handleInput();
     // Which player slot each controller slot drives this step, as (player slot, controller slot) pairs: none
     // while a menu has the input or the game is paused; in a networked game only myPlayerIndex, from controller
-    // slot 0; otherwise slot i from controller slot i.
+    // slot 0; otherwise slot i from controller slot i. Empty slots too: their players join in the start camp.
     struct InputRouting {
         bool menuHasInput = false;
         bool paused = false;
         bool networked = false;
         int myPlayerIndex = 0;
-        std::vector<bool> occupied; // by player slot
+        std::vector<bool> occupied; // by player slot (only its length counts)
     };
     static std::vector<std::pair<int, int>> routePlayerInput(const InputRouting& routing);
     // A new game from the title screen: the engine's runFinished, taken up by the next step.

@@ -21,8 +21,6 @@ std::vector<std::pair<int, int>> Client::routePlayerInput(const InputRouting& ro
     if (routing.menuHasInput || routing.paused)
         return routes;
     for (int slot = 0; slot < static_cast<int>(routing.occupied.size()); ++slot) {
-        if (!routing.occupied[static_cast<size_t>(slot)])
-            continue;
         if (routing.networked) {
             if (slot == routing.myPlayerIndex)
                 routes.emplace_back(slot, 0);

@@ -136,28 +136,6 @@ std::shared_ptr<Entity> GameEngine::makeWorldObject(
     return entity;
 }
 
-void GameEngine::openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable)
-{
-    if (!playerCustomizeMenu)
-        return;
-    std::shared_ptr<Entity> caravan;
-    if (currLevel && currLevel->getEntities()) {
-        Level& level = *currLevel;
-        EntityLocation loadPoint("LoadSavePoint", 362.f, 320.f);
-        loadPoint.variables.emplace_back("mode", std::int32_t { 1 });
-        makeWorldObject("GameEngine::openCharacterCreation", level, EntityType::LOAD_SAVE_POINT, loadPoint);
-        EntityLocation caravanRecord("Caravan", 76.f, 285.f);
-        caravan = makeWorldObject("GameEngine::openCharacterCreation", level, EntityType::CARAVAN, caravanRecord);
-        if (Stats::isUnlocked("dummy")) {
-            EntityLocation dummy("Doodad", 368.f, 224.f);
-            dummy.variables.emplace_back("doodadType", std::int32_t { 18 });
-            makeWorldObject("GameEngine::openCharacterCreation", level, EntityType::DOODAD, dummy);
-        }
-    }
-    playerCustomizeMenu->setCaravan(caravan);
-    playerCustomizeMenu->open(isNetworked, localPlayerIndex, allClassesSelectable);
-}
-
 void GameEngine::leaveCharacterCreation()
 {
     if (!playerCustomizeMenu)

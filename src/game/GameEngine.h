@@ -248,10 +248,6 @@ public:
     // The stage, made with the engine after its player menus.
     std::unique_ptr<CreationStage> playerCustomizeMenu = makeCreationStage(*this);
 
-    // A new run's stage: adds the stage level's caravan, load point and (once "dummy" is unlocked) training
-    // dummy to the current level through the entity factory, hands the caravan to the stage and opens it with
-    // the three values. Kinds whose classes are not built yet are logged (WARNING) and left out.
-    void openCharacterCreation(bool isNetworked, int localPlayerIndex, bool allClassesSelectable);
     // The party leaves the stage level: the stage's exitLevel, then the INFO line "playerCustomizeMenu.exitLevel()".
     void leaveCharacterCreation();
     // The end of every level change, and a resumed save: the stage closes.

@@ -14,32 +14,6 @@
 
 #include <utility>
 
-namespace {
-// Makes one of the camp's fixed objects from a record at (x, y) and adds it to the level. A kind whose class is
-// not built yet is reported and gives null.
-std::shared_ptr<Entity> addCampObject(Level& level, EntityType type, const EntityLocation& record)
-{
-    const EntityFactory::KindLine& line = EntityFactory::getKind(type);
-    if (line.make == nullptr) {
-        LOG(L_WARNING) << "GameEngine::setUpStartCamp: " << Entity::getEntityStringIdentifier(type)
-                       << " is not built yet";
-        return nullptr;
-    }
-    EntityFactory::Making making;
-    making.x = record.x;
-    making.y = record.y;
-    making.level = &level;
-    making.record = &record;
-    std::shared_ptr<Entity> entity = line.make(making);
-    if (!entity)
-        return nullptr;
-    level.addEntity(entity);
-    entity->load(record);
-    return entity;
-}
-
-} // namespace
-
 std::uint8_t GameEngine::intermissionTypeFor(std::int32_t act, std::int32_t floor, bool branch)
 {
     switch (act) {
@@ -118,13 +92,15 @@ void GameEngine::setUpStartCamp()
 
     EntityLocation pointRecord("LoadSavePoint", 362.f, 320.f);
     pointRecord.variables.emplace_back("mode", std::int32_t { 1 });
-    std::shared_ptr<Entity> point = addCampObject(level, EntityType::LOAD_SAVE_POINT, pointRecord);
+    std::shared_ptr<Entity> point
+        = makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::LOAD_SAVE_POINT, pointRecord);
     chosenLoadSavePoint = std::static_pointer_cast<LoadSavePoint>(point);
     // The Client reads the saves at its next step and hands them over through loadGameSaveData.
     loadRequested = true;
 
     EntityLocation caravanRecord("Caravan", 76.f, 285.f);
-    if (std::shared_ptr<Entity> caravan = addCampObject(level, EntityType::CARAVAN, caravanRecord)) {
+    if (std::shared_ptr<Entity> caravan
+        = makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::CARAVAN, caravanRecord)) {
         caravan->width = 50.f;
         caravan->height = 50.f;
         caravan->collidesWithTiles = false;
@@ -135,14 +111,14 @@ void GameEngine::setUpStartCamp()
     if (Stats::isUnlocked("dummy")) {
         EntityLocation dummy("Doodad", 368.f, 224.f);
         dummy.variables.emplace_back("doodadType", std::int32_t { 18 });
-        addCampObject(level, EntityType::DOODAD, dummy);
+        makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::DOODAD, dummy);
     }
 
     // A custom world never gets the hard-mode switch.
     if (!(networked && serverCustomWorld) && Stats::isUnlocked("hard_mode") && !customRoomDatabase) {
         EntityLocation lever("Lever", 456.f, 224.f);
         lever.variables.emplace_back("leverType", std::int32_t { 2 });
-        hardModeLever = addCampObject(level, EntityType::LEVER, lever);
+        hardModeLever = makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::LEVER, lever);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "entity/EntityFactory.h"
 #include "objects/BoulderBlocker.h"
+#include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
@@ -55,6 +56,8 @@ const Line OBJECT_LINES[] = {
     { EntityType::HAYSTACK, { .fromRooms = true } },
     { EntityType::HEALING_STATION, { .fromRooms = true } },
     { EntityType::PLAYER_MOD, { .fromRooms = true } },
+    // The engine makes the caravan with its start camp; rooms never place one.
+    { EntityType::CARAVAN, { .make = &Factory::makeAtPosition<Caravan> } },
 };
 
 } // namespace
