@@ -374,6 +374,7 @@ void Client::loadNextLevel(std::unique_ptr<Level> level)
             player->inPlay = true;
             player->enteringLevel = false;
             player->arrivalFall = false;
+            player->spawnLock = false;
             player->controlsLocked = false;
             return true;
         });

@@ -243,6 +243,8 @@ void GameEngine::chooseNextLevel(
         if (!givenLevel) {
             LOG(L_INFO) << TAG << ": :::::::::::::::: generateBranch SEED=" << static_cast<std::uint32_t>(levelSeed);
             seedRandom(static_cast<std::uint32_t>(levelSeed));
+            // The generator draws from its own engine: it gets the same seed, so the run's seed decides the floor.
+            levelGenerator.seed(static_cast<std::uint32_t>(levelSeed));
             currLevel = levelGenerator.generateBranchLevel(entities, floorIndex);
             levelSeed = randomInt();
         }
@@ -264,6 +266,8 @@ void GameEngine::chooseNextLevel(
         if (!givenLevel) {
             LOG(L_INFO) << TAG << ": :::::::::::::::: generateFloor SEED=" << static_cast<std::uint32_t>(levelSeed);
             seedRandom(static_cast<std::uint32_t>(levelSeed));
+            // The generator draws from its own engine: it gets the same seed, so the run's seed decides the floor.
+            levelGenerator.seed(static_cast<std::uint32_t>(levelSeed));
             currLevel = levelGenerator.generateNextLevel(entities, floorIndex);
             levelSeed = randomInt();
             LOG(L_INFO) << TAG << ": Floor generated.";

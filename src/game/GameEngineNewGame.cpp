@@ -172,6 +172,7 @@ void GameEngine::newGame(
             closePlayerMenuForNewPlayer(*menu);
         }
         // The new player may move at once: no first-step lock.
+        player->spawnLock = false;
         player->controlsLocked = false;
         players[i] = player;
         if (menu)

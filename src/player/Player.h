@@ -193,6 +193,8 @@ public:
     bool heldRight = false;
     Inventory inventory;
     bool controlsLocked = true;
+    // A new player: its first step lifts the lock on its controls (a player made in the camp can move at once).
+    bool spawnLock = true;
     bool actionsLocked = false;
     float doorFade = 1.f; // 1 visible; fades while arriving or entering
     bool freshSpawn = true; // cleared on the first landing

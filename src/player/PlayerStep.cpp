@@ -31,6 +31,10 @@ int countDown(int value)
 
 void Player::step()
 {
+    if (spawnLock) {
+        spawnLock = false;
+        controlsLocked = false;
+    }
     // Client copies fade the fist's glow in; every copy recharges the divine swing.
     if (isClientSide && fistGlowFade <= 1.f)
         fistGlowFade += 0.06666667f;

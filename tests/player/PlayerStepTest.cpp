@@ -156,6 +156,18 @@ TEST(PlayerStepTest, StandingOnAnExitTileCountsStepsAndTakesItsKind)
     EXPECT_EQ(player.onExitSteps, 0);
 }
 
+TEST(PlayerStepTest, ANewPlayersFirstStepLiftsTheLockOnItsControls)
+{
+    PlayerWorld world({ "....", "....", "####" });
+    auto& player = world.addPlayer(20.f, 20.f);
+    EXPECT_TRUE(player.controlsLocked);
+    world.run(1);
+    EXPECT_FALSE(player.controlsLocked);
+    player.controlsLocked = true; // a lock from anything else stays
+    world.run(1);
+    EXPECT_TRUE(player.controlsLocked);
+}
+
 TEST(PlayerStepTest, StandingStillOnAnExitTileForAMomentGoesThroughIt)
 {
     struct Case {
