@@ -318,7 +318,18 @@ void Level::addParticle(float px, float py, int kind, std::uint32_t variant, boo
 void Level::step(const sf::View* view)
 {
     ++frameCounter;
-    // The players' light requests live one step: those nobody took are dropped before the entities add anew.
+    // The players' lights show the level around them: each request of this step becomes the reveal of the same
+    // kind (a disc, an arena tile's room, a field of view) that the exploration pass below works through.
+    for (const LightRequest& light : lightRequests) {
+        RevealEvent reveal;
+        reveal.kind = light.kind;
+        reveal.x = light.tileX;
+        reveal.y = light.tileY;
+        reveal.px = light.x;
+        reveal.py = light.y;
+        reveal.radius = light.radius;
+        revealEvents.push_back(reveal);
+    }
     lightRequests.clear();
     if (view != nullptr) {
         viewCenterX = view->getCenter().x;

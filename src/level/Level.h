@@ -608,8 +608,8 @@ public:
         float radius = 0.f;
         bool trueSight = false;
     };
-    // This step's light requests, appended by the players each step; whoever turns them into light takes them
-    // and empties the list, and Level::step empties what nobody took, so the list never outlives a step.
+    // This step's light requests, appended by the players each step; Level::step turns each into a reveal of
+    // the same kind and empties the list, so the list never outlives a step.
     std::vector<LightRequest> lightRequests;
     // ---- end of net events, stealth, status visuals and light ----
 

@@ -360,3 +360,25 @@ TEST_F(ForgettingTest, TheLevelStepForgetsOnlyInHardModeOnClosedFloors)
 }
 
 } // namespace
+
+namespace {
+
+// A player's light of a step is a field-of-view reveal: the level's step shows the tiles around it and the
+// request is gone the step after.
+TEST_F(ExplorationTest, APlayersLightRevealsItsSurroundingsInTheLevelsStep)
+{
+    auto level = makeTileLevel(openRows(20, 10));
+    Level::LightRequest light;
+    light.kind = RevealEvent::FIELD_OF_VIEW;
+    light.x = 5 * 16 + 8;
+    light.y = 5 * 16 + 8;
+    light.radius = 3.f;
+    level->lightRequests.push_back(light);
+    level->step(nullptr);
+    EXPECT_TRUE(level->lightRequests.empty());
+    EXPECT_TRUE(level->getTile(5, 5)->explored);
+    EXPECT_TRUE(level->getTile(7, 5)->explored);
+    EXPECT_FALSE(level->getTile(15, 5)->explored);
+}
+
+} // namespace
