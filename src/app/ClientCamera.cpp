@@ -1,7 +1,7 @@
 #include "app/ClientCamera.h"
 
 #include "app/Client.h"
-#include "app/PlayerPresence.h"
+#include "app/ClientDebug.h"
 #include "base/Random.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
@@ -132,7 +132,7 @@ void Client::updateCamera()
         if (myPlayer)
             in.myPlayerCenter = myPlayer->getCenter();
         engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
-            if (player && isPlayerPresent(*player, level))
+            if (player && isPlayerPresent(*player))
                 in.presentPlayerCenters.push_back(player->getCenter());
             return true;
         });

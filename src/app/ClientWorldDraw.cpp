@@ -1,6 +1,6 @@
 #include "app/Client.h"
+#include "app/ClientDebug.h"
 #include "app/DrawOrder.h"
-#include "app/PlayerPresence.h"
 #include "entity/Entity.h"
 #include "entity/Monster.h"
 #include "game/GameEngine.h"
@@ -56,7 +56,7 @@ void Client::drawWorld(sf::RenderTarget& target)
     // What the party's sight shows, from the present players.
     WorldSight sight;
     engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
-        if (player && isPlayerPresent(*player, &level)) {
+        if (player && isPlayerPresent(*player)) {
             sight.healthBars = sight.healthBars || player->seeHealthBarsCount > 0;
             sight.hiddenEnemies = sight.hiddenEnemies || player->seeHiddenEnemiesCount > 0;
         }

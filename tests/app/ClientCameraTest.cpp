@@ -1,6 +1,6 @@
 // The camera's arithmetic and the presence test that decides whom it frames.
 #include "app/ClientCamera.h"
-#include "app/PlayerPresence.h"
+#include "app/ClientDebug.h"
 #include "entity/EntityTestSupport.h"
 #include "level/Level.h"
 #include "objects/Shop.h"
@@ -161,7 +161,9 @@ TEST(ClientCameraTest, PresenceOfPlayers)
         TestPlayer player(0);
         c.set(player);
         level.isTestLevel = c.testLevel;
-        EXPECT_EQ(isPlayerPresent(player, &level), c.present);
+        player.level = &level;
+        EXPECT_EQ(isPlayerPresent(player), c.present);
+        player.level = nullptr;
     }
 }
 
