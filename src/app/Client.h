@@ -212,7 +212,7 @@ public:
         bool paused = false;
         bool networked = false;
         int myPlayerIndex = 0;
-        std::vector<bool> occupied; // by player slot (only its length counts)
+        int slotCount = 0; // the engine's player slots
     };
     static std::vector<std::pair<int, int>> routePlayerInput(const InputRouting& routing);
     // A new game from the title screen: the engine's runFinished, taken up by the next step.

@@ -20,7 +20,7 @@ std::vector<std::pair<int, int>> Client::routePlayerInput(const InputRouting& ro
     std::vector<std::pair<int, int>> routes;
     if (routing.menuHasInput || routing.paused)
         return routes;
-    for (int slot = 0; slot < static_cast<int>(routing.occupied.size()); ++slot) {
+    for (int slot = 0; slot < routing.slotCount; ++slot) {
         if (routing.networked) {
             if (slot == routing.myPlayerIndex)
                 routes.emplace_back(slot, 0);
@@ -50,8 +50,7 @@ void Client::handleInput()
         routing.paused = paused;
         routing.networked = engine.networked;
         routing.myPlayerIndex = myPlayerIndex;
-        for (const auto& player : engine.players)
-            routing.occupied.push_back(player != nullptr);
+        routing.slotCount = static_cast<int>(engine.players.size());
         for (const auto& [playerSlot, controllerSlot] : routePlayerInput(routing)) {
             const bool pad = static_cast<size_t>(controllerSlot) < input->controllers.size()
                 && input->controllers[static_cast<size_t>(controllerSlot)].useJoystick;

@@ -55,14 +55,14 @@ struct RoutingCase {
 
 TEST(ClientRunTest, PlayersAreDrivenByTheirControllerSlotOnceNoMenuHasTheInput)
 {
-    const std::vector<bool> slots01And3 { true, true, false, true };
+    const int fourSlots = 4;
     const RoutingCase cases[] = {
         { "local: each slot by its own controller, empty ones too (they join in the camp)",
-            { false, false, false, 0, slots01And3 }, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 } } },
-        { "a menu has the input first", { true, false, false, 0, slots01And3 }, {} },
-        { "paused", { false, true, false, 0, slots01And3 }, {} },
-        { "networked: only the own player, from slot 0", { false, false, true, 3, slots01And3 }, { { 3, 0 } } },
-        { "networked, own slot still empty", { false, false, true, 2, slots01And3 }, { { 2, 0 } } },
+            { false, false, false, 0, fourSlots }, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 } } },
+        { "a menu has the input first", { true, false, false, 0, fourSlots }, {} },
+        { "paused", { false, true, false, 0, fourSlots }, {} },
+        { "networked: only the own player, from slot 0", { false, false, true, 3, fourSlots }, { { 3, 0 } } },
+        { "networked, another own slot", { false, false, true, 2, fourSlots }, { { 2, 0 } } },
     };
     for (const RoutingCase& c : cases)
         EXPECT_EQ(Client::routePlayerInput(c.routing), c.expected) << c.name;

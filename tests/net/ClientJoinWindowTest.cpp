@@ -1,61 +1,24 @@
 // Two processes on this machine: the test hosts a game through the connection's host action (the code the
 // online menu calls) and the real game joins it with "+connect 127.0.0.1:PORT"; both sides' logs show the
 // handshake.
-#include "support/DisplayLock.h"
 #include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/GameWindow.h"
 
-#include "base/Log.h"
 #include "game/GameEngine.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
 #include <thread>
-#include <vector>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ClientJoinWindowTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        Log::shutdown(); // the game writes this folder's log, not the test
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        displayLock = std::make_unique<DisplayLock>(display);
-        ASSERT_TRUE(displayLock->held());
-        linkRunFolderContent(folder);
-    }
-
-    void TearDown() override
-    {
-        stopGameProcess(pid);
-        displayLock.reset();
-        TempFolderTest::TearDown();
-    }
-
-    void startGame(std::vector<std::string> args)
-    {
-        pid = startGameProcess(std::move(args));
-        ASSERT_GT(pid, 0);
-    }
-
-    pid_t pid = -1;
-    std::unique_ptr<DisplayLock> displayLock;
-};
+// The game is started by hand: it joins before its window matters.
+using ClientJoinWindowTest = GameWindowTest;
 
 TEST_F(ClientJoinWindowTest, TheGameJoinsAHostByAddressFromTheCommandLine)
 {
@@ -78,7 +41,8 @@ TEST_F(ClientJoinWindowTest, TheGameJoinsAHostByAddressFromTheCommandLine)
         return done();
     };
     ASSERT_TRUE(pumpUntil([&] { return host.netState == ClientConnection::CLIENT_IN_GAME; }, 10s));
-    startGame({ "+connect", "127.0.0.1:" + std::to_string(host.hostedServer->getPort()) });
+    pid = startGameProcess({ "+connect", "127.0.0.1:" + std::to_string(host.hostedServer->getPort()) });
+    ASSERT_GT(pid, 0);
 
     // The game loads for a while before its Client exists and connects.
     ASSERT_TRUE(pumpUntil([&] { return host.playerInformation[1].present; }, 90s)) << readFile("logs/log.log");
