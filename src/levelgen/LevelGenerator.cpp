@@ -50,17 +50,6 @@ void LevelGenerator::setSpawnedBosses(const std::set<EntityType>& bosses)
     }
 }
 
-namespace {
-
-// The floor generators that later work adds; until then a floor that needs one is not made.
-std::unique_ptr<Level> notBuiltYet(const char* generator, int32_t floor)
-{
-    LOG(L_WARNING) << "LevelGenerator: " << generator << " is not built yet; no level for floor " << floor;
-    return nullptr;
-}
-
-} // namespace
-
 std::unique_ptr<Level> LevelGenerator::generateNextLevel(EntityList& entities, int32_t floor)
 {
     std::unique_ptr<Level> level;
@@ -68,10 +57,10 @@ std::unique_ptr<Level> LevelGenerator::generateNextLevel(EntityList& entities, i
         const int32_t freshSeed = randomInt();
         level = generateLevel(entities, floor, floor / 3, freshSeed);
     } else if (floor >= 9 && floor <= 11) {
-        randomInt(); // the islands' fresh seed, drawn all the same so later floors keep their draws
-        level = notBuiltYet("generateRandomIslands", floor);
+        const auto freshSeed = static_cast<uint32_t>(randomInt());
+        level = generateRandomIslands(entities, floor, freshSeed);
     } else {
-        level = notBuiltYet("generateFinalLevel", floor);
+        level = generateFinalLevel(entities);
     }
     if (level) {
         postProcessLevel(*level);
@@ -79,17 +68,17 @@ std::unique_ptr<Level> LevelGenerator::generateNextLevel(EntityList& entities, i
     return level;
 }
 
-std::unique_ptr<Level> LevelGenerator::generateBranchLevel(EntityList& /*entities*/, int32_t floor)
+std::unique_ptr<Level> LevelGenerator::generateBranchLevel(EntityList& entities, int32_t floor)
 {
     std::unique_ptr<Level> level;
     if (floor < 3) {
-        level = notBuiltYet("generateBranchRuins", floor);
+        level = generateBranchRuins(entities, floor);
     } else if (floor <= 5) {
-        level = notBuiltYet("generateBranchForest", floor);
+        level = generateBranchForest(entities, floor);
     } else if (floor <= 8) {
-        level = notBuiltYet("generateBranchTower", floor);
+        level = generateBranchTower(entities, floor);
     } else {
-        level = notBuiltYet("generateBranchFactory", floor);
+        level = generateBranchFactory(entities, floor);
     }
     if (level) {
         level->isBranch = true;

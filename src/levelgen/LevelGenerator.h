@@ -14,6 +14,7 @@
 class Entity;
 class ItemGenerator;
 class Level;
+class Room;
 class RoomDatabase;
 
 // Builds every level of a run. One generator lives in each engine for the whole run and keeps the few facts
@@ -74,6 +75,46 @@ public:
     // The date the start camp goes by; the system clock unless replaced (tests fix a day).
     CalendarDate (*calendarDate)() = &LevelGenerator::systemDateUtc;
     // ---- end of the one-room levels block ----
+
+    // ---- Tutorial and custom worlds ----
+    // The tutorial: one room of the tutorial act, its border solid, its own start and exit markers.
+    std::unique_ptr<Level> generateTutorialLevel(EntityList& entities);
+    // A level made of one room of a custom world (the room's own act); null when there is no world to take the
+    // act's size from or the room's act has no size.
+    std::unique_ptr<Level> generateCustomWorldLevel(const Room& room, EntityList& entities);
+    // ---- end of tutorial and custom worlds ----
+
+    // ---- Den of evil and the final fight ----
+    // The arena: six stages of a serpentine way from the top-left start to the treasure room at the bottom left.
+    std::unique_ptr<Level> generateDenOfEvil(EntityList& entities, int32_t floor);
+    // The final fight: three rooms of one shaft under a bright sky.
+    std::unique_ptr<Level> generateFinalLevel(EntityList& entities);
+    // ---- end of den of evil and the final fight ----
+
+    // ---- Ruins branch floors ----
+    // The branch below floors 0 to 2: a ring of corridors around a block of ruins a random walk carves through.
+    std::unique_ptr<Level> generateBranchRuins(EntityList& entities, int32_t floor);
+    // ---- end of ruins branch floors ----
+
+    // ---- Forest branch floors ----
+    // The branch below floors 3 to 5: a temple maze inside a band of forest.
+    std::unique_ptr<Level> generateBranchForest(EntityList& entities, int32_t floor);
+    // ---- end of forest branch floors ----
+
+    // ---- Tower branch floors ----
+    // The branch below floors 6 to 8: a tower of storeys climbed from the bottom.
+    std::unique_ptr<Level> generateBranchTower(EntityList& entities, int32_t floor);
+    // ---- end of tower branch floors ----
+
+    // ---- Factory branch floors ----
+    // The branch below floors 9 and later: the factory, its boss in the bottom row.
+    std::unique_ptr<Level> generateBranchFactory(EntityList& entities, int32_t floor);
+    // ---- end of factory branch floors ----
+
+    // ---- Island floors ----
+    // Floors 9 to 11: islands in open sky, joined by a ring of teleporters; reseeds rng with the seed.
+    std::unique_ptr<Level> generateRandomIslands(EntityList& entities, int32_t floor, uint32_t seed);
+    // ---- end of island floors ----
 
     // ---- Main-line floors, start, goal and branch entrance ----
     // The cells of a floor while it is laid out: each cell's room-type bits (exits and flags, Room::BIT_...)

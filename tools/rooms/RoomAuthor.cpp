@@ -141,6 +141,20 @@ AuthoredWorld authorWorld(const std::string& inputText)
         }
     }
     // ---- end of intermission rooms ----
+    // ---- Island rooms (act 3): drawing ----
+    // ---- end of island rooms (act 3): drawing ----
+    // ---- Ruins rooms (act 4): drawing ----
+    // ---- end of ruins rooms (act 4): drawing ----
+    // ---- Tower rooms (act 5): drawing ----
+    // ---- end of tower rooms (act 5): drawing ----
+    // ---- Forest rooms (act 6): drawing ----
+    // ---- end of forest rooms (act 6): drawing ----
+    // ---- Factory rooms (act 7): drawing ----
+    // ---- end of factory rooms (act 7): drawing ----
+    // ---- Tutorial room (act 8): drawing ----
+    // ---- end of tutorial room (act 8): drawing ----
+    // ---- Arena and final-fight rooms (acts 10 and 11): drawing ----
+    // ---- end of arena and final-fight rooms (acts 10 and 11): drawing ----
     if (!world.problems.empty())
         return world;
 
@@ -224,6 +238,20 @@ AuthoredWorld authorWorld(const std::string& inputText)
         }
     }
     // ---- end of intermission rooms ----
+    // ---- Island rooms (act 3): as stored ----
+    // ---- end of island rooms (act 3): as stored ----
+    // ---- Ruins rooms (act 4): as stored ----
+    // ---- end of ruins rooms (act 4): as stored ----
+    // ---- Tower rooms (act 5): as stored ----
+    // ---- end of tower rooms (act 5): as stored ----
+    // ---- Forest rooms (act 6): as stored ----
+    // ---- end of forest rooms (act 6): as stored ----
+    // ---- Factory rooms (act 7): as stored ----
+    // ---- end of factory rooms (act 7): as stored ----
+    // ---- Tutorial room (act 8): as stored ----
+    // ---- end of tutorial room (act 8): as stored ----
+    // ---- Arena and final-fight rooms (acts 10 and 11): as stored ----
+    // ---- end of arena and final-fight rooms (acts 10 and 11): as stored ----
     if (!world.problems.empty())
         return world;
     if (!database.writeRoomsText(world.text))

@@ -82,6 +82,27 @@ Room drawIntermissionRoom(int type, int width, int height);
 std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int height);
 // ---- end of intermission rooms ----
 
+// ---- Island rooms (act 3) ----
+// ---- end of island rooms (act 3) ----
+
+// ---- Ruins rooms (act 4) ----
+// ---- end of ruins rooms (act 4) ----
+
+// ---- Tower rooms (act 5) ----
+// ---- end of tower rooms (act 5) ----
+
+// ---- Forest rooms (act 6) ----
+// ---- end of forest rooms (act 6) ----
+
+// ---- Factory rooms (act 7) ----
+// ---- end of factory rooms (act 7) ----
+
+// ---- Tutorial room (act 8) ----
+// ---- end of tutorial room (act 8) ----
+
+// ---- Arena and final-fight rooms (acts 10 and 11) ----
+// ---- end of arena and final-fight rooms (acts 10 and 11) ----
+
 struct AuthoredWorld {
     std::string text; // the rooms file, as the game writes it
     std::vector<std::string> problems; // empty when every room passed

@@ -1,0 +1,10 @@
+#include "levelgen/LevelGenerator.h"
+
+#include "base/Log.h"
+#include "level/Level.h"
+
+std::unique_ptr<Level> LevelGenerator::generateBranchForest(EntityList& /*entities*/, int32_t /*floor*/)
+{
+    LOG(L_WARNING) << "LevelGenerator::generateBranchForest is not built yet";
+    return nullptr;
+}
