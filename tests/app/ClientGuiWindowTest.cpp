@@ -1,6 +1,6 @@
 // The GUI pass drawn into a render texture over a running game that the test sets up: the pause dimming, a
 // boxed debug message, the black screen after a finished run, and nothing at all without a game.
-#include "resources/ResourceManagerFixture.h"
+#include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "game/GameEngine.h"
@@ -20,32 +20,18 @@
 
 namespace {
 
-const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-class ClientGuiWindowTest : public ResourceManagerFixture {
+class ClientGuiWindowTest : public ClientWindowFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         // The message font; no other asset is loaded, so the HUD pieces that need one draw nothing.
-        std::ifstream in(FONT_FILE, std::ios::binary);
-        ASSERT_TRUE(in) << FONT_FILE;
-        writeFile("gfx/font/NotoSansCJKkr-Regular.otf", std::string(std::istreambuf_iterator<char>(in), {}));
-        ASSERT_TRUE(ResourceManager::loadFont("NotoSansCJKkr-Regular.otf", false));
-
-        client = std::make_unique<Client>(window, input, config, 0, nullptr);
+        loadSystemFont("NotoSansCJKkr-Regular.otf");
+        makeClient();
         client->guiView.setSize(128.0f, 72.0f);
-        client->stepMicroseconds = 16666;
         ASSERT_TRUE(target.create(128, 72));
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManagerFixture::TearDown();
     }
     void startGame()
     {
@@ -60,9 +46,6 @@ protected:
         return target.getTexture().copyToImage();
     }
 
-    sf::RenderWindow window;
-    Input input;
-    std::unique_ptr<Client> client;
     sf::RenderTexture target;
 };
 

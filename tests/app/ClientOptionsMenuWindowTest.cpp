@@ -1,7 +1,7 @@
 // The options menu inside the application object: Escape opens and closes it (a second press during the fade
 // is ignored), a local game is paused while it shows, closing saves the settings, and leaving to the main
 // menu ends the game.
-#include "resources/ResourceManagerFixture.h"
+#include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
@@ -22,27 +22,19 @@ namespace {
 
 constexpr int KEY_ESCAPE = 36;
 
-class ClientOptionsMenuWindowTest : public ResourceManagerFixture {
+class ClientOptionsMenuWindowTest : public ClientWindowFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         input.setKeyboardSource([this](int key) { return keys.test(static_cast<size_t>(key)); });
         input.createBuiltInProfiles();
-        client = std::make_unique<Client>(window, input, config, 0, nullptr);
-        client->stepMicroseconds = 16666;
+        makeClient();
         client->gameEngine = std::make_unique<GameEngine>();
         client->gameEngine->currLevel = std::make_unique<Level>(1, 1, 4, 4, 0);
         client->titleScreenOpen = false;
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManagerFixture::TearDown();
     }
 
     // Escape pressed in one step and let go in the next.
@@ -59,10 +51,7 @@ protected:
             client->update();
     }
 
-    sf::RenderWindow window;
-    Input input;
     std::bitset<KEY_CODE_COUNT> keys;
-    std::unique_ptr<Client> client;
 };
 
 TEST_F(ClientOptionsMenuWindowTest, EscapeOpensPausesAndClosesSaving)

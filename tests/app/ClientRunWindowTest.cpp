@@ -1,6 +1,6 @@
 // The run inside the application object: a new game closes the title screen in the step that starts it, the
 // options menu pauses a local game only, leaving a game from it, and the fluid worker ending before a level goes.
-#include "resources/ResourceManagerFixture.h"
+#include "support/ClientWindowFixture.h"
 
 #include "../entity/EntityTestSupport.h"
 #include "app/Client.h"
@@ -24,23 +24,15 @@ struct CountingEntity : TestEntity {
     int steps = 0;
 };
 
-class ClientRunWindowTest : public ResourceManagerFixture {
+class ClientRunWindowTest : public ClientWindowFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         input.createBuiltInProfiles();
-        client = std::make_unique<Client>(window, input, config, 0, nullptr);
-        client->stepMicroseconds = 16666;
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManagerFixture::TearDown();
+        makeClient();
     }
 
     // A running local game on a small level with one entity that counts its steps.
@@ -55,9 +47,6 @@ protected:
         client->titleScreenOpen = false;
     }
 
-    sf::RenderWindow window;
-    Input input;
-    std::unique_ptr<Client> client;
     std::shared_ptr<CountingEntity> counter;
 };
 

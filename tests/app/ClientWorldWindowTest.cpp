@@ -1,6 +1,6 @@
 // The world pass and the game-over screen drawn into a render texture over a small level that the test sets up:
 // entities in draw-depth order, the dark ones left out, and the dimming and title of the game-over screen.
-#include "resources/ResourceManagerFixture.h"
+#include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "entity/EntityTestSupport.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // A block of one colour at its box.
 struct Block : TestEntity {
     Block(float x, float y, sf::Color colour, int32_t drawDepth)
@@ -43,20 +41,15 @@ struct Block : TestEntity {
     sf::Color colour;
 };
 
-class ClientWorldWindowTest : public ResourceManagerFixture {
+class ClientWorldWindowTest : public ClientWindowFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
-        std::ifstream in(FONT_FILE, std::ios::binary);
-        ASSERT_TRUE(in) << FONT_FILE;
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         // The default font of English texts.
-        writeFile("gfx/font/Tiny_04b.ttf", std::string(std::istreambuf_iterator<char>(in), {}));
-        ASSERT_TRUE(ResourceManager::loadFont("Tiny_04b.ttf", false));
+        loadSystemFont("Tiny_04b.ttf");
 
         window.create(sf::VideoMode(320, 180), "world pass");
         client = std::make_unique<Client>(window, input, config, 0, nullptr);
@@ -72,12 +65,6 @@ protected:
         client->gameEngine = std::make_unique<GameEngine>();
         client->gameEngine->currLevel = std::make_unique<Level>(1, 1, 20, 12, 0);
         client->gameEngine->currLevel->setEntities(&entities);
-    }
-    void TearDown() override
-    {
-        client.reset();
-        window.close();
-        ResourceManagerFixture::TearDown();
     }
     void add(const std::shared_ptr<Entity>& entity) { entities.push_back(entity); }
     sf::Image world()
@@ -101,10 +88,7 @@ protected:
             image.saveToFile(std::string(dir) + "/" + name);
     }
 
-    sf::RenderWindow window;
-    Input input;
     EntityList entities;
-    std::unique_ptr<Client> client;
     sf::RenderTexture target;
 };
 

@@ -1,6 +1,6 @@
 // The unlocks menu inside the client: opened, it lays out its cards in the client's step; its back button
 // closes it and tells the menu that opened it, once.
-#include "resources/ResourceManagerFixture.h"
+#include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "app/UnlocksMenu.h"
@@ -14,29 +14,22 @@
 
 namespace {
 
-class UnlocksMenuWindowTest : public ResourceManagerFixture {
+class UnlocksMenuWindowTest : public ClientWindowFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         Stats::reset();
         Stats::buildUnlockTable();
         client = std::make_unique<Client>(window, input, config, 0, nullptr);
     }
     void TearDown() override
     {
-        client.reset();
+        ClientWindowFixture::TearDown();
         Stats::reset();
-        ResourceManagerFixture::TearDown();
     }
-
-    sf::RenderWindow window;
-    Input input;
-    std::unique_ptr<Client> client;
 };
 
 TEST_F(UnlocksMenuWindowTest, OpensFromTheClientAndItsBackButtonHandsBack)
