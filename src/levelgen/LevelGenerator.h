@@ -99,6 +99,51 @@ public:
     // ---- Forest branch floors ----
     // The branch below floors 3 to 5: a temple maze inside a band of forest.
     std::unique_ptr<Level> generateBranchForest(EntityList& entities, int32_t floor);
+    static constexpr int FOREST_COLUMNS = 8;
+    static constexpr int FOREST_ROWS = 6;
+    // The forest floor's grid while it is laid out: the room-type bits of each cell (Room::BIT_..., exits and
+    // flags), the band of temple cells in row 4, the maze's edges and its two chosen dead ends.
+    struct ForestMaze {
+        int bandWidth = 0; // temple cells in row 4, 2 to 6
+        int bandOffset = 0; // the band covers columns bandOffset + 1 to bandOffset + bandWidth
+        // Two neighbouring cells; ordered by the four coordinates.
+        struct Edge {
+            int x = 0;
+            int y = 0;
+            int nx = 0;
+            int ny = 0;
+            bool operator<(const Edge& other) const
+            {
+                return x != other.x  ? x < other.x
+                    : y != other.y   ? y < other.y
+                    : nx != other.nx ? nx < other.nx
+                                     : ny < other.ny;
+            }
+        };
+        std::vector<int> types = std::vector<int>(FOREST_COLUMNS * FOREST_ROWS, 0); // column-major
+        std::vector<sf::Vector2i> templeCells; // x outer, y inner
+        std::set<Edge> chosenEdges; // the maze, each pair of cells once
+        sf::Vector2i start { -1, -1 };
+        sf::Vector2i exit { -1, -1 };
+        sf::Vector2i treasure { -1, -1 }; // the temple cell given the treasure flag, (-1, -1) for none
+        int& type(int x, int y) { return types[static_cast<std::size_t>(x * FOREST_ROWS + y)]; }
+        int type(int x, int y) const { return types[static_cast<std::size_t>(x * FOREST_ROWS + y)]; }
+        bool isTemple(int x, int y) const;
+        // The row the exit is sought near, at column 1: 4 when the band starts at column 1, otherwise 3.
+        int exitRow() const { return bandOffset == 0 ? 4 : 3; }
+    };
+    // Draws the band, sets the frame and temple flags, joins the temple cells into a random spanning tree and
+    // opens the exits of its edges.
+    ForestMaze layForestMaze();
+    // The maze's dead ends nearest (1, exitRow) for the exit and nearest (6, 1) for the start (the first found
+    // in x-outer, y-inner order on a tie).
+    static void chooseForestEnds(ForestMaze& maze);
+    // Flags one temple cell whose exits match a treasure room of the world (treasureExits: the stored treasure
+    // keys without the treasure bit): the first in row order that is neither the start nor the exit, else the
+    // first; none when no cell matches.
+    static void chooseForestTreasure(ForestMaze& maze, const std::set<int>& treasureExits);
+    // What the last generateBranchForest call laid out.
+    ForestMaze lastForestMaze;
     // ---- end of forest branch floors ----
 
     // ---- Tower branch floors ----

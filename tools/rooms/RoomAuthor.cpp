@@ -148,6 +148,34 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- Tower rooms (act 5): drawing ----
     // ---- end of tower rooms (act 5): drawing ----
     // ---- Forest rooms (act 6): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(FOREST_ACT)];
+        if (w < 10 || h < 8) {
+            world.problems.push_back("the forest act is smaller than 10 x 8 tiles per room");
+            return world;
+        }
+        const DoorConvention doors = forestDoors(w, h);
+        for (const auto& [type, count] : forestRoomPlan()) {
+            std::vector<Room> rooms;
+            for (int variant = 0; variant < count; ++variant) {
+                std::vector<std::string> last;
+                for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
+                    Room room = drawForestRoom(type, variant, attempt, doors);
+                    last = checkForestRoom(room, doors);
+                    if (last.empty()) {
+                        rooms.push_back(std::move(room));
+                        break;
+                    }
+                }
+                if (!last.empty()) {
+                    world.problems.push_back("act 6, type " + std::to_string(type) + ", variant "
+                        + std::to_string(variant) + ": no shape passed");
+                    world.problems.insert(world.problems.end(), last.begin(), last.end());
+                }
+            }
+            acts[static_cast<std::size_t>(FOREST_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
     // ---- end of forest rooms (act 6): drawing ----
     // ---- Factory rooms (act 7): drawing ----
     // ---- end of factory rooms (act 7): drawing ----
@@ -245,6 +273,18 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- Tower rooms (act 5): as stored ----
     // ---- end of tower rooms (act 5): as stored ----
     // ---- Forest rooms (act 6): as stored ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(FOREST_ACT)];
+        const DoorConvention doors = forestDoors(w, h);
+        for (const auto& [type, rooms] : database.getAct(FOREST_ACT)) {
+            for (const Room* room : rooms) {
+                const std::vector<std::string> problems = checkForestRoom(*room, doors);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            }
+        }
+        const std::vector<std::string> pairings = checkPairings(database, FOREST_ACT);
+        world.problems.insert(world.problems.end(), pairings.begin(), pairings.end());
+    }
     // ---- end of forest rooms (act 6): as stored ----
     // ---- Factory rooms (act 7): as stored ----
     // ---- end of factory rooms (act 7): as stored ----

@@ -92,6 +92,24 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
 // ---- end of tower rooms (act 5) ----
 
 // ---- Forest rooms (act 6) ----
+// The forest temple's act: a frame of forest and masonry rooms around a maze of temple halls.
+constexpr int FOREST_ACT = 6;
+
+// The forest's doors for its cell size: side doors over the floor row, up and down exits a ladder in the
+// middle two columns.
+DoorConvention forestDoors(int width, int height);
+
+// The forest act's room types with how many rooms of each are drawn: every place of the frame, every exit
+// combination of the temple halls, a treasure chamber for each single exit.
+std::vector<std::pair<int, int>> forestRoomPlan();
+
+// One forest room of the type: variant selects the look, attempt the random shape (both deterministic).
+Room drawForestRoom(int type, int variant, int attempt, const DoorConvention& doors);
+
+// What is wrong with one forest room, one sentence each; empty when it passes. Temple halls and treasure
+// chambers are checked as the main-line rooms are (checkRoom); a frame room must be one cell with no exits and
+// no entities, its tile types what their midground gives, the masonry solid and the lit forest open to the sky.
+std::vector<std::string> checkForestRoom(const Room& room, const DoorConvention& doors);
 // ---- end of forest rooms (act 6) ----
 
 // ---- Factory rooms (act 7) ----
