@@ -94,6 +94,28 @@ public:
     // ---- Ruins branch floors ----
     // The branch below floors 0 to 2: a ring of corridors around a block of ruins a random walk carves through.
     std::unique_ptr<Level> generateBranchRuins(EntityList& entities, int32_t floor);
+    struct RoomLayout; // the cells of a floor while it is laid out (below)
+    // The grid of a ruins floor, in cells.
+    static constexpr int RUINS_CELLS = 8;
+    // What the walks of a ruins floor did: the cells of the main walk in order (from the first ruin or the cell
+    // under the ring's left side to the ring's right side), the cells of columns 5 and 6 the walk left without a
+    // way down (where the boss may go), and how many cells the walks reached.
+    struct RuinsWalk {
+        std::vector<sf::Vector2i> mainWalk;
+        std::vector<sf::Vector2i> bossCandidates;
+        int placed = 0;
+    };
+    // Lays the ring of corridors and the ruin block into an 8 x 8 layout, then carves the main walk from the
+    // ring's left side to its right side and, while fewer than five cells were reached, short extra walks.
+    RuinsWalk layRuinsWalks(RoomLayout& layout);
+    // One treasure room joined sideways to a linked cell that is no shop, searched in a window that grows
+    // around the cell (6, 4); (-1, -1) when no unlinked cell has such a neighbour.
+    sf::Vector2i addRuinsTreasureRoom(RoomLayout& layout);
+    // Up to five magic traps on standing places outside shop, treasure and book-pedestal rooms, away from the
+    // entrance and exit tiles; each of trap type 0, 1 or 2.
+    void addRuinsMagicTraps(Level& level);
+    // The walks of the last ruins floor.
+    RuinsWalk lastRuinsWalk;
     // ---- end of ruins branch floors ----
 
     // ---- Forest branch floors ----

@@ -144,6 +144,34 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- Island rooms (act 3): drawing ----
     // ---- end of island rooms (act 3): drawing ----
     // ---- Ruins rooms (act 4): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(RUINS_ACT)];
+        if (w < 10 || h < 8) {
+            world.problems.push_back("the ruins act is smaller than 10 x 8 tiles per room");
+            return world;
+        }
+        const DoorConvention doors = ruinsDoorConvention(w, h);
+        for (const auto& [type, count] : ruinsRoomPlan()) {
+            std::vector<Room> rooms;
+            for (int variant = 0; variant < count; ++variant) {
+                std::vector<std::string> last;
+                for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
+                    Room room = drawRuinsRoom(type, variant, attempt, doors);
+                    last = checkRuinsRoom(room, doors);
+                    if (last.empty()) {
+                        rooms.push_back(std::move(room));
+                        break;
+                    }
+                }
+                if (!last.empty()) {
+                    world.problems.push_back("act 4, type " + std::to_string(type) + ", variant "
+                        + std::to_string(variant) + ": no shape passed");
+                    world.problems.insert(world.problems.end(), last.begin(), last.end());
+                }
+            }
+            acts[static_cast<std::size_t>(RUINS_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
     // ---- end of ruins rooms (act 4): drawing ----
     // ---- Tower rooms (act 5): drawing ----
     // ---- end of tower rooms (act 5): drawing ----
@@ -269,6 +297,18 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- Island rooms (act 3): as stored ----
     // ---- end of island rooms (act 3): as stored ----
     // ---- Ruins rooms (act 4): as stored ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(RUINS_ACT)];
+        const DoorConvention doors = ruinsDoorConvention(w, h);
+        for (const auto& [type, rooms] : database.getAct(RUINS_ACT)) {
+            for (const Room* room : rooms) {
+                const std::vector<std::string> problems = checkRuinsRoom(*room, doors);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            }
+        }
+        const std::vector<std::string> pairings = checkPairings(database, RUINS_ACT);
+        world.problems.insert(world.problems.end(), pairings.begin(), pairings.end());
+    }
     // ---- end of ruins rooms (act 4): as stored ----
     // ---- Tower rooms (act 5): as stored ----
     // ---- end of tower rooms (act 5): as stored ----

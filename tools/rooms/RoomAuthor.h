@@ -86,6 +86,27 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
 // ---- end of island rooms (act 3) ----
 
 // ---- Ruins rooms (act 4) ----
+// The act of the ruins below the first floors.
+constexpr int RUINS_ACT = 4;
+
+// The passages of the ruins for the act's cell size (doors over the bottom row, ladders beside the middle).
+DoorConvention ruinsDoorConvention(int width, int height);
+
+// The room types of the ruins with how many rooms of each are drawn: rock filler (0), the unvisited ruin with
+// no exits (2048), every exit set the walks can carve, plain and as ruins, the treasure rooms and the book
+// pedestal rooms.
+std::vector<std::pair<int, int>> ruinsRoomPlan();
+
+// One ruins room of a type: variant selects the look (colonnade, fallen hall, cistern), attempt the random
+// shape (both deterministic). An unvisited ruin is drawn open to the left, the top and the right, since the
+// ring's doors may lead into it.
+Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention& doors);
+
+// What is wrong with one ruins room, one sentence each; empty when it passes: checkRoom's checks (an unvisited
+// ruin checked as a room with doors left, up and right), plus a guard (DemonArmor or DemonDog) on reachable
+// ground in every room with two or more exits but the ones the start may lie in (right and up exits without a
+// left one), and none elsewhere.
+std::vector<std::string> checkRuinsRoom(const Room& room, const DoorConvention& doors);
 // ---- end of ruins rooms (act 4) ----
 
 // ---- Tower rooms (act 5) ----
