@@ -5,6 +5,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -174,8 +175,26 @@ public:
     // ---- end of tower branch floors ----
 
     // ---- Factory branch floors ----
-    // The branch below floors 9 and later: the factory, its boss in the bottom row.
+    // The branch below floors 9 and later: the factory, its boss in the bottom row. A 5 x 5 grid of corridor
+    // rows, one passage down between each two rows, from the start in the middle of the top row to the goal in
+    // the middle of the bottom row; its fluid is harmful. Draws from rng as the caller left it (no reseeding) and
+    // from the thread's generator where the room grid is filled. Also counts lastMissingRooms.
     std::unique_ptr<Level> generateBranchFactory(EntityList& entities, int32_t floor);
+    // The factory's rows and columns of cells.
+    static constexpr int FACTORY_CELLS = 5;
+    struct RoomLayout; // below, with the main-line floors
+    // The column of the passage into each row (entry y joins row y - 1 to row y; entry 0 is drawn but joins
+    // nothing). Rows 0, 2 and 3 draw draw() % 5 until it differs from the avoided column (row 0's for row 2,
+    // row 2's for row 3), at most ten draws, the tenth standing; row 1 takes 1 on an even draw, else 3; row 4
+    // is always 2, under the goal.
+    static std::vector<int> drawFactoryPassages(const std::function<int32_t()>& draw);
+    // The factory's template types (exits and flags), no draws: row 0 a corridor over columns 1 to 3 under
+    // the ruins flag, rows 1 to 4 corridors over all five columns, the bottom row's arena-stage flags, and
+    // the passages of the column list.
+    static RoomLayout layFactoryRooms(const std::vector<int>& passages);
+    // In the bottom row of cells (without the last tile row and the two outer columns), every rock tile with
+    // open space above or beside it becomes indestructible.
+    static void hardenFactoryFloors(Level& level, int cellHeight);
     // ---- end of factory branch floors ----
 
     // ---- Island floors ----

@@ -206,6 +206,34 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of forest rooms (act 6): drawing ----
     // ---- Factory rooms (act 7): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(FACTORY_ACT)];
+        if (w != FACTORY_WIDTH || h != FACTORY_HEIGHT) {
+            world.problems.push_back("the factory act is not 14 x 16 tiles per room, which its fixed exit needs");
+            return world;
+        }
+        const DoorConvention doors = factoryDoors(w, h);
+        for (const auto& [type, count] : factoryRoomPlan()) {
+            std::vector<Room> rooms;
+            for (int variant = 0; variant < count; ++variant) {
+                std::vector<std::string> last;
+                for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
+                    Room room = drawFactoryRoom(type, variant, attempt, doors);
+                    last = checkFactoryRoom(room, doors);
+                    if (last.empty()) {
+                        rooms.push_back(std::move(room));
+                        break;
+                    }
+                }
+                if (!last.empty()) {
+                    world.problems.push_back("factory type " + std::to_string(type) + ", variant "
+                        + std::to_string(variant) + ": no shape passed");
+                    world.problems.insert(world.problems.end(), last.begin(), last.end());
+                }
+            }
+            acts[static_cast<std::size_t>(FACTORY_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
     // ---- end of factory rooms (act 7): drawing ----
     // ---- Tutorial room (act 8): drawing ----
     // ---- end of tutorial room (act 8): drawing ----
@@ -327,6 +355,18 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of forest rooms (act 6): as stored ----
     // ---- Factory rooms (act 7): as stored ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(FACTORY_ACT)];
+        const DoorConvention doors = factoryDoors(w, h);
+        for (const auto& [type, rooms] : database.getAct(FACTORY_ACT)) {
+            for (const Room* room : rooms) {
+                const std::vector<std::string> problems = checkFactoryRoom(*room, doors);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            }
+        }
+        const std::vector<std::string> pairings = checkPairings(database, FACTORY_ACT);
+        world.problems.insert(world.problems.end(), pairings.begin(), pairings.end());
+    }
     // ---- end of factory rooms (act 7): as stored ----
     // ---- Tutorial room (act 8): as stored ----
     // ---- end of tutorial room (act 8): as stored ----

@@ -134,6 +134,36 @@ std::vector<std::string> checkForestRoom(const Room& room, const DoorConvention&
 // ---- end of forest rooms (act 6) ----
 
 // ---- Factory rooms (act 7) ----
+// The factory's act, and its cell size: the exit, the guardian's chest and the two tiles its arena opens are
+// fixed tiles of the level that must fall into the bottom row's middle cell.
+constexpr int FACTORY_ACT = 7;
+constexpr int FACTORY_WIDTH = 14;
+constexpr int FACTORY_HEIGHT = 16;
+// The arena under the exit (exits left, up and right, the works-floor flag).
+constexpr int FACTORY_BOSS_ROOM = 32775;
+// The kind of the arena's two lifts: a vertical moving platform.
+constexpr int FACTORY_LIFT_KIND = 1;
+// In the arena's own tiles (the level's (33, 67), (30, 66), (29, 72) and (30, 72) less the cell's corner (28, 64)):
+// the exit, the tile the guardian's chest appears in, and the two tiles that turn into girders when it falls.
+constexpr std::pair<int, int> FACTORY_GOAL_TILE { 5, 3 };
+constexpr std::pair<int, int> FACTORY_REWARD_TILE { 2, 2 };
+constexpr std::pair<int, int> FACTORY_OPENED_TILES[2] { { 1, 8 }, { 2, 8 } };
+
+// Side doors over the plate as in the main line; the ladders run by the right-hand wall.
+DoorConvention factoryDoors(int width, int height);
+// The factory's room types with how many rooms of each are drawn: every type its floors can ask for.
+std::vector<std::pair<int, int>> factoryRoomPlan();
+// One room of the factory of a type: variant selects the look, attempt the shape (both deterministic). The
+// boss room is always drawn the same.
+Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& doors);
+// The arena: the guardian and its two lifts on the plate, a chest, the climb to the exit room above, whose two
+// missing girders the fallen guardian puts in.
+Room drawFactoryBossRoom(const DoorConvention& doors);
+// What is wrong with one factory room, one sentence each; empty when it passes. Every room passes checkRoom
+// and holds no guardian or lift; the arena holds one guardian and two lifts of the vertical kind resting on
+// the plate at its two sides, has its fixed tiles, keeps the exit out of reach until it opens, and passes
+// checkRoom once opened.
+std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention& doors);
 // ---- end of factory rooms (act 7) ----
 
 // ---- Tutorial room (act 8) ----
