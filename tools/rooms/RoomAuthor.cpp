@@ -238,6 +238,40 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- Tutorial room (act 8): drawing ----
     // ---- end of tutorial room (act 8): drawing ----
     // ---- Arena and final-fight rooms (acts 10 and 11): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(ARENA_ACT)];
+        if (w < 10 || h < 8) {
+            world.problems.push_back("the den of evil is smaller than 10 x 8 tiles per room");
+            return world;
+        }
+        for (const auto& [type, count] : arenaRoomPlan()) {
+            std::vector<Room> rooms;
+            for (int variant = 0; variant < count; ++variant) {
+                Room room = drawArenaRoom(type, variant, w, h);
+                const std::vector<std::string> problems = checkArenaRoom(room, w, h);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+                rooms.push_back(std::move(room));
+            }
+            acts[static_cast<std::size_t>(ARENA_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(FINAL_ACT)];
+        std::vector<Room> drawn;
+        for (int type : finalRoomTypes()) {
+            Room room = drawFinalRoom(type, w, h);
+            const std::vector<std::string> problems = checkFinalRoom(room, w, h);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            drawn.push_back(room);
+            std::vector<Room> rooms;
+            rooms.push_back(std::move(room));
+            acts[static_cast<std::size_t>(FINAL_ACT)].emplace_back(type, std::move(rooms));
+        }
+        if (world.problems.empty()) {
+            const std::vector<std::string> problems = checkFinalShaft(drawn[0], drawn[1], drawn[2]);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+        }
+    }
     // ---- end of arena and final-fight rooms (acts 10 and 11): drawing ----
     if (!world.problems.empty())
         return world;
@@ -371,6 +405,37 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- Tutorial room (act 8): as stored ----
     // ---- end of tutorial room (act 8): as stored ----
     // ---- Arena and final-fight rooms (acts 10 and 11): as stored ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(ARENA_ACT)];
+        for (const auto& [type, rooms] : database.getAct(ARENA_ACT)) {
+            for (const Room* room : rooms) {
+                const std::vector<std::string> problems = checkArenaRoom(*room, w, h);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            }
+        }
+        for (int act : { ARENA_ACT, FINAL_ACT }) {
+            const std::vector<std::string> pairings = checkPairings(database, act);
+            world.problems.insert(world.problems.end(), pairings.begin(), pairings.end());
+        }
+        const auto [fw, fh] = sizes[static_cast<std::size_t>(FINAL_ACT)];
+        std::vector<const Room*> shaft;
+        for (int type : finalRoomTypes()) {
+            const auto found = database.getAct(FINAL_ACT).find(type);
+            if (found == database.getAct(FINAL_ACT).end() || found->second.empty()) {
+                world.problems.push_back("the final fight has no stored room of type " + std::to_string(type));
+                continue;
+            }
+            for (const Room* room : found->second) {
+                const std::vector<std::string> problems = checkFinalRoom(*room, fw, fh);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            }
+            shaft.push_back(found->second.front());
+        }
+        if (shaft.size() == 4) {
+            const std::vector<std::string> problems = checkFinalShaft(*shaft[0], *shaft[1], *shaft[2]);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+        }
+    }
     // ---- end of arena and final-fight rooms (acts 10 and 11): as stored ----
     if (!world.problems.empty())
         return world;

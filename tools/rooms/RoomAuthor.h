@@ -170,6 +170,37 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
 // ---- end of tutorial room (act 8) ----
 
 // ---- Arena and final-fight rooms (acts 10 and 11) ----
+// The den of evil: a serpentine of arena stages two cells wide (their doors on rows h - 4 to h - 2 over a solid
+// row, an entrance door that drops behind the party at the inlet and a gate at the outlet), tall turns at the
+// row ends, the start and the treasure room at the end.
+constexpr int ARENA_ACT = 10;
+// The final fight: three rooms of one shaft (top 8, middle 10, bottom 2) and the room of floating chunks (2048).
+constexpr int FINAL_ACT = 11;
+
+// The den's room types with how many rooms of each are drawn.
+std::vector<std::pair<int, int>> arenaRoomPlan();
+// One den room of the type for the act's cell size; variant selects the look. The same arguments draw the same
+// room.
+Room drawArenaRoom(int roomType, int variant, int width, int height);
+// What is wrong with one den room, one sentence each; empty when it passes: the cell size and cell count of its
+// type, tile types against their midground indices, entity kinds rooms can make, closed sides but for the doors
+// of its type, every door reached from every other and every place to stand from the first, and its fittings:
+// a stage's entrance door at the inlet facing its way, its gate at the outlet and its monsters between them,
+// the treasure room's chests on reachable ground.
+std::vector<std::string> checkArenaRoom(const Room& room, int width, int height);
+
+// The final fight's room types, top to bottom and then the chunk room.
+std::vector<int> finalRoomTypes();
+// The final-fight room of the type for the act's cell size (the same every time).
+Room drawFinalRoom(int roomType, int width, int height);
+// What is wrong with one final-fight room: the lift's columns clear down the shaft; at the bottom floor under
+// the start (23, h - 3) and the lift (a "Platform" of kind 3) on it, at the top a walled arena with the final
+// boss, every place to stand at either end reached from where the party stands and no way out but the lift; the
+// chunk room's chunks stand apart.
+std::vector<std::string> checkFinalRoom(const Room& room, int width, int height);
+// The three rooms as one shaft: each opens into the one below, and the lift's centre column is free from the
+// start up to its first one-way tile, which lies in the top room.
+std::vector<std::string> checkFinalShaft(const Room& top, const Room& middle, const Room& bottom);
 // ---- end of arena and final-fight rooms (acts 10 and 11) ----
 
 struct AuthoredWorld {
