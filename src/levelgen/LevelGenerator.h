@@ -112,8 +112,8 @@ public:
     // One treasure room joined sideways to a linked cell that is no shop, searched in a window that grows
     // around the cell (6, 4); (-1, -1) when no unlinked cell has such a neighbour.
     sf::Vector2i addRuinsTreasureRoom(RoomLayout& layout);
-    // Up to five magic traps on standing places outside shop, treasure and book-pedestal rooms, away from the
-    // entrance and exit tiles; each of trap type 0, 1 or 2.
+    // Up to five magic traps (type 0, 1 or 2) on free tiles over solid ground outside shop, treasure and
+    // book-pedestal rooms, never on the entrance or exit tile.
     void addRuinsMagicTraps(Level& level);
     // The walks of the last ruins floor.
     RuinsWalk lastRuinsWalk;
