@@ -311,9 +311,8 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
     // The floor: the plate, with machine blocks one or two rows high away from the doors and the shaft.
     std::vector<int> ground(static_cast<std::size_t>(w), bottom);
     const auto g = [&](int x) -> int& { return ground[static_cast<std::size_t>(x)]; };
-    const auto keepFlat = [&](int x) {
-        return x <= 2 || x >= w - 3 || shaft(x) || (exits == 1 && (x <= first + 1 || x >= last - 1));
-    };
+    const auto keepFlat
+        = [&](int x) { return x <= 2 || x >= w - 3 || shaft(x) || (exits == 1 && (x <= first + 1 || x >= last - 1)); };
     const int blocks = variant % 2 == 0 ? 1 + dice.below(2) : dice.below(2);
     for (int i = 0; i < blocks; ++i) {
         const int length = 2 + dice.below(2);
