@@ -86,9 +86,13 @@ public:
     // ---- end of tutorial and custom worlds ----
 
     // ---- Den of evil and the final fight ----
-    // The arena: six stages of a serpentine way from the top-left start to the treasure room at the bottom left.
+    // The arena: six stages of a serpentine way from the top-left start to the treasure room at the bottom left,
+    // 8 x 6 cells. Its monsters, doors and chests are the rooms' own entities: no population, shrines or treasure.
+    // lastMissingRooms counts the templates the world has no room for. Never null.
     std::unique_ptr<Level> generateDenOfEvil(EntityList& entities, int32_t floor);
-    // The final fight: three rooms of one shaft under a bright sky.
+    // The final fight: three rooms of one shaft under a bright sky, every tile indestructible; the start is the
+    // fixed tile (23, 123) over the lift and there is no exit tile (the exit point is the goal fallback's).
+    // lastMissingRooms counts the templates the world has no room for. Never null.
     std::unique_ptr<Level> generateFinalLevel(EntityList& entities);
     // ---- end of den of evil and the final fight ----
 

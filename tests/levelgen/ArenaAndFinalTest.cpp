@@ -162,4 +162,15 @@ TEST_F(ArenaAndFinalTest, FinalLevelIsOneShaftWithItsStartOnFloor)
     }
 }
 
+// Floor 12 and every floor after it is the final fight.
+TEST_F(ArenaAndFinalTest, FloorsFromTwelveOnAreTheFinalFight)
+{
+    for (int32_t floor : { 12, 13, 40 }) {
+        const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
+        ASSERT_NE(level, nullptr) << floor;
+        EXPECT_EQ(level->levelType, FINAL_FIGHT) << floor;
+        EXPECT_EQ(level->entrances.front(), sf::Vector2i(23, 123)) << floor;
+    }
+}
+
 } // namespace

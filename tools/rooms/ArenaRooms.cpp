@@ -625,6 +625,17 @@ Room drawFinalRoom(int roomType, int width, int height)
         plan.set(SHAFT_RIGHT, h - 1, Tile::PLATFORM);
     }
 
+    if (up && down) {
+        // Windows onto the sky in the walls of the middle, framed in masonry and shut off from the shaft.
+        for (int k = 0; 4 + 10 * k + 5 < h; ++k) {
+            const int x0 = k % 2 == 0 ? SHAFT_LEFT - 9 : SHAFT_RIGHT + 5;
+            const int y0 = 4 + 10 * k + dice.below(3);
+            for (int x = x0 - 1; x <= x0 + 4; ++x)
+                for (int y = y0 - 1; y <= y0 + 5; ++y)
+                    plan.setRock(x, y, SKY_MASONRY);
+            plan.fill(x0, y0, x0 + 3, y0 + 4, Tile::EMPTY);
+        }
+    }
     if (!down) {
         // The bottom: a hall round the foot of the shaft, its floor under the start, and the lift on it.
         const int floorRow = h - 2;
@@ -679,11 +690,12 @@ Room drawFinalRoom(int roomType, int width, int height)
     }
 
     Room room = toRoom(plan, FINAL_ACT, roomType, w, h, -1);
-    // Clouds drift behind the open air; pillars stand in the bottom hall.
+    // Clouds drift behind the open air and fill the windows; pillars stand in the bottom hall.
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             Tile& tile = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            if (tile.type != Tile::SOLID && (x + 2 * y + dice.below(5)) % 7 == 0)
+            const bool window = up && down && (x < SHAFT_LEFT - 1 || x > SHAFT_RIGHT + 1);
+            if (tile.type != Tile::SOLID && (window || (x + 2 * y + dice.below(5)) % 7 == 0))
                 tile.farground = FAR_CLOUD;
         }
     }
@@ -762,10 +774,9 @@ std::vector<std::string> checkFinalRoom(const Room& room, int width, int height)
     }
     // Nothing to stand on in the shaft of the middle room but the seam brackets.
     if (up && down) {
-        for (int x = 0; x < w; ++x)
+        for (int x = SHAFT_LEFT; x <= SHAFT_RIGHT; ++x)
             for (int y = 1; y + 2 < h; ++y)
-                if (typeAt(room, x, y) != Tile::SOLID && typeAt(room, x, y + 1) != Tile::EMPTY
-                    && typeAt(room, x, y + 1) != Tile::SOLID)
+                if (typeAt(room, x, y) != Tile::SOLID && typeAt(room, x, y + 1) != Tile::EMPTY)
                     problems.push_back(
                         "a ledge in the middle shaft at (" + std::to_string(x) + "," + std::to_string(y) + ")");
         return finish();
