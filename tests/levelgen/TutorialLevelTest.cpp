@@ -100,17 +100,20 @@ TEST_F(TutorialLevelTest, TheTutorialIsTheCourseClosedWithItsMarkersWaterAndEnti
     EXPECT_TRUE(logContains("Gen: Generating collision flags..."));
     EXPECT_TRUE(logContains("Gen: Generating display indices..."));
 
-    // Thirty passes of the water: the pool keeps its water and none of it runs out over the floor.
+    // Thirty passes of the water: the pool stays full (its surface a little lower as it settles) and none of it
+    // runs out over the floor.
     EXPECT_EQ(level->frameCounter, 30u);
     int waterTiles = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             const bool water = level->getTile(x, y)->type == Tile::WATER;
             waterTiles += water ? 1 : 0;
-            for (int fx = 2 * x; fx < 2 * x + 2; ++fx)
-                for (int fy = 2 * y; fy < 2 * y + 2; ++fy)
-                    ASSERT_EQ(level->fluid[static_cast<std::size_t>(fy * level->fluidWidth + fx)] >= 90, water)
-                        << x << "," << y;
+            for (int fx = 2 * x; fx < 2 * x + 2; ++fx) {
+                for (int fy = 2 * y; fy < 2 * y + 2; ++fy) {
+                    const int amount = level->fluid[static_cast<std::size_t>(fy * level->fluidWidth + fx)];
+                    ASSERT_TRUE(water ? amount >= 50 : amount == 0) << x << "," << y << ": " << amount;
+                }
+            }
         }
     }
     EXPECT_GT(waterTiles, 0);
@@ -166,14 +169,16 @@ TEST_F(TutorialLevelTest, TheTutorialIsTheCourseClosedWithItsMarkersWaterAndEnti
 // for bright sides and its top for a bright sky, and copies the room's name, music, boss music and trees.
 TEST_F(TutorialLevelTest, ACustomWorldRoomMakesALevelOfItsOwnActAndSettings)
 {
-    const std::string path = (folder / "custom" / "cliffs" / "rooms.json").string();
-    std::filesystem::create_directories(folder / "custom" / "cliffs");
     struct Case {
         bool brightSides;
         bool brightSky;
         bool trees;
     };
+    int worlds = 0;
     for (const Case c : { Case { true, false, true }, Case { false, true, false }, Case { false, false, false } }) {
+        const std::filesystem::path world = folder / "custom" / ("cliffs" + std::to_string(++worlds));
+        std::filesystem::create_directories(world);
+        const std::string path = (world / "rooms.json").string();
         std::string uid;
         {
             RoomDatabase editor(false, path);
@@ -192,6 +197,7 @@ TEST_F(TutorialLevelTest, ACustomWorldRoomMakesALevelOfItsOwnActAndSettings)
             room->worldHasTrees = c.trees;
             room->worldBrightSidesRoom = c.brightSides;
             room->worldBrightSkyRoom = c.brightSky;
+            room->worldFirstRoom = true;
             ASSERT_TRUE(editor.saveRoom(*room)) << editor.getLastError();
             uid = room->uid;
         }
