@@ -78,11 +78,15 @@ public:
     // ---- end of the one-room levels block ----
 
     // ---- Tutorial and custom worlds ----
-    // The tutorial: one room of the tutorial act, its border solid, its own start and exit markers.
+    // The tutorial: one room of the tutorial act, its border solid, its own start and exit markers. Never null:
+    // without any world it is a closed blank room (after an ERROR line).
     std::unique_ptr<Level> generateTutorialLevel(EntityList& entities);
     // A level made of one room of a custom world (the room's own act); null when there is no world to take the
     // act's size from or the room's act has no size.
     std::unique_ptr<Level> generateCustomWorldLevel(const Room& room, EntityList& entities);
+    // The rest of a one-room level once its tiles are in: collision flags, the start and exit from the marker
+    // tiles, display indices, the room's entities, 30 passes of settled water, and the marker tiles' entities.
+    void deriveOneRoomLevel(Level& level);
     // ---- end of tutorial and custom worlds ----
 
     // ---- Den of evil and the final fight ----

@@ -236,6 +236,15 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of factory rooms (act 7): drawing ----
     // ---- Tutorial room (act 8): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(TUTORIAL_ACT)];
+        Room room = drawTutorialRoom(w, h);
+        const std::vector<std::string> problems = checkTutorialRoom(room, w, h);
+        world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+        std::vector<Room> rooms;
+        rooms.push_back(std::move(room));
+        acts[static_cast<std::size_t>(TUTORIAL_ACT)].emplace_back(0, std::move(rooms));
+    }
     // ---- end of tutorial room (act 8): drawing ----
     // ---- Arena and final-fight rooms (acts 10 and 11): drawing ----
     {
@@ -403,6 +412,13 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of factory rooms (act 7): as stored ----
     // ---- Tutorial room (act 8): as stored ----
+    for (const auto& [type, rooms] : database.getAct(TUTORIAL_ACT)) {
+        for (const Room* room : rooms) {
+            const auto [w, h] = sizes[static_cast<std::size_t>(TUTORIAL_ACT)];
+            const std::vector<std::string> problems = checkTutorialRoom(*room, w, h);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+        }
+    }
     // ---- end of tutorial room (act 8): as stored ----
     // ---- Arena and final-fight rooms (acts 10 and 11): as stored ----
     {

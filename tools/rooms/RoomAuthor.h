@@ -167,6 +167,21 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
 // ---- end of factory rooms (act 7) ----
 
 // ---- Tutorial room (act 8) ----
+// The act of the tutorial; it holds one room, of type 0.
+constexpr int TUTORIAL_ACT = 8;
+
+// The tutorial's course for the act's cell size (at least 80 x 24 tiles: a larger cell adds rock above and a
+// longer last stretch); the same size draws the same room.
+Room drawTutorialRoom(int width, int height);
+
+// What is wrong with the tutorial room, one sentence each; empty when it passes: the cell size, tile types
+// against their midground indices, one entrance marker on the left and one exit marker on the right, the walk
+// from the entrance reaching the exit and every place to stand, and leading back to the exit from everywhere; a
+// ladder, plank floor and water on the way; one shop counter (keeper's side set) whose door alone leads to the
+// goods; every trigger and sign linked to hover texts of the room, every hover text shown, every trigger
+// touchable, the triggers' conditions watching every tutorial test (types 16 to 25), signs, chests and items on
+// reachable floor.
+std::vector<std::string> checkTutorialRoom(const Room& room, int width, int height);
 // ---- end of tutorial room (act 8) ----
 
 // ---- Arena and final-fight rooms (acts 10 and 11) ----
