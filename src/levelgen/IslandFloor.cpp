@@ -70,7 +70,7 @@ public:
     void lift(const Room* room)
     {
         for (int c = room->gridX; c < room->gridX + room->getCellsWide(); ++c)
-            cells[static_cast<std::size_t>(c)][static_cast<std::size_t>(room->gridY)] = blank();
+            put(blank(), c, room->gridY);
     }
     // No island in the last row, none on a marked cell, and none within three rows above or below another
     // island in any of its columns.

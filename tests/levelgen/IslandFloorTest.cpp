@@ -70,6 +70,8 @@ bool insideIsland(const Level& level, const Origin& origin, int cells, sf::Vecto
 TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
 {
     ASSERT_GT(world().countRoomsInAct(ACT_FOUR), 0);
+    int bridges = 0;
+    int wideIslands = 0;
     for (const int32_t floor : { 9, 10, 11 }) {
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             SCOPED_TRACE("floor " + std::to_string(floor) + " seed " + std::to_string(seed));
@@ -152,6 +154,8 @@ TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
             // At most two bridges, between islands at most one row apart, of blocks 1 to 3 wide where a wider
             // block is always followed by a narrow one.
             EXPECT_LE(generator.lastBridges.size(), 2u);
+            bridges += static_cast<int>(generator.lastBridges.size());
+            wideIslands += static_cast<int>(std::count(cells.begin(), cells.end(), 2));
             for (const auto& bridge : generator.lastBridges) {
                 EXPECT_LE(std::abs(bridge.from.first - bridge.to.first), 1);
                 for (std::size_t b = 0; b < bridge.blockWidths.size(); ++b) {
@@ -183,6 +187,25 @@ TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
             release(entities);
         }
     }
+    // The sweep meets bridges and wide islands, not only floors without them.
+    EXPECT_GT(bridges, 0);
+    EXPECT_GT(wideIslands, 0);
+}
+
+// The main line's floors 9 to 11 are island floors of their own act.
+TEST_F(IslandFloorTest, FloorsNineToElevenAreIslandFloors)
+{
+    for (const int32_t floor : { 9, 10, 11 }) {
+        LevelGenerator generator;
+        generator.roomDatabase = &world();
+        LevelGenerator::EntityList entities;
+        const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->levelType, ACT_FOUR);
+        EXPECT_EQ(level->floor, floor);
+        EXPECT_EQ(generator.lastIslandsPlaced, 2 * floor - 12);
+        release(entities);
+    }
 }
 
 // A floor is its seed's: the same seed gives the same floor, another seed another one.
@@ -210,7 +233,7 @@ TEST_F(IslandFloorTest, PedestalsGoOnlyToIslands)
     const std::filesystem::path path = folder / "world" / "rooms.json";
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::copy_file(std::string(TARNVEL_RUN_DIR) + "/rooms.json", path);
-    RoomDatabase database(false, path);
+    RoomDatabase database(true, path);
     ASSERT_GT(database.countRoomsInAct(ACT_FOUR), 0);
     for (const int type : { Room::BIT_BOOK_PEDESTAL | Room::BIT_LEFT, Room::BIT_BOOK_PEDESTAL | Room::BIT_RIGHT }) {
         std::unique_ptr<Room> room = database.createNewRoomOfType(ACT_FOUR, type, 1, 1);
