@@ -208,6 +208,42 @@ public:
     // ---- Island floors ----
     // Floors 9 to 11: islands in open sky, joined by a ring of teleporters; reseeds rng with the seed.
     std::unique_ptr<Level> generateRandomIslands(EntityList& entities, int32_t floor, uint32_t seed);
+    // An island's grid origin as (row, column).
+    using IslandOrigin = std::pair<int, int>;
+    // Paints the rocky underside beneath each island (scenery only: no tile type changes).
+    void generateIslandBottoms(Level& level, const std::vector<IslandOrigin>& origins);
+    // Lays stepping-stone bridges between at most two pairs of nearby islands and grows small ledges on the
+    // islands that got none.
+    void bridgeIslands(Level& level);
+    // Ledge tiles at both ends of each island's topmost ground, one to three tiles out.
+    void growIslandLedges(Level& level, const std::vector<Room*>& islands);
+    // The teleporter ring: on each island of the tour one teleporter leading to the next one, the last back to
+    // the first.
+    void linkIslandsWithTeleportals(
+        Level& level, const std::vector<IslandOrigin>& origins, const std::vector<int>& tour);
+    // Marks a book-pedestal island (the act's pedestal island keys only, never an unlinked sky cell) among the
+    // islands that are neither the start, the exit, the shop nor the treasure island.
+    void addIslandSpellbookRoom(std::vector<std::vector<Room*>>& templates, IslandOrigin start, IslandOrigin exit);
+
+    // What the last island floor went through, for checks and tools.
+    struct IslandTeleporter {
+        int fromIsland = 0; // index into lastIslandOrigins
+        int toIsland = 0;
+        sf::Vector2f position; // the teleporter's top-left, pixels
+        sf::Vector2f destination; // where a traveller is put, pixels
+    };
+    int32_t lastIslandsPlaced = 0; // before side-by-side pairs were merged
+    std::vector<IslandOrigin> lastIslandOrigins; // in discovery order
+    std::vector<int> lastIslandCells; // cells wide of each island, same order
+    std::vector<int> lastIslandTour;
+    std::vector<IslandTeleporter> lastTeleporters;
+    // Each bridge: the two islands it joins (origins) and the widths of its blocks in the order laid.
+    struct IslandBridge {
+        IslandOrigin from;
+        IslandOrigin to;
+        std::vector<int> blockWidths;
+    };
+    std::vector<IslandBridge> lastBridges;
     // ---- end of island floors ----
 
     // ---- Main-line floors, start, goal and branch entrance ----

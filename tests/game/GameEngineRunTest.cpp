@@ -414,16 +414,16 @@ TEST_F(GameEngineRunTest, TheSameLevelSeedGivesTheSameFloorAndTheSameNextSeed)
 
 TEST_F(GameEngineRunTest, NoLevelBuiltStopsTheRunWithoutACrash)
 {
-    // The tenth floor has no generator yet: nothing is built.
+    // The final fight has no generator yet: nothing is built.
     addPlayer(0);
     engine->levelGenerator.roomDatabase = &world();
     engine->gameRunning = true;
     engine->inIntermission = true;
-    engine->floorIndex = 9;
+    engine->floorIndex = 12;
     engine->loadNextLevel(nullptr);
     EXPECT_EQ(engine->currLevel, nullptr);
     EXPECT_FALSE(engine->gameRunning);
-    EXPECT_EQ(engine->floorIndex, 9);
+    EXPECT_EQ(engine->floorIndex, 12);
     EXPECT_EQ(count("GameEngine::loadNextLevel: no floor was built"), 1);
 }
 

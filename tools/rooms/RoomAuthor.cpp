@@ -142,6 +142,34 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of intermission rooms ----
     // ---- Island rooms (act 3): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(ISLAND_ACT)];
+        if (w < 12 || h < 8) {
+            world.problems.push_back("the island act is smaller than 12 x 8 tiles per room");
+            return world;
+        }
+        for (const auto& [type, count] : islandRoomPlan()) {
+            std::vector<Room> rooms;
+            for (int variant = 0; variant < count; ++variant) {
+                std::vector<std::string> last;
+                bool drawn = false;
+                for (int attempt = 0; attempt < MAX_ATTEMPTS && !drawn; ++attempt) {
+                    Room room = drawIslandRoom(type, variant, attempt, w, h);
+                    last = checkIslandRoom(room, w, h);
+                    if (last.empty()) {
+                        rooms.push_back(std::move(room));
+                        drawn = true;
+                    }
+                }
+                if (!drawn) {
+                    world.problems.push_back("island type " + std::to_string(type) + ", variant "
+                        + std::to_string(variant) + ": no shape passed");
+                    world.problems.insert(world.problems.end(), last.begin(), last.end());
+                }
+            }
+            acts[static_cast<std::size_t>(ISLAND_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
     // ---- end of island rooms (act 3): drawing ----
     // ---- Ruins rooms (act 4): drawing ----
     {
@@ -366,6 +394,13 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of intermission rooms ----
     // ---- Island rooms (act 3): as stored ----
+    for (const auto& [type, rooms] : database.getAct(ISLAND_ACT)) {
+        for (const Room* room : rooms) {
+            const auto [w, h] = sizes[static_cast<std::size_t>(ISLAND_ACT)];
+            const std::vector<std::string> problems = checkIslandRoom(*room, w, h);
+            world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+        }
+    }
     // ---- end of island rooms (act 3): as stored ----
     // ---- Ruins rooms (act 4): as stored ----
     {

@@ -83,6 +83,19 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
 // ---- end of intermission rooms ----
 
 // ---- Island rooms (act 3) ----
+// The act of the island floors: sky cells and the islands floating in them.
+constexpr int ISLAND_ACT = 3;
+// The room types of the island act with how many rooms of each are drawn.
+std::vector<std::pair<int, int>> islandRoomPlan();
+// One room of the island act for the act's cell size (a wide island is two cells across); variant selects the
+// look, attempt the random shape (both deterministic).
+Room drawIslandRoom(int roomType, int variant, int attempt, int width, int height);
+// What is wrong with one island-act room, one sentence each; empty when it passes: the cell size, tile types
+// against their midground indices, a sky cell empty, an island's exits, clear side columns and bottom row, every
+// place to stand reached in a walk over the island, ground for teleporter arrivals and a flat spot to leave
+// from, the fittings (one chest, two on a wide island; the treasure chest, the book pedestal, the shop counter
+// with its door as the only way to the goods), a shrine spot and a branch entrance spot.
+std::vector<std::string> checkIslandRoom(const Room& room, int width, int height);
 // ---- end of island rooms (act 3) ----
 
 // ---- Ruins rooms (act 4) ----
