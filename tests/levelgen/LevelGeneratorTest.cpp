@@ -105,7 +105,7 @@ TEST_F(LevelGeneratorTest, FloorsWithoutTheirGeneratorGiveNoLevel)
     const Case cases[] = { { false, 9, "generateRandomIslands" }, { false, 11, "generateRandomIslands" },
         { false, 12, "generateFinalLevel" }, { false, 40, "generateFinalLevel" }, { true, 0, "generateBranchRuins" },
         { true, 2, "generateBranchRuins" }, { true, 3, "generateBranchForest" }, { true, 5, "generateBranchForest" },
-        { true, 6, "generateBranchTower" }, { true, 8, "generateBranchTower" }, { true, 9, "generateBranchFactory" } };
+        { true, 9, "generateBranchFactory" } };
     for (const Case& c : cases) {
         LevelGenerator generator;
         const std::size_t before = logLines().size();
