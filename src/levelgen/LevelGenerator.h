@@ -178,8 +178,34 @@ public:
     // ---- end of forest branch floors ----
 
     // ---- Tower branch floors ----
-    // The branch below floors 6 to 8: a tower of storeys climbed from the bottom.
+    // The branch below floors 6 to 8: a tower of storeys climbed from the bottom. Five columns of tall rooms
+    // (walls outside, a corridor of three rooms per storey) in seven storeys, joined upward one room per storey;
+    // the serpent waits at the bottom, the way out is in the top storey. Draws from rng and, for the rooms, from
+    // the thread's generator, both as the caller left them.
     std::unique_ptr<Level> generateBranchTower(EntityList& entities, int32_t floor);
+    // The tower's plan: the room type of every cell, 5 columns of 14 rows, column-major; a storey's odd row
+    // repeats the type of the even row above it (one tall room covers both).
+    struct TowerLayout {
+        static constexpr int COLUMNS = 5;
+        static constexpr int ROWS = 14;
+        int goalColumn = 1; // 1 to 3, the top storey's room holding the way out
+        int treasureColumn = 1; // 1 to 3, the top storey's treasure room
+        // Per storey (row / 2): the column (1 to 3) through which it is joined to the storey above; the top
+        // storey's entry joins nothing.
+        std::vector<int> linkColumns = std::vector<int>(ROWS / 2, 0);
+        std::vector<int> types = std::vector<int>(COLUMNS * ROWS, 0);
+        int type(int x, int y) const { return types[static_cast<std::size_t>(x * ROWS + y)]; }
+        void addBits(int x, int y, int bits) { types[static_cast<std::size_t>(x * ROWS + y)] |= bits; }
+    };
+    // Draws the goal column, then lays out the storeys from the bottom up (steps 2 and 3 of the tower).
+    TowerLayout layTowerLayers();
+    // How many phases the serpent's fight has with that many tower doors: the doors close in pairs, and every
+    // pair above the lowest is a phase. Fewer than four doors give 0 (logged) instead of a count that wraps.
+    static int towerPhaseCount(int doorCount);
+    // What the last generateBranchTower call went through: the template cells whose room type the world has no
+    // room for, and the tower doors its rooms place.
+    int32_t lastTowerMissingRooms = 0;
+    int32_t lastTowerDoors = 0;
     // ---- end of tower branch floors ----
 
     // ---- Factory branch floors ----

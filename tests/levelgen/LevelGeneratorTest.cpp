@@ -94,30 +94,33 @@ TEST_F(LevelGeneratorTest, TheBuiltInWorldStandsInForANullDatabase)
     ResourceManager::setBuiltInRoomDatabase(nullptr);
 }
 
-// Floors whose generators are still to come give no level and name the missing generator.
-TEST_F(LevelGeneratorTest, FloorsWithoutTheirGeneratorGiveNoLevel)
+// Every floor goes to its generator: the main line to floor 8, the islands on 9 to 11, the final fight from 12
+// on; branch floors to the ruins, the forest, the tower and the factory, each marked as a branch.
+TEST_F(LevelGeneratorTest, EachFloorGoesToItsGenerator)
 {
+    const auto world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    ResourceManager::setBuiltInRoomDatabase(world);
     struct Case {
         bool branch;
         int32_t floor;
-        const char* generatorName;
+        int32_t levelType;
     };
-    const Case cases[] = { { false, 9, "generateRandomIslands" }, { false, 11, "generateRandomIslands" },
-        { false, 12, "generateFinalLevel" }, { false, 40, "generateFinalLevel" }, { true, 0, "generateBranchRuins" },
-        { true, 2, "generateBranchRuins" }, { true, 6, "generateBranchTower" }, { true, 8, "generateBranchTower" },
-        { true, 9, "generateBranchFactory" } };
+    const Case cases[] = { { false, 8, ACT_THREE }, { false, 9, ACT_FOUR }, { false, 11, ACT_FOUR },
+        { false, 12, FINAL_FIGHT }, { false, 40, FINAL_FIGHT }, { true, 0, BRANCH_ONE }, { true, 2, BRANCH_ONE },
+        { true, 3, BRANCH_TWO }, { true, 5, BRANCH_TWO }, { true, 6, BRANCH_THREE }, { true, 8, BRANCH_THREE },
+        { true, 9, BRANCH_FOUR }, { true, 14, BRANCH_FOUR } };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
         LevelGenerator generator;
-        const std::size_t before = logLines().size();
-        const std::unique_ptr<Level> level = c.branch ? generator.generateBranchLevel(entities, c.floor)
-                                                      : generator.generateNextLevel(entities, c.floor);
-        EXPECT_EQ(level, nullptr) << c.floor;
-        const std::vector<std::string> lines = logLines();
-        ASSERT_GT(lines.size(), before);
-        EXPECT_NE(lines.back().find("WARNING"), std::string::npos) << lines.back();
-        EXPECT_NE(lines.back().find(c.generatorName), std::string::npos) << lines.back();
+        generator.seed(static_cast<uint32_t>(c.floor) + 1);
+        LevelGenerator::EntityList floorEntities;
+        const std::unique_ptr<Level> level = c.branch ? generator.generateBranchLevel(floorEntities, c.floor)
+                                                      : generator.generateNextLevel(floorEntities, c.floor);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->levelType, c.levelType);
+        EXPECT_EQ(level->isBranch, c.branch);
     }
-    EXPECT_TRUE(entities.empty());
+    ResourceManager::setBuiltInRoomDatabase(nullptr);
 }
 
 // The feel step: only a first-act floor gets a feel, each feel once per run, the damp one only offline.

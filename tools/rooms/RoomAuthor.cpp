@@ -202,6 +202,23 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of ruins rooms (act 4): drawing ----
     // ---- Tower rooms (act 5): drawing ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(TOWER_ACT)];
+        if (w < 10 || h < 8) {
+            world.problems.push_back("the tower act is smaller than 10 x 8 tiles per cell");
+            return world;
+        }
+        for (const auto& [type, count] : towerRoomPlan()) {
+            std::vector<Room> rooms;
+            for (int variant = 0; variant < count; ++variant) {
+                Room room = drawTowerRoom(type, variant, w, h);
+                const std::vector<std::string> problems = checkTowerRoom(room, w, h);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+                rooms.push_back(std::move(room));
+            }
+            acts[static_cast<std::size_t>(TOWER_ACT)].emplace_back(type, std::move(rooms));
+        }
+    }
     // ---- end of tower rooms (act 5): drawing ----
     // ---- Forest rooms (act 6): drawing ----
     {
@@ -417,6 +434,17 @@ AuthoredWorld authorWorld(const std::string& inputText)
     }
     // ---- end of ruins rooms (act 4): as stored ----
     // ---- Tower rooms (act 5): as stored ----
+    {
+        const auto [w, h] = sizes[static_cast<std::size_t>(TOWER_ACT)];
+        for (const auto& [type, rooms] : database.getAct(TOWER_ACT)) {
+            for (const Room* room : rooms) {
+                const std::vector<std::string> problems = checkTowerRoom(*room, w, h);
+                world.problems.insert(world.problems.end(), problems.begin(), problems.end());
+            }
+        }
+        const std::vector<std::string> pairings = checkTowerPairings(database);
+        world.problems.insert(world.problems.end(), pairings.begin(), pairings.end());
+    }
     // ---- end of tower rooms (act 5): as stored ----
     // ---- Forest rooms (act 6): as stored ----
     {

@@ -123,6 +123,33 @@ std::vector<std::string> checkRuinsRoom(const Room& room, const DoorConvention& 
 // ---- end of ruins rooms (act 4) ----
 
 // ---- Tower rooms (act 5) ----
+// The tower: every room is tall (one cell wide, two cells high). A room of the middle three columns is two
+// halls, one per cell, over solid floors; a first side exit opens the upper hall's lowest three rows at the side,
+// a second side exit the same rows of the lower hall, and an up or down exit is a ladder in columns
+// width - 4 and width - 3 crossing the top or bottom row (the same ladder joins the two halls). The walls of
+// the outer columns are solid on the shaft side; the one tall room without exits is the back wall's pattern.
+constexpr int TOWER_ACT = 5;
+
+// The room types of the tower with how many rooms of each are drawn.
+std::vector<std::pair<int, int>> towerRoomPlan();
+
+// The tower doors a room of the type holds: a pair across the upper hall of every room the storey is left
+// through upwards, none elsewhere, so that every tower has the same number of doors.
+int towerDoorsOf(int type);
+
+// One tower room of the type for the act's cell size; variant selects the look (deterministic).
+Room drawTowerRoom(int type, int variant, int width, int height);
+
+// What is wrong with one tower room, one sentence each; empty when it passes: its size, tile types against their
+// midground indices, closed sides solid and doors where the convention puts them, the walk between its exits
+// (every place to stand reached and leading back to an exit, nothing climbing out of the open top), the level's
+// own path between the exits and goal search in the top storey, the fittings (chests, tower doors, a shrine
+// spot), and in the bottom storey the start's floor, the orb's beam and the serpent's open place.
+std::vector<std::string> checkTowerRoom(const Room& room, int width, int height);
+
+// Every exit pairing among the act's stored rooms: each right exit beside each left exit of the same half, each
+// down exit above each up exit (as the room grid tests them).
+std::vector<std::string> checkTowerPairings(const RoomDatabase& database);
 // ---- end of tower rooms (act 5) ----
 
 // ---- Forest rooms (act 6) ----
