@@ -1,5 +1,6 @@
 #include "levelgen/FloorReport.h"
 
+#include "base/Random.h"
 #include "entity/Entity.h"
 #include "level/Act.h"
 #include "level/Level.h"
@@ -325,6 +326,8 @@ FloorBuild buildFloorKind(LevelGenerator& generator, const FloorKind& kind, int 
     const int missingBefore = missingLookups(databases);
     generator.lastRegenerations = 0;
     const auto begin = std::chrono::steady_clock::now();
+    // As the engine seeds a floor: the thread's generator too, since the room choice draws from it.
+    seedRandom(seed);
     generator.seed(seed);
     const std::string& name = kind.name;
     if (name == "main" || name == "islands" || (name == "final" && build.floor >= 0)) {

@@ -47,9 +47,9 @@ const FloorKind* floorKindOfFloor(int floor);
 
 // One floor of a kind built from a seed as the engine builds it: the generator is seeded, then the kind's
 // generator is called (main, islands and a final fight given a floor through generateNextLevel; a branch
-// through generateBranchLevel; the others directly). The floor is -1 for the kind's default. Also measured:
-// the build's time and the "Found no rooms" lookups of the databases it used (the generator's and the
-// built-in one). The level may be null (a generator that is not built yet, or a missing world).
+// through generateBranchLevel; the others directly), the thread's generator seeded alike. The floor is -1 for the
+// kind's default. Also measured: the build's time and the "Found no rooms" lookups of the databases it used (the
+// generator's and the built-in one). The level may be null (a generator that is not built yet, or a missing world).
 struct FloorBuild {
     std::unique_ptr<Level> level;
     std::vector<std::shared_ptr<Entity>> entities;
