@@ -3,7 +3,9 @@
 #include "game/Kinds.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
+#include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
+#include "resources/ResourceManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +15,10 @@
 #include <memory>
 #include <vector>
 
-// One main-line floor from the built-in world per iteration, checks and regenerations included, seed after
-// seed. Besides the mean, each run reports the median and the 95th percentile of its floors in milliseconds.
-// The arguments are the floor kinds: the first floor of each act, and the floors with a branch entrance.
+// One floor from the built-in world per iteration, checks and regenerations included, seed after seed. Besides
+// the mean, each run reports the median and the 95th percentile of its floors in milliseconds. The main-line
+// arguments are the first floor of each act and the floors with a branch entrance; BM_FloorKind builds every
+// other kind of floor the way the levelgen tool does (an index into floorKinds(), on the kind's default floor).
 
 namespace {
 
@@ -29,6 +32,19 @@ RoomDatabase& builtInWorld()
         return new RoomDatabase(false, self.parent_path().parent_path() / "run" / "rooms.json");
     }();
     return *world;
+}
+
+// The same world as the built-in one (the camp and the intermissions always take their rooms from there).
+void installBuiltInWorld()
+{
+    static const bool installed = [] {
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+        ResourceManager::setBuiltInRoomDatabase(
+            std::make_shared<RoomDatabase>(true, self.parent_path().parent_path() / "run" / "rooms.json"));
+        return true;
+    }();
+    (void)installed;
 }
 
 void BM_MainLineFloor(benchmark::State& state)
@@ -65,5 +81,30 @@ void BM_MainLineFloor(benchmark::State& state)
     Log::reportingLevel = previousLevel;
 }
 BENCHMARK(BM_MainLineFloor)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+
+void BM_FloorKind(benchmark::State& state)
+{
+    const int previousLevel = Log::reportingLevel;
+    Log::reportingLevel = L_ERROR;
+    builtInWorld();
+    installBuiltInWorld();
+    const FloorKind& kind = floorKinds()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(kind.name);
+    LevelGenerator generator;
+    generator.roomDatabase = builtInRoomDatabase();
+    std::vector<double> times;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        FloorBuild build = buildFloorKind(generator, kind, -1, seed++);
+        times.push_back(build.milliseconds);
+        state.PauseTiming();
+        build.release();
+        state.ResumeTiming();
+    }
+    state.counters["p50ms"] = percentile(times, 0.5);
+    state.counters["p95ms"] = percentile(times, 0.95);
+    Log::reportingLevel = previousLevel;
+}
+BENCHMARK(BM_FloorKind)->DenseRange(0, static_cast<int>(floorKinds().size()) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,54 +1,105 @@
-// Builds main-line floors headless from the built-in world.
+// Builds floors of every kind headless from the built-in world.
 //
-//   levelgen --floor F --seed S [--rooms FILE]   prints the floor as text; the last line is "hash <16 hex digits>"
-//   levelgen --floor F --sweep N [--rooms FILE]  builds seeds 1 to N; the last line is one JSON object with the
-//                                                failures, regenerations, missing rooms and build times
+//   levelgen [--kind NAME] [--floor F] --seed S [--rooms FILE]   prints the floor as text; the last line is
+//                                                                "hash <16 hex digits>"
+//   levelgen [--kind NAME] [--floor F] --sweep N [--rooms FILE]  builds seeds 1 to N; the last line is one JSON
+//                                                                object with the failures, regenerations, missing
+//                                                                rooms, build times and the largest level message
+//   levelgen --help                                              lists the kinds
 //
-// The world file defaults to "rooms.json" in the working folder, else the run folder beside the tool's build
-// folder. Exit status 0 when every floor kept its rules and no room was missing, 1 otherwise, 2 on bad use.
+// Without --kind the floor number picks the kind as a run does: 0 to 8 the main line, 9 to 11 the islands, 12
+// and above the final fight. The world file defaults to "rooms.json" in the working folder, else the run folder
+// beside the tool's build folder. Exit status 0 when every floor kept its rules and no room was missing, 1
+// otherwise, 2 on bad use.
 #include "entity/Entity.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
+#include "resources/ResourceManager.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 struct Options {
+    std::string kind;
     int floor = -1;
+    bool floorGiven = false;
     long long seed = -1;
     int sweep = 0;
     std::string rooms;
+    bool help = false;
 };
+
+void printUsage(std::FILE* out)
+{
+    std::fprintf(out,
+        "usage: levelgen [--kind NAME] [--floor F] (--seed S | --sweep N) [--rooms FILE]\n"
+        "       levelgen --help\n"
+        "Without --kind the floor (0 and above) picks the kind: 0-8 main, 9-11 islands, 12 and above final.\n");
+}
+
+void printKinds()
+{
+    std::printf("kinds:\n");
+    for (const FloorKind& kind : floorKinds()) {
+        std::printf("  %-16s %s\n", kind.name.c_str(), kind.description.c_str());
+    }
+}
+
+// A whole decimal number, nothing else.
+bool number(const char* text, long long& value)
+{
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return *text != '\0' && *end == '\0';
+}
 
 bool parse(int argc, char** argv, Options& options)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        options.help = true;
+        return true;
+    }
+    if (argc % 2 == 0) {
+        return false;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const char* value = argv[i + 1];
-        if (name == "--floor") {
-            options.floor = std::atoi(value);
-        } else if (name == "--seed") {
-            options.seed = std::atoll(value);
-        } else if (name == "--sweep") {
-            options.sweep = std::atoi(value);
+        long long n = 0;
+        if (name == "--kind") {
+            options.kind = value;
+        } else if (name == "--floor" && number(value, n) && n >= 0 && n <= 1000000) {
+            options.floor = static_cast<int>(n);
+            options.floorGiven = true;
+        } else if (name == "--seed" && number(value, n) && n >= 0 && n <= 0xFFFFFFFFll) {
+            options.seed = n;
+        } else if (name == "--sweep" && number(value, n) && n > 0 && n <= 1000000) {
+            options.sweep = static_cast<int>(n);
         } else if (name == "--rooms") {
             options.rooms = value;
         } else {
             return false;
         }
     }
-    return argc % 2 == 1 && options.floor >= 0 && options.floor <= 8 && (options.seed >= 0) != (options.sweep > 0);
+    if ((options.seed >= 0) == (options.sweep > 0)) {
+        return false;
+    }
+    if (options.kind.empty()) {
+        return options.floorGiven;
+    }
+    const FloorKind* kind = findFloorKind(options.kind);
+    return kind != nullptr && (!options.floorGiven || kind->acceptsFloor(options.floor));
 }
 
 std::filesystem::path findWorld(const Options& options, const char* self)
@@ -65,93 +116,56 @@ std::filesystem::path findWorld(const Options& options, const char* self)
     return base.parent_path() / "run" / "rooms.json";
 }
 
-struct Built {
-    std::unique_ptr<Level> level;
-    LevelGenerator::EntityList entities;
-    double milliseconds = 0.0;
-};
-
-void build(LevelGenerator& generator, int floor, std::uint32_t seed, Built& built)
-{
-    const auto begin = std::chrono::steady_clock::now();
-    generator.seed(seed);
-    built.level = generator.generateNextLevel(built.entities, floor);
-    built.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-}
-
-void release(Built& built)
-{
-    for (const std::shared_ptr<Entity>& entity : built.entities) {
-        entity->setLevel(nullptr);
-    }
-    built.entities.clear();
-    built.level.reset();
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t index
-        = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
-    return values[index];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: levelgen --floor F (0-8) (--seed S | --sweep N) [--rooms FILE]\n");
+        printUsage(stderr);
         return 2;
     }
+    if (options.help) {
+        printUsage(stdout);
+        printKinds();
+        return 0;
+    }
+    const FloorKind& kind = options.kind.empty() ? *floorKindOfFloor(options.floor) : *findFloorKind(options.kind);
     const std::filesystem::path worldPath = findWorld(options, argv[0]);
     Entity::initEntityStringIdentifiers();
     registerGameKinds();
-    RoomDatabase world(false, worldPath);
-    if (world.countAllRooms() == 0) {
+    // The world is the built-in one too: the intermissions and the camp always take their rooms from there.
+    const auto world = std::make_shared<RoomDatabase>(true, worldPath);
+    if (world->countAllRooms() == 0) {
         std::fprintf(stderr, "levelgen: no rooms in %s\n", worldPath.string().c_str());
         return 2;
     }
+    ResourceManager::setBuiltInRoomDatabase(world);
     LevelGenerator generator;
-    generator.roomDatabase = &world;
+    generator.roomDatabase = world.get();
+    const int floor = options.floorGiven ? options.floor : -1;
 
+    int status = 0;
     if (options.sweep == 0) {
-        Built built;
-        build(generator, options.floor, static_cast<std::uint32_t>(options.seed), built);
-        std::fputs(drawFloor(*built.level).c_str(), stdout);
-        const std::vector<std::string> problems = checkMainLineFloor(generator, *built.level);
+        FloorBuild build = buildFloorKind(generator, kind, floor, static_cast<std::uint32_t>(options.seed));
+        if (build.level) {
+            std::fputs(drawFloor(*build.level).c_str(), stdout);
+        }
+        const std::vector<std::string> problems = checkFloorKind(generator, kind, build);
         for (const std::string& problem : problems) {
             std::printf("problem: %s\n", problem.c_str());
         }
-        std::printf("regenerations %d, missing rooms %d\n", generator.lastRegenerations, generator.lastMissingRooms);
-        std::printf("hash %016" PRIx64 "\n", hashFloor(*built.level));
-        const bool sound = problems.empty() && generator.lastMissingRooms == 0;
-        release(built);
-        return sound ? 0 : 1;
-    }
-
-    int failures = 0;
-    long long regenerations = 0;
-    long long missingRooms = 0;
-    std::vector<double> times;
-    for (int seed = 1; seed <= options.sweep; ++seed) {
-        Built built;
-        build(generator, options.floor, static_cast<std::uint32_t>(seed), built);
-        times.push_back(built.milliseconds);
-        if (!checkMainLineFloor(generator, *built.level).empty()) {
-            ++failures;
+        std::printf("regenerations %d, missing rooms %d\n", generator.lastRegenerations, build.missingRooms);
+        if (build.level) {
+            std::printf("level message %d bytes of %d\n", build.messageBytes, Level::LEVEL_MESSAGE_CAPACITY);
+            std::printf("hash %016" PRIx64 "\n", hashFloor(*build.level));
         }
-        regenerations += generator.lastRegenerations;
-        missingRooms += generator.lastMissingRooms;
-        release(built);
+        status = problems.empty() ? 0 : 1;
+    } else {
+        const FloorSweep sweep = sweepFloorKind(generator, kind, floor, 1, options.sweep);
+        std::printf("%s\n", sweep.json().c_str());
+        status = sweep.failures == 0 && sweep.missingRooms == 0 ? 0 : 1;
     }
-    std::printf("{\"floor\":%d,\"seeds\":%d,\"failures\":%d,\"regenerations\":%lld,\"missingRooms\":%lld,"
-                "\"p50ms\":%.3f,\"p95ms\":%.3f,\"maxms\":%.3f}\n",
-        options.floor, options.sweep, failures, regenerations, missingRooms, percentile(times, 0.5),
-        percentile(times, 0.95), times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
-    return failures == 0 && missingRooms == 0 ? 0 : 1;
+    ResourceManager::setBuiltInRoomDatabase(nullptr);
+    return status;
 }

@@ -272,9 +272,9 @@ public:
     void newGame(std::vector<std::int32_t> classes, std::vector<std::int32_t> appearance, std::vector<bool> gameModes);
     // Replaces the running level with the next one of the run: generated when nextLevel is null, else the given
     // level (owned from now on). Keeps the entities that persist across levels, deletes the old level, places
-    // the players at the new level's entrances (tile -1,-1 when it has none) and records progress. A kind of
-    // level that cannot be built here takes the main-line floor instead (WARNING); a generator that gives no
-    // level leaves the engine without one (ERROR) and gameRunning clear.
+    // the players at the new level's entrances (tile -1,-1 when it has none) and records progress. A generator
+    // that gives no level leaves the engine without one (ERROR) and gameRunning clear; a custom world whose exit
+    // leads to no room, and the end of the tutorial, finish the run instead (runFinished).
     void loadNextLevel(std::unique_ptr<Level> nextLevel);
     // Starts the fade-out that ends in a level change: the players (and what they hold) leave play, fadeOut is
     // set and its elapsed value zeroed. The owner calls loadNextLevel when the fade has run its course.
@@ -291,8 +291,8 @@ private:
     // The parts of loadNextLevel: which level comes next (generated unless givenLevel is set) and the floor's
     // start for the party; the new level's network marks, binding and the party's places; the progress record,
     // the run journal and the music choice.
-    void chooseNextLevel(
-        Level* givenLevel, bool oldLevelExisted, bool oldThiefRendezvous, const StolenGoods& oldHeistGoods);
+    void chooseNextLevel(Level* givenLevel, bool oldLevelExisted, bool oldThiefRendezvous,
+        const StolenGoods& oldHeistGoods, bool oldCustomWorld, const std::string& oldNextRoomUid);
     void setUpNewLevel(Level* givenLevel);
     void recordLevelEntry(const std::string& oldLevelName);
 

@@ -5,10 +5,13 @@
 #include "character/Familiar.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "level/Room.h"
+#include "level/RoomDatabase.h"
 #include "monsters/ShopKeeper.h"
 #include "objects/Shop.h"
 #include "player/Player.h"
 #include "player/PlayerAppearance.h"
+#include "progression/Achievements.h"
 #include "progression/Stats.h"
 
 #include <array>
@@ -41,6 +44,29 @@ std::string backgroundName(std::uint8_t type)
         if (unlock.group == GROUP_BACKGROUND && unlock.background == type)
             return unlock.displayName();
     return {};
+}
+
+// The uid of the room a custom-world level leads to: the next room of the room over its first grid cell.
+std::string nextCustomRoomUidOf(const Level& level)
+{
+    const Room* room = level.getRoom(0, 0);
+    if (room == nullptr) {
+        LOG(L_ERROR) << "Level::getNextCustomRoomUid"
+                     << " invalid room.";
+        return {};
+    }
+    return room->worldNextRoom;
+}
+
+// The room a custom world starts in: the first, in uid order, marked as the world's first room; null when none.
+Room* firstWorldRoom(const RoomDatabase& world)
+{
+    for (const auto& [uid, name] : world.getRoomUids()) {
+        Room* room = world.getRoomByUid(uid);
+        if (room != nullptr && room->worldFirstRoom)
+            return room;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -143,8 +169,14 @@ void GameEngine::loadNextLevel(std::unique_ptr<Level> nextLevel)
     bool oldThiefRendezvous = false;
     StolenGoods oldHeistGoods;
     std::string oldLevelName;
+    bool oldCustomWorld = false;
+    std::string oldNextRoomUid;
     if (currLevel) {
         oldThiefRendezvous = currLevel->thiefRendezvous;
+        if (currLevel->isCustomWorld) {
+            oldCustomWorld = true;
+            oldNextRoomUid = nextCustomRoomUidOf(*currLevel);
+        }
         oldHeistGoods = currLevel->heistGoods;
         oldLevelName = currLevel->getLevelName();
         mergeLevelKills(*currLevel);
@@ -165,7 +197,7 @@ void GameEngine::loadNextLevel(std::unique_ptr<Level> nextLevel)
     deliveredUnit.reset();
     restoredFromSave = false;
 
-    chooseNextLevel(givenLevel, oldLevelExisted, oldThiefRendezvous, oldHeistGoods);
+    chooseNextLevel(givenLevel, oldLevelExisted, oldThiefRendezvous, oldHeistGoods, oldCustomWorld, oldNextRoomUid);
 
     LOG(L_INFO) << TAG << ": Everything seems good so far.";
     if (currLevel)
@@ -183,16 +215,41 @@ void GameEngine::loadNextLevel(std::unique_ptr<Level> nextLevel)
     }
 }
 
-void GameEngine::chooseNextLevel(
-    Level* givenLevel, bool oldLevelExisted, bool oldThiefRendezvous, const StolenGoods& oldHeistGoods)
+void GameEngine::chooseNextLevel(Level* givenLevel, bool oldLevelExisted, bool oldThiefRendezvous,
+    const StolenGoods& oldHeistGoods, bool oldCustomWorld, const std::string& oldNextRoomUid)
 {
     if (customRoomDatabase && !givenLevel) {
-        // Custom worlds are not built yet: the party goes on through the main-line floors of that world's rooms.
-        LOG(L_WARNING) << TAG << ": LevelGenerator::generateCustomWorldLevel is not built yet; loading a floor";
-    } else if (inTutorial) {
+        // A custom world: the next room is the one the exit named, else the one the old room leads to; entering
+        // the world, its first room. A world that leads nowhere ends the run.
+        Room* room = nullptr;
+        if (oldCustomWorld) {
+            room = customRoomDatabase->getRoomByUid(nextCustomRoomUid);
+            if (room == nullptr) {
+                room = customRoomDatabase->getRoomByUid(oldNextRoomUid);
+                LOG_SIDE(networked && !clientSide, networked && clientSide) << TAG << " Loading... " << oldNextRoomUid;
+            }
+            if (room == nullptr) {
+                runFinished = true;
+                inIntermission = false;
+                return;
+            }
+        } else {
+            room = firstWorldRoom(*customRoomDatabase);
+        }
+        if (!currLevel && room != nullptr)
+            currLevel = levelGenerator.generateCustomWorldLevel(*room, entities);
+        inIntermission = false;
+        if (!currLevel) {
+            LOG(L_ERROR) << TAG << ": the custom world's room was not built; the run stops here";
+            gameRunning = false;
+        }
+        return;
+    }
+    if (inTutorial) {
         // The tutorial has been left: the run is over.
         runFinished = true;
         Stats::setInteger("beat_tutorial", 1);
+        Achievements::evaluateAll();
         Stats::save();
         return;
     }
@@ -231,14 +288,23 @@ void GameEngine::chooseNextLevel(
         return;
     }
 
-    // A floor-type level. The tutorial, the arena and the final fight are not built yet: each takes the
-    // main-line floor instead.
+    // A floor-type level: the tutorial for a first-time player, else a branch, the arena, the final fight or
+    // the next main-line floor.
     const bool tutorialDue = !tutorialDeclined && Stats::getInteger("started_tutorial") <= 0
         && Stats::getInteger("deaths") <= 0 && !networked;
     if (tutorialDue) {
-        LOG(L_WARNING) << TAG << ": LevelGenerator::generateTutorialLevel is not built yet; loading a floor";
-    }
-    if (branchPending) {
+        LOG(L_INFO) << TAG << ": Loading tutorial...";
+        inTutorial = true;
+        tutorialDeclined = false;
+        if (!givenLevel) {
+            currLevel = levelGenerator.generateTutorialLevel(entities);
+            Stats::setInteger("started_tutorial", 1);
+            Achievements::evaluateAll();
+            Stats::save();
+        }
+        gold = 40;
+        LOG(L_INFO) << TAG << ": Loaded Tutorial";
+    } else if (branchPending) {
         branchPending = false;
         if (!givenLevel) {
             LOG(L_INFO) << TAG << ": :::::::::::::::: generateBranch SEED=" << static_cast<std::uint32_t>(levelSeed);
@@ -248,14 +314,17 @@ void GameEngine::chooseNextLevel(
             currLevel = levelGenerator.generateBranchLevel(entities, floorIndex);
             levelSeed = randomInt();
         }
+    } else if (arenaPending) {
+        arenaPending = false;
+        LOG(L_INFO) << TAG << ": Loading arena...";
+        if (!givenLevel)
+            currLevel = levelGenerator.generateDenOfEvil(entities, floorIndex);
+    } else if (finalFightPending) {
+        finalFightPending = false;
+        LOG(L_INFO) << TAG << ": Loading final fight...";
+        if (!givenLevel)
+            currLevel = levelGenerator.generateFinalLevel(entities);
     } else {
-        if (arenaPending) {
-            arenaPending = false;
-            LOG(L_WARNING) << TAG << ": LevelGenerator::generateDenOfEvil is not built yet; loading a floor";
-        } else if (finalFightPending) {
-            finalFightPending = false;
-            LOG(L_WARNING) << TAG << ": LevelGenerator::generateFinalLevel is not built yet; loading a floor";
-        }
         bool wispCursed = false;
         forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
             wispCursed = wispCursed || player->hasBackground(BACKGROUND_WISP_CURSE);
@@ -291,6 +360,8 @@ void GameEngine::chooseNextLevel(
         if (networked && !clientSide) {
             LOG(L_SERVER) << TAG << ": Set players[" << slot << "] inputDisabled to false.";
         }
+        if (inTutorial)
+            player->pendingLevelUps = 1;
         return true;
     });
     LOG(L_DEBUG) << TAG << ": Level Dimensions: " << level.width << ", " << level.height;

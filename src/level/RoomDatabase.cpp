@@ -708,6 +708,7 @@ Room* RoomDatabase::getRandomRoom(Room& templateRoom, std::map<std::string, int>
     }
     std::vector<Room*>& rooms = acts[static_cast<std::size_t>(act)][templateRoom.roomType];
     if (rooms.empty()) {
+        ++missingRoomLookups; // kinds: missing rooms
         LOG(L_ERROR) << "RoomDatabase::getRandomRoom - Found no rooms for Act " << act
                      << ", type: " << templateRoom.roomType;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

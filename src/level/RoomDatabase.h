@@ -141,6 +141,11 @@ public:
     std::string getPath() const { return filePath.string(); }
     // The number of stored rooms.
     int getRoomCount() const { return static_cast<int>(roomsByUid.size()); }
+    // ---- kinds: missing rooms ----
+    // How many times getRandomRoom found no stored room for a template's act and room type since the database
+    // was made; the floor checks read it before and after a build.
+    int missingRoomLookups = 0;
+    // ---- end of kinds: missing rooms ----
 
 private:
     // Checks a parsed world document and, when the reader accepts it, takes it as a whole.

@@ -1,13 +1,19 @@
 #include "levelgen/FloorReport.h"
 
+#include "base/Random.h"
 #include "entity/Entity.h"
 #include "level/Act.h"
 #include "level/Level.h"
+#include "level/RoomDatabase.h"
 #include "levelgen/LevelGenerator.h"
+#include "net/wire/Message.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -173,4 +179,273 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
         problems.push_back("no main path");
     }
     return problems;
+}
+
+// ---- Every floor kind ----
+
+namespace {
+
+constexpr int NO_LAST_FLOOR = 1 << 20;
+
+std::vector<FloorKind> makeFloorKinds()
+{
+    std::vector<FloorKind> kinds {
+        { "main", "a main-line floor of the first three acts (floors 0 to 8; the default is 0)", 0, 8, 0 },
+        { "islands", "an island floor in open sky (floors 9 to 11)", 9, 11, 9 },
+        { "final", "the final fight (the direct call; floors 12 and above through the dispatch)", 12, NO_LAST_FLOOR,
+            -1 },
+        { "tutorial", "the tutorial room", 0, -1, -1 },
+        { "camp", "the start camp where a new run begins", 0, -1, -1 },
+    };
+    for (int type = 0; type <= 14; ++type) {
+        kinds.push_back({ "intermission-" + std::to_string(type),
+            "the intermission of type " + std::to_string(type) + " between two floors", 0, -1, -1 });
+    }
+    kinds.push_back({ "arena", "the den of evil, six stages to its treasure room (any floor; the default is 0)", 0,
+        NO_LAST_FLOOR, 0 });
+    kinds.push_back({ "ruins", "the branch below floors 0 to 2", 0, 2, 0 });
+    kinds.push_back({ "forest", "the branch below floors 3 to 5", 3, 5, 3 });
+    kinds.push_back({ "tower", "the branch below floors 6 to 8", 6, 8, 6 });
+    kinds.push_back({ "factory", "the branch below floors 9 and later", 9, NO_LAST_FLOOR, 9 });
+    return kinds;
+}
+
+// The databases a build may draw rooms from: the generator's and the built-in one, each once.
+std::vector<RoomDatabase*> usedDatabases(LevelGenerator& generator)
+{
+    std::vector<RoomDatabase*> databases;
+    for (RoomDatabase* database : { generator.getRoomDatabase(), builtInRoomDatabase() }) {
+        if (database != nullptr && std::find(databases.begin(), databases.end(), database) == databases.end()) {
+            databases.push_back(database);
+        }
+    }
+    return databases;
+}
+
+int missingLookups(const std::vector<RoomDatabase*>& databases)
+{
+    int count = 0;
+    for (const RoomDatabase* database : databases) {
+        count += database->missingRoomLookups;
+    }
+    return count;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Whether the kind's floors have an exit tile that the first entrance must reach.
+bool hasStartAndExit(const FloorKind& kind, int floor)
+{
+    if (kind.name == "final" || kind.name == "camp" || startsWith(kind.name, "intermission-")) {
+        return false;
+    }
+    return !(kind.name == "main" && floor >= 12);
+}
+
+// Whether a path over free tiles leads from one tile to the other (a flood fill without a limit).
+bool freeTilesConnect(const Level& level, sf::Vector2i from, sf::Vector2i to)
+{
+    auto inside = [&level](sf::Vector2i p) { return p.x >= 0 && p.y >= 0 && p.x < level.width && p.y < level.height; };
+    if (!inside(from) || !inside(to)) {
+        return false;
+    }
+    std::vector<bool> seen(static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), false);
+    auto index = [&level](sf::Vector2i p) { return static_cast<std::size_t>(p.x) * level.height + p.y; };
+    std::vector<sf::Vector2i> open { from };
+    seen[index(from)] = true;
+    while (!open.empty()) {
+        const sf::Vector2i at = open.back();
+        open.pop_back();
+        if (at == to) {
+            return true;
+        }
+        for (const sf::Vector2i step :
+            { sf::Vector2i(1, 0), sf::Vector2i(-1, 0), sf::Vector2i(0, 1), sf::Vector2i(0, -1) }) {
+            const sf::Vector2i next = at + step;
+            if (inside(next) && !seen[index(next)] && (next == to || !level.isTileSolid(next.x, next.y))) {
+                seen[index(next)] = true;
+                open.push_back(next);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const std::vector<FloorKind>& floorKinds()
+{
+    static const std::vector<FloorKind> kinds = makeFloorKinds();
+    return kinds;
+}
+
+const FloorKind* findFloorKind(const std::string& name)
+{
+    for (const FloorKind& kind : floorKinds()) {
+        if (kind.name == name) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+const FloorKind* floorKindOfFloor(int floor)
+{
+    if (floor < 0) {
+        return nullptr;
+    }
+    return findFloorKind(floor <= 8 ? "main" : floor <= 11 ? "islands" : "final");
+}
+
+FloorBuild::FloorBuild() = default;
+FloorBuild::FloorBuild(FloorBuild&&) noexcept = default;
+FloorBuild& FloorBuild::operator=(FloorBuild&&) noexcept = default;
+
+FloorBuild::~FloorBuild()
+{
+    release();
+}
+
+void FloorBuild::release()
+{
+    for (const std::shared_ptr<Entity>& entity : entities) {
+        entity->setLevel(nullptr);
+    }
+    entities.clear();
+    level.reset();
+}
+
+FloorBuild buildFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, std::uint32_t seed)
+{
+    FloorBuild build;
+    build.floor = floor < 0 ? kind.defaultFloor : floor;
+    const std::vector<RoomDatabase*> databases = usedDatabases(generator);
+    const int missingBefore = missingLookups(databases);
+    generator.lastRegenerations = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    // As the engine seeds a floor: the thread's generator too, since the room choice draws from it.
+    seedRandom(seed);
+    generator.seed(seed);
+    const std::string& name = kind.name;
+    if (name == "main" || name == "islands" || (name == "final" && build.floor >= 0)) {
+        build.level = generator.generateNextLevel(build.entities, build.floor);
+    } else if (name == "final") {
+        build.level = generator.generateFinalLevel(build.entities);
+    } else if (name == "tutorial") {
+        build.level = generator.generateTutorialLevel(build.entities);
+    } else if (name == "camp") {
+        build.level = generator.generateStartLevel(build.entities);
+    } else if (startsWith(name, "intermission-")) {
+        build.level = generator.generateIntermissionLevel(
+            build.entities, static_cast<std::uint8_t>(std::atoi(name.c_str() + std::strlen("intermission-"))));
+    } else if (name == "arena") {
+        build.level = generator.generateDenOfEvil(build.entities, build.floor);
+    } else {
+        build.level = generator.generateBranchLevel(build.entities, build.floor);
+    }
+    build.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    build.missingRooms = missingLookups(databases) - missingBefore;
+    if (build.level) {
+        build.messageBytes = levelMessageBytes(*build.level);
+    }
+    return build;
+}
+
+int levelMessageBytes(const Level& level)
+{
+    Message message(4 * Level::LEVEL_MESSAGE_CAPACITY);
+    if (!level.serializeTileData(message) || message.overflowed()) {
+        return -1;
+    }
+    return message.getSize();
+}
+
+std::vector<std::string> checkFloorKind(const LevelGenerator& generator, const FloorKind& kind, const FloorBuild& build)
+{
+    std::vector<std::string> problems;
+    if (!build.level) {
+        problems.push_back("the floor was not made");
+        return problems;
+    }
+    const Level& level = *build.level;
+    if (build.missingRooms > 0) {
+        problems.push_back(std::to_string(build.missingRooms) + " rooms were missing from the world");
+    }
+    const int bytes = build.messageBytes;
+    if (bytes < 0 || bytes > Level::LEVEL_MESSAGE_CAPACITY) {
+        problems.push_back("the level message takes "
+            + (bytes < 0 ? std::string("far more than") : std::to_string(bytes)) + " bytes, over its limit of "
+            + std::to_string(Level::LEVEL_MESSAGE_CAPACITY));
+    }
+    if (kind.name == "main" && build.floor <= 8) {
+        const std::vector<std::string> rules = checkMainLineFloor(generator, level);
+        problems.insert(problems.end(), rules.begin(), rules.end());
+    } else if (hasStartAndExit(kind, build.floor)) {
+        if (level.entrances.empty() || level.getTile(level.exitX, level.exitY) == nullptr) {
+            problems.push_back("the floor lacks its start or its exit");
+        } else if (!freeTilesConnect(level, level.entrances.front(), sf::Vector2i(level.exitX, level.exitY))) {
+            problems.push_back("the exit cannot be reached from the start");
+        }
+    }
+    return problems;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t index
+        = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
+    return values[index];
+}
+
+std::string FloorSweep::json() const
+{
+    std::string problem;
+    for (const char c : firstProblem) {
+        if (c == '"' || c == '\\') {
+            problem += '\\';
+        }
+        problem += c;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text,
+        "{\"kind\":\"%s\",\"floor\":%d,\"seeds\":%d,\"failures\":%d,\"regenerations\":%lld,\"missingRooms\":%lld,"
+        "\"p50ms\":%.3f,\"p95ms\":%.3f,\"maxms\":%.3f,\"largestMessageBytes\":%d,\"messageLimitBytes\":%d,",
+        kind.c_str(), floor, seeds, failures, regenerations, missingRooms, percentile(milliseconds, 0.5),
+        percentile(milliseconds, 0.95),
+        milliseconds.empty() ? 0.0 : *std::max_element(milliseconds.begin(), milliseconds.end()), largestMessageBytes,
+        Level::LEVEL_MESSAGE_CAPACITY);
+    return std::string(text) + "\"firstProblem\":\"" + problem + "\"}";
+}
+
+FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, int first, int count)
+{
+    FloorSweep sweep;
+    sweep.kind = kind.name;
+    sweep.floor = floor < 0 ? kind.defaultFloor : floor;
+    for (int seed = first; seed < first + count; ++seed) {
+        FloorBuild build = buildFloorKind(generator, kind, floor, static_cast<std::uint32_t>(seed));
+        ++sweep.seeds;
+        sweep.milliseconds.push_back(build.milliseconds);
+        sweep.missingRooms += build.missingRooms;
+        sweep.regenerations += generator.lastRegenerations;
+        if (build.level) {
+            const int bytes = build.messageBytes < 0 ? 4 * Level::LEVEL_MESSAGE_CAPACITY : build.messageBytes;
+            sweep.largestMessageBytes = std::max(sweep.largestMessageBytes, bytes);
+        }
+        const std::vector<std::string> problems = checkFloorKind(generator, kind, build);
+        if (!problems.empty()) {
+            ++sweep.failures;
+            if (sweep.firstProblem.empty()) {
+                sweep.firstProblem = "seed " + std::to_string(seed) + ": " + problems.front();
+            }
+        }
+    }
+    return sweep;
 }

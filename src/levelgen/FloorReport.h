@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Entity;
 class Level;
 class LevelGenerator;
 
@@ -20,3 +22,78 @@ std::string drawFloor(const Level& level);
 // generator's limits (read from its last* counters), at most five shrines, each of a different god, and no more
 // chests than three less the floor's champions (at least one).
 std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, const Level& level);
+
+// ---- Every floor kind: building one as the engine does, its checks and the sweep's report ----
+
+// A kind of floor the generator builds, by the name the tools use. Floors: the numbers the kind accepts
+// (none when lastFloor is below firstFloor) and the one it is built with when none is given (-1: none, the
+// kind's own generator is called directly).
+struct FloorKind {
+    std::string name;
+    std::string description;
+    int firstFloor = -1;
+    int lastFloor = -2;
+    int defaultFloor = -1;
+    bool acceptsFloor(int floor) const { return floor >= firstFloor && floor <= lastFloor; }
+};
+// Every kind, in the order the help lists them: "main", "islands", "final", "tutorial", "camp",
+// "intermission-0" to "intermission-14", "arena", "ruins", "forest", "tower", "factory".
+const std::vector<FloorKind>& floorKinds();
+// The kind of that name; null when there is none.
+const FloorKind* findFloorKind(const std::string& name);
+// The kind the main-line dispatch gives a floor number: "main" 0 to 8, "islands" 9 to 11, "final" 12 and above;
+// null for a negative floor.
+const FloorKind* floorKindOfFloor(int floor);
+
+// One floor of a kind built from a seed as the engine builds it: the generator is seeded, then the kind's
+// generator is called (main, islands and a final fight given a floor through generateNextLevel; a branch
+// through generateBranchLevel; the others directly), the thread's generator seeded alike. The floor is -1 for the
+// kind's default. Also measured: the build's time and the "Found no rooms" lookups of the databases it used (the
+// generator's and the built-in one). The level may be null (a generator that is not built yet, or a missing world).
+struct FloorBuild {
+    std::unique_ptr<Level> level;
+    std::vector<std::shared_ptr<Entity>> entities;
+    int floor = -1;
+    double milliseconds = 0.0;
+    int missingRooms = 0;
+    int messageBytes = 0; // levelMessageBytes of the level, measured after the build's time
+    FloorBuild();
+    ~FloorBuild();
+    FloorBuild(FloorBuild&&) noexcept;
+    FloorBuild& operator=(FloorBuild&&) noexcept;
+    // Takes the entities out of the level and drops both (also done by the destructor).
+    void release();
+};
+FloorBuild buildFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, std::uint32_t seed);
+
+// The size in bytes of the level's message to the clients (its tile data serialised as the server sends it);
+// -1 when even four times the message capacity could not hold it.
+int levelMessageBytes(const Level& level);
+
+// The rules every kind keeps, each broken one as a sentence (empty: sound): the floor is made, no room was
+// missing, its level message fits Level::LEVEL_MESSAGE_CAPACITY, and where the kind has both a start and an exit
+// tile the exit is reached from the first entrance over free tiles; a main-line floor keeps the rules of
+// checkMainLineFloor besides.
+std::vector<std::string> checkFloorKind(
+    const LevelGenerator& generator, const FloorKind& kind, const FloorBuild& build);
+
+// What a sweep over the seeds first to first + count - 1 of a kind found, with one generator for the sweep
+// (the run's state carries from floor to floor, as in a run).
+struct FloorSweep {
+    std::string kind;
+    int floor = -1;
+    int seeds = 0;
+    int failures = 0;
+    long long regenerations = 0;
+    long long missingRooms = 0;
+    std::vector<double> milliseconds;
+    int largestMessageBytes = 0;
+    std::string firstProblem; // with its seed; empty when every floor was sound
+    // The sweep as one JSON object on one line: "kind", "floor", "seeds", "failures", "regenerations",
+    // "missingRooms", "p50ms", "p95ms", "maxms", "largestMessageBytes", "messageLimitBytes", "firstProblem".
+    std::string json() const;
+};
+FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, int first, int count);
+// The value below which the fraction of the values lies (the nearest rank); 0 for no values.
+double percentile(std::vector<double> values, double fraction);
+// ---- end of every floor kind ----

@@ -76,6 +76,8 @@ protected:
         Stats::buildUnlockTable();
         seedRandom(7);
         engine = std::make_unique<GameEngine>();
+        // Past the tutorial: a floor-type level change builds a floor (the tutorial has its own tests).
+        engine->tutorialDeclined = true;
     }
     void TearDown() override
     {
@@ -390,6 +392,7 @@ TEST_F(GameEngineRunTest, TheSameLevelSeedGivesTheSameFloorAndTheSameNextSeed)
     };
     const auto play = [&](std::uint32_t threadSeed) {
         GameEngine run;
+        run.tutorialDeclined = true;
         run.levelGenerator.roomDatabase = &world();
         run.inIntermission = true;
         run.levelSeed = 4242;

@@ -67,9 +67,11 @@ protected:
     static RunRecord playRun(std::uint32_t seed)
     {
         RunRecord record;
-        // Every run starts from the same progression (a first start: no tutorial seen, no deaths).
+        // Every run starts from the same progression (the tutorial started once, no deaths: the camp's exit
+        // leads to the first floor).
         Stats::reset();
         Stats::buildUnlockTable();
+        Stats::setInteger("started_tutorial", 1);
         seedRandom(seed);
         GameEngine engine;
         Input input;

@@ -1,0 +1,171 @@
+// Every kind of floor built from seeds over the built-in world the build wrote, as the levelgen tool builds
+// them: each is made, misses no room, keeps its rules, fits its level message and repeats from its seed.
+
+#include "base/Log.h"
+#include "entity/Entity.h"
+#include "game/Kinds.h"
+#include "level/Act.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "level/Tile.h"
+#include "levelgen/FloorReport.h"
+#include "levelgen/LevelGenerator.h"
+#include "resources/ResourceManager.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+class FloorKindsTest : public TempFolderTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        Entity::initEntityStringIdentifiers();
+        registerGameKinds();
+    }
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+        ResourceManager::setBuiltInRoomDatabase(world);
+        generator.roomDatabase = world.get();
+        previousLevel = Log::reportingLevel;
+        Log::reportingLevel = L_WARNING;
+    }
+    void TearDown() override
+    {
+        Log::reportingLevel = previousLevel;
+        ResourceManager::setBuiltInRoomDatabase(nullptr);
+        TempFolderTest::TearDown();
+    }
+
+    std::shared_ptr<RoomDatabase> world;
+    LevelGenerator generator;
+    int previousLevel = 0;
+};
+
+// The kinds swept, with the floor each is built on (-1: its default) and the seeds it gets.
+struct Row {
+    const char* kind;
+    int floor;
+    int seeds;
+};
+const Row ROWS[] = { { "main", 0, 8 }, { "main", 4, 8 }, { "main", 8, 8 }, { "islands", 9, 12 }, { "islands", 11, 8 },
+    { "final", -1, 10 }, { "final", 12, 4 }, { "tutorial", -1, 4 }, { "camp", -1, 6 }, { "intermission-0", -1, 2 },
+    { "intermission-1", -1, 2 }, { "intermission-2", -1, 2 }, { "intermission-3", -1, 2 }, { "intermission-4", -1, 2 },
+    { "intermission-5", -1, 2 }, { "intermission-6", -1, 2 }, { "intermission-7", -1, 2 }, { "intermission-8", -1, 2 },
+    { "intermission-9", -1, 2 }, { "intermission-10", -1, 2 }, { "intermission-11", -1, 2 },
+    { "intermission-12", -1, 2 }, { "intermission-13", -1, 2 }, { "intermission-14", -1, 2 }, { "arena", -1, 10 },
+    { "arena", 7, 4 }, { "ruins", 0, 12 }, { "ruins", 2, 8 }, { "forest", 3, 12 }, { "forest", 5, 8 },
+    { "tower", 6, 12 }, { "tower", 8, 8 }, { "factory", 9, 12 }, { "factory", 14, 8 } };
+
+TEST_F(FloorKindsTest, TheTableCoversEveryKindAndTheFloorsPickTheirKind)
+{
+    std::set<std::string> swept;
+    for (const Row& row : ROWS) {
+        swept.insert(row.kind);
+    }
+    for (const FloorKind& kind : floorKinds()) {
+        EXPECT_EQ(swept.count(kind.name), 1u) << kind.name << " is not swept";
+    }
+    const std::pair<int, const char*> floors[]
+        = { { 0, "main" }, { 8, "main" }, { 9, "islands" }, { 11, "islands" }, { 12, "final" }, { 40, "final" } };
+    for (const auto& [floor, name] : floors) {
+        ASSERT_NE(floorKindOfFloor(floor), nullptr) << floor;
+        EXPECT_EQ(floorKindOfFloor(floor)->name, name) << floor;
+    }
+    EXPECT_EQ(floorKindOfFloor(-1), nullptr);
+}
+
+// The sweep the tool prints, kind by kind; the line of each kind is written out for the record (the largest
+// level message among them).
+TEST_F(FloorKindsTest, EveryKindBuildsSoundFloorsWithEveryRoomAndAMessageThatFits)
+{
+    int first = 1;
+    for (const Row& row : ROWS) {
+        const FloorKind* kind = findFloorKind(row.kind);
+        ASSERT_NE(kind, nullptr) << row.kind;
+        LevelGenerator run;
+        run.roomDatabase = world.get();
+        const FloorSweep sweep = sweepFloorKind(run, *kind, row.floor, first, row.seeds);
+        first += row.seeds;
+        std::cout << sweep.json() << '\n';
+        EXPECT_EQ(sweep.failures, 0) << sweep.json();
+        EXPECT_EQ(sweep.missingRooms, 0) << sweep.json();
+        EXPECT_GT(sweep.largestMessageBytes, 0) << sweep.json();
+        EXPECT_LE(sweep.largestMessageBytes, Level::LEVEL_MESSAGE_CAPACITY) << sweep.json();
+    }
+}
+
+// Two generators fresh from the same run state build the same floor from the same seed, whatever kind.
+TEST_F(FloorKindsTest, TheSameSeedGivesTheSameFloor)
+{
+    for (const FloorKind& kind : floorKinds()) {
+        for (const std::uint32_t seed : { 3u, 90210u }) {
+            LevelGenerator one;
+            one.roomDatabase = world.get();
+            LevelGenerator two = one;
+            FloorBuild a = buildFloorKind(one, kind, -1, seed);
+            FloorBuild b = buildFloorKind(two, kind, -1, seed);
+            EXPECT_NE(a.level, nullptr) << kind.name;
+            if (!a.level || !b.level) {
+                continue;
+            }
+            EXPECT_EQ(hashFloor(*a.level), hashFloor(*b.level)) << kind.name << " seed " << seed;
+            EXPECT_EQ(a.messageBytes, b.messageBytes) << kind.name;
+        }
+    }
+}
+
+// The checks themselves: a floor that was not made, a room the world lacks, and an exit walled off from the start.
+TEST_F(FloorKindsTest, TheChecksNameAMissingFloorAMissingRoomAndAnExitOutOfReach)
+{
+    const FloorKind& ruins = *findFloorKind("ruins");
+    FloorBuild nothing;
+    EXPECT_EQ(checkFloorKind(generator, ruins, nothing), std::vector<std::string> { "the floor was not made" });
+
+    // An empty built-in world: the intermission asks for its room and finds none.
+    auto empty = std::make_shared<RoomDatabase>(true, "nothing.json");
+    ResourceManager::setBuiltInRoomDatabase(empty);
+    LevelGenerator bare;
+    bare.roomDatabase = empty.get();
+    FloorBuild stop = buildFloorKind(bare, *findFloorKind("intermission-3"), -1, 1);
+    EXPECT_EQ(stop.missingRooms, 1);
+    const std::vector<std::string> problems = checkFloorKind(bare, *findFloorKind("intermission-3"), stop);
+    EXPECT_NE(std::find(problems.begin(), problems.end(), "1 rooms were missing from the world"), problems.end());
+    ResourceManager::setBuiltInRoomDatabase(world);
+
+    // A closed room with its start on the left and its exit on the right, then a wall between them.
+    FloorBuild walled;
+    walled.level = std::make_unique<Level>(1, 1, 12, 8, BRANCH_ONE);
+    Level& level = *walled.level;
+    for (int x = 0; x < level.width; ++x) {
+        for (int y = 0; y < level.height; ++y) {
+            const bool border = x == 0 || y == 0 || x == level.width - 1 || y == level.height - 1;
+            level.getTile(x, y)->type = border ? Tile::SOLID : 0;
+        }
+    }
+    level.generateCollisionFlags(0, 0, level.width - 1, level.height - 1);
+    level.entrances = { { 2, 5 } };
+    level.exitX = 9;
+    level.exitY = 5;
+    walled.messageBytes = levelMessageBytes(level);
+    EXPECT_TRUE(checkFloorKind(generator, ruins, walled).empty());
+    for (int y = 1; y < level.height - 1; ++y) {
+        level.getTile(6, y)->type = Tile::SOLID;
+    }
+    level.generateCollisionFlags(0, 0, level.width - 1, level.height - 1);
+    EXPECT_EQ(checkFloorKind(generator, ruins, walled),
+        std::vector<std::string> { "the exit cannot be reached from the start" });
+    // The same level needs no way through as a kind without an exit tile.
+    EXPECT_TRUE(checkFloorKind(generator, *findFloorKind("intermission-3"), walled).empty());
+}
+
+} // namespace
