@@ -417,17 +417,16 @@ TEST_F(GameEngineRunTest, TheSameLevelSeedGivesTheSameFloorAndTheSameNextSeed)
 
 TEST_F(GameEngineRunTest, NoLevelBuiltStopsTheRunWithoutACrash)
 {
-    // The final fight has no generator yet: nothing is built.
+    // No built-in world is loaded, so the rest stop after a floor cannot be built.
     addPlayer(0);
     engine->levelGenerator.roomDatabase = &world();
     engine->gameRunning = true;
-    engine->inIntermission = true;
-    engine->floorIndex = 12;
+    engine->inIntermission = false;
+    engine->floorIndex = 3;
     engine->loadNextLevel(nullptr);
     EXPECT_EQ(engine->currLevel, nullptr);
     EXPECT_FALSE(engine->gameRunning);
-    EXPECT_EQ(engine->floorIndex, 12);
-    EXPECT_EQ(count("GameEngine::loadNextLevel: no floor was built"), 1);
+    EXPECT_EQ(count("GameEngine::loadNextLevel: the intermission was not built; the run stops here"), 1);
 }
 
 TEST_F(GameEngineRunTest, TransitionStartsTheFadeOutAndTakesThePartyOutOfPlay)

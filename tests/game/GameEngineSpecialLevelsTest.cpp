@@ -151,10 +151,12 @@ TEST_F(GameEngineSpecialLevelsTest, ACustomWorldGoesFromRoomToRoomUntilOneLeadsN
     }
     first->name = "Gate";
     first->worldFirstRoom = true;
-    first->worldNextRoom = second->uid;
     second->name = "Hall";
     ASSERT_TRUE(custom->saveRoom(*first)) << custom->getLastError();
     ASSERT_TRUE(custom->saveRoom(*second)) << custom->getLastError();
+    // A room has its uid once saved: the gate's link to the hall is saved after both.
+    first->worldNextRoom = second->uid;
+    ASSERT_TRUE(custom->saveRoom(*first)) << custom->getLastError();
 
     const auto roomName = [&] { return engine->currLevel ? engine->currLevel->customRoomName : std::string("none"); };
     engine->loadNextLevel(nullptr);
