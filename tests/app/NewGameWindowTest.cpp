@@ -1,7 +1,9 @@
 // The real game, driven by the keyboard alone, from the title screen into a run: "New Game" opens the start
 // camp, the menu key twice makes a character by the caravan, and standing on the camp's exit leads to the
-// first generated floor.
+// first generated floor (for a player who has seen the tutorial; a first start goes to the tutorial instead).
 #include "support/GameWindow.h"
+
+#include "progression/Stats.h"
 
 #include <chrono>
 #include <string>
@@ -15,6 +17,12 @@ using NewGameWindowTest = GameWindowTest;
 
 TEST_F(NewGameWindowTest, TheKeyboardTakesANewCharacterFromTheTitleScreenToTheFirstFloor)
 {
+    // A returning player: the tutorial was started once, so the camp's exit leads to the first floor.
+    Stats::reset();
+    Stats::setInteger("started_tutorial", 1);
+    ASSERT_TRUE(Stats::save());
+    Stats::reset();
+
     keysToRelease.push_back("space");
     startGame();
     std::this_thread::sleep_for(2s);

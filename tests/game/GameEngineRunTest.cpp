@@ -1,6 +1,7 @@
 // The engine of a run: clean-up, the custom world's database, a new game's party and start camp, and the level
 // change (what goes with the party, the shop tier, floors and intermissions, seeds, the party's places).
 #include "game/GameEngine.h"
+#include "levelgen/BuiltInWorld.h"
 
 #include "base/Random.h"
 #include "entity/EntityTestSupport.h"
@@ -108,12 +109,6 @@ protected:
         const auto lines = logLines();
         return static_cast<int>(std::count_if(
             lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-    }
-    // The built-in world as the build wrote it.
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
     }
 
     std::unique_ptr<GameEngine> engine;
@@ -393,7 +388,7 @@ TEST_F(GameEngineRunTest, TheSameLevelSeedGivesTheSameFloorAndTheSameNextSeed)
     const auto play = [&](std::uint32_t threadSeed) {
         GameEngine run;
         run.tutorialDeclined = true;
-        run.levelGenerator.roomDatabase = &world();
+        run.levelGenerator.roomDatabase = &builtInWorld();
         run.inIntermission = true;
         run.levelSeed = 4242;
         seedRandom(threadSeed); // where the thread's generator stood does not matter
@@ -419,7 +414,7 @@ TEST_F(GameEngineRunTest, NoLevelBuiltStopsTheRunWithoutACrash)
 {
     // No built-in world is loaded, so the rest stop after a floor cannot be built.
     addPlayer(0);
-    engine->levelGenerator.roomDatabase = &world();
+    engine->levelGenerator.roomDatabase = &builtInWorld();
     engine->gameRunning = true;
     engine->inIntermission = false;
     engine->floorIndex = 3;

@@ -9,6 +9,7 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
 
@@ -28,24 +29,11 @@ protected:
         Entity::initEntityStringIdentifiers();
         registerGameKinds();
     }
-    // The built-in world as the build wrote it.
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
-    }
-    static void release(LevelGenerator::EntityList& entities)
-    {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-        }
-        entities.clear();
-    }
     // A branch floor below the given floor from the seed, drawn as the engine draws it.
     static std::unique_ptr<Level> branchFloor(
         LevelGenerator& generator, LevelGenerator::EntityList& entities, int32_t floor, uint32_t s)
     {
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         seedRandom(s);
         generator.seed(s);
         return generator.generateBranchLevel(entities, floor);
@@ -91,7 +79,7 @@ TEST_F(FactoryFloorTest, EveryTypeTheFloorsCanAskForIsStored)
                 for (int row3 = 0; row3 < 5; ++row3) {
                     for (uint32_t s = 1; s <= 6; ++s) {
                         LevelGenerator generator;
-                        generator.roomDatabase = &world();
+                        generator.roomDatabase = &builtInWorld();
                         generator.seed(s * 7919u + static_cast<uint32_t>(row0 * 125 + row2 * 25 + row3));
                         LevelGenerator::RoomLayout layout
                             = LevelGenerator::layFactoryRooms({ row0, row1, row2, row3, 2 });
@@ -106,7 +94,8 @@ TEST_F(FactoryFloorTest, EveryTypeTheFloorsCanAskForIsStored)
         EXPECT_EQ(asked.count(type), 1u) << type << " is never asked for";
     }
     for (const int type : asked) {
-        EXPECT_FALSE(world().getAct(BRANCH_FOUR).count(type) == 0 || world().getAct(BRANCH_FOUR).at(type).empty())
+        EXPECT_FALSE(
+            builtInWorld().getAct(BRANCH_FOUR).count(type) == 0 || builtInWorld().getAct(BRANCH_FOUR).at(type).empty())
             << "no room of type " << type;
     }
 }
@@ -115,7 +104,7 @@ TEST_F(FactoryFloorTest, EveryTypeTheFloorsCanAskForIsStored)
 // every room found in the world, the way from the start to the exit, and chests enough.
 TEST_F(FactoryFloorTest, SeedSweepKeepsTheLayoutExitAndRooms)
 {
-    ASSERT_GT(world().countRoomsInAct(BRANCH_FOUR), 0);
+    ASSERT_GT(builtInWorld().countRoomsInAct(BRANCH_FOUR), 0);
     const int previousLevel = Log::reportingLevel;
     Log::reportingLevel = L_ERROR;
     int pedestals = 0;
@@ -208,7 +197,7 @@ TEST_F(FactoryFloorTest, SeedSweepKeepsTheLayoutExitAndRooms)
                     }
                 }
             }
-            release(entities);
+            releaseEntities(entities);
         }
     }
     EXPECT_GT(pedestals, 100) << "the floors hold a book pedestal room where one fits";
@@ -224,7 +213,7 @@ TEST_F(FactoryFloorTest, SameSeedSameFloor)
         LevelGenerator::EntityList entities;
         const std::unique_ptr<Level> level = branchFloor(generator, entities, 10, s);
         const uint64_t hash = hashFloor(*level);
-        release(entities);
+        releaseEntities(entities);
         return hash;
     };
     EXPECT_EQ(hashOf(21), hashOf(21));

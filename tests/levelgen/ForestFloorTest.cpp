@@ -6,6 +6,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
 #include "support/TempFolderTest.h"
@@ -77,22 +78,11 @@ protected:
         Entity::initEntityStringIdentifiers();
         registerGameKinds();
     }
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
-    }
-    static void release(LevelGenerator::EntityList& entities)
-    {
-        for (const std::shared_ptr<Entity>& entity : entities)
-            entity->setLevel(nullptr);
-        entities.clear();
-    }
     // A branch floor as the engine builds it: both generators seeded with the floor's seed.
     static std::unique_ptr<Level> branchFloor(
         LevelGenerator& generator, LevelGenerator::EntityList& entities, int32_t floor, uint32_t seed)
     {
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         seedRandom(seed);
         generator.seed(seed);
         return generator.generateBranchLevel(entities, floor);
@@ -228,8 +218,8 @@ TEST_F(ForestFloorTest, TheTreasureRoomIsTheFirstMatchingCellOffTheWay)
 // joined.
 TEST_F(ForestFloorTest, SeedSweepKeepsTheForestRules)
 {
-    ASSERT_GT(world().countRoomsInAct(BRANCH_TWO), 0);
-    const std::set<int> treasureExits = world().getRoomsWithTypeBits(BRANCH_TWO, Room::BIT_TREASURE);
+    ASSERT_GT(builtInWorld().countRoomsInAct(BRANCH_TWO), 0);
+    const std::set<int> treasureExits = builtInWorld().getRoomsWithTypeBits(BRANCH_TWO, Room::BIT_TREASURE);
     ASSERT_FALSE(treasureExits.empty());
     const int previousLevel = Log::reportingLevel;
     Log::reportingLevel = L_WARNING;
@@ -285,7 +275,7 @@ TEST_F(ForestFloorTest, SeedSweepKeepsTheForestRules)
                 maze.start)
                 << at;
             EXPECT_EQ(sf::Vector2i(level->exitX / level->roomWidth, level->exitY / level->roomHeight), maze.exit) << at;
-            release(entities);
+            releaseEntities(entities);
         }
     }
     Log::reportingLevel = previousLevel;
@@ -302,7 +292,7 @@ TEST_F(ForestFloorTest, SameSeedSameFloor)
         randomInt();
         const std::unique_ptr<Level> level = branchFloor(generator, entities, floor, s);
         const uint64_t hash = hashFloor(*level);
-        release(entities);
+        releaseEntities(entities);
         return hash;
     };
     for (const int32_t floor : { 3, 4, 5 }) {

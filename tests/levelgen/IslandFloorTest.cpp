@@ -10,6 +10,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
 #include "support/TempFolderTest.h"
@@ -45,17 +46,6 @@ protected:
         Log::reportingLevel = previousLevel;
         TempFolderTest::TearDown();
     }
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
-    }
-    static void release(LevelGenerator::EntityList& entities)
-    {
-        for (const std::shared_ptr<Entity>& entity : entities)
-            entity->setLevel(nullptr);
-        entities.clear();
-    }
     int previousLevel = 0;
 };
 
@@ -69,14 +59,14 @@ bool insideIsland(const Level& level, const Origin& origin, int cells, sf::Vecto
 // Every rule of the island floors over a few hundred seeds of each floor.
 TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
 {
-    ASSERT_GT(world().countRoomsInAct(ACT_FOUR), 0);
+    ASSERT_GT(builtInWorld().countRoomsInAct(ACT_FOUR), 0);
     int bridges = 0;
     int wideIslands = 0;
     for (const int32_t floor : { 9, 10, 11 }) {
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             SCOPED_TRACE("floor " + std::to_string(floor) + " seed " + std::to_string(seed));
             LevelGenerator generator;
-            generator.roomDatabase = &world();
+            generator.roomDatabase = &builtInWorld();
             LevelGenerator::EntityList entities;
             const std::unique_ptr<Level> level = generator.generateRandomIslands(entities, floor, seed);
             ASSERT_NE(level, nullptr);
@@ -184,7 +174,7 @@ TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
                 }
             }
             EXPECT_GE(chests, 3);
-            release(entities);
+            releaseEntities(entities);
         }
     }
     // The sweep meets bridges and wide islands, not only floors without them.
@@ -197,14 +187,14 @@ TEST_F(IslandFloorTest, FloorsNineToElevenAreIslandFloors)
 {
     for (const int32_t floor : { 9, 10, 11 }) {
         LevelGenerator generator;
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         LevelGenerator::EntityList entities;
         const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->levelType, ACT_FOUR);
         EXPECT_EQ(level->floor, floor);
         EXPECT_EQ(generator.lastIslandsPlaced, 2 * floor - 12);
-        release(entities);
+        releaseEntities(entities);
     }
 }
 
@@ -213,11 +203,11 @@ TEST_F(IslandFloorTest, SameSeedSameFloor)
 {
     const auto hashOf = [](int32_t floor, uint32_t seed) {
         LevelGenerator generator;
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         LevelGenerator::EntityList entities;
         const std::unique_ptr<Level> level = generator.generateRandomIslands(entities, floor, seed);
         const uint64_t hash = hashFloor(*level);
-        release(entities);
+        releaseEntities(entities);
         return hash;
     };
     for (const int32_t floor : { 9, 10, 11 }) {
@@ -256,7 +246,7 @@ TEST_F(IslandFloorTest, PedestalsGoOnlyToIslands)
                 }
             }
         }
-        release(entities);
+        releaseEntities(entities);
     }
     EXPECT_GT(pedestals, 0);
 }

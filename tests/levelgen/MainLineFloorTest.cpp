@@ -8,6 +8,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
 #include "support/TempFolderTest.h"
@@ -33,19 +34,6 @@ protected:
     {
         Entity::initEntityStringIdentifiers();
         registerGameKinds();
-    }
-    // The built-in world as the build wrote it.
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
-    }
-    static void release(LevelGenerator::EntityList& entities)
-    {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-        }
-        entities.clear();
     }
 };
 
@@ -280,7 +268,7 @@ TEST_F(MainLineFloorTest, StartFallsBackToTheRoomCentreWhenItsGroundIsTaken)
         EXPECT_EQ(level.getTile(level.entrances.front().x, level.entrances.front().y)->type, Tile::ENTRANCE);
         EXPECT_EQ(level.getTile(level.exitX, level.exitY)->type, Tile::EXIT);
         EXPECT_LT(level.exitY, 8);
-        release(entities);
+        releaseEntities(entities);
     }
 }
 
@@ -329,14 +317,14 @@ TEST_F(MainLineFloorTest, RegenerationIsBoundedWhenNoFloorCanBeReached)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(generator.lastRegenerations, LevelGenerator::MAX_LEVEL_ATTEMPTS - 1);
     EXPECT_TRUE(logContains("keeping the last floor as it is"));
-    release(entities);
+    releaseEntities(entities);
 }
 
 // The built-in world over many seeds of every main-line floor: every floor keeps its rules, every room type
 // asked for exists.
 TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
 {
-    ASSERT_GT(world().countAllRooms(), 0);
+    ASSERT_GT(builtInWorld().countAllRooms(), 0);
     const int previousLevel = Log::reportingLevel;
     Log::reportingLevel = L_WARNING;
     for (int32_t floor = 0; floor <= 8; ++floor) {
@@ -344,7 +332,7 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
         int branchEntrances = 0;
         for (uint32_t s = 1; s <= 100; ++s) {
             LevelGenerator generator;
-            generator.roomDatabase = &world();
+            generator.roomDatabase = &builtInWorld();
             generator.seed(s);
             LevelGenerator::EntityList entities;
             const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
@@ -359,7 +347,7 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
                 EXPECT_TRUE(column >= 2 && column <= level->roomWidth - 3) << "floor " << floor << " seed " << s;
                 EXPECT_EQ(level->getTile(level->branchExitX, level->branchExitY)->type, Tile::EXIT);
             }
-            release(entities);
+            releaseEntities(entities);
         }
         EXPECT_LT(regenerations, 50) << "floor " << floor;
         const bool branchFloor = floor == 1 || floor == 4 || floor == 7;
@@ -375,7 +363,7 @@ TEST_F(MainLineFloorTest, TheFloorCheckSeesTooManyChestsAndRequestsInTheStartBox
     const int previousLevel = Log::reportingLevel;
     Log::reportingLevel = L_ERROR;
     LevelGenerator generator;
-    generator.roomDatabase = &world();
+    generator.roomDatabase = &builtInWorld();
     generator.seed(3);
     LevelGenerator::EntityList entities;
     const std::unique_ptr<Level> level = generator.generateNextLevel(entities, 2);
@@ -407,7 +395,7 @@ TEST_F(MainLineFloorTest, TheFloorCheckSeesTooManyChestsAndRequestsInTheStartBox
     request.monster = true;
     generator.placements.push_back(request);
     EXPECT_TRUE(has("a monster was asked for in the start box"));
-    release(entities);
+    releaseEntities(entities);
 }
 
 // One generator through a run's nine main-line floors: every floor gets a boss, and no boss comes back while the
@@ -418,7 +406,7 @@ TEST_F(MainLineFloorTest, ARunMeetsEveryBossOfAnActBeforeAnyRepeats)
     Log::reportingLevel = L_ERROR;
     for (uint32_t s = 1; s <= 20; ++s) {
         LevelGenerator generator;
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         generator.seed(s);
         for (int32_t floor = 0; floor <= 8; ++floor) {
             const size_t before = generator.spawnedBosses.size();
@@ -426,7 +414,7 @@ TEST_F(MainLineFloorTest, ARunMeetsEveryBossOfAnActBeforeAnyRepeats)
             const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
             ASSERT_NE(level, nullptr);
             EXPECT_EQ(generator.spawnedBosses.size(), before + 1) << "run " << s << " floor " << floor;
-            release(entities);
+            releaseEntities(entities);
         }
     }
     Log::reportingLevel = previousLevel;
@@ -439,12 +427,12 @@ TEST_F(MainLineFloorTest, SameSeedSameFloorOnAnyThread)
     Log::reportingLevel = L_WARNING;
     auto hashOf = [](int32_t floor, uint32_t s) {
         LevelGenerator generator;
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         generator.seed(s);
         LevelGenerator::EntityList entities;
         const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
         const uint64_t hash = hashFloor(*level);
-        release(entities);
+        releaseEntities(entities);
         return hash;
     };
     for (const int32_t floor : { 0, 1, 4, 7, 8 }) {
@@ -516,7 +504,7 @@ TEST_F(MainLineFloorTest, TrapsThatWouldHurtArrivingPlayersAreRemoved)
     }
     EXPECT_TRUE(doorTrap->dead);
     EXPECT_TRUE(door->dead);
-    release(entities);
+    releaseEntities(entities);
 }
 
 // A boulder on the start tile moves 10 pixels to the free side, or goes when walls stand on both sides.
@@ -542,7 +530,7 @@ TEST_F(MainLineFloorTest, BoulderOnTheStartMovesToTheFreeSide)
         if (c.moved != 0.f) {
             EXPECT_FLOAT_EQ(boulder->x, 5 * 16.f + c.moved);
         }
-        release(entities);
+        releaseEntities(entities);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
 
@@ -44,17 +45,6 @@ protected:
     }
     void TearDown() override { Log::reportingLevel = previousLevel; }
 
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
-    }
-    static void release(LevelGenerator::EntityList& entities)
-    {
-        for (const std::shared_ptr<Entity>& entity : entities)
-            entity->setLevel(nullptr);
-        entities.clear();
-    }
     int previousLevel = 0;
 };
 
@@ -157,12 +147,12 @@ TEST_F(RuinsFloorTest, TheTreasureRoomHangsOffTheCarvedCells)
 // hold enough chests and guards, and a seed always gives the same floor.
 TEST_F(RuinsFloorTest, BranchFloorsFromTheBuiltInWorldKeepTheirRules)
 {
-    ASSERT_GT(world().countRoomsInAct(BRANCH_ONE), 0);
+    ASSERT_GT(builtInWorld().countRoomsInAct(BRANCH_ONE), 0);
     for (int32_t floor = 0; floor <= 2; ++floor) {
         for (uint32_t s = 1; s <= 100; ++s) {
             const std::string where = "floor " + std::to_string(floor) + " seed " + std::to_string(s);
             LevelGenerator generator;
-            generator.roomDatabase = &world();
+            generator.roomDatabase = &builtInWorld();
             generator.seed(s);
             LevelGenerator::EntityList entities;
             const std::unique_ptr<Level> level = generator.generateBranchLevel(entities, floor);
@@ -232,15 +222,15 @@ TEST_F(RuinsFloorTest, BranchFloorsFromTheBuiltInWorldKeepTheirRules)
             // The same state gives the same floor.
             if (s % 10 == 0) {
                 LevelGenerator again;
-                again.roomDatabase = &world();
+                again.roomDatabase = &builtInWorld();
                 again.seed(s);
                 LevelGenerator::EntityList otherEntities;
                 const std::unique_ptr<Level> twin = again.generateBranchLevel(otherEntities, floor);
                 ASSERT_NE(twin, nullptr);
                 EXPECT_EQ(hashFloor(*twin), hashFloor(*level)) << where;
-                release(otherEntities);
+                releaseEntities(otherEntities);
             }
-            release(entities);
+            releaseEntities(entities);
         }
     }
 }

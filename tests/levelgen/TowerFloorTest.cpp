@@ -9,6 +9,7 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
 #include "support/TempFolderTest.h"
@@ -34,23 +35,11 @@ protected:
         Entity::initEntityStringIdentifiers();
         registerGameKinds();
     }
-    // The built-in world as the build wrote it.
-    static RoomDatabase& world()
-    {
-        static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        return database;
-    }
-    static void release(LevelGenerator::EntityList& entities)
-    {
-        for (const std::shared_ptr<Entity>& entity : entities)
-            entity->setLevel(nullptr);
-        entities.clear();
-    }
     // A branch floor of the tower from the generator's engine and the thread's generator, both seeded.
     static std::unique_ptr<Level> tower(
         LevelGenerator& generator, LevelGenerator::EntityList& entities, int32_t floor, uint32_t s)
     {
-        generator.roomDatabase = &world();
+        generator.roomDatabase = &builtInWorld();
         generator.seed(s);
         seedRandom(s);
         return generator.generateBranchLevel(entities, floor);
@@ -99,8 +88,8 @@ TEST_F(TowerFloorTest, StoreysZigzagUpwardsAndEveryTypeHasRooms)
     }
     EXPECT_EQ(secondStoreyColumns, (std::set<int> { 1, 3 }));
     for (int type : asked) {
-        const auto found = world().getAct(BRANCH_THREE).find(type);
-        EXPECT_TRUE(found != world().getAct(BRANCH_THREE).end() && !found->second.empty()) << "type " << type;
+        const auto found = builtInWorld().getAct(BRANCH_THREE).find(type);
+        EXPECT_TRUE(found != builtInWorld().getAct(BRANCH_THREE).end() && !found->second.empty()) << "type " << type;
     }
 }
 
@@ -171,7 +160,7 @@ TEST_F(TowerFloorTest, SeedSweepKeepsTheTowerRules)
         const int shrines = generator.countPlacements(EntityType::SHRINE);
         EXPECT_TRUE(shrines >= 0 && shrines <= 3) << at;
         EXPECT_EQ(level->levelFeel, Level::FEEL_RISING_WATER);
-        release(entities);
+        releaseEntities(entities);
     }
     // Every room fitted its neighbours at once: no room kept against the fit tests, none missing.
     for (const std::string& line : logLines())
@@ -190,7 +179,7 @@ TEST_F(TowerFloorTest, SameSeedSameFloor)
         LevelGenerator::EntityList entities;
         const std::unique_ptr<Level> level = tower(generator, entities, 7, s);
         const uint64_t hash = hashFloor(*level);
-        release(entities);
+        releaseEntities(entities);
         return hash;
     };
     EXPECT_EQ(hashOf(21), hashOf(21));

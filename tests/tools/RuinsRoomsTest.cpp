@@ -1,6 +1,7 @@
 // The room author's ruins rooms (act 4): the world written by the build holds every room type the ruins floors
 // ask for, each room passes its checks, the doors meet, and the checks refuse what a ruins room must not be.
 
+#include "levelgen/BuiltInWorld.h"
 #include "rooms/RoomAuthor.h"
 
 #include "level/Room.h"
@@ -22,15 +23,9 @@ constexpr int R = Room::BIT_RIGHT;
 constexpr int D = Room::BIT_DOWN;
 constexpr int RUINS = Room::BIT_RUINS;
 
-RoomDatabase& world()
-{
-    static RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-    return database;
-}
-
 roomauthor::DoorConvention doors()
 {
-    const auto [w, h] = world().getActDimensions()[roomauthor::RUINS_ACT];
+    const auto [w, h] = builtInWorld().getActDimensions()[roomauthor::RUINS_ACT];
     return roomauthor::ruinsDoorConvention(w, h);
 }
 
@@ -50,16 +45,16 @@ TEST(RuinsRoomsTest, TheWorldHoldsEveryRoomTheRuinsAskFor)
         keys.push_back(exits);
     for (int exits = 1; exits <= 15; ++exits)
         keys.push_back(RUINS | exits);
-    const auto& act = world().getAct(roomauthor::RUINS_ACT);
+    const auto& act = builtInWorld().getAct(roomauthor::RUINS_ACT);
     for (int key : keys) {
         const auto found = act.find(key);
         EXPECT_TRUE(found != act.end() && !found->second.empty()) << "no room of type " << key;
     }
     // The pedestal rule only finds the keys it can ask for.
-    EXPECT_EQ(world().getRoomsWithTypeBits(roomauthor::RUINS_ACT, Room::BIT_BOOK_PEDESTAL),
+    EXPECT_EQ(builtInWorld().getRoomsWithTypeBits(roomauthor::RUINS_ACT, Room::BIT_BOOK_PEDESTAL),
         (std::set<int> { L, R, RUINS | L, RUINS | R }));
     // About two of each, and the act stays a modest part of the world.
-    const int count = world().countRoomsInAct(roomauthor::RUINS_ACT);
+    const int count = builtInWorld().countRoomsInAct(roomauthor::RUINS_ACT);
     EXPECT_GE(count, 60);
     EXPECT_LE(count, 90);
 }
@@ -70,7 +65,7 @@ TEST(RuinsRoomsTest, StoredRoomsPassAndOpenIntoTheUnvisitedRuins)
 {
     const roomauthor::DoorConvention d = doors();
     std::vector<const Room*> unvisited;
-    for (const auto& [type, rooms] : world().getAct(roomauthor::RUINS_ACT)) {
+    for (const auto& [type, rooms] : builtInWorld().getAct(roomauthor::RUINS_ACT)) {
         for (const Room* room : rooms) {
             const std::vector<std::string> problems = roomauthor::checkRuinsRoom(*room, d);
             EXPECT_TRUE(problems.empty()) << problems.front();
@@ -93,8 +88,8 @@ TEST(RuinsRoomsTest, StoredRoomsPassAndOpenIntoTheUnvisitedRuins)
         }
     }
     ASSERT_EQ(unvisited.size(), 2u);
-    EXPECT_TRUE(roomauthor::checkPairings(world(), roomauthor::RUINS_ACT).empty());
-    for (const auto& [type, rooms] : world().getAct(roomauthor::RUINS_ACT)) {
+    EXPECT_TRUE(roomauthor::checkPairings(builtInWorld(), roomauthor::RUINS_ACT).empty());
+    for (const auto& [type, rooms] : builtInWorld().getAct(roomauthor::RUINS_ACT)) {
         for (const Room* room : rooms) {
             for (const Room* ruin : unvisited) {
                 if ((type & R) != 0) {

@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "entity/EntityType.h"
 #include "level/EntityLocation.h"
@@ -47,24 +48,11 @@ constexpr int SHAFT_RIGHT = 26;
 constexpr int ARENA_FLOOR_ROW = 30;
 
 // xorshift32: the room shapes do not touch the game's generator.
-class Dice {
-public:
+struct Dice : SaltedDice {
     explicit Dice(std::uint32_t seed)
-        : state(seed * 2654435761u + 0x7F4A7C15u)
+        : SaltedDice(seed, 0x7F4A7C15u)
     {
-        if (state == 0)
-            state = 1;
     }
-    int below(int n)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return n <= 1 ? 0 : static_cast<int>(state % static_cast<std::uint32_t>(n));
-    }
-
-private:
-    std::uint32_t state;
 };
 
 // A room being drawn: tile types with the midground key of each solid tile.

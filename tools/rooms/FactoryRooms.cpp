@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "level/EntityLocation.h"
 #include "level/Room.h"
@@ -41,25 +42,11 @@ constexpr std::int16_t FORE_HAZARD = 12;
 constexpr std::int16_t FORE_BOLTS = 13;
 
 // xorshift32: the shapes do not touch the game's generator.
-class Dice {
-public:
+struct Dice : SaltedDice {
     explicit Dice(std::uint32_t seed)
-        : state(seed * 2654435761u + 0x85EBCA6Bu)
+        : SaltedDice(seed, 0x85EBCA6Bu)
     {
-        if (state == 0)
-            state = 1;
     }
-    int below(int n)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return n <= 1 ? 0 : static_cast<int>(state % static_cast<std::uint32_t>(n));
-    }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::uint32_t state;
 };
 
 struct Plan {

@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "base/Random.h"
 #include "level/EntityLocation.h"
@@ -36,12 +37,7 @@ constexpr std::int16_t FAR_TREES = 33;
 constexpr std::int16_t FORE_VINE = 7;
 constexpr std::int16_t FORE_TUFT = 15;
 
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) { seedRandom(seed); }
-    int below(int n) { return n <= 1 ? 0 : randomUniformIndex(n); }
-    bool chance(int percent) { return below(100) < percent; }
-};
+using Dice = GameDice;
 
 // A room being painted: tile types, and the midground each type gets.
 struct Canvas {

@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "level/EntityLocation.h"
 #include "level/Room.h"
@@ -79,24 +80,11 @@ std::int16_t groundOf(Look look)
 }
 
 // xorshift32: the room shapes do not touch the game's generator.
-class Dice {
-public:
+struct Dice : SaltedDice {
     explicit Dice(std::uint32_t seed)
-        : state(seed * 2654435761u + 0x9E3779B9u)
+        : SaltedDice(seed, 0x9E3779B9u)
     {
-        if (state == 0)
-            state = 1;
     }
-    int below(int n)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return n <= 1 ? 0 : static_cast<int>(state % static_cast<std::uint32_t>(n));
-    }
-
-private:
-    std::uint32_t state;
 };
 
 struct Plan {

@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "level/EntityLocation.h"
 #include "level/Room.h"
@@ -38,24 +39,11 @@ constexpr std::int16_t BACK_POST = 38;
 constexpr int PLAIN_ISLAND = Room::BIT_LEFT | Room::BIT_UP | Room::BIT_RIGHT;
 constexpr int WIDE_ISLAND = PLAIN_ISLAND | Room::BIT_UP_2 | Room::BIT_WIDE;
 
-class Dice {
-public:
+struct Dice : SaltedDice {
     explicit Dice(std::uint32_t seed)
-        : state(seed * 2654435761u + 0x7F4A7C15u)
+        : SaltedDice(seed, 0x7F4A7C15u)
     {
-        if (state == 0)
-            state = 1;
     }
-    int below(int n)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return n <= 1 ? 0 : static_cast<int>(state % static_cast<std::uint32_t>(n));
-    }
-
-private:
-    std::uint32_t state;
 };
 
 struct Plan {

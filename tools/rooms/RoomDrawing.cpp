@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "base/Random.h"
 #include "level/Room.h"
@@ -28,14 +29,7 @@ constexpr std::int16_t MID_SHOP = 161;
 constexpr std::int16_t ROCK_OF_ACT[AUTHORED_ACTS] = { 16, 80, 144 };
 constexpr std::int16_t CAVE_BACKDROP = 16;
 
-// The game's generator, reseeded for every shape drawn.
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) { seedRandom(seed); }
-    // 0 to n - 1 (0 for n <= 1).
-    int below(int n) { return n <= 1 ? 0 : randomUniformIndex(n); }
-    bool chance(int percent) { return below(100) < percent; }
-};
+using Dice = GameDice;
 
 struct Sketch {
     Sketch(int w, int h, std::uint8_t fill)

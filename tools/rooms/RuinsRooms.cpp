@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "base/Random.h"
 #include "level/EntityLocation.h"
@@ -38,12 +39,7 @@ constexpr int UNVISITED_OPENINGS = Room::BIT_LEFT | Room::BIT_UP | Room::BIT_RIG
 
 const char* const GUARDS[] = { "DemonArmor", "DemonDog" };
 
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) { seedRandom(seed); }
-    int below(int n) { return n <= 1 ? 0 : randomUniformIndex(n); }
-    bool chance(int percent) { return below(100) < percent; }
-};
+using Dice = GameDice;
 
 struct Sketch {
     Sketch(int w, int h)
