@@ -28,9 +28,6 @@ namespace roomauthor {
 
 namespace {
 
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_LADDER = 32;
 constexpr std::int16_t DEN_ROCK = 16;
 constexpr std::int16_t DEN_MASONRY = 24;
 constexpr std::int16_t SKY_STONE = 152;

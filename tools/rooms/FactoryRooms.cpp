@@ -26,9 +26,8 @@ namespace roomauthor {
 namespace {
 
 // Midground indices (the editor derives the tile types from them).
-constexpr std::int16_t MID_EMPTY = -1;
 constexpr std::int16_t MID_GIRDER = 41;
-constexpr std::int16_t MID_LADDER = 33;
+constexpr std::int16_t MID_STEEL_LADDER = 33;
 constexpr std::int16_t MID_FLUID = 160;
 // Rock: steel plate in the works, old brick in the top row (auto-tiled group keys).
 constexpr std::int16_t STEEL = 208;
@@ -107,7 +106,7 @@ Room toRoom(const Plan& plan, int type, std::vector<EntityLocation> entities, Di
                 tile.midground = MID_GIRDER;
                 break;
             case LADDER:
-                tile.midground = MID_LADDER;
+                tile.midground = MID_STEEL_LADDER;
                 break;
             case Tile::WATER:
                 tile.midground = MID_FLUID;

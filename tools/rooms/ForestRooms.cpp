@@ -23,9 +23,6 @@ namespace roomauthor {
 
 namespace {
 
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_LADDER = 32;
 // Auto-tiled group keys: the temple's dressed stone, the masonry of its frame, the forest's earth.
 constexpr std::int16_t TEMPLE_STONE = 208;
 constexpr std::int16_t FRAME_MASONRY = 216;

@@ -51,10 +51,6 @@ Look lookOf(int type)
 }
 
 // Midground indices (the editor derives the tile types from them) and the group keys of each look's ground.
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_LADDER = 32;
-constexpr std::int16_t MID_WATER = 160;
 constexpr std::int16_t CAVE_BACKDROP = 16;
 // Plain (not auto-tiled) scenery cells of the other layers.
 constexpr std::int16_t FAR_HILLS = 33;

@@ -25,9 +25,6 @@ namespace {
 
 using Spot = std::pair<int, int>;
 
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_SHOP = 161;
 // The island rock (an auto-tiled group key) and the hut's timber.
 constexpr std::int16_t ISLAND_ROCK = 152;
 constexpr std::int16_t HUT_WALL = 120;

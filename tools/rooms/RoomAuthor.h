@@ -19,6 +19,14 @@ constexpr int AUTHORED_ACTS = 3;
 // Tile types the author paints (the level knows them only as numbers).
 constexpr std::uint8_t LADDER = 3;
 
+// Midground indices every act paints with (the editor derives the tile types from them): none, a one-way plank, a
+// ladder, water and the shop counter.
+constexpr std::int16_t MID_EMPTY = -1;
+constexpr std::int16_t MID_PLATFORM = 2;
+constexpr std::int16_t MID_LADDER = 32;
+constexpr std::int16_t MID_WATER = 160;
+constexpr std::int16_t MID_SHOP = 161;
+
 // The passages all rooms of one act share, so that any two rooms whose exits meet line up: a left or right
 // exit opens rows doorTop to doorBottom of the side column over a solid row, an up or down exit is a ladder in
 // columns shaftX and shaftX + 1 crossing the top or bottom row.

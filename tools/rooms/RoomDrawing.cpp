@@ -20,11 +20,6 @@ namespace roomauthor {
 namespace {
 
 // Midground indices: the editor derives each tile's type from them.
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_LADDER = 32;
-constexpr std::int16_t MID_WATER = 160;
-constexpr std::int16_t MID_SHOP = 161;
 // The rock of each main-line act (auto-tiled group keys), and the cave wall behind open tiles.
 constexpr std::int16_t ROCK_OF_ACT[AUTHORED_ACTS] = { 16, 80, 144 };
 constexpr std::int16_t CAVE_BACKDROP = 16;

@@ -24,10 +24,6 @@ namespace roomauthor {
 namespace {
 
 // Midground indices: the editor derives each tile's type from them.
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_LADDER = 32;
-constexpr std::int16_t MID_WATER = 160;
 // Auto-tiled group keys: the ruins' dressed stone and the rough rock around them.
 constexpr std::int16_t MASONRY = 208;
 constexpr std::int16_t ROUGH_ROCK = 272;

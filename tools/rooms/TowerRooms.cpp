@@ -24,10 +24,7 @@ namespace roomauthor {
 
 namespace {
 
-constexpr std::int16_t MID_EMPTY = -1;
-constexpr std::int16_t MID_PLATFORM = 2;
 constexpr std::int16_t MID_BEAM = 41; // a one-way platform drawn as a timber beam
-constexpr std::int16_t MID_LADDER = 32;
 constexpr std::int16_t MASONRY = 208;
 constexpr std::int16_t TRIM = 240; // the dressed stone of cornices, battlements and fallen blocks
 // Background cells: plain wall, pilaster and window.

@@ -31,13 +31,8 @@ namespace {
 using Spot = std::pair<int, int>;
 
 // Midground indices (the editor derives the tile types from them).
-constexpr std::int16_t MID_EMPTY = -1;
 constexpr std::int16_t MID_ENTRANCE = 0;
 constexpr std::int16_t MID_EXIT = 1;
-constexpr std::int16_t MID_PLATFORM = 2;
-constexpr std::int16_t MID_LADDER = 32;
-constexpr std::int16_t MID_WATER = 160;
-constexpr std::int16_t MID_SHOP = 161; // the keeper and goods to the right: the tutorial always sets the side
 constexpr std::int16_t CAVE_ROCK = 16;
 constexpr std::int16_t SHOP_STONE = 24;
 // Scenery of the layers that do not collide.
