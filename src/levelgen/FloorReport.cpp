@@ -85,7 +85,8 @@ std::string drawFloor(const Level& level)
                 c = 'S';
                 break;
             case Tile::EXIT:
-                c = tile->exitKind == Tile::EXIT_BRANCH ? 'B' : 'G';
+                // The branch entrance keeps its own kind once its doodad is made (EXIT_BRANCH_MADE).
+                c = tile->exitKind == Tile::EXIT_BRANCH || tile->exitKind == Tile::EXIT_BRANCH_MADE ? 'B' : 'G';
                 break;
             default:
                 break;
