@@ -1,6 +1,6 @@
 // Reads a "savedata.sav" text from the fuzzer's bytes in memory: whatever it holds, reading must not fail
-// unsafely; a text that is refused or of another version must take nothing over; a loaded one must write a text
-// that reads back to the same text.
+// unsafely; a text that is refused or of another version must take nothing over; a loaded one (whole or with
+// parts left out, which must then be named) must write a text that reads back whole to the same text.
 #include "base/Log.h"
 #include "progression/Stats.h"
 
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 // The text of a fresh store with its unlock table.
@@ -28,9 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& empty = emptyText();
     Stats::reset();
     Stats::buildUnlockTable();
-    const Stats::TextResult result = Stats::loadText(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string> dropped;
+    const Stats::TextResult result
+        = Stats::loadText(std::string_view(reinterpret_cast<const char*>(data), size), &dropped);
     const std::string written = Stats::saveText();
-    if (result != Stats::TextResult::Loaded) {
+    if ((result == Stats::TextResult::LoadedWithLosses) == dropped.empty())
+        std::abort();
+    if (result != Stats::TextResult::Loaded && result != Stats::TextResult::LoadedWithLosses) {
         if (written != empty)
             std::abort();
         return 0;

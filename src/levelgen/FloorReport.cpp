@@ -6,6 +6,7 @@
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "levelgen/LevelGenerator.h"
+#include "levelgen/PlayerMoves.h"
 #include "net/wire/Message.h"
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -85,7 +88,8 @@ std::string drawFloor(const Level& level)
                 c = 'S';
                 break;
             case Tile::EXIT:
-                c = tile->exitKind == Tile::EXIT_BRANCH ? 'B' : 'G';
+                // The branch entrance keeps its own kind once its doodad is made (EXIT_BRANCH_MADE).
+                c = tile->exitKind == Tile::EXIT_BRANCH || tile->exitKind == Tile::EXIT_BRANCH_MADE ? 'B' : 'G';
                 break;
             default:
                 break;
@@ -245,34 +249,79 @@ bool hasStartAndExit(const FloorKind& kind, int floor)
     return !(kind.name == "main" && floor >= 12);
 }
 
-// Whether a path over free tiles leads from one tile to the other (a flood fill without a limit).
-bool freeTilesConnect(const Level& level, sf::Vector2i from, sf::Vector2i to)
+// The teleporter of the island ring: its size in pixels.
+constexpr int TELEPORTER_WIDTH = 16;
+constexpr int TELEPORTER_HEIGHT = 32;
+// The two tiles the factory's beaten guardian turns into girders, which complete the climb to the exit (the
+// arena of the built-in world; a custom world's arena is never opened).
+constexpr std::pair<int, int> FACTORY_OPENED_TILES[] = { { 29, 72 }, { 30, 72 } };
+constexpr std::uint8_t LADDER_TILE = 3;
+
+int pixelToTile(float pixels)
 {
-    auto inside = [&level](sf::Vector2i p) { return p.x >= 0 && p.y >= 0 && p.x < level.width && p.y < level.height; };
-    if (!inside(from) || !inside(to)) {
-        return false;
-    }
-    std::vector<bool> seen(static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), false);
-    auto index = [&level](sf::Vector2i p) { return static_cast<std::size_t>(p.x) * level.height + p.y; };
-    std::vector<sf::Vector2i> open { from };
-    seen[index(from)] = true;
-    while (!open.empty()) {
-        const sf::Vector2i at = open.back();
-        open.pop_back();
-        if (at == to) {
-            return true;
-        }
-        for (const sf::Vector2i step :
-            { sf::Vector2i(1, 0), sf::Vector2i(-1, 0), sf::Vector2i(0, 1), sf::Vector2i(0, -1) }) {
-            const sf::Vector2i next = at + step;
-            if (inside(next) && !seen[index(next)] && (next == to || !level.isTileSolid(next.x, next.y))) {
-                seen[index(next)] = true;
-                open.push_back(next);
-            }
-        }
-    }
-    return false;
+    return static_cast<int>(std::floor(pixels / 16.f));
 }
+
+// The level's tiles as the player's moves see them, with the extra platforms laid over.
+class LevelGrid {
+public:
+    LevelGrid(const Level& level, const std::vector<sf::Vector2i>& platforms)
+        : level_(level)
+        , extraPlatforms_(platforms)
+    {
+    }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < level_.width && y < level_.height; }
+    bool free(int x, int y) const { return !level_.isTileSolid(x, y); }
+    bool ladder(int x, int y) const { return typeIs(x, y, LADDER_TILE); }
+    bool water(int x, int y) const { return typeIs(x, y, Tile::WATER); }
+    bool platform(int x, int y) const
+    {
+        const Tile* tile = level_.getTile(x, y);
+        if (tile == nullptr)
+            return false;
+        return tile->platform
+            || std::find(extraPlatforms_.begin(), extraPlatforms_.end(), sf::Vector2i(x, y)) != extraPlatforms_.end();
+    }
+    // A place to rest in: a free tile of the grid on a ladder, in water, or over something inside the grid to
+    // stand on.
+    bool supported(int x, int y) const
+    {
+        if (!inside(x, y) || !free(x, y))
+            return false;
+        if (ladder(x, y) || water(x, y))
+            return true;
+        return inside(x, y + 1) && (level_.isTileSolid(x, y + 1) || platform(x, y + 1) || ladder(x, y + 1));
+    }
+    // Falls from (x, y) to the first place; false when the fall leaves the grid.
+    bool settle(int x, int y, sf::Vector2i& out) const
+    {
+        if (!inside(x, y) || !free(x, y))
+            return false;
+        while (inside(x, y) && !supported(x, y)) {
+            if (!free(x, y))
+                return false;
+            ++y;
+        }
+        if (!inside(x, y))
+            return false;
+        out = { x, y };
+        return true;
+    }
+    std::size_t index(int x, int y) const
+    {
+        return static_cast<std::size_t>(x) * static_cast<std::size_t>(level_.height) + static_cast<std::size_t>(y);
+    }
+
+private:
+    bool typeIs(int x, int y, std::uint8_t type) const
+    {
+        const Tile* tile = level_.getTile(x, y);
+        return tile != nullptr && tile->type == type;
+    }
+
+    const Level& level_;
+    const std::vector<sf::Vector2i>& extraPlatforms_;
+};
 
 } // namespace
 
@@ -386,11 +435,74 @@ std::vector<std::string> checkFloorKind(const LevelGenerator& generator, const F
     } else if (hasStartAndExit(kind, build.floor)) {
         if (level.entrances.empty() || level.getTile(level.exitX, level.exitY) == nullptr) {
             problems.push_back("the floor lacks its start or its exit");
-        } else if (!freeTilesConnect(level, level.entrances.front(), sf::Vector2i(level.exitX, level.exitY))) {
+        } else if (!walksTo(level, level.entrances.front(), sf::Vector2i(level.exitX, level.exitY),
+                       floorWaysOf(generator, kind, level))) {
             problems.push_back("the exit cannot be reached from the start");
         }
     }
     return problems;
+}
+
+std::vector<bool> walkFloor(const Level& level, sf::Vector2i from, const FloorWays& ways)
+{
+    const LevelGrid grid(level, ways.platforms);
+    sf::Vector2i start;
+    if (!grid.settle(from.x, from.y, start))
+        return {};
+    std::vector<bool> places(static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), false);
+    std::deque<sf::Vector2i> queue;
+    const auto visit = [&](int x, int y) {
+        if (grid.inside(x, y) && !places[grid.index(x, y)]) {
+            places[grid.index(x, y)] = true;
+            queue.emplace_back(x, y);
+        }
+    };
+    const auto reach = [&](int x, int y) {
+        sf::Vector2i landed;
+        if (grid.settle(x, y, landed))
+            visit(landed.x, landed.y);
+    };
+    visit(start.x, start.y);
+    while (!queue.empty()) {
+        const sf::Vector2i at = queue.front();
+        queue.pop_front();
+        forEachPlayerMove(grid, at.x, at.y, reach, visit);
+        for (const FloorHop& hop : ways.hops) {
+            if (at.x >= hop.left && at.x <= hop.right && at.y >= hop.top && at.y <= hop.bottom)
+                reach(hop.to.x, hop.to.y);
+        }
+    }
+    return places;
+}
+
+bool walksTo(const Level& level, sf::Vector2i from, sf::Vector2i to, const FloorWays& ways)
+{
+    if (to.x < 0 || to.y < 0 || to.x >= level.width || to.y >= level.height)
+        return false;
+    const std::vector<bool> places = walkFloor(level, from, ways);
+    const std::size_t at
+        = static_cast<std::size_t>(to.x) * static_cast<std::size_t>(level.height) + static_cast<std::size_t>(to.y);
+    return at < places.size() && places[at];
+}
+
+FloorWays floorWaysOf(const LevelGenerator& generator, const FloorKind& kind, const Level& level)
+{
+    FloorWays ways;
+    if (kind.name == "islands") {
+        for (const LevelGenerator::IslandTeleporter& teleporter : generator.lastTeleporters) {
+            FloorHop hop;
+            hop.left = pixelToTile(teleporter.position.x);
+            hop.top = pixelToTile(teleporter.position.y);
+            hop.right = pixelToTile(teleporter.position.x + TELEPORTER_WIDTH - 1.f);
+            hop.bottom = pixelToTile(teleporter.position.y + TELEPORTER_HEIGHT - 1.f);
+            hop.to = { pixelToTile(teleporter.destination.x), pixelToTile(teleporter.destination.y) };
+            ways.hops.push_back(hop);
+        }
+    } else if (kind.name == "factory" && !level.isCustomWorld) {
+        for (const auto& [x, y] : FACTORY_OPENED_TILES)
+            ways.platforms.emplace_back(x, y);
+    }
+    return ways;
 }
 
 double percentile(std::vector<double> values, double fraction)

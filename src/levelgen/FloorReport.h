@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SFML/System/Vector2.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,10 +72,41 @@ FloorBuild buildFloorKind(LevelGenerator& generator, const FloorKind& kind, int 
 // -1 when even four times the message capacity could not hold it.
 int levelMessageBytes(const Level& level);
 
+// ---- Walking a floor as the player moves ----
+
+// A way across that is no walk: from any place inside the tile rectangle (inclusive) the player is put at the
+// tile `to` and falls to rest from there (a teleporter of the island ring).
+struct FloorHop {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    sf::Vector2i to;
+};
+// What a floor's walk goes by besides its tiles: hops, and tiles that count as one-way platforms (the two girders
+// the factory's beaten guardian puts in).
+struct FloorWays {
+    std::vector<FloorHop> hops;
+    std::vector<sf::Vector2i> platforms;
+};
+// Every place a player rests in when walking from the tile `from` with the player's moves (levelgen/PlayerMoves.h),
+// falling from `from` first: a flag per tile, at [x * height + y]. A place is a free tile over something to stand
+// on (solid, a platform or a ladder), a ladder or water. The walk never leaves the grid: above an open top or
+// beside an open side the player only falls back, and a fall out of the bottom row is lost (the sky of the
+// island floors). Empty when `from` lies outside the grid.
+std::vector<bool> walkFloor(const Level& level, sf::Vector2i from, const FloorWays& ways = {});
+// Whether that walk rests on the tile `to` at some point.
+bool walksTo(const Level& level, sf::Vector2i from, sf::Vector2i to, const FloorWays& ways = {});
+// The ways a kind's floors rely on beyond walking: on an island floor the teleporter ring the generator laid
+// last (LevelGenerator::lastTeleporters), each teleporter (16 x 32 pixels) a hop to its destination; on a factory
+// floor of the built-in world the girders that open the climb to the exit once the arena's guardian is beaten.
+FloorWays floorWaysOf(const LevelGenerator& generator, const FloorKind& kind, const Level& level);
+// ---- end of walking a floor ----
+
 // The rules every kind keeps, each broken one as a sentence (empty: sound): the floor is made, no room was
 // missing, its level message fits Level::LEVEL_MESSAGE_CAPACITY, and where the kind has both a start and an exit
-// tile the exit is reached from the first entrance over free tiles; a main-line floor keeps the rules of
-// checkMainLineFloor besides.
+// tile the player walks from the first entrance to the exit (walksTo with the kind's floorWaysOf); a main-line
+// floor keeps the rules of checkMainLineFloor besides.
 std::vector<std::string> checkFloorKind(
     const LevelGenerator& generator, const FloorKind& kind, const FloorBuild& build);
 

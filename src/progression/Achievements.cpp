@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -104,7 +103,12 @@ template <size_t N> void copyField(char (&field)[N], const std::string& text)
 // Guards the process-wide object: its creation and removal, its flags and records, the evaluation and the
 // callbacks.
 std::mutex achievementsMutex;
-std::unique_ptr<Achievements> instance;
+// The process-wide object. A plain pointer, so that no destructor of the program's exit touches it: the object
+// is registered with the Steam facade's listener list, whose own static may be destroyed before this file's at
+// exit (the order of two files' statics is the linker's), and unregistering from it then would touch freed
+// memory. It is destroyed only by destroy(), while everything is alive; at exit the list still points at a
+// whole object.
+Achievements* instance = nullptr;
 
 } // namespace
 
@@ -133,13 +137,14 @@ void Achievements::create()
 {
     std::lock_guard<std::mutex> lock(achievementsMutex);
     if (!instance)
-        instance = std::make_unique<Achievements>();
+        instance = new Achievements();
 }
 
 void Achievements::destroy()
 {
     std::lock_guard<std::mutex> lock(achievementsMutex);
-    instance.reset();
+    delete instance;
+    instance = nullptr;
 }
 
 bool Achievements::exists()

@@ -33,7 +33,9 @@ public:
     Achievements(const Achievements&) = delete;
     Achievements& operator=(const Achievements&) = delete;
 
-    // Makes the process-wide object when there is none; destroy removes it (tests), with its records.
+    // Makes the process-wide object when there is none; destroy removes it (tests), with its records. The
+    // object is never destroyed by the program's exit: it stays registered with Steam's listener list, whatever
+    // the order in which the two are torn down.
     static void create();
     static void destroy();
     static bool exists();

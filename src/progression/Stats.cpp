@@ -11,12 +11,14 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -24,10 +26,12 @@ constexpr int32_t FILE_FORMAT_VERSION = 1;
 // Deep nesting in a damaged file must not exhaust the stack.
 constexpr unsigned PARSE_FLAGS = rapidjson::kParseIterativeFlag;
 
-// Serialises load and save, and holds what load found on disk: a file this build must not overwrite (it does
-// not parse, or another build wrote it) is renamed aside by the next save.
+// Serialises load and save, and holds what load found on disk. A file this build must not overwrite (it does
+// not parse, or another build wrote it) is renamed aside by the next save; a file that exists but could not be
+// read at all is never written over (it may hold the player's whole history behind a permission or disk fault).
 std::mutex fileMutex;
 bool keepAsideBeforeSave = false;
+bool unreadableOnDisk = false;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -49,61 +53,114 @@ bool isEntityStringId(const std::string& text)
     return false;
 }
 
-// Every member of an object whose value is an integer; other members are skipped.
-template <typename Take> void forEachInteger(const rapidjson::Value& object, Take take)
+// What a load left out of a file that parsed: one short description each ("the member \"x\"", ...).
+using Dropped = std::vector<std::string>;
+
+std::string quoted(const std::string& text)
 {
-    for (const auto& member : object.GetObject())
+    return "\"" + text + "\"";
+}
+
+// Every member of an object whose value is an integer; other members are skipped and listed as dropped.
+template <typename Take>
+void forEachInteger(const rapidjson::Value& object, const char* section, Dropped& dropped, Take take)
+{
+    for (const auto& member : object.GetObject()) {
         if (member.value.IsInt())
             take(keyOf(member.name), member.value.GetInt());
+        else
+            dropped.push_back(std::string(section) + " " + quoted(keyOf(member.name)) + " (not a whole number)");
+    }
 }
 
-const rapidjson::Value* findObject(const rapidjson::Value& parent, const char* name)
+bool isKnownMember(const std::string& name)
 {
-    auto it = parent.FindMember(name);
-    return it != parent.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;
+    for (const char* known :
+        { "file_format_version", "points", "integers", "accumulators", "deaths_to_count", "kill_count", "unlocks" })
+        if (name == known)
+            return true;
+    return false;
 }
 
-// Takes over a version 1 document. The caller holds the store's lock.
-void takeOver(StatsStore& store, const rapidjson::Value& root)
+// The section of that name when it is an object; a member of that name that is no object is listed as dropped.
+const rapidjson::Value* findSection(const rapidjson::Value& root, const char* name, Dropped& dropped)
 {
+    auto it = root.FindMember(name);
+    if (it == root.MemberEnd())
+        return nullptr;
+    if (!it->value.IsObject()) {
+        dropped.push_back(quoted(name) + " (not an object)");
+        return nullptr;
+    }
+    return &it->value;
+}
+
+// Takes over a version 1 document and lists what it could not take. The caller holds the store's lock.
+void takeOver(StatsStore& store, const rapidjson::Value& root, Dropped& dropped)
+{
+    for (const auto& member : root.GetObject()) {
+        const std::string name = keyOf(member.name);
+        if (!isKnownMember(name))
+            dropped.push_back("the member " + quoted(name));
+    }
     auto points = root.FindMember("points");
-    if (points != root.MemberEnd() && points->value.IsInt())
-        store.points = points->value.GetInt();
+    if (points != root.MemberEnd()) {
+        if (points->value.IsInt())
+            store.points = points->value.GetInt();
+        else
+            dropped.push_back("\"points\" (not a whole number)");
+    }
 
     // Older files keep the integer statistics under "integers", with deaths and unlocks folded in.
-    const rapidjson::Value* integers = findObject(root, "integers");
-    if (!integers)
-        integers = findObject(root, "accumulators");
+    const rapidjson::Value* integers = findSection(root, "integers", dropped);
+    const rapidjson::Value* accumulators = findSection(root, "accumulators", dropped);
+    const char* integersName = "integers";
+    if (!integers) {
+        integers = accumulators;
+        integersName = "accumulators";
+    } else if (accumulators && accumulators->MemberCount() > 0) {
+        dropped.push_back("\"accumulators\" (\"integers\" is read instead)");
+    }
     if (integers) {
-        forEachInteger(*integers, [&store](const std::string& key, int32_t value) {
+        forEachInteger(*integers, integersName, dropped, [&](const std::string& key, int32_t value) {
             if (startsWith(key, "die")) {
                 const std::string killer = key.substr(3);
                 if (isEntityStringId(killer))
                     store.deathsToCount[killer] = value;
+                else
+                    dropped.push_back(std::string(integersName) + " " + quoted(key) + " (no such creature)");
             } else if (startsWith(key, "unlock_")) {
                 auto unlock = store.unlocks.find(key.substr(7));
                 if (unlock != store.unlocks.end() && value >= 1)
                     unlock->second.unlocked = true;
+                else if (unlock == store.unlocks.end() && value >= 1)
+                    dropped.push_back(std::string(integersName) + " " + quoted(key) + " (no such unlock)");
             } else {
                 store.integers[key] = value;
             }
         });
     }
-    if (const rapidjson::Value* deaths = findObject(root, "deaths_to_count"))
-        forEachInteger(*deaths, [&store](const std::string& key, int32_t value) { store.deathsToCount[key] = value; });
-    if (const rapidjson::Value* kills = findObject(root, "kill_count"))
-        forEachInteger(*kills, [&store](const std::string& key, int32_t value) { store.killCount[key] = value; });
+    if (const rapidjson::Value* deaths = findSection(root, "deaths_to_count", dropped))
+        forEachInteger(*deaths, "deaths_to_count", dropped,
+            [&store](const std::string& key, int32_t value) { store.deathsToCount[key] = value; });
+    if (const rapidjson::Value* kills = findSection(root, "kill_count", dropped))
+        forEachInteger(*kills, "kill_count", dropped,
+            [&store](const std::string& key, int32_t value) { store.killCount[key] = value; });
     // Read last: it overrides what the legacy keys said.
-    if (const rapidjson::Value* unlocks = findObject(root, "unlocks")) {
+    if (const rapidjson::Value* unlocks = findSection(root, "unlocks", dropped)) {
         for (const auto& member : unlocks->GetObject()) {
             const std::string key = keyOf(member.name);
             auto unlock = store.unlocks.find(key);
             if (unlock == store.unlocks.end()) {
                 LOG(L_ERROR) << "Stats::load"
                              << " Invalid unlock: " << key;
+                if (!member.value.IsFalse())
+                    dropped.push_back("unlocks " + quoted(key) + " (no such unlock)");
                 continue;
             }
             unlock->second.unlocked = member.value.IsTrue();
+            if (!member.value.IsBool())
+                dropped.push_back("unlocks " + quoted(key) + " (neither true nor false)");
         }
     }
 }
@@ -120,17 +177,88 @@ void writeMap(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const ch
     writer.EndObject();
 }
 
-// "savedata.sav.kept", then ".kept2", ".kept3", ...: the first name not taken.
-std::filesystem::path keptAsideName(const std::filesystem::path& path)
+bool sameContents(const std::filesystem::path& path, const std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad() && held == text;
+}
+
+// A name beside the path for a file kept aside: the path with the suffix, then with the suffix and 2, 3, ...
+// ("savedata.sav.kept", "savedata.sav.kept2"): the first name not taken, or an earlier one already holding
+// `sameAs` when given. A name whose state cannot be told counts as taken; empty when no name is left.
+std::filesystem::path keptAsideName(
+    const std::filesystem::path& path, const std::string& suffix, const std::string* sameAs = nullptr)
+{
+    constexpr int MOST_KEPT = 1000;
+    for (int n = 1; n <= MOST_KEPT; ++n) {
+        std::filesystem::path candidate = path;
+        candidate += n == 1 ? suffix : suffix + std::to_string(n);
+        std::error_code ec;
+        if (std::filesystem::symlink_status(candidate, ec).type() == std::filesystem::file_type::not_found)
+            return candidate;
+        if (sameAs != nullptr && sameContents(candidate, *sameAs))
+            return candidate;
+    }
+    return {};
+}
+
+enum class FileRead { Read, Absent, Unreadable };
+
+// Reads the whole file. Absent only when nothing at all stands at the path; a file (or a link) that is there
+// but cannot be opened or read to its end is Unreadable, with the reason.
+FileRead readWholeFile(const std::filesystem::path& path, std::string& text, std::string& reason)
 {
     std::error_code ec;
-    std::filesystem::path candidate = path;
-    candidate += ".kept";
-    for (int n = 2; std::filesystem::exists(candidate, ec); ++n) {
-        candidate = path;
-        candidate += ".kept" + std::to_string(n);
+    const std::filesystem::file_status link = std::filesystem::symlink_status(path, ec);
+    if (link.type() == std::filesystem::file_type::not_found)
+        return FileRead::Absent;
+    if (ec) {
+        reason = ec.message();
+        return FileRead::Unreadable;
     }
-    return candidate;
+    const std::filesystem::file_status target = std::filesystem::status(path, ec);
+    if (target.type() == std::filesystem::file_type::not_found) {
+        reason = "it links to nothing";
+        return FileRead::Unreadable;
+    }
+    if (ec) {
+        reason = ec.message();
+        return FileRead::Unreadable;
+    }
+    if (target.type() == std::filesystem::file_type::directory) {
+        reason = "it is a folder";
+        return FileRead::Unreadable;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = errno != 0 ? std::strerror(errno) : "cannot open file";
+        return FileRead::Unreadable;
+    }
+    text.clear();
+    char block[4096];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        reason = "read error";
+        return FileRead::Unreadable;
+    }
+    return FileRead::Read;
+}
+
+// At most a few of the dropped parts, for one log line.
+std::string describe(const std::vector<std::string>& dropped)
+{
+    constexpr std::size_t SHOWN = 5;
+    std::string text;
+    for (std::size_t i = 0; i < dropped.size() && i < SHOWN; ++i)
+        text += (i == 0 ? "" : ", ") + dropped[i];
+    if (dropped.size() > SHOWN)
+        text += " and " + std::to_string(dropped.size() - SHOWN) + " more";
+    return text;
 }
 
 } // namespace
@@ -165,15 +293,26 @@ bool Stats::load()
 {
     LOG(L_INFO) << "Stats :: loading data from file.";
     std::lock_guard<std::mutex> fileLock(fileMutex);
-    std::ifstream in(SAVE_PATH, std::ios::binary);
-    if (!in) {
+    const std::filesystem::path path = SAVE_PATH;
+    std::string text;
+    std::string reason;
+    switch (readWholeFile(path, text, reason)) {
+    case FileRead::Absent:
         LOG(L_INFO) << "Stats :: " << SAVE_PATH << " not found, a new save file will be created.";
+        unreadableOnDisk = false;
         return false;
+    case FileRead::Unreadable:
+        // It may hold every statistic the player ever gathered: it stays as it is and nothing is saved over it.
+        LOG(L_ERROR) << "Stats::load() - " << SAVE_PATH << " exists but cannot be read (" << reason
+                     << "): nothing loaded, and it is not replaced while it stands there";
+        unreadableOnDisk = true;
+        return false;
+    case FileRead::Read:
+        break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    switch (loadText(text.str())) {
+    unreadableOnDisk = false;
+    std::vector<std::string> dropped;
+    switch (loadText(text, &dropped)) {
     case TextResult::Refused:
         LOG(L_ERROR) << "Stats::load() - Error parsing " << SAVE_PATH;
         keepAsideBeforeSave = true;
@@ -183,6 +322,24 @@ bool Stats::load()
                        << " is not of file format version 1: nothing loaded, it is kept aside before the next save";
         keepAsideBeforeSave = true;
         return true;
+    case TextResult::LoadedWithLosses: {
+        // The next save writes only what was taken over: the file as it was is copied aside first (once: a
+        // start that finds the same damaged file again finds its copy too).
+        const std::filesystem::path copy = keptAsideName(path, ".damaged", &text);
+        std::string error = "no free name";
+        if (!copy.empty() && (sameContents(copy, text) || replaceFileContents(copy, text, error))) {
+            LOG(L_WARNING) << "Stats::load() - " << SAVE_PATH << " is damaged; left out: " << describe(dropped)
+                           << "; the file as it was is kept as " << copy.string();
+            keepAsideBeforeSave = false;
+        } else {
+            // Without a copy the file itself is moved aside by the next save, or nothing is written.
+            LOG(L_WARNING) << "Stats::load() - " << SAVE_PATH << " is damaged; left out: " << describe(dropped)
+                           << "; it could not be copied to " << copy.string() << " (" << error
+                           << ") and is kept aside before the next save";
+            keepAsideBeforeSave = true;
+        }
+        return true;
+    }
     case TextResult::Loaded:
         break;
     }
@@ -190,7 +347,7 @@ bool Stats::load()
     return true;
 }
 
-Stats::TextResult Stats::loadText(std::string_view text)
+Stats::TextResult Stats::loadText(std::string_view text, std::vector<std::string>* dropped)
 {
     rapidjson::Document document;
     document.Parse<PARSE_FLAGS>(text.data(), text.size());
@@ -201,10 +358,16 @@ Stats::TextResult Stats::loadText(std::string_view text)
     auto version = document.FindMember("file_format_version");
     if (version == document.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != FILE_FORMAT_VERSION)
         return TextResult::OtherVersion;
-    StatsStore& store = statsStore();
-    Lock lock(store.mutex);
-    takeOver(store, document);
-    return TextResult::Loaded;
+    Dropped left;
+    {
+        StatsStore& store = statsStore();
+        Lock lock(store.mutex);
+        takeOver(store, document, left);
+    }
+    const bool lost = !left.empty();
+    if (dropped)
+        *dropped = std::move(left);
+    return lost ? TextResult::LoadedWithLosses : TextResult::Loaded;
 }
 
 std::string Stats::saveText()
@@ -242,10 +405,23 @@ bool Stats::save()
     std::lock_guard<std::mutex> fileLock(fileMutex);
     const std::filesystem::path path = SAVE_PATH;
     std::error_code ec;
-    if (keepAsideBeforeSave && std::filesystem::exists(path, ec)) {
+    const std::filesystem::file_type onDisk = std::filesystem::symlink_status(path, ec).type();
+    if (unreadableOnDisk) {
+        if (onDisk != std::filesystem::file_type::not_found) {
+            LOG(L_ERROR) << "Stats::save() - " << SAVE_PATH
+                         << " could not be read at start-up and is not replaced; the statistics stay in memory";
+            return false;
+        }
+        // The player took it away: the next file is ours.
+        unreadableOnDisk = false;
+    }
+    if (keepAsideBeforeSave && onDisk != std::filesystem::file_type::not_found) {
         // The file holds history this build could not read: it is never overwritten.
-        const std::filesystem::path kept = keptAsideName(path);
-        std::filesystem::rename(path, kept, ec);
+        const std::filesystem::path kept = keptAsideName(path, ".kept");
+        if (kept.empty())
+            ec = std::make_error_code(std::errc::file_exists);
+        else
+            std::filesystem::rename(path, kept, ec);
         if (ec) {
             LOG(L_ERROR) << "Stats::save() - Unable to keep " << SAVE_PATH << " aside as " << kept.string() << ": "
                          << ec.message() << "; nothing written";
@@ -282,6 +458,7 @@ void Stats::reset()
     {
         std::lock_guard<std::mutex> fileLock(fileMutex);
         keepAsideBeforeSave = false;
+        unreadableOnDisk = false;
     }
     Achievements::destroy();
 }

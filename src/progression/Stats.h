@@ -55,23 +55,32 @@ public:
     // there is none and evaluates the achievements. Returns what load returned. Called once by main.
     static bool init();
     // Reads "savedata.sav" from the working folder; true when it was opened and parsed (also for a file of
-    // another format version, which loads nothing). A file that does not parse or is of another version is
-    // kept aside by the next save before it writes (see save).
+    // another format version, which loads nothing). Nothing of a file is ever lost to a later save:
+    // - a file that is there but cannot be read (no permission, a folder, a read error) is logged at ERROR and
+    //   left as it is; no save writes over it while it stands there;
+    // - a file that does not parse or is of another version is kept aside by the next save before it writes;
+    // - a file that parses but of which something had to be left out (an unknown or misspelt member, a value
+    //   of the wrong kind, a legacy key naming nothing) is copied to "savedata.sav.damaged" (or ".damaged2",
+    //   ...: an earlier copy is never replaced; the same bytes are copied once) with a WARNING naming what was
+    //   left out.
     static bool load();
     // Takes over the statistics of a "savedata.sav" text (the reading rules of load; nothing is logged about
-    // a file). Loaded when the text parsed and holds format version 1; Refused for text that does not parse,
-    // OtherVersion for an object without version 1 (nothing is taken over in either case).
-    enum class TextResult { Loaded, OtherVersion, Refused };
-    static TextResult loadText(std::string_view text);
-    // Writes "savedata.sav" through the safe file replacement. When the file on disk was found unreadable or
+    // a file). Loaded when the text parsed, holds format version 1 and everything in it was taken over;
+    // LoadedWithLosses when something had to be left out (each part described in `dropped` when given);
+    // Refused for text that does not parse, OtherVersion for an object without version 1 (nothing is taken
+    // over in either case).
+    enum class TextResult { Loaded, LoadedWithLosses, OtherVersion, Refused };
+    static TextResult loadText(std::string_view text, std::vector<std::string>* dropped = nullptr);
+    // Writes "savedata.sav" through the safe file replacement. When the file on disk was found unparsable or
     // of another version by load, it is first renamed to "savedata.sav.kept" (or ".kept2", ".kept3", ...: an
-    // earlier kept file is never replaced) with a WARNING; when that rename fails nothing is written. False
-    // (logged) when the file could not be written; the statistics stay in memory for the next try.
+    // earlier kept file is never replaced) with a WARNING; when that rename fails nothing is written. When load
+    // found a file it could not read, nothing is written while that file is there (ERROR). False (logged) when
+    // the file could not be written; the statistics stay in memory for the next try.
     static bool save();
     // The text save writes: members in a fixed order, four-blank indentation.
     static std::string saveText();
-    // Empties every statistic, the unlock table and the kept-aside mark, and destroys the achievement object:
-    // the state at process start. For tests and fuzzing; never while another thread uses the store.
+    // Empties every statistic, the unlock table and the marks load left about the file on disk, and destroys
+    // the achievement object: the state at process start. For tests and fuzzing; never while another thread uses the store.
     static void reset();
 
     // Integer statistics ("accumulators" in the file); a missing key reads 0.

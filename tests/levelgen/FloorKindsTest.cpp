@@ -142,7 +142,8 @@ TEST_F(FloorKindsTest, TheChecksNameAMissingFloorAMissingRoomAndAnExitOutOfReach
     EXPECT_NE(std::find(problems.begin(), problems.end(), "1 rooms were missing from the world"), problems.end());
     ResourceManager::setBuiltInRoomDatabase(world);
 
-    // A closed room with its start on the left and its exit on the right, then a wall between them.
+    // A closed room with its start on the left and its exit on the right, both on the floor, then a wall between
+    // them.
     FloorBuild walled;
     walled.level = std::make_unique<Level>(1, 1, 12, 8, BRANCH_ONE);
     Level& level = *walled.level;
@@ -153,9 +154,9 @@ TEST_F(FloorKindsTest, TheChecksNameAMissingFloorAMissingRoomAndAnExitOutOfReach
         }
     }
     level.generateCollisionFlags(0, 0, level.width - 1, level.height - 1);
-    level.entrances = { { 2, 5 } };
+    level.entrances = { { 2, 6 } };
     level.exitX = 9;
-    level.exitY = 5;
+    level.exitY = 6;
     walled.messageBytes = levelMessageBytes(level);
     EXPECT_TRUE(checkFloorKind(generator, ruins, walled).empty());
     for (int y = 1; y < level.height - 1; ++y) {
@@ -166,6 +167,85 @@ TEST_F(FloorKindsTest, TheChecksNameAMissingFloorAMissingRoomAndAnExitOutOfReach
         std::vector<std::string> { "the exit cannot be reached from the start" });
     // The same level needs no way through as a kind without an exit tile.
     EXPECT_TRUE(checkFloorKind(generator, *findFloorKind("intermission-3"), walled).empty());
+}
+
+// A floor drawn in text, one string per tile row: '#' rock, '=' a one-way platform, 'S' the start, 'G' the exit.
+FloorBuild drawnFloor(const std::vector<std::string>& rows, int act)
+{
+    FloorBuild build;
+    const int width = static_cast<int>(rows.front().size());
+    const int height = static_cast<int>(rows.size());
+    build.level = std::make_unique<Level>(1, 1, width, height, act);
+    Level& level = *build.level;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            level.getTile(x, y)->type = c == '#' ? Tile::SOLID : c == '=' ? Tile::PLATFORM : 0;
+            if (c == 'S') {
+                level.entrances = { { x, y } };
+            } else if (c == 'G') {
+                level.exitX = x;
+                level.exitY = y;
+            }
+        }
+    }
+    level.generateCollisionFlags(0, 0, width - 1, height - 1);
+    build.messageBytes = levelMessageBytes(level);
+    return build;
+}
+
+// The exit must be reached as the player moves, falling when nothing holds it up: open air between the start
+// and the exit is no way there. An exit high on a ledge is out of reach until steps lead up to it; islands in
+// the sky are joined by the teleporter ring alone.
+TEST_F(FloorKindsTest, TheExitMustBeReachedOnFootOrThroughTheTeleporters)
+{
+    const FloorKind& ruins = *findFloorKind("ruins");
+    const std::vector<std::string> ledge {
+        "################",
+        "#              #",
+        "#              #",
+        "#              #",
+        "#         G    #",
+        "#        ####  #",
+        "#              #",
+        "#              #",
+        "#              #",
+        "#              #",
+        "# S            #",
+        "################",
+    };
+    const std::vector<std::string> unreachable { "the exit cannot be reached from the start" };
+    EXPECT_EQ(checkFloorKind(generator, ruins, drawnFloor(ledge, BRANCH_ONE)), unreachable);
+    std::vector<std::string> steps = ledge;
+    steps[7] = "#      ==      #";
+    steps[9] = "#    ==        #";
+    EXPECT_TRUE(checkFloorKind(generator, ruins, drawnFloor(steps, BRANCH_ONE)).empty());
+
+    // Two islands in the sky, the start on one and the exit on the other.
+    const FloorKind& islands = *findFloorKind("islands");
+    const std::vector<std::string> sky {
+        "                              ",
+        "                              ",
+        "                              ",
+        "                              ",
+        "                              ",
+        "                              ",
+        "   S                 G        ",
+        "  #####             #####     ",
+        "   ###               ###      ",
+        "                              ",
+        "                              ",
+        "                              ",
+    };
+    generator.lastTeleporters.clear();
+    EXPECT_EQ(checkFloorKind(generator, islands, drawnFloor(sky, ACT_FOUR)), unreachable);
+    // A teleporter at the first island's right end (16 x 32 pixels standing on its ground) puts the traveller
+    // over the second island, from where it falls onto the ground and walks to the exit.
+    generator.lastTeleporters.push_back({ 0, 1, sf::Vector2f(5 * 16.f, 5 * 16.f), sf::Vector2f(20 * 16.f, 3 * 16.f) });
+    EXPECT_TRUE(checkFloorKind(generator, islands, drawnFloor(sky, ACT_FOUR)).empty());
+    // The same teleporter leading into the sky below the islands reaches nothing.
+    generator.lastTeleporters.back().destination = sf::Vector2f(12 * 16.f, 3 * 16.f);
+    EXPECT_EQ(checkFloorKind(generator, islands, drawnFloor(sky, ACT_FOUR)), unreachable);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "progression/Stats.h"
 #include "support/TempFolderTest.h"
 
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
 namespace {
 
 class AchievementsTest : public TempFolderTest {
@@ -165,6 +169,22 @@ TEST_F(AchievementsTest, WithoutSteamNothingIsAskedOrSet)
     Stats::addMonsterCount("BossWorm", 1, false);
     EXPECT_EQ(steam->requests, 0);
     EXPECT_TRUE(steam->setCalls.empty());
+}
+
+// The game leaves the achievements in place when it ends. A program that starts (and so tears down) the
+// achievements' statics before the Steam facade's ends cleanly under the sanitizers: at exit the achievements
+// never unregister from a listener list that is already gone.
+TEST(AchievementsAtExitTest, TheProgramEndsCleanlyWhenSteamsListenerListIsTornDownFirst)
+{
+    const std::string command = std::string(TARNVEL_PROBE_AchievementsAtExit) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char block[512];
+    for (size_t n; (n = fread(block, 1, sizeof block, pipe)) > 0;)
+        output.append(block, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The statistics store and its file "savedata.sav": first start, the written text, the reading rules, the file
-// that this build must not overwrite, and the store shared by two threads.
+// that this build must not overwrite (unparsable, unreadable, or partly lost on loading), and the store shared
+// by two threads.
 #include "progression/Stats.h"
 #include "base/FileReplace.h"
 #include "support/TempFolderTest.h"
 
 #include <atomic>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -201,6 +207,150 @@ TEST_F(StatsTest, AFileThisBuildCannotReadIsKeptAsideBeforeANewOneIsWritten)
         EXPECT_FALSE(std::filesystem::exists("savedata.sav.kept" + std::to_string(kept + 1)));
     }
     EXPECT_EQ(readFile("savedata.sav.kept"), "older");
+}
+
+// Runs body in a child process as a user who may not read a file that is not open to everybody: the tests may
+// run as root, who reads everything, so a child that is root gives that up for "nobody" (and is given the
+// folder). body returns what went wrong, one line each; the result is that text ("" when all went well).
+std::string runUnprivileged(const std::filesystem::path& folder, const std::function<std::string()>& body)
+{
+    const std::filesystem::path report = folder / "child-report.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::string problems;
+        if (geteuid() == 0) {
+            constexpr uid_t NOBODY = 65534;
+            if (chown(folder.c_str(), NOBODY, NOBODY) != 0 || setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0
+                || setuid(NOBODY) != 0)
+                problems = "could not become an ordinary user\n";
+        }
+        if (problems.empty())
+            problems = body();
+        std::ofstream(report) << problems;
+        _exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return "the child did not finish";
+    std::ifstream in(report);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return in ? text.str() : "the child wrote no report";
+}
+
+// A file that is there but cannot be read may hold the player's whole history: nothing is loaded, an ERROR names
+// it and why, and no save writes over it while it stands there. Once the player takes it away, saving works again.
+TEST_F(StatsTest, AFileThatCannotBeReadIsNeverSavedOver)
+{
+    // Start-up and two saves over the unreadable file; what went wrong, one line each.
+    const auto startAndSave = [this](const std::string& reason) {
+        std::string wrong;
+        const auto expect = [&wrong](bool holds, const std::string& what) {
+            if (!holds)
+                wrong += what + "\n";
+        };
+        expect(!Stats::init(), "init reports a load");
+        expect(logContains("Stats::load() - savedata.sav exists but cannot be read (" + reason + ")"),
+            "no ERROR names the file and why");
+        expect(!logContains("savedata.sav not found"), "the file is taken for missing");
+        Stats::addPoints(5);
+        expect(!Stats::save(), "a save reports success");
+        expect(!Stats::save(), "a second save reports success");
+        expect(logContains("Stats::save() - savedata.sav could not be read at start-up and is not replaced"),
+            "no ERROR says why nothing was saved");
+        expect(Stats::getPoints() == 5, "the statistics are not kept in memory");
+        return wrong;
+    };
+    const auto nothingBeside = [](const char* name) {
+        for (const char* other : { "savedata.sav.new", "savedata.sav.kept", "savedata.sav.damaged" })
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(other))) << name << ": " << other;
+    };
+
+    // No permission to read it.
+    const std::string history = R"({"file_format_version": 1, "points": 4000, "accumulators": {"deaths": 90}})";
+    writeFile("savedata.sav", history);
+    ASSERT_EQ(chmod("savedata.sav", 0), 0);
+    EXPECT_EQ(runUnprivileged(folder, [&] { return startAndSave("Permission denied"); }), "");
+    EXPECT_EQ(readFile("savedata.sav"), history);
+    nothingBeside("no permission");
+
+    // A link to a file that is not there (a drive that is not mounted).
+    std::filesystem::remove("savedata.sav");
+    Stats::reset();
+    std::filesystem::create_symlink("elsewhere/savedata.sav", "savedata.sav");
+    EXPECT_EQ(startAndSave("it links to nothing"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink("savedata.sav"));
+    nothingBeside("a dangling link");
+
+    // The player takes it away: the next save writes a new file.
+    std::filesystem::remove("savedata.sav");
+    ASSERT_TRUE(Stats::save());
+    EXPECT_NE(readFile("savedata.sav").find("\"points\": 5,"), std::string::npos);
+}
+
+// A file that parses but of which something had to be left out (a misspelt section, a value of the wrong kind,
+// a name the game does not know) is copied aside before the next save writes what was taken over, with a
+// WARNING naming what was left out; an older copy is never replaced, and the same file loaded again is not
+// copied twice.
+TEST_F(StatsTest, AFileThatLosesPartsOnLoadingIsCopiedAsideFirst)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* loaded;
+        const char* leftOut;
+    };
+    const Case cases[] = {
+        { "a flipped letter in a section's name",
+            R"({"file_format_version": 1, "points": 40, "accumulatprs": {"deaths": 3, "victory_count": 1},
+                "kill_count": {"BossWorm": 2}})",
+            "points 40; integers; died; kills BossWorm=2; unlocked", "the member \"accumulatprs\"" },
+        { "a value of the wrong kind",
+            R"({"file_format_version": 1, "points": 7, "accumulators": {"deaths": "3", "a": 1}})",
+            "points 7; integers a=1; died; kills; unlocked", "accumulators \"deaths\" (not a whole number)" },
+        { "a section that is no object", R"({"file_format_version": 1, "points": 7, "kill_count": [1, 2]})",
+            "points 7; integers; died; kills; unlocked", "\"kill_count\" (not an object)" },
+        { "an unlock the game does not know",
+            R"({"file_format_version": 1, "unlocks": {"experienced": true, "hard_mod": true}})",
+            "points 0; integers; died; kills; unlocked experienced", "unlocks \"hard_mod\" (no such unlock)" },
+    };
+    // A copy of some other file stands there already.
+    writeFile("savedata.sav.damaged", "older");
+    int copies = 1;
+    for (const Case& c : cases) {
+        Stats::reset();
+        writeFile("savedata.sav", c.file);
+        EXPECT_TRUE(Stats::init()) << c.name;
+        EXPECT_EQ(summary(), c.loaded) << c.name;
+        const std::string copy = "savedata.sav.damaged" + std::to_string(++copies);
+        EXPECT_EQ(readFile(copy), c.file) << c.name;
+        EXPECT_TRUE(logContains(std::string("left out: ") + c.leftOut + "; the file as it was is kept as " + copy))
+            << c.name;
+
+        // Started again before anything was saved: the same bytes are not copied again.
+        Stats::reset();
+        EXPECT_TRUE(Stats::init()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists("savedata.sav.damaged" + std::to_string(copies + 1))) << c.name;
+
+        ASSERT_TRUE(Stats::save());
+        EXPECT_EQ(readFile(copy), c.file) << c.name;
+        // What was written reads back whole: no copy, no warning.
+        Stats::reset();
+        EXPECT_TRUE(Stats::init());
+        EXPECT_FALSE(std::filesystem::exists("savedata.sav.damaged" + std::to_string(copies + 1))) << c.name;
+    }
+    EXPECT_EQ(readFile("savedata.sav.damaged"), "older");
+
+    // When no copy can be written, the file itself is moved aside by the save, never written over.
+    Stats::reset();
+    const std::string misspelt = R"({"file_format_version": 1, "points": 41, "acumulators": {"deaths": 3}})";
+    writeFile("savedata.sav", misspelt);
+    writeFile("savedata.sav.damaged6.new/blocker", "x");
+    EXPECT_TRUE(Stats::init());
+    EXPECT_TRUE(logContains("it could not be copied to savedata.sav.damaged6"));
+    ASSERT_TRUE(Stats::save());
+    EXPECT_EQ(readFile("savedata.sav.kept"), misspelt);
+    EXPECT_NE(readFile("savedata.sav").find("\"points\": 41,"), std::string::npos);
 }
 
 TEST_F(StatsTest, SaveNeverTruncatesTheFileInPlace)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,24 @@ TEST_F(LevelgenToolTest, ASeedGivesTheSameFloorEachTime)
     const std::string five = output;
     ASSERT_EQ(run({ "--floor", "2", "--seed", "6" }), 0);
     EXPECT_NE(output, five);
+}
+
+// The drawing marks the start 'S', the floor's goal 'G' and, on the floors that have one, the branch entrance 'B'
+// (which keeps its own mark once its doorway is made).
+TEST_F(LevelgenToolTest, TheDrawingTellsTheBranchEntranceFromTheGoal)
+{
+    struct Case {
+        const char* floor;
+        int branchEntrances;
+    };
+    for (const Case c : { Case { "0", 0 }, Case { "1", 1 }, Case { "4", 1 }, Case { "10", 1 } }) {
+        ASSERT_EQ(run({ "--floor", c.floor, "--seed", "5" }), 0) << c.floor << "\n" << output;
+        const std::string drawing = output.substr(0, output.find("regenerations "));
+        const auto count = [&drawing](char mark) { return std::count(drawing.begin(), drawing.end(), mark); };
+        EXPECT_EQ(count('S'), 1) << "floor " << c.floor;
+        EXPECT_EQ(count('G'), 1) << "floor " << c.floor << "\n" << drawing;
+        EXPECT_EQ(count('B'), c.branchEntrances) << "floor " << c.floor << "\n" << drawing;
+    }
 }
 
 TEST_F(LevelgenToolTest, ASweepEndsInOneJsonLine)

@@ -4,6 +4,7 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "levelgen/PlayerMoves.h"
 
 #include <algorithm>
 #include <deque>
@@ -51,9 +52,10 @@ Exits exitsOf(const Room& room)
         (room.roomType & Room::BIT_RIGHT) != 0, (room.roomType & Room::BIT_DOWN) != 0 };
 }
 
-// The player's moves inside one room. A place is a free tile the player can rest in: on something to stand
-// on (solid, a platform or a ladder below), on a ladder, or in water. Outside the room is rock, except the
-// exits, which count as reached when the player stands in a door and walks or climbs through it.
+// The player's moves inside one room (forEachPlayerMove, the moves the floor checks walk as well). A place is a
+// free tile the player can rest in: on something to stand on (solid, a platform or a ladder below), on a
+// ladder, or in water. Outside the room is rock, except the exits, which count as reached when the player
+// stands in a door and walks or climbs through it.
 class Walker {
 public:
     Walker(const Room& room, const DoorConvention& doors)
@@ -97,6 +99,11 @@ public:
         return true;
     }
 
+    // The tile kinds the player's moves ask about.
+    bool ladder(int x, int y) const { return typeAt(room_, x, y) == LADDER; }
+    bool water(int x, int y) const { return typeAt(room_, x, y) == Tile::WATER; }
+    bool platform(int x, int y) const { return typeAt(room_, x, y) == Tile::PLATFORM; }
+
     struct Result {
         std::set<Spot> places;
         bool left = false, up = false, right = false, down = false;
@@ -138,45 +145,9 @@ public:
             const bool shaft = x == doors_.shaftX || x == doors_.shaftX + 1;
             if (y == room_.height - 1 && exits_.down && shaft && here == LADDER)
                 result.down = true;
-            // Walk sideways.
-            for (int dx : { -1, 1 })
-                reach(x + dx, y);
-            // Jump: up to two rows with a free column overhead, then sideways, or across a gap of up to two.
-            for (int d = 1; d <= 2; ++d) {
-                if (!free(x, y - d))
-                    break;
-                reach(x, y - d);
-                for (int dx : { -1, 1 })
-                    reach(x + dx, y - d);
-            }
-            for (int dx : { -1, 1 }) {
-                for (int rise = 0; rise <= 1; ++rise) {
-                    if (!free(x, y - 1) || (rise == 1 && !free(x, y - 2)))
-                        continue;
-                    for (int k = 1; k <= 3; ++k) {
-                        const int cx = x + dx * k;
-                        if (!free(cx, y - 1 - rise))
-                            break;
-                        if (k >= 2)
-                            reach(cx, y - rise);
-                    }
-                }
-            }
-            // Climb and swim; step down onto a ladder or through a platform.
-            if (here == LADDER || here == Tile::WATER) {
-                if (y == 0 && shaft && exits_.up && here == LADDER)
-                    result.up = true;
-                reach(x, y - 1);
-                if (free(x, y + 1))
-                    visit(x, y + 1);
-            }
-            if (y + 1 < room_.height) {
-                const std::uint8_t below = typeAt(room_, x, y + 1);
-                if (below == LADDER)
-                    visit(x, y + 1);
-                if (below == Tile::PLATFORM && y + 2 < room_.height)
-                    reach(x, y + 2);
-            }
+            if (y == 0 && shaft && exits_.up && here == LADDER)
+                result.up = true;
+            forEachPlayerMove(*this, x, y, reach, visit);
         }
         return result;
     }
