@@ -65,7 +65,8 @@ void LevelGenerator::generateTreasure(Level& level, int champions)
     const sf::Vector2i startCell(entrance.x / cw, entrance.y / ch);
     LOG(L_INFO) << "LevelGenerator::generateTreasure(...) - Start.";
 
-    // Every chest counts as an ordinary one until the chest kinds carry their type.
+    // Every chest counts as an ordinary one until the chest kinds carry their type. A branch entrance has had
+    // its exit doodad made by now (the tile entities come first), so both of its kinds keep chests off it.
     std::vector<std::shared_ptr<Entity>> chests;
     const LevelGenerator::EntityList snapshot = level.getEntities() != nullptr ? *level.getEntities() : EntityList {};
     for (const auto& entity : snapshot) {
@@ -75,7 +76,8 @@ void LevelGenerator::generateTreasure(Level& level, int champions)
         const int ty = static_cast<int>(std::floor(entity->y)) / 16;
         const Tile* tile = level.getTile(tx, ty);
         if ((tx / cw == startCell.x && ty / ch == startCell.y) || (tx == level.exitX && ty == level.exitY)
-            || (tile != nullptr && tile->exitKind == Tile::EXIT_BRANCH)) {
+            || (tile != nullptr
+                && (tile->exitKind == Tile::EXIT_BRANCH || tile->exitKind == Tile::EXIT_BRANCH_MADE))) {
             entity->dead = true;
             continue;
         }

@@ -75,16 +75,19 @@ TEST(Treasure, MimicsTurnUpOnLaterFloors)
 
 TEST(Treasure, ChestsInTheStartRoomOnTheExitOrOnABranchEntranceGo)
 {
-    PopulationFloor f = makePopulationFloor(0, 3);
-    f.level->getTile(40, 8)->exitKind = Tile::EXIT_BRANCH;
-    const auto chests = addChests(*f.level, { 10, f.level->exitX, 40, 24 });
-    LevelGenerator gen;
-    gen.seed(1);
-    gen.generateTreasure(*f.level, 0);
-    EXPECT_TRUE(chests[0]->dead);
-    EXPECT_TRUE(chests[1]->dead);
-    EXPECT_TRUE(chests[2]->dead);
-    EXPECT_FALSE(chests[3]->dead);
+    // A generated floor's branch entrance already has its exit doodad when the treasure is placed.
+    for (const int kind : { Tile::EXIT_BRANCH, Tile::EXIT_BRANCH_MADE }) {
+        PopulationFloor f = makePopulationFloor(0, 3);
+        f.level->getTile(40, 8)->exitKind = kind;
+        const auto chests = addChests(*f.level, { 10, f.level->exitX, 40, 24 });
+        LevelGenerator gen;
+        gen.seed(1);
+        gen.generateTreasure(*f.level, 0);
+        EXPECT_TRUE(chests[0]->dead) << "exit kind " << kind;
+        EXPECT_TRUE(chests[1]->dead) << "exit kind " << kind;
+        EXPECT_TRUE(chests[2]->dead) << "exit kind " << kind;
+        EXPECT_FALSE(chests[3]->dead) << "exit kind " << kind;
+    }
 }
 
 TEST(Treasure, FairyCageOncePerActOnItsSecondFloor)
