@@ -558,6 +558,10 @@ public:
     // once at start-up how it is read; without it every menu reads as closed.
     using MenuTabReader = std::function<std::int32_t(const PlayerMenu& menu)>;
     static void setMenuTabReader(MenuTabReader reader);
+    // What the background added to the light radius and to the mortal count the last time the base stats were
+    // set up: taken back before they are added again, so that they count once for each character.
+    std::int32_t backgroundLightRadius = 0;
+    std::int32_t backgroundMortalCount = 0;
     // ---- end of room scripts, keys and the branch entrance ----
 
     // ---- class appearance and drawing ----
