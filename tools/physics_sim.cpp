@@ -10,7 +10,8 @@
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
 // 'H' ladder, '~' water, anything else empty (the level type is --act, 0 by default; --drowning makes drowning
 // hurt ten times as much). --player places a player of the class (knight, rogue, mage, wildling, ranger,
-// skeleton or its number) with its top-left corner at x, y; the n-th --input file drives the n-th player, one
+// skeleton or its number) with its top-left corner at x, y, set up as the game sets up a new character of that
+// class (its base stats, skill trees and spells, no background); the n-th --input file drives the n-th player, one
 // line per step naming the buttons held that step (left right up down jump walk interact roll; an empty or
 // missing line holds nothing). With players the output has "playerTrace": per step, per player, its position,
 // velocity, contact, ladder, fluid and ledge flags, breath and hp.
@@ -18,7 +19,8 @@
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
 // other apart by mass. With --trace every step's body positions are printed too. Exit status 0 on success, 2 on
-// bad arguments or an unreadable world. --log writes the game's log to "logs/log.log".
+// bad arguments or an unreadable world. --log writes the game's log to "logs/log.log". --help prints the usage and
+// exits with 0.
 
 #include "base/Log.h"
 #include "entity/Entity.h"
@@ -30,6 +32,7 @@
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
 #include "player/Player.h"
+#include "player/PlayerSetup.h"
 
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
@@ -178,13 +181,13 @@ bool parseBody(const std::string& text, BodyArgs& out)
     return out.values[4] > 0.f && out.values[5] > 0.f && out.values[4] <= 4096.f && out.values[5] <= 4096.f;
 }
 
-// A player of the simulation: its real step; drawing and entity contacts are not part of this tool.
+// A player of the simulation: its real step; drawing and entity contacts are not part of this tool. It is made
+// as the game makes a character (createPlayer): the class's stats, trees, spells and kit, without a background.
 class SimPlayer : public Player {
 public:
-    SimPlayer(float x, float y, std::int32_t playerClass, std::uint8_t index)
-        : Player(nullptr, x, y, playerClass, 0)
+    SimPlayer(Level* level, float x, float y, std::int32_t playerClass, std::int32_t paletteIndex)
+        : Player(level, x, y, playerClass, paletteIndex)
     {
-        playerIndex = index;
     }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
@@ -327,13 +330,19 @@ std::unique_ptr<Level> readTileLevel(const std::string& path, int levelType)
     return level;
 }
 
+void printUsage(std::ostream& out)
+{
+    out << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
+        << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
+        << "                   [--player CLASS,x,y [--input FILE] ...]\n"
+        << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
+        << "       physics_sim --help\n";
+}
+
 int usage(const std::string& problem)
 {
-    std::cerr << "physics_sim: " << problem << "\n"
-              << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
-              << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
-              << "                   [--player CLASS,x,y [--input FILE] ...]\n"
-              << "       physics_sim --tiles picture.txt [--drowning] [same options]\n";
+    std::cerr << "physics_sim: " << problem << "\n";
+    printUsage(std::cerr);
     return 2;
 }
 
@@ -491,6 +500,12 @@ void writePlayerSample(JsonWriter& json, const PlayerSample& s)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            printUsage(std::cout);
+            return 0;
+        }
+    }
     Options options;
     std::string problem;
     if (!parseArguments(argc, argv, options, problem))
@@ -571,11 +586,11 @@ int main(int argc, char** argv)
     std::vector<std::shared_ptr<SimPlayer>> players;
     for (std::size_t i = 0; i < options.players.size(); ++i) {
         const PlayerArgs& args = options.players[i];
-        auto player = std::make_shared<SimPlayer>(args.x, args.y, args.playerClass, static_cast<std::uint8_t>(i));
+        std::shared_ptr<SimPlayer> player
+            = createPlayer<SimPlayer>(&level, args.x, args.y, static_cast<PlayerClass>(args.playerClass), 0, 0);
+        player->playerIndex = static_cast<std::uint8_t>(i);
         player->onGround = false;
         player->controlsLocked = false;
-        std::shared_ptr<Entity> added = player;
-        level.addEntity(added);
         players.push_back(player);
     }
     // Indices follow the list as it stands before the first step: room entities first, then the bodies and

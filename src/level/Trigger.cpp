@@ -38,8 +38,13 @@ Trigger::~Trigger()
 void Trigger::setLevel(Level* newLevel)
 {
     Entity::setLevel(newLevel);
-    if (newLevel == nullptr)
+    // Leaving the world: overlapping triggers report each other, so what touched it goes too, or they would
+    // keep each other (and the player they touched) alive.
+    if (newLevel == nullptr) {
         linked.clear();
+        touching.clear();
+        touchingPlayer.reset();
+    }
 }
 
 void Trigger::step()

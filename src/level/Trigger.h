@@ -33,7 +33,7 @@ public:
     ~Trigger() override;
 
     // Virtual operations, in slot order.
-    // The Entity behaviour; a trigger left without a level forgets its links.
+    // The Entity behaviour; a trigger left without a level forgets its links and what touched it.
     void setLevel(Level* newLevel) override;
     // Evaluates the condition (never on the first step; a fired permanent trigger stays fired), drives the
     // linked entities and forgets what touched it.

@@ -12,6 +12,9 @@ public:
     static constexpr std::int32_t DOODAD_BOOK_PEDESTAL = 14;
 
     std::int32_t doodadType = 0;
+    // The branch exit: a player has unlocked it and its chains and gate are to open. Playing them and then
+    // turning the tile under it into an open branch exit come with the doodad's step.
+    bool animating = false;
     // ---- engine step ----
     // The level entrance's all-clear: no more chasers are on their way to the party.
     bool allClear = true;

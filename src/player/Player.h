@@ -5,6 +5,7 @@
 #include "combat/Skill.h"
 #include "entity/Unit.h"
 #include "items/Inventory.h"
+#include "level/RoomScriptHooks.h"
 #include "player/PlayerClass.h"
 #include "player/PlayerPerks.h"
 #include "resources/gfx/Sprite.h"
@@ -35,7 +36,7 @@ class Weapon;
 // A player character: a unit that a controller slot drives. It carries an inventory, a background, skill
 // trees, skills and a base stat block, and owns the fist weapon and companions it brings into each level. Its
 // source is split by concern; each block below belongs to one concern.
-class Player : public Unit {
+class Player : public Unit, public RoomScriptHooks {
 public:
     std::uint8_t playerIndex = 0; // 0 to 3
 
@@ -537,6 +538,31 @@ public:
     // The index of the skill in the list, -1 when it is not there.
     std::int32_t skillIndexOf(const Skill* skill) const;
     // ---- end of new character set-up, progression and skill bookkeeping ----
+    // ---- room scripts, keys and the branch entrance (player/PlayerRoomScript.cpp) ----
+    // What the room scripts read of the player: its movement, its menu, what it has in hand and learned.
+    bool getPlayerActivity(PlayerActivity& out) const override;
+    // One flag for each of the four rune orbs, set while the player carries it.
+    std::vector<bool> getRuneOrbFlags() const override;
+    // The orb's place round the player's centre; false for an index outside 0 to 3.
+    bool getRuneOrbOffset(int orbIndex, sf::Vector2f& out) const override;
+    // Destroys the first item of the type in the grid (rows top to bottom, each left to right); false when none.
+    bool destroyInventoryItemOfType(std::int32_t itemType) override;
+    // The grid holds a Treasure Key.
+    bool hasKey() const;
+    // Destroys the first Treasure Key of the grid, column by column; false when there is none.
+    bool useKey();
+    // Interact pressed on a locked branch exit tile with a key (never on the factory floors): the branch exit
+    // doodad of the level is unlocked and the key used up. The player's step calls it once a step.
+    void unlockBranchEntrance();
+    // The open tab of a player menu, -1 while it is closed. The menu lives in the user interface, which registers
+    // once at start-up how it is read; without it every menu reads as closed.
+    using MenuTabReader = std::function<std::int32_t(const PlayerMenu& menu)>;
+    static void setMenuTabReader(MenuTabReader reader);
+    // What the background added to the light radius and to the mortal count the last time the base stats were
+    // set up: taken back before they are added again, so that they count once for each character.
+    std::int32_t backgroundLightRadius = 0;
+    std::int32_t backgroundMortalCount = 0;
+    // ---- end of room scripts, keys and the branch entrance ----
 
     // ---- class appearance and drawing ----
     // One row of the class sprite table: the member it fills, its sheet (below the class-and-palette folder for

@@ -279,6 +279,12 @@ void Player::initBaseStats(const std::shared_ptr<Player>& player)
     }
     player->baseStats.resize(7, 0);
     player->affinityPoints = 0;
+    // The set-up runs again for the whole party at every new game and every caravan join: what the background
+    // adds to the light radius and the mortal count is taken back first, so that it counts once.
+    player->lightRadius -= player->backgroundLightRadius;
+    player->mortalCount -= player->backgroundMortalCount;
+    player->backgroundLightRadius = 0;
+    player->backgroundMortalCount = 0;
     for (const BackgroundSetup& setup : BACKGROUND_SETUP) {
         if (setup.background != player->background.type)
             continue;
@@ -288,9 +294,11 @@ void Player::initBaseStats(const std::shared_ptr<Player>& player)
             player->baseStats[6] = *setup.luck;
         if (setup.merchantCount)
             player->merchantCount = *setup.merchantCount;
+        player->backgroundLightRadius = setup.lightRadiusChange;
         player->lightRadius += setup.lightRadiusChange;
         if (setup.rangedDamageBonus)
             player->rangedDamageBonus = true;
+        player->backgroundMortalCount = setup.mortalCountChange;
         player->mortalCount += setup.mortalCountChange;
         if (setup.poisonResistance)
             player->poisonResistance = *setup.poisonResistance;

@@ -83,7 +83,9 @@ void Player::updateStats(bool resetHealth, bool force)
 
         if (stats.size() < 7)
             stats = s;
-        const float oldMaxHp = static_cast<float>(10 * stats[VIT] + 50);
+        // The maximum as it was: held at 1 like the new one, or a vitality below -5 would count a gain of health
+        // that the maximum never had.
+        const float oldMaxHp = std::max(1.f, static_cast<float>(10 * stats[VIT] + 50));
         const auto f = [&s](int i) { return static_cast<float>(s[i]); };
         maxHp = std::max(1.f, 10.f * f(VIT) + 50.f);
         armor = perks.perkArmor + defense;

@@ -147,6 +147,7 @@ void Player::stepAlive()
 
     stepExitAlignment();
     stepExitProgress();
+    unlockBranchEntrance();
     snapToExitFloor();
     skillCooldownsAndLight();
 

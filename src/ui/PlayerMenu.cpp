@@ -164,6 +164,12 @@ std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
     static std::once_flag pickUpFlash;
     std::call_once(
         pickUpFlash, [] { Player::setPickUpFlash([](PlayerMenu& menu) { menu.tabFlash[TAB_INVENTORY] = 1.0f; }); });
+    // Room scripts read which tab of a player's menu is open.
+    static std::once_flag menuTab;
+    std::call_once(menuTab, [] {
+        Player::setMenuTabReader(
+            [](const PlayerMenu& menu) { return menu.isOpen && !menu.creationMode ? menu.currentTab : -1; });
+    });
     std::vector<std::shared_ptr<PlayerMenu>> menus;
     for (int slot = 0; slot < 4; ++slot)
         menus.push_back(std::make_shared<PlayerMenu>(&engine, slot, nullptr));

@@ -426,7 +426,7 @@ TEST_F(SpookyFeelTest, WithoutAFreePlaceItStaysAtTheOriginAndClientsMakeNone)
 }
 
 // A player with rune orbs: flags, carried offsets and the orb types it lost, in order.
-struct OrbPlayer : TestPlayer, RoomScriptHooks {
+struct OrbPlayer : TestPlayer {
     explicit OrbPlayer(std::uint8_t index)
         : TestPlayer(index)
     {

@@ -20,7 +20,7 @@
 namespace {
 
 // A player whose activity the test sets; hasActivity false answers like a player that reports none.
-struct ScriptedPlayer : TestPlayer, RoomScriptHooks {
+struct ScriptedPlayer : TestPlayer {
     explicit ScriptedPlayer(std::uint8_t index = 0)
         : TestPlayer(index)
     {

@@ -185,6 +185,41 @@ TEST_F(PhysicsSimPlayerTest, ARollRunsForItsSixteenStepsAtItsOwnSpeed)
     EXPECT_EQ(rolling, 16);
 }
 
+// Each class is set up as the game sets up a new character of it: its vitality gives its health and breath.
+TEST_F(PhysicsSimPlayerTest, EachClassStartsWithItsOwnStatBlock)
+{
+    writeFile("tiles.txt", "..........\n..........\n..........\n..........\n..........\n##########\n");
+    struct Case {
+        const char* name;
+        double hp;
+        double breath;
+    } cases[] = {
+        { "knight", 100.0, 100.0 },
+        { "rogue", 80.0, 92.0 },
+        { "mage", 60.0, 84.0 },
+        { "wildling", 100.0, 100.0 },
+        { "ranger", 70.0, 88.0 },
+        { "skeleton", 100.0, 9999999.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run({ TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--steps", "1", "--player",
+                      std::string(c.name) + ",40,68" }),
+            0);
+        output = readFile("out.json");
+        ASSERT_FALSE(json.Parse(output.c_str()).HasParseError()) << output;
+        EXPECT_DOUBLE_EQ(num(0, "hp"), c.hp);
+        EXPECT_DOUBLE_EQ(num(0, "breath"), c.breath);
+    }
+}
+
+TEST_F(PhysicsSimPlayerTest, HelpPrintsTheUsageAndSucceeds)
+{
+    EXPECT_EQ(run({ TARNVEL_PHYSICS_SIM, "--help" }), 0);
+    EXPECT_NE(readFile("out.json").find("usage: physics_sim --world"), std::string::npos);
+    EXPECT_EQ(run({ TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--bogus" }), 2);
+}
+
 TEST_F(PhysicsSimPlayerTest, BadPlayersAndInputsExitWithTwo)
 {
     writeFile("tiles.txt", "....\n####\n");

@@ -1,0 +1,182 @@
+// What room scripts read of a player and do to it (its activity, its rune orbs, an item taken from its grid), the
+// player's keys and the branch entrance a key opens.
+#include "player/Player.h"
+
+#include "base/Log.h"
+#include "combat/Skill.h"
+#include "items/Item.h"
+#include "level/Level.h"
+#include "level/PlayerActivity.h"
+#include "level/Tile.h"
+#include "objects/Doodad.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t TREASURE_KEY = 1;
+constexpr std::int32_t ARROWS = 3;
+constexpr std::int32_t EXPLOSIVE_ARROWS = 4;
+constexpr std::int32_t FIRST_RUNE_ORB = 218;
+constexpr std::size_t RUNE_ORB_COUNT = 4;
+constexpr std::int32_t DOODAD_EXIT_BRANCH = 8;
+// The factory floors keep their branch entrance shut.
+constexpr std::int32_t FACTORY_LEVEL_TYPE = 7;
+
+bool isMeleeWeaponType(std::int32_t type)
+{
+    return (type >= 45 && type <= 90) || type == Inventory::UNARMED_ITEM_TYPE;
+}
+
+bool isRangedWeaponType(std::int32_t type)
+{
+    return (type >= 93 && type <= 96) || (type >= 100 && type <= 104);
+}
+
+Player::MenuTabReader& menuTabReader()
+{
+    static Player::MenuTabReader reader;
+    return reader;
+}
+
+// Takes the item out of the grid cell for good: it belongs to nobody and leaves the world. A rune orb leaves the
+// player's orbs and what they added to the stats.
+void destroyGridItem(Player& player, int column, int row)
+{
+    std::shared_ptr<Item> item = std::move(player.inventory.grid[column][row]);
+    player.inventory.grid[column][row].reset();
+    const std::int32_t type = item->getItemType();
+    item->owner.reset();
+    item->holder.reset();
+    item->dead = true;
+    const std::int32_t orb = type - FIRST_RUNE_ORB;
+    if (orb >= 0 && static_cast<std::size_t>(orb) < RUNE_ORB_COUNT) {
+        if (static_cast<std::size_t>(orb) < player.runeOrbs.size())
+            player.runeOrbs[static_cast<std::size_t>(orb)] = false;
+        player.updateStats(false, false);
+    }
+}
+
+} // namespace
+
+bool Player::getPlayerActivity(PlayerActivity& out) const
+{
+    out = PlayerActivity();
+    out.hanging = isHoldingLedge;
+    out.walkingSlow = heldWalk;
+    out.sittingAtBonfire = atBonfire;
+    out.climbing = onLadder;
+
+    std::int32_t tab = -1;
+    if (playerMenu && menuTabReader())
+        tab = menuTabReader()(*playerMenu);
+    out.menuOpen = tab >= 0 || (isServerSide && clientMenuOpen);
+    out.menuTab = tab;
+
+    // The weapon in hand stands for the equipped one of its kind until the inventory keeps a melee and a ranged
+    // slot of its own.
+    if (currentWeaponItem) {
+        const std::int32_t type = currentWeaponItem->getItemType();
+        if (isMeleeWeaponType(type))
+            out.meleeWeaponItemType = type;
+        else if (isRangedWeaponType(type))
+            out.rangedWeaponItemType = type;
+    }
+    // The ammunition is the first bundle of arrows in the grid, rows top to bottom.
+    for (int row = 0; row < Inventory::GRID_ROWS && out.ammunitionType == PlayerActivity::NO_AMMUNITION; ++row)
+        for (int column = 0; column < Inventory::GRID_COLUMNS; ++column) {
+            const std::shared_ptr<Item>& item = inventory.grid[column][row];
+            const std::int32_t type = item ? item->getItemType() : -1;
+            if (type == ARROWS || type == EXPLOSIVE_ARROWS) {
+                out.ammunitionType = type;
+                break;
+            }
+        }
+
+    for (const std::unique_ptr<Skill>& skill : skills)
+        if (skill)
+            out.skillTypes.push_back(skill->type);
+    out.unspentAffinityPoints = affinityPoints;
+    return true;
+}
+
+std::vector<bool> Player::getRuneOrbFlags() const
+{
+    // Always one flag per orb: a player who carries none holds none of them.
+    std::vector<bool> flags(RUNE_ORB_COUNT, false);
+    for (std::size_t orb = 0; orb < RUNE_ORB_COUNT && orb < runeOrbs.size(); ++orb)
+        flags[orb] = runeOrbs[orb];
+    return flags;
+}
+
+bool Player::getRuneOrbOffset(int orbIndex, sf::Vector2f& out) const
+{
+    if (orbIndex < 0 || static_cast<std::size_t>(orbIndex) >= RUNE_ORB_COUNT)
+        return false;
+    out = runeOrbOffsets[orbIndex];
+    return true;
+}
+
+bool Player::destroyInventoryItemOfType(std::int32_t itemType)
+{
+    for (int row = 0; row < Inventory::GRID_ROWS; ++row)
+        for (int column = 0; column < Inventory::GRID_COLUMNS; ++column) {
+            const std::shared_ptr<Item>& item = inventory.grid[column][row];
+            if (item && item->getItemType() == itemType) {
+                destroyGridItem(*this, column, row);
+                return true;
+            }
+        }
+    return false;
+}
+
+bool Player::hasKey() const
+{
+    return inventory.hasItemOfType(TREASURE_KEY);
+}
+
+bool Player::useKey()
+{
+    for (int column = 0; column < Inventory::GRID_COLUMNS; ++column)
+        for (int row = 0; row < Inventory::GRID_ROWS; ++row) {
+            const std::shared_ptr<Item>& item = inventory.grid[column][row];
+            if (item && item->getItemType() == TREASURE_KEY) {
+                destroyGridItem(*this, column, row);
+                return true;
+            }
+        }
+    return false;
+}
+
+void Player::unlockBranchEntrance()
+{
+    const bool interactPressed = heldInteract && !prevHeldInteract;
+    if (!interactPressed || level == nullptr || onExitSteps < 1 || exitKind != Tile::EXIT_BRANCH_MADE || !hasKey()
+        || level->levelType == FACTORY_LEVEL_TYPE)
+        return;
+    Doodad* entrance = nullptr;
+    for (const std::shared_ptr<Entity>& entity : level->getEntitiesOfType(EntityType::DOODAD)) {
+        auto* doodad = dynamic_cast<Doodad*>(entity.get());
+        if (doodad != nullptr && doodad->getDoodadType() == DOODAD_EXIT_BRANCH) {
+            entrance = doodad;
+            break;
+        }
+    }
+    if (entrance == nullptr) {
+        LOG(L_ERROR) << "Player::step"
+                     << " Tried to unlock a locked branch entrance, but could not find associated doodad in level.";
+        return;
+    }
+    // An entrance already opening is left to its chains and gate.
+    if (entrance->animating)
+        return;
+    if (!isClientSide)
+        level->playSound(getCenter(), playerIndex, "player/unlock_chest.wav");
+    entrance->animating = true;
+    useKey();
+}
+
+void Player::setMenuTabReader(MenuTabReader reader)
+{
+    menuTabReader() = std::move(reader);
+}
