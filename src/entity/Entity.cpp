@@ -146,6 +146,11 @@ void Entity::setLevel(Level* newLevel)
 
     carried.clear();
     carrier.reset();
+
+    // The broad-phase leaf belongs to the level's collision pass, which the entity has left: it forgets the
+    // leaf, and the next collision pass releases a leaf that its entity no longer names (or the tree is made
+    // afresh with the next level). Back in a level, the entity gets a new leaf.
+    bvhProxyId = -1;
 }
 
 EntityState& Entity::getEntityState()

@@ -62,7 +62,8 @@ public:
 
     // Virtual operations, in slot order.
     ~Entity() override;
-    // With a level: remembers it and copies its network marks. With null: leaves the world and breaks every link.
+    // With a level: remembers it and copies its network marks. With null: leaves the world, breaks every link and
+    // forgets its broad-phase leaf (the next collision pass releases it).
     virtual void setLevel(Level* newLevel);
     virtual void step() = 0;
     virtual void interpolate() { }

@@ -146,6 +146,8 @@ std::shared_ptr<Entity> EntityFactory::createFromRecord(
             // Spawned kinds are placed by whoever asked for them.
             entity->x = x;
             entity->y = y;
+            if (line.afterRoomMaking != nullptr)
+                line.afterRoomMaking(*entity, level);
         }
         return entity;
     }
@@ -154,7 +156,10 @@ std::shared_ptr<Entity> EntityFactory::createFromRecord(
                        << ": " << entityTypeIdentifier(static_cast<int>(type)) << " is not built yet";
         return nullptr;
     }
-    return line.make(making);
+    std::shared_ptr<Entity> entity = line.make(making);
+    if (entity && line.afterRoomMaking != nullptr)
+        line.afterRoomMaking(*entity, level);
+    return entity;
 }
 
 void Entity::initEntityStringIdentifiers()

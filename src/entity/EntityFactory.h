@@ -68,6 +68,9 @@ public:
         // For a kind that is both spawned and made from room records: the parameters a record passes to the
         // spawn rule. Kinds that are not spawned are made from a record with argument 0.
         RoomParameters roomParameters = nullptr;
+        // For a kind made from room records: its own rule for an entity just made from a record (before it is
+        // placed in the level), given the level the room is built into (may be null). Null: none.
+        void (*afterRoomMaking)(Entity& made, const Level* level) = nullptr;
     };
 
     // The make function of a class built from the position alone, T(x, y).
@@ -90,7 +93,7 @@ public:
     // Room::createEntity's way: a kind that room records do not make is logged at ERROR; a spawned kind gets
     // its room parameters (which may draw from the game's generator) and goes through spawn, then is placed at
     // (x, y); any other kind is made at (x, y) with its record, or logged at WARNING when its class is not
-    // built. Null when nothing was made.
+    // built. What was made then goes through the line's afterRoomMaking rule. Null when nothing was made.
     static std::shared_ptr<Entity> createFromRecord(
         EntityType type, float x, float y, Level* level, const EntityLocation& record);
 };

@@ -34,13 +34,30 @@ void eraseAt(EntityList& entities, std::size_t i)
     entities.erase(entities.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-// Leaves the world: no level (which breaks every link) and no leaf. The leaf id is reset with the leaf, so that
-// the entity can be added again later without touching a leaf that has been handed to another entity since.
+// Leaves the world: no leaf and no level (which breaks every link). The leaf goes first, while the entity still
+// names it; the id is reset with the leaf, so that the entity can be added again later without touching a leaf
+// that has been handed to another entity since.
 void leaveWorld(Entity& e, bvhTree& tree)
 {
-    e.setLevel(nullptr);
     if (e.bvhProxyId != bvhTree::NULL_NODE)
         tree.destroyProxy(e.bvhProxyId);
+    e.setLevel(nullptr);
+}
+
+// Releases every leaf whose entity no longer names it: the entity left its level (Entity::setLevel with null
+// forgets the leaf) without passing through the entity pass, for instance when a level is set aside. Such a leaf
+// would go on colliding at the entity's old place and keep the entity alive.
+void releaseForgottenLeaves(bvhTree& tree)
+{
+    for (std::int32_t id = 0; id < static_cast<std::int32_t>(tree.nodes.size()); ++id) {
+        if (!tree.isLeafInUse(id))
+            continue;
+        const auto* owner = static_cast<const Entity*>(tree.nodes[static_cast<std::size_t>(id)].entity.get());
+        if (owner == nullptr || owner->bvhProxyId == id)
+            continue;
+        std::int32_t leaf = id;
+        tree.destroyProxy(leaf);
+    }
 }
 
 // The dead-monster fade on a client, where the monster's own step does not run.
@@ -320,6 +337,7 @@ void collide(EntityList& entities, bvhTree& tree, const RestrictionSet& restrict
             if (e)
                 updateProxy(tree, e);
     } else {
+        releaseForgottenLeaves(tree);
         for (std::size_t i = 0; i < entities.size(); ++i) {
             const std::shared_ptr<Entity>& e = entities[i];
             if (!e) {

@@ -54,7 +54,8 @@ void collideWithTiles(const std::shared_ptr<Entity>& entity);
 // calling onDestroyed), interpolates replicated entities and steps the client's own ones.
 void interpolate(EntityList& entities, bvhTree& tree, NetIdMap& entitiesByNetId);
 
-// The entity-entity collision pass: refreshes the leaves, brings the pair cache up to date and, for every
+// The entity-entity collision pass: refreshes the leaves (an unrestricted pass first releases every leaf whose
+// entity left its level without this pass, see Entity::setLevel), brings the pair cache up to date and, for every
 // overlapping pair the filter lets through, calls doCollision both ways, applies thrown-unit impacts and pushes
 // solid entities apart. A non-empty restriction set limits leaf updates and pairs to pairs with a member in the
 // set. With localOnly, doCollision is called only for pairs with a locally controlled entity (push-apart still

@@ -93,14 +93,14 @@ void particleAlong(Unit& unit, float py, int kind)
     unit.level->addParticle(unit.x + u * unit.width, py, kind, 0, false);
 }
 
-// A tick of damage: not critical, no source, credited to the effect's instigator. A client only predicts the
-// hit, except on its own player.
-int tickHit(Unit& unit, int damage, DamageType type, const std::shared_ptr<Entity>& instigator)
+// A tick of damage: not critical, no source, credited to the effect's instigator when it still exists. A client
+// only predicts the hit, except on its own player.
+int tickHit(Unit& unit, int damage, DamageType type, const std::weak_ptr<Entity>& instigator)
 {
     DamageInfo info;
     info.damage = damage;
     info.type = type;
-    info.instigator = instigator;
+    info.instigator = instigator.lock();
     return unit.hurtOrPredict(info, unit.isClientSide);
 }
 

@@ -109,8 +109,10 @@ public:
     std::string name = "UNKNOWN STATUS";
     std::string description = "???";
     std::weak_ptr<Unit> unit;
-    // Who caused it; damage ticks are credited to it (may be null).
-    std::shared_ptr<Entity> instigator;
+    // Who caused it; damage ticks are credited to it while it still exists (may be null). Held weakly: a unit
+    // that poisons itself, or two units that burn each other, must not keep each other alive once the entity
+    // pass has taken them out of the world.
+    std::weak_ptr<Entity> instigator;
     // False for the harmful kinds (Regeneration ends them; a Stoic player shortens them).
     bool beneficial = true;
     std::int32_t duration = 0;

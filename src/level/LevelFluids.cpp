@@ -115,7 +115,10 @@ void Level::settleFluids()
     pass.particleBudget = particlesEnabled ? static_cast<int>(particles.getFreeCount()) : 0;
     pass.firstRow = 1;
     pass.lastRow = fluidHeight - 1;
-    if (levelType == BRANCH_THREE) {
+    // The tower's rising water: only rows near its line are simulated, and the row below it is held under
+    // pressure. A tower level without the flood (the generator's settle passes before the feel is set, a custom
+    // world's room of that act) settles every row.
+    if (levelType == BRANCH_THREE && levelFeel == FEEL_RISING_WATER) {
         const int r = getWaterRow();
         pass.lastRow = std::min(fluidHeight - 1, r + 3);
         pass.firstRow = std::max(1, r - 100);

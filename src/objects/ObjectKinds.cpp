@@ -6,6 +6,7 @@
 #include "objects/Checkpoint.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
+#include "objects/Spikes.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .fromRooms = true } },
     { EntityType::DOODAD, { .fromRooms = true } },
     { EntityType::FAIRY_CAGE, { .fromRooms = true } },
-    { EntityType::SPIKES, { .fromRooms = true } },
+    { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors } },
     { EntityType::DART_TRAP, { .fromRooms = true } },
     { EntityType::BOULDER_TRAP, { .fromRooms = true } },
     { EntityType::BOULDER, { .fromRooms = true } },

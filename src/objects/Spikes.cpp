@@ -1,5 +1,6 @@
 #include "objects/Spikes.h"
 
+#include "base/Random.h"
 #include "level/Level.h"
 #include "net/events/ParticleNetEvent.h"
 
@@ -15,4 +16,13 @@ bool Spikes::breakSpikes()
             level->addEntity(debris);
     }
     return true;
+}
+
+void Spikes::thinOnFirstFloors(Entity& spikes, const Level* level)
+{
+    if (level == nullptr || level->isTutorial || level->isCustomWorld || level->isHardMode())
+        return;
+    const int r = randomInt() % 100;
+    if ((level->floor == 0 && r < 55) || (level->floor == 1 && r < 25))
+        spikes.dead = true;
 }

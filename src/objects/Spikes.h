@@ -2,7 +2,8 @@
 
 #include "entity/Entity.h"
 
-// Floor spikes. Only breaking exists so far; the spikes' step, collision and drawing join them with the traps.
+// Floor spikes. Only breaking and the thinning of room spikes exist so far; the spikes' step, collision and
+// drawing join them with the traps.
 class Spikes : public Entity {
 public:
     // Breaks the spikes once, with a debris burst outside a networked client: true when they broke now, false
@@ -16,6 +17,12 @@ public:
     }
 
     bool broken = false;
+
+    // The thinning of room spikes on the first floors, for spikes just made from a room record: outside the
+    // tutorial, custom worlds and hard mode one draw r = randomInt() % 100 is made, and the spikes are made dead
+    // when r < 55 on floor 0 and when r < 25 on floor 1 (the draw is made on later floors too). Dead spikes leave
+    // the level at the next entity pass.
+    static void thinOnFirstFloors(Entity& spikes, const Level* level);
 
 protected:
     Spikes(float x, float y)

@@ -1,5 +1,9 @@
 #include "StatusEffectTestSupport.h"
 
+#include "entity/DamageInfo.h"
+#include "entity/EntityHandler.h"
+#include "entity/bvhTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +21,21 @@ struct TestArc : TestProjectile {
     }
     void buildArcSegments(int count) override { segments = count; }
     int segments = 0;
+};
+
+// A unit that remembers who each hit was credited to.
+struct CreditRecorder : TestUnit {
+    CreditRecorder()
+        : TestUnit(EntityType::GOBLIN, 1)
+    {
+        hp = maxHp = 100.f;
+    }
+    int hurt(DamageInfo& info) override
+    {
+        credited.push_back(info.instigator.get());
+        return TestUnit::hurt(info);
+    }
+    std::vector<const Entity*> credited;
 };
 
 using StatusEffectUnitTest = StatusEffectFixture;
@@ -64,7 +83,7 @@ TEST_F(StatusEffectUnitTest, MergeRules)
         EXPECT_FALSE(e.ended);
         EXPECT_EQ(e.remaining, c.remaining);
         EXPECT_FLOAT_EQ(e.level, c.level);
-        EXPECT_EQ(e.instigator, c.instigatorTaken ? second : first);
+        EXPECT_EQ(e.instigator.lock(), c.instigatorTaken ? second : first);
         if (c.kind == STATUS_SLOWED) { // ended at the old level, started at the new one
             EXPECT_FLOAT_EQ(unit->speed, 5.f - c.level);
         }
@@ -309,6 +328,44 @@ TEST_F(StatusEffectUnitTest, NetworkAwareInflict)
             }
         }
     }
+}
+
+TEST_F(StatusEffectUnitTest, UnitsThatCausedEachOthersEffectsAreFreedOnceThePassRemovesThem)
+{
+    bvhTree tree;
+    auto a = add<CreditRecorder>();
+    auto b = add<CreditRecorder>();
+    auto bystander = add<CreditRecorder>();
+    a->inflictStatusEffect(STATUS_POISONED, 500, 0.05f, a); // self-caused
+    a->inflictStatusEffect(STATUS_BURNING, 500, 0.05f, b);
+    b->inflictStatusEffect(STATUS_BURNING, 500, 0.05f, a);
+    bystander->inflictStatusEffect(STATUS_POISONED, 500, 0.05f, a);
+    EntityHandler::step(entities, tree, false);
+    EntityHandler::collide(entities, tree, {}, false);
+    // The first step ticks, credited to whoever caused each effect.
+    EXPECT_EQ(a->credited, (std::vector<const Entity*> { a.get(), b.get() }));
+    EXPECT_EQ(b->credited, (std::vector<const Entity*> { a.get() }));
+
+    // Both die with their effects still on them, and the pass takes them out of the world.
+    a->dead = true;
+    b->dead = true;
+    const std::weak_ptr<Unit> weakA = a;
+    const std::weak_ptr<Unit> weakB = b;
+    a.reset();
+    b.reset();
+    for (int i = 0; i < 20; ++i) {
+        EntityHandler::step(entities, tree, false);
+        EntityHandler::collide(entities, tree, {}, false);
+    }
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_TRUE(weakB.expired());
+    ASSERT_EQ(entities.size(), 1u);
+
+    // The bystander's poison ticks on with nobody to credit.
+    bystander->credited.clear();
+    for (int i = 0; i < 20; ++i)
+        EntityHandler::step(entities, tree, false);
+    EXPECT_EQ(bystander->credited, (std::vector<const Entity*> { nullptr }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "entity/EntityTestSupport.h"
 
+#include "level/Act.h"
 #include "level/FluidGrid.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
@@ -240,6 +241,7 @@ TEST(RisingWaterTest, TheTowerPassHoldsThePressureRowAndStaysNearTheLine)
 {
     Level level(5, 1, 4, 60, 5);
     level.particlesEnabled = false;
+    level.levelFeel = Level::FEEL_RISING_WATER;
     level.waterLine = 55.f; // row 110: rows 10 to 113 are simulated, row 111 is held under pressure
     cellAt(level, 10, 5) = 100; // far above the line: never simulated
     level.settleFluids();
@@ -248,6 +250,32 @@ TEST(RisingWaterTest, TheTowerPassHoldsThePressureRowAndStaysNearTheLine)
     EXPECT_GT(cellAt(level, 20, 110), 0); // pushed up from the pressure row
     EXPECT_EQ(cellAt(level, 20, 113), 0);
     EXPECT_EQ(cellAt(level, 3, 111), 0); // under the first room nothing is held
+}
+
+TEST(RisingWaterTest, ATowerWithoutTheFloodSettlesEveryRow)
+{
+    // The generator settles a tower before it sets the flood, and a custom world's room of the tower act has no
+    // flood at all: the water line is then nowhere near the grid, yet water must fall as on any other level.
+    const struct {
+        const char* name;
+        int levelType;
+        int feel;
+    } cases[] = {
+        { "a main-line level", 0, Level::FEEL_NONE },
+        { "a tower level before its flood", BRANCH_THREE, Level::FEEL_NONE },
+        { "a damp tower room", BRANCH_THREE, Level::FEEL_DAMP },
+    };
+    for (const auto& c : cases) {
+        auto level = makeTileLevel({ "#.#", "#.#", "#.#", "###" }, c.levelType);
+        level->particlesEnabled = false;
+        level->levelFeel = c.feel;
+        cellAt(*level, 2, 2) = 100;
+        cellAt(*level, 3, 2) = 100;
+        level->presettleFluids(30);
+        EXPECT_EQ(cellAt(*level, 2, 2), 0) << c.name;
+        EXPECT_EQ(totalWater(*level), 200) << c.name;
+        EXPECT_GT(cellAt(*level, 2, 5), 0) << c.name; // on the floor
+    }
 }
 
 // ---- Level feel
