@@ -224,9 +224,16 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     ClientHud& hud = client.hud;
     sf::View& guiView = client.guiView;
 
-    // 2.-4. In the world view: the purchase prompt of the shop a player stands at (with its networked item
-    // table first), the players' menus' equipped items, emote wheels and emote bubbles, and the players'
-    // overhead indicators are drawn here once the shops, the player menus and the player's drawing exist.
+    // 2.-3. In the world view: the purchase prompt of the shop a player stands at (with its networked item
+    // table first), the players' menus' equipped items, emote wheels and emote bubbles are drawn here once the
+    // shops and the player menus draw them.
+
+    // 4. The players' lock and transition icons over their heads, unless in-game tooltips are off.
+    engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
+        if (player)
+            player->drawOverheadIndicator(target, config.enableInGameTooltips);
+        return true;
+    });
 
     // 5. Screen coordinates from here on.
     guiView.setCenter(guiView.getSize() / 2.0f);

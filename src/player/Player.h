@@ -124,7 +124,7 @@ public:
     void setLevel(Level* newLevel) override;
     // Makes the weapon the one in use (item null for the fist weapon). Nothing when it already is.
     void setCurrentWeapon(const std::shared_ptr<Weapon>& weapon, const std::shared_ptr<Item>& item);
-    // Per-step easing of the emote wheel; once per step for every player.
+    // Per-step easing of the emote wheel and the emote timers; the player's step runs it once per step.
     void stepEmoteWheel();
     // True when the player takes no part in the game: on the server the client's report; otherwise dead with
     // no way back on a level that does not keep dead players, or spectating as a wraith.
@@ -278,6 +278,7 @@ public:
     std::int32_t greedyCount = 0;
     std::int32_t breatheUnderwaterCount = 0;
     std::int32_t drowningCount = 0;
+    std::int32_t drowningHits = 0; // drowning hits taken in a row (drowningCount is the breathing attribute)
     float airCharge = 1.f;
     bool divineWeaponPending = false;
     std::int32_t reincarnateCount = 0; // reincarnations left from items
@@ -709,8 +710,8 @@ public:
 
     // The player's part of one step of the input pass, for the engine (and tools and tests that drive a player):
     // beginControlStep copies the held flags into the previous-step copies, works out activeThisStep, clears
-    // the per-step flags (a frozen player keeps walking, looking up and crouching) and eases the emote wheel;
-    // it runs for every player every step. applyControls then
+    // the per-step flags (a frozen player keeps walking, looking up and crouching); it runs for every player every
+    // step (the player's own step eases the emote wheel). applyControls then
     // reads the slot's actions: with the controls locked (or arriving, or entering an exit) only the emote
     // wheel works; otherwise "emote" toggles the wheel when wheelOffered (more than one player, or a networked
     // game), an open wheel takes the directions, and unless actionsLocked the held flags are set and the
@@ -878,8 +879,10 @@ public:
     void dropHeldUnit(float dropVx, float dropVy);
 
     static constexpr std::uint8_t LADDER_TILE = 3;
-    // The roll lasts as long as its sheet: 8 frames of 2 steps.
-    static constexpr std::int32_t ROLL_STEPS = 16;
+    // The roll lasts as long as its sheet plays: 8 frames, each shown for 3 steps.
+    static constexpr std::int32_t ROLL_STEPS = 24;
+    // Steps an Eagle's Rise flies before gravity takes over.
+    static constexpr std::int32_t RISE_STEPS = 30;
     // Fall speed above which a landing hurts, and the fastest fall.
     static constexpr float SAFE_LANDING_SPEED = 6.f;
     static constexpr float MAX_FALL_SPEED = 15.f;
@@ -975,8 +978,9 @@ public:
     void endStomp(bool impact);
     void endRise();
     void endSprint();
-    // Forgets the touch references (except checkpoint), the reach lists and the haystack; the step calls it
-    // before the entity pass reports this step's contacts.
+    // Forgets the touch references (except checkpoint, a save point whose menu is in use and the exit being
+    // entered), the reach lists and the haystack; the step calls it before the entity pass reports this step's
+    // contacts.
     void clearContacts();
     // Server side: heal amounts for this player's client, oldest first.
     std::vector<std::int32_t> healEvents;

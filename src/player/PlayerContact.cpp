@@ -18,6 +18,7 @@
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
 #include "objects/Doodad.h"
+#include "objects/LoadSavePoint.h"
 #include "objects/Platform.h"
 
 #include <algorithm>
@@ -413,11 +414,14 @@ void Player::clearContacts()
     touchingShrine.reset();
     touchingFairy.reset();
     touchingChest.reset();
-    touchingSavePoint.reset();
+    // The save point stays while its menu is in use, the exit while the player goes through it.
+    if (const std::shared_ptr<LoadSavePoint> savePoint = touchedSavePoint(); !savePoint || !savePoint->activated())
+        touchingSavePoint.reset();
     touchingBonfire.reset();
     touchingTeleportal.reset();
     touchingGrave.reset();
-    touchingExit.reset();
+    if (!isEnteringExit)
+        touchingExit.reset();
     touchingSign.reset();
     touchingPortal.reset();
     touchingThief.reset();

@@ -199,6 +199,7 @@ void Player::moveHorizontal(bool left)
         const bool belowOpen = below == nullptr || !(below->platform || below->solid);
         const bool aboveOpen = above == nullptr || !above->solid;
         if (ground && belowOpen && aboveOpen && level->isTileSolid(trailColumn, row) && !ledgeGrab) {
+            crawlLedgeSprite.resetAnimation();
             ledgeGrab = true;
             ledgeRow = row;
             ledgeSideRight = !facingLeft;
@@ -294,6 +295,8 @@ void Player::roll()
     }
     rollCooldown = 10;
     isRolling = true;
+    // The roll lasts as long as its sheet plays, from its first frame.
+    rollSprite.resetAnimation();
     if (level) {
         if (isServerSide)
             level->playSound(getCenter(), playerIndex, "player/roll.wav");
@@ -354,7 +357,6 @@ void Player::beginControlStep()
         lookingUp = false;
         heldWalk = false;
     }
-    stepEmoteWheel();
 }
 
 void Player::applyControls(const Input& input, int slot, bool wheelOffered)

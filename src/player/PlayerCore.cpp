@@ -51,8 +51,11 @@ void enterLevel(Player& p, Level& newLevel)
     }
 
     if (newLevel.isIntermission) {
-        for (const auto& effect : p.statusEffects) {
-            if (!effect)
+        // Ending an effect may add another (Berserk and Sugar Rush leave the player Exhausted, Cold Burning
+        // Frozen), which moves the list: walk it by index, and the added effects end here too.
+        for (std::size_t i = 0; i < p.statusEffects.size(); ++i) {
+            StatusEffect* effect = p.statusEffects[i].get();
+            if (effect == nullptr)
                 continue;
             const bool kept = !effect->permanent
                 && (effect->type == STATUS_REGENERATION || effect->type == STATUS_POISONED

@@ -115,7 +115,8 @@ void Player::syncAttackSpriteFrame()
 
 void Player::updateSprite()
 {
-    const bool carrying = carriedUnit && carriedUnit->type != EntityType::PET_DOG;
+    // The holding poses are for a lifted unit (heldUnit, not the carried fairy), the pet dog excepted.
+    const bool carrying = heldUnit && heldUnit->type != EntityType::PET_DOG;
     auto pose = [carrying](Sprite& plain, Sprite& holding) { return carrying ? &holding : &plain; };
     const bool weaponAttacking = currentWeapon && currentWeapon->attacking;
     // Poses whose frame is set here rather than advanced by their own timing.

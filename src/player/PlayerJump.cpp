@@ -68,6 +68,8 @@ void Player::jump()
             if (verticalPhaseSteps >= 13 && verticalPhaseSteps <= 25)
                 poseOffsetMode = 2;
             if (verticalPhaseSteps == 26) {
+                // The count starts again, so that the next sink needs its own 26 steps.
+                verticalPhaseSteps = 0;
                 phasing = true;
                 phaseVelocityX = 0.f;
                 phaseVelocityY = 1.4f;

@@ -88,11 +88,7 @@ void Player::stepSlowTeleport()
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len < 10.f || dead) {
         if (slowTeleportDuration == 0) {
-            // Finishing the journey belongs to the teleport itself (finishSlowTeleport); until it joins the
-            // player the flight ends here, on the destination.
-            x = slowTeleportDestination.x;
-            y = slowTeleportDestination.y;
-            isSlowTeleporting = false;
+            finishSlowTeleport();
         } else {
             --slowTeleportDuration;
             x = slowTeleportDestination.x;
@@ -303,17 +299,17 @@ void Player::stepFluidsAndBreath()
         return;
     }
     if (breath > 0.f) {
-        drowningCount = 0;
+        drowningHits = 0;
         breathAlpha = std::min(1.f, breathAlpha + 0.07f);
     }
     breath -= 0.2f;
     if (breath < -10.f) {
         breath = 0.f;
-        int damage = drowningCount + 1;
+        int damage = drowningHits + 1;
         if (level->drowningLevel)
             damage *= 10;
         hurtSelf(damage);
-        ++drowningCount;
+        ++drowningHits;
     }
 }
 
@@ -351,8 +347,15 @@ void Player::stepLadderAndGravity()
         return;
     }
     if (perks.isRising) {
-        // The rise drives its own ascent; the rise control ends it after 30 steps.
-        return;
+        // The rise flies the player along its steered direction at the jump speed for 30 steps, then gravity
+        // takes over again.
+        stepRise();
+        if (perks.riseSteps <= RISE_STEPS) {
+            vx = riseDirection.x * jumpSpeed;
+            vy = riseDirection.y * jumpSpeed;
+            return;
+        }
+        endRise();
     }
     if (phasing)
         return;
@@ -504,9 +507,10 @@ void Player::stepRolling()
     }
     if (onGround)
         vx = facingLeft ? -2.6f : 2.6f;
-    // The roll's sheet has played out once its last frame has had its steps.
+    // The roll lasts as long as its sheet plays (the pose animates it); the step count stands in while another
+    // pose is shown.
     ++rollSteps;
-    if (rollSteps > ROLL_STEPS || dead || stunned || frozen) {
+    if (rollSprite.isFinished() || rollSteps > ROLL_STEPS || dead || stunned || frozen) {
         isRolling = false;
         rollSteps = 0;
         if (onGround && !frozen)
@@ -551,19 +555,20 @@ void Player::landHard(int damage)
     if (hasBackground(NIMBLE_BACKGROUND))
         damage /= 2;
     // With the safe-landing perk the fall does no harm. (A client's copy leaves the landing effect to the
-    // server; the stomp's impact belongs to the stomp.)
+    // server.)
     if (perks.safeLanding) {
         if (!isClientSide)
             playLocalSound("player/land1.wav");
         return;
     }
-    // A stomp lands with its own impact (the stomp control's) instead of a fall.
-    if (perks.isStomping)
+    // A stomp lands with its impact instead of a fall.
+    if (perks.isStomping) {
+        endStomp(true);
         return;
+    }
     // The roll perk with a direction held turns the landing into a roll, which takes most of the fall.
     if (!isSkeleton && perks.canRoll && (heldLeft || heldRight)) {
-        // The roll control starts the roll proper (its sound and cooldown); the landing only sets it going.
-        isRolling = true;
+        roll();
         const int softened = static_cast<int>(std::floor(static_cast<float>(damage) * 0.7f)) - 5;
         if (softened > 0 && !onHaystack) {
             playLocalSound("player/hurt1.wav");
@@ -636,6 +641,8 @@ void Player::stepLanding()
             }
             const bool bounces = cursedBouncyCount > 0 || (bouncyCount > 0 && heldJump);
             if (bounces && landingSpeed > 1.f) {
+                if (perks.isStomping)
+                    endStomp(true);
                 vy = landingSpeed * -0.71428573f;
                 playSharedSound("player/bop_enemy1.wav");
             } else if (landingSpeed > SAFE_LANDING_SPEED) {
@@ -646,6 +653,7 @@ void Player::stepLanding()
         }
     }
 
+    updateStealth();
     stepWallSlide();
     stepBlockStance();
 }

@@ -53,10 +53,15 @@ void Player::step()
     stepEmoteWheel();
     ++stepCounter;
     ++stepCounter2;
+    ++effectCounter;
     skillReadyFlash = countDown(skillReadyFlash);
+    // Where the player stood at the start of this step: the bop compares with it and the berserk after-images
+    // are drawn at the last five.
+    recordPosition();
 
     if (isSlowTeleporting) {
         stepSlowTeleport();
+        clearContacts();
         return;
     }
 
@@ -100,6 +105,14 @@ void Player::stepTimers()
 
 void Player::stepDead()
 {
+    // A collapsed skeleton left out while the others play leaves its body and watches as a wraith (a client's
+    // own player, outside the intermission).
+    if (isSkeleton) {
+        skeletonDeathTimer = countDown(skeletonDeathTimer);
+        if (downedPressCount >= 1 && !reassembleRequested && outOfPlaySteps > 60 && !isSpectatingWraith && isClientSide
+            && level != nullptr && !level->isIntermission)
+            becomeWraith();
+    }
     onLadder = false;
     if (!isSpectatingWraith)
         controlsLocked = true;
@@ -123,9 +136,13 @@ void Player::stepDead()
             }
         }
     }
-    // The revival itself (revive, once the countdown passes 119 steps, 19 for a skeleton) comes with the
-    // downed and revival rules.
+    if (!isServerSide && reviveCounter > (isSkeleton ? 19 : 119))
+        revive(true);
     skillCooldownsAndLight();
+    // A dead body lies down (its stuck projectiles with it) and counts its steps out of play; what it touched
+    // lasts one entity pass, as for the living.
+    stepAttachedProjectiles();
+    clearContacts();
 }
 
 void Player::stepAlive()
@@ -196,25 +213,19 @@ void Player::stepAlive()
     placeHeldUnits();
     if (touchingWall || isHoldingLedge || ledgeGrab)
         dropHeldUnit(facingLeft ? -1.f : 1.f, -0.1f);
+    orbitWispFamiliars();
 
     stepWalkAnimationAndLadder();
     stepTelepathicLinks();
 
+    // The lock or transition icon over the head bobs and fades in from the step it appears (the GUI pass draws
+    // it with drawOverheadIndicator).
+    overheadIndicatorCounter = showLockIcon || showTransitionIndicator ? overheadIndicatorCounter + 2 : 0;
     if (onGround || onLadder || inFluid)
         airCharge = 1.f;
 
-    // What the player touched is found again by this step's contacts; the exit stays while it is entered.
-    touchingChest.reset();
-    touchingShop.reset();
-    touchingShrine.reset();
-    carryablesInReach.clear();
-    touchingBonfire.reset();
-    touchingGrave.reset();
-    touchingTeleportal.reset();
-    touchingPortal.reset();
-    touchingSign.reset();
-    if (!isEnteringExit)
-        touchingExit.reset();
+    // What the player touched is found again by this step's contacts (the entity pass after the step).
+    clearContacts();
     // The tile under the centre tells which exit the player stands on.
     const Tile* under = level != nullptr ? level->getTile(static_cast<int>(std::floor(getCenterX() / 16.f)),
                             static_cast<int>(std::floor(getCenterY() / 16.f)))
@@ -239,9 +250,13 @@ void Player::stepAlive()
     stepStatusVisuals();
     landingDisplayTimer = countDown(landingDisplayTimer);
 
+    // Back on its feet (or swimming, or climbing) the player ends a stomp or a rise and may rise again.
     if (onGround || inFluid || onLadder) {
-        perks.isStomping = 0;
-        perks.isRising = 0;
+        if (perks.isStomping)
+            endStomp(false);
+        if (perks.isRising)
+            endRise();
+        riseAvailable = true;
     }
     stepHeldDirections();
 }
@@ -308,6 +323,10 @@ void Player::stepExitAlignment()
 
 void Player::skillCooldownsAndLight()
 {
+    for (const std::unique_ptr<Skill>& skill : skills) {
+        if (skill && skill->cooldownLeft > 0 && --skill->cooldownLeft == 0)
+            skillReadyFlash = 30;
+    }
     deflectFlash = countDown(deflectFlash);
     emitLight();
     if (dead)
@@ -371,11 +390,10 @@ void Player::stepHeldDirections()
     stepsSinceUpHeld = heldUp ? 0 : stepsSinceUpHeld + 1;
     stepsSinceLeftHeld = heldLeft ? 0 : stepsSinceLeftHeld + 1;
     stepsSinceRightHeld = heldRight ? 0 : stepsSinceRightHeld + 1;
+    // The sprint runs while a direction is held out of fluid; its end exhausts the player for what it used.
     if (sprintTimer > 0) {
-        if (!(heldLeft || heldRight) || inFluid)
-            sprintTimer = 0;
-        else
-            --sprintTimer;
+        if (!(heldLeft || heldRight) || inFluid || --sprintTimer == 0)
+            endSprint();
     }
 }
 
@@ -393,6 +411,9 @@ void Player::stepEndOfStep()
     Unit::step();
     if (isServerSide && level != nullptr)
         inFluidServer = level->isPointInWater(getCenterX(), getCenterY());
+    // Standing on ground the player no longer falls through the moving platform it dropped through.
+    if (onGround)
+        clearDropThroughBox();
 
     stepChaosBackground();
 }

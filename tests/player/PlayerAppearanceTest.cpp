@@ -307,14 +307,20 @@ TEST_F(PlayerPoseTest, CarryingUsesTheHoldingPosesExceptForTheDog)
         { "climbing", [](Player& p) { p.onLadder = true; }, &Player::climbSprite, &Player::climbSprite },
     };
     for (const Case& c : cases) {
-        for (const EntityType carried : { EntityType::GOBLIN, EntityType::PET_DOG }) {
+        for (const EntityType lifted : { EntityType::GOBLIN, EntityType::PET_DOG }) {
             reset();
             c.set(*player);
-            player->carriedUnit = std::make_shared<TestUnit>(carried);
+            player->heldUnit = std::make_shared<TestUnit>(lifted);
             player->updateSprite();
-            EXPECT_EQ(player->currentSprite, &((*player).*(carried == EntityType::PET_DOG ? c.plain : c.holding)))
-                << c.what << (carried == EntityType::PET_DOG ? " with the dog" : "");
+            EXPECT_EQ(player->currentSprite, &((*player).*(lifted == EntityType::PET_DOG ? c.plain : c.holding)))
+                << c.what << (lifted == EntityType::PET_DOG ? " with the dog" : "");
         }
+        // The fairy carried along is not a unit in the hands.
+        reset();
+        c.set(*player);
+        player->carriedUnit = std::make_shared<TestUnit>(EntityType::FAIRY);
+        player->updateSprite();
+        EXPECT_EQ(player->currentSprite, &((*player).*c.plain)) << c.what << " with a fairy";
     }
 }
 

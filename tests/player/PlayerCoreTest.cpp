@@ -253,6 +253,31 @@ TEST_F(PlayerCoreTest, AnIntermissionEndsTimedEffectsButRegenerationPoisonAndDea
     EXPECT_LE(player->chaosCount, 12);
 }
 
+TEST_F(PlayerCoreTest, EffectsWhoseEndLeavesAnotherEndSafelyInTheIntermission)
+{
+    // Berserk and Sugar Rush leave the player Exhausted, Cold Burning leaves it Frozen: ending them adds to the
+    // list being walked. What they leave ends there too.
+    struct Case {
+        int type;
+        int leaves;
+    };
+    for (const Case c : { Case { STATUS_BERSERK, STATUS_EXHAUSTED }, Case { STATUS_SUGAR_RUSH, STATUS_EXHAUSTED },
+             Case { STATUS_COLD_BURNING, STATUS_FROZEN } }) {
+        SCOPED_TRACE(c.type);
+        entities.clear();
+        level = makeLevel(0);
+        auto player = addPlayer(*level);
+        player->inflictStatusEffect(c.type, 600, 1.f, nullptr);
+        player->inflictStatusEffect(STATUS_REGENERATION, 600, 1.f, nullptr);
+        ASSERT_TRUE(player->hasStatusEffect(c.type));
+        auto intermission = makeLevel(9, true);
+        EXPECT_FALSE(player->hasStatusEffect(c.type));
+        EXPECT_FALSE(player->hasStatusEffect(c.leaves));
+        EXPECT_FALSE(player->frozen);
+        EXPECT_TRUE(player->hasStatusEffect(STATUS_REGENERATION));
+    }
+}
+
 TEST_F(PlayerCoreTest, MortalFloorsCountOnlyForALivingCharacterReachingAnIntermission)
 {
     auto player = addPlayer(*level);

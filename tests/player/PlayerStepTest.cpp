@@ -77,14 +77,23 @@ TEST(PlayerStepTest, ASlowTeleportFliesToItsDestinationAndSkipsTheRestOfTheStep)
         ++steps;
         if (player.isSlowTeleporting) {
             EXPECT_FALSE(player.collidesWithTiles);
+            EXPECT_TRUE(player.controlsLocked);
+            // No timer runs on the way.
+            EXPECT_EQ(player.invulFrames, 50);
         }
     }
     EXPECT_FALSE(player.isSlowTeleporting);
     EXPECT_FLOAT_EQ(player.x, 120.f);
     EXPECT_FLOAT_EQ(player.y, 8.f);
-    // No timer ran on the way.
-    EXPECT_EQ(player.invulFrames, 50);
     EXPECT_GT(steps, 20);
+    // The arrival gives the controls back, standing still and invulnerable for 30 steps.
+    EXPECT_FALSE(player.controlsLocked);
+    EXPECT_EQ(player.invulFrames, 30);
+    EXPECT_FLOAT_EQ(player.vx, 0.f);
+    EXPECT_FLOAT_EQ(player.vy, 0.f);
+    world.run(1);
+    EXPECT_FALSE(player.controlsLocked);
+    EXPECT_EQ(player.invulFrames, 29);
 }
 
 TEST(PlayerStepTest, ADeadPlayerCountsTowardItsRevivalOnlyWithAWayBack)

@@ -20,6 +20,15 @@ struct SteppedPlayer : Player {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
+// A player whose step and contacts are the real ones; only drawing is left out.
+struct TouchingPlayer : Player {
+    TouchingPlayer(float px, float py)
+        : Player(nullptr, px, py, CLASS_KNIGHT, 0)
+    {
+    }
+    void draw(sf::RenderTarget&) override { }
+};
+
 // A plain unit of a chosen kind, for what a player holds or carries.
 struct HeldUnit : Unit {
     explicit HeldUnit(EntityType kind)
@@ -50,9 +59,9 @@ struct PlayerWorld {
     PlayerWorld& operator=(const PlayerWorld&) = delete;
 
     // A player of 100 hp at rest at (px, py); like every player it stays in the list when dead.
-    SteppedPlayer& addPlayer(float px, float py)
+    template <class P = SteppedPlayer> P& addPlayer(float px, float py)
     {
-        auto player = std::make_shared<SteppedPlayer>(px, py);
+        auto player = std::make_shared<P>(px, py);
         player->hp = player->maxHp = 100.f;
         player->onGround = false;
         player->removeWhenDead = false;
@@ -71,6 +80,21 @@ struct PlayerWorld {
     {
         for (int i = 0; i < steps; ++i)
             EntityHandler::step(entities, tree, false);
+    }
+    // The local game's whole entity pass: the steps and tile collisions, then the contacts between entities.
+    void play(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            EntityHandler::step(entities, tree, false);
+            EntityHandler::collide(entities, tree, {}, false);
+        }
+    }
+    // Adds an entity made elsewhere (a prop, a monster) to the level.
+    template <class E> std::shared_ptr<E> add(std::shared_ptr<E> made)
+    {
+        std::shared_ptr<Entity> entity = made;
+        level->addEntity(entity);
+        return made;
     }
 
     EntityList entities;

@@ -172,7 +172,7 @@ TEST_F(PhysicsSimPlayerTest, FallingBesideALedgeWhileHoldingTowardItSnapsOntoIts
     }
 }
 
-TEST_F(PhysicsSimPlayerTest, ARollRunsForItsSixteenStepsAtItsOwnSpeed)
+TEST_F(PhysicsSimPlayerTest, ARollRunsForItsWholeSheetAtItsOwnSpeed)
 {
     ASSERT_TRUE(simulate(flatFloor, 20.f, 68.f, concat(repeat("", 5), { "right roll" }), 60)) << output;
     int rolling = 0;
@@ -182,7 +182,8 @@ TEST_F(PhysicsSimPlayerTest, ARollRunsForItsSixteenStepsAtItsOwnSpeed)
         ++rolling;
         EXPECT_NEAR(num(i, "vx"), 2.6, 1e-6) << i;
     }
-    EXPECT_EQ(rolling, 16);
+    // 8 frames of 3 steps each.
+    EXPECT_EQ(rolling, 24);
 }
 
 // Each class is set up as the game sets up a new character of it: its vitality gives its health and breath.

@@ -1,0 +1,259 @@
+// A player driven as the local game drives it: each step the engine's input pass reads controller slot 0, then
+// the entity pass steps every entity and reports the contacts. What the controls start (an emote, a sprint, a
+// roll, a rise, a stomp, a phase through the floor, a ledge grab) is carried on and ended by the player's step.
+
+#include "player/PlayerTestSupport.h"
+
+#include "entity/StatusEffect.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "input/InputBind.h"
+#include "progression/Stats.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlayerInputStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Stats::reset();
+        Stats::buildUnlockTable();
+        engine = std::make_unique<GameEngine>();
+        engine->players.assign(4, nullptr);
+        engine->runStarting = false;
+        engine->attachPlayerMenu(0);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        Stats::reset();
+    }
+
+    // The player of slot 0, standing in the world; its first step frees its controls.
+    TouchingPlayer& seat(PlayerWorld& world, float px, float py)
+    {
+        auto& player = world.addPlayer<TouchingPlayer>(px, py);
+        engine->players[0] = std::static_pointer_cast<Player>(player.shared_from_this());
+        world.play(1);
+        return player;
+    }
+
+    // One step of the game with these actions down on slot 0.
+    void step(PlayerWorld& world, std::initializer_list<int> down)
+    {
+        InputController& c = input.controllers[0];
+        c.enabled = true;
+        c.previousActions = c.currentActions;
+        c.currentActions.reset();
+        for (int action : down)
+            c.currentActions.set(static_cast<std::size_t>(action));
+        engine->handlePlayerInput(input, 0, 0);
+        world.play(1);
+    }
+    // Steps with the actions down until the condition holds (at most limit steps); the steps taken.
+    template <class Condition>
+    int stepUntil(PlayerWorld& world, std::initializer_list<int> down, Condition done, int limit = 400)
+    {
+        int steps = 0;
+        while (!done() && steps < limit) {
+            step(world, down);
+            ++steps;
+        }
+        return steps;
+    }
+
+    Input input;
+    std::unique_ptr<GameEngine> engine;
+};
+
+const std::string AIR = "........";
+
+TEST_F(PlayerInputStepTest, AnEmoteStaysShownForTwoHundredSteps)
+{
+    PlayerWorld world({ AIR, AIR, "########" });
+    auto& player = seat(world, 40.f, 20.f);
+    engine->players[1] = std::make_shared<TouchingPlayer>(0.f, 0.f); // the wheel is offered to company
+    step(world, { ACTION_EMOTE });
+    ASSERT_TRUE(player.emoteWheelOpen);
+    for (int action : { ACTION_RIGHT, ACTION_DOWN }) {
+        step(world, { action });
+        step(world, {});
+    }
+    ASSERT_FALSE(player.emoteWheelOpen);
+    EXPECT_EQ(player.emoteId, 2);
+    // Shown from the step that made it on: 200 steps in all.
+    EXPECT_EQ(player.emoteTimer, 199);
+    EXPECT_EQ(1 + stepUntil(world, {}, [&] { return player.emoteTimer == 0; }), 200);
+}
+
+TEST_F(PlayerInputStepTest, ASprintGivesItsSpeedBackAndExhaustsForWhatItUsed)
+{
+    struct Case {
+        const char* what;
+        int heldSteps; // steps right stays held after the sprint starts
+        int exhaustion; // steps of Exhausted left right after the sprint's end
+    };
+    const Case cases[] = {
+        { "run to its end", 240, 300 },
+        { "let go after 40 steps", 40, 300 - static_cast<int>(1.25f * 200) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerWorld world({ std::string(50, '.'), std::string(50, '.'), std::string(50, '#') });
+        auto& player = seat(world, 40.f, 20.f);
+        world.play(2);
+        player.perks.canSprint = 1;
+        const float walking = player.moveSpeed;
+        step(world, { ACTION_RIGHT, ACTION_INTERACT });
+        ASSERT_EQ(player.sprintTimer, 239);
+        EXPECT_FLOAT_EQ(player.moveSpeed, walking + 4.f);
+        for (int i = 1; i < c.heldSteps; ++i)
+            step(world, { ACTION_RIGHT });
+        if (c.heldSteps < 240)
+            step(world, {});
+        EXPECT_EQ(player.sprintTimer, 0);
+        EXPECT_FLOAT_EQ(player.moveSpeed, walking);
+        const StatusEffect* exhausted = player.getStatusEffect(STATUS_EXHAUSTED);
+        ASSERT_NE(exhausted, nullptr);
+        EXPECT_NEAR(exhausted->remaining, c.exhaustion, 2);
+    }
+}
+
+TEST_F(PlayerInputStepTest, EveryRollPlaysItsWholeSheet)
+{
+    std::vector<std::string> map(12, AIR);
+    map.back() = "########";
+    PlayerWorld world(map);
+    auto& player = seat(world, 20.f, 164.f);
+    player.perks.canRoll = 1;
+    world.play(2);
+    // The steps of a roll that has just started: it moves while its sheet plays and ends on the step after.
+    const auto rollSteps = [&] {
+        int steps = 1;
+        while (player.isRolling && steps < 100) {
+            step(world, {});
+            if (player.isRolling)
+                ++steps;
+        }
+        return steps;
+    };
+    for (int roll = 0; roll < 2; ++roll) {
+        SCOPED_TRACE(roll);
+        player.x = 20.f;
+        step(world, { ACTION_RIGHT, ACTION_INTERACT });
+        ASSERT_TRUE(player.isRolling);
+        EXPECT_EQ(rollSteps(), Player::ROLL_STEPS);
+        step(world, {});
+        step(world, {});
+        ASSERT_EQ(player.rollCooldown, 0);
+    }
+    // A hard landing with a direction held rolls too, for the whole sheet.
+    player.x = 20.f;
+    player.y = 0.f;
+    stepUntil(world, { ACTION_RIGHT }, [&] { return player.isRolling; });
+    ASSERT_TRUE(player.isRolling);
+    EXPECT_EQ(player.rollCooldown, 10);
+    EXPECT_EQ(rollSteps(), Player::ROLL_STEPS);
+}
+
+TEST_F(PlayerInputStepTest, WalkingOffAnEdgeStartsTheCrawlFromItsFirstFrame)
+{
+    PlayerWorld world({ AIR, AIR, AIR, AIR, AIR, "####....", "########" });
+    auto& player = seat(world, 40.f, 68.f);
+    // The crawl sheet was played out by an earlier grab.
+    for (int i = 0; i < 40; ++i)
+        player.crawlLedgeSprite.animate();
+    ASSERT_TRUE(player.crawlLedgeSprite.isFinished());
+    stepUntil(world, { ACTION_WALK, ACTION_RIGHT }, [&] { return player.ledgeGrab || player.isHoldingLedge; });
+    ASSERT_TRUE(player.ledgeGrab || player.isHoldingLedge);
+    EXPECT_FALSE(player.crawlLedgeSprite.isFinished());
+    EXPECT_LE(player.crawlLedgeSprite.getFrame(), 1);
+}
+
+TEST_F(PlayerInputStepTest, VerticalPhasingSinksThroughOneFloorAfterAnother)
+{
+    PlayerWorld world({ AIR, AIR, "########", AIR, AIR, "########", AIR, AIR, "########" });
+    auto& player = seat(world, 40.f, 20.f);
+    player.phaseVerticalCount = 1;
+    world.play(2);
+    for (int floor = 1; floor <= 2; ++floor) {
+        SCOPED_TRACE(floor);
+        const int held = stepUntil(
+            world, { ACTION_DOWN, ACTION_JUMP }, [&] { return player.phasing; }, 60);
+        EXPECT_EQ(held, 26);
+        ASSERT_TRUE(player.phasing);
+        stepUntil(
+            world, {}, [&] { return !player.phasing && player.onGround; }, 200);
+        EXPECT_FLOAT_EQ(player.y + player.height, 48.f * static_cast<float>(floor) + 32.f);
+        step(world, {});
+    }
+}
+
+TEST_F(PlayerInputStepTest, EaglesRiseFliesOnceEachTimeThePlayerIsBackOnItsFeet)
+{
+    std::vector<std::string> map(16, AIR);
+    map.back() = "########";
+    PlayerWorld world(map);
+    auto& player = seat(world, 40.f, 228.f);
+    player.perks.canRise = 1;
+    player.perks.safeLanding = 1; // the fall after a rise would stun
+    world.play(1);
+    ASSERT_TRUE(player.riseAvailable);
+    for (int rise = 0; rise < 2; ++rise) {
+        SCOPED_TRACE(rise);
+        step(world, { ACTION_JUMP });
+        step(world, {});
+        step(world, { ACTION_UP, ACTION_JUMP });
+        ASSERT_TRUE(player.perks.isRising);
+        EXPECT_FALSE(player.riseAvailable);
+        // Straight up at the jump speed for 30 steps; gravity takes over on the next.
+        int rising = 1;
+        while (rising < 100) {
+            const float before = player.y;
+            step(world, { ACTION_UP });
+            if (!player.perks.isRising)
+                break;
+            EXPECT_FLOAT_EQ(before - player.y, player.jumpSpeed);
+            ++rising;
+        }
+        EXPECT_EQ(rising, Player::RISE_STEPS);
+        EXPECT_GT(player.vy, -player.jumpSpeed);
+        // No second rise in the same airtime.
+        step(world, {});
+        step(world, { ACTION_UP, ACTION_JUMP });
+        EXPECT_FALSE(player.perks.isRising);
+        stepUntil(world, {}, [&] { return player.onGround; });
+        world.play(1);
+        EXPECT_TRUE(player.riseAvailable);
+    }
+}
+
+TEST_F(PlayerInputStepTest, ABearsStompLandsWithItsImpactInsteadOfAFall)
+{
+    std::vector<std::string> map(16, AIR);
+    map.back() = "########";
+    PlayerWorld world(map);
+    auto& player = seat(world, 40.f, 228.f);
+    player.perks.canStomp = 1;
+    world.play(1);
+    step(world, { ACTION_JUMP });
+    for (int i = 0; i < 10; ++i)
+        step(world, {});
+    step(world, { ACTION_DOWN, ACTION_JUMP });
+    ASSERT_TRUE(player.perks.isStomping);
+    stepUntil(world, {}, [&] { return player.onGround; });
+    world.play(1);
+    EXPECT_FALSE(player.perks.isStomping);
+    EXPECT_TRUE(player.stompToggle); // the impact ran
+    EXPECT_FLOAT_EQ(player.hp, 100.f);
+    EXPECT_FALSE(player.hasStatusEffect(STATUS_STUNNED));
+}
+
+} // namespace
