@@ -1,12 +1,29 @@
 // What the client does with the menus' requests that start or end a run.
-#include "app/Client.h"
+#include "app/ClientMenus.h"
 
+#include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
 #include "app/OnlineMenu.h"
 #include "app/TitleScreenComponent.h"
+#include "app/UnlocksMenu.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
 #include "net/ClientConnection.h"
+
+ControllerScreen controllerScreen(const Client& client)
+{
+    if (!client.hasFocus)
+        return ControllerScreen::NONE;
+    if (client.unlocksMenuComponent && static_cast<const UnlocksMenu&>(*client.unlocksMenuComponent).isOpen())
+        return ControllerScreen::UNLOCKS;
+    if (client.optionsMenu && client.optionsMenu->menu.isOpen())
+        return ControllerScreen::OPTIONS;
+    if (client.onlineMenu && client.onlineMenu->netMenu.open)
+        return ControllerScreen::ONLINE;
+    if (client.titleScreenOpen)
+        return ControllerScreen::TITLE;
+    return ControllerScreen::GAME;
+}
 
 void Client::startGameFromTitleScreen()
 {
@@ -33,8 +50,8 @@ void Client::leaveGameFromOptionsMenu()
     menu.exitToMainMenuRequested = false;
 
     if (onlineMenuOpen) {
-        titleScreenOpen = true;
-        onlineMenu->netMenu.setOpen(false);
+        // Back to the title screen; a connection the online menu made (hosting, or one that gave up) goes too.
+        onlineMenu->leave();
         return;
     }
     const bool networked = connection != nullptr || (gameEngine && gameEngine->networked);

@@ -1,6 +1,8 @@
 #include "app/ClientOptionsMenu.h"
 
 #include "app/Client.h"
+#include "app/ClientMenus.h"
+#include "app/OnlineMenu.h"
 #include "app/UnlocksMenu.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
@@ -43,9 +45,10 @@ bool ClientOptionsMenu::pausesGame() const
 
 void ClientOptionsMenu::update()
 {
-    bool pausePressed = input.isKeyPressed(KEY_ESCAPE);
+    // Escape and the pause action count only while the window has the focus.
+    bool pausePressed = client.hasFocus && input.isKeyPressed(KEY_ESCAPE);
     for (int slot = 0; slot < SLOT_COUNT; ++slot)
-        pausePressed = pausePressed || input.isActionPressed(ACTION_PAUSE, slot);
+        pausePressed = pausePressed || (client.hasFocus && input.isActionPressed(ACTION_PAUSE, slot));
     if (pausePressed) {
         if (input.textEntryActive) {
             // Escape ends the editing of a text field; the pause action is ignored meanwhile.
@@ -62,10 +65,12 @@ void ClientOptionsMenu::update()
 
     if (menu.isOpen()) {
         const bool networked = client.connection != nullptr || (client.gameEngine && client.gameEngine->networked);
-        const bool beforeFirstLevel = !client.gameEngine || !client.gameEngine->currLevel;
-        menu.updateExitButtonText(networked, client.titleScreenOpen, false, beforeFirstLevel);
+        // Before the first level the party is still choosing its characters in the start camp.
+        const bool beforeFirstLevel = !client.gameEngine || client.gameEngine->runStarting;
+        const bool onlineMenuOpen = client.onlineMenu && client.onlineMenu->netMenu.open;
+        menu.updateExitButtonText(networked, client.titleScreenOpen, onlineMenuOpen, beforeFirstLevel);
         menu.step();
-        if (menu.page != 3) {
+        if (menu.page != 3 && controllerScreen(client) == ControllerScreen::OPTIONS) {
             for (int slot = 0; slot < SLOT_COUNT; ++slot) {
                 if (input.isActionPressed(ACTION_LEFT, slot))
                     menu.left();

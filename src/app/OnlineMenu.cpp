@@ -1,6 +1,7 @@
 #include "app/OnlineMenu.h"
 
 #include "app/Client.h"
+#include "app/ClientMenus.h"
 
 #include "base/Log.h"
 #include "base/Translation.h"
@@ -42,6 +43,8 @@ void OnlineMenu::handleInput()
 {
     if (!input || input->textEntryActive || netMenu.inputDelay > 0 || netMenu.ugcBrowserActive)
         return;
+    if (takesControllers && !takesControllers())
+        return;
     for (int slot = 0; slot < 4; ++slot) {
         const bool enabled = static_cast<size_t>(slot) < input->controllers.size() && input->controllers[slot].enabled;
         const auto direction = [&](int action, void (NetMenu::*move)(bool)) {
@@ -73,14 +76,29 @@ ClientConnection& OnlineMenu::ensureConnection()
     return *connection;
 }
 
+void OnlineMenu::dropConnection()
+{
+    if (!connection)
+        return;
+    connection->disconnect();
+    connection.reset();
+}
+
+void OnlineMenu::leave()
+{
+    netMenu.connecting = false;
+    netMenu.setOpen(false);
+    titleScreenOpen = true;
+    dropConnection();
+}
+
 void OnlineMenu::handleResult(int32_t result)
 {
     switch (result) {
     case NET_MENU_NOTHING:
         return;
     case NET_MENU_BACK:
-        netMenu.setOpen(false);
-        titleScreenOpen = true;
+        leave();
         return;
     case NET_MENU_HOST_STEAM:
     case NET_MENU_HOST_DIRECT: {
@@ -115,8 +133,8 @@ void OnlineMenu::handleResult(int32_t result)
         return;
     }
     case NET_MENU_CANCEL:
-        if (connection)
-            connection->disconnect();
+        // The attempt is given up whole: the next one makes a new connection.
+        dropConnection();
         netMenu.connecting = false;
         return;
     default:
@@ -190,6 +208,7 @@ void OnlineMenu::refreshTexts()
 void Client::attachOnlineMenu()
 {
     onlineMenu = std::make_shared<OnlineMenu>(gameEngine, connection, titleScreenOpen, window, input);
+    onlineMenu->takesControllers = [this] { return controllerScreen(*this) == ControllerScreen::ONLINE; };
     components.add(*onlineMenu);
     inputOrder.add(*onlineMenu);
 }

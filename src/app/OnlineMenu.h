@@ -6,6 +6,7 @@
 #include "ui/NetMenu.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class GameEngine;
@@ -34,6 +35,10 @@ public:
 
     // What the application object does with a result of NetMenu::step (see NetMenuResult).
     void handleResult(int32_t result);
+    // Leaves the online menu for the title screen ("Back", or leaving from the options menu over it): the menu
+    // closes and a connection it made goes with it (disconnected, a hosted server stopped), so that a later
+    // local game is not taken for a networked one.
+    void leave();
     // While connecting: the status line, the rejection or kick message, and the end of connecting (the game
     // started: the menu closes; the connection gave up: the menu takes input again).
     void followConnection();
@@ -43,12 +48,17 @@ public:
     ServerAddress hostAddress;
     // The settings of a connection the menu makes (tests: loopback, no address lookups).
     ClientConnectionSettings connectionSettings;
+    // Whether the menu takes the controller slots' actions this step; the Client's answer is that the window
+    // has the focus and no options menu or unlock cards lie over the online menu. Null: always (tests).
+    std::function<bool()> takesControllers;
 
 private:
     // The actions of the four slots as directions and confirms.
     void handleInput();
     // Makes the engine and the connection when there are none.
     ClientConnection& ensureConnection();
+    // Disconnects and deletes the connection, if there is one; the engine is no longer networked.
+    void dropConnection();
 
     std::unique_ptr<GameEngine>& gameEngine;
     std::unique_ptr<ClientConnection>& connection;

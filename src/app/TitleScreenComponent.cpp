@@ -69,7 +69,8 @@ void TitleScreenComponent::update()
         menu.visible = false;
     if (!menu.visible && !reopenWhenBack())
         return;
-    menu.inputEnabled = !(menu.configGui && menu.configGui->isOpen());
+    // Without the window's focus, keys and pads pressed for another window do nothing here.
+    menu.inputEnabled = client.hasFocus && !(menu.configGui && menu.configGui->isOpen());
     feedActions(menu, input);
     menu.pointerPixel = client.mousePosition;
     menu.windowSize = window.getSize();

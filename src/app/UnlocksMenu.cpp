@@ -47,7 +47,7 @@ void UnlocksMenu::close()
 
 void UnlocksMenu::update()
 {
-    if (menuOpen && input)
+    if (menuOpen && input && client.hasFocus)
         gui.handleInput(*input);
     if (!window)
         return;

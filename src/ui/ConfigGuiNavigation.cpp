@@ -359,8 +359,10 @@ void ConfigGui::stepMainPage()
 
 void ConfigGui::stepControls()
 {
-    InputController& ctrl = controlsController();
-    if (ctrl.rebinding && !ctrl.enabled)
+    // The controller of the shown player; a player tab chosen in the walk below shows another one, and the
+    // widgets after the tabs ("Player Enabled" among them) then belong to that player.
+    InputController* ctrl = &controlsController();
+    if (ctrl->rebinding && !ctrl->enabled)
         input->resetControllerBinds(controlsPlayer);
 
     input->refreshDeviceList();
@@ -384,7 +386,7 @@ void ConfigGui::stepControls()
             if (deviceSelect->changed) {
                 deviceSelect->changed = false;
                 const int m = firstMarked(*deviceSelect);
-                if (ctrl.rebinding)
+                if (ctrl->rebinding)
                     updateInputSelection(true);
                 else
                     selectDevice(m);
@@ -398,17 +400,17 @@ void ConfigGui::stepControls()
                 button.label = input->getBindText(controlsPlayer, action, slot == 1);
             if (button.wasClicked()) {
                 if (bindButton) {
-                    if (!ctrl.rebinding) {
-                        if (slot == 0 || (ctrl.useJoystick && action <= 3)) {
-                            ctrl.bindAction = action;
-                            ctrl.boundActions.reset(action);
-                            ctrl.rebinding = true;
-                            ctrl.bindSecondary = slot == 1;
+                    if (!ctrl->rebinding) {
+                        if (slot == 0 || (ctrl->useJoystick && action <= 3)) {
+                            ctrl->bindAction = action;
+                            ctrl->boundActions.reset(action);
+                            ctrl->rebinding = true;
+                            ctrl->bindSecondary = slot == 1;
                         }
                         button.disabled = true;
                     }
                 } else if (&button == controlsBackButton) {
-                    if (ctrl.rebinding)
+                    if (ctrl->rebinding)
                         input->resetControllerBinds(controlsPlayer);
                     page = 0;
                     pageDelay = 10;
@@ -418,24 +420,24 @@ void ConfigGui::stepControls()
                         ? presetProfileIndexes[marked]
                         : -1;
                     if (profile >= 0 && profile < static_cast<int>(input->profiles.size())) {
-                        ctrl.copyBindsFromProfile(input->profiles[profile]);
+                        ctrl->copyBindsFromProfile(input->profiles[profile]);
                         std::fill(presetSelect->marked.begin(), presetSelect->marked.end(), false);
                     } else {
                         LOG(L_ERROR) << "ConfigGui::stepControls"
                                      << " Invalid profileIndex: " << profile;
                     }
                 } else if (&button == rebindButton) {
-                    if (ctrl.usingSteamController) {
+                    if (ctrl->usingSteamController) {
                         if (SteamController* steam = Steam::controller())
-                            steam->showBindingPanel(ctrl.steamControllerHandle);
+                            steam->showBindingPanel(ctrl->steamControllerHandle);
                     } else {
-                        for (auto* binds : { &ctrl.keyboardBinds, &ctrl.gamepadBinds, &ctrl.secondaryGamepadBinds })
+                        for (auto* binds : { &ctrl->keyboardBinds, &ctrl->gamepadBinds, &ctrl->secondaryGamepadBinds })
                             std::fill(binds->begin(), binds->end(), InputBind {});
-                        ctrl.boundActions.reset();
-                        ctrl.rebinding = true;
-                        ctrl.bindAction = 0;
-                        ctrl.bindSecondary = false;
-                        ctrl.holdCounter = 0;
+                        ctrl->boundActions.reset();
+                        ctrl->rebinding = true;
+                        ctrl->bindAction = 0;
+                        ctrl->bindSecondary = false;
+                        ctrl->holdCounter = 0;
                         input->setTextInputTarget(nullptr, 0, false);
                         input->textEntryActive = false;
                         if (input->window)
@@ -443,8 +445,10 @@ void ConfigGui::stepControls()
                     }
                 } else {
                     const auto tab = std::find(playerTabs.begin(), playerTabs.end(), &button);
-                    if (tab != playerTabs.end())
+                    if (tab != playerTabs.end()) {
                         selectPlayer(static_cast<int>(tab - playerTabs.begin()));
+                        ctrl = &controlsController();
+                    }
                 }
             }
             if (action >= 0) {
@@ -453,9 +457,9 @@ void ConfigGui::stepControls()
                 slot ^= 1;
             }
         } else if (&widget == playerEnabledBox) {
-            ctrl.enabled = playerEnabledBox->checked;
+            ctrl->enabled = playerEnabledBox->checked;
         } else if (widget.kind == GUI_LABEL && &widget != inputDevicesLabel && &widget != presetLabel) {
-            widget.disabled = !ctrl.enabled;
+            widget.disabled = !ctrl->enabled;
         }
     }
 }

@@ -54,6 +54,8 @@ MainMenu::MainMenu(sf::RenderWindow* window, Input& input, ConfigGui* configGui,
     for (int i = 0; i < 4; ++i)
         buttons.push_back(std::make_unique<GuiButton>(static_cast<int32_t>(BUTTON_X), BUTTON_Y[i], BUTTON_WIDTH,
             BUTTON_HEIGHT, true, std::string(), std::string()));
+    // The caravan stands at its position by its top-left corner (the creation stage continues it from there).
+    caravanSprite.setOrigin(0.0f, 0.0f);
     newGameButton = buttons[0].get();
     playOnlineButton = buttons[1].get();
     optionsButton = buttons[2].get();

@@ -359,14 +359,25 @@ int32_t NetMenu::step()
         closeAddressEntry();
         if (input->textSubmitted && !ipAddressText.empty()) {
             input->textSubmitted = false;
-            if (addressTextUsable(ipAddressText)) {
-                serverAddress = sf::IpAddress(ipAddressText);
-                useSteam = false;
-                joinLobby = false;
-                return NET_MENU_CONNECT_ADDRESS;
+            // What the player typed, as the message box shows it.
+            const std::string typed = LobbyData::bounded(ipAddressText, 64);
+            if (!addressTextUsable(ipAddressText)) {
+                LOG(L_WARNING) << "NetMenu::step"
+                               << ": not an address: " << typed;
+                showMessage(formatText(translateInContext("Online menu", "Not a server address: {1}"), { typed }));
+            } else {
+                const sf::IpAddress address = resolveAddress ? resolveAddress(ipAddressText) : sf::IpAddress::None;
+                if (address != sf::IpAddress::None) {
+                    serverAddress = address;
+                    useSteam = false;
+                    joinLobby = false;
+                    return NET_MENU_CONNECT_ADDRESS;
+                }
+                // A name that does not resolve would otherwise read as 0.0.0.0, this machine.
+                LOG(L_WARNING) << "NetMenu::step"
+                               << ": the address does not resolve: " << typed;
+                showMessage(formatText(translateInContext("Online menu", "Could not find the address {1}"), { typed }));
             }
-            LOG(L_WARNING) << "NetMenu::step"
-                           << ": not an address: " << LobbyData::bounded(ipAddressText, 64);
         }
     }
 
@@ -731,10 +742,28 @@ bool NetMenu::steamNetworking() const
 
 bool NetMenu::addressTextUsable(const std::string& text)
 {
-    // A dotted address or a host name, handed to the resolver and nowhere else.
-    return !text.empty() && text.size() <= 253
-        && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-")
-        == std::string::npos;
+    // A dotted address or a host name, handed to the resolver and nowhere else: letters, digits, dots and
+    // dashes, in labels of 1 to 63 characters that neither start nor end with a dash.
+    if (text.empty() || text.size() > 253
+        || text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-")
+            != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = std::min(text.find('.', start), text.size());
+        const size_t length = dot - start;
+        if (length == 0 || length > 63 || text[start] == '-' || text[dot - 1] == '-')
+            return false;
+        if (dot == text.size())
+            return true;
+        start = dot + 1;
+    }
+}
+
+void NetMenu::showMessage(const std::string& text)
+{
+    messageText = text;
+    messageTimer = MESSAGE_STEPS;
 }
 
 sf::Vector2f NetMenu::viewSize(unsigned width, unsigned height)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,8 +129,11 @@ public:
     // The view size for a window of width x height pixels.
     static sf::Vector2f viewSize(unsigned width, unsigned height);
     // Whether a typed address may go to the resolver: a dotted address or a host name (letters, digits, dots and
-    // dashes, at most 253 bytes). It is never used for anything else.
+    // dashes in labels of 1 to 63 characters that neither start nor end with a dash, at most 253 bytes). It is
+    // never used for anything else.
     static bool addressTextUsable(const std::string& text);
+    // Shows a message box over the menu for 300 steps.
+    void showMessage(const std::string& text);
 
     // At most this many Steam friends are looked at.
     static constexpr int32_t MAX_FRIENDS = 500;
@@ -170,6 +174,11 @@ public:
     std::string lobbyName;
     bool defaultNameSet = false;
     sf::IpAddress serverAddress;
+    // Turns a confirmed address entry into an address: the multimedia library's own (a dotted address, or a host
+    // name looked up on the system's resolver); sf::IpAddress::None when the name does not resolve. Tests put
+    // their own in place of the system's lookup.
+    std::function<sf::IpAddress(const std::string&)> resolveAddress
+        = [](const std::string& text) { return sf::IpAddress(text); };
     // The navigable widgets in selection order: the lobby rows, friendBrowser, lobbyNameBox, privateLobbyBox,
     // customLevelBox, the five buttons and cancelConnectButton. Rebuilt by refreshFriends; the widgets are
     // owned by the members below.

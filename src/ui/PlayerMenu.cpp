@@ -6,6 +6,8 @@
 
 #include <SFML/Graphics/Sprite.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 const std::array<PlayerMenuSpriteRow, PlayerMenu::SPRITE_COUNT>& PlayerMenu::spriteTable()
@@ -136,6 +138,75 @@ void PlayerMenu::setPlayer(std::shared_ptr<Player> newPlayer)
         characterPlayer = player;
 }
 
+void PlayerMenu::step()
+{
+    ++stepCount;
+    ++affinityCursorTicks;
+    if (isOpen || creationPanelOpen)
+        ++openTicks;
+    for (float& flash : slotFlash) {
+        if (flash > 0.001f) {
+            flash = flash * 0.94f - 0.005f;
+            if (flash <= 0.001f)
+                flash = 0.0f;
+        }
+    }
+    for (float& flash : tabFlash)
+        if (flash > 0.01f)
+            flash *= 0.9f;
+    selectCursorSprite.animate();
+    grabCursorSprite.animate();
+    if (classSlideTicks != 0)
+        --classSlideTicks;
+
+    // The slide: openness eases towards 1 while opening and towards 0 (-0.5 while leaving the game-over screen)
+    // while closing; a creation panel that closed drops to -1, so its heads-up panel comes up from below the
+    // screen's edge, and any value below 0 creeps back to 0.
+    const bool leavingGameOver = endState == END_LEAVING_GAME_OVER;
+    previousOpenness = openness;
+    if (opening) {
+        openness += (1.0f - openness) * 0.25f + 0.01f;
+        if (openness > 1.0f) {
+            openness = 1.0f;
+            opening = false;
+        }
+    }
+    if (closing) {
+        const float target = leavingGameOver ? -0.5f : 0.0f;
+        openness += (target - openness) * 0.25f - 0.01f;
+        if (openness < target) {
+            openness = target;
+            closing = false;
+            if (creationMode)
+                openness = -1.0f;
+        }
+    }
+    if (!closing && openness < 0.0f && !leavingGameOver)
+        openness = std::min(openness * 0.75f + 0.01f, 0.0f);
+
+    menuMiniIconsSprite.setAlpha(static_cast<std::uint8_t>(std::clamp(
+        static_cast<int>(std::sin(static_cast<float>(stepCount) * 0.033333335f) * 100.0f + 155.0f), 0, 255)));
+
+    if (creationPanelOpen) {
+        ++creationCursorTicks;
+        const std::int32_t hovered = hoveredColour();
+        if (hovered >= 0) {
+            const auto index = static_cast<std::size_t>(hovered);
+            if (index < classPreviews.size())
+                classPreviews[index].second.animate();
+            if (index < petPreviews.size())
+                petPreviews[index].second.animate();
+        }
+        for (std::size_t p = 0; p < previewIdleTicks.size(); ++p) {
+            const auto colour = static_cast<std::int32_t>(p);
+            if (colour == colourChoice || colour == hovered)
+                previewIdleTicks[p] = 0;
+            else
+                ++previewIdleTicks[p];
+        }
+    }
+}
+
 void PlayerMenu::buildSpellOptions()
 {
     quickCastCheckbox.label = translate("Quick Cast");
@@ -188,9 +259,14 @@ void setPlayerMenuLayoutDirty(PlayerMenu& menu)
 
 void drawPlayerMenus(const std::vector<std::shared_ptr<PlayerMenu>>& menus, sf::RenderTarget& target)
 {
-    for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
-        if (*menu)
-            (*menu)->draw(target);
+    // Each menu's heads-up panel, then (for the menus this process drives) the menu panel over it.
+    for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu) {
+        if (!*menu)
+            continue;
+        (*menu)->draw(target);
+        if (!(*menu)->isRemote())
+            (*menu)->drawMenu(target);
+    }
 }
 
 PlayerMenuRelease::~PlayerMenuRelease()
@@ -275,10 +351,7 @@ void playerMenuUseSelected(PlayerMenu& menu)
 
 void stepPlayerMenu(PlayerMenu& menu)
 {
-    ++menu.stepCount;
-    menu.previousOpenness = menu.openness;
-    if (isPlayerMenuOpen(menu))
-        ++menu.openTicks;
+    menu.step();
 }
 
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)

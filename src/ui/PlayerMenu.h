@@ -158,6 +158,16 @@ public:
     };
     static SwapSlide swapSlide(int32_t timer);
 
+    // ---- the step and the menu panel ----
+
+    // Once per step for every menu (the engine's step): its counters, the flashes fading, the cursors' and the
+    // colour previews' animation, and the slide of openness while opening or closing.
+    void step();
+    // The menu panel under the heads-up panel, every frame for a menu this process drives, after draw and in the
+    // GUI view: the character-creation panel on its backdrop while creation mode is on and openness above 0,
+    // bottom-aligned in the slot's column. Nothing during the game-over screens.
+    void drawMenu(sf::RenderTarget& target);
+
     // ---- spell options and portrait (PlayerMenu.cpp) ----
 
     // Sets the (translated) texts of the quick-cast and quick-swap boxes and of the configure label; again

@@ -1,5 +1,6 @@
-// The character-creation panel of the player menu: the class with its sliding icon and arrows, the four colour
-// previews, the grid of backgrounds and the description of the background chosen or under the cursor.
+// The player menu's panel under its heads-up panel, and in it the character-creation panel: the class with its
+// sliding icon and arrows, the four colour previews, the grid of backgrounds and the description of the
+// background chosen or under the cursor.
 #include "ui/PlayerMenu.h"
 
 #include "base/Translation.h"
@@ -82,6 +83,24 @@ void PlayerMenu::fillDescription()
         descriptionBox->setText(sf::Color(60, 205, 60, 255), 0, line);
     for (const std::string& line : text.drawbacks)
         descriptionBox->setText(sf::Color(205, 60, 60, 255), 0, line);
+}
+
+void PlayerMenu::drawMenu(sf::RenderTarget& target)
+{
+    if (endState == END_GAME_OVER || endState == END_LEAVING_GAME_OVER)
+        return;
+    if (creationMode && openness > 0.0f) {
+        // The backdrop fades with the slide; the panel stands on the bottom of the view.
+        menuBackdropSprite.lazyLoadTexture();
+        const float y = target.getView().getSize().y - static_cast<float>(menuBackdropSprite.getFrameHeight());
+        menuBackdropSprite.setColor(255, 255, 255);
+        menuBackdropSprite.setAlpha(static_cast<std::uint8_t>(std::clamp(openness, 0.0f, 1.0f) * 255.0f));
+        menuBackdropSprite.setPosition(panelX, y);
+        menuBackdropSprite.draw(target);
+        drawCharacterCreation(panelX, y, target);
+    }
+    // The tab bar, the pages, the cursor and the button hints of the menu of a running game follow here (with
+    // the player attached and outside a closing creation panel) once the tabs are made.
 }
 
 void PlayerMenu::drawCharacterCreation(float x, float y, sf::RenderTarget& target)

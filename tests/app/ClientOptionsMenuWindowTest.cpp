@@ -64,6 +64,10 @@ TEST_F(ClientOptionsMenuWindowTest, EscapeOpensPausesAndClosesSaving)
     pressEscape(); // within the fade
     EXPECT_TRUE(menu.open);
     steps(10);
+    // At character selection leaving goes to the title screen; once the run is past it, back to the selection.
+    EXPECT_EQ(menu.exitToMainMenuButton->label, "Exit to Main Menu");
+    client->gameEngine->runStarting = false;
+    client->update();
     EXPECT_EQ(menu.exitToMainMenuButton->label, "Exit to Character Select");
     pressEscape();
     EXPECT_FALSE(menu.open);

@@ -135,6 +135,40 @@ TEST_F(ConfigGuiControlsTest, RebindAllIsEndedBySwitchingTabs)
     EXPECT_EQ(gui->bindButtons.size(), 2u * ACTION_COUNT);
 }
 
+TEST_F(ConfigGuiControlsTest, ChoosingAnotherPlayersTabLeavesEveryPlayersEnabledFlag)
+{
+    openPage(1);
+    ASSERT_TRUE(input.controllers[0].enabled);
+    ASSERT_FALSE(input.controllers[1].enabled);
+    // Each tab by the mouse, then back to the first by keys: the box shows each player's own flag, and showing a
+    // player never writes the box into the player shown before.
+    for (int tab : { 1, 2, 3 }) {
+        click(*gui->playerTabs[static_cast<size_t>(tab)]);
+        ASSERT_EQ(gui->controlsPlayer, tab);
+        EXPECT_FALSE(gui->playerEnabledBox->checked) << tab;
+        EXPECT_TRUE(input.controllers[0].enabled) << "after tab " << tab;
+    }
+    pointer.pixel = { 639, 359 }; // the mouse rests away from the widgets: the keys have the selection
+    steps(12);
+    for (int i = 0; i < 3; ++i) {
+        gui->left();
+        steps();
+    }
+    ASSERT_EQ(gui->activeWidget, gui->playerTabs[0]);
+    pressConfirm();
+    ASSERT_EQ(gui->controlsPlayer, 0);
+    EXPECT_TRUE(gui->playerEnabledBox->checked);
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(input.controllers[static_cast<size_t>(slot)].enabled, slot == 0) << slot;
+
+    // Saved on close: the keyboard player is still on after a restart.
+    gui->toggle();
+    Input readBack;
+    ASSERT_TRUE(readBack.load());
+    EXPECT_TRUE(readBack.controllers[0].enabled);
+    EXPECT_FALSE(readBack.controllers[1].enabled);
+}
+
 TEST_F(ConfigGuiControlsTest, PresetLoadsOnlyWhenMarked)
 {
     openPage(1);

@@ -8,11 +8,13 @@
 #include "app/TitleScreenComponent.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
+#include "ui/NetMenu.h"
 #include "ui/WidgetButton.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <bitset>
 #include <cstdlib>
 #include <memory>
 
@@ -27,7 +29,7 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
         publishConfig(false);
-        input.setKeyboardSource([](int) { return false; });
+        input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
         input.createBuiltInProfiles();
         client = std::make_unique<Client>(window, input, config, 0, nullptr);
         client->stepMicroseconds = 16666;
@@ -55,6 +57,16 @@ protected:
         for (int i = 0; i < count; ++i)
             client->update();
     }
+    // Holds a key for one step, then lets it go for one step.
+    void tapKey(int key)
+    {
+        held.set(static_cast<size_t>(key));
+        client->update();
+        held.reset(static_cast<size_t>(key));
+        client->update();
+    }
+    // The first player's key for an action.
+    int keyOf(int action) const { return input.controllers[0].keyboardBinds[static_cast<size_t>(action)].key; }
     bool click(bool pressed)
     {
         sf::Event event {};
@@ -63,6 +75,8 @@ protected:
         return client->titleScreen->handleEvent(event);
     }
 
+    static constexpr int KEY_ESCAPE = 36;
+    std::bitset<KEY_CODE_COUNT> held;
     sf::RenderWindow window;
     Input input;
     std::unique_ptr<Client> client;
@@ -132,6 +146,90 @@ TEST_F(MainMenuClientWindowTest, NewGameStartsAGameThatKeepsTheTitleClosed)
     client->update();
     EXPECT_TRUE(title->visible);
     EXPECT_EQ(title->fadeInSteps, 29);
+}
+
+TEST_F(MainMenuClientWindowTest, KeysPressedForAnotherWindowReachNoMenu)
+{
+    client->update();
+    ConfigGui& options = client->optionsMenu->menu;
+    const int down = keyOf(ACTION_DOWN);
+    const int confirm = keyOf(ACTION_MELEE);
+    // Another window has the focus: down three times and confirm would choose "Exit Game".
+    client->hasFocus = false;
+    for (int i = 0; i < 3; ++i)
+        tapKey(down);
+    tapKey(confirm);
+    EXPECT_EQ(title->selected, 0);
+    tapKey(KEY_ESCAPE);
+    EXPECT_FALSE(options.isOpen());
+
+    // With the focus the same keys work, and the options menu opens.
+    client->hasFocus = true;
+    tapKey(down);
+    EXPECT_EQ(title->selected, 1);
+    tapKey(KEY_ESCAPE);
+    ASSERT_TRUE(options.isOpen());
+    steps(10);
+    const int32_t row = options.selRow;
+    client->hasFocus = false;
+    tapKey(keyOf(ACTION_UP));
+    tapKey(KEY_ESCAPE);
+    EXPECT_EQ(options.selRow, row);
+    EXPECT_TRUE(options.open);
+    client->hasFocus = true;
+    tapKey(keyOf(ACTION_UP));
+    EXPECT_EQ(options.selRow, row - 1);
+}
+
+TEST_F(MainMenuClientWindowTest, TheOptionsMenuOverTheOnlineMenuHasItsKeysAndLeadsBackToTheTitle)
+{
+    client->update();
+    choose(1);
+    steps(39 + 20); // the hand-over, then the online menu's fade-in
+    NetMenu& online = client->onlineMenu->netMenu;
+    ASSERT_TRUE(online.open);
+    ConfigGui& options = client->optionsMenu->menu;
+    online.selColumn = 1;
+    online.selRow = 14; // "Host Server"
+    client->hasFocus = false;
+    tapKey(keyOf(ACTION_DOWN));
+    EXPECT_EQ(online.selRow, 14) << "no focus, no keys";
+    client->hasFocus = true;
+
+    tapKey(KEY_ESCAPE);
+    ASSERT_TRUE(options.isOpen());
+    steps(10);
+    // Over the online menu the credits are off and leaving for the title screen is offered.
+    EXPECT_TRUE(options.viewCreditsButton->disabled);
+    EXPECT_FALSE(options.exitToMainMenuButton->disabled);
+    EXPECT_EQ(options.exitToMainMenuButton->label, "Exit to Main Menu");
+    // The keys move the options menu only.
+    tapKey(keyOf(ACTION_UP));
+    EXPECT_EQ(options.selRow, 4);
+    EXPECT_EQ(online.selRow, 14);
+    tapKey(keyOf(ACTION_DOWN));
+    // "Return" closes the options; the confirm does not press "Host Server" behind them.
+    ASSERT_EQ(options.activeWidget, options.mainButtons[5].get());
+    tapKey(keyOf(ACTION_JUMP));
+    steps(15);
+    EXPECT_FALSE(options.isOpen());
+    EXPECT_FALSE(online.connecting);
+    EXPECT_EQ(client->connection, nullptr);
+
+    // "Exit", then "Exit to Main Menu": back to the title screen.
+    tapKey(KEY_ESCAPE);
+    steps(10);
+    tapKey(keyOf(ACTION_UP));
+    tapKey(keyOf(ACTION_JUMP));
+    client->update(); // the click is read in the step after the release
+    ASSERT_FALSE(options.exitWindow->hidden);
+    tapKey(keyOf(ACTION_UP));
+    ASSERT_EQ(options.activeWidget, options.exitToMainMenuButton);
+    tapKey(keyOf(ACTION_JUMP));
+    steps(2);
+    EXPECT_FALSE(online.open);
+    EXPECT_TRUE(title->visible);
+    EXPECT_EQ(client->connection, nullptr);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // confirms, and the mouse clicks the buttons. "Exit Game" ends the game; "New Game" hands over to a new game.
 #include "support/GameWindow.h"
 
+#include <SFML/Window/Window.hpp>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -24,6 +26,31 @@ TEST_F(MainMenuGameWindowTest, KeyboardAloneReachesExitGame)
     tap("d");
     EXPECT_EQ(waitForExit(), 0) << readFile("logs/log.log");
     EXPECT_EQ(readFile("logs/log.log").find("Starting game from Main Menu."), std::string::npos);
+}
+
+TEST_F(MainMenuGameWindowTest, KeysTypedIntoAnotherWindowDoNothing)
+{
+    startGame();
+    tap("d"); // the melee key skips the intro
+    std::this_thread::sleep_for(800ms);
+    // Another window takes the focus; what is typed there would otherwise choose "Exit Game".
+    sf::Window other(sf::VideoMode(200, 100), "Another program");
+    const auto otherId = static_cast<unsigned long>(other.getSystemHandle());
+    ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(otherId)), 0);
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 3; ++i)
+        tap("Down");
+    tap("d");
+    tap("Escape");
+    EXPECT_EQ(waitForExit(std::chrono::seconds(3)), -1) << "the game ended on keys that were not its own";
+
+    // Back in the game's window the same keys work.
+    ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window)), 0);
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 3; ++i)
+        tap("Down");
+    tap("d");
+    EXPECT_EQ(waitForExit(), 0) << readFile("logs/log.log");
 }
 
 TEST_F(MainMenuGameWindowTest, AClickSkipsTheIntroAndAnotherStartsANewGame)

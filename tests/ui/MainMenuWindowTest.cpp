@@ -124,6 +124,12 @@ TEST_F(MainMenuWindowTest, SettledIntroAndLeaving)
     // The ground under the caravan, and the caravan at rest in the middle.
     EXPECT_GT(look(settled, 0, 620, 1280, 720).lit, 0);
     EXPECT_NEAR(menu.caravanX, menu.caravanTarget, 2.0f);
+    // The caravan's frame stands with its top-left corner at (caravanX, 232), beside the logo, not under it.
+    const sf::FloatRect caravan = menu.caravanSprite.getTransform().transformRect(
+        sf::FloatRect(0.0f, 0.0f, static_cast<float>(menu.caravanSprite.getFrameWidth()),
+            static_cast<float>(menu.caravanSprite.getFrameHeight())));
+    EXPECT_NEAR(caravan.left, menu.caravanX, 0.01f);
+    EXPECT_NEAR(caravan.top, 232.0f, 0.6f);
 
     // The intro a little before the title shows: the caravan is walking in, no title and no buttons yet.
     MainMenu intro(nullptr, input, nullptr, nullptr);

@@ -135,18 +135,40 @@ TEST_F(NetMenuConnectTest, CancelWhileConnectingDisconnectsAndTheMenuTakesInputA
     EXPECT_FALSE(menu.netMenu.cancelConnectButton->hidden);
     confirm(13); // any cell: while connecting the confirm goes to "Cancel"
     EXPECT_FALSE(menu.netMenu.connecting);
-    EXPECT_EQ(connection->netState, ClientConnection::CLIENT_DISCONNECTED);
+    // The attempt is gone whole: nothing is left that would make a later local game count as networked.
+    EXPECT_EQ(connection, nullptr);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->networked);
     EXPECT_TRUE(menu.netMenu.open);
     menu.update();
     EXPECT_FALSE(menu.netMenu.hostServerButton->disabled);
 }
 
-TEST_F(NetMenuConnectTest, BackClosesTheMenuAndReopensTheTitleScreen)
+TEST_F(NetMenuConnectTest, BackClosesTheMenuReopensTheTitleScreenAndEndsWhatTheMenuStarted)
 {
     confirm(17);
     EXPECT_FALSE(menu.netMenu.open);
     EXPECT_TRUE(titleScreenOpen);
     EXPECT_EQ(connection, nullptr);
+
+    // Again, after hosting a game whose connection has given up: "Back" stops the server and drops the
+    // connection.
+    titleScreenOpen = false;
+    menu.netMenu.setOpen(true);
+    for (int i = 0; i < 20; ++i)
+        menu.update();
+    confirm(14); // "Host Server"
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(connection->hostedServer, nullptr);
+    connection->netState = ClientConnection::CLIENT_DISCONNECTED; // the state machine gave up
+    menu.update();
+    ASSERT_FALSE(menu.netMenu.connecting);
+    menu.update(); // the buttons take input again
+    confirm(17);
+    EXPECT_FALSE(menu.netMenu.open);
+    EXPECT_TRUE(titleScreenOpen);
+    EXPECT_EQ(connection, nullptr);
+    EXPECT_FALSE(engine->networked);
 }
 
 } // namespace

@@ -207,20 +207,31 @@ TEST(NetMenuWorldPickerTest, WithCustomLevelCheckedHostingFirstPicksAWorld)
 TEST_F(NetMenuTest, TheAddressEntryConnectsOnReturnAndOtherwiseClosesWithoutConnecting)
 {
     openMenu();
+    // The system's name lookup stands in for a name that nobody knows; everything else goes to the real one.
+    menu.resolveAddress
+        = [](const std::string& text) { return text == "nowhere.test" ? sf::IpAddress::None : sf::IpAddress(text); };
     struct Case {
         const char* what;
         std::string typed;
         bool submit; // Return, else the entry is ended as Escape ends it
         int32_t result;
+        std::string message; // the message box that says what was wrong ("" for none)
     };
     const std::vector<Case> cases = {
-        { "an address and Return", "127.0.0.1", true, NET_MENU_CONNECT_ADDRESS },
-        { "Return on an empty entry", "", true, NET_MENU_NOTHING },
-        { "Escape", "127.0.0.1", false, NET_MENU_NOTHING },
-        { "a text that could steer a path", "../../saves/x", true, NET_MENU_NOTHING },
+        { "an address and Return", "127.0.0.1", true, NET_MENU_CONNECT_ADDRESS, "" },
+        { "Return on an empty entry", "", true, NET_MENU_NOTHING, "" },
+        { "Escape", "127.0.0.1", false, NET_MENU_NOTHING, "" },
+        { "a text that could steer a path", "../../saves/x", true, NET_MENU_NOTHING,
+            "Not a server address: ../../saves/x" },
+        { "a name with an empty part", "games..example", true, NET_MENU_NOTHING,
+            "Not a server address: games..example" },
+        { "a name that does not resolve (not 0.0.0.0)", "nowhere.test", true, NET_MENU_NOTHING,
+            "Could not find the address nowhere.test" },
     };
     for (const Case& c : cases) {
         menu.ipAddressText.clear();
+        menu.messageText.clear();
+        menu.messageTimer = 0;
         EXPECT_EQ(confirm(1, 15), NET_MENU_NOTHING) << c.what;
         ASSERT_FALSE(menu.ipTextBox->hidden) << c.what;
         ASSERT_TRUE(input.textEntryActive) << c.what;
@@ -232,6 +243,8 @@ TEST_F(NetMenuTest, TheAddressEntryConnectsOnReturnAndOtherwiseClosesWithoutConn
             input.setTextInputTarget(nullptr, 0, false);
         EXPECT_EQ(menu.step(), c.result) << c.what;
         EXPECT_TRUE(menu.ipTextBox->hidden) << c.what;
+        EXPECT_EQ(menu.messageText, c.message) << c.what;
+        EXPECT_EQ(menu.messageTimer > 0, !c.message.empty()) << c.what;
         if (c.result == NET_MENU_CONNECT_ADDRESS) {
             EXPECT_EQ(menu.serverAddress, sf::IpAddress::LocalHost);
             EXPECT_FALSE(menu.useSteam);

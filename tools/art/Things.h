@@ -5,7 +5,11 @@
 #include "Canvas.h"
 #include "Figures.h"
 
+#include "input/Input.h"
+
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace art {
 
@@ -189,7 +193,8 @@ inline void guiPiece(Cell& k, const std::string& look)
         c.ellipse(8, 8, std::max(0.5f, 3 * sq), 4, rgb(255, 235, 140));
         c.outline();
     } else if (look == "gold_banner" || look == "hud_player" || look == "hud_player_net"
-        || look == "hud_player_net_no_class" || look == "replay-hud" || look == "menu_ap" || look == "gui_tabs") {
+        || look == "hud_player_net_no_class" || look == "replay-hud" || look == "menu_ap" || look == "gui_tabs"
+        || look == "menu_backdrop") {
         panel(c, 0, 0, w, h, withAlpha(rgb(30, 25, 45), 220), ink);
         if (look == "hud_player")
             c.rect(3, 3, h - 6, h - 6, rgb(60, 50, 80)), c.rect(h, h / 2 - 2, w - h - 4, 4, rgb(120, 30, 30));
@@ -353,6 +358,52 @@ inline void symbol(Canvas& c, int w, int h, int sym, Rgba a, Rgba b)
     }
 }
 
+// The text on the keyboard glyph of a key code: the key's name as the game spells it (Input::getKeyName) in
+// capitals, one line when it fits the cap (scale 2 for up to 3 letters, else scale 1 for up to 7), otherwise
+// two lines cut at the change of word nearest the middle ("BACK" "SPACE"), or in the middle of a single long
+// word. Codes outside the key table have a blank cap.
+struct KeyCapLabel {
+    std::vector<std::string> lines;
+    int scale = 1;
+};
+
+inline KeyCapLabel keyCapLabel(int code)
+{
+    constexpr std::size_t MAX_LINE = 7;
+    KeyCapLabel label;
+    if (code < 0 || code >= KEY_CODE_COUNT)
+        return label;
+    const std::string name = Input::getKeyName(code);
+    std::string upper = name;
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (upper.size() <= 3)
+        label.scale = 2;
+    if (upper.size() <= MAX_LINE) {
+        label.lines = { upper };
+        return label;
+    }
+    const auto wordStart = [&](std::size_t i) {
+        const auto is = [&](std::size_t j, int (*test)(int)) { return test(static_cast<unsigned char>(name[j])) != 0; };
+        if (is(i, std::isdigit))
+            return is(i - 1, std::isalpha);
+        return is(i, std::isupper) && (is(i - 1, std::islower) || (i + 1 < name.size() && is(i + 1, std::islower)));
+    };
+    std::size_t cut = upper.size() / 2;
+    std::size_t best = upper.size();
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (!wordStart(i) || i > MAX_LINE || name.size() - i > MAX_LINE)
+            continue;
+        const std::size_t distance = i > name.size() / 2 ? i - name.size() / 2 : name.size() / 2 - i;
+        if (distance < best) {
+            best = distance;
+            cut = i;
+        }
+    }
+    label.lines = { upper.substr(0, cut), upper.substr(cut) };
+    return label;
+}
+
 inline void iconCell(Cell& k, const std::string& set)
 {
     Canvas& c = k.c;
@@ -362,16 +413,19 @@ inline void iconCell(Cell& k, const std::string& set)
     if (set.find("_32") != std::string::npos || set == "generic") {
         // button glyphs: a key cap with a short label
         panel(c, 2, 4, k.w - 4, k.h - 8, rgb(225, 225, 230), rgb(40, 40, 50));
-        std::string label;
         if (set == "keyboard_32") {
-            const int code = k.f;
-            label = code < 26 ? std::string(1, static_cast<char>('A' + code))
-                : code < 36   ? std::string(1, static_cast<char>('0' + code - 26))
-                              : std::to_string(code);
-        } else {
-            const char* pad[] = { "A", "B", "X", "Y", "LB", "RB", "BK", "ST", "LS", "RS", "L", "R" };
-            label = pad[k.f % 12];
+            // The key's name, so that a cap reads as the binding text beside it does.
+            const KeyCapLabel label = keyCapLabel(k.f);
+            const int lineHeight = 6 * label.scale;
+            int y = k.h / 2 - (lineHeight * static_cast<int>(label.lines.size())) / 2;
+            for (const std::string& line : label.lines) {
+                tinyText(c, (k.w - tinyTextWidth(line, label.scale)) / 2, y, line, rgb(30, 30, 40), label.scale);
+                y += lineHeight;
+            }
+            return;
         }
+        const char* pad[] = { "A", "B", "X", "Y", "LB", "RB", "BK", "ST", "LS", "RS", "L", "R" };
+        const std::string label = pad[k.f % 12];
         tinyText(c, (k.w - tinyTextWidth(label, 2)) / 2, k.h / 2 - 5, label, rgb(30, 30, 40), 2);
         return;
     }
