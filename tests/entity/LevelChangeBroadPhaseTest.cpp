@@ -11,7 +11,7 @@
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
 #include "progression/Stats.h"
-#include "support/TempFolderTest.h"
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,29 +31,8 @@ struct Toucher : TestEntity {
     std::vector<const Entity*> touchedBy;
 };
 
-class LevelChangeBroadPhaseTest : public TempFolderTest {
+class LevelChangeBroadPhaseTest : public EngineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
-    }
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        Stats::reset();
-        Stats::buildUnlockTable();
-        seedRandom(7);
-        engine = std::make_unique<GameEngine>();
-        engine->tutorialDeclined = true;
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        Stats::reset();
-        TempFolderTest::TearDown();
-    }
-
     // An open floor with one entrance.
     static std::unique_ptr<Level> openLevel()
     {
@@ -79,8 +58,6 @@ protected:
         EntityHandler::step(engine->entities, engine->broadPhaseTree, false);
         EntityHandler::collide(engine->entities, engine->broadPhaseTree, {}, false);
     }
-
-    std::unique_ptr<GameEngine> engine;
 };
 
 TEST_F(LevelChangeBroadPhaseTest, ThePlayerTakesAFreshLeafIntoTheNextLevelAndStillCollides)

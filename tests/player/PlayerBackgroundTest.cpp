@@ -8,7 +8,7 @@
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
 #include "progression/Stats.h"
-#include "support/TempFolderTest.h"
+#include "support/EngineTest.h"
 #include "ui/PlayerCustomizeMenu.h"
 #include "ui/PlayerMenu.h"
 
@@ -35,32 +35,20 @@ struct StageCaravan : Entity {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-class PlayerBackgroundTest : public TempFolderTest {
+class PlayerBackgroundTest : public EngineTest {
 protected:
-    static void SetUpTestSuite()
+    PlayerBackgroundTest()
+        : EngineTest(3)
     {
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
-    }
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        Stats::reset();
-        Stats::buildUnlockTable();
-        seedRandom(3);
-        engine = std::make_unique<GameEngine>();
-        engine->tutorialDeclined = true;
     }
     void TearDown() override
     {
-        engine.reset();
         for (const auto& entity : entities) {
             entity->setLevel(nullptr);
             entity->clearEntityListMark();
         }
         entities.clear();
-        Stats::reset();
-        TempFolderTest::TearDown();
+        EngineTest::TearDown();
     }
     PlayerMenu& menu(int slot) const { return *engine->playerMenus[static_cast<std::size_t>(slot)]; }
     // The slot's menu offers this background alone, chosen.
@@ -78,7 +66,6 @@ protected:
         EXPECT_EQ(acolyte.mortalCount, 1);
     }
 
-    std::unique_ptr<GameEngine> engine;
     EntityList entities;
 };
 
