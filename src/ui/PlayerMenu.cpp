@@ -239,10 +239,11 @@ void playerMenuMoveItem(PlayerMenu& menu)
     menu.moveItem();
 }
 
-void playerMenuDrop(PlayerMenu&, bool)
+void playerMenuDrop(PlayerMenu& menu, bool)
 {
-    // The inventory tab, whose selection is dropped, comes with the items; in creation mode there is nothing to
-    // drop.
+    // Once the run has ended the drop action steps back through the end-of-run screens. The inventory tab, whose
+    // selection is dropped, comes with the items; in creation mode there is nothing to drop.
+    menu.dropEndOfRun();
 }
 
 void playerMenuSwitchTab(PlayerMenu& menu, int direction)
@@ -270,9 +271,10 @@ void playerMenuUseSelected(PlayerMenu& menu)
 void stepPlayerMenu(PlayerMenu& menu)
 {
     ++menu.stepCount;
-    menu.previousOpenness = menu.openness;
     if (isPlayerMenuOpen(menu))
         ++menu.openTicks;
+    menu.slide();
+    menu.stepEndOfRun();
 }
 
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)
