@@ -62,7 +62,7 @@ void ClientOptionsMenu::update()
 
     if (menu.isOpen()) {
         const bool networked = client.connection != nullptr || (client.gameEngine && client.gameEngine->networked);
-        const bool beforeFirstLevel = !client.gameEngine || !client.gameEngine->currLevel;
+        const bool beforeFirstLevel = !client.gameEngine || client.onCharacterSelectionLevel();
         menu.updateExitButtonText(networked, client.titleScreenOpen, false, beforeFirstLevel);
         menu.step();
         if (menu.page != 3) {
@@ -88,7 +88,7 @@ void ClientOptionsMenu::update()
     if (menu.exitGameRequested) {
         LOG(L_INFO) << "ClientOptionsMenu::update"
                     << ": exit requested";
-        window.close();
+        client.quitFromOptionsMenu();
     }
     // ---- The run on the client: leaving a game ----
     if (menu.exitToMainMenuRequested) {

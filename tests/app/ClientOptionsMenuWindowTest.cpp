@@ -57,6 +57,7 @@ protected:
 TEST_F(ClientOptionsMenuWindowTest, EscapeOpensPausesAndClosesSaving)
 {
     ConfigGui& menu = client->optionsMenu->menu;
+    client->gameEngine->runStarting = false; // a run under way, past character selection
     client->update();
     pressEscape();
     EXPECT_TRUE(menu.open);
