@@ -1,10 +1,8 @@
 #pragma once
 
 // A picture of a window on the test's display, taken through Xlib, and the pixel counts the window tests read
-// from it. The Xlib calls are looked up at run time: the test's link line does not name the X library.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+// from it. The Xlib functions are looked up at run time (the test's link line does not name the X library), and
+// no X header is included: their macros (None, Bool, Status...) would clash with the headers that follow.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -51,26 +49,32 @@ struct WindowShot {
         void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (!x11)
             return shot;
-        auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-        auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+        // Display and XImage stay opaque; XGetPixel and XDestroyImage are the library's function forms.
+        constexpr unsigned long ALL_PLANES = ~0UL;
+        constexpr int Z_PIXMAP = 2;
+        auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+        auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
         auto getImage
-            = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+            = reinterpret_cast<void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int)>(
                 dlsym(x11, "XGetImage"));
-        Display* display = openDisplay && closeDisplay && getImage ? openDisplay(nullptr) : nullptr;
+        auto getPixel = reinterpret_cast<unsigned long (*)(void*, int, int)>(dlsym(x11, "XGetPixel"));
+        auto destroyImage = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XDestroyImage"));
+        void* display
+            = openDisplay && closeDisplay && getImage && getPixel && destroyImage ? openDisplay(nullptr) : nullptr;
         if (display) {
-            if (XImage* image = getImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap)) {
-                shot.width = static_cast<unsigned>(image->width);
-                shot.height = static_cast<unsigned>(image->height);
-                shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-                for (unsigned y = 0; y < shot.height; ++y)
-                    for (unsigned x = 0; x < shot.width; ++x) {
-                        const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
-                        unsigned char* p = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            if (void* image = getImage(display, window, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)) {
+                shot.width = width;
+                shot.height = height;
+                shot.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+                for (unsigned y = 0; y < height; ++y)
+                    for (unsigned x = 0; x < width; ++x) {
+                        const unsigned long pixel = getPixel(image, static_cast<int>(x), static_cast<int>(y));
+                        unsigned char* p = &shot.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
                         p[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
                         p[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
                         p[2] = static_cast<unsigned char>(pixel & 0xff);
                     }
-                XDestroyImage(image);
+                destroyImage(image);
             }
             closeDisplay(display);
         }
