@@ -1,5 +1,6 @@
 #include "app/Client.h"
 
+#include "app/ClientOptionsMenu.h"
 #include "app/LaunchArguments.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
@@ -79,6 +80,10 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- The options menu ----
     addOptionsMenu(window, input, config);
     // ---- end of the options menu block ----
+    // The settings page's "Show Debug Info" box switches the debug read-outs (the frame-rate read-out and the
+    // version stamp). They are on from the start; the box, unticked whenever the page is built, takes them over
+    // from the first step of that page.
+    optionsMenu->menu.debugInformation = &debug.frameRateReadout;
     // ---- The unlocks menu ----
     unlocksMenuComponent = makeUnlocksMenu(*this, window, input);
     components.add(*unlocksMenuComponent);
@@ -237,7 +242,10 @@ void Client::resized()
     LOG(L_INFO) << "Client::resized"
                 << ": doPostProcessing == " << (doPostProcessing ? "true" : "false");
 
-    // The editors' render targets and the player menus' layout-refresh flags are set here once those exist.
+    // The player menus lay their heads-up panels out again for the new view on their next draw. The editors'
+    // render targets are set here once those exist.
+    if (gameEngine)
+        gameEngine->setPlayerMenusLayoutDirty();
     LOG(L_DEBUG) << "Client::resized"
                  << ": Done.";
 }

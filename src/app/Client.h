@@ -221,6 +221,12 @@ public:
     // title screen from the character-selection level; a networked one disconnects and shows the title screen.
     // Ends the step.
     void leaveGameFromOptionsMenu();
+    // The options menu's "Exit Game": the running local game's statistics are recorded (unless the run is already
+    // over, the online menu is open or the party is still at character selection), then the window closes.
+    void quitFromOptionsMenu();
+    // The party is still at character selection (the start camp of a run not yet under way); the options menu's
+    // exit leads to the title screen from there, and to character selection from anywhere else in a local game.
+    bool onCharacterSelectionLevel() const;
     // What the music choice reads of the running game this step.
     MusicChoiceInput musicInput() const;
     // The hosted server (if any) is stopped and deleted; logged.
@@ -232,7 +238,6 @@ private:
     void stepFluids(Level& level);
     void stepHudCounters();
     void finishFadeOut();
-    bool onCharacterSelectionLevel() const;
     // A part of this step asked to end it here (a menu result).
     bool stepEnded = false;
 

@@ -291,12 +291,16 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         coverView(target, guiView, sf::Color(0, 0, 0, 255));
     }
 
-    // 14. Level-name banner. Its tweens run here; the text, the level's display name at character size 32 and
-    // half scale with its top at half the view height + 40 and its left edge at banner.x, is drawn once levels
-    // have their names.
-    if (!engine.inIntermission && ResourceManager::getDefaultFont()) {
+    // 14. Level-name banner: the level's name slides in from the right, holds, and slides out to the left.
+    if (sf::Font* font = ResourceManager::getDefaultFont(); font && !engine.inIntermission) {
         const LevelNameBanner banner = advanceLevelNameBanner(client.levelNameInTween, client.levelNameOutTween, r);
-        (void)banner;
+        if (banner.visible) {
+            const std::string name = level.getLevelName();
+            sf::Text text(sf::String::fromUtf8(name.begin(), name.end()), *font, 32);
+            text.setScale(0.5f, 0.5f);
+            text.setPosition(banner.x, guiView.getSize().y / 2.0f + 40.0f);
+            target.draw(text);
+        }
     }
 
     // 15. Frame-rate read-out and version stamp.

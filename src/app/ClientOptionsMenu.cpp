@@ -66,7 +66,7 @@ void ClientOptionsMenu::update()
     if (menu.isOpen()) {
         const bool networked = client.connection != nullptr || (client.gameEngine && client.gameEngine->networked);
         // Before the first level the party is still choosing its characters in the start camp.
-        const bool beforeFirstLevel = !client.gameEngine || client.gameEngine->runStarting;
+        const bool beforeFirstLevel = !client.gameEngine || client.onCharacterSelectionLevel();
         const bool onlineMenuOpen = client.onlineMenu && client.onlineMenu->netMenu.open;
         menu.updateExitButtonText(networked, client.titleScreenOpen, onlineMenuOpen, beforeFirstLevel);
         menu.step();
@@ -93,7 +93,7 @@ void ClientOptionsMenu::update()
     if (menu.exitGameRequested) {
         LOG(L_INFO) << "ClientOptionsMenu::update"
                     << ": exit requested";
-        window.close();
+        client.quitFromOptionsMenu();
     }
     // ---- The run on the client: leaving a game ----
     if (menu.exitToMainMenuRequested) {

@@ -18,6 +18,7 @@
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "ui/PlayerCustomizeMenu.h"
+#include "ui/PlayerMenu.h"
 
 #include <SFML/Audio/Listener.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -99,8 +100,9 @@ void Client::update()
         GameEngine& engine = *gameEngine;
         if (engine.networked && inGame(connection) && myPlayerIndex < engine.players.size()
             && engine.players[myPlayerIndex]) {
-            if (!myPlayer)
+            if (!myPlayer) {
                 LOG(L_CLIENT) << "Setting myPlayer to gameEngine.players[" << int(myPlayerIndex) << "]";
+            }
             myPlayer = engine.players[myPlayerIndex];
         }
         if (engine.gameOver || engine.victoryRecorded)
@@ -309,6 +311,10 @@ void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> appearan
     LOG(bannerLevel) << " ";
 
     levelNameInTween.restart();
+    // The next game over plays its screen from the start again: the title drops in, the tip fades in, and only
+    // then does the unlocks bar show this run's points.
+    gameOverTween1.restart();
+    gameOverTween2.restart();
     ResourceManager::stopAllMusic();
     ResourceManager::setSpecificMusicVolume("caves_theme.ogg", 1.0f);
     musicChoice.restartBossMusic = true;
@@ -319,11 +325,21 @@ void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> appearan
     classes = newGameClasses(std::move(classes), quickStart, engine.networked);
     std::vector<bool> gameModes(config->gameModes.begin(), config->gameModes.end());
     engine.newGame(std::move(classes), std::move(appearance), std::move(gameModes));
+    for (const auto& menu : engine.playerMenus) {
+        if (menu) {
+            menu->input = input;
+            menu->config = config;
+        }
+    }
     if (quickStart && engine.runStarting) {
         loadNextLevel();
         engine.fadeInRecord.finish();
     }
     engine.setHoverTextInput(input);
+    // The player menus lay their heads-up panels out for the GUI view on their first draw of the run: the
+    // engine steps before the first frame, so their own first-draw rule (openness against the previous
+    // step's) cannot be relied on.
+    engine.setPlayerMenusLayoutDirty();
     LOG(L_INFO) << "Client::newGame"
                 << " complete.";
     if (engine.currLevel) {
@@ -390,6 +406,20 @@ void Client::loadNextLevel(std::unique_ptr<Level> level)
 bool Client::onCharacterSelectionLevel() const
 {
     return gameEngine && gameEngine->runStarting;
+}
+
+void Client::quitFromOptionsMenu()
+{
+    const bool onlineMenuOpen = onlineMenu && onlineMenu->netMenu.open;
+    if (gameEngine) {
+        GameEngine& engine = *gameEngine;
+        if (!engine.gameOver && !engine.victoryRecorded && !onlineMenuOpen && !engine.runStarting)
+            engine.recordGameStats(false, false);
+    }
+    // Taken up once: a step that still runs before the window's loop ends records nothing twice.
+    if (optionsMenu)
+        optionsMenu->menu.exitGameRequested = false;
+    window->close();
 }
 
 MusicChoiceInput Client::musicInput() const

@@ -108,6 +108,11 @@ void GameEngine::loadNextLevel(std::unique_ptr<Level> nextLevel)
         if (playerCustomizeMenu)
             playerCustomizeMenu->exitLevel();
         LOG(L_INFO) << TAG << "playerCustomizeMenu.exitLevel()";
+        // The camp hid the heads-up panels on its far side and while it faded out; the party's first level
+        // shows them again.
+        for (const auto& menu : playerMenus)
+            if (menu)
+                setPlayerMenuHidden(*menu, false);
         levelGenerator.numPlayers = count;
         LOG(L_DEBUG) << "";
         LOG(L_DEBUG) << count << " Players detected. Setting Game Difficulty for " << levelGenerator.numPlayers

@@ -156,7 +156,7 @@ void GameEngine::newGame(
         const std::uint8_t background = menu ? beginPlayerMenuRun(*menu) : 0;
         LOG_SIDE(networked && !clientSide, networked && clientSide)
             << "GameEngine::newGame"
-            << " Player background: " << static_cast<char>(background);
+            << " Player background: " << static_cast<int>(background);
 
         sf::Vector2i entrance(0, 0);
         if (currLevel && !currLevel->entrances.empty())

@@ -105,8 +105,9 @@ void GameEngine::recordGameStats(bool isGameOver, bool victory)
     LOG(L_INFO) << "GameEngine::recordGameStats";
     LOG(L_INFO) << "--------------------";
     LOG(L_INFO) << (isGameOver ? "Game Over" : "Exiting Game");
-    if (currLevel)
+    if (currLevel) {
         LOG(L_INFO) << "Level Floor: " << floorIndex;
+    }
     LOG(L_INFO) << "--------------------\n";
 
     if (currLevel)
@@ -123,7 +124,7 @@ void GameEngine::recordGameStats(bool isGameOver, bool victory)
             continue;
         const std::string className = getPlayerClassName(static_cast<PlayerClass>(player->playerClass));
         if (isGameOver) {
-            LOG(L_INFO) << "Player " << (slot + 1) << " died to " << static_cast<char>(player->lastDamageSourceType);
+            LOG(L_INFO) << "Player " << (slot + 1) << " died to " << static_cast<int>(player->lastDamageSourceType);
             Stats::addInteger("deaths", 1);
             Stats::addInteger(className + "_deaths", 1);
             const char* killer = entityTypeIdentifier(player->lastDamageSourceType);

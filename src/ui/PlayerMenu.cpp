@@ -159,30 +159,8 @@ void PlayerMenu::step()
     if (classSlideTicks != 0)
         --classSlideTicks;
 
-    // The slide: openness eases towards 1 while opening and towards 0 (-0.5 while leaving the game-over screen)
-    // while closing; a creation panel that closed drops to -1, so its heads-up panel comes up from below the
-    // screen's edge, and any value below 0 creeps back to 0.
-    const bool leavingGameOver = endState == END_LEAVING_GAME_OVER;
-    previousOpenness = openness;
-    if (opening) {
-        openness += (1.0f - openness) * 0.25f + 0.01f;
-        if (openness > 1.0f) {
-            openness = 1.0f;
-            opening = false;
-        }
-    }
-    if (closing) {
-        const float target = leavingGameOver ? -0.5f : 0.0f;
-        openness += (target - openness) * 0.25f - 0.01f;
-        if (openness < target) {
-            openness = target;
-            closing = false;
-            if (creationMode)
-                openness = -1.0f;
-        }
-    }
-    if (!closing && openness < 0.0f && !leavingGameOver)
-        openness = std::min(openness * 0.75f + 0.01f, 0.0f);
+    // The slide of openness while opening or closing (PlayerMenuEndOfRun.cpp).
+    slide();
 
     menuMiniIconsSprite.setAlpha(static_cast<std::uint8_t>(std::clamp(
         static_cast<int>(std::sin(static_cast<float>(stepCount) * 0.033333335f) * 100.0f + 155.0f), 0, 255)));
@@ -321,10 +299,11 @@ void playerMenuMoveItem(PlayerMenu& menu)
     menu.moveItem();
 }
 
-void playerMenuDrop(PlayerMenu&, bool)
+void playerMenuDrop(PlayerMenu& menu, bool)
 {
-    // The inventory tab, whose selection is dropped, comes with the items; in creation mode there is nothing to
-    // drop.
+    // Once the run has ended the drop action steps back through the end-of-run screens. The inventory tab, whose
+    // selection is dropped, comes with the items; in creation mode there is nothing to drop.
+    menu.dropEndOfRun();
 }
 
 void playerMenuSwitchTab(PlayerMenu& menu, int direction)
@@ -352,6 +331,7 @@ void playerMenuUseSelected(PlayerMenu& menu)
 void stepPlayerMenu(PlayerMenu& menu)
 {
     menu.step();
+    menu.stepEndOfRun();
 }
 
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)

@@ -168,6 +168,27 @@ public:
     // bottom-aligned in the slot's column. Nothing during the game-over screens.
     void drawMenu(sf::RenderTarget& target);
 
+    // ---- the end of a run (PlayerMenuEndOfRun.cpp) ----
+
+    // The step's slide of openness: previousOpenness takes openness, then an opening menu rises towards 1 and a
+    // closing one falls towards 0 (towards -0.5 while leaving the game-over screen, end state 4), each by a
+    // quarter of the gap and 0.01 more; a creation-mode menu that has closed drops to -1, and a menu left below 0
+    // outside state 4 creeps back up to 0.
+    void slide();
+    // The step's end-of-run part, once the player's run has ended: endTicks counts the steps the game-over
+    // screen is fully shown; in state 0 a closed menu opens by itself ("Auto opening menu;"), and in state 2,
+    // once the close is over, a won run moves on to 4 while a lost one opens the game-over card (3).
+    void stepEndOfRun();
+    // The player-menu action once the attached player's run has ended (never on the server's copy): state 0
+    // opens the menu (1); 1 closes it (2) and 3 closes the game-over card (4), neither while still opening.
+    // False when the run has not ended (the action is not an end-of-run one).
+    bool toggleEndOfRun();
+    // The drop action once the attached player's run has ended steps back: from the card (3) or from 2 to the
+    // menu, and from 4 back to the card. False when the run has not ended.
+    bool dropEndOfRun();
+    // The player's run has ended (an attached player with its run-ended flag).
+    bool runHasEnded() const;
+
     // ---- spell options and portrait (PlayerMenu.cpp) ----
 
     // Sets the (translated) texts of the quick-cast and quick-swap boxes and of the configure label; again

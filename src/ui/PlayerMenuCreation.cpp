@@ -409,5 +409,7 @@ void PlayerMenu::moveItem()
 
 bool PlayerMenu::toggle()
 {
+    if (!creationMode && toggleEndOfRun())
+        return false;
     return creationMode && creationToggle();
 }

@@ -1,11 +1,15 @@
 // The real game, driven by the keyboard alone, from the title screen into a run: "New Game" opens the start
 // camp, the menu key twice makes a character by the caravan, and standing on the camp's exit leads to the
-// first generated floor (for a player who has seen the tutorial; a first start goes to the tutorial instead).
+// first generated floor (for a player who has seen the tutorial; a first start goes to the tutorial instead),
+// where the window shows the character's health panel along the bottom and the floor's name sliding in.
+#include "app/WindowShot.h"
 #include "support/GameWindow.h"
 
 #include "progression/Stats.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -49,16 +53,38 @@ TEST_F(NewGameWindowTest, TheKeyboardTakesANewCharacterFromTheTitleScreenToTheFi
     std::this_thread::sleep_for(2s);
     screenshot("newgame-1-character");
 
-    // Short steps to the right, each followed by a rest: resting on the camp's exit takes the party on.
+    // Short steps to the right, each followed by a rest: resting on the camp's exit takes the party on. Where
+    // the character lands depends on how far the caravan has rolled: on the exit itself, or a long way short of
+    // it (a slow machine takes a hundred steps for that).
     bool left = false;
-    for (int i = 0; i < 40 && !left; ++i) {
+    for (int i = 0; i < 100 && !left; ++i) {
         tap("Right", 100ms, 900ms);
         left = readFile("logs/log.log").find("GameEngine::loadNextLevel") != std::string::npos;
     }
     ASSERT_TRUE(left) << readFile("logs/log.log");
     ASSERT_TRUE(waitForLog("Floor generated.", 60s)) << readFile("logs/log.log");
-    std::this_thread::sleep_for(4s); // the floor fades in around the party
-    screenshot("newgame-2-first-floor");
+    // The first floor fades in around the party; its name slides in from the right, holds and slides out, and
+    // the rogue's heads-up panel lies along the bottom of slot 0's quarter of the window (the health bar at
+    // twice its size, from (63, 682)). Pictures are taken until both have been seen.
+    int mostBannerPixels = 0;
+    int mostHealthBarPixels = 0;
+    int mostHealthBarPixelsAtTop = 0;
+    const auto healthBar
+        = [](int r, int g, int b) { return std::abs(r - 120) <= 8 && std::abs(g - 44) <= 8 && std::abs(b - 11) <= 8; };
+    const auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    for (int i = 0; std::chrono::steady_clock::now() < end && (mostBannerPixels < 200 || mostHealthBarPixels < 1000);
+         ++i) {
+        const WindowShot shot = WindowShot::take(window, 1280, 720, "newgame-2-first-floor-" + std::to_string(i));
+        ASSERT_EQ(shot.width, 1280u);
+        mostBannerPixels = std::max(mostBannerPixels, shot.count(0, 436, 1280, 500, white));
+        mostHealthBarPixels = std::max(mostHealthBarPixels, shot.count(0, 660, 320, 720, healthBar));
+        mostHealthBarPixelsAtTop = std::max(mostHealthBarPixelsAtTop, shot.count(0, 0, 320, 100, healthBar));
+        std::this_thread::sleep_for(250ms);
+    }
+    EXPECT_GE(mostBannerPixels, 200) << "the level name banner";
+    EXPECT_GE(mostHealthBarPixels, 1000) << "the health bar along the bottom";
+    EXPECT_LT(mostHealthBarPixelsAtTop, 50) << "the health bar in the top left corner";
     const std::string log = readFile("logs/log.log");
     EXPECT_NE(log.find("generateFloor SEED="), std::string::npos);
     EXPECT_EQ(log.find("Could not add player"), std::string::npos);

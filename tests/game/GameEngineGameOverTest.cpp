@@ -2,10 +2,12 @@
 // are handed out.
 
 #include "game/EngineTestSupport.h"
+#include "input/Input.h"
 #include "objects/Grave.h"
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
+#include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -151,11 +153,15 @@ TEST_F(GameEngineGameOverTest, GameOverIsEnteredOnceAndTheRunEndsAfterTheCountdo
     auto b = seatPlayer(engine, 2);
     fell(*a);
     fell(*b);
+    a->lastDamageSourceType = 12;
     engine.updateGameOver();
     EXPECT_TRUE(engine.gameOver);
     EXPECT_FLOAT_EQ(ResourceManager::getSoundVolumeScale(), 0.3f);
     EXPECT_EQ(Stats::getInteger("deaths"), 2);
     EXPECT_TRUE(logContains("Game Over, player #2"));
+    // The killers' types are written as numbers (as characters they put control bytes into the log).
+    EXPECT_TRUE(logContains("Player 1 died to 12"));
+    EXPECT_TRUE(logContains("Player 3 died to 126"));
 
     for (int step = 1; step < 239; ++step)
         engine.updateGameOver();
@@ -166,6 +172,70 @@ TEST_F(GameEngineGameOverTest, GameOverIsEnteredOnceAndTheRunEndsAfterTheCountdo
     // The run was recorded once.
     EXPECT_EQ(Stats::getInteger("deaths"), 2);
     EXPECT_EQ(countLines("Saving stats..."), 1);
+}
+
+// After a game over the player's menu opens by itself; the player-menu key closes it, the game-over card rises,
+// the key closes the card (the state the game-over screen waits for), and the range key steps back to the card.
+TEST_F(GameEngineGameOverTest, ThePlayerMenuKeyTakesTheFallenThroughTheMenuAndTheGameOverCard)
+{
+    engine.gameRunning = true;
+    auto player = seatPlayer(engine, 0);
+    engine.attachPlayerMenu(0);
+    engine.leaveCharacterCreation(); // out of the camp: the menus leave creation mode
+    PlayerMenu& menu = *engine.playerMenus[0];
+    Input input;
+    InputController& pad = input.controllers[0];
+    pad.enabled = true;
+    // One engine step, with the action pressed in it (or nothing).
+    auto step = [&](int action = -1) {
+        pad.previousActions = pad.currentActions;
+        pad.currentActions.reset();
+        if (action >= 0)
+            pad.currentActions.set(static_cast<std::size_t>(action));
+        engine.handlePlayerInput(input, 0, 0);
+        engine.step();
+    };
+    auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            step();
+    };
+
+    fell(*player);
+    steps(239);
+    EXPECT_EQ(menu.endState, END_PLAYING);
+    // The run ends with the countdown, and the menu opens in the same step.
+    step();
+    ASSERT_TRUE(player->runEnded);
+    EXPECT_EQ(menu.endState, END_MENU_SHOWN);
+    EXPECT_TRUE(menu.isOpen);
+    EXPECT_TRUE(logContains("Auto opening menu;"));
+
+    // Refused while the menu is still opening.
+    step(ACTION_PLAYER_MENU);
+    EXPECT_EQ(menu.endState, END_MENU_SHOWN);
+    steps(20);
+    EXPECT_FLOAT_EQ(menu.openness, 1.0f);
+    step(ACTION_PLAYER_MENU);
+    EXPECT_EQ(menu.endState, END_LEAVING_MENU);
+    EXPECT_FALSE(menu.isOpen);
+    // Once the menu has closed the card rises.
+    steps(20);
+    EXPECT_EQ(menu.endState, END_GAME_OVER);
+    steps(20);
+    EXPECT_FLOAT_EQ(menu.openness, 1.0f);
+    EXPECT_GT(menu.endTicks, 0);
+    step(ACTION_PLAYER_MENU);
+    EXPECT_EQ(menu.endState, END_LEAVING_GAME_OVER);
+    steps(20);
+    EXPECT_FLOAT_EQ(menu.openness, -0.5f);
+    EXPECT_EQ(menu.endState, END_LEAVING_GAME_OVER);
+
+    // The range key brings the card back.
+    step();
+    step(ACTION_RANGE);
+    steps(20);
+    EXPECT_EQ(menu.endState, END_GAME_OVER);
+    EXPECT_FLOAT_EQ(menu.openness, 1.0f);
 }
 
 TEST_F(GameEngineGameOverTest, ANetworkedClientWaitsForTheServersGameOver)

@@ -15,6 +15,7 @@
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
+#include "ui/PlayerMenu.h"
 
 #include "base/Random.h"
 
@@ -202,6 +203,38 @@ TEST_F(HeadlessRunTest, TheSameSeedAndInputGiveTheSameRun)
 
     ASSERT_GE(other.floorHashes.size(), 2u);
     EXPECT_NE(other.floorHashes[1], first.floorHashes[1]);
+}
+
+// The camp hides the heads-up panels while it fades out; the party's first floor shows them again, and the log
+// names the party's background as a number.
+TEST_F(HeadlessRunTest, TheFirstFloorShowsThePanelsTheCampHidWhileItFadedOut)
+{
+    Stats::setInteger("started_tutorial", 1);
+    seedRandom(11);
+    GameEngine engine;
+    engine.newGame({ CLASS_ROGUE }, { 0 }, { false });
+    ASSERT_NE(engine.currLevel, nullptr);
+    const PlayerMenu& menu = *engine.playerMenus[0];
+    EXPECT_TRUE(menu.hudPanelShown());
+    EXPECT_TRUE(logContains("Player background: 0"));
+    EXPECT_EQ(readFile("logs/log.log").find('\0'), std::string::npos);
+
+    // The rogue stands in the camp until the camp's exit starts the fade-out.
+    for (int i = 0; i < 400 && !engine.fadeOut; ++i) {
+        engine.step();
+        EntityHandler::step(engine.entities, engine.broadPhaseTree, false);
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
+        engine.currLevel->step(nullptr);
+    }
+    ASSERT_TRUE(engine.fadeOut);
+    engine.step();
+    EXPECT_FALSE(menu.hudPanelShown());
+
+    engine.fadeOut = false;
+    engine.loadNextLevel(nullptr);
+    ASSERT_NE(engine.currLevel, nullptr);
+    EXPECT_FALSE(engine.inIntermission);
+    EXPECT_TRUE(menu.hudPanelShown());
 }
 
 } // namespace
