@@ -12,7 +12,7 @@
 #include "monsters/ShopKeeper.h"
 #include "objects/Shop.h"
 #include "progression/Stats.h"
-#include "support/TempFolderTest.h"
+#include "support/EngineTest.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
@@ -63,29 +63,8 @@ struct PersistingEntity : TestEntity {
     bool persistsAcrossLevels() const override { return true; }
 };
 
-class GameEngineRunTest : public TempFolderTest {
+class GameEngineRunTest : public EngineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
-    }
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        Stats::reset();
-        Stats::buildUnlockTable();
-        seedRandom(7);
-        engine = std::make_unique<GameEngine>();
-        // Past the tutorial: a floor-type level change builds a floor (the tutorial has its own tests).
-        engine->tutorialDeclined = true;
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        Stats::reset();
-        TempFolderTest::TearDown();
-    }
     // An open 12 x 8 level; 'E' marks entrances.
     static std::unique_ptr<Level> fixtureLevel(bool intermission, std::vector<std::string> rows = {})
     {
@@ -110,8 +89,6 @@ protected:
         return static_cast<int>(std::count_if(
             lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
-
-    std::unique_ptr<GameEngine> engine;
 };
 
 // ---- The engine object ----

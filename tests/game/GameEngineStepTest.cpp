@@ -8,6 +8,7 @@
 #include "monsters/ShopKeeper.h"
 #include "objects/Doodad.h"
 #include "progression/Stats.h"
+#include "support/TempFolderTest.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,12 @@ struct TestDoodad : Doodad {
 
 constexpr int LEVEL_WIDTH = 40; // tiles: the intermission's exit line is at 540, the camp's edge at 628
 
-class GameEngineStepTest : public ::testing::Test {
+// Each test in its own folder: a won run writes the statistics file.
+class GameEngineStepTest : public TempFolderTest {
 protected:
     void SetUp() override
     {
+        TempFolderTest::SetUp();
         Stats::reset();
         Stats::buildUnlockTable();
         seedRandom(9);
@@ -67,6 +70,7 @@ protected:
     {
         engine.reset();
         Stats::reset();
+        TempFolderTest::TearDown();
     }
 
     std::shared_ptr<TestPlayer> addPlayer(int slot, float x)
