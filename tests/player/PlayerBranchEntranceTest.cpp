@@ -2,6 +2,8 @@
 // the floor's branch exit doodad with an interact press, and the key is used up.
 #include "player/Player.h"
 
+#include "PlayerLevelTest.h"
+
 #include "entity/EntityHandler.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/bvhTree.h"
@@ -12,7 +14,6 @@
 #include "levelgen/LevelGenerator.h"
 #include "objects/Doodad.h"
 #include "player/PlayerSetup.h"
-#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,30 +46,8 @@ struct Key : TestItem {
     std::int32_t getItemType() const override { return TREASURE_KEY; }
 };
 
-class PlayerBranchEntranceTest : public TempFolderTest {
+class PlayerBranchEntranceTest : public PlayerLevelTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
-    }
-    void TearDown() override
-    {
-        release();
-        TempFolderTest::TearDown();
-    }
-    void release()
-    {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
-        level.reset();
-        // A new level gets a new broad-phase tree, as in the engine.
-        tree = std::make_unique<bvhTree>();
-    }
-
     // A second floor with a branch entrance, its branch exit doodad, and a knight standing still on the locked
     // exit tile.
     void buildFloor()
@@ -97,9 +76,7 @@ protected:
 
         const float px = 16.f * static_cast<float>(level->branchExitX) + 4.f;
         const float py = 16.f * static_cast<float>(level->branchExitY) + 3.f;
-        player = createPlayer(level.get(), px, py, CLASS_KNIGHT, 0, 0);
-        player->spawnLock = false;
-        player->controlsLocked = false;
+        player = newPlayer(px, py);
         for (int i = 0; i < 10; ++i)
             step(false);
         ASSERT_TRUE(player->onGround);
@@ -113,8 +90,7 @@ protected:
         player->heldInteract = interact;
         if (interact && !player->prevHeldInteract)
             player->interact();
-        EntityHandler::step(entities, *tree, false);
-        EntityHandler::collide(entities, *tree, {}, false);
+        pass();
     }
     std::shared_ptr<Key> giveKey(int column, int row)
     {
@@ -124,9 +100,6 @@ protected:
     }
 
     StandInMakers makers;
-    LevelGenerator::EntityList entities;
-    std::unique_ptr<bvhTree> tree = std::make_unique<bvhTree>();
-    std::unique_ptr<Level> level;
     std::shared_ptr<FloorDoodad> doodad;
     std::shared_ptr<Player> player;
     std::vector<std::string> sounds;

@@ -3,6 +3,8 @@
 // the rune orbs the level counts and takes are the ones in the players' hands and grids.
 #include "player/Player.h"
 
+#include "PlayerLevelTest.h"
+
 #include "combat/Skill.h"
 #include "combat/Weapon.h"
 #include "entity/EntityHandler.h"
@@ -18,7 +20,6 @@
 #include "levelgen/BuiltInWorld.h"
 #include "levelgen/LevelGenerator.h"
 #include "player/PlayerSetup.h"
-#include "support/TempFolderTest.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
@@ -57,46 +58,12 @@ Condition playerAnd(int type)
     return condition;
 }
 
-class PlayerRoomScriptTest : public TempFolderTest {
+class PlayerRoomScriptTest : public PlayerLevelTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
-    }
-    void TearDown() override
-    {
-        release();
-        TempFolderTest::TearDown();
-    }
-    // Takes the entities out of the world before their level goes.
-    void release()
-    {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
-        level.reset();
-        // A new level gets a new broad-phase tree, as in the engine.
-        tree = std::make_unique<bvhTree>();
-    }
-
-    // The engine's entity pass: every entity's step, then the contacts.
     void pass(int steps)
     {
-        for (int i = 0; i < steps; ++i) {
-            EntityHandler::step(entities, *tree, false);
-            EntityHandler::collide(entities, *tree, {}, false);
-        }
-    }
-    // A new character of the class, made as the game makes one, in the level.
-    std::shared_ptr<Player> newPlayer(float px, float py)
-    {
-        std::shared_ptr<Player> player = createPlayer(level.get(), px, py, CLASS_KNIGHT, 0, 0);
-        player->controlsLocked = false;
-        player->spawnLock = false;
-        return player;
+        for (int i = 0; i < steps; ++i)
+            PlayerLevelTest::pass();
     }
     // Puts a loose item of the kind into the player's grid, as a pick-up does.
     static std::shared_ptr<KindItem> give(Player& player, std::int32_t kind)
@@ -120,10 +87,6 @@ protected:
         }
         return nullptr;
     }
-
-    EntityList entities;
-    std::unique_ptr<bvhTree> tree = std::make_unique<bvhTree>();
-    std::unique_ptr<Level> level;
 };
 
 // The tutorial's lessons on a learned book, affinity points, a sword in hand and a bow with and without arrows:
