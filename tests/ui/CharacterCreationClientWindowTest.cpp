@@ -2,7 +2,7 @@
 // panel in the start camp, and the client's GUI pass draws it (the backdrop and the class, colours and
 // backgrounds on it) in the first player's column, bottom-aligned; the other columns stay as they were.
 // Drawn with the generated art of the build. Needs a display.
-#include "resources/ResourceManagerFixture.h"
+#include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "app/TitleScreenComponent.h"
@@ -29,16 +29,14 @@ namespace {
 
 using Task = ResourceTask;
 
-class CharacterCreationClientWindowTest : public ResourceManagerFixture {
+class CharacterCreationClientWindowTest : public ClientWindowFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         linkRunFolderContent(folder);
-        publishConfig(false);
         // The built-in world, from which the start camp is built.
         ResourceManager::setBuiltInRoomDatabase(std::make_shared<RoomDatabase>(true, "rooms.json"));
         // The player menu's sheets and the knight's previews; the menus fetch them when the game's engine is made.
@@ -53,14 +51,8 @@ protected:
 
         input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
         input.createBuiltInProfiles();
-        client = std::make_unique<Client>(window, input, config, 0, nullptr);
-        client->stepMicroseconds = 16666;
+        makeClient();
         client->guiView.setSize(640.0f, 360.0f);
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManagerFixture::TearDown();
     }
 
     void steps(int count)
@@ -99,9 +91,6 @@ protected:
 
     std::bitset<KEY_CODE_COUNT> held;
     sf::RenderTexture target;
-    sf::RenderWindow window;
-    Input input;
-    std::unique_ptr<Client> client;
 };
 
 TEST_F(CharacterCreationClientWindowTest, TheMenuKeyOpensAPanelTheGamesGuiPassDraws)
