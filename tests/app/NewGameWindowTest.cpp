@@ -53,13 +53,13 @@ TEST_F(NewGameWindowTest, TheKeyboardTakesANewCharacterFromTheTitleScreenToTheFi
     std::this_thread::sleep_for(2s);
     screenshot("newgame-1-character");
 
-    // Short steps to the right, each followed by a rest: resting on the camp's exit takes the party on. Where
-    // the character lands depends on how far the caravan has rolled: on the exit itself, or a long way short of
-    // it (a slow machine takes a hundred steps for that).
-    bool left = false;
-    for (int i = 0; i < 100 && !left; ++i) {
-        tap("Right", 100ms, 900ms);
-        left = readFile("logs/log.log").find("GameEngine::loadNextLevel") != std::string::npos;
+    // Rests, each after a short step: resting on the camp's exit takes the party on. Where the character lands
+    // depends on how far the caravan has rolled (on a busy machine it leaps out a little past the exit), so the
+    // steps go to the left a little way first and then to the right.
+    bool left = waitForLog("GameEngine::loadNextLevel", 2s);
+    for (int i = 0; i < 110 && !left; ++i) {
+        tap(i < 25 ? "Left" : "Right", 100ms, 0ms);
+        left = waitForLog("GameEngine::loadNextLevel", 1s);
     }
     ASSERT_TRUE(left) << readFile("logs/log.log");
     ASSERT_TRUE(waitForLog("Floor generated.", 60s)) << readFile("logs/log.log");
