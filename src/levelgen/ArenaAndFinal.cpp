@@ -69,7 +69,10 @@ int placeRooms(Level& level, RoomDatabase* database, const TemplateGrid& templat
 std::unique_ptr<Level> LevelGenerator::generateDenOfEvil(EntityList& entities, int32_t floor)
 {
     RoomDatabase* database = getRoomDatabase();
-    const auto [roomWidth, roomHeight] = cellSizeOf(database, ARENA);
+    // Plain names rather than a structured binding: the lambda below captures them.
+    const auto cellSize = cellSizeOf(database, ARENA);
+    const int roomWidth = cellSize.first;
+    const int roomHeight = cellSize.second;
     constexpr int COLUMNS = 8;
     constexpr int ROWS = 6;
     auto level = std::make_unique<Level>(COLUMNS, ROWS, roomWidth, roomHeight, ARENA);
