@@ -238,6 +238,8 @@ private:
     void stepFluids(Level& level);
     void stepHudCounters();
     void finishFadeOut();
+    // The options menu's exits: the statistics of a run under way are recorded once it is left.
+    void recordRunOnLeaving(bool onlineMenuOpen);
     // A part of this step asked to end it here (a menu result).
     bool stepEnded = false;
 

@@ -34,16 +34,21 @@ void Client::startGameFromTitleScreen()
     musicChoice.musicState = MusicChoice::NONE;
 }
 
+void Client::recordRunOnLeaving(bool onlineMenuOpen)
+{
+    // A run under way (past character selection, not over, not behind the online menu) is recorded as left.
+    if (gameEngine && !gameEngine->gameOver && !gameEngine->victoryRecorded && !onlineMenuOpen
+        && !gameEngine->runStarting)
+        gameEngine->recordGameStats(false, false);
+}
+
 void Client::leaveGameFromOptionsMenu()
 {
     ConfigGui& menu = optionsMenu->menu;
     const bool onlineMenuOpen = onlineMenu && onlineMenu->netMenu.open;
-    if (gameEngine) {
-        GameEngine& engine = *gameEngine;
-        engine.setCustomRoomDatabase(nullptr);
-        if (!engine.gameOver && !engine.victoryRecorded && !onlineMenuOpen && !engine.runStarting)
-            engine.recordGameStats(false, false);
-    }
+    recordRunOnLeaving(onlineMenuOpen);
+    if (gameEngine)
+        gameEngine->setCustomRoomDatabase(nullptr);
     LOG(L_DEBUG) << "configGui->exitToMainMenu";
     if (menu.open)
         menu.toggle();

@@ -47,8 +47,8 @@ void ClientOptionsMenu::update()
 {
     // Escape and the pause action count only while the window has the focus.
     bool pausePressed = client.hasFocus && input.isKeyPressed(KEY_ESCAPE);
-    for (int slot = 0; slot < SLOT_COUNT; ++slot)
-        pausePressed = pausePressed || (client.hasFocus && input.isActionPressed(ACTION_PAUSE, slot));
+    for (int slot = 0; slot < SLOT_COUNT && client.hasFocus; ++slot)
+        pausePressed = pausePressed || input.isActionPressed(ACTION_PAUSE, slot);
     if (pausePressed) {
         if (input.textEntryActive) {
             // Escape ends the editing of a text field; the pause action is ignored meanwhile.

@@ -410,12 +410,7 @@ bool Client::onCharacterSelectionLevel() const
 
 void Client::quitFromOptionsMenu()
 {
-    const bool onlineMenuOpen = onlineMenu && onlineMenu->netMenu.open;
-    if (gameEngine) {
-        GameEngine& engine = *gameEngine;
-        if (!engine.gameOver && !engine.victoryRecorded && !onlineMenuOpen && !engine.runStarting)
-            engine.recordGameStats(false, false);
-    }
+    recordRunOnLeaving(onlineMenu && onlineMenu->netMenu.open);
     // Taken up once: a step that still runs before the window's loop ends records nothing twice.
     if (optionsMenu)
         optionsMenu->menu.exitGameRequested = false;

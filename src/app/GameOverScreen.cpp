@@ -141,16 +141,8 @@ void Client::stepGameOverScreen()
         engine.fadeOutRecord.time = 0.0f;
         // The menus sink out of sight and the heads-up panels stay hidden until the next run resets them.
         engine.forEachPlayer([&](unsigned slot, std::shared_ptr<Player>) {
-            if (slot < engine.playerMenus.size() && engine.playerMenus[slot]) {
-                PlayerMenu& menu = *engine.playerMenus[slot];
-                menu.endState = END_LEAVING_GAME_OVER;
-                menu.isOpen = false;
-                menu.opening = false;
-                menu.closing = true;
-                menu.creationPanelOpen = false;
-                menu.creationConfirmed = false;
-                menu.hudHidden = true;
-            }
+            if (slot < engine.playerMenus.size() && engine.playerMenus[slot])
+                engine.playerMenus[slot]->leaveGameOverScreen();
             return true;
         });
         break;

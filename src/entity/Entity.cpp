@@ -8,8 +8,17 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// How many broad-phase leaves entities have forgotten by leaving their level outside the entity pass (both
+// engines' entities count here: a collision pass that sees a change looks for its own stale leaves).
+std::atomic<std::uint32_t> forgottenLeaves { 0 };
+
+} // namespace
 
 CollisionBox::CollisionBox()
     : CollisionBox(-16.f, -16.f, 16.f, 16.f)
@@ -150,7 +159,15 @@ void Entity::setLevel(Level* newLevel)
     // The broad-phase leaf belongs to the level's collision pass, which the entity has left: it forgets the
     // leaf, and the next collision pass releases a leaf that its entity no longer names (or the tree is made
     // afresh with the next level). Back in a level, the entity gets a new leaf.
-    bvhProxyId = -1;
+    if (bvhProxyId != -1) {
+        bvhProxyId = -1;
+        forgottenLeaves.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+std::uint32_t Entity::forgottenLeafCount()
+{
+    return forgottenLeaves.load(std::memory_order_relaxed);
 }
 
 EntityState& Entity::getEntityState()

@@ -306,6 +306,9 @@ public:
     CollisionBox collisionBox;
     float broadPhaseBounds[4] = { 0.f, 0.f, 0.f, 0.f }; // minX, minY, maxX, maxY
     std::int32_t bvhProxyId = -1;
+    // How many leaves entities have forgotten so far by leaving a level (setLevel with null) while they held
+    // one: a collision pass looks for stale leaves only when this has changed since it last looked.
+    static std::uint32_t forgottenLeafCount();
     float hp = 1.f;
     float maxHp = 1.f;
     bool onPlatform = false;

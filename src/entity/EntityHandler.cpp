@@ -337,7 +337,10 @@ void collide(EntityList& entities, bvhTree& tree, const RestrictionSet& restrict
             if (e)
                 updateProxy(tree, e);
     } else {
-        releaseForgottenLeaves(tree);
+        if (const std::uint32_t forgotten = Entity::forgottenLeafCount(); forgotten != tree.forgottenLeavesSeen) {
+            tree.forgottenLeavesSeen = forgotten;
+            releaseForgottenLeaves(tree);
+        }
         for (std::size_t i = 0; i < entities.size(); ++i) {
             const std::shared_ptr<Entity>& e = entities[i];
             if (!e) {

@@ -37,6 +37,9 @@ public:
     // A re-inserted leaf's box is stretched by this many steps of the entity's velocity.
     static constexpr float VELOCITY_STRETCH = 2.0f;
 
+    // Entity::forgottenLeafCount when the collision pass last released this tree's stale leaves.
+    std::uint32_t forgottenLeavesSeen = 0;
+
     // An axis-aligned box in world pixels (y downwards).
     struct Box {
         float minX = 0.0f;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::uint8_t LADDER_TILE = 3;
 constexpr int PATH_CLOSED_LIMIT = 5000;
 constexpr int OPEN_LOCATION_TRIES = 200;
 
@@ -127,7 +126,7 @@ std::vector<sf::Vector2i> Level::findRandomReachableAboveGroundTiles(int gridX, 
             candidates.insert(current);
         if (!isTileSolid(x, y + 1))
             offer(x, y + 1);
-        const bool onLadder = isTileType(*this, x, y + 1, LADDER_TILE);
+        const bool onLadder = isTileType(*this, x, y + 1, Tile::LADDER);
         if (!standing && !onLadder)
             continue;
 

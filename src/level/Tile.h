@@ -8,6 +8,7 @@ struct Tile {
     // Tile types.
     static constexpr std::uint8_t EMPTY = 0;
     static constexpr std::uint8_t SOLID = 1;
+    static constexpr std::uint8_t LADDER = 3;
     static constexpr std::uint8_t PLATFORM = 6;
     static constexpr std::uint8_t SOLID_ALT = 7;
     static constexpr std::uint8_t SHOP_COUNTER = 8;

@@ -255,7 +255,6 @@ constexpr int TELEPORTER_HEIGHT = 32;
 // The two tiles the factory's beaten guardian turns into girders, which complete the climb to the exit (the
 // arena of the built-in world; a custom world's arena is never opened).
 constexpr std::pair<int, int> FACTORY_OPENED_TILES[] = { { 29, 72 }, { 30, 72 } };
-constexpr std::uint8_t LADDER_TILE = 3;
 
 int pixelToTile(float pixels)
 {
@@ -272,7 +271,7 @@ public:
     }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < level_.width && y < level_.height; }
     bool free(int x, int y) const { return !level_.isTileSolid(x, y); }
-    bool ladder(int x, int y) const { return typeIs(x, y, LADDER_TILE); }
+    bool ladder(int x, int y) const { return typeIs(x, y, Tile::LADDER); }
     bool water(int x, int y) const { return typeIs(x, y, Tile::WATER); }
     bool platform(int x, int y) const
     {

@@ -9,6 +9,7 @@
 // exists so far: its kind. Set-up, drawing and behaviour join it with the world objects.
 class Doodad : public Unit, public RoomScriptHooks {
 public:
+    static constexpr std::int32_t DOODAD_EXIT_BRANCH = 8;
     static constexpr std::int32_t DOODAD_BOOK_PEDESTAL = 14;
 
     std::int32_t doodadType = 0;

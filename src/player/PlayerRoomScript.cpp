@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "combat/Skill.h"
 #include "items/Item.h"
+#include "level/Act.h"
 #include "level/Level.h"
 #include "level/PlayerActivity.h"
 #include "level/Tile.h"
@@ -17,11 +18,7 @@ namespace {
 constexpr std::int32_t TREASURE_KEY = 1;
 constexpr std::int32_t ARROWS = 3;
 constexpr std::int32_t EXPLOSIVE_ARROWS = 4;
-constexpr std::int32_t FIRST_RUNE_ORB = 218;
 constexpr std::size_t RUNE_ORB_COUNT = 4;
-constexpr std::int32_t DOODAD_EXIT_BRANCH = 8;
-// The factory floors keep their branch entrance shut.
-constexpr std::int32_t FACTORY_LEVEL_TYPE = 7;
 
 bool isMeleeWeaponType(std::int32_t type)
 {
@@ -49,12 +46,31 @@ void destroyGridItem(Player& player, int column, int row)
     item->owner.reset();
     item->holder.reset();
     item->dead = true;
-    const std::int32_t orb = type - FIRST_RUNE_ORB;
+    const std::int32_t orb = type - Level::RUNE_ORB_ITEM_TYPE;
     if (orb >= 0 && static_cast<std::size_t>(orb) < RUNE_ORB_COUNT) {
         if (static_cast<std::size_t>(orb) < player.runeOrbs.size())
             player.runeOrbs[static_cast<std::size_t>(orb)] = false;
         player.updateStats(false, false);
     }
+}
+
+// Destroys the first item of the type in the grid, searched row by row (rows top to bottom, each left to right)
+// or column by column; false when there is none.
+bool destroyFirstOfType(Player& player, std::int32_t itemType, bool byColumns)
+{
+    const int outer = byColumns ? Inventory::GRID_COLUMNS : Inventory::GRID_ROWS;
+    const int inner = byColumns ? Inventory::GRID_ROWS : Inventory::GRID_COLUMNS;
+    for (int a = 0; a < outer; ++a)
+        for (int b = 0; b < inner; ++b) {
+            const int column = byColumns ? a : b;
+            const int row = byColumns ? b : a;
+            const std::shared_ptr<Item>& item = player.inventory.grid[column][row];
+            if (item && item->getItemType() == itemType) {
+                destroyGridItem(player, column, row);
+                return true;
+            }
+        }
+    return false;
 }
 
 } // namespace
@@ -119,15 +135,7 @@ bool Player::getRuneOrbOffset(int orbIndex, sf::Vector2f& out) const
 
 bool Player::destroyInventoryItemOfType(std::int32_t itemType)
 {
-    for (int row = 0; row < Inventory::GRID_ROWS; ++row)
-        for (int column = 0; column < Inventory::GRID_COLUMNS; ++column) {
-            const std::shared_ptr<Item>& item = inventory.grid[column][row];
-            if (item && item->getItemType() == itemType) {
-                destroyGridItem(*this, column, row);
-                return true;
-            }
-        }
-    return false;
+    return destroyFirstOfType(*this, itemType, false);
 }
 
 bool Player::hasKey() const
@@ -137,27 +145,19 @@ bool Player::hasKey() const
 
 bool Player::useKey()
 {
-    for (int column = 0; column < Inventory::GRID_COLUMNS; ++column)
-        for (int row = 0; row < Inventory::GRID_ROWS; ++row) {
-            const std::shared_ptr<Item>& item = inventory.grid[column][row];
-            if (item && item->getItemType() == TREASURE_KEY) {
-                destroyGridItem(*this, column, row);
-                return true;
-            }
-        }
-    return false;
+    return destroyFirstOfType(*this, TREASURE_KEY, true);
 }
 
 void Player::unlockBranchEntrance()
 {
     const bool interactPressed = heldInteract && !prevHeldInteract;
     if (!interactPressed || level == nullptr || onExitSteps < 1 || exitKind != Tile::EXIT_BRANCH_MADE || !hasKey()
-        || level->levelType == FACTORY_LEVEL_TYPE)
+        || level->levelType == BRANCH_FOUR) // the factory floors keep their branch entrance shut
         return;
     Doodad* entrance = nullptr;
     for (const std::shared_ptr<Entity>& entity : level->getEntitiesOfType(EntityType::DOODAD)) {
         auto* doodad = dynamic_cast<Doodad*>(entity.get());
-        if (doodad != nullptr && doodad->getDoodadType() == DOODAD_EXIT_BRANCH) {
+        if (doodad != nullptr && doodad->getDoodadType() == Doodad::DOODAD_EXIT_BRANCH) {
             entrance = doodad;
             break;
         }

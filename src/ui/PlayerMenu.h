@@ -188,6 +188,9 @@ public:
     bool dropEndOfRun();
     // The player's run has ended (an attached player with its run-ended flag).
     bool runHasEnded() const;
+    // The game-over screen fades out: the menu sinks out of sight (end state 4) and its heads-up panel stays
+    // hidden until the next run resets it.
+    void leaveGameOverScreen();
 
     // ---- spell options and portrait (PlayerMenu.cpp) ----
 

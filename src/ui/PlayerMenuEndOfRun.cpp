@@ -132,3 +132,14 @@ bool PlayerMenu::dropEndOfRun()
     }
     return true;
 }
+
+void PlayerMenu::leaveGameOverScreen()
+{
+    endState = END_LEAVING_GAME_OVER;
+    isOpen = false;
+    opening = false;
+    closing = true;
+    creationPanelOpen = false;
+    creationConfirmed = false;
+    hudHidden = true;
+}
