@@ -10,6 +10,17 @@
 
 #include <iostream>
 
+// The address checker's runtime in this compiler reads the dynamic thread-local blocks that the GL driver's
+// threads get (the driver is loaded at run time) as if they carried a header of an old C library whenever a
+// block happens to start 16 bytes into a page, and its exit-time leak scan then follows a wild range and dies
+// ("Tracer caught signal 11") after every test has passed. Which test it hits depends on where the allocator
+// put a block, so it comes and goes from machine to machine. Not following those blocks avoids it; what they
+// point to is still reached through the driver's globals, which stay mapped (see GlDriver.h).
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
