@@ -1,6 +1,6 @@
 // The message catalogues against the code: every English text the code hands to the translation layer has
-// its entry in the English catalogue, every language holds the same entries, and the gamepad axis texts keep
-// their sign in every language.
+// its entry in the English catalogue, every language holds the same entries and translates each of them with
+// the placeholders of its English text, and the gamepad axis texts keep their sign in every language.
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "input/Input.h"
@@ -63,23 +63,23 @@ std::string readQuoted(const std::string& text, size_t& pos)
     return value;
 }
 
-// The keys of a .po file's entries (a plural entry gives its singular and its plural text), without the header.
-std::set<std::string> catalogueKeys(const fs::path& path)
-{
-    std::set<std::string> keys;
+// One entry of a .po file: its context, its text (and plural text) and its translations, msgstr[i] in order.
+struct Entry {
     std::string context, id, plural;
+    std::vector<std::string> texts;
+};
+
+// The entries of a .po file, without the header.
+std::vector<Entry> catalogueEntries(const fs::path& path)
+{
+    std::vector<Entry> entries;
+    Entry entry;
     std::string* field = nullptr;
-    bool inMsgstr = false;
     auto finish = [&] {
-        if (!id.empty()) {
-            keys.insert(entryKey(context, id));
-            if (!plural.empty())
-                keys.insert(entryKey(context, plural));
-        }
-        context.clear();
-        id.clear();
-        plural.clear();
-        inMsgstr = false;
+        if (!entry.id.empty())
+            entries.push_back(entry);
+        entry = Entry();
+        field = nullptr;
     };
     std::istringstream lines(readWhole(path));
     std::string line;
@@ -90,24 +90,36 @@ std::set<std::string> catalogueKeys(const fs::path& path)
         if (quote == std::string::npos)
             continue;
         const std::string keyword = line.substr(0, line.find_first_of(" \t"));
-        if (keyword == "msgctxt" || (keyword == "msgid" && inMsgstr))
+        if (keyword == "msgctxt" || (keyword == "msgid" && !entry.texts.empty()))
             finish();
-        if (keyword == "msgctxt")
-            field = &context;
-        else if (keyword == "msgid")
-            field = &id;
-        else if (keyword == "msgid_plural")
-            field = &plural;
-        else if (keyword.rfind("msgstr", 0) == 0) {
-            field = nullptr;
-            inMsgstr = true;
+        if (keyword == "msgctxt") {
+            field = &entry.context;
+        } else if (keyword == "msgid") {
+            field = &entry.id;
+        } else if (keyword == "msgid_plural") {
+            field = &entry.plural;
+        } else if (keyword.rfind("msgstr", 0) == 0) {
+            entry.texts.emplace_back();
+            field = &entry.texts.back();
         }
         size_t pos = quote;
         const std::string value = readQuoted(line, pos);
-        if (field && !inMsgstr)
+        if (field)
             *field += value;
     }
     finish();
+    return entries;
+}
+
+// The keys of a .po file's entries (a plural entry gives its singular and its plural text), without the header.
+std::set<std::string> catalogueKeys(const fs::path& path)
+{
+    std::set<std::string> keys;
+    for (const Entry& entry : catalogueEntries(path)) {
+        keys.insert(entryKey(entry.context, entry.id));
+        if (!entry.plural.empty())
+            keys.insert(entryKey(entry.context, entry.plural));
+    }
     return keys;
 }
 
@@ -276,6 +288,70 @@ TEST(CatalogueCoverageTest, EveryLanguageHoldsTheEnglishEntries)
             EXPECT_TRUE(keys.count(key)) << code << " lacks \"" << shown(key) << "\"";
         for (const std::string& key : keys)
             EXPECT_TRUE(englishKeys().count(key)) << code << " has the unknown \"" << shown(key) << "\"";
+    }
+}
+
+// The placeholders ({1}, {2}, ...) a text fills in.
+std::set<std::string> placeholders(const std::string& text)
+{
+    std::set<std::string> found;
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        if (close != std::string::npos && close > open + 1
+            && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(open) + 1,
+                text.begin() + static_cast<std::ptrdiff_t>(close),
+                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            found.insert(text.substr(open, close - open + 1));
+    }
+    return found;
+}
+
+std::string joined(const std::set<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+// An empty translation shows the English text in the middle of another language: every entry of every
+// language but English is translated, each plural form included.
+TEST(CatalogueCoverageTest, EveryLanguageTranslatesEveryEntry)
+{
+    // The English catalogue keeps its texts empty: the reading does see an empty text.
+    const std::vector<Entry> english = catalogueEntries(SOURCE_DIR / "data/locales/en.po");
+    ASSERT_FALSE(english.empty());
+    EXPECT_TRUE(english.front().texts.size() == 1 && english.front().texts.front().empty());
+    for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
+        const std::string code = getLanguageCode(index);
+        for (const Entry& entry : catalogueEntries(SOURCE_DIR / "data/locales" / (code + ".po"))) {
+            EXPECT_FALSE(entry.texts.empty())
+                << code << " has no translation of \"" << shown(entryKey(entry.context, entry.id)) << "\"";
+            for (size_t form = 0; form < entry.texts.size(); ++form)
+                EXPECT_FALSE(entry.texts[form].empty())
+                    << code << " leaves \"" << shown(entryKey(entry.context, entry.id)) << "\" untranslated"
+                    << (entry.plural.empty() ? "" : " (plural form " + std::to_string(form) + ")");
+        }
+    }
+}
+
+// formatText fills the placeholders by number: a translation that drops one loses a value, one that adds one
+// shows it raw. An empty text (reported above) is left to that test.
+TEST(CatalogueCoverageTest, TranslationsKeepThePlaceholdersOfTheirEnglishText)
+{
+    for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
+        const std::string code = getLanguageCode(index);
+        for (const Entry& entry : catalogueEntries(SOURCE_DIR / "data/locales" / (code + ".po"))) {
+            std::set<std::string> expected = placeholders(entry.id);
+            const std::set<std::string> plural = placeholders(entry.plural);
+            expected.insert(plural.begin(), plural.end());
+            for (const std::string& text : entry.texts) {
+                if (!text.empty())
+                    EXPECT_EQ(joined(placeholders(text)), joined(expected))
+                        << code << ": \"" << shown(text) << "\" translates \""
+                        << shown(entryKey(entry.context, entry.id)) << "\"";
+            }
+        }
     }
 }
 
