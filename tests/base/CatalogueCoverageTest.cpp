@@ -4,6 +4,7 @@
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "input/Input.h"
+#include "support/PoCatalogue.h"
 #include "support/TempFolderTest.h"
 
 #include <algorithm>
@@ -33,89 +34,11 @@ std::string entryKey(const std::string& context, const std::string& text)
     return context.empty() ? text : context + '\x04' + text;
 }
 
-// The C escapes the code and the catalogues use; any other escaped character stands for itself.
-char unescaped(char c)
-{
-    switch (c) {
-    case 'n':
-        return '\n';
-    case 't':
-        return '\t';
-    default:
-        return c;
-    }
-}
-
-// The contents of a quoted string starting at text[pos] == '"'; pos ends after the closing quote.
-std::string readQuoted(const std::string& text, size_t& pos)
-{
-    std::string value;
-    ++pos;
-    while (pos < text.size() && text[pos] != '"') {
-        if (text[pos] == '\\' && pos + 1 < text.size()) {
-            value += unescaped(text[pos + 1]);
-            pos += 2;
-        } else {
-            value += text[pos++];
-        }
-    }
-    ++pos;
-    return value;
-}
-
-// One entry of a .po file: its context, its text (and plural text) and its translations, msgstr[i] in order.
-struct Entry {
-    std::string context, id, plural;
-    std::vector<std::string> texts;
-};
-
-// The entries of a .po file, without the header.
-std::vector<Entry> catalogueEntries(const fs::path& path)
-{
-    std::vector<Entry> entries;
-    Entry entry;
-    std::string* field = nullptr;
-    auto finish = [&] {
-        if (!entry.id.empty())
-            entries.push_back(entry);
-        entry = Entry();
-        field = nullptr;
-    };
-    std::istringstream lines(readWhole(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const size_t quote = line.find('"');
-        if (quote == std::string::npos)
-            continue;
-        const std::string keyword = line.substr(0, line.find_first_of(" \t"));
-        if (keyword == "msgctxt" || (keyword == "msgid" && !entry.texts.empty()))
-            finish();
-        if (keyword == "msgctxt") {
-            field = &entry.context;
-        } else if (keyword == "msgid") {
-            field = &entry.id;
-        } else if (keyword == "msgid_plural") {
-            field = &entry.plural;
-        } else if (keyword.rfind("msgstr", 0) == 0) {
-            entry.texts.emplace_back();
-            field = &entry.texts.back();
-        }
-        size_t pos = quote;
-        const std::string value = readQuoted(line, pos);
-        if (field)
-            *field += value;
-    }
-    finish();
-    return entries;
-}
-
 // The keys of a .po file's entries (a plural entry gives its singular and its plural text), without the header.
 std::set<std::string> catalogueKeys(const fs::path& path)
 {
     std::set<std::string> keys;
-    for (const Entry& entry : catalogueEntries(path)) {
+    for (const PoEntry& entry : readPoEntries(path)) {
         keys.insert(entryKey(entry.context, entry.id));
         if (!entry.plural.empty())
             keys.insert(entryKey(entry.context, entry.plural));
@@ -319,12 +242,12 @@ std::string joined(const std::set<std::string>& items)
 TEST(CatalogueCoverageTest, EveryLanguageTranslatesEveryEntry)
 {
     // The English catalogue keeps its texts empty: the reading does see an empty text.
-    const std::vector<Entry> english = catalogueEntries(SOURCE_DIR / "data/locales/en.po");
+    const std::vector<PoEntry> english = readPoEntries(SOURCE_DIR / "data/locales/en.po");
     ASSERT_FALSE(english.empty());
     EXPECT_TRUE(english.front().texts.size() == 1 && english.front().texts.front().empty());
     for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
         const std::string code = getLanguageCode(index);
-        for (const Entry& entry : catalogueEntries(SOURCE_DIR / "data/locales" / (code + ".po"))) {
+        for (const PoEntry& entry : readPoEntries(SOURCE_DIR / "data/locales" / (code + ".po"))) {
             EXPECT_FALSE(entry.texts.empty())
                 << code << " has no translation of \"" << shown(entryKey(entry.context, entry.id)) << "\"";
             for (size_t form = 0; form < entry.texts.size(); ++form)
@@ -341,7 +264,7 @@ TEST(CatalogueCoverageTest, TranslationsKeepThePlaceholdersOfTheirEnglishText)
 {
     for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
         const std::string code = getLanguageCode(index);
-        for (const Entry& entry : catalogueEntries(SOURCE_DIR / "data/locales" / (code + ".po"))) {
+        for (const PoEntry& entry : readPoEntries(SOURCE_DIR / "data/locales" / (code + ".po"))) {
             std::set<std::string> expected = placeholders(entry.id);
             const std::set<std::string> plural = placeholders(entry.plural);
             expected.insert(plural.begin(), plural.end());
