@@ -14,13 +14,15 @@ Usage: merge_fonts.py BASE[#FACE] ADDED FIRST-LAST[,FIRST-LAST...] NOTE OUTPUT
   the copyright and licence entries of the name table (where the added glyphs come from, under what licence).
 """
 
+import os
 import sys
 
 from fontTools.misc.fixedTools import otRound
-from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import ttProgram
 
-# Tables that hold one entry per glyph in a form the merge does not extend.
+# Tables of device widths per glyph for the bytecode hinter, which the merge does not extend; the game forces
+# FreeType's autohinter, which never reads them. (DejaVu Sans and WenQuanYi Micro Hei have none.)
 PER_GLYPH_DEVICE_TABLES = ("hdmx", "LTSH", "VDMX")
 
 # OS/2 Unicode range bits of the blocks the game adds (Thai, Hangul Jamo, Hangul Syllables).
@@ -83,8 +85,9 @@ def scale_glyph(glyph, scale, rename):
     if glyph.isComposite():
         for component in glyph.components:
             component.glyphName = rename[component.glyphName]
-            component.x = otRound(component.x * scale)
-            component.y = otRound(component.y * scale)
+            if hasattr(component, "x"):  # placed by an offset, not by matching points
+                component.x = otRound(component.x * scale)
+                component.y = otRound(component.y * scale)
         if hasattr(glyph, "program"):
             del glyph.program
     elif glyph.numberOfContours > 0:
@@ -188,14 +191,16 @@ def merge(base, added, ranges, note):
             bits.add(bit)
     os2.setUnicodeRanges(bits)
 
+    # The copyright and licence entries name the added glyphs' source; an entry whose encoding cannot hold the
+    # note keeps its text.
     for record in base["name"].names:
         if record.nameID in (0, 13):
+            text = record.toUnicode()
+            record.string = text + "\n" + note
             try:
-                text = record.toUnicode() + "\n" + note
-                record.string = text
                 record.toBytes()
-            except (UnicodeError, TypeError):
-                record.string = record.toUnicode()
+            except UnicodeError:
+                record.string = text
     return len(wanted), len(sources), scale
 
 
@@ -209,8 +214,11 @@ def main(argv):
         if "glyf" not in font:
             fail(spec + " has no TrueType outlines")
     characters, glyphs, scale = merge(base, added, parse_ranges(argv[3]), argv[4])
+    # Written beside the output and renamed, so that a failed run leaves no half font for the next build.
+    partial = argv[5] + ".part"
     try:
-        base.save(argv[5])
+        base.save(partial)
+        os.replace(partial, argv[5])
     except OSError as error:
         fail("cannot write %s: %s" % (argv[5], error))
     print("%s: %d characters (%d glyphs) from %s, scaled by %.4f" % (argv[5], characters, glyphs, argv[2], scale))
