@@ -72,10 +72,10 @@ std::string lacking(const sf::Font& font, const std::set<sf::Uint32>& characters
                 values.push_back(page.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).toInteger());
         return values;
     };
-    const std::vector<sf::Uint32> stand_in = pixels(notdef.textureRect);
+    const std::vector<sf::Uint32> standIn = pixels(notdef.textureRect);
     std::string missing;
     for (const auto& [c, glyph] : alike)
-        if (pixels(glyph->textureRect) == stand_in)
+        if (pixels(glyph->textureRect) == standIn)
             missing += utf8(c) + " ";
     return missing;
 }
