@@ -8,6 +8,7 @@
 //
 // Options: --clients N (4) --seconds T (20) --loss P (0) --lag MS (0) --jitter MS (0) --dup P (0) --seed S (1)
 //          --verbose (write the client and server lines to logs/log.log under the current folder)
+//          --help (print the options and exit; no run, no JSON line)
 
 #include "base/Log.h"
 #include "game/GameEngine.h"
@@ -20,9 +21,11 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,42 +38,67 @@ struct Options {
     double seconds = 20.0;
     LagProxySettings proxy;
     bool verbose = false;
+    bool help = false;
 };
+
+const char* const USAGE
+    = "usage: netcheck [options]\n"
+      "Hosts a game on 127.0.0.1 and joins it with N clients through a proxy that spoils the line, for T\n"
+      "seconds of handshake, chat and keep-alives. The last line of a run is one JSON object:\n"
+      "  {\"clients\":N,\"connected\":c,\"reliableSent\":s,\"reliableDelivered\":d,\"outOfOrder\":o,\"timeouts\":t}\n"
+      "The exit code is 0 when every client stayed connected and every chat line arrived once and in order,\n"
+      "1 when not, 2 for a bad option or a host or proxy that could not start.\n"
+      "\n"
+      "options:\n"
+      "  --clients N    clients that join, 1 to 4 (4)\n"
+      "  --seconds T    length of the run in seconds, 1 to 3600 (20)\n"
+      "  --loss P       chance that a datagram is dropped, 0 to 1 (0)\n"
+      "  --lag MS       delay of every datagram and stream chunk in milliseconds (0)\n"
+      "  --jitter MS    up to this many milliseconds more for each datagram, which reorders them (0)\n"
+      "  --dup P        chance that a datagram is sent twice, 0 to 1 (0)\n"
+      "  --seed S       seed of the proxy's dice (1)\n"
+      "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
+      "  --help         print this and exit\n";
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
+    static const char* const VALUE_OPTIONS[]
+        = { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed" };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&](double& out) {
-            if (i + 1 >= argc)
-                return false;
-            char* end = nullptr;
-            out = std::strtod(argv[++i], &end);
-            return end && *end == '\0';
-        };
-        double v = 0.0;
         if (arg == "--verbose") {
             options.verbose = true;
-        } else if (!value(v)) {
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (std::find(std::begin(VALUE_OPTIONS), std::end(VALUE_OPTIONS), arg) == std::end(VALUE_OPTIONS)) {
+            std::fprintf(stderr, "netcheck: unknown option %s\n", arg.c_str());
+            return false;
+        }
+        char* end = nullptr;
+        const double v = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0.0;
+        if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || std::isnan(v)) {
             std::fprintf(stderr, "netcheck: bad or missing value for %s\n", arg.c_str());
             return false;
-        } else if (arg == "--clients") {
-            options.clients = std::clamp(static_cast<int32_t>(v), 1, 4);
+        }
+        ++i;
+        if (arg == "--clients") {
+            options.clients = static_cast<int32_t>(std::clamp(v, 1.0, 4.0));
         } else if (arg == "--seconds") {
             options.seconds = std::clamp(v, 1.0, 3600.0);
         } else if (arg == "--loss") {
             options.proxy.loss = std::clamp(v, 0.0, 1.0);
         } else if (arg == "--lag") {
-            options.proxy.lagMilliseconds = std::clamp(static_cast<int32_t>(v), 0, 5000);
+            options.proxy.lagMilliseconds = static_cast<int32_t>(std::clamp(v, 0.0, 5000.0));
         } else if (arg == "--jitter") {
-            options.proxy.jitterMilliseconds = std::clamp(static_cast<int32_t>(v), 0, 5000);
+            options.proxy.jitterMilliseconds = static_cast<int32_t>(std::clamp(v, 0.0, 5000.0));
         } else if (arg == "--dup") {
             options.proxy.duplicate = std::clamp(v, 0.0, 1.0);
-        } else if (arg == "--seed") {
-            options.proxy.seed = static_cast<uint32_t>(v);
         } else {
-            std::fprintf(stderr, "netcheck: unknown option %s\n", arg.c_str());
-            return false;
+            options.proxy.seed = static_cast<uint32_t>(std::clamp(v, 0.0, 4294967295.0));
         }
     }
     return true;
@@ -96,8 +124,14 @@ struct TestClient {
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parseOptions(argc, argv, options))
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "netcheck: --help lists the options\n");
         return 2;
+    }
+    if (options.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     Log::reportingLevel = options.verbose ? L_CLIENT : L_GAME;
     if (options.verbose)
         Log::init();
@@ -130,8 +164,6 @@ int main(int argc, char** argv)
         settings.serverPort = proxy.port();
         settings.bindAddress = sf::IpAddress::LocalHost;
         settings.libraryLookupFallback = false;
-        // A lost handshake datagram is tried again after half a second rather than the game's fifteen.
-        settings.retryPasses = 10;
         client.connection = std::make_unique<ClientConnection>(*client.engine, settings);
     }
 

@@ -277,7 +277,9 @@ bool Client::connectFromCommandLine(const std::string& addressText)
         connection = std::make_unique<ClientConnection>(*gameEngine, settings);
     }
     connection->netMenuOpen = true;
-    connection->initiateServerConnection(sf::IpAddress(host));
+    // Not a lone attempt: the connection keeps at it, as a join from the online menu does, until it is in or
+    // its time-out ends it.
+    connection->connectByAddress(sf::IpAddress(host));
     return true;
 }
 

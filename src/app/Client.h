@@ -134,7 +134,8 @@ public:
     // length, before the components.
     std::unique_ptr<ClientConnection> connection;
     // Joins the game at "address[:port]" as the command line's "+connect" does: makes the engine and the
-    // connection if there are none and makes one attempt by address. False when the text is no address.
+    // connection if there are none and connects by address, trying until the connection time-out. False when
+    // the text is no address.
     bool connectFromCommandLine(const std::string& addressText);
     // ---- end of the online game block ----
 

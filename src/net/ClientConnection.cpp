@@ -111,6 +111,7 @@ void ClientConnection::updateNetwork()
     case CLIENT_CONNECTING_STEAM_SERVER:
         if (retryCountdown > 0) {
             --retryCountdown;
+            continueHandshake();
         } else {
             initiateServerConnectionUsingSteamId(steamIDGameServer);
             retryCountdown = settings.retryPasses;
@@ -119,6 +120,7 @@ void ClientConnection::updateNetwork()
     case CLIENT_CONNECTING_IP:
         if (retryCountdown > 0) {
             --retryCountdown;
+            continueHandshake();
         } else {
             initiateServerConnection(serverAddress);
             retryCountdown = settings.retryPasses;
@@ -138,6 +140,7 @@ void ClientConnection::updateNetwork()
 void ClientConnection::initNetwork()
 {
     netchan = std::make_unique<Netchan>();
+    resetHandshake();
     serverNotPlaying = true;
     playerInformation.assign(4, PlayerInformation {});
     onScreenMessages.clear();
@@ -226,16 +229,85 @@ void ClientConnection::initiateServerConnection(const sf::IpAddress& address)
 void ClientConnection::initiateServerConnectionUsingIp()
 {
     LOG(L_CLIENT) << "Client::initiateServerConnectionUsingIp";
-    if (!netchan->tcpSocket || netchan->tcpSocket->getRemoteAddress() == sf::IpAddress::None)
+    if (!streamConnected()) {
         netchan->connect(serverAddress, serverPort, serverPort, &udpSocket, false);
-    if (netchan->tcpSocket && netchan->tcpSocket->getRemoteAddress() != sf::IpAddress::None) {
-        engine.setNetworked(true, true);
-        Message message(HANDSHAKE_CAPACITY);
-        message.writeBits(CL_INITIATE_CONNECTION, 8);
-        message.writeString(settings.version);
-        netchan->transmit(message, SEND_UNRELIABLE, networkTime);
+        // A new stream is a new connection: the server answers it afresh.
+        resetHandshake();
+    }
+    if (!streamConnected())
+        return;
+    engine.setNetworked(true, true);
+    // An attempt while the server's answer to the connection request is in: the authentication request is
+    // what is missing, and it goes again instead of starting over.
+    if (handshakeStage == HANDSHAKE_AUTHENTICATING) {
+        sendAuthRequest();
+        return;
+    }
+    sendConnectionRequest(SEND_UNRELIABLE);
+}
+
+bool ClientConnection::streamConnected() const
+{
+    return netchan->tcpSocket && netchan->tcpSocket->getRemoteAddress() != sf::IpAddress::None;
+}
+
+void ClientConnection::sendConnectionRequest(int32_t sendMode)
+{
+    Message message(HANDSHAKE_CAPACITY);
+    message.writeBits(CL_INITIATE_CONNECTION, 8);
+    message.writeString(settings.version);
+    netchan->transmit(message, sendMode, networkTime);
+    if (handshakeStage == HANDSHAKE_NOT_SENT)
+        handshakeStage = HANDSHAKE_REQUESTED;
+    handshakeResendCountdown = settings.handshakeResendPasses;
+    if (sendMode == SEND_UNRELIABLE) {
         LOG(L_CLIENT) << "Sent a CL_INITIATE_CONNECTION unreliable packet. ";
         LOG(L_CLIENT) << "My local port: " << udpSocket.getLocalPort();
+    }
+}
+
+void ClientConnection::sendAuthRequest()
+{
+    Message message(HANDSHAKE_CAPACITY);
+    message.writeBits(CL_AUTH_BEGIN, 8);
+    message.writeBits(authStatesSteamId ? 1 : 0, 1, true);
+    if (authStatesSteamId)
+        message.writeUint64(authSteamId);
+    netchan->transmit(message, SEND_UNRELIABLE, networkTime);
+    handshakeStage = HANDSHAKE_AUTHENTICATING;
+    handshakeResendCountdown = settings.handshakeResendPasses;
+    LOG(L_CLIENT) << "Sending CL_AUTH_BEGIN";
+}
+
+void ClientConnection::resetHandshake()
+{
+    handshakeStage = HANDSHAKE_NOT_SENT;
+    handshakeResendCountdown = 0;
+    authStatesSteamId = false;
+    authSteamId = 0;
+}
+
+void ClientConnection::continueHandshake()
+{
+    if (netState == CLIENT_CONNECTING_IP && !streamConnected())
+        return;
+    if (handshakeStage == HANDSHAKE_NOT_SENT) {
+        // The stream connected after the attempt that started it: the request need not wait for the next.
+        if (netState == CLIENT_CONNECTING_IP)
+            initiateServerConnectionUsingIp();
+        return;
+    }
+    if (handshakeResendCountdown > 0) {
+        --handshakeResendCountdown;
+        return;
+    }
+    if (handshakeStage == HANDSHAKE_AUTHENTICATING) {
+        LOG(L_CLIENT) << "No SV_AUTH_SUCCESS yet; sending CL_AUTH_BEGIN again";
+        sendAuthRequest();
+    } else if (netState == CLIENT_CONNECTING_IP) {
+        // Over Steam the request went reliably and is not sent again before the next attempt.
+        LOG(L_CLIENT) << "No SV_SEND_INFO yet; sending CL_INITIATE_CONNECTION again";
+        sendConnectionRequest(SEND_UNRELIABLE);
     }
 }
 
@@ -248,10 +320,8 @@ void ClientConnection::initiateServerConnectionUsingSteamId(uint64_t steamId)
     netchan->useSteam = true;
     netchan->isServer = false;
     engine.setNetworked(true, true);
-    Message message(HANDSHAKE_CAPACITY);
-    message.writeBits(CL_INITIATE_CONNECTION, 8);
-    message.writeString(settings.version);
-    netchan->transmit(message, SEND_RELIABLE, networkTime);
+    resetHandshake();
+    sendConnectionRequest(SEND_RELIABLE);
 }
 
 bool ClientConnection::initiateLobbyConnection(uint64_t lobby)
@@ -314,12 +384,9 @@ void ClientConnection::sendAuthBegin(uint64_t serverSteamId, const std::string& 
     if (!hosting)
         publicIpText = sf::IpAddress(session.remoteIp).toString();
     SteamUser* user = Steam::user();
-    Message message(HANDSHAKE_CAPACITY);
-    message.writeBits(CL_AUTH_BEGIN, 8);
-    message.writeBits(1, 1, true);
-    message.writeUint64(user ? user->getSteamId() : 0);
-    netchan->transmit(message, SEND_UNRELIABLE, networkTime);
-    LOG(L_CLIENT) << "Sending CL_AUTH_BEGIN";
+    authStatesSteamId = true;
+    authSteamId = user ? user->getSteamId() : 0;
+    sendAuthRequest();
 }
 
 void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& sender, uint16_t senderPort)
@@ -337,6 +404,12 @@ void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& 
         LOG(L_CLIENT) << "Client: dropped an SV_SEND_INFO that ends early";
         return;
     }
+    // The answer to a request sent twice, or one that the line held back: the handshake is past it (the
+    // authentication request is sent again on its own time) or the game has begun.
+    if (handshakeStage == HANDSHAKE_AUTHENTICATING || netState == CLIENT_IN_GAME) {
+        LOG(L_CLIENT) << "Client: a repeated SV_SEND_INFO; the handshake goes on";
+        return;
+    }
 
     if (usesSteam) {
         sendAuthBegin(serverSteamId, text);
@@ -345,11 +418,9 @@ void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& 
         advertisedServerPort = senderPort;
         if (!hosting)
             publicIpText = sender.toString();
-        Message reply(HANDSHAKE_CAPACITY);
-        reply.writeBits(CL_AUTH_BEGIN, 8);
-        reply.writeBits(0, 1, true);
-        netchan->transmit(reply, SEND_UNRELIABLE, networkTime);
-        LOG(L_CLIENT) << "Sending CL_AUTH_BEGIN";
+        authStatesSteamId = false;
+        authSteamId = 0;
+        sendAuthRequest();
     }
     inputFrames.clear();
     engine.cleanUp();
@@ -358,6 +429,12 @@ void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& 
 void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
 {
     LOG(L_CLIENT) << "Client::onReceiveServerAuthenticationResponse";
+    // Admission happens once per connection: a second verdict (held back by the line, or a stray one) must
+    // not move the player to another slot or start the game over.
+    if (netState == CLIENT_IN_GAME) {
+        LOG(L_CLIENT) << "Client: already in the game; a repeated SV_AUTH_SUCCESS is ignored";
+        return;
+    }
     const int32_t slot = message.readBits(8);
     const bool customWorld = message.readBits(1) != 0;
     const bool reconnect = message.readBits(1) != 0;
@@ -373,6 +450,7 @@ void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
     LOG(L_DEBUG) << "Client:: gameEngine.setNetworked(true, true);";
     engine.setNetworked(true, true);
     netState = CLIENT_IN_GAME;
+    resetHandshake();
     myPlayerIndex = static_cast<uint8_t>(slot);
     engine.serverCustomWorld = customWorld;
     LOG(L_CLIENT) << "onReceiveServerAuthenticationResponse() - Received myPlayerIndex: " << slot;
@@ -418,6 +496,7 @@ void ClientConnection::disconnect()
     netMenuOpen = true;
     onScreenMessages.clear();
     retryCountdown = 0;
+    resetHandshake();
     inputFrames.clear();
     engine.cleanUp();
 }
@@ -503,7 +582,9 @@ void ClientConnection::receiveNetworkData()
             }
             continue;
         }
+        ownChannelMessage_ = acceptOld;
         dispatchMessage(message, sender, senderPort);
+        ownChannelMessage_ = true;
         netchan->bitsSavedReceived[netchan->statIndex] += message.getHuffmanBitsSaved();
     }
 }
@@ -546,6 +627,12 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
     const int32_t type = message.readBits(8);
     if (message.overflowed()) {
         LOG(L_CLIENT) << "Client: dropped a message without a type";
+        return;
+    }
+    // In the game the server kicks over the stream and rejects no more; a kick or a rejection in a datagram
+    // may be forged by anyone who can write the server's address on one, and does not end the connection.
+    if ((type == SV_KICKED || type == SV_CONNECT_REJECT) && netState == CLIENT_IN_GAME && !ownChannelMessage_) {
+        LOG(L_CLIENT) << "Client: a " << packetTypeToString(type) << " in a datagram during the game. Ignoring packet.";
         return;
     }
     switch (type) {
@@ -735,6 +822,7 @@ void ClientConnection::hostGame(bool usingSteam, const ServerAddress& address, c
     connectFrames = 0;
     connectAttempts = 0;
     retryCountdown = 0;
+    resetHandshake();
     netState = CLIENT_WAITING_FOR_SERVER;
     engine.setNetworked(true, true);
 }
@@ -744,10 +832,19 @@ void ClientConnection::joinByAddress(const sf::IpAddress& address)
     connectFrames = 0;
     connectAttempts = 0;
     retryCountdown = 0;
+    resetHandshake();
     menuUsesSteam = false;
     menuAddress = address;
     netState = CLIENT_INITIALIZING;
     engine.setNetworked(true, true);
+}
+
+void ClientConnection::connectByAddress(const sf::IpAddress& address)
+{
+    joinByAddress(address);
+    initNetwork();
+    initiateServerConnection(address);
+    retryCountdown = settings.retryPasses;
 }
 
 void ClientConnection::onSteamServersConnected()

@@ -55,6 +55,10 @@ struct ClientConnectionSettings {
     std::string version = GAME_VERSION_MAJOR;
     // State-machine passes between two attempts in states 4 and 5.
     int32_t retryPasses = 300;
+    // State-machine passes between two sendings of an unanswered handshake datagram (the connection request,
+    // the authentication request) within one attempt: a lost datagram or a lost answer costs this long, not
+    // the next attempt. Half a second.
+    int32_t handshakeResendPasses = 10;
     // Binds the UDP socket to this address (any local address by default).
     sf::IpAddress bindAddress = sf::IpAddress::Any;
 };
@@ -138,6 +142,19 @@ public:
     // Handles one message positioned after the channel header; sender is the datagram's source address.
     void dispatchMessage(Message& message, const sf::IpAddress& sender, uint16_t senderPort);
 
+    // Where the handshake of the current attempt stands: nothing sent yet (the stream is still connecting),
+    // the connection request sent and "SV_SEND_INFO" awaited, or the authentication request sent and
+    // "SV_AUTH_SUCCESS" awaited. An unanswered datagram is sent again every handshakeResendPasses passes until
+    // the answer comes or the connection times out; a repeated or late answer changes nothing.
+    enum HandshakeStage : int32_t {
+        HANDSHAKE_NOT_SENT = 0,
+        HANDSHAKE_REQUESTED = 1,
+        HANDSHAKE_AUTHENTICATING = 2,
+    };
+    // One state-machine pass of states 4 and 5 between two attempts: sends the connection request once the
+    // stream has connected, and sends again whatever is still unanswered when its time has come.
+    void continueHandshake();
+
     // Sends "CL_INPUT" with the queued input frames (the keep-alive of a connected client).
     void sendInput();
     // Queues one input frame (the action mask and whether the input was applied) while fewer than
@@ -164,6 +181,10 @@ public:
     // Begins a connection by address as the online menu's direct join does: counters reset, state 2, the
     // engine networked. The address is taken by initNetwork.
     void joinByAddress(const sf::IpAddress& address);
+    // Joins by address at once, as the command line's "+connect" does: the direct join's set-up, the network
+    // prepared (state 5) and the first attempt made now. The state machine then carries the handshake on,
+    // sending again what is unanswered, until the game is joined or the connection times out.
+    void connectByAddress(const sf::IpAddress& address);
 
     ClientConnectionSettings settings;
 
@@ -171,6 +192,9 @@ public:
     int32_t connectFrames = 0;
     int32_t connectAttempts = 0;
     int32_t retryCountdown = 0;
+    int32_t handshakeStage = HANDSHAKE_NOT_SENT;
+    // Passes left before the unanswered handshake datagram goes out again.
+    int32_t handshakeResendCountdown = 0;
     std::vector<PlayerInformation> playerInformation = std::vector<PlayerInformation>(4);
     std::vector<OnScreenLine> onScreenMessages;
     sf::UdpSocket udpSocket;
@@ -222,6 +246,16 @@ public:
 
 private:
     void onReceiveSendInfo(Message& message, const sf::IpAddress& sender, uint16_t senderPort);
+    // The handshake's two requests. The connection request goes reliably over Steam, else as a datagram; the
+    // authentication request states the Steam ID (authSteamId) when the server is a Steam server.
+    void sendConnectionRequest(int32_t sendMode);
+    void sendAuthRequest();
+    // Forgets where the handshake stood (a new stream, a new connection, leaving).
+    void resetHandshake();
+    bool authStatesSteamId = false;
+    uint64_t authSteamId = 0;
+    // The stream to the server has connected (it has a remote address).
+    bool streamConnected() const;
     void onReceiveChatMessage(Message& message);
     void onReceivePlayerList(Message& message);
     void sendUnreliable(Message& message);
@@ -233,6 +267,10 @@ private:
     int32_t receiveStreamFrame(std::vector<uint8_t>& frame);
 
     GameEngine& engine;
+    // The message being dispatched came over the stream, or during the handshake (when the server's answers
+    // are datagrams outside any channel). In the game only such a message may end the connection (a kick, a
+    // rejection). Messages handed to dispatchMessage directly count as such.
+    bool ownChannelMessage_ = true;
     std::vector<uint8_t> receiveBuffer;
     // Bytes of the stream not yet framed, and the socket they came from.
     std::vector<uint8_t> streamBuffer;

@@ -246,7 +246,9 @@ private:
     void sendConnectReject(const NetSender& to, const std::string& reason, int32_t delivery);
     void sendToSlot(int32_t slot, Message& message);
     int32_t findSlot(const NetSender& sender) const;
-    void dispatch(int32_t slot, Message& message, const NetSender& sender);
+    // ownChannel: the message came on the client's own channel (its stream, or a datagram that continued its
+    // channel's sequence); only such a message may end the client's connection.
+    void dispatch(int32_t slot, Message& message, const NetSender& sender, bool ownChannel);
     void onConnectionRequest(Message& message, const NetSender& sender);
     void onAuthBegin(Message& message, const NetSender& sender);
     void onTestPacket(Message& message);

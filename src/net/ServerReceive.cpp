@@ -100,8 +100,10 @@ void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& 
     Message message(data, size);
     const int32_t slot = findSlot(sender);
     bool accepted = false;
+    bool ownChannel = false;
     if (slot >= 0) {
         accepted = clientData[slot]->netchan.process(message, clock, reliable);
+        ownChannel = reliable || clientData[slot]->netchan.lastInSequence();
     } else {
         Netchan temporary;
         temporary.reset();
@@ -121,10 +123,10 @@ void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& 
         LOG(L_SERVER) << "Discarding a packet.";
         return;
     }
-    dispatch(slot, message, sender);
+    dispatch(slot, message, sender, ownChannel);
 }
 
-void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
+void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, bool ownChannel)
 {
     const int32_t type = message.readBits(8);
     if (message.overflowed()) {
@@ -161,6 +163,13 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender)
         onAuthBegin(message, sender);
         break;
     case CL_DISCONNECT:
+        // A datagram that only a resynchronising run let in may be forged (its sender address is not proof):
+        // it does not end the connection. The client's own leaving continues its sequence.
+        if (!ownChannel) {
+            LOG(L_SERVER) << "Server: a CL_DISCONNECT for client " << slot
+                          << " outside its channel's own sequence. Ignoring packet.";
+            break;
+        }
         disconnect(static_cast<uint8_t>(slot), false, false);
         break;
     case CL_NEW_GAME_REQUEST:

@@ -2,6 +2,7 @@
 
 #include "game/GameEngine.h"
 #include "level/Level.h"
+#include "net/LagProxy.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -222,6 +224,109 @@ TEST_F(ClientConnectionTest, HandshakeWithAServerByAddressEndsInTheGameAndLeaves
     EXPECT_EQ(client.netState, ClientConnection::CLIENT_DISCONNECTED);
     EXPECT_EQ(client.myPlayerIndex, ClientConnection::NO_PLAYER_INDEX);
     EXPECT_FALSE(engine.networked);
+}
+
+TEST_F(ClientConnectionTest, TheHandshakeSendsAgainWhatIsUnansweredAndRepeatedAnswersChangeNothing)
+{
+    RawServer server;
+    ASSERT_TRUE(server.open());
+    ClientConnection client(engine, localSettings(server.port));
+    client.joinByAddress(sf::IpAddress::LocalHost);
+    const auto sendInfo = serverMessage(SV_SEND_INFO, [](Message& m) {
+        m.writeBits(0, 1, true);
+        m.writeBits(0, 1, true);
+    });
+    // The types of the next n datagrams.
+    const auto nextTypes = [&](int32_t n) {
+        std::vector<int32_t> types;
+        for (int32_t i = 0; i < n; ++i) {
+            const auto bytes = server.nextDatagram(client);
+            if (!bytes)
+                break;
+            Message m(bytes->data(), static_cast<int32_t>(bytes->size()));
+            m.readBits(32, true);
+            m.readBits(32, true);
+            types.push_back(m.readBits(8));
+        }
+        return types;
+    };
+
+    // Unanswered, the request goes again within the attempt (half a second on), not 15 seconds later.
+    EXPECT_EQ(nextTypes(3), std::vector<int32_t>(3, CL_INITIATE_CONNECTION));
+    EXPECT_EQ(client.connectAttempts, 1);
+
+    server.sendDatagram(sendInfo);
+    std::unique_ptr<Message> in;
+    ASSERT_TRUE(server.expect(client, CL_AUTH_BEGIN, in));
+    // The game the client made for the server's data is not thrown away by a repeated answer, and the
+    // authentication request goes on alone.
+    engine.currLevel = std::make_unique<Level>(1, 1, 10, 10, 0);
+    server.sendDatagram(sendInfo);
+    EXPECT_EQ(nextTypes(2), std::vector<int32_t>(2, CL_AUTH_BEGIN));
+    EXPECT_TRUE(engine.currLevel);
+    EXPECT_EQ(client.connectAttempts, 1);
+
+    const auto authSuccess = [](int32_t slot) {
+        return serverMessage(SV_AUTH_SUCCESS, [slot](Message& m) {
+            m.writeBits(slot, 8);
+            m.writeBits(0, 1);
+            m.writeBits(0, 1);
+        });
+    };
+    server.sendStream(authSuccess(2));
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.netState == ClientConnection::CLIENT_IN_GAME; }));
+    // A second verdict and a late answer to the request: the player keeps its slot and asks nothing again.
+    server.sendStream(authSuccess(3));
+    server.sendDatagram(sendInfo);
+    EXPECT_EQ(nextTypes(4), std::vector<int32_t>(4, CL_INPUT));
+    EXPECT_EQ(client.netState, ClientConnection::CLIENT_IN_GAME);
+    EXPECT_EQ(client.myPlayerIndex, 2);
+}
+
+// The real server behind a line that loses half the datagrams (the first request among them) and repeats
+// half of the rest, with the game's own timings: the client gets in on its first attempt, into one slot.
+TEST_F(ClientConnectionTest, AClientJoinsARealServerOverALineThatLosesAndRepeatsDatagrams)
+{
+    Server host(false, ServerAddress { 0, sf::IpAddress::LocalHost });
+    host.start("lossy");
+    ASSERT_EQ(host.getState(), Server::STATE_RUNNING);
+    LagProxy proxy;
+    LagProxySettings line;
+    line.loss = 0.5;
+    line.duplicate = 0.5;
+    line.lagMilliseconds = 20;
+    line.jitterMilliseconds = 20;
+    line.seed = 3; // its first roll drops the first datagram: the connection request
+    ASSERT_TRUE(proxy.start(sf::IpAddress::LocalHost, host.getPort(), line));
+
+    ClientConnection client(engine, localSettings(proxy.port()));
+    client.joinByAddress(sf::IpAddress::LocalHost);
+    sf::Clock clock;
+    while (client.netState != ClientConnection::CLIENT_IN_GAME
+        && client.netState != ClientConnection::CLIENT_DISCONNECTED && clock.getElapsedTime() < sf::seconds(30.0f)) {
+        client.update(STEP);
+        sf::sleep(sf::milliseconds(5));
+    }
+    ASSERT_EQ(client.netState, ClientConnection::CLIENT_IN_GAME);
+    EXPECT_EQ(client.connectAttempts, 1);
+    EXPECT_GE(proxy.datagramsDropped.load(), 1);
+
+    // Repeated requests gave the client one slot, and its stream carries a chat line there and back once.
+    client.sendChatMessage("once");
+    ASSERT_TRUE(pumpUntil(client, [&] {
+        return std::count(client.chatLog.begin(), client.chatLog.end(), std::make_pair(0, std::string("once"))) > 0;
+    }));
+    for (int i = 0; i < 60; ++i) {
+        client.update(STEP);
+        sf::sleep(sf::milliseconds(2));
+    }
+    proxy.stop();
+    host.stop();
+    EXPECT_EQ(std::count(client.chatLog.begin(), client.chatLog.end(), std::make_pair(0, std::string("once"))), 1);
+    int32_t active = 0;
+    for (const auto& record : host.clientData)
+        active += record->active ? 1 : 0;
+    EXPECT_EQ(active, 1);
 }
 
 TEST_F(ClientConnectionTest, AVersionMismatchIsRejectedWithTheServersReason)

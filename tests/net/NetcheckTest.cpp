@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -23,17 +24,18 @@ int runNetcheck(const std::string& arguments, std::string& lastLine)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(NetcheckTest, FourClientsOnALossyLaggyLineStayConnectedAndGetEveryLineOnceInOrder)
+// A run whose every client connects and stays, with every chat line delivered once and in order.
+void expectCleanRun(const std::string& arguments, int64_t clients)
 {
     std::string last;
-    const int code = runNetcheck("--clients 4 --seconds 8 --loss 0.1 --lag 50 --jitter 30 --dup 0.05", last);
+    const int code = runNetcheck(arguments, last);
     rapidjson::Document json;
     ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
     ASSERT_TRUE(json.IsObject()) << last;
     for (const char* key : { "clients", "connected", "reliableSent", "reliableDelivered", "outOfOrder", "timeouts" })
         ASSERT_TRUE(json.HasMember(key) && json[key].IsInt64()) << key << " in " << last;
-    EXPECT_EQ(json["clients"].GetInt64(), 4);
-    EXPECT_EQ(json["connected"].GetInt64(), 4) << last;
+    EXPECT_EQ(json["clients"].GetInt64(), clients);
+    EXPECT_EQ(json["connected"].GetInt64(), clients) << last;
     EXPECT_GT(json["reliableSent"].GetInt64(), 0) << last;
     EXPECT_EQ(json["reliableDelivered"].GetInt64(), json["reliableSent"].GetInt64()) << last;
     EXPECT_EQ(json["outOfOrder"].GetInt64(), 0) << last;
@@ -41,11 +43,41 @@ TEST(NetcheckTest, FourClientsOnALossyLaggyLineStayConnectedAndGetEveryLineOnceI
     EXPECT_EQ(code, 0) << last;
 }
 
-TEST(NetcheckTest, ABadOptionIsRefused)
+TEST(NetcheckTest, FourClientsOnALossyLaggyLineStayConnectedAndGetEveryLineOnceInOrder)
+{
+    expectCleanRun("--clients 4 --seconds 8 --loss 0.1 --lag 50 --jitter 30 --dup 0.05", 4);
+}
+
+// A quarter-second line that loses, reorders and repeats datagrams: every handshake datagram may need sending
+// again, and a repeated or late answer must not upset a connection in progress.
+TEST(NetcheckTest, ClientsJoinOverASlowLossyJitteryLineThatRepeatsDatagrams)
+{
+    expectCleanRun("--clients 2 --seconds 10 --lag 250 --jitter 120 --loss 0.1 --dup 0.1 --seed 3", 2);
+}
+
+TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
 {
     std::string last;
     EXPECT_EQ(runNetcheck("--loss", last), 2);
     EXPECT_EQ(runNetcheck("--colour red", last), 2);
+    EXPECT_EQ(runNetcheck("--clients nan", last), 2);
+
+    const std::string command = std::string(TARNVEL_NETCHECK) + " --help 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string text;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe))
+        text += line;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    for (const char* option :
+        { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--verbose" })
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    // Help is not a run: no line is a JSON object.
+    EXPECT_NE(text.front(), '{');
+    EXPECT_EQ(text.find("\n{"), std::string::npos) << text;
 }
 
 } // namespace

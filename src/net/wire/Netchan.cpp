@@ -60,6 +60,8 @@ void Netchan::reset()
     lastReceiveTime = 0;
     refusedRunLength_ = 0;
     refusedRunSequence_ = 0;
+    ownSequence_ = 0;
+    lastInSequence_ = false;
 }
 
 void Netchan::connect(
@@ -177,6 +179,7 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
     const LogLevel side = isServer ? L_SERVER : L_CLIENT;
     const int32_t size = message.getSize();
     bytesReceived[statIndex] += size;
+    lastInSequence_ = false;
 
     if (size < HEADER_BYTES) {
         LOG(side) << "Netchan::process"
@@ -265,6 +268,10 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
     if (!acceptOld) {
         incomingSequence = static_cast<int32_t>(sequence);
         refusedRunLength_ = 0;
+        if (sequence - ownSequence_ - 1 < SEQUENCE_WINDOW) {
+            ownSequence_ = sequence;
+            lastInSequence_ = true;
+        }
     }
     lastReceiveTime = now;
     return true;

@@ -71,6 +71,12 @@ public:
     // connecting): no sequence check, and incomingSequence is left as it is. A short datagram, a forged
     // fragment or one out of order, and a reassembly that would reach MAX_MESSAGE_SIZE are dropped.
     bool process(Message& message, int64_t now, bool acceptOld);
+    // Whether the datagram that process last accepted continued the channel's own sequence: newer than the
+    // newest such datagram and inside the window above it. A datagram taken by a resynchronising run, one
+    // after it that follows the run instead of the channel's own sequence, and a message taken with acceptOld
+    // do not. Whatever ends a connection is honoured from a datagram only when this holds, so that a blind
+    // forger cannot end it with a run of any sequence.
+    bool lastInSequence() const { return lastInSequence_; }
     // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable. False when sending failed.
     bool sendPacket(const Message& message, int32_t delivery);
     // Reliable messages sent before the stream was attached (a server takes a client's stream in when it
@@ -124,4 +130,8 @@ private:
 
     uint32_t refusedRunSequence_ = 0;
     int32_t refusedRunLength_ = 0;
+    // The newest sequence that continued the channel's own sequence (see lastInSequence); a resynchronisation
+    // moves incomingSequence but not this.
+    uint32_t ownSequence_ = 0;
+    bool lastInSequence_ = false;
 };
