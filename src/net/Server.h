@@ -270,6 +270,8 @@ public:
     // the connection's token and hands the others to handleDatagram. False when the connection is to be closed
     // (a frame too long, a missing or unknown token).
     bool handleStreamBytes(TcpConnection& connection, const uint8_t* data, size_t size);
+    // Closes one connection: every channel that uses it lets it go first.
+    void closeTcpConnection(size_t index);
 
 private:
     // Per-slot sink that hands a channel's packets to the tap.
@@ -311,7 +313,6 @@ private:
     void attachStream(TcpConnection& connection);
     // Marks a connection closing and takes it from every channel that uses it.
     void dropConnection(TcpConnection& connection);
-    void closeTcpConnection(size_t index);
     // Removes the connections marked closing.
     void sweepClosedConnections();
     // Closes the oldest connection (from `from`, or from anywhere when null) that has not identified itself;
