@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         client.netchan->streamIn.append(data + at + 1, length);
         at += 1 + length;
         for (;;) {
-            const StreamFramer::Result result = client.netchan->streamIn.next(frame, ClientConnection::MAX_STREAM_FRAME);
+            const StreamFramer::Result result
+                = client.netchan->streamIn.next(frame, ClientConnection::MAX_STREAM_FRAME);
             if (result == StreamFramer::Result::TOO_LONG) {
                 ended = true;
                 break;

@@ -269,9 +269,9 @@ void Server::run()
 
 void Server::runPass()
 {
-    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
     if (!loopStarted_) {
         loopStarted_ = true;
         loopStart_ = now;

@@ -39,7 +39,8 @@ StreamFramer::Result StreamFramer::next(std::vector<uint8_t>& frame, uint32_t ma
     if (buffered() < FRAME_LENGTH_BYTES)
         return Result::NEED_MORE;
     const uint8_t* at = buffer_.data() + start_;
-    const uint32_t length = (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+    const uint32_t length
+        = (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
     if (length > maxFrame)
         return Result::TOO_LONG;
     if (buffered() < FRAME_LENGTH_BYTES + length)

@@ -91,7 +91,8 @@ public:
     // connecting): no sequence check, and incomingSequence is left as it is. A short datagram, a forged
     // fragment or one out of order, and a reassembly that would reach MAX_MESSAGE_SIZE are dropped.
     bool process(Message& message, int64_t now, bool acceptOld);
-    // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable. False when sending failed.
+    // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable (into the stream's send queue). False
+    // when sending failed.
     bool sendPacket(const Message& message, int32_t delivery);
     // Reliable messages sent before the stream was attached (a server takes a client's stream in when it
     // arrives) wait, in order, and go out first once it is: this sends them now when there is a stream.
