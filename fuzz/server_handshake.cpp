@@ -5,9 +5,9 @@
 //
 // Input: records of a flag byte and a 16-bit little-endian length, then that many bytes (cut at the input's
 // end). Flag bits 0-1: the sender (0 comes from loopback, the others from other machines); bit 2: it came
-// over the stream; bit 3: the bytes are a script (below) that writes a well-formed message with the sender's
-// next sequence, else they are the datagram itself; bit 4: the clock moves on 4 s first; bit 5: a network
-// pass runs afterwards.
+// over a stream that proved no client's (streams with tokens are server_streams' part); bit 3: the bytes are
+// a script (below) that writes a well-formed message with the sender's next sequence, else they are the
+// datagram itself; bit 4: the clock moves on 4 s first; bit 5: a network pass runs afterwards.
 // Script: the first byte is the type; then ops: 0 v (8 bits), 1 v v (16 bits), 2 v v v v (32 bits),
 // 3 v (one raw bit), 4 n c... (a string of n characters), 5 v*8 (64 bits); an unknown op ends the script.
 #include "base/Log.h"

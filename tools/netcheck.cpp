@@ -116,7 +116,7 @@ struct TestClient {
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
-    size_t chatRead = 0;
+    uint64_t chatRead = 0; // lines of the chat log read, counted from the connection's start
 };
 
 } // namespace
@@ -203,8 +203,10 @@ int main(int argc, char** argv)
                 client.lost = true;
             allIn = allIn && c.netState == ClientConnection::CLIENT_IN_GAME;
 
-            for (; client.chatRead < c.chatLog.size(); ++client.chatRead) {
-                const std::string& text = c.chatLog[client.chatRead].second;
+            // The client keeps only its latest lines; chatLogStart counts the ones it let go.
+            client.chatRead = std::max(client.chatRead, c.chatLogStart);
+            for (; client.chatRead < c.chatLogStart + c.chatLog.size(); ++client.chatRead) {
+                const std::string& text = c.chatLog[client.chatRead - c.chatLogStart].second;
                 if (text.rfind(CHAT_PREFIX, 0) != 0)
                     continue;
                 int32_t origin = -1;

@@ -27,6 +27,9 @@ constexpr int32_t HANDSHAKE_CAPACITY = 32;
 // The Steam ID AdvertiseGame gets for a game server that is not a Steam game server.
 constexpr uint64_t NON_STEAM_GAME_SERVER = 2;
 
+// The server's largest message is its level data, written into a message of the level's capacity.
+static_assert(ClientConnection::MAX_STREAM_FRAME == Level::LEVEL_MESSAGE_CAPACITY + 1);
+
 bool isValidSteamId(uint64_t id)
 {
     return id != 0;
@@ -72,6 +75,12 @@ void ClientConnection::updateNetwork()
 {
     netchan->advanceStats();
     receiveNetworkData();
+    // What the stream could not take at once goes on now; a server that stopped reading it is given up.
+    if (netState != CLIENT_DISCONNECTED && !netchan->flushStream()) {
+        LOG(L_CLIENT) << "Client: the stream to the server is broken; leaving the game";
+        disconnect();
+        return;
+    }
 
     if (netState >= CLIENT_INITIALIZING && netState <= CLIENT_CONNECTING_IP) {
         ++connectFrames;
@@ -141,10 +150,12 @@ void ClientConnection::initNetwork()
 {
     netchan = std::make_unique<Netchan>();
     resetHandshake();
+    streamIdentified = false;
     serverNotPlaying = true;
     playerInformation.assign(4, PlayerInformation {});
     onScreenMessages.clear();
     chatLog.clear();
+    chatLogStart = 0;
     LOG(L_DEBUG) << "Client::initNetwork";
 
     auto bindUdp = [this] {
@@ -231,6 +242,7 @@ void ClientConnection::initiateServerConnectionUsingIp()
     LOG(L_CLIENT) << "Client::initiateServerConnectionUsingIp";
     if (!streamConnected()) {
         netchan->connect(serverAddress, serverPort, serverPort, &udpSocket, false);
+        streamIdentified = false;
         // A new stream is a new connection: the server answers it afresh.
         resetHandshake();
     }
@@ -396,9 +408,12 @@ void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& 
     message.readBits(1, true); // the server's custom-world flag; SV_AUTH_SUCCESS carries it again
     uint64_t serverSteamId = 0;
     std::string text;
+    uint64_t streamToken = 0;
     if (usesSteam) {
         serverSteamId = message.readUint64();
         text = message.readString();
+    } else {
+        streamToken = message.readUint64();
     }
     if (message.overflowed()) {
         LOG(L_CLIENT) << "Client: dropped an SV_SEND_INFO that ends early";
@@ -418,12 +433,23 @@ void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& 
         advertisedServerPort = senderPort;
         if (!hosting)
             publicIpText = sender.toString();
+        identifyStream(streamToken);
         authStatesSteamId = false;
         authSteamId = 0;
         sendAuthRequest();
     }
     inputFrames.clear();
     engine.cleanUp();
+}
+
+void ClientConnection::identifyStream(uint64_t token)
+{
+    if (streamIdentified || netchan->useSteam)
+        return;
+    uint8_t bytes[Server::STREAM_TOKEN_BYTES];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(token >> (8 * (sizeof bytes - 1 - i)));
+    streamIdentified = netchan->sendStreamFrame(bytes, static_cast<int32_t>(sizeof bytes));
 }
 
 void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
@@ -480,8 +506,10 @@ void ClientConnection::disconnect()
             matchmaking->leaveLobby(lobbyId);
     }
     udpSocket.unbind();
-    // The stream goes with the socket, so the server's list of connections does not keep it.
+    // The stream goes with the socket, so the server's list of connections does not keep it; its queues and
+    // half-read bytes go with it.
     netchan->reset();
+    streamIdentified = false;
     netState = CLIENT_DISCONNECTED;
     engine.setNetworked(false, false);
     myPlayerIndex = NO_PLAYER_INDEX;
@@ -592,33 +620,24 @@ void ClientConnection::receiveNetworkData()
 int32_t ClientConnection::receiveStreamFrame(std::vector<uint8_t>& frame)
 {
     sf::TcpSocket* tcp = netchan->tcpSocket;
-    if (streamSocket != tcp) {
-        streamBuffer.clear();
-        streamSocket = tcp;
-    }
     for (;;) {
-        if (streamBuffer.size() >= 4) {
-            const uint32_t length = (static_cast<uint32_t>(streamBuffer[0]) << 24)
-                | (static_cast<uint32_t>(streamBuffer[1]) << 16) | (static_cast<uint32_t>(streamBuffer[2]) << 8)
-                | streamBuffer[3];
-            if (length > MAX_STREAM_FRAME) {
-                LOG(L_CLIENT) << "Client: the server's stream announced a message of " << length
-                              << " bytes; leaving the game";
-                streamBuffer.clear();
-                return STREAM_FRAME_TOO_LONG;
-            }
-            if (streamBuffer.size() >= 4 + static_cast<size_t>(length)) {
-                frame.assign(streamBuffer.begin() + 4, streamBuffer.begin() + 4 + length);
-                streamBuffer.erase(streamBuffer.begin(), streamBuffer.begin() + 4 + length);
-                return sf::Socket::Done;
-            }
+        switch (netchan->streamIn.next(frame, MAX_STREAM_FRAME)) {
+        case StreamFramer::Result::FRAME:
+            return sf::Socket::Done;
+        case StreamFramer::Result::TOO_LONG:
+            LOG(L_CLIENT) << "Client: the server's stream announced a message longer than " << MAX_STREAM_FRAME
+                          << " bytes; leaving the game";
+            netchan->streamIn.clear();
+            return STREAM_FRAME_TOO_LONG;
+        case StreamFramer::Result::NEED_MORE:
+            break;
         }
         uint8_t chunk[4096];
         std::size_t received = 0;
         const sf::Socket::Status status = tcp->receive(chunk, sizeof chunk, received);
         if (status != sf::Socket::Done)
             return status;
-        streamBuffer.insert(streamBuffer.end(), chunk, chunk + received);
+        netchan->streamIn.append(chunk, received);
     }
 }
 
@@ -722,6 +741,11 @@ void ClientConnection::onReceiveChatMessage(Message& message)
                       << "]: " << text;
     }
     chatLog.emplace_back(sender, text);
+    if (chatLog.size() > MAX_CHAT_LOG) {
+        const size_t dropped = chatLog.size() - MAX_CHAT_LOG;
+        chatLog.erase(chatLog.begin(), chatLog.begin() + static_cast<std::ptrdiff_t>(dropped));
+        chatLogStart += dropped;
+    }
     addOnScreenLine(sender, text);
 }
 

@@ -92,12 +92,15 @@ public:
     static constexpr size_t MAX_INPUT_FRAMES = 50;
     // At most this many datagrams are read in one update; the rest wait for the next.
     static constexpr int32_t MAX_DATAGRAMS_PER_UPDATE = 1024;
-    // The longest frame the server's stream may announce: the level data's message.
-    static constexpr uint32_t MAX_STREAM_FRAME = 102400;
+    // The longest frame the server's stream may announce: the level data's message when full, its capacity
+    // and the spare byte every written message carries.
+    static constexpr uint32_t MAX_STREAM_FRAME = 102401;
     // At most this many on-screen lines are kept before a new one is added.
     static constexpr size_t MAX_ON_SCREEN_LINES = 5;
     // However many lines one text has, at most this many are kept.
     static constexpr size_t MAX_KEPT_LINES = 32;
+    // The chat history keeps the latest lines only.
+    static constexpr size_t MAX_CHAT_LOG = 200;
 
     // engine: the Client's game (its networked flags, level and new-game flag); it outlives the connection.
     explicit ClientConnection(GameEngine& engine, ClientConnectionSettings settings = {});
@@ -241,8 +244,10 @@ public:
     };
     std::vector<InputFrame> inputFrames;
 
-    // Chat lines received, in order (sender, text): kept from initNetwork to the next.
+    // Chat lines received, in order (sender, text): kept from initNetwork to the next, the latest
+    // MAX_CHAT_LOG of them. chatLogStart counts the lines received before chatLog[0] since initNetwork.
     std::vector<std::pair<int32_t, std::string>> chatLog;
+    uint64_t chatLogStart = 0;
 
 private:
     void onReceiveSendInfo(Message& message, const sf::IpAddress& sender, uint16_t senderPort);
@@ -261,10 +266,12 @@ private:
     void sendUnreliable(Message& message);
     void sendReliable(Message& message);
     void addOnScreenLine(int32_t sender, const std::string& text);
-    // One whole frame of the server's stream (a 32-bit length, high byte first, then the bytes): Done with the
-    // frame, NotReady while none is complete, Error for a frame longer than MAX_STREAM_FRAME, else the
-    // socket's status.
+    // One whole frame of the server's stream (a 32-bit length, high byte first, then the bytes), framed in
+    // the channel's own buffer so that a new connection starts clean: Done with the frame, NotReady while none
+    // is complete, STREAM_FRAME_TOO_LONG for a frame longer than MAX_STREAM_FRAME, else the socket's status.
     int32_t receiveStreamFrame(std::vector<uint8_t>& frame);
+    // Sends the token of the server's handshake reply as the first frame of the stream, once per stream.
+    void identifyStream(uint64_t token);
 
     GameEngine& engine;
     // The message being dispatched came over the stream, or during the handshake (when the server's answers
@@ -272,7 +279,6 @@ private:
     // rejection). Messages handed to dispatchMessage directly count as such.
     bool ownChannelMessage_ = true;
     std::vector<uint8_t> receiveBuffer;
-    // Bytes of the stream not yet framed, and the socket they came from.
-    std::vector<uint8_t> streamBuffer;
-    const void* streamSocket = nullptr;
+    // The stream has sent its token.
+    bool streamIdentified = false;
 };

@@ -5,6 +5,7 @@
 #include <SFML/Network/IpAddress.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ public:
     int32_t lastFullUpdateFrame = 0;
     // Server clock when the record became pending; a pending record that is never admitted expires.
     int64_t pendingSince = 0;
+    // The chat allowance: the server clock from which the client's next line is let through (see
+    // Server::CHAT_BURST).
+    int64_t chatAllowedFrom = std::numeric_limits<int64_t>::min();
+    // Lines dropped since the last one that went through (the first drop of a run is logged).
+    int32_t chatDropped = 0;
 
     // Empties the update history and fills it again with SNAPSHOT_COUNT empty entries, so that the next update
     // to this client is a full one.

@@ -190,6 +190,22 @@ void Server::start(const std::string& name)
     ResourceManager::setServerThreadId(thread.get_id());
 }
 
+void Server::startWithoutThread(const std::string& name)
+{
+    if (!prepareStart(name))
+        return;
+    makeClientRecords();
+    if (!bindSockets()) {
+        LOG(L_ERROR) << "Failed to start Server.";
+        boundPort_ = 0;
+        state = STATE_FAILED;
+        return;
+    }
+    gameEngine->networked = true;
+    newGame();
+    loopStarted_ = false;
+}
+
 void Server::stop()
 {
     LOG(L_INFO) << "Attempting to stop server.";
@@ -210,11 +226,7 @@ void Server::stop()
 
 void Server::run()
 {
-    using SteadyClock = std::chrono::steady_clock;
     seedRandomFromDevice();
-    const auto startTime = SteadyClock::now();
-    auto previous = startTime;
-    pacing.clear();
     SteamGameServer* gs = usingSteam ? SteamGameServers::gameServer() : nullptr;
 
     if (usingSteam) {
@@ -243,26 +255,55 @@ void Server::run()
     if (watchdogFactory_)
         watchdog = watchdogFactory_("Server Canary", 10);
 
+    loopStarted_ = false;
     while (state.load() == STATE_RUNNING) {
         if (watchdog)
             watchdog->heartbeat();
-        const auto now = SteadyClock::now();
-        const int64_t dt = std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count();
-        previous = now;
-        clock = std::chrono::duration_cast<std::chrono::microseconds>(now - startTime).count();
-        pacing.addTime(dt);
-        if (gs)
-            gs->runCallbacks(*this);
-        receiveNetworkData();
-        while (pacing.takeGameStep())
-            step();
-        while (pacing.takeNetworkPass())
-            processNetworkLogic();
+        runPass();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     watchdog.reset();
     LOG(L_SERVER) << "STOPPED RUNNING";
+}
+
+void Server::runPass()
+{
+    const int64_t now
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+    if (!loopStarted_) {
+        loopStarted_ = true;
+        loopStart_ = now;
+        loopPrevious_ = now;
+        pacing.clear();
+    }
+    const int64_t dt = now - loopPrevious_;
+    loopPrevious_ = now;
+    clock = now - loopStart_;
+    pacing.addTime(dt);
+    if (SteamGameServer* gs = usingSteam ? SteamGameServers::gameServer() : nullptr)
+        gs->runCallbacks(*this);
+    receiveNetworkData();
+    while (pacing.takeGameStep())
+        step();
+    while (pacing.takeNetworkPass())
+        processNetworkLogic();
+    flushStreams();
+}
+
+void Server::flushStreams()
+{
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record || !record->active || !record->netchan.tcpSocket)
+            continue;
+        if (record->netchan.flushStream())
+            continue;
+        LOG(L_SERVER) << "Client " << i << "'s stream is broken (" << record->netchan.streamBacklog()
+                      << " bytes unsent).";
+        disconnect(static_cast<uint8_t>(i), true, false);
+    }
 }
 
 void Server::step()

@@ -25,13 +25,15 @@ class TcpSocket;
 class UdpSocket;
 } // namespace sf
 
-// Where one received packet came from: a Steam id, or an IPv4 address with the UDP port of a datagram or
-// the remote port of the TCP connection that carried it (the other port 0).
+// Where one received packet came from: a Steam id, or an IPv4 address with the UDP port of a datagram, or,
+// for a message read from a TCP connection, that connection (`stream`, its socket) with its remote port and
+// the datagram endpoint the connection proved to be (0 while it has proved none).
 struct NetSender {
     uint64_t steamId = 0;
     sf::IpAddress address = sf::IpAddress::None;
     uint16_t udpPort = 0;
     uint16_t tcpPort = 0;
+    const void* stream = nullptr;
 };
 
 // The pacing of the server loop: a game accumulator and a network accumulator fed with the time of each
@@ -109,16 +111,36 @@ public:
     static constexpr int64_t CLIENT_TIMEOUT = 15000000;
     // Draining the transport stops after this long in one pass.
     static constexpr int64_t RECEIVE_BUDGET = 33332;
-    // Accepted TCP connections: at most this many at once; one that no client's channel uses is closed once
-    // TCP_IDLE_TIMEOUT has passed since it was accepted (longer than a client waits between connecting its
-    // stream and asking to join, and than it tries before it gives up). A pending admission record that was
-    // never admitted is freed after PENDING_TIMEOUT.
+    // Accepted TCP connections: at most this many at once, and at most MAX_TCP_PER_ADDRESS from one address
+    // (four players behind one router, a fifth being refused and one left over). A new connection over either
+    // bound takes the place of the oldest one (from that address, or from anywhere) that never identified
+    // itself; without such a one it is refused.
     static constexpr size_t MAX_TCP_CONNECTIONS = 16;
+    static constexpr size_t MAX_TCP_PER_ADDRESS = 6;
+    // A connection that has not identified itself by IDENTIFY_TIMEOUT after it was accepted is closed (longer
+    // than a client waits between connecting its stream and asking to join). One that no client's channel
+    // uses is closed once TCP_IDLE_TIMEOUT has passed since it was accepted, or RETIRED_GRACE after its client
+    // left (time for a last message, a kick's reason, to go out). A pending admission record that was never
+    // admitted is freed after PENDING_TIMEOUT.
+    static constexpr int64_t IDENTIFY_TIMEOUT = 20000000;
     static constexpr int64_t TCP_IDLE_TIMEOUT = 30000000;
+    static constexpr int64_t RETIRED_GRACE = 2000000;
     static constexpr int64_t PENDING_TIMEOUT = 10000000;
     // Longest client-to-server message a TCP frame may announce (a full 16384-byte message and the spare byte
     // every written message carries); a longer one closes the connection.
     static constexpr uint32_t MAX_TCP_FRAME = 16385;
+    // A direct client proves which TCP connection is its own: "SV_SEND_INFO" gives it a token (64 bits, drawn
+    // from the system's random source for each datagram endpoint that asks), and the first frame on its stream
+    // is that token, 8 bytes, high byte first. A token is good once, for STREAM_TOKEN_LIFETIME; at most
+    // MAX_STREAM_TOKENS wait at once, MAX_TOKENS_PER_ADDRESS of them for one address (the oldest give way).
+    static constexpr uint32_t STREAM_TOKEN_BYTES = 8;
+    static constexpr int64_t STREAM_TOKEN_LIFETIME = 30000000;
+    static constexpr size_t MAX_STREAM_TOKENS = 256;
+    static constexpr size_t MAX_TOKENS_PER_ADDRESS = 8;
+    // Chat from one client: a burst of CHAT_BURST lines, then one line per CHAT_INTERVAL (faster than anyone
+    // types); lines beyond that are dropped (commands count as lines).
+    static constexpr int32_t CHAT_BURST = 5;
+    static constexpr int64_t CHAT_INTERVAL = 500000;
 
     // usingSteam: a Steam game server with a lobby and peer packets; else direct UDP and TCP at `address`.
     // customWorld: the world the game is played in (the engine takes it); null for the built-in world.
@@ -133,10 +155,16 @@ public:
     // client records, starts a new game and the server thread. name: the lobby name, cut to 255 characters.
     // A failed start leaves state 3 and no thread.
     void start(const std::string& name);
+    // For tests: start() without the thread. The sockets are bound and the caller runs the loop itself, one
+    // runPass at a time, on its own thread.
+    void startWithoutThread(const std::string& name);
     // Main thread: ends the loop, joins the server thread, then unbinds the socket and closes the listener.
     void stop();
-    // The thread body.
+    // The thread body: runPass until the server stops.
     void run();
+    // One pass of the loop: the clock, the transport, the game steps and network passes that are due, and the
+    // streams' send queues.
+    void runPass();
     // One game step (server thread).
     void step();
     void newGame();
@@ -173,6 +201,9 @@ public:
 
     // Network logic, 20 times a second: time-outs, expiry of unused connections and stale admissions.
     void processNetworkLogic();
+    // Sends what the clients' streams have queued; a client whose stream broke (or that left its queue unread
+    // past the bound) is dropped as timed out.
+    void flushStreams();
     void disconnect(uint8_t slot, bool timedOut, bool kicked);
     void sendPlayerList(int32_t slot);
     // The level data; see the definition for what is sent today.
@@ -220,12 +251,27 @@ public:
     // first, as the channel writes it).
     struct TcpConnection {
         std::unique_ptr<sf::TcpSocket> socket;
-        std::vector<uint8_t> buffer;
+        StreamFramer framer;
         sf::IpAddress remoteAddress = sf::IpAddress::None;
         uint16_t remotePort = 0;
         int64_t acceptedAt = 0;
+        // The connection presented a token: it belongs to the client at this datagram endpoint.
+        bool identified = false;
+        sf::IpAddress endpointAddress = sf::IpAddress::None;
+        uint16_t endpointPort = 0;
+        // Its client left (-1: not yet); it is never given to a channel again.
+        int64_t retiredAt = -1;
+        // To be closed at the end of the walk that found it broken.
+        bool closing = false;
     };
     std::vector<std::unique_ptr<TcpConnection>> tcpConnections;
+
+    // Received stream bytes of one connection (the socket's, or the fuzzer's): frames them, takes the first as
+    // the connection's token and hands the others to handleDatagram. False when the connection is to be closed
+    // (a frame too long, a missing or unknown token).
+    bool handleStreamBytes(TcpConnection& connection, const uint8_t* data, size_t size);
+    // Closes one connection: every channel that uses it lets it go first.
+    void closeTcpConnection(size_t index);
 
 private:
     // Per-slot sink that hands a channel's packets to the tap.
@@ -254,11 +300,27 @@ private:
     void onTestPacket(Message& message);
     bool isHostEndpoint(const sf::IpAddress& address, uint16_t port) const;
     int32_t countTakenSlots() const;
-    // Reads waiting bytes of a TCP connection; true with one frame in `frame`. closed: the peer went away
-    // or broke the framing.
-    bool readTcpFrame(TcpConnection& connection, std::vector<uint8_t>& frame, bool& closed);
-    void closeTcpConnection(size_t index);
-    // Takes in the connections waiting on the listener (a few per call), refusing those over the bound.
+    // Reads what waits on a connection's socket (no more than one frame's worth is kept). False when the
+    // peer went away.
+    bool readTcpConnection(TcpConnection& connection);
+    // Handles the next whole frame of a connection; FRAME_NONE when none is complete, FRAME_CLOSE when the
+    // connection is to be closed.
+    enum StreamStep { FRAME_NONE, FRAME_HANDLED, FRAME_CLOSE };
+    StreamStep takeStreamFrame(TcpConnection& connection);
+    // The first frame of a connection: its token. False when it proves nothing.
+    bool identifyStream(TcpConnection& connection, const std::vector<uint8_t>& frame);
+    // The token for a datagram endpoint: the one it was given and has not used, else a new one.
+    uint64_t issueStreamToken(const sf::IpAddress& address, uint16_t udpPort);
+    // Gives an identified connection to the active client at its endpoint that has no stream yet.
+    void attachStream(TcpConnection& connection);
+    // Marks a connection closing and takes it from every channel that uses it.
+    void dropConnection(TcpConnection& connection);
+    // Removes the connections marked closing.
+    void sweepClosedConnections();
+    // Closes the oldest connection (from `from`, or from anywhere when null) that has not identified itself;
+    // false when there is none.
+    bool closeOldestUnidentified(const sf::IpAddress* from);
+    // Takes in the connections waiting on the listener (a few per call), refusing those over the bounds.
     void acceptTcpConnections();
     void expireStaleRecords();
     std::string usageListing() const;
@@ -273,4 +335,16 @@ private:
     ServerWatchdogFactory watchdogFactory_;
     sf::IpAddress hostAddress_ = sf::IpAddress::LocalHost;
     uint16_t hostPort_ = 0;
+    // Tokens given out and not yet presented, oldest first.
+    struct StreamToken {
+        sf::IpAddress address;
+        uint16_t udpPort = 0;
+        uint64_t token = 0;
+        int64_t issuedAt = 0;
+    };
+    std::vector<StreamToken> streamTokens_;
+    // The loop's clock.
+    int64_t loopStart_ = 0;
+    int64_t loopPrevious_ = 0;
+    bool loopStarted_ = false;
 };

@@ -233,10 +233,8 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
         channel.udpPort = record.port;
         channel.udpSocket = udpSocket_.get();
         channel.useSteam = false;
-        // The client's stream: the earliest accepted connection from its address that no other client's
-        // channel uses (several clients on one machine each get their own).
-        const bool local
-            = record.address == sf::IpAddress::LocalHost || record.address == sf::IpAddress::getLocalAddress();
+        // The client's stream: the connection that proved, with the token its handshake reply carried, to
+        // belong to this client's datagram endpoint. Until one has, reliable messages wait in the channel.
         for (size_t i = 0; i < tcpConnections.size(); ++i) {
             const TcpConnection* connection = tcpConnections[i].get();
             if (!connection) {
@@ -244,9 +242,8 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
                              << ": tcpConnections[" << i << "] is null!?";
                 continue;
             }
-            const bool fromLocal = connection->remoteAddress == sf::IpAddress::LocalHost
-                || connection->remoteAddress == sf::IpAddress::getLocalAddress();
-            if (connection->remoteAddress != record.address && !(local && fromLocal))
+            if (!connection->identified || connection->closing || connection->retiredAt >= 0
+                || connection->endpointAddress != record.address || connection->endpointPort != record.port)
                 continue;
             bool used = false;
             for (int32_t j = 0; j < MAX_CLIENTS; ++j)

@@ -37,6 +37,23 @@ void Server::onReceiveChatMessage(int32_t slot, Message& message)
                       << ": a chat message cut short from client " << slot << ". Ignoring packet.";
         return;
     }
+    // Each client has an allowance of lines: a short burst, then two a second. What goes beyond it is dropped
+    // before anything is sent, so one client cannot flood everybody's stream.
+    if (slot >= 0 && slot < MAX_CLIENTS && clientData[slot]) {
+        ClientData& from = *clientData[slot];
+        const int64_t burstStart = clock - (CHAT_BURST - 1) * CHAT_INTERVAL;
+        if (from.chatAllowedFrom < burstStart)
+            from.chatAllowedFrom = burstStart;
+        if (from.chatAllowedFrom > clock) {
+            if (from.chatDropped++ == 0) {
+                LOG(L_SERVER) << "Server::onReceiveChatMessage"
+                              << ": client " << slot << " is chatting too fast; its lines are dropped for now.";
+            }
+            return;
+        }
+        from.chatAllowedFrom += CHAT_INTERVAL;
+        from.chatDropped = 0;
+    }
     int32_t sender = slot;
     std::string line = text;
     bool everyone = true;

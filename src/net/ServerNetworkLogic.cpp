@@ -8,6 +8,8 @@
 
 #include <SFML/Network/TcpSocket.hpp>
 
+#include <algorithm>
+
 void Server::processNetworkLogic()
 {
     ++networkPassCount;
@@ -34,16 +36,31 @@ void Server::expireStaleRecords()
             pendingClientData[i] = std::make_unique<ClientData>();
         }
     }
+    streamTokens_.erase(std::remove_if(streamTokens_.begin(), streamTokens_.end(),
+                            [&](const StreamToken& entry) { return clock - entry.issuedAt > STREAM_TOKEN_LIFETIME; }),
+        streamTokens_.end());
     for (size_t i = 0; i < tcpConnections.size();) {
         const TcpConnection* connection = tcpConnections[i].get();
         bool used = false;
         for (const auto& record : clientData)
             if (record && record->active && connection && record->netchan.tcpSocket == connection->socket.get())
                 used = true;
-        if (!used && (!connection || clock - connection->acceptedAt > TCP_IDLE_TIMEOUT)) {
+        const char* why = nullptr;
+        if (!connection) {
+            why = "";
+        } else if (!used) {
+            const int64_t age = clock - connection->acceptedAt;
+            if (!connection->identified && age > IDENTIFY_TIMEOUT)
+                why = "it never identified itself";
+            else if (connection->retiredAt >= 0 && clock - connection->retiredAt > RETIRED_GRACE)
+                why = "its client left";
+            else if (age > TCP_IDLE_TIMEOUT)
+                why = "no client uses it";
+        }
+        if (why) {
             if (connection) {
                 LOG(L_SERVER) << "Closing unused tcp connection: " << connection->remoteAddress.toString() << ":"
-                              << connection->remotePort;
+                              << connection->remotePort << " (" << why << ")";
             }
             closeTcpConnection(i);
             continue;
@@ -72,9 +89,15 @@ void Server::disconnect(uint8_t slot, bool timedOut, bool kicked)
         }
     }
     record.active = false;
-    // The stream is not this client's any more.
-    record.netchan.tcpSocket = nullptr;
-    record.netchan.tcpSocketShared = false;
+    // The stream is not this client's any more, nor anybody else's: what its queue still holds gets one more
+    // chance to go out (a kick's reason), then the connection is only waited on to close.
+    if (record.netchan.tcpSocket) {
+        record.netchan.flushStream();
+        for (auto& connection : tcpConnections)
+            if (connection && connection->socket.get() == record.netchan.tcpSocket && connection->retiredAt < 0)
+                connection->retiredAt = clock;
+    }
+    record.netchan.detachStream();
 
     const char* how = timedOut ? " timed out." : (kicked ? " was kicked." : " disconnected.");
     sendServerMessage(record.name + how);

@@ -11,7 +11,9 @@
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/Network/UdpSocket.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 
 namespace {
 
@@ -82,10 +84,14 @@ int32_t Server::findSlot(const NetSender& sender) const
             continue;
         }
         const Netchan& channel = record->netchan;
-        if (channel.remoteIp != sender.address)
+        // A stream speaks for the client whose channel it was given to (it proved itself with its token), and
+        // for nobody else, whatever address it shares with others.
+        if (sender.stream) {
+            if (channel.tcpSocket == sender.stream)
+                return i;
             continue;
-        if ((sender.udpPort != 0 && channel.udpPort == sender.udpPort)
-            || (sender.tcpPort != 0 && channel.tcpPort == sender.tcpPort))
+        }
+        if (channel.remoteIp == sender.address && sender.udpPort != 0 && channel.udpPort == sender.udpPort)
             return i;
     }
     return -1;
@@ -249,6 +255,8 @@ void Server::onConnectionRequest(Message& message, const NetSender& sender)
         sendRaw(info, to, 1);
         return;
     }
+    // The token that the client's stream presents first, to prove it is this client's.
+    info.writeUint64(sender.udpPort != 0 ? issueStreamToken(sender.address, sender.udpPort) : 0);
     LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.address.toString() << ":"
                   << (sender.udpPort != 0 ? sender.udpPort : sender.tcpPort);
     sendRaw(info, sender, 1);
@@ -319,59 +327,203 @@ void Server::sendConnectReject(const NetSender& to, const std::string& reason, i
     sendRaw(message, to, delivery);
 }
 
-bool Server::readTcpFrame(TcpConnection& connection, std::vector<uint8_t>& frame, bool& closed)
+namespace {
+
+// The hosting machine may reach itself through loopback or through its own network address.
+bool onThisMachine(const sf::IpAddress& address)
 {
-    closed = false;
-    auto takeFrame = [&]() {
-        if (connection.buffer.size() < 4)
-            return false;
-        const uint32_t length = (uint32_t(connection.buffer[0]) << 24) | (uint32_t(connection.buffer[1]) << 16)
-            | (uint32_t(connection.buffer[2]) << 8) | uint32_t(connection.buffer[3]);
-        if (length > MAX_TCP_FRAME) {
-            LOG(L_SERVER) << "Server::receiveNetworkData"
-                          << ": a TCP frame of " << length << " bytes from " << connection.remoteAddress.toString()
-                          << ":" << connection.remotePort << " is too long; closing the connection.";
-            closed = true;
-            return false;
+    return address == sf::IpAddress::LocalHost || address == sf::IpAddress::getLocalAddress();
+}
+
+bool sameMachine(const sf::IpAddress& a, const sf::IpAddress& b)
+{
+    return a == b || (onThisMachine(a) && onThisMachine(b));
+}
+
+uint64_t drawToken()
+{
+    std::random_device device;
+    uint64_t token = 0;
+    while (token == 0)
+        token = (static_cast<uint64_t>(device()) << 32) | device();
+    return token;
+}
+
+} // namespace
+
+uint64_t Server::issueStreamToken(const sf::IpAddress& address, uint16_t udpPort)
+{
+    size_t fromAddress = 0;
+    for (StreamToken& entry : streamTokens_) {
+        if (entry.address == address && entry.udpPort == udpPort) {
+            entry.issuedAt = clock;
+            return entry.token;
         }
-        if (connection.buffer.size() < 4 + static_cast<size_t>(length))
-            return false;
-        frame.assign(connection.buffer.begin() + 4, connection.buffer.begin() + 4 + length);
-        connection.buffer.erase(connection.buffer.begin(), connection.buffer.begin() + 4 + length);
-        return true;
-    };
-    if (takeFrame())
-        return true;
-    if (closed)
+        fromAddress += entry.address == address ? 1 : 0;
+    }
+    if (fromAddress >= MAX_TOKENS_PER_ADDRESS) {
+        streamTokens_.erase(std::find_if(streamTokens_.begin(), streamTokens_.end(),
+            [&](const StreamToken& entry) { return entry.address == address; }));
+    } else if (streamTokens_.size() >= MAX_STREAM_TOKENS) {
+        streamTokens_.erase(streamTokens_.begin());
+    }
+    streamTokens_.push_back({ address, udpPort, drawToken(), clock });
+    return streamTokens_.back().token;
+}
+
+bool Server::identifyStream(TcpConnection& connection, const std::vector<uint8_t>& frame)
+{
+    uint64_t token = 0;
+    if (frame.size() == STREAM_TOKEN_BYTES)
+        for (uint8_t byte : frame)
+            token = (token << 8) | byte;
+    const auto entry = std::find_if(streamTokens_.begin(), streamTokens_.end(), [&](const StreamToken& e) {
+        return token != 0 && e.token == token && sameMachine(e.address, connection.remoteAddress);
+    });
+    if (entry == streamTokens_.end()) {
+        LOG(L_SERVER) << "Closing tcp connection from " << connection.remoteAddress.toString() << ":"
+                      << connection.remotePort << ": it did not identify itself.";
         return false;
+    }
+    connection.identified = true;
+    connection.endpointAddress = entry->address;
+    connection.endpointPort = entry->udpPort;
+    streamTokens_.erase(entry);
+    LOG(L_SERVER) << "Tcp connection " << connection.remoteAddress.toString() << ":" << connection.remotePort
+                  << " belongs to " << connection.endpointAddress.toString() << ":" << connection.endpointPort;
+    // An older stream of the same client gives way to this one.
+    for (auto& other : tcpConnections)
+        if (other && other.get() != &connection && other->identified && !other->closing
+            && other->endpointAddress == connection.endpointAddress && other->endpointPort == connection.endpointPort)
+            dropConnection(*other);
+    attachStream(connection);
+    return true;
+}
+
+void Server::attachStream(TcpConnection& connection)
+{
+    if (usingSteam || !connection.identified || connection.closing || connection.retiredAt >= 0)
+        return;
+    for (auto& record : clientData) {
+        if (!record || !record->active || record->netchan.tcpSocket || record->address != connection.endpointAddress
+            || record->port != connection.endpointPort)
+            continue;
+        // A client admitted before its stream identified itself gets it now; what it was sent meanwhile (its
+        // admission among it) goes out first.
+        record->netchan.tcpSocket = connection.socket.get();
+        record->netchan.tcpSocketShared = true;
+        record->netchan.tcpPort = connection.remotePort;
+        record->netchan.flushHeldStream();
+        return;
+    }
+}
+
+bool Server::readTcpConnection(TcpConnection& connection)
+{
     // Read no more than one frame's worth at a time, so a peer cannot make the buffer grow without bound.
-    const size_t room = 4 + MAX_TCP_FRAME - connection.buffer.size();
-    std::vector<uint8_t> chunk(room);
+    const size_t limit = 4 + MAX_TCP_FRAME;
+    if (connection.framer.buffered() >= limit)
+        return true;
+    std::vector<uint8_t> chunk(limit - connection.framer.buffered());
     size_t received = 0;
     const sf::Socket::Status status = connection.socket->receive(chunk.data(), chunk.size(), received);
-    if (status == sf::Socket::Disconnected) {
-        closed = true;
+    if (status == sf::Socket::Disconnected)
         return false;
-    }
     if (status == sf::Socket::Error) {
         LOG(L_SERVER) << "tcp receive = error";
-        return false;
+        return true;
     }
-    connection.buffer.insert(connection.buffer.end(), chunk.begin(), chunk.begin() + received);
-    return takeFrame();
+    connection.framer.append(chunk.data(), received);
+    return true;
+}
+
+Server::StreamStep Server::takeStreamFrame(TcpConnection& connection)
+{
+    std::vector<uint8_t> frame;
+    // Before its token a connection may say nothing else.
+    const uint32_t longest = connection.identified ? MAX_TCP_FRAME : STREAM_TOKEN_BYTES;
+    switch (connection.framer.next(frame, longest)) {
+    case StreamFramer::Result::NEED_MORE:
+        return FRAME_NONE;
+    case StreamFramer::Result::TOO_LONG:
+        if (connection.identified) {
+            LOG(L_SERVER) << "Server::receiveNetworkData"
+                          << ": a TCP frame from " << connection.remoteAddress.toString() << ":"
+                          << connection.remotePort << " is too long; closing the connection.";
+        } else {
+            LOG(L_SERVER) << "Closing tcp connection from " << connection.remoteAddress.toString() << ":"
+                          << connection.remotePort << ": it did not identify itself.";
+        }
+        return FRAME_CLOSE;
+    case StreamFramer::Result::FRAME:
+        break;
+    }
+    if (!connection.identified)
+        return identifyStream(connection, frame) ? FRAME_HANDLED : FRAME_CLOSE;
+    NetSender sender;
+    sender.address = connection.endpointAddress;
+    sender.udpPort = connection.endpointPort;
+    sender.tcpPort = connection.remotePort;
+    sender.stream = connection.socket.get();
+    handleDatagram(frame.data(), static_cast<int32_t>(frame.size()), sender, true);
+    return FRAME_HANDLED;
+}
+
+bool Server::handleStreamBytes(TcpConnection& connection, const uint8_t* data, size_t size)
+{
+    connection.framer.append(data, size);
+    for (;;) {
+        if (connection.closing)
+            return false;
+        const StreamStep step = takeStreamFrame(connection);
+        if (step == FRAME_CLOSE)
+            return false;
+        if (step == FRAME_NONE)
+            return true;
+    }
+}
+
+void Server::dropConnection(TcpConnection& connection)
+{
+    connection.closing = true;
+    // No channel may keep a pointer to a socket that goes away.
+    for (auto* row : { &clientData, &pendingClientData })
+        for (auto& record : *row)
+            if (record && connection.socket && record->netchan.tcpSocket == connection.socket.get())
+                record->netchan.detachStream();
 }
 
 void Server::closeTcpConnection(size_t index)
 {
-    sf::TcpSocket* socket = tcpConnections[index]->socket.get();
-    // No channel may keep a pointer to a socket that goes away.
-    for (auto* row : { &clientData, &pendingClientData })
-        for (auto& record : *row)
-            if (record && record->netchan.tcpSocket == socket) {
-                record->netchan.tcpSocket = nullptr;
-                record->netchan.tcpSocketShared = false;
-            }
+    if (tcpConnections[index])
+        dropConnection(*tcpConnections[index]);
     tcpConnections.erase(tcpConnections.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Server::sweepClosedConnections()
+{
+    for (size_t i = 0; i < tcpConnections.size();) {
+        if (!tcpConnections[i] || tcpConnections[i]->closing) {
+            closeTcpConnection(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+bool Server::closeOldestUnidentified(const sf::IpAddress* from)
+{
+    // Connections are kept in the order they were accepted.
+    for (size_t i = 0; i < tcpConnections.size(); ++i) {
+        const TcpConnection* connection = tcpConnections[i].get();
+        if (!connection || connection->identified || (from && connection->remoteAddress != *from))
+            continue;
+        LOG(L_SERVER) << "Closing tcp connection from " << connection->remoteAddress.toString() << ":"
+                      << connection->remotePort << ": it never identified itself and a newer one needs its place.";
+        closeTcpConnection(i);
+        return true;
+    }
+    return false;
 }
 
 void Server::acceptTcpConnections()
@@ -387,7 +539,11 @@ void Server::acceptTcpConnections()
             return;
         const sf::IpAddress remote = pendingTcpSocket_->getRemoteAddress();
         const uint16_t remotePort = pendingTcpSocket_->getRemotePort();
-        if (tcpConnections.size() >= MAX_TCP_CONNECTIONS) {
+        const size_t fromRemote = static_cast<size_t>(std::count_if(tcpConnections.begin(), tcpConnections.end(),
+            [&](const auto& c) { return c && c->remoteAddress == remote; }));
+        const bool room = (fromRemote < MAX_TCP_PER_ADDRESS || closeOldestUnidentified(&remote))
+            && (tcpConnections.size() < MAX_TCP_CONNECTIONS || closeOldestUnidentified(nullptr));
+        if (!room) {
             LOG(L_SERVER) << "Refused tcp connection from " << remote.toString() << ":" << remotePort << ": "
                           << tcpConnections.size() << " connections are open.";
             pendingTcpSocket_->disconnect();
@@ -401,18 +557,6 @@ void Server::acceptTcpConnections()
         connection->remoteAddress = remote;
         connection->remotePort = remotePort;
         connection->acceptedAt = clock;
-        // A client admitted before its stream was taken in gets it now.
-        for (auto& record : clientData) {
-            if (!record || !record->active || usingSteam || record->netchan.tcpSocket
-                || record->address != connection->remoteAddress)
-                continue;
-            record->netchan.tcpSocket = connection->socket.get();
-            record->netchan.tcpSocketShared = true;
-            record->netchan.tcpPort = connection->remotePort;
-            // What it was sent meanwhile (its admission among it) goes out first.
-            record->netchan.flushHeldStream();
-            break;
-        }
         tcpConnections.push_back(std::move(connection));
     }
 }
@@ -482,32 +626,31 @@ void Server::receiveNetworkData()
                 break;
             acceptTcpConnections();
             bool anyPacket = false;
-            for (size_t i = 0; i < tcpConnections.size() && state.load() == STATE_RUNNING;) {
+            for (size_t i = 0; i < tcpConnections.size() && state.load() == STATE_RUNNING; ++i) {
                 TcpConnection* connection = tcpConnections[i].get();
                 if (!connection || !connection->socket) {
                     LOG(L_ERROR) << "Server::receiveNetworkData"
                                  << ": tcpConnections[" << i << "] is null!?";
-                    tcpConnections.erase(tcpConnections.begin() + static_cast<std::ptrdiff_t>(i));
+                    if (connection)
+                        connection->closing = true;
                     continue;
                 }
-                bool closed = false;
-                std::vector<uint8_t> frame;
-                const bool got = readTcpFrame(*connection, frame, closed);
-                if (closed) {
+                if (connection->closing)
+                    continue;
+                if (!readTcpConnection(*connection)) {
                     LOG(L_SERVER) << "Cleaning up disconnected TCP socket.";
-                    closeTcpConnection(i);
+                    dropConnection(*connection);
                     continue;
                 }
-                if (got) {
+                const StreamStep step = takeStreamFrame(*connection);
+                if (step == FRAME_CLOSE) {
+                    dropConnection(*connection);
+                } else if (step == FRAME_HANDLED) {
                     anyPacket = true;
                     ++processed;
-                    NetSender sender;
-                    sender.address = connection->remoteAddress;
-                    sender.tcpPort = connection->remotePort;
-                    handleDatagram(frame.data(), static_cast<int32_t>(frame.size()), sender, true);
                 }
-                ++i;
             }
+            sweepClosedConnections();
             if (!anyPacket)
                 break;
         }

@@ -269,10 +269,11 @@ TEST(CatalogueCoverageTest, TranslationsKeepThePlaceholdersOfTheirEnglishText)
             const std::set<std::string> plural = placeholders(entry.plural);
             expected.insert(plural.begin(), plural.end());
             for (const std::string& text : entry.texts) {
-                if (!text.empty())
-                    EXPECT_EQ(joined(placeholders(text)), joined(expected))
-                        << code << ": \"" << shown(text) << "\" translates \""
-                        << shown(entryKey(entry.context, entry.id)) << "\"";
+                if (text.empty())
+                    continue;
+                EXPECT_EQ(joined(placeholders(text)), joined(expected))
+                    << code << ": \"" << shown(text) << "\" translates \"" << shown(entryKey(entry.context, entry.id))
+                    << "\"";
             }
         }
     }

@@ -187,16 +187,24 @@ TEST_F(ClientConnectionTest, HandshakeWithAServerByAddressEndsInTheGameAndLeaves
     EXPECT_FALSE((*request)->overflowed());
     EXPECT_TRUE(server.streamOpen);
 
-    // The server's answer comes outside any channel: header bits 0, a raw Steam bit and a raw custom bit.
+    // The server's answer comes outside any channel: header bits 0, a raw Steam bit, a raw custom bit and the
+    // token that the client's stream presents first.
     server.sendDatagram(serverMessage(SV_SEND_INFO, [](Message& m) {
         m.writeBits(0, 1, true);
         m.writeBits(0, 1, true);
+        m.writeUint64(0x0123456789ABCDEFull);
     }));
     auto auth = server.expect(client, CL_AUTH_BEGIN, in);
     ASSERT_TRUE(auth);
     EXPECT_EQ((*auth)->readBits(1, true), 0);
     EXPECT_EQ(client.publicIpText, "127.0.0.1");
     EXPECT_EQ(client.advertisedServerPort, server.port);
+    sf::Packet token;
+    server.stream.setBlocking(true);
+    ASSERT_EQ(server.stream.receive(token), sf::Socket::Done);
+    const auto* tokenBytes = static_cast<const uint8_t*>(token.getData());
+    EXPECT_EQ(Bytes(tokenBytes, tokenBytes + token.getDataSize()),
+        (Bytes { 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF }));
 
     server.sendStream(serverMessage(SV_AUTH_SUCCESS, [](Message& m) {
         m.writeBits(2, 8);
@@ -235,6 +243,7 @@ TEST_F(ClientConnectionTest, TheHandshakeSendsAgainWhatIsUnansweredAndRepeatedAn
     const auto sendInfo = serverMessage(SV_SEND_INFO, [](Message& m) {
         m.writeBits(0, 1, true);
         m.writeBits(0, 1, true);
+        m.writeUint64(0x0123456789ABCDEFull);
     });
     // The types of the next n datagrams.
     const auto nextTypes = [&](int32_t n) {

@@ -256,7 +256,13 @@ TEST(ServerAdmissionTest, TheConnectionRequestIsAnsweredWithTheServersInfo)
     EXPECT_EQ(m.readBits(8), SV_SEND_INFO);
     EXPECT_EQ(m.readBits(1, true), 0); // not Steam
     EXPECT_EQ(m.readBits(1, true), 0); // built-in world
+    const uint64_t token = m.readUint64();
+    EXPECT_NE(token, 0u);
     EXPECT_FALSE(m.overflowed());
+    // Asked again from the same endpoint, the same token; from another, another.
+    EXPECT_EQ(t.requestToken(client), token);
+    FakeClient other = clientAt("10.0.0.1", 4001);
+    EXPECT_NE(t.requestToken(other), token);
 
     t.sent.clear();
     t.send(client, CL_INITIATE_CONNECTION, [](Message& m) { m.writeString("1.09x"); });
@@ -300,15 +306,17 @@ TEST(ServerAdmissionTest, StaleAdmissionsAndUnusedConnectionsExpire)
     TappedServer t;
     t.server.pendingClientData[2]->active = true;
     t.server.pendingClientData[2]->pendingSince = 0;
-    // Two streams: one that the client from 10.0.0.1 takes when it joins, and one that nobody uses.
-    for (const char* from : { "10.0.0.1", "10.0.0.9" }) {
-        auto connection = std::make_unique<Server::TcpConnection>();
-        connection->socket = std::make_unique<sf::TcpSocket>();
-        connection->remoteAddress = sf::IpAddress(from);
-        connection->remotePort = 6000;
-        t.server.tcpConnections.push_back(std::move(connection));
-    }
+    // Three streams: one that the client from 10.0.0.1 identifies and takes when it joins, one that never
+    // identifies itself, and one of a client that identified itself but never joined.
     FakeClient client = clientAt("10.0.0.1", 4000);
+    FakeClient idle = clientAt("10.0.0.9", 4000);
+    Server::TcpConnection& used = t.openStream(client.address, 6000);
+    const std::vector<uint8_t> token = tokenFrame(t.requestToken(client));
+    ASSERT_TRUE(t.server.handleStreamBytes(used, token.data(), token.size()));
+    t.openStream(sf::IpAddress(10, 0, 0, 5), 6000);
+    Server::TcpConnection& unused = t.openStream(idle.address, 6000);
+    const std::vector<uint8_t> idleToken = tokenFrame(t.requestToken(idle));
+    ASSERT_TRUE(t.server.handleStreamBytes(unused, idleToken.data(), idleToken.size()));
     t.join(client);
     ASSERT_EQ(t.server.clientData[0]->netchan.tcpSocket, t.server.tcpConnections[0]->socket.get());
 
@@ -319,14 +327,30 @@ TEST(ServerAdmissionTest, StaleAdmissionsAndUnusedConnectionsExpire)
     t.server.processNetworkLogic();
     EXPECT_FALSE(t.server.pendingClientData[2]->active);
 
-    t.server.clock = Server::TCP_IDLE_TIMEOUT;
+    t.server.clock = Server::IDENTIFY_TIMEOUT;
     t.send(client, CL_LEVEL_ACK); // keeps the client from timing out
+    t.server.processNetworkLogic();
+    EXPECT_EQ(t.server.tcpConnections.size(), 3u);
+    t.server.clock = Server::IDENTIFY_TIMEOUT + 1;
+    t.server.processNetworkLogic();
+    ASSERT_EQ(t.server.tcpConnections.size(), 2u);
+    EXPECT_EQ(t.server.tcpConnections[1]->remoteAddress, idle.address);
+
+    t.server.clock = Server::TCP_IDLE_TIMEOUT;
+    t.send(client, CL_LEVEL_ACK);
     t.server.processNetworkLogic();
     EXPECT_EQ(t.server.tcpConnections.size(), 2u);
     t.server.clock = Server::TCP_IDLE_TIMEOUT + 1;
     t.server.processNetworkLogic();
     ASSERT_EQ(t.server.tcpConnections.size(), 1u);
-    EXPECT_EQ(t.server.tcpConnections[0]->remoteAddress, sf::IpAddress(10, 0, 0, 1));
+    EXPECT_EQ(t.server.tcpConnections[0]->remoteAddress, client.address);
+
+    // A client that leaves gives its stream up: nobody gets it again, and it closes shortly after.
+    t.send(client, CL_DISCONNECT);
+    EXPECT_EQ(t.server.clientData[0]->netchan.tcpSocket, nullptr);
+    t.server.clock += Server::RETIRED_GRACE + 1;
+    t.server.processNetworkLogic();
+    EXPECT_TRUE(t.server.tcpConnections.empty());
 }
 
 } // namespace

@@ -107,6 +107,11 @@ TEST(ServerHandshakeTest, AClientJoinsChatsAndLeavesOverLoopback)
     std::optional<Sent> info = client.receiveDatagram();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->type(), SV_SEND_INFO);
+    // The stream proves whose it is with the token of the reply before it says anything else.
+    const Bytes token = tokenFrame(readToken(*info));
+    client.tcp.setBlocking(true);
+    ASSERT_EQ(client.tcp.send(token.data(), token.size()), sf::Socket::Done);
+    client.tcp.setBlocking(false);
 
     client.sendDatagram(CL_AUTH_BEGIN, [](Message& m) { m.writeBits(0, 1, true); });
     std::vector<int32_t> types;
@@ -163,7 +168,8 @@ TEST(ServerHandshakeTest, StreamsAreBoundedAndHostileFramesClosed)
     EXPECT_FALSE(liar.receiveStream(&status));
     EXPECT_EQ(status, sf::Socket::Disconnected);
 
-    // Streams beyond the bound are closed at once; those within it stay open.
+    // More streams from one address than it may hold: each new one takes the place of the oldest that never
+    // identified itself.
     std::vector<std::unique_ptr<sf::TcpSocket>> streams;
     for (size_t i = 0; i < Server::MAX_TCP_CONNECTIONS + 1; ++i) {
         auto stream = std::make_unique<sf::TcpSocket>();
@@ -183,9 +189,9 @@ TEST(ServerHandshakeTest, StreamsAreBoundedAndHostileFramesClosed)
         }
         return false;
     };
-    EXPECT_TRUE(waitClosed(*streams.back()));
+    EXPECT_TRUE(waitClosed(*streams.front()));
     host.server.stop();
-    EXPECT_EQ(host.server.tcpConnections.size(), Server::MAX_TCP_CONNECTIONS);
+    EXPECT_EQ(host.server.tcpConnections.size(), Server::MAX_TCP_PER_ADDRESS);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "net/Server.h"
 #include "net/wire/Message.h"
 
+#include <SFML/Network/TcpSocket.hpp>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,37 @@ inline std::string readReason(const Sent& sent)
     m.readBits(32, true);
     m.readBits(8);
     return m.readString();
+}
+
+// The stream token of an SV_SEND_INFO (direct mode).
+inline uint64_t readToken(const Sent& sent)
+{
+    Message m(sent.bytes.data(), static_cast<int32_t>(sent.bytes.size()));
+    m.readBits(32, true);
+    m.readBits(32, true);
+    m.readBits(8);
+    m.readBits(1, true);
+    m.readBits(1, true);
+    return m.readUint64();
+}
+
+// Bytes framed for a stream: a 32-bit length, high byte first, then the bytes.
+inline std::vector<uint8_t> streamFrame(const std::vector<uint8_t>& bytes)
+{
+    const uint32_t n = static_cast<uint32_t>(bytes.size());
+    std::vector<uint8_t> out { static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+        static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n) };
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+// A token as the first frame of a stream.
+inline std::vector<uint8_t> tokenFrame(uint64_t token)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 7; i >= 0; --i)
+        bytes.push_back(static_cast<uint8_t>(token >> (8 * i)));
+    return streamFrame(bytes);
 }
 
 struct FakeClient {
@@ -103,6 +137,24 @@ struct TappedServer {
     void join(FakeClient& client)
     {
         send(client, CL_AUTH_BEGIN, [](Message& m) { m.writeBits(0, 1, true); });
+    }
+    // A TCP connection as if accepted from the address (its socket is never connected: the tap takes what the
+    // server sends).
+    Server::TcpConnection& openStream(const sf::IpAddress& from, uint16_t port)
+    {
+        auto connection = std::make_unique<Server::TcpConnection>();
+        connection->socket = std::make_unique<sf::TcpSocket>();
+        connection->remoteAddress = from;
+        connection->remotePort = port;
+        connection->acceptedAt = server.clock;
+        server.tcpConnections.push_back(std::move(connection));
+        return *server.tcpConnections.back();
+    }
+    // The token the server gives the client in its handshake reply.
+    uint64_t requestToken(FakeClient& client)
+    {
+        send(client, CL_INITIATE_CONNECTION, [](Message& m) { m.writeString("1.09"); });
+        return readToken(sent.back());
     }
     std::vector<Sent> sentOfType(int32_t type) const
     {

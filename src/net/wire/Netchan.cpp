@@ -6,7 +6,6 @@
 #include <SFML/Network/Packet.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/Network/UdpSocket.hpp>
-#include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,13 +16,49 @@ namespace {
 constexpr uint32_t FRAGMENT_FLAG = 0x80000000u;
 constexpr int32_t HEADER_BYTES = 8;
 constexpr int32_t FRAGMENT_HEADER_BYTES = 12;
-// A non-blocking TCP send that only went out in part is finished within this many tries, 1 ms apart.
-constexpr int32_t TCP_PARTIAL_TRIES = 200;
+// The stream's frame length: 32 bits, high byte first.
+constexpr size_t FRAME_LENGTH_BYTES = 4;
 // Steam account types that send and receive peer packets: individual and console user accounts.
 constexpr uint32_t ACCOUNT_INDIVIDUAL = 1;
 constexpr uint32_t ACCOUNT_CONSOLE_USER = 9;
 
 } // namespace
+
+void StreamFramer::append(const uint8_t* data, size_t size)
+{
+    // What was framed already goes before the buffer grows.
+    if (start_ > 0 && start_ >= buffer_.size() / 2) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
+        start_ = 0;
+    }
+    buffer_.insert(buffer_.end(), data, data + size);
+}
+
+StreamFramer::Result StreamFramer::next(std::vector<uint8_t>& frame, uint32_t maxFrame)
+{
+    if (buffered() < FRAME_LENGTH_BYTES)
+        return Result::NEED_MORE;
+    const uint8_t* at = buffer_.data() + start_;
+    const uint32_t length
+        = (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+    if (length > maxFrame)
+        return Result::TOO_LONG;
+    if (buffered() < FRAME_LENGTH_BYTES + length)
+        return Result::NEED_MORE;
+    frame.assign(at + FRAME_LENGTH_BYTES, at + FRAME_LENGTH_BYTES + length);
+    start_ += FRAME_LENGTH_BYTES + length;
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = 0;
+    }
+    return Result::FRAME;
+}
+
+void StreamFramer::clear()
+{
+    buffer_.clear();
+    start_ = 0;
+}
 
 Netchan::Netchan() = default;
 
@@ -39,10 +74,20 @@ void Netchan::deleteOwnedTcpSocket()
     tcpSocket = nullptr;
 }
 
-void Netchan::reset()
+void Netchan::detachStream()
 {
     deleteOwnedTcpSocket();
+    tcpSocketShared = false;
     heldStream_.clear();
+    streamOut_.clear();
+    streamOutStart_ = 0;
+    streamBroken_ = false;
+    streamIn.clear();
+}
+
+void Netchan::reset()
+{
+    detachStream();
     incomingSequence = 0;
     outgoingSequence = 1;
     fragmentSequence = 0;
@@ -296,36 +341,76 @@ bool Netchan::sendPacket(const Message& message, int32_t delivery)
         }
         return true;
     }
-    if (delivery == 2) {
-        if (!tcpSocket) {
-            if (heldStream_.size() >= MAX_HELD_STREAM_MESSAGES) {
-                LOG(L_ERROR) << "Netchan::sendPacket"
-                             << " tcpSocket not initialized.";
-                return false;
-            }
-            LOG(side) << "Netchan::sendPacket holding a reliable message until the stream is attached.";
-            heldStream_.emplace_back(message.getData(), message.getData() + size);
-            return true;
-        }
-        flushHeldStream();
-        return sendStream(message.getData(), size);
-    }
+    if (delivery == 2)
+        return sendStreamFrame(message.getData(), size);
     return false;
 }
 
-bool Netchan::sendStream(const uint8_t* data, int32_t size)
+bool Netchan::sendStreamFrame(const uint8_t* data, int32_t size)
 {
     const LogLevel side = isServer ? L_SERVER : L_CLIENT;
-    // The stream framing is the multimedia library's: a 32-bit length in network order, then the bytes.
-    sf::Packet packet;
-    packet.append(data, static_cast<size_t>(size));
-    sf::Socket::Status status = tcpSocket->send(packet);
-    for (int32_t tries = 0; status == sf::Socket::Partial && tries < TCP_PARTIAL_TRIES; ++tries) {
-        sf::sleep(sf::milliseconds(1));
-        status = tcpSocket->send(packet);
+    if (!tcpSocket) {
+        if (heldStream_.size() >= MAX_HELD_STREAM_MESSAGES) {
+            LOG(L_ERROR) << "Netchan::sendPacket"
+                         << " tcpSocket not initialized.";
+            return false;
+        }
+        LOG(side) << "Netchan::sendPacket holding a reliable message until the stream is attached.";
+        heldStream_.emplace_back(data, data + size);
+        return true;
     }
-    if (status != sf::Socket::Done) {
+    flushHeldStream();
+    if (!queueStreamFrame(data, size))
+        return false;
+    return flushStream();
+}
+
+bool Netchan::queueStreamFrame(const uint8_t* data, int32_t size)
+{
+    const LogLevel side = isServer ? L_SERVER : L_CLIENT;
+    if (streamBroken_) {
         LOG(side) << "Failed to send TCP packet!";
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(std::max(size, 0));
+    if (streamBacklog() + FRAME_LENGTH_BYTES + bytes > MAX_STREAM_BACKLOG) {
+        LOG(side) << "Failed to send TCP packet! The peer has left " << streamBacklog()
+                  << " bytes of the stream unread; the stream is given up.";
+        streamBroken_ = true;
+        return false;
+    }
+    if (streamOutStart_ > 0 && streamOutStart_ >= streamOut_.size() / 2) {
+        streamOut_.erase(streamOut_.begin(), streamOut_.begin() + static_cast<std::ptrdiff_t>(streamOutStart_));
+        streamOutStart_ = 0;
+    }
+    const uint32_t length = static_cast<uint32_t>(bytes);
+    const uint8_t prefix[FRAME_LENGTH_BYTES] = { static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+        static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length) };
+    streamOut_.insert(streamOut_.end(), prefix, prefix + FRAME_LENGTH_BYTES);
+    streamOut_.insert(streamOut_.end(), data, data + bytes);
+    return true;
+}
+
+bool Netchan::flushStream()
+{
+    if (streamBroken_)
+        return false;
+    if (!tcpSocket)
+        return true;
+    flushHeldStream();
+    // A stream still connecting has no peer yet: the queue waits for it.
+    if (streamBacklog() == 0 || tcpSocket->getRemoteAddress() == sf::IpAddress::None)
+        return !streamBroken_;
+    std::size_t sent = 0;
+    const sf::Socket::Status status = tcpSocket->send(streamOut_.data() + streamOutStart_, streamBacklog(), sent);
+    streamOutStart_ += std::min(sent, streamBacklog());
+    if (streamBacklog() == 0) {
+        streamOut_.clear();
+        streamOutStart_ = 0;
+    }
+    if (status == sf::Socket::Disconnected || status == sf::Socket::Error) {
+        LOG(isServer ? L_SERVER : L_CLIENT) << "Failed to send TCP packet!";
+        streamBroken_ = true;
         return false;
     }
     return true;
@@ -338,7 +423,8 @@ void Netchan::flushHeldStream()
     std::vector<std::vector<uint8_t>> held;
     held.swap(heldStream_);
     for (const std::vector<uint8_t>& bytes : held)
-        sendStream(bytes.data(), static_cast<int32_t>(bytes.size()));
+        queueStreamFrame(bytes.data(), static_cast<int32_t>(bytes.size()));
+    flushStream();
 }
 
 bool Netchan::sendSteam(const Message& message, int32_t delivery)

@@ -9,6 +9,26 @@
 
 class Message;
 
+// Cuts a TCP stream into its frames: a 32-bit length, high byte first, then that many bytes (the multimedia
+// library's packet framing). One per connection: a new connection starts with an empty one, so nothing of an
+// earlier connection's half-read message can reach it.
+class StreamFramer {
+public:
+    enum class Result { FRAME, NEED_MORE, TOO_LONG };
+
+    void append(const uint8_t* data, size_t size);
+    // The next whole frame into `frame`; TOO_LONG when the next frame announces more than maxFrame bytes (the
+    // stream can no longer be trusted and nothing more is framed).
+    Result next(std::vector<uint8_t>& frame, uint32_t maxFrame);
+    // Bytes waiting that are not yet part of a returned frame.
+    size_t buffered() const { return buffer_.size() - start_; }
+    void clear();
+
+private:
+    std::vector<uint8_t> buffer_;
+    size_t start_ = 0;
+};
+
 namespace sf {
 class TcpSocket;
 class UdpSocket;
@@ -52,7 +72,7 @@ public:
     Netchan& operator=(const Netchan&) = delete;
 
     // Starts a new connection: deletes an owned TCP socket, incomingSequence 0, outgoingSequence 1, no
-    // fragments in flight, no send times, the statistics rings zeroed.
+    // fragments in flight, no send times, the statistics rings zeroed, the stream's queues empty.
     void reset();
     // The client's set-up for a connection by address: resets, stores the address, ports and the shared UDP
     // socket (not owned); on the client side it opens its own non-blocking TCP connection to the server.
@@ -77,12 +97,33 @@ public:
     // do not. Whatever ends a connection is honoured from a datagram only when this holds, so that a blind
     // forger cannot end it with a run of any sequence.
     bool lastInSequence() const { return lastInSequence_; }
-    // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable. False when sending failed.
+    // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable (into the stream's send queue). False
+    // when sending failed.
     bool sendPacket(const Message& message, int32_t delivery);
     // Reliable messages sent before the stream was attached (a server takes a client's stream in when it
     // arrives) wait, in order, and go out first once it is: this sends them now when there is a stream.
     void flushHeldStream();
     static constexpr size_t MAX_HELD_STREAM_MESSAGES = 32;
+
+    // The stream's send queue. A reliable message is framed and queued whole; the queue goes out as far as
+    // the socket takes it, now and at every flushStream, so a message the socket takes only in part is
+    // finished later and never cut. A peer that stops reading lets the queue grow to MAX_STREAM_BACKLOG at
+    // most: a message beyond it is refused and the stream counts as broken (its owner drops the peer).
+    static constexpr size_t MAX_STREAM_BACKLOG = 512 * 1024;
+    // Queues one frame of the given bytes (held while there is no stream). False when it was refused.
+    bool sendStreamFrame(const uint8_t* data, int32_t size);
+    // Sends what the queue holds as far as the socket takes it (nothing while the stream is still
+    // connecting). False once the stream is broken.
+    bool flushStream();
+    // Bytes queued and not yet taken by the socket.
+    size_t streamBacklog() const { return streamOut_.size() - streamOutStart_; }
+    // The stream failed (the socket reported an error or the peer closed it) or the queue overflowed.
+    bool streamBroken() const { return streamBroken_; }
+    // Forgets the stream: an owned socket is deleted, a shared one only dropped; the send queue, the held
+    // messages and the received bytes go with it.
+    void detachStream();
+    // The bytes received on the stream and not yet framed; the owner that reads the socket fills it.
+    StreamFramer streamIn;
 
     // The owner's statistics step: the next slot of the rings, its counters zeroed, the latest latency noted.
     void advanceStats();
@@ -124,9 +165,13 @@ private:
     bool noteRefusedSequence(uint32_t sequence);
     bool sendSteam(const Message& message, int32_t delivery);
     void deleteOwnedTcpSocket();
-    bool sendStream(const uint8_t* data, int32_t size);
+    // Appends one frame to the send queue without sending.
+    bool queueStreamFrame(const uint8_t* data, int32_t size);
 
     std::vector<std::vector<uint8_t>> heldStream_;
+    std::vector<uint8_t> streamOut_;
+    size_t streamOutStart_ = 0;
+    bool streamBroken_ = false;
 
     uint32_t refusedRunSequence_ = 0;
     int32_t refusedRunLength_ = 0;

@@ -374,16 +374,16 @@ TEST_F(NetchanTest, SocketsOnLoopback)
     ASSERT_TRUE(receiver.process(in, 0, false));
     EXPECT_EQ(in.readString(), "hello");
 
-    // The client's stream may still be connecting; reliable sends fail until it is up, and are logged.
+    // The client's stream may still be connecting: a reliable message waits in its queue until it is up.
     Message reliable(64);
     reliable.writeString("stream");
-    bool sent = false;
-    for (int32_t tries = 0; tries < 500 && !sent; ++tries) {
-        sent = client.sendPacket(reliable, 2);
-        if (!sent)
+    ASSERT_TRUE(client.sendPacket(reliable, 2));
+    for (int32_t tries = 0; tries < 500 && client.streamBacklog() > 0; ++tries) {
+        client.flushStream();
+        if (client.streamBacklog() > 0)
             sf::sleep(sf::milliseconds(10));
     }
-    ASSERT_TRUE(sent);
+    ASSERT_EQ(client.streamBacklog(), 0u);
     sf::Packet packet;
     ASSERT_EQ(accepted.receive(packet), sf::Socket::Done);
     Message streamed(static_cast<const uint8_t*>(packet.getData()), static_cast<int32_t>(packet.getDataSize()));
