@@ -172,7 +172,7 @@ TEST_F(LogFloodTest, OnlyARunOfTheSameLevelAndTextIsSummarised)
     EXPECT_EQ(lines, expected);
 }
 
-TEST_F(LogFloodTest, CrashReportCopyCarriesThePendingCount)
+TEST_F(LogFloodTest, CrashReportCopyCarriesTheCount)
 {
     LOG(L_ERROR) << "Client::receive: bad packet";
     LOG(L_ERROR) << "Client::receive: bad packet";
