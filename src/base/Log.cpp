@@ -10,6 +10,7 @@
 #include <iostream>
 #include <mutex>
 #include <streambuf>
+#include <string_view>
 
 int Log::reportingLevel = L_DEBUG4;
 
@@ -55,12 +56,39 @@ private:
 };
 
 struct LogState {
-    std::mutex mutex; // guards the file and the initialised flag; one line is one write under it
+    std::mutex mutex; // guards everything below but the capture buffer; one line is one write under it
     std::ofstream file;
     std::string path;
     bool initialized = false;
     CaptureBuffer capture;
     std::streambuf* previousErrBuffer = nullptr;
+
+    // The last written line's level and message, how many times it came again since, and where it ends in
+    // the file: the line counting its repeats stands there, rewritten in place as the count grows, so the
+    // file is complete at any moment.
+    bool hasLast = false;
+    int lastLevel = -1;
+    std::string lastMessage;
+    long long repeats = 0;
+    long long lastEnd = 0;
+    size_t countLength = 0;
+    // The bytes in the file this session, and whether the cap has cut the log.
+    long long bytes = 0;
+    bool cut = false;
+
+    // Writes the text into the file at the offset (the file then ends after it); false and nothing written
+    // when that would take the file past its cap, the first time with a last line that says the log was cut.
+    bool put(const std::string& text, long long at);
+    // Writes (or rewrites) the line that counts the repeats of the last line.
+    void putRepeatCount();
+    void resetSession()
+    {
+        hasLast = false;
+        lastMessage.clear();
+        repeats = 0;
+        bytes = 0;
+        cut = false;
+    }
 };
 
 LogState& state()
@@ -112,6 +140,80 @@ long millisecondsSinceFirstLine()
     return static_cast<long>(elapsed.count() % 1000);
 }
 
+// The time and level that begin a line of the level (22 blanks for a GAME line).
+void writePrefix(std::ostream& out, int level)
+{
+    if (level == L_GAME) {
+        out << std::string(22, ' ');
+        return;
+    }
+    char time[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (localtime_r(&now, &local) != nullptr && std::strftime(time, sizeof(time), "%H:%M:%S", &local) > 0) {
+        char stamp[48];
+        std::snprintf(stamp, sizeof(stamp), "%s.%03ld", time, millisecondsSinceFirstLine());
+        out << stamp;
+    } else {
+        out << "Error in NowTime()";
+    }
+    out << ' ' << Log::levelName(level) << ": ";
+    for (int i = L_DEBUG; i < level; ++i)
+        out << '\t';
+}
+
+// 12345 as "12,345".
+std::string withThousands(long long n)
+{
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+bool LogState::put(const std::string& text, long long at)
+{
+    if (cut)
+        return false;
+    if (at + static_cast<long long>(text.size()) > Log::MAX_FILE_BYTES) {
+        cut = true;
+        std::string last = "(the log reached its cap of " + withThousands(Log::MAX_FILE_BYTES)
+            + " bytes here; later lines of this session are dropped)\n";
+        if (file.is_open()) {
+            file.write(last.data(), static_cast<std::streamsize>(last.size()));
+            file.flush();
+        }
+        return false;
+    }
+    if (file.is_open()) {
+        if (at != bytes)
+            file.seekp(at);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.flush();
+    }
+    bytes = at + static_cast<long long>(text.size());
+    return true;
+}
+
+void LogState::putRepeatCount()
+{
+    std::ostringstream line;
+    writePrefix(line, lastLevel);
+    line << "(the previous line was repeated " << withThousands(repeats)
+         << (repeats == 1 ? " more time)" : " more times)");
+    std::string text = line.str();
+    // Never shorter than the count it overwrites, which would leave a tail of it behind.
+    if (text.size() + 1 < countLength)
+        text.append(countLength - 1 - text.size(), ' ');
+    text += '\n';
+    countLength = text.size();
+    put(text, lastEnd);
+}
+
 } // namespace
 
 const char* Log::levelName(int level)
@@ -131,6 +233,7 @@ void Log::init()
         return;
     }
     s.initialized = true;
+    s.resetSession();
     s.previousErrBuffer = sf::err().rdbuf(&s.capture);
     ensureLogDirectoryExists();
     rotateLogs();
@@ -156,24 +259,9 @@ void Log::shutdown()
 
 std::ostringstream& Log::beginLine(LogLevel level)
 {
-    int l = static_cast<int>(level);
-    if (l == L_GAME) {
-        line_ << std::string(22, ' ');
-        return line_;
-    }
-    char time[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    if (localtime_r(&now, &local) != nullptr && std::strftime(time, sizeof(time), "%H:%M:%S", &local) > 0) {
-        char stamp[48];
-        std::snprintf(stamp, sizeof(stamp), "%s.%03ld", time, millisecondsSinceFirstLine());
-        line_ << stamp;
-    } else {
-        line_ << "Error in NowTime()";
-    }
-    line_ << ' ' << levelName(l) << ": ";
-    for (int i = L_DEBUG; i < l; ++i)
-        line_ << '\t';
+    level_ = static_cast<int>(level);
+    writePrefix(line_, level_);
+    messageStart_ = line_.tellp();
     return line_;
 }
 
@@ -188,16 +276,29 @@ Log::~Log()
     std::string captured = s.capture.take();
     line_ << '\n';
     std::string text = line_.str();
+    std::string_view message = std::string_view(text).substr(static_cast<size_t>(messageStart_));
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!captured.empty()) {
-        std::fwrite(captured.data(), 1, captured.size(), stdout);
-        std::fflush(stdout);
-        if (s.file.is_open())
-            s.file.write(captured.data(), static_cast<std::streamsize>(captured.size()));
+        // The library's text breaks a run of repeats; past the cap it is dropped from standard output too.
+        s.hasLast = false;
+        if (s.put(captured, s.bytes)) {
+            std::fwrite(captured.data(), 1, captured.size(), stdout);
+            std::fflush(stdout);
+        }
     }
-    if (s.file.is_open()) {
-        s.file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        s.file.flush();
+    if (s.hasLast && s.lastLevel == level_ && s.lastMessage == message) {
+        ++s.repeats;
+        s.putRepeatCount();
+        return;
+    }
+    s.hasLast = false;
+    if (s.put(text, s.bytes)) {
+        s.hasLast = true;
+        s.lastLevel = level_;
+        s.lastMessage = message;
+        s.repeats = 0;
+        s.lastEnd = s.bytes;
+        s.countLength = 0;
     }
 }
 

@@ -8,6 +8,9 @@
 // costs one comparison:
 //     LOG(L_INFO) << "Config::load" << ": something happened";
 // The macro ends in an else: give it braces when it is the body of an if.
+// A line that repeats the one before it (same level and message) is not written again: one line after it says
+// how many more times it came, kept up to date. The file stops growing at MAX_FILE_BYTES, with one last line
+// saying the log was cut there.
 enum LogLevel : int {
     L_GAME = 0,
     L_ERROR = 1,
@@ -51,8 +54,14 @@ public:
 
     static int reportingLevel;
 
+    // The log file's cap in bytes: a line that would take the file past it is dropped, with every later line of
+    // the session, and one last line says so (so the file may end that line's length past the cap).
+    static constexpr long long MAX_FILE_BYTES = 10'000'000;
+
 private:
     std::ostringstream line_;
+    int level_ = -1; // the level given to beginLine
+    std::streamoff messageStart_ = 0; // where the message begins in line_, after the prefix
 };
 
 #define LOG(level)                                                                                                     \

@@ -363,7 +363,12 @@ TEST_F(MainWindowTest, IgnoreLoadScreenFinishesLoadingWhileTheGameRuns)
             "MainLoop: loading finished while the game ran", "Cleanup complete!" }));
     const std::string log = readFile("logs/log.log");
     const std::string once = "MainLoop: loading finished while the game ran";
-    EXPECT_EQ(log.find(once), log.rfind(once)) << "completion is acted on exactly once";
+    const std::size_t at = log.find(once);
+    EXPECT_EQ(at, log.rfind(once)) << "completion is acted on exactly once";
+    // A repeat of the line right after it is written as a count instead.
+    const std::size_t next = log.find('\n', at) + 1;
+    EXPECT_EQ(log.substr(next, log.find('\n', next) - next).find("(the previous line was repeated"), std::string::npos)
+        << "completion is acted on exactly once";
 }
 
 TEST_F(MainWindowTest, ClosingDuringTheLoadingScreenSkipsTheClient)

@@ -4,6 +4,7 @@
 #include <SFML/System/Err.hpp>
 
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -115,6 +116,121 @@ TEST_F(LogTest, LinesOfManyThreadsStayWhole)
     const std::regex whole("^.{12} DEBUG  : Test::thread: [0-9]+ line [0-9]+ end$");
     for (const auto& line : lines)
         ASSERT_TRUE(std::regex_match(line, whole)) << line;
+}
+
+// The file's own lines, with the repeat summaries as written (logLines() expands them).
+class LogFloodTest : public TempFolderTest {
+protected:
+    std::vector<std::string> fileLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile("logs/log.log"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // The line without its 12-character time stamp.
+    static std::string untimed(const std::string& line) { return line.size() < 12 ? line : line.substr(12); }
+};
+
+TEST_F(LogFloodTest, FloodOfOneLineLeavesItOnceAndACount)
+{
+    for (int i = 0; i < 200000; ++i)
+        LOG_SIDE(true, false) << "Server::receive: discarding a packet from " << 7;
+    // The count stands in the file while the flood lasts, and stays when it ends.
+    EXPECT_EQ(fileLines().size(), 2u);
+    LOG(L_INFO) << "Server::stop";
+    EXPECT_LT(readFile("logs/log.log").size(), 200u);
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(untimed(lines[0]), "  SERVER: Server::receive: discarding a packet from 7");
+    EXPECT_EQ(untimed(lines[1]), "  SERVER: (the previous line was repeated 199,999 more times)");
+    EXPECT_EQ(untimed(lines[2]), " INFO   : Server::stop");
+}
+
+TEST_F(LogFloodTest, OnlyARunOfTheSameLevelAndTextIsSummarised)
+{
+    sf::err() << "Failed to load image\n";
+    LOG(L_DEBUG3) << "a";
+    LOG(L_DEBUG3) << "a";
+    LOG(L_GAME) << "a";
+    LOG(L_WARNING) << "a";
+    LOG(L_WARNING) << "b";
+    LOG(L_WARNING) << "a";
+    LOG(L_WARNING) << "a";
+    LOG(L_WARNING) << "a";
+    sf::err() << "Failed to load image\n"; // the library's text breaks the run
+    LOG(L_WARNING) << "a";
+    LOG(L_WARNING) << "a";
+    const std::vector<std::string> expected = { "Failed to load image", " DEBUG3 : \t\t\ta",
+        " DEBUG3 : \t\t\t(the previous line was repeated 1 more time)", std::string(10, ' ') + "a", " WARNING: a",
+        " WARNING: b", " WARNING: a", " WARNING: (the previous line was repeated 2 more times)", "Failed to load image",
+        " WARNING: a", " WARNING: (the previous line was repeated 1 more time)" };
+    std::vector<std::string> lines;
+    for (const auto& line : fileLines())
+        lines.push_back(line.starts_with("Failed") ? line : untimed(line));
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(LogFloodTest, CrashReportCopyCarriesTheCount)
+{
+    LOG(L_ERROR) << "Client::receive: bad packet";
+    LOG(L_ERROR) << "Client::receive: bad packet";
+    LOG(L_ERROR) << "Client::receive: bad packet";
+    std::string contents = Log::getLogContents();
+    EXPECT_NE(contents.find("ERROR  : (the previous line was repeated 2 more times)\n"), std::string::npos) << contents;
+}
+
+TEST_F(LogFloodTest, OneLineFromManyThreadsIsCountedExactly)
+{
+    const int threads = 8, perThread = 500;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([] {
+            for (int i = 0; i < perThread; ++i)
+                LOG(L_SERVER) << "Server::receive: unknown message";
+        });
+    for (auto& th : pool)
+        th.join();
+    LOG(L_INFO) << "done";
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(untimed(lines[1]), "  SERVER: (the previous line was repeated 3,999 more times)");
+}
+
+TEST_F(LogFloodTest, FloodOfDifferentLinesStopsAtTheCapUntilTheNextSession)
+{
+    const std::string padding(1000, 'p');
+    const long long floodLines = Log::MAX_FILE_BYTES / 1000 + 100;
+    for (long long i = 0; i < floodLines; ++i)
+        LOG(L_SERVER) << "Server::receive: packet " << i << " " << padding;
+    // Past the cap nothing else is written: neither a repeat count nor the library's text, in the file or on
+    // standard output.
+    LOG(L_INFO) << "late";
+    LOG(L_INFO) << "late";
+    sf::err() << "Failed to load image\n";
+    testing::internal::CaptureStdout();
+    LOG(L_INFO) << "later";
+    Log::getLogContents();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    const std::string text = readFile("logs/log.log");
+    EXPECT_LE(static_cast<long long>(text.size()), Log::MAX_FILE_BYTES + 200);
+    EXPECT_GE(static_cast<long long>(text.size()), Log::MAX_FILE_BYTES - 1100);
+    auto lines = fileLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(
+        lines.back(), "(the log reached its cap of 10,000,000 bytes here; later lines of this session are dropped)");
+    const std::string& lastKept = lines[lines.size() - 2];
+    EXPECT_NE(lastKept.find("Server::receive: packet " + std::to_string(lines.size() - 2) + " " + padding),
+        std::string::npos);
+
+    // A new session starts a fresh file; the cut one is the previous run's.
+    Log::shutdown();
+    Log::init();
+    LOG(L_INFO) << "next session";
+    EXPECT_EQ(fileLines().size(), 1u);
+    EXPECT_EQ(readFile("logs/log1.log"), text);
 }
 
 // Writes the log file directly so its size is exact, then asks for the crash report's copy.

@@ -37,8 +37,21 @@ std::vector<std::string> TempFolderTest::logLines() const
     std::vector<std::string> lines;
     std::ifstream in(folder / "logs" / "log.log");
     std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
+    const std::string repeated = "(the previous line was repeated ";
+    while (std::getline(in, line)) {
+        size_t at = line.find(repeated);
+        if (at == std::string::npos || lines.empty()) {
+            lines.push_back(line);
+            continue;
+        }
+        std::string digits;
+        for (size_t i = at + repeated.size(); i < line.size() && line[i] != ' '; ++i)
+            if (line[i] != ',')
+                digits += line[i];
+        const std::string previous = lines.back();
+        for (long long n = std::stoll(digits); n > 0; --n)
+            lines.push_back(previous);
+    }
     return lines;
 }
 

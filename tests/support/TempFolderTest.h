@@ -15,7 +15,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The lines of "logs/log.log" written so far.
+    // The lines of "logs/log.log" written so far, as the code logged them: a line that says the previous line
+    // was repeated N more times stands for N more copies of it.
     std::vector<std::string> logLines() const;
     // True when some written log line contains the text.
     bool logContains(std::string_view text) const;
