@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -393,16 +394,20 @@ void registerAudioDecoders()
     });
 }
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole regular file in one go; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& contents)
 {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec); // fails for a folder
+    if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<std::streamsize>::max()))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    contents = std::move(buffer).str();
-    return true;
+    contents.assign(static_cast<std::size_t>(size), '\0');
+    file.read(contents.data(), static_cast<std::streamsize>(size));
+    contents.resize(static_cast<std::size_t>(file.gcount())); // a file that shrank meanwhile: what it held
+    return !file.bad();
 }
 
 // Steps 2 to 5 of the texture lookups: the texture if it exists, else one uploaded from the loaded image,
@@ -1021,9 +1026,18 @@ bool ResourceManager::loadSound(const std::string& name, float pitchVariation, f
             LOG(L_ERROR) << "Error loading sound: " << name;
             return false;
         }
-    } else if (!buffer->loadFromFile("sfx/" + name)) {
-        LOG(L_ERROR) << "Error loading sound: " << name;
-        return false;
+    } else {
+        // The whole file is read first and decoded from memory: the decoder takes a sample at a time, and
+        // from a file each sample is a read call of its own, which made the sounds a good part of start-up.
+        std::string bytes;
+        if (!readWholeFile("sfx/" + name, bytes)) {
+            LOG(L_ERROR) << "Error loading sound: " << name;
+            return false;
+        }
+        if (!buffer->loadFromMemory(bytes.data(), bytes.size())) {
+            LOG(L_ERROR) << "Error loading sound: " << name;
+            return false;
+        }
     }
     buffer->pitchVariance = pitchVariation;
     buffer->gain = volumeFactor;
