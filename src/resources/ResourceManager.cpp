@@ -277,13 +277,13 @@ ResourceArchive::MemoryBlock* keptBlock(const std::string& recordName)
     return block;
 }
 
-// The outline rendition: opaque-ish pure black pixels become white with their alpha, everything else clear.
-sf::Image outlineRendition(const sf::Image& source)
+// The outline rendition, made into result: opaque-ish pure black pixels become white with their alpha,
+// everything else clear.
+void outlineRendition(const sf::Image& source, sf::Image& result)
 {
     const sf::Vector2u size = source.getSize();
-    sf::Image result;
     if (size.x == 0 || size.y == 0)
-        return result;
+        return;
     const sf::Uint8* in = source.getPixelsPtr();
     std::vector<sf::Uint8> out(static_cast<std::size_t>(size.x) * size.y * 4, 0);
     for (std::size_t i = 0; i < out.size(); i += 4) {
@@ -293,16 +293,15 @@ sf::Image outlineRendition(const sf::Image& source)
         }
     }
     result.create(size.x, size.y, out.data());
-    return result;
 }
 
-// The mask rendition: every visible pixel becomes white with its alpha; clear pixels stay as they are.
-sf::Image maskRendition(const sf::Image& source)
+// The mask rendition, made into result: every visible pixel becomes white with its alpha; clear pixels stay
+// as they are.
+void maskRendition(const sf::Image& source, sf::Image& result)
 {
     const sf::Vector2u size = source.getSize();
-    sf::Image result;
     if (size.x == 0 || size.y == 0)
-        return result;
+        return;
     const sf::Uint8* in = source.getPixelsPtr();
     std::vector<sf::Uint8> out(in, in + static_cast<std::size_t>(size.x) * size.y * 4);
     for (std::size_t i = 0; i < out.size(); i += 4) {
@@ -310,7 +309,6 @@ sf::Image maskRendition(const sf::Image& source)
             out[i] = out[i + 1] = out[i + 2] = 255;
     }
     result.create(size.x, size.y, out.data());
-    return result;
 }
 
 // Stores a record; a name already present keeps its record object, which takes the new pixels and flags.
@@ -947,15 +945,23 @@ bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask,
     }
     record->smooth = smooth;
 
+    // The renditions take the record's flags; their pixels are made straight into their records (an image
+    // has no move: every copy of one copies its pixels).
+    const auto rendition = [&record] {
+        auto made = std::make_unique<ImageRecord>();
+        made->smooth = record->smooth;
+        made->repeated = record->repeated;
+        return made;
+    };
     std::unique_ptr<ImageRecord> outlined;
     if (outline) {
-        outlined = std::make_unique<ImageRecord>(*record);
-        outlined->image = outlineRendition(record->image);
+        outlined = rendition();
+        outlineRendition(record->image, outlined->image);
     }
     std::unique_ptr<ImageRecord> masked;
     if (mask) {
-        masked = std::make_unique<ImageRecord>(*record);
-        masked->image = maskRendition(record->image);
+        masked = rendition();
+        maskRendition(record->image, masked->image);
     }
 
     Registry& r = reg();
