@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,8 @@
 #include <string>
 
 // Loading a custom world of 1,000 rooms of 12 x 8 tiles, each with two placed entities: parsing the file,
-// checking it and building the rooms.
+// checking it and building the rooms. Then the built-in world the build wrote (read at every start) in its
+// two layouts side by side: compact, as the room author writes it, and indented, as the room editor saves it.
 
 namespace {
 
@@ -108,6 +110,59 @@ void BM_RoomDatabaseLoad1000Rooms(benchmark::State& state)
 }
 BENCHMARK(BM_RoomDatabaseLoad1000Rooms)
     ->Setup(enterTempFolder)
+    ->Teardown(leaveTempFolder)
+    ->Unit(benchmark::kMillisecond);
+
+// The built-in world in one layout, written into the bench folder as "builtin.json".
+void writeBuiltInWorld(RoomDatabase::TextLayout layout)
+{
+    RoomDatabase world(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    std::string text;
+    if (world.getRoomCount() == 0 || !world.writeRoomsText(text, layout)) {
+        std::fprintf(stderr, "RoomDatabaseBench: the built-in world did not load from %s\n", TARNVEL_RUN_DIR);
+        std::exit(1);
+    }
+    std::ofstream(benchFolder / "builtin.json", std::ios::binary) << text;
+}
+
+void enterWithIndentedWorld(const benchmark::State& state)
+{
+    enterTempFolder(state);
+    writeBuiltInWorld(RoomDatabase::TextLayout::INDENTED);
+}
+
+void enterWithCompactWorld(const benchmark::State& state)
+{
+    enterTempFolder(state);
+    writeBuiltInWorld(RoomDatabase::TextLayout::COMPACT);
+}
+
+void BM_BuiltInWorldLoad(benchmark::State& state)
+{
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size("builtin.json", ec);
+    int rooms = 0;
+    for (auto _ : state) {
+        RoomDatabase world(true, "builtin.json");
+        rooms = world.getRoomCount();
+        if (rooms == 0) {
+            state.SkipWithError("the world did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(world.getFirstRoom());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["rooms"] = rooms;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_BuiltInWorldLoad)
+    ->Name("BM_BuiltInWorldLoad/indented")
+    ->Setup(enterWithIndentedWorld)
+    ->Teardown(leaveTempFolder)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltInWorldLoad)
+    ->Name("BM_BuiltInWorldLoad/compact")
+    ->Setup(enterWithCompactWorld)
     ->Teardown(leaveTempFolder)
     ->Unit(benchmark::kMillisecond);
 

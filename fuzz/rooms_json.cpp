@@ -1,7 +1,7 @@
 // Loads a custom world's "rooms.json" text from the fuzzer's bytes in memory: whatever it holds, loading must
 // not fail unsafely; a refused text must leave the database empty; a loaded world must write itself (the writer
 // reads every world back before it writes it) and read back to the same rooms, and the rewritten text must be
-// the same bytes when written again.
+// the same bytes when written again; the compact layout of the world must read back to the same rooms too.
 #include "base/Log.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -60,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::string second;
     if (!again.writeRoomsText(second) || second != first)
+        std::abort();
+    // The compact layout (the built-in world's) holds the same world: it reads back to the same rooms, which
+    // write the same indented text.
+    std::string compact;
+    if (!again.writeRoomsText(compact, RoomDatabase::TextLayout::COMPACT) || compact.size() > first.size())
+        std::abort();
+    RoomDatabase fromCompact(false, path);
+    std::string third;
+    if (!fromCompact.loadRoomsFromText(compact) || !sameRooms(world, fromCompact)
+        || !fromCompact.writeRoomsText(third) || third != first)
         std::abort();
     return 0;
 }

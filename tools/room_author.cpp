@@ -5,7 +5,8 @@
 // The input gives the size of every act's room cells (the acts whose rooms are not drawn here keep theirs and
 // hold no rooms). Every drawn room is checked with the level's own searches and walked as the player moves;
 // a room that fails stops the program with a message naming it and nothing is written. The same input always
-// gives the same bytes.
+// gives the same bytes. The world file is written compact, without indentation: the game reads it at every
+// start. The room editor saves the world it edits indented again.
 
 #include "rooms/RoomAuthor.h"
 

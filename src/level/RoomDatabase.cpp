@@ -430,8 +430,9 @@ bool recordReadsBack(const Room& room, int type, int cellWidth, int cellHeight, 
     return true;
 }
 
-// Reads a whole file of at most maxSize bytes; false when it cannot be opened, read or is too large.
-enum class ReadResult { OK, CANNOT_OPEN, TOO_LARGE };
+// Reads a whole file of at most MAX_FILE_SIZE bytes: CANNOT_OPEN when it cannot be opened, UNREADABLE when it
+// is too large or reading it failed.
+enum class ReadResult { OK, CANNOT_OPEN, UNREADABLE };
 
 ReadResult readWholeFile(const std::filesystem::path& path, std::string& out)
 {
@@ -441,10 +442,14 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::string& out)
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size > RoomDatabase::MAX_FILE_SIZE)
-        return ReadResult::TOO_LARGE;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    out = bytes.str();
+        return ReadResult::UNREADABLE;
+    // Read in one go into a string of the file's size (a string stream would copy the world twice more).
+    // A file that changed size since it was measured is read as far as it goes.
+    out.assign(static_cast<std::size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return ReadResult::UNREADABLE;
     return ReadResult::OK;
 }
 
@@ -609,7 +614,7 @@ bool RoomDatabase::writeRoomsFile()
     return true;
 }
 
-bool RoomDatabase::writeRoomsText(std::string& out)
+bool RoomDatabase::writeRoomsText(std::string& out, TextLayout layout)
 {
     const auto refuse = [this](const std::string& message) {
         lastError = message;
@@ -625,63 +630,72 @@ bool RoomDatabase::writeRoomsText(std::string& out)
                 + " tiles per cell; each side must be 1 to " + std::to_string(MAX_CELL_SIDE));
     }
 
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 4);
-    writer.StartObject();
-    if (!builtIn) {
-        writer.Key("world_name");
-        writer.String(worldName.c_str(), static_cast<rapidjson::SizeType>(worldName.size()));
-        writer.Key("world_author");
-        writer.String(worldAuthor.c_str(), static_cast<rapidjson::SizeType>(worldAuthor.size()));
-        writer.Key("world_description");
-        writer.String(worldDescription.c_str(), static_cast<rapidjson::SizeType>(worldDescription.size()));
-        writer.Key("ugcFileId");
-        writer.Uint64(ugcFileId);
-        writer.Key("ugcImagePreviewPath");
-        writer.String(ugcImagePreviewPath.c_str(), static_cast<rapidjson::SizeType>(ugcImagePreviewPath.size()));
-    }
-    writer.Key("_comment");
-    writer.String(FILE_COMMENT);
-
-    writer.Key("act_specifications");
-    writer.StartArray();
-    for (std::size_t i = 0; i < specified; ++i) {
+    // One generic writer for both layouts, so that they cannot drift apart.
+    const auto writeWorld = [this, specified](auto& writer) {
         writer.StartObject();
+        if (!builtIn) {
+            writer.Key("world_name");
+            writer.String(worldName.c_str(), static_cast<rapidjson::SizeType>(worldName.size()));
+            writer.Key("world_author");
+            writer.String(worldAuthor.c_str(), static_cast<rapidjson::SizeType>(worldAuthor.size()));
+            writer.Key("world_description");
+            writer.String(worldDescription.c_str(), static_cast<rapidjson::SizeType>(worldDescription.size()));
+            writer.Key("ugcFileId");
+            writer.Uint64(ugcFileId);
+            writer.Key("ugcImagePreviewPath");
+            writer.String(ugcImagePreviewPath.c_str(), static_cast<rapidjson::SizeType>(ugcImagePreviewPath.size()));
+        }
         writer.Key("_comment");
-        writer.String(ACT_NAMES[i]);
-        writer.Key("width");
-        writer.Int(actDimensions[i].first);
-        writer.Key("height");
-        writer.Int(actDimensions[i].second);
-        writer.EndObject();
-    }
-    writer.EndArray();
+        writer.String(FILE_COMMENT);
 
-    writer.Key("acts");
-    writer.StartArray();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(ACT_COUNT); ++i) {
-        writer.StartObject();
-        writer.Key("_comment");
-        writer.String(ACT_NAMES[i]);
-        if (i < specified) {
-            writer.Key("rooms");
+        writer.Key("act_specifications");
+        writer.StartArray();
+        for (std::size_t i = 0; i < specified; ++i) {
             writer.StartObject();
-            for (const auto& [type, rooms] : acts[i]) {
-                writer.Key(std::to_string(type).c_str());
-                writer.StartArray();
-                for (Room* room : rooms) {
-                    room->roomType = type;
-                    room->writeRecord(writer);
+            writer.Key("_comment");
+            writer.String(ACT_NAMES[i]);
+            writer.Key("width");
+            writer.Int(actDimensions[i].first);
+            writer.Key("height");
+            writer.Int(actDimensions[i].second);
+            writer.EndObject();
+        }
+        writer.EndArray();
+
+        writer.Key("acts");
+        writer.StartArray();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(ACT_COUNT); ++i) {
+            writer.StartObject();
+            writer.Key("_comment");
+            writer.String(ACT_NAMES[i]);
+            if (i < specified) {
+                writer.Key("rooms");
+                writer.StartObject();
+                for (const auto& [type, rooms] : acts[i]) {
+                    writer.Key(std::to_string(type).c_str());
+                    writer.StartArray();
+                    for (Room* room : rooms) {
+                        room->roomType = type;
+                        room->writeRecord(writer);
+                    }
+                    writer.EndArray();
                 }
-                writer.EndArray();
+                writer.EndObject();
             }
             writer.EndObject();
         }
+        writer.EndArray();
         writer.EndObject();
+    };
+    rapidjson::StringBuffer buffer;
+    if (layout == TextLayout::COMPACT) {
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writeWorld(writer);
+    } else {
+        rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+        writer.SetIndent(' ', 4);
+        writeWorld(writer);
     }
-    writer.EndArray();
-    writer.EndObject();
 
     // The world is read back exactly as the next load will read it: a world the game would refuse to open
     // is never written, since the next save would then rewrite it without the rooms it lost.

@@ -67,9 +67,15 @@ public:
     // world would not load again (an act size outside 1 to MAX_CELL_SIDE, or anything else the reader
     // refuses: the reason is in lastError); the previous file is then untouched.
     bool writeRoomsFile();
-    // The text writeRoomsFile writes, read back as the loader reads it; false (out unchanged, the reason in
-    // lastError, an ERROR line) when the loader would refuse it.
-    bool writeRoomsText(std::string& out);
+    // How a world's text is laid out: indented by four blanks a level, as the editor saves a world so that
+    // people can read and compare it, or compact (no blanks between the values), as the room author writes
+    // the built-in world, which is several times smaller and that much quicker to read at every start.
+    // The loader reads both.
+    enum class TextLayout { INDENTED, COMPACT };
+
+    // The text writeRoomsFile writes (indented), or the same world compact, read back as the loader reads it;
+    // false (out unchanged, the reason in lastError, an ERROR line) when the loader would refuse it.
+    bool writeRoomsText(std::string& out, TextLayout layout = TextLayout::INDENTED);
 
     // A stored room of the template's act and room type, the least used one in roomUseCounts (ties broken
     // by one random draw), or null after an ERROR line when the type has no rooms. The stored room takes

@@ -65,6 +65,18 @@ bool readRecordSize(std::istream& stream, int32_t& size)
     return true;
 }
 
+// Whether the archive writer can read a data file: from the working folder or, as the record writer
+// also tries, from its parent.
+bool dataFileReadable(const std::string& path)
+{
+    for (const std::string& candidate : { path, "../" + path }) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec) && std::ifstream(candidate, std::ios::binary))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int deflateStream(std::istream& input, std::ostream& output)
@@ -393,6 +405,17 @@ void ResourceArchive::zlibError(int code)
 bool ResourceArchive::create()
 {
     LOG(L_INFO) << "Creating new Tarnvel Resource Archive: \"data.trz\"";
+    // The reader takes the three data records by position, so an archive without one of them cannot be read.
+    // They are looked for before anything else: packing every asset first only to throw the work away costs
+    // a start-up a good part of a second.
+    for (const char* dataFile : DATA_FILES) {
+        if (!dataFileReadable(dataFile)) {
+            LOG(L_ERROR) << "Unable to create tarnvel resource file, Cannot load file: " << dataFile;
+            LOG(L_ERROR) << "ResourceArchive::create: " << dataFile << " is missing; data.trz is not written";
+            LOG(L_ERROR) << "Error creating data.trz!";
+            return false;
+        }
+    }
     std::error_code ec;
     bool packed = false;
     {

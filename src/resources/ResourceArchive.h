@@ -71,7 +71,8 @@ public:
 
     // Writes "data.trz" from the noted assets and the three data files. The new archive is compressed into
     // "data.trz.new" and replaces "data.trz" only once compression succeeded, so a failed rebuild leaves
-    // the previous archive as it was. Returns true when "data.trz" was replaced.
+    // the previous archive as it was. When one of the data files is missing nothing is read or written (an
+    // archive without it could not be read). Returns true when "data.trz" was replaced.
     bool create();
 
     // Appends one record read from the file at path (or, when that cannot be opened, "../" + path) to

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -276,13 +277,13 @@ ResourceArchive::MemoryBlock* keptBlock(const std::string& recordName)
     return block;
 }
 
-// The outline rendition: opaque-ish pure black pixels become white with their alpha, everything else clear.
-sf::Image outlineRendition(const sf::Image& source)
+// The outline rendition, made into result: opaque-ish pure black pixels become white with their alpha,
+// everything else clear.
+void outlineRendition(const sf::Image& source, sf::Image& result)
 {
     const sf::Vector2u size = source.getSize();
-    sf::Image result;
     if (size.x == 0 || size.y == 0)
-        return result;
+        return;
     const sf::Uint8* in = source.getPixelsPtr();
     std::vector<sf::Uint8> out(static_cast<std::size_t>(size.x) * size.y * 4, 0);
     for (std::size_t i = 0; i < out.size(); i += 4) {
@@ -292,16 +293,15 @@ sf::Image outlineRendition(const sf::Image& source)
         }
     }
     result.create(size.x, size.y, out.data());
-    return result;
 }
 
-// The mask rendition: every visible pixel becomes white with its alpha; clear pixels stay as they are.
-sf::Image maskRendition(const sf::Image& source)
+// The mask rendition, made into result: every visible pixel becomes white with its alpha; clear pixels stay
+// as they are.
+void maskRendition(const sf::Image& source, sf::Image& result)
 {
     const sf::Vector2u size = source.getSize();
-    sf::Image result;
     if (size.x == 0 || size.y == 0)
-        return result;
+        return;
     const sf::Uint8* in = source.getPixelsPtr();
     std::vector<sf::Uint8> out(in, in + static_cast<std::size_t>(size.x) * size.y * 4);
     for (std::size_t i = 0; i < out.size(); i += 4) {
@@ -309,7 +309,6 @@ sf::Image maskRendition(const sf::Image& source)
             out[i] = out[i + 1] = out[i + 2] = 255;
     }
     result.create(size.x, size.y, out.data());
-    return result;
 }
 
 // Stores a record; a name already present keeps its record object, which takes the new pixels and flags.
@@ -393,16 +392,20 @@ void registerAudioDecoders()
     });
 }
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole regular file in one go; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& contents)
 {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec); // fails for a folder
+    if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<std::streamsize>::max()))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    contents = std::move(buffer).str();
-    return true;
+    contents.assign(static_cast<std::size_t>(size), '\0');
+    file.read(contents.data(), static_cast<std::streamsize>(size));
+    contents.resize(static_cast<std::size_t>(file.gcount())); // a file that shrank meanwhile: what it held
+    return !file.bad();
 }
 
 // Steps 2 to 5 of the texture lookups: the texture if it exists, else one uploaded from the loaded image,
@@ -942,15 +945,23 @@ bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask,
     }
     record->smooth = smooth;
 
+    // The renditions take the record's flags; their pixels are made straight into their records (an image
+    // has no move: every copy of one copies its pixels).
+    const auto rendition = [&record] {
+        auto made = std::make_unique<ImageRecord>();
+        made->smooth = record->smooth;
+        made->repeated = record->repeated;
+        return made;
+    };
     std::unique_ptr<ImageRecord> outlined;
     if (outline) {
-        outlined = std::make_unique<ImageRecord>(*record);
-        outlined->image = outlineRendition(record->image);
+        outlined = rendition();
+        outlineRendition(record->image, outlined->image);
     }
     std::unique_ptr<ImageRecord> masked;
     if (mask) {
-        masked = std::make_unique<ImageRecord>(*record);
-        masked->image = maskRendition(record->image);
+        masked = rendition();
+        maskRendition(record->image, masked->image);
     }
 
     Registry& r = reg();
@@ -1021,9 +1032,18 @@ bool ResourceManager::loadSound(const std::string& name, float pitchVariation, f
             LOG(L_ERROR) << "Error loading sound: " << name;
             return false;
         }
-    } else if (!buffer->loadFromFile("sfx/" + name)) {
-        LOG(L_ERROR) << "Error loading sound: " << name;
-        return false;
+    } else {
+        // The whole file is read first and decoded from memory: the decoder takes a sample at a time, and
+        // from a file each sample is a read call of its own, which made the sounds a good part of start-up.
+        std::string bytes;
+        if (!readWholeFile("sfx/" + name, bytes)) {
+            LOG(L_ERROR) << "Error loading sound: " << name;
+            return false;
+        }
+        if (!buffer->loadFromMemory(bytes.data(), bytes.size())) {
+            LOG(L_ERROR) << "Error loading sound: " << name;
+            return false;
+        }
     }
     buffer->pitchVariance = pitchVariation;
     buffer->gain = volumeFactor;

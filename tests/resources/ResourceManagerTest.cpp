@@ -356,6 +356,44 @@ TEST_F(ResourceManagerTest, LooseFilesAreNotedForTheArchiveWhileItIsNotLoaded)
     EXPECT_NE(ResourceManager::findImage("a.png"), nullptr);
 }
 
+// A start that wanted the archive but found none rebuilds it, unless one of the three data files is missing:
+// the reader could not read an archive without it, so no asset is even read for it. Once the file arrives, the
+// next start builds the archive.
+TEST_F(ResourceManagerTest, TheArchiveIsPackedOnlyOnceEveryDataFileExists)
+{
+    writeImage("gfx/a.png", plainImage(1, 1));
+    writeFile("rooms.json", "{}");
+    writeFile("palettes.json", "{}");
+    publishConfig(true);
+    const std::vector<AssetTask> tasks = { task(Task::IMAGE_WITH_MASK, "a.png"), task(Task::SOUND, "gone.wav") };
+    const auto start = [&tasks] {
+        ResourceManager::initializeWithTasks(tasks, true, false, true, 2);
+        ASSERT_TRUE(waitForLoaders());
+        ResourceManager::finishInitialization(false);
+        EXPECT_TRUE(ResourceManager::isInitializationFinished());
+    };
+
+    start();
+    EXPECT_TRUE(logContains("ERROR  : ResourceArchive::create: attacks.json is missing; data.trz is not written"));
+    EXPECT_FALSE(logContains("Cannot load file: sfx/gone.wav")); // no asset was packed
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.trz.uncompressed"));
+    EXPECT_FALSE(ResourceManager::getArchive()->isLoaded());
+    EXPECT_NE(ResourceManager::findImage("a.png"), nullptr); // the loose files were loaded all the same
+
+    ResourceManager::cleanUp();
+    writeFile("attacks.json", "{\"attacks\":[]}");
+    start();
+    EXPECT_TRUE(logContains("Cannot load file: sfx/gone.wav")); // the missing asset is left out
+    EXPECT_TRUE(ResourceManager::getArchive()->isLoaded());
+    ResourceArchive written;
+    written.load();
+    ASSERT_TRUE(written.isLoaded());
+    EXPECT_NE(written.getMemoryBlock("gfx/a.png"), nullptr);
+    EXPECT_EQ(written.getBlockCount(), 1u);
+    EXPECT_STREQ(written.getAttacksText(), "{\"attacks\":[]}");
+}
+
 TEST_F(ResourceManagerTest, SkipLoadingNotesEveryAssetTouchesNoFileAndWritesTheArchive)
 {
     writeImage("gfx/a.png", plainImage(1, 1));

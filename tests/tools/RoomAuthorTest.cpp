@@ -240,8 +240,24 @@ TEST_F(RoomAuthorWorldTest, WritesTheSameLoadableWorldEveryRun)
     }
     EXPECT_TRUE(logContains("Total # of rooms: 524"));
     std::string written;
-    ASSERT_TRUE(database.writeRoomsText(written));
+    ASSERT_TRUE(database.writeRoomsText(written, RoomDatabase::TextLayout::COMPACT));
     EXPECT_EQ(written, world.text);
+    // The file is compact (the game reads it at every start): no line breaks, no indentation.
+    EXPECT_EQ(world.text.find('\n'), std::string::npos);
+    EXPECT_EQ(world.text.find("  "), std::string::npos);
+
+    // The room editor saves the same world indented; that file loads the same rooms and leads back to the same
+    // compact bytes.
+    std::string indented;
+    ASSERT_TRUE(database.writeRoomsText(indented));
+    EXPECT_NE(indented.find("\n    \"act_specifications\""), std::string::npos);
+    EXPECT_GT(indented.size(), 3 * world.text.size());
+    writeFile("edited/rooms.json", indented);
+    RoomDatabase edited(true, "edited/rooms.json");
+    EXPECT_EQ(edited.getRoomUids(), database.getRoomUids());
+    std::string again;
+    ASSERT_TRUE(edited.writeRoomsText(again, RoomDatabase::TextLayout::COMPACT));
+    EXPECT_EQ(again, world.text);
 
     std::vector<int> common;
     for (int type = 0; type <= 15; ++type)

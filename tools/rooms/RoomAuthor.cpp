@@ -518,7 +518,9 @@ AuthoredWorld authorWorld(const std::string& inputText)
     // ---- end of arena and final-fight rooms (acts 10 and 11): as stored ----
     if (!world.problems.empty())
         return world;
-    if (!database.writeRoomsText(world.text))
+    // Compact: the game reads this file at every start, and without the indentation it is several times
+    // smaller and that much quicker to read. The editor still saves the world indented.
+    if (!database.writeRoomsText(world.text, RoomDatabase::TextLayout::COMPACT))
         world.problems.push_back("the game would not write the world: " + database.getLastError());
     return world;
 }

@@ -267,7 +267,7 @@ std::vector<std::string> checkFinalShaft(const Room& top, const Room& middle, co
 // ---- end of arena and final-fight rooms (acts 10 and 11) ----
 
 struct AuthoredWorld {
-    std::string text; // the rooms file, as the game writes it
+    std::string text; // the rooms file, as the game writes it but compact (no blanks between the values)
     std::vector<std::string> problems; // empty when every room passed
 };
 
