@@ -161,4 +161,52 @@ TEST_F(ClientWorldWindowTest, GameOverDimsTheLevelAndDropsTheTitle)
     EXPECT_EQ(covered.getPixel(5, 175), sf::Color::Black);
 }
 
+// How bright the fog leaves a white floor at a point of the screen (the view is the level's pixels here).
+int brightness(const sf::Image& image, int x, int y)
+{
+    const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+    return (c.r + c.g + c.b) / 3;
+}
+
+TEST_F(ClientWorldWindowTest, ThePlayersLightTheSkyAndTheRememberedGroundShowThroughTheFog)
+{
+    // An empty cave of 20 x 12 tiles over a white floor. A player stands with its centre in tile (10, 6); the
+    // 3 x 3 tiles around (3, 2) were seen long ago and have gone dark; the 3 x 3 tiles around (17, 2) have the
+    // sky's light (as a bright-sky room's copy seeds it) but nobody has looked at them yet. (A fog corner is the
+    // mean of its four tiles, so the middle tile of each block shows the block's own value.)
+    Level& level = *client->gameEngine->currLevel;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = 1; y <= 3; ++y) {
+            level.getTile(3 + x, y)->explored = true;
+            level.getTile(17 + x, y)->minLight = 255;
+        }
+    }
+    auto player = std::make_shared<TestPlayer>(0);
+    player->x = 10 * 16 + 8 - player->width / 2;
+    player->y = 6 * 16 + 8 - player->height / 2;
+    player->setLevel(&level);
+
+    // The game's rhythm: the player casts its light, the level steps in the camera's view, a frame is drawn.
+    sf::Image image;
+    for (int frame = 0; frame < 90; ++frame) {
+        player->emitLight();
+        level.step(&client->worldView);
+        image = world();
+    }
+    save(image, "world_light.png");
+    // The player's light (6 tiles) fades with the square of the distance: full at its tile, about three
+    // quarters at 3 tiles (light 191), gone past 6.
+    EXPECT_GT(brightness(image, 168, 104), 235);
+    EXPECT_NEAR(brightness(image, 13 * 16 + 8, 104), 191, 20);
+    EXPECT_LT(brightness(image, 10 * 16 + 8, 104 + 7 * 16), 20);
+    // Remembered ground is never darker than light 55 (the fog's alpha stops at 200).
+    EXPECT_NEAR(brightness(image, 3 * 16 + 8, 2 * 16 + 8), 61, 8);
+    // The sky lights its tile as soon as it is in view, and the tile is explored from then on.
+    EXPECT_GT(brightness(image, 17 * 16 + 8, 2 * 16 + 8), 225);
+    EXPECT_TRUE(level.getTile(17, 2)->explored);
+    // Unexplored ground stays black.
+    EXPECT_LT(brightness(image, 2 * 16 + 8, 10 * 16 + 8), 20);
+    player->setLevel(nullptr);
+}
+
 } // namespace

@@ -45,6 +45,7 @@ TEST_F(NewGameWindowTest, TheKeyboardTakesANewCharacterFromTheTitleScreenToTheFi
     ASSERT_TRUE(waitForLog("Client::newGame complete.", 30s));
     std::this_thread::sleep_for(3s); // the caravan rolls in
     screenshot("newgame-0-camp");
+    WindowShot::take(window, 1280, 720, "newgame-0-camp");
 
     // The menu key opens the character's panel and confirms it: the character leaps out of the caravan.
     tap("space");
@@ -52,6 +53,7 @@ TEST_F(NewGameWindowTest, TheKeyboardTakesANewCharacterFromTheTitleScreenToTheFi
     ASSERT_TRUE(waitForLog("PlayerCustomizeMenu::added new player", 20s)) << readFile("logs/log.log");
     std::this_thread::sleep_for(2s);
     screenshot("newgame-1-character");
+    WindowShot::take(window, 1280, 720, "newgame-1-character");
 
     // Rests, each after a short step: resting on the camp's exit takes the party on. Where the character lands
     // depends on how far the caravan has rolled (on a busy machine it leaps out a little past the exit), so the
