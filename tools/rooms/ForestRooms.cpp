@@ -183,8 +183,8 @@ Room drawTempleRoom(int type, int variant, int attempt, const DoorConvention& do
     std::vector<int> stand(static_cast<std::size_t>(w), floorRow - 1);
     // 0 a dais, 1 balconies, 2 a stair hall, 3 a sunken court, 4 an arched nave, 5 an alcoved gallery; the looks
     // rotate with the type, so the halls of one type each take another.
-    // A look that finds no shape in a hundred attempts gives way to the next one.
-    const int style = (variant + type + attempt / 100) % 6;
+    // A look that finds no shape in twenty-five attempts gives way to the next one.
+    const int style = (variant + type + attempt / 25) % 6;
     std::vector<int> pool; // columns of the sunken court's water
     if (style >= 2) {
         Outline o(w, floorRow, 1);
@@ -197,6 +197,8 @@ Room drawTempleRoom(int type, int variant, int attempt, const DoorConvention& do
         static constexpr int VAULTS[4][2] = { { VAULT_FOLLOW, VAULT_SLOPE }, { VAULT_ARCH, VAULT_FLAT },
             { VAULT_ARCH, VAULT_BAYS }, { VAULT_ALCOVES, VAULT_FOLLOW } };
         shapeFloor(o, FLOORS[style - 2][dice.below(2)], first, last, floorRow, floorRow - 2, dice);
+        if (style == 3 && o.pitFirst > o.pitLast) // no room for the court between the doors and the ladder
+            shapeFloor(o, FLOOR_TERRACES, first, last, floorRow, floorRow - 2, dice);
         shapeVault(o, VAULTS[style - 2][dice.below(2)], first, last, 0, 3, dice);
         for (int x = first; x <= last; ++x) {
             stand[static_cast<std::size_t>(x)] = o.floorOf(x) - 1;

@@ -206,9 +206,9 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
     const bool small = exits == 1;
     // 0 ledges, 1 pool, 2 stalactites and mounds, 3 a raised shelf, 4 a flight of steps or terraces under a
     // vault that follows them, 5 a sunken pool or a rolling floor under alcoves; the looks rotate with the type,
-    // so the rooms of one type each take another, and a look that finds no shape in a hundred attempts gives way
-    // to the next.
-    const int style = (variant + type + attempt / 100) % 6;
+    // so the rooms of one type each take another, and a look that finds no shape in twenty-five attempts gives
+    // way to the next.
+    const int style = (variant + type + attempt / 25) % 6;
     const int sx = doors.shaftX;
     const int bottom = h - 1;
     const int highest = std::max(4, bottom - (sky ? 3 : 5)); // the highest floor row

@@ -179,8 +179,8 @@ Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention&
     const bool small = exitCount(exits) == 1;
     // 0 colonnade, 1 fallen hall, 2 cistern, 3 stepped hall, 4 sunken court, 5 broken vault; the looks rotate
     // with the type, so the rooms of one type each take another.
-    // A look that finds no shape in a hundred attempts gives way to the next one.
-    const int style = (variant + roomType + attempt / 100) % 6;
+    // A look that finds no shape in twenty-five attempts gives way to the next one.
+    const int style = (variant + roomType + attempt / 25) % 6;
     const int sx = doors.shaftX;
     const int base = h - 1; // the floor row of the hall
 

@@ -183,8 +183,8 @@ Room drawBackWall(int type, const Geometry& g)
 }
 
 // The dressings of the later looks: the halls' vaults arched, lowered or coffered, a dais of one or two steps on
-// a hall's floor, and beams at other heights and places than the first two looks have.
-void dressCorridor(Room& room, const Kind& kind, const Geometry& g, int mid, SaltedDice dice)
+// a hall's floor, and beams at other heights and places than the plain look has.
+void dressCorridor(Room& room, const Kind& kind, const Geometry& g, int mid, int variant, SaltedDice dice)
 {
     const int bottom = g.rows - 1;
     const auto isShaft = [&](int x) { return x >= g.shaftX - 1 && x <= g.shaftX + 2; };
@@ -196,7 +196,9 @@ void dressCorridor(Room& room, const Kind& kind, const Geometry& g, int mid, Sal
         const int top = halls[hall][0];
         if (hall == 0 && kind.sky)
             continue;
-        const int vault = dice.below(4); // 0 plain, 1 arched, 2 lowered, 3 coffered
+        // 0 plain, 1 arched, 2 lowered, 3 coffered; the lower hall's follows the look, so no two looks of a type
+        // share an outline.
+        const int vault = hall == 1 ? 1 + (variant - 1) % 3 : dice.below(4);
         for (int x = 1; x < g.w - 1; ++x) {
             if (!open(x, top) || (isShaft(x) && (kind.up || hall == 1)))
                 continue;
@@ -278,7 +280,7 @@ Room drawCorridor(int type, int variant, const Geometry& g, int attempt)
     // A landing beside the ladder in the lower hall, on the side away from the chest.
     const int landing = bottom - 4;
     if (dressed) {
-        dressCorridor(room, kind, g, mid, SaltedDice(static_cast<std::uint32_t>(type * 31 + variant),
+        dressCorridor(room, kind, g, mid, variant, SaltedDice(static_cast<std::uint32_t>(type * 31 + variant),
                                               0x70E3u + static_cast<std::uint32_t>(attempt) * 7919u));
     } else if (!odd) {
         for (int x = g.shaftX - 3; x < g.shaftX; ++x)
@@ -582,9 +584,10 @@ Room drawTowerRoom(int type, int variant, int width, int height)
         return drawWall(type, g);
     if (!kind.corridor())
         return drawBackWall(type, g);
-    if (variant < 2)
+    if (variant == 0)
         return drawCorridor(type, variant, g, -1);
-    // The later looks are dressed; the first dressing that passes the checks is taken, the plain look otherwise.
+    // The later looks are dressed (each with its own lower vault, so each has an outline of its own); the first
+    // dressing that passes the checks is taken, the plain look otherwise.
     for (int attempt = 0; attempt < 40; ++attempt) {
         Room room = drawCorridor(type, variant, g, attempt);
         if (checkTowerRoom(room, width, height).empty())
