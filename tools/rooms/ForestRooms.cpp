@@ -187,6 +187,8 @@ Room drawTempleRoom(int type, int variant, int attempt, const DoorConvention& do
     const int style = (variant + type + attempt / 25) % 6;
     std::vector<int> pool; // columns of the sunken court's water
     if (style >= 2) {
+        if (exits >= 2)
+            narrowSpan(first, last, left, right, sx, up || down, dice);
         Outline o(w, floorRow, 1);
         for (int x = 0; x < w; ++x) {
             if ((x <= 2 && left) || (x >= w - 3 && right) || shaft(x))

@@ -230,6 +230,8 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
             first = std::max(1, sx - 2 - dice.below(3));
             last = std::min(w - 2, sx + 3 + dice.below(3));
         }
+    } else {
+        narrowSpan(first, last, left, right, sx, up || down, dice);
     }
 
     // Knots of the floor line, then the exits pin theirs.

@@ -43,6 +43,28 @@ struct Outline {
     int pitLast = 0;
 };
 
+// Stands a hall's closed sides in by one to three columns now and then, so that the halls of a floor do not all
+// fill their cells: the span keeps the ladder's columns (shaftX - 1 to shaftX + 2, when it has a ladder) and at
+// least six columns.
+template <typename Dice>
+void narrowSpan(int& first, int& last, bool left, bool right, int shaftX, bool ladder, Dice& dice)
+{
+    int a = first;
+    int b = last;
+    if (!left && dice.chance(50))
+        a += 1 + dice.below(3);
+    if (!right && dice.chance(50))
+        b -= 1 + dice.below(3);
+    if (ladder) {
+        a = std::min(a, shaftX - 1);
+        b = std::max(b, shaftX + 2);
+    }
+    if (b - a + 1 >= 6) {
+        first = a;
+        last = b;
+    }
+}
+
 // Lays the floor of the unpinned columns first to last in the shape: rows from high (the highest floor) to low
 // (the lowest), then evens out steps of more than two rows, moving unpinned columns only.
 template <typename Dice>

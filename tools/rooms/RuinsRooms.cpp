@@ -197,6 +197,8 @@ Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention&
             first = std::max(1, sx - 2 - dice.below(2));
             last = std::min(w - 2, sx + 3 + dice.below(2));
         }
+    } else if (style >= 3) {
+        narrowSpan(first, last, left, right, sx, up || down, dice);
     }
 
     // Per column: the floor row (the stone stood on) and the vault row (the lowest stone above the hall).
