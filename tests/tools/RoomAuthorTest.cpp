@@ -264,7 +264,7 @@ TEST_F(RoomAuthorWorldTest, WritesTheSameLoadableWorldEveryRun)
         EXPECT_EQ(lines[i].find("WARNING"), std::string::npos) << lines[i];
         EXPECT_EQ(lines[i].find("ERROR"), std::string::npos) << lines[i];
     }
-    EXPECT_TRUE(logContains("Total # of rooms: 602"));
+    EXPECT_TRUE(logContains("Total # of rooms: 636"));
     std::string written;
     ASSERT_TRUE(database.writeRoomsText(written, RoomDatabase::TextLayout::COMPACT));
     EXPECT_EQ(written, world.text);
