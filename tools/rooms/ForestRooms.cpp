@@ -15,7 +15,9 @@
 // The forest temple (act 6). A floor is a frame of forest and masonry around a block of temple halls joined
 // into a maze. The halls are carved from dressed stone: a flat flagged floor with raised daises, hanging
 // capitals under a vaulted ceiling, balconies of one-way planks and carved pillars behind. Side doors open the
-// three rows over the floor row, up and down exits are a ladder in the middle two columns. The frame rooms
+// three rows over the floor row, up and down exits are a ladder in the middle two columns. Later looks climb
+// in stairs and mounds, sink into a court of water, rise under an arched nave or roll under alcoves, and their
+// closed sides may stand in. The frame rooms
 // are never entered: the masonry of the temple's roof and left wall, and the lit forest floor and open air
 // right of and below the temple. Shapes come from the game's generator seeded from the type, the look and the
 // attempt, so every build draws the same rooms.

@@ -16,7 +16,8 @@
 
 // The ruins are halls of dressed stone under low vaults: pillar stubs hang from the vault, fallen drums and
 // heaps of rubble lie on the floor, old cisterns hold water between raised rims, and a wooden gallery sometimes
-// runs along a wall. The caves the walks dig around the ruins are the same halls in rough rock. Every shape
+// runs along a wall; other halls climb in flights of steps under a vault that follows them, sink into a court of
+// water under arches or alcoves, or heap up under broken bays (the outlines of RoomOutline.h). The caves the walks dig around the ruins are the same halls in rough rock. Every shape
 // comes from the game's generator, seeded from the type, the look and the attempt, so the same build always
 // draws the same rooms.
 
