@@ -4,6 +4,7 @@
 
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "level/Tile.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,31 @@ std::string readWhole(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The rooms of one type are not one stamp repeated: in every act the author draws with several looks per type
+// (the main line, the ruins, the tower and the forest temple), each room of a type has an outline, the set of its
+// solid tiles, of its own.
+TEST(RoomAuthorLooksTest, EachRoomOfATypeHasAnOutlineOfItsOwn)
+{
+    RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    for (const int act : { 0, 1, 2, roomauthor::RUINS_ACT, roomauthor::TOWER_ACT, roomauthor::FOREST_ACT }) {
+        int types = 0;
+        for (const auto& [type, rooms] : database.getAct(act)) {
+            std::set<std::vector<bool>> outlines;
+            for (const Room* room : rooms) {
+                std::vector<bool> solid;
+                for (int x = 0; x < room->width; ++x) {
+                    for (int y = 0; y < room->height; ++y)
+                        solid.push_back(room->tiles[x][y].type == Tile::SOLID);
+                }
+                outlines.insert(std::move(solid));
+            }
+            EXPECT_EQ(outlines.size(), rooms.size()) << "act " << act << " type " << type;
+            types += rooms.size() >= 3 ? 1 : 0;
+        }
+        EXPECT_GT(types, 10) << "act " << act << ": few types with three looks";
+    }
+}
+
 using RoomAuthorWorldTest = TempFolderTest;
 
 // The world the build wrote is the one the author writes now (two runs, same bytes), the game loads it without
@@ -238,7 +264,7 @@ TEST_F(RoomAuthorWorldTest, WritesTheSameLoadableWorldEveryRun)
         EXPECT_EQ(lines[i].find("WARNING"), std::string::npos) << lines[i];
         EXPECT_EQ(lines[i].find("ERROR"), std::string::npos) << lines[i];
     }
-    EXPECT_TRUE(logContains("Total # of rooms: 524"));
+    EXPECT_TRUE(logContains("Total # of rooms: 636"));
     std::string written;
     ASSERT_TRUE(database.writeRoomsText(written, RoomDatabase::TextLayout::COMPACT));
     EXPECT_EQ(written, world.text);

@@ -53,10 +53,11 @@ TEST(RuinsRoomsTest, TheWorldHoldsEveryRoomTheRuinsAskFor)
     // The pedestal rule only finds the keys it can ask for.
     EXPECT_EQ(builtInWorld().getRoomsWithTypeBits(roomauthor::RUINS_ACT, Room::BIT_BOOK_PEDESTAL),
         (std::set<int> { L, R, RUINS | L, RUINS | R }));
-    // About two of each, and the act stays a modest part of the world.
+    // About three of each (the floors take the least used room of a type, so a row of one type shows each
+    // look in turn), and the act stays a modest part of the world.
     const int count = builtInWorld().countRoomsInAct(roomauthor::RUINS_ACT);
-    EXPECT_GE(count, 60);
-    EXPECT_LE(count, 90);
+    EXPECT_GE(count, 90);
+    EXPECT_LE(count, 110);
 }
 
 // Every stored room passes, as the author checked it; the rooms around an unvisited ruin open into it wherever
@@ -87,7 +88,7 @@ TEST(RuinsRoomsTest, StoredRoomsPassAndOpenIntoTheUnvisitedRuins)
             }
         }
     }
-    ASSERT_EQ(unvisited.size(), 2u);
+    ASSERT_EQ(unvisited.size(), 4u);
     EXPECT_TRUE(roomauthor::checkPairings(builtInWorld(), roomauthor::RUINS_ACT).empty());
     for (const auto& [type, rooms] : builtInWorld().getAct(roomauthor::RUINS_ACT)) {
         for (const Room* room : rooms) {

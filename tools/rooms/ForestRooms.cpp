@@ -1,5 +1,6 @@
 #include "rooms/RoomAuthor.h"
 #include "rooms/RoomDice.h"
+#include "rooms/RoomOutline.h"
 
 #include "base/Random.h"
 #include "level/EntityLocation.h"
@@ -14,7 +15,9 @@
 // The forest temple (act 6). A floor is a frame of forest and masonry around a block of temple halls joined
 // into a maze. The halls are carved from dressed stone: a flat flagged floor with raised daises, hanging
 // capitals under a vaulted ceiling, balconies of one-way planks and carved pillars behind. Side doors open the
-// three rows over the floor row, up and down exits are a ladder in the middle two columns. The frame rooms
+// three rows over the floor row, up and down exits are a ladder in the middle two columns. Later looks climb
+// in stairs and mounds, sink into a court of water, rise under an arched nave or roll under alcoves, and their
+// closed sides may stand in. The frame rooms
 // are never entered: the masonry of the temple's roof and left wall, and the lit forest floor and open air
 // right of and below the temple. Shapes come from the game's generator seeded from the type, the look and the
 // attempt, so every build draws the same rooms.
@@ -61,6 +64,8 @@ struct Canvas {
             return MID_PLATFORM;
         case LADDER:
             return MID_LADDER;
+        case Tile::WATER:
+            return MID_WATER;
         default:
             return MID_EMPTY;
         }
@@ -178,27 +183,62 @@ Room drawTempleRoom(int type, int variant, int attempt, const DoorConvention& do
     Canvas c(w, h, Tile::SOLID, TEMPLE_STONE);
     // The standing row per column: the flagstones, with a raised dais (one or two steps) in the big halls.
     std::vector<int> stand(static_cast<std::size_t>(w), floorRow - 1);
-    const int style = variant % 2; // 0 a dais, 1 balconies
-    if (style == 0 && last - first >= 6) {
-        const int a = first + 2 + dice.below(2);
-        const int b = last - 2 - dice.below(2);
-        const int steps = 1 + dice.below(2);
-        for (int x = a; x <= b; ++x) {
-            if (shaft(x) && down)
-                continue;
-            const int rise = (x == a || x == b) && steps == 2 ? 1 : steps;
-            stand[static_cast<std::size_t>(x)] = floorRow - 1 - rise;
+    // 0 a dais, 1 balconies, 2 a stair hall, 3 a sunken court, 4 an arched nave, 5 an alcoved gallery; the looks
+    // rotate with the type, so the halls of one type each take another.
+    // A look that finds no shape in twenty-five attempts gives way to the next one.
+    const int style = (variant + type + attempt / 25) % 6;
+    std::vector<int> pool; // columns of the sunken court's water
+    if (style >= 2) {
+        if (exits >= 2)
+            narrowSpan(first, last, left, right, sx, up || down, dice);
+        Outline o(w, floorRow, 1);
+        for (int x = 0; x < w; ++x) {
+            if ((x <= 2 && left) || (x >= w - 3 && right) || shaft(x))
+                o.pin(x, floorRow);
         }
-    }
-    // The vault: two or three rows of stone overhead, lower at the ends.
-    const int vault = 1 + dice.below(2);
-    for (int x = first; x <= last; ++x) {
-        int ceiling = vault + ((x == first || x == last) ? 1 : 0);
-        if (!shaft(x) && dice.chance(20))
-            ++ceiling; // a hanging capital
-        ceiling = std::min(ceiling, stand[static_cast<std::size_t>(x)] - 3);
-        for (int y = ceiling + 1; y <= stand[static_cast<std::size_t>(x)]; ++y)
-            c.at(x, y) = Tile::EMPTY;
+        static constexpr int FLOORS[4][2] = { { FLOOR_STAIRS, FLOOR_MOUND }, { FLOOR_SUNKEN, FLOOR_SUNKEN },
+            { FLOOR_FLAT, FLOOR_TERRACES }, { FLOOR_ROLLING, FLOOR_TERRACES } };
+        static constexpr int VAULTS[4][2] = { { VAULT_FOLLOW, VAULT_SLOPE }, { VAULT_ARCH, VAULT_FLAT },
+            { VAULT_ARCH, VAULT_BAYS }, { VAULT_ALCOVES, VAULT_FOLLOW } };
+        shapeFloor(o, FLOORS[style - 2][dice.below(2)], first, last, floorRow, floorRow - 2, dice);
+        if (style == 3 && o.pitFirst > o.pitLast) // no room for the court between the doors and the ladder
+            shapeFloor(o, FLOOR_TERRACES, first, last, floorRow, floorRow - 2, dice);
+        shapeVault(o, VAULTS[style - 2][dice.below(2)], first, last, 0, 3, dice);
+        for (int x = first; x <= last; ++x) {
+            stand[static_cast<std::size_t>(x)] = o.floorOf(x) - 1;
+            for (int y = std::max(1, o.vaultOf(x) + 1); y < o.floorOf(x); ++y)
+                c.at(x, y) = Tile::EMPTY;
+        }
+        if (style == 3 && o.pitFirst <= o.pitLast) {
+            const int surface = std::max(o.floorOf(o.pitFirst - 1), o.floorOf(o.pitLast + 1));
+            for (int x = o.pitFirst; x <= o.pitLast; ++x) {
+                for (int y = surface; y < o.floorOf(x); ++y)
+                    c.at(x, y) = Tile::WATER;
+                pool.push_back(x);
+            }
+        }
+    } else {
+        if (style == 0 && last - first >= 6) {
+            const int a = first + 2 + dice.below(2);
+            const int b = last - 2 - dice.below(2);
+            const int steps = 1 + dice.below(2);
+            for (int x = a; x <= b; ++x) {
+                if (shaft(x) && down)
+                    continue;
+                const int rise = (x == a || x == b) && steps == 2 ? 1 : steps;
+                stand[static_cast<std::size_t>(x)] = floorRow - 1 - rise;
+            }
+        }
+        // The vault: two or three rows of stone overhead, lower at the ends.
+        const int vault = 1 + dice.below(2);
+        for (int x = first; x <= last; ++x) {
+            int ceiling = vault + ((x == first || x == last) ? 1 : 0);
+            if (!shaft(x) && dice.chance(20))
+                ++ceiling; // a hanging capital
+            ceiling = std::min(ceiling, stand[static_cast<std::size_t>(x)] - 3);
+            for (int y = ceiling + 1; y <= stand[static_cast<std::size_t>(x)]; ++y)
+                c.at(x, y) = Tile::EMPTY;
+        }
     }
     for (int y = doors.doorTop; y <= doors.doorBottom; ++y) {
         if (left)
@@ -217,7 +257,7 @@ Room drawTempleRoom(int type, int variant, int attempt, const DoorConvention& do
         }
     }
     // Balconies: one-way planks two rows over the floor below, on either side of the hall.
-    if (style == 1 && exits >= 2) {
+    if ((style == 1 || style == 4) && exits >= 2) {
         for (const int side : { 0, 1 }) {
             if (!dice.chance(70))
                 continue;
@@ -301,9 +341,9 @@ std::vector<std::pair<int, int>> forestRoomPlan()
     for (const auto& [type, count] : { std::pair { 0, 1 }, { s1, 2 }, { s2, 1 }, { s3, 1 }, { s3 | s1, 1 },
              { s4 | s1, 2 }, { s5 | s1, 2 }, { s4 | s5 | s1, 1 } })
         plan.emplace_back(type, count);
-    // Every exit combination of the maze's halls, two looks each.
+    // Every exit combination of the maze's halls, three looks each.
     for (int exits = 1; exits <= 15; ++exits)
-        plan.emplace_back(Room::BIT_RUINS | exits, 2);
+        plan.emplace_back(Room::BIT_RUINS | exits, 3);
     // Treasure chambers at the maze's dead ends.
     for (const int exit : { Room::BIT_LEFT, Room::BIT_UP, Room::BIT_RIGHT, Room::BIT_DOWN })
         plan.emplace_back(Room::BIT_RUINS | Room::BIT_TREASURE | exit, 1);

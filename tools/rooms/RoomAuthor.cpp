@@ -42,10 +42,11 @@ std::vector<std::pair<int, int>> roomPlan(int act)
 {
     std::vector<std::pair<int, int>> plan;
     plan.emplace_back(0, 1); // filler: rock
-    // Path and side rooms: more of the common corridors, fewer crossings.
+    // Path and side rooms: more of the common corridors, fewer crossings. A corridor takes each of the six looks
+    // once.
     for (int type = 1; type <= 15; ++type) {
         const int exits = exitCount(type);
-        int count = exits == 2 ? 4 : (exits == 4 ? 2 : 3);
+        int count = exits == 2 ? 6 : (exits == 4 ? 2 : 3);
         if (act == 1 && type == (Room::BIT_LEFT | Room::BIT_RIGHT))
             count = 6; // the forest floors run left to right
         plan.emplace_back(type, count);

@@ -118,8 +118,8 @@ DoorConvention ruinsDoorConvention(int width, int height);
 // pedestal rooms.
 std::vector<std::pair<int, int>> ruinsRoomPlan();
 
-// One ruins room of a type: variant selects the look (colonnade, fallen hall, cistern), attempt the random
-// shape (both deterministic). An unvisited ruin is drawn open to the left, the top and the right, since the
+// One ruins room of a type: variant selects the look (colonnade, fallen hall, cistern, stepped hall, sunken
+// court, broken vault; the looks rotate with the type), attempt the random shape (both deterministic). An unvisited ruin is drawn open to the left, the top and the right, since the
 // ring's doors may lead into it.
 Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention& doors);
 
@@ -145,7 +145,8 @@ std::vector<std::pair<int, int>> towerRoomPlan();
 // through upwards, none elsewhere, so that every tower has the same number of doors.
 int towerDoorsOf(int type);
 
-// One tower room of the type for the act's cell size; variant selects the look (deterministic).
+// One tower room of the type for the act's cell size; variant selects the look (deterministic): the first is
+// plain, the later ones are dressed (vaults, a dais, beams elsewhere), each with a lower vault of its own.
 Room drawTowerRoom(int type, int variant, int width, int height);
 
 // What is wrong with one tower room, one sentence each; empty when it passes: its size, tile types against their

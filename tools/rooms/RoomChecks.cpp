@@ -105,15 +105,32 @@ public:
     bool platform(int x, int y) const { return typeAt(room_, x, y) == Tile::PLATFORM; }
 
     struct Result {
-        std::set<Spot> places;
+        std::vector<Spot> places; // in the order reached
         bool left = false, up = false, right = false, down = false;
         bool escaped = false; // reached above an open top
+        bool reachedGood = false; // stopped at a place of `good`
     };
 
-    Result walk(Spot from) const
+    // The walk from a place inside the room. With `good` (a flag per tile, at [y * width + x]) the walk stops as
+    // soon as it reaches an exit or a place flagged good: all the trap search needs to know.
+    Result walk(Spot from, const std::vector<char>* good = nullptr) const
     {
         Result result;
-        std::deque<Spot> queue { from };
+        const int w = room_.width;
+        if (from.first < 0 || from.first >= w || from.second < 0 || from.second >= room_.height)
+            return result;
+        std::vector<char> seen(static_cast<std::size_t>(w * room_.height), 0);
+        std::deque<Spot> queue;
+        const auto add = [&](int x, int y) {
+            const std::size_t at = static_cast<std::size_t>(y * w + x);
+            if (seen[at] != 0)
+                return;
+            seen[at] = 1;
+            result.places.emplace_back(x, y);
+            queue.emplace_back(x, y);
+            if (good != nullptr && (*good)[at] != 0)
+                result.reachedGood = true;
+        };
         const auto reach = [&](int x, int y) {
             if (y < 0) {
                 if (x == doors_.shaftX || x == doors_.shaftX + 1)
@@ -125,15 +142,15 @@ public:
             if (!free(x, y))
                 return;
             Spot landed;
-            if (settle(x, y, landed) && result.places.insert(landed).second)
-                queue.push_back(landed);
+            if (settle(x, y, landed))
+                add(landed.first, landed.second);
         };
-        const auto visit = [&](int x, int y) {
-            if (result.places.insert({ x, y }).second)
-                queue.push_back({ x, y });
-        };
-        result.places.insert(from);
+        const auto visit = [&](int x, int y) { add(x, y); };
+        add(from.first, from.second);
+        result.reachedGood = false; // the start itself is what is being judged
         while (!queue.empty()) {
+            if (good != nullptr && (result.reachedGood || reachesAny(result)))
+                break;
             const auto [x, y] = queue.front();
             queue.pop_front();
             const std::uint8_t here = typeAt(room_, x, y);
@@ -441,9 +458,14 @@ std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors
         }
         if (unreached > 0)
             problems.push_back(std::to_string(unreached) + " places to stand cannot be reached");
+        // A place leads to an exit when its walk reaches one or reaches a place already known to lead to one.
         int traps = 0;
+        std::vector<char> good(static_cast<std::size_t>(room.width * room.height), 0);
         for (const Spot& place : reached) {
-            if (!Walker::reachesAny(walker.walk(place)))
+            const auto result = walker.walk(place, &good);
+            if (result.reachedGood || Walker::reachesAny(result))
+                good[static_cast<std::size_t>(place.second * room.width + place.first)] = 1;
+            else
                 ++traps;
         }
         if (traps > 0)
@@ -469,6 +491,7 @@ RoomReach walkRoom(const Room& room, int x, int y, bool openTop)
         return reach;
     const Walker::Result result = walker.walk(start);
     reach.places.assign(result.places.begin(), result.places.end());
+    std::sort(reach.places.begin(), reach.places.end());
     reach.escaped = result.escaped;
     return reach;
 }

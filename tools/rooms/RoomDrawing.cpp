@@ -1,5 +1,6 @@
 #include "rooms/RoomAuthor.h"
 #include "rooms/RoomDice.h"
+#include "rooms/RoomOutline.h"
 
 #include "base/Random.h"
 #include "level/Room.h"
@@ -203,7 +204,11 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
         return drawShop(act, type, dice, doors);
 
     const bool small = exits == 1;
-    const int style = variant % 4; // 0 ledges, 1 pool, 2 stalactites and mounds, 3 a raised shelf
+    // 0 ledges, 1 pool, 2 stalactites and mounds, 3 a raised shelf, 4 a flight of steps or terraces under a
+    // vault that follows them, 5 a sunken pool or a rolling floor under alcoves; the looks rotate with the type,
+    // so the rooms of one type each take another, and a look that finds no shape in twenty-five attempts gives
+    // way to the next.
+    const int style = (variant + type + attempt / 25) % 6;
     const int sx = doors.shaftX;
     const int bottom = h - 1;
     const int highest = std::max(4, bottom - (sky ? 3 : 5)); // the highest floor row
@@ -225,6 +230,8 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
             first = std::max(1, sx - 2 - dice.below(3));
             last = std::min(w - 2, sx + 3 + dice.below(3));
         }
+    } else {
+        narrowSpan(first, last, left, right, sx, up || down, dice);
     }
 
     // Knots of the floor line, then the exits pin theirs.
@@ -270,10 +277,32 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
             pin(x, row);
     }
     relax(p, first, last);
+    std::vector<std::pair<int, int>> water; // column, top water row
+    if (style >= 4) {
+        // The outlined caves: the floor laid in one of the outline's shapes between the pinned columns.
+        Outline o(w, bottom, 0);
+        for (int x = 0; x < w; ++x) {
+            if (p.pinned[static_cast<std::size_t>(x)])
+                o.pin(x, g(x));
+        }
+        static constexpr int FLOORS[2][3] = { { FLOOR_STAIRS, FLOOR_TERRACES, FLOOR_MOUND },
+            { FLOOR_SUNKEN, FLOOR_ROLLING, FLOOR_SUNKEN } };
+        shapeFloor(o, FLOORS[style - 4][dice.below(3)], first, last, bottom, highest, dice);
+        for (int x = first; x <= last; ++x)
+            g(x) = o.floorOf(x);
+        if (o.pitFirst <= o.pitLast) {
+            const int rim = std::max(g(o.pitFirst - 1), g(o.pitLast + 1));
+            for (int x = o.pitFirst; x <= o.pitLast; ++x) {
+                if (rim < g(x)) {
+                    p.pinned[static_cast<std::size_t>(x)] = true;
+                    water.emplace_back(x, rim);
+                }
+            }
+        }
+    }
 
     // A pool: a dip below the floor on both sides, filled with water up to the lower rim.
-    std::vector<std::pair<int, int>> water; // column, top water row
-    if (style == 1 || (!small && dice.chance(20))) {
+    if (style == 1 || (style < 4 && !small && dice.chance(20))) {
         const int length = 2 + dice.below(2);
         for (int tries = 0; tries < 8; ++tries) {
             const int x0 = first + 1 + dice.below(std::max(1, last - first - length));
@@ -318,6 +347,17 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
         if (sky)
             c = -1;
         p.ceiling[static_cast<std::size_t>(x)] = std::min(c, roof);
+    }
+    if (style >= 4 && !sky) {
+        // The outlined caves' roofs: one that rises and falls with the floor, slopes or arches over steps;
+        // alcoves, bays or an arch over a sunken or rolling floor.
+        Outline o(w, bottom, 0);
+        o.floor = p.ground;
+        static constexpr int VAULTS[2][3] = { { VAULT_FOLLOW, VAULT_SLOPE, VAULT_ARCH },
+            { VAULT_ALCOVES, VAULT_BAYS, VAULT_ARCH } };
+        shapeVault(o, VAULTS[style - 4][dice.below(3)], first, last, 0, 3, dice);
+        for (int x = first; x <= last; ++x)
+            p.ceiling[static_cast<std::size_t>(x)] = o.vaultOf(x);
     }
 
     Sketch s(w, h, Tile::SOLID);

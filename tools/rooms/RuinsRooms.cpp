@@ -1,5 +1,6 @@
 #include "rooms/RoomAuthor.h"
 #include "rooms/RoomDice.h"
+#include "rooms/RoomOutline.h"
 
 #include "base/Random.h"
 #include "level/EntityLocation.h"
@@ -15,7 +16,8 @@
 
 // The ruins are halls of dressed stone under low vaults: pillar stubs hang from the vault, fallen drums and
 // heaps of rubble lie on the floor, old cisterns hold water between raised rims, and a wooden gallery sometimes
-// runs along a wall. The caves the walks dig around the ruins are the same halls in rough rock. Every shape
+// runs along a wall; other halls climb in flights of steps under a vault that follows them, sink into a court of
+// water under arches or alcoves, or heap up under broken bays (the outlines of RoomOutline.h). The caves the walks dig around the ruins are the same halls in rough rock. Every shape
 // comes from the game's generator, seeded from the type, the look and the attempt, so the same build always
 // draws the same rooms.
 
@@ -139,15 +141,16 @@ std::vector<std::pair<int, int>> ruinsRoomPlan()
 {
     std::vector<std::pair<int, int>> plan;
     plan.emplace_back(0, 1); // rock between the ruins
-    plan.emplace_back(Room::BIT_RUINS, 2); // a ruin the walks left alone
+    plan.emplace_back(Room::BIT_RUINS, 4); // a ruin the walks left alone: a row of them, so four looks
     // The caves of the row below and the ring: every exit set but a lone down exit and a plain up-down shaft,
     // which no walk leaves without the ruins flag.
     for (int exits = 1; exits <= 15; ++exits) {
         if (exits != Room::BIT_DOWN && exits != (Room::BIT_UP | Room::BIT_DOWN))
-            plan.emplace_back(exits, 2);
+            plan.emplace_back(exits, 3);
     }
+    // The ruins proper, three looks each.
     for (int exits = 1; exits <= 15; ++exits)
-        plan.emplace_back(Room::BIT_RUINS | exits, 2);
+        plan.emplace_back(Room::BIT_RUINS | exits, 3);
     for (int side : { Room::BIT_LEFT, Room::BIT_RIGHT }) {
         plan.emplace_back(Room::BIT_TREASURE | side, 2);
         plan.emplace_back(Room::BIT_TREASURE | Room::BIT_RUINS | side, 2);
@@ -175,7 +178,10 @@ Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention&
     const bool right = (exits & Room::BIT_RIGHT) != 0;
     const bool down = (exits & Room::BIT_DOWN) != 0;
     const bool small = exitCount(exits) == 1;
-    const int style = variant % 3; // 0 colonnade, 1 fallen hall, 2 cistern
+    // 0 colonnade, 1 fallen hall, 2 cistern, 3 stepped hall, 4 sunken court, 5 broken vault; the looks rotate
+    // with the type, so the rooms of one type each take another.
+    // A look that finds no shape in twenty-five attempts gives way to the next one.
+    const int style = (variant + roomType + attempt / 25) % 6;
     const int sx = doors.shaftX;
     const int base = h - 1; // the floor row of the hall
 
@@ -192,6 +198,8 @@ Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention&
             first = std::max(1, sx - 2 - dice.below(2));
             last = std::min(w - 2, sx + 3 + dice.below(2));
         }
+    } else if (style >= 3) {
+        narrowSpan(first, last, left, right, sx, up || down, dice);
     }
 
     // Per column: the floor row (the stone stood on) and the vault row (the lowest stone above the hall).
@@ -209,52 +217,77 @@ Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention&
             pinned[static_cast<std::size_t>(x)] = true;
     }
 
-    // The floor: drums, a heap of rubble, or a cistern between raised rims.
     std::vector<int> pool;
-    if (style == 0) {
+    if (style >= 3) {
+        // The outlined halls: a flight of steps under a vault that climbs with it, a sunken court under arches
+        // or alcoves, a heaped floor under broken bays.
+        Outline o(w, base, 1);
+        for (int x = 0; x < w; ++x) {
+            if (pinned[static_cast<std::size_t>(x)])
+                o.pin(x, base);
+        }
+        static constexpr int FLOORS[3][3] = { { FLOOR_STAIRS, FLOOR_MOUND, FLOOR_TERRACES },
+            { FLOOR_SUNKEN, FLOOR_SUNKEN, FLOOR_TERRACES }, { FLOOR_ROLLING, FLOOR_MOUND, FLOOR_ROLLING } };
+        static constexpr int VAULTS[3][3] = { { VAULT_FOLLOW, VAULT_SLOPE, VAULT_ARCH },
+            { VAULT_ARCH, VAULT_ALCOVES, VAULT_FLAT }, { VAULT_BAYS, VAULT_ALCOVES, VAULT_FOLLOW } };
+        const int pick = dice.below(3);
+        shapeFloor(o, FLOORS[style - 3][pick], first, last, base, base - 2, dice);
+        shapeVault(o, VAULTS[style - 3][dice.below(3)], first, last, 0, 3, dice);
         for (int x = first; x <= last; ++x) {
-            if (!isPinned(x) && dice.chance(22))
-                at(floorRow, x) = base - 1;
+            at(floorRow, x) = o.floorOf(x);
+            at(vault, x) = o.vaultOf(x);
         }
-    } else if (style == 1) {
-        std::vector<int> free;
-        for (int x = first + 1; x < last; ++x) {
-            if (!isPinned(x - 1) && !isPinned(x) && !isPinned(x + 1))
-                free.push_back(x);
-        }
-        if (!free.empty()) {
-            const int c = free[static_cast<std::size_t>(dice.below(static_cast<int>(free.size())))];
-            at(floorRow, c) = base - 1 - dice.below(2);
-            at(floorRow, c - 1) = std::min(base, at(floorRow, c) + 1);
-            at(floorRow, c + 1) = std::min(base, at(floorRow, c) + 1 - dice.below(2));
-        }
-    } else {
-        const int length = 2 + dice.below(2);
-        for (int tries = 0; tries < 10 && pool.empty(); ++tries) {
-            const int x0 = first + 1 + dice.below(std::max(1, last - first - length));
-            const int x1 = x0 + length - 1;
-            bool fits = x1 + 1 <= last;
-            for (int x = x0 - 1; x <= x1 + 1 && fits; ++x)
-                fits = !isPinned(x);
-            if (!fits)
-                continue;
-            at(floorRow, x0 - 1) = base - 1;
-            at(floorRow, x1 + 1) = base - 1;
-            for (int x = x0; x <= x1; ++x)
+        if (style == 4) {
+            for (int x = o.pitFirst; x <= o.pitLast; ++x)
                 pool.push_back(x);
         }
-    }
+    } else {
+        // The floor: drums, a heap of rubble, or a cistern between raised rims.
+        if (style == 0) {
+            for (int x = first; x <= last; ++x) {
+                if (!isPinned(x) && dice.chance(22))
+                    at(floorRow, x) = base - 1;
+            }
+        } else if (style == 1) {
+            std::vector<int> free;
+            for (int x = first + 1; x < last; ++x) {
+                if (!isPinned(x - 1) && !isPinned(x) && !isPinned(x + 1))
+                    free.push_back(x);
+            }
+            if (!free.empty()) {
+                const int c = free[static_cast<std::size_t>(dice.below(static_cast<int>(free.size())))];
+                at(floorRow, c) = base - 1 - dice.below(2);
+                at(floorRow, c - 1) = std::min(base, at(floorRow, c) + 1);
+                at(floorRow, c + 1) = std::min(base, at(floorRow, c) + 1 - dice.below(2));
+            }
+        } else {
+            const int length = 2 + dice.below(2);
+            for (int tries = 0; tries < 10 && pool.empty(); ++tries) {
+                const int x0 = first + 1 + dice.below(std::max(1, last - first - length));
+                const int x1 = x0 + length - 1;
+                bool fits = x1 + 1 <= last;
+                for (int x = x0 - 1; x <= x1 + 1 && fits; ++x)
+                    fits = !isPinned(x);
+                if (!fits)
+                    continue;
+                at(floorRow, x0 - 1) = base - 1;
+                at(floorRow, x1 + 1) = base - 1;
+                for (int x = x0; x <= x1; ++x)
+                    pool.push_back(x);
+            }
+        }
 
-    // The vault: arches between pillar stubs; a stub leaves three open rows over the floor.
-    const int bay = 3 + dice.below(2);
-    const int phase = dice.below(bay);
-    for (int x = first; x <= last; ++x) {
-        int row = dice.chance(35) ? 2 : 1;
-        if ((x - first + phase) % bay == 0 && !isPinned(x))
-            row = 3;
-        if (style == 1 && dice.chance(20))
-            row += 1; // a fallen block
-        at(vault, x) = std::min(row, at(floorRow, x) - 4);
+        // The vault: arches between pillar stubs; a stub leaves three open rows over the floor.
+        const int bay = 3 + dice.below(2);
+        const int phase = dice.below(bay);
+        for (int x = first; x <= last; ++x) {
+            int row = dice.chance(35) ? 2 : 1;
+            if ((x - first + phase) % bay == 0 && !isPinned(x))
+                row = 3;
+            if (style == 1 && dice.chance(20))
+                row += 1; // a fallen block
+            at(vault, x) = std::min(row, at(floorRow, x) - 4);
+        }
     }
 
     Sketch s(w, h);
@@ -262,8 +295,18 @@ Room drawRuinsRoom(int roomType, int variant, int attempt, const DoorConvention&
         for (int y = std::max(1, at(vault, x) + 1); y < at(floorRow, x); ++y)
             s.at(x, y) = Tile::EMPTY;
     }
-    for (int x : pool)
-        s.at(x, base - 1) = Tile::WATER;
+    // A cistern's water stands up to the lower of its rims.
+    for (int x : pool) {
+        int rim = x;
+        while (std::find(pool.begin(), pool.end(), rim) != pool.end())
+            --rim;
+        int otherRim = x;
+        while (std::find(pool.begin(), pool.end(), otherRim) != pool.end())
+            ++otherRim;
+        const int surface = std::max(at(floorRow, rim), at(floorRow, otherRim));
+        for (int y = surface; y < at(floorRow, x); ++y)
+            s.at(x, y) = Tile::WATER;
+    }
     for (int y = doors.doorTop; y <= doors.doorBottom; ++y) {
         if (left)
             s.at(0, y) = Tile::EMPTY;

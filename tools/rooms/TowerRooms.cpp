@@ -1,4 +1,5 @@
 #include "rooms/RoomAuthor.h"
+#include "rooms/RoomDice.h"
 
 #include "level/Act.h"
 #include "level/EntityLocation.h"
@@ -181,7 +182,67 @@ Room drawBackWall(int type, const Geometry& g)
     return room;
 }
 
-Room drawCorridor(int type, int variant, const Geometry& g)
+// The dressings of the later looks: the halls' vaults arched, lowered or coffered, a dais of one or two steps on
+// a hall's floor, and beams at other heights and places than the plain look has.
+void dressCorridor(Room& room, const Kind& kind, const Geometry& g, int mid, int variant, SaltedDice dice)
+{
+    const int bottom = g.rows - 1;
+    const auto isShaft = [&](int x) { return x >= g.shaftX - 1 && x <= g.shaftX + 2; };
+    const auto open = [&](int x, int y) { return typeAt(room, x, y) == Tile::EMPTY; };
+    // The vaults: the upper hall's (none under an open sky; the gate's doors stand at row 2 by the walls), then
+    // the lower hall's under the middle floor.
+    const int halls[2][2] = { { 1, mid - 1 }, { mid + 1, bottom - 1 } };
+    for (int hall = 0; hall < 2; ++hall) {
+        const int top = halls[hall][0];
+        if (hall == 0 && kind.sky)
+            continue;
+        // 0 plain, 1 arched, 2 lowered, 3 coffered; the lower hall's follows the look, so no two looks of a type
+        // share an outline.
+        const int vault = hall == 1 ? 1 + (variant - 1) % 3 : dice.below(4);
+        for (int x = 1; x < g.w - 1; ++x) {
+            if (!open(x, top) || (isShaft(x) && (kind.up || hall == 1)))
+                continue;
+            const int edge = std::min(x - 1, g.w - 2 - x);
+            const bool gate = hall == 0 && kind.up;
+            if ((vault == 1 && edge <= 1) || vault == 2 || (vault == 3 && x % 2 == 0))
+                paint(room, x, top, TRIM);
+            if (vault == 1 && edge == 0 && !gate && open(x, top + 1))
+                paint(room, x, top + 1, TRIM);
+        }
+    }
+    // A dais on one hall's floor, away from the doors, the shaft and the places the tower fixes.
+    if (!kind.bottomStorey() && dice.chance(60)) {
+        const int hall = dice.below(2);
+        const int floorRow = hall == 0 ? mid : bottom;
+        const int length = 2 + dice.below(2);
+        const int x0 = 2 + dice.below(std::max(1, g.shaftX - 2 - length));
+        const int rise = 1 + dice.below(2);
+        for (int x = x0; x < x0 + length && !isShaft(x); ++x) {
+            const int r = (x == x0 || x == x0 + length - 1) ? 1 : rise;
+            for (int y = floorRow - r; y < floorRow; ++y) {
+                if (open(x, y))
+                    paint(room, x, y, MASONRY);
+            }
+        }
+    }
+    // Beams: one or two, two or three rows over a hall's floor.
+    const int beams = 1 + dice.below(2);
+    for (int i = 0; i < beams; ++i) {
+        const bool upper = !kind.bottomStorey() && dice.chance(50);
+        const int row = (upper ? mid : bottom) - 2 - dice.below(2);
+        const int length = 2 + dice.below(2);
+        const int x0 = 1 + dice.below(g.w - 2 - length);
+        bool clear = true;
+        for (int x = x0; x < x0 + length && clear; ++x)
+            clear = !isShaft(x) && open(x, row) && open(x, row - 1) && open(x, row + 1);
+        if (!clear)
+            continue;
+        for (int x = x0; x < x0 + length; ++x)
+            paint(room, x, row, dice.chance(50) ? MID_BEAM : MID_PLATFORM);
+    }
+}
+
+Room drawCorridor(int type, int variant, const Geometry& g, int attempt)
 {
     const Kind kind(type);
     Room room = newRoom(type, g);
@@ -215,9 +276,13 @@ Room drawCorridor(int type, int variant, const Geometry& g)
 
     std::vector<EntityLocation> entities;
     const bool odd = variant % 2 == 1;
+    const bool dressed = attempt >= 0;
     // A landing beside the ladder in the lower hall, on the side away from the chest.
     const int landing = bottom - 4;
-    if (!odd) {
+    if (dressed) {
+        dressCorridor(room, kind, g, mid, variant, SaltedDice(static_cast<std::uint32_t>(type * 31 + variant),
+                                              0x70E3u + static_cast<std::uint32_t>(attempt) * 7919u));
+    } else if (!odd) {
         for (int x = g.shaftX - 3; x < g.shaftX; ++x)
             paint(room, x, landing, MID_BEAM);
     } else {
@@ -225,7 +290,7 @@ Room drawCorridor(int type, int variant, const Geometry& g)
     }
     // A step up in the upper hall: a beam two rows over the floor, or in the odd variant a platform beside the
     // ladder where the ladder does not climb through the hall.
-    if (!kind.bottomStorey()) {
+    if (!kind.bottomStorey() && !dressed) {
         if (!odd) {
             for (int x = 2; x <= 3; ++x)
                 paint(room, x, mid - 2, MID_BEAM);
@@ -265,10 +330,16 @@ Room drawCorridor(int type, int variant, const Geometry& g)
         }
     }
 
+    // The chests stand on the floor of their column, a dais or rubble raising it.
+    const auto standing = [&](int x, int y) {
+        while (y > 0 && typeAt(room, x, y) != Tile::EMPTY)
+            --y;
+        return y;
+    };
     if (kind.treasure) {
-        entities.push_back(chestAt(2, mid - 1, 1));
+        entities.push_back(chestAt(2, standing(2, mid - 1), 1));
     } else if (kind.middleColumn()) {
-        entities.push_back(chestAt(3, bottom - 1, 0));
+        entities.push_back(chestAt(3, standing(3, bottom - 1), 0));
     }
     if (kind.up) {
         // The storey's gate: two doors meeting across the upper hall, over the ladder.
@@ -489,9 +560,9 @@ std::vector<std::pair<int, int>> towerRoomPlan()
     for (int column = 0; column < 3; ++column) {
         for (int vertical : { 0, U, D }) {
             for (int sides : firstSides[column])
-                plan.emplace_back(tall | ruins | sides | vertical, 2);
+                plan.emplace_back(tall | ruins | sides | vertical, 3);
             for (int sides : anySides[column])
-                plan.emplace_back(tall | sides | vertical, 2);
+                plan.emplace_back(tall | sides | vertical, 3);
         }
         // The top storey, under the sky: the way down, the treasure, or neither.
         for (int extra : { 0, D, static_cast<int>(Room::BIT_TREASURE) })
@@ -513,7 +584,16 @@ Room drawTowerRoom(int type, int variant, int width, int height)
         return drawWall(type, g);
     if (!kind.corridor())
         return drawBackWall(type, g);
-    return drawCorridor(type, variant, g);
+    if (variant == 0)
+        return drawCorridor(type, variant, g, -1);
+    // The later looks are dressed (each with its own lower vault, so each has an outline of its own); the first
+    // dressing that passes the checks is taken, the plain look otherwise.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        Room room = drawCorridor(type, variant, g, attempt);
+        if (checkTowerRoom(room, width, height).empty())
+            return room;
+    }
+    return drawCorridor(type, variant, g, -1);
 }
 
 std::vector<std::string> checkTowerRoom(const Room& room, int width, int height)
