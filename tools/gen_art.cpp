@@ -10,6 +10,7 @@
 #include "art/Canvas.h"
 #include "art/Figures.h"
 #include "art/Palette.h"
+#include "art/Scene.h"
 #include "art/Things.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -433,6 +434,7 @@ public:
                 c.clip(x, y, e.fw, e.fh);
                 c.origin(x, y);
                 drawFrame(c, e, pal, f, rng);
+                shade(c, e, pal);
             }
             c.unclip();
             c.origin(0, 0);
@@ -454,6 +456,25 @@ public:
     }
 
 private:
+    // Things that stand in the world get light from above on every part they are drawn of: palette-swapped
+    // figures along their role ramps, the rest in free colours. Backdrops, tiles and interface pieces keep
+    // their flat look.
+    static void shade(Canvas& c, const Entry& e, const Colours& pal)
+    {
+        const std::string& k = e.kind;
+        if (k == "player" || k == "dog" || k == "creature" || k == "part") {
+            if (e.hint("act") == "portrait_small")
+                return;
+            c.bevel([&](Rgba col, int step) { return roleTone(pal, col, step); });
+        } else if (k == "damsel") {
+            const Colours dp = coloursFromHue(std::stof(e.hint("hue", "0")));
+            c.bevel([&](Rgba col, int step) { return roleTone(dp, col, step); });
+        } else if (k == "object" || k == "trap" || k == "shrine" || k == "projectile"
+            || (k == "texture" && (e.name.rfind("traps/", 0) == 0 || e.name.rfind("doodads/", 0) == 0))) {
+            c.bevel(freeTone);
+        }
+    }
+
     Colours colours(const Entry& e) const
     {
         if (e.kind == "player" || e.kind == "dog") {
@@ -509,7 +530,7 @@ private:
         else if (k == "particles")
             particle(cell);
         else if (k == "scenery")
-            scenery(c, e.fw, e.fh, e.hint("look"), rng);
+            drawScenery(c, e, f, rng);
         else if (k == "banner")
             banner(c, e.fw, e.fh, e.hint("text"), e.hint("big") == "1");
         else if (k == "flag")
@@ -524,6 +545,24 @@ private:
             c.outline();
         } else
             object(cell, e.name);
+    }
+
+    // The title scene's pieces have drawings of their own; the other backdrops are painted by scenery().
+    static void drawScenery(Canvas& c, const Entry& e, int f, Rng& rng)
+    {
+        const std::string look = e.hint("look");
+        if (look == "caravan")
+            caravan(c, e.fw, e.fh, f, e.frames);
+        else if (look == "big_firefly" || look == "little_firefly")
+            firefly(c, e.fw, e.fh, f, e.frames, look == "big_firefly");
+        else if (look == "mountains")
+            mountains(c, e.fw, e.fh);
+        else if (look == "midground_treeline_1" || look == "foreground_treeline")
+            treeline(c, e.fw, e.fh, look == "foreground_treeline", rng);
+        else if (look == "ground")
+            meadow(c, e.fw, e.fh, rng);
+        else
+            scenery(c, e.fw, e.fh, look, rng);
     }
 
     const PaletteBook& book;

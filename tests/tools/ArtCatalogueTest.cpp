@@ -63,7 +63,7 @@ bool standsInWorld(const Sheet& s)
     static const std::set<std::string> kinds
         = { "player", "dog", "damsel", "creature", "part", "object", "trap", "shrine", "projectile" };
     if (kinds.count(s.kind))
-        return true;
+        return s.hint("act") != "portrait_small"; // the small portrait is the status bar's framed picture
     if (s.kind == "scenery") {
         const std::string place = s.hint("place"), look = s.hint("look");
         return place == "entities" || place == "foreground_doodads" || place == "background_doodads"
