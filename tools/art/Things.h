@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Doors.h"
 #include "Figures.h"
 
 #include "input/Input.h"
@@ -506,6 +507,33 @@ inline void object(Cell& k, const std::string& look)
         c.triangle(x - s, y, x + s, y, x + std::sin(ph * 3) * s * 0.4f, y - s * 2.5f * f, fire);
         c.triangle(x - s * 0.5f, y, x + s * 0.5f, y, x, y - s * 1.4f * f, fireL);
     };
+    if (has(look, "falling_door_forest_temple")) {
+        templeDoorEnd(c, w, h, has(look, "top"));
+        return;
+    }
+    if (look == "door_end") { // the iron cap at the foot of the tower door
+        c.rect(1, h / 2, w - 2, h / 2 - 1, IRON.mid);
+        c.rect(1, h / 2, w - 2, 1, IRON.light);
+        c.rect(1, h - 2, w - 2, 1, IRON.deep);
+        for (int x = 3; x < w - 2; x += 4)
+            c.set(x, h / 2 + 2, IRON.deep), c.set(x, h / 2 + 1, IRON.light);
+        c.rect(w / 2 - 1, 1, 2, h / 2 - 1, IRON.dark);
+        c.outline();
+        return;
+    }
+    if ((has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit")) && !has(look, "portal")) {
+        const float open = (has(look, "unlit") || has(look, "chains") || k.n <= 1) ? 0 : t * 0.75f;
+        doorway(c, w, h, open, ph, look);
+        return;
+    }
+    if (has(look, "arrow_trap")) {
+        arrowTrap(c, w, h, k.f, k.n, has(look, "reloading"));
+        return;
+    }
+    if (look == "magic_block") {
+        magicBlock(c, w, h, ph);
+        return;
+    }
     if (has(look, "chest") || has(look, "mimic")) {
         const bool big = has(look, "boss");
         const float bw = w * 0.75f, bh = h * 0.35f;
@@ -1029,9 +1057,8 @@ inline void texture(Canvas& c, int w, int h, const std::string& look)
     } else if (has(look, "rope")) {
         for (int y = 0; y < h; ++y)
             c.rect(0, y, w, 1, (y / 2) % 2 ? rgb(180, 150, 100) : rgb(140, 110, 70));
-    } else if (has(look, "guillotine_arm")) {
-        c.rect(0, 0, w, h, rgb(95, 60, 35));
-        c.rect(0, 0, 1, h, rgb(140, 95, 55));
+    } else if (has(look, "guillotine_arm") || has(look, "door")) {
+        doorTexture(c, w, h, look);
     } else if (has(look, "saw_blade_track")) {
         c.rect(0, h / 2 - 1, w, 2, rgb(70, 70, 80));
     } else if (has(look, "forcefield") || has(look, "rift") || has(look, "fog")) {
