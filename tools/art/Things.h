@@ -998,13 +998,22 @@ inline void scenery(Canvas& c, int w, int h, const std::string& look, Rng& rng)
 inline void banner(Canvas& c, int w, int h, const std::string& text, bool big)
 {
     if (big) {
-        c.softDisc(w * 0.5f, h * 0.5f, w * 0.45f, rgb(120, 60, 160, 90));
+        // the letters with their outline first, then the soft glow behind them (an outline around the glow
+        // would draw its edge as a hard black ring)
         const int scale = std::max(1, std::min((w - 16) / std::max(1, tinyTextWidth(text)), (h - 16) / 5));
         const int tx = (w - tinyTextWidth(text, scale)) / 2, ty = (h - 5 * scale) / 2;
         tinyText(c, tx + scale / 2, ty + scale / 2, text, rgb(40, 20, 50), scale);
         tinyText(c, tx, ty, text, rgb(240, 200, 90), scale);
-        tinyText(c, tx, ty, text.substr(0, 0), rgb(255, 255, 255), scale);
+        for (int i = 0; i < static_cast<int>(text.size()); ++i) // a lit top on every letter
+            for (int x = 0; x < 3 * scale; ++x)
+                if (c.get(tx + i * 4 * scale + x, ty).a)
+                    c.set(tx + i * 4 * scale + x, ty, rgb(255, 240, 170));
         c.outline();
+        Canvas glow(w, h);
+        glow.unclip();
+        glow.softDisc(w * 0.5f, h * 0.5f, w * 0.45f, rgb(120, 60, 160, 90));
+        glow.paste(c, 0, 0);
+        c = glow;
         return;
     }
     panel(c, 0, 0, w, h, rgb(40, 30, 60), rgb(10, 5, 15));
