@@ -404,4 +404,60 @@ inline void meadow(Canvas& c, int w, int h, Rng& rng)
     repeatStrip(c, s, w, h);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Props of the field: the signpost by the track (its board creaks on its nail), a pine and a boulder.
+
+inline void signpost(Canvas& c, int w, int h, int f, int n)
+{
+    const float swing = std::sin(2 * PI * static_cast<float>(f) / static_cast<float>(std::max(1, n))) * 1.0f;
+    const Rgba woodL = rgb(170, 124, 76), wood = rgb(132, 92, 54), woodD = rgb(90, 60, 36), woodDD = rgb(60, 40, 26);
+    const float cx = w * 0.5f;
+    c.rect(static_cast<int>(cx) - 1, 6, 3, h - 6, wood);
+    c.rect(static_cast<int>(cx) - 1, 6, 1, h - 6, woodL);
+    c.rect(static_cast<int>(cx) + 1, 6, 1, h - 6, woodD);
+    // the board points the way along the track
+    const float y0 = 8 + swing;
+    c.triangle(cx + 13, y0 + 3.5f, cx + 9, y0 - 0.5f, cx + 9, y0 + 7.5f, wood);
+    c.rect(static_cast<int>(cx) - 12, static_cast<int>(y0), 22, 8, wood);
+    c.rect(static_cast<int>(cx) - 12, static_cast<int>(y0), 22, 1, woodL);
+    c.rect(static_cast<int>(cx) - 12, static_cast<int>(y0) + 7, 22, 1, woodDD);
+    c.rect(static_cast<int>(cx) - 9, static_cast<int>(y0) + 3, 16, 1, woodD);
+    c.rect(static_cast<int>(cx) - 9, static_cast<int>(y0) + 5, 11, 1, woodD);
+    c.set(static_cast<int>(cx), static_cast<int>(y0) + 1, rgb(170, 170, 180));
+    // grass at the foot
+    for (int i = -4; i <= 4; i += 2)
+        c.line(cx + i, h - 1.0f, cx + i * 1.4f, h - 4.0f - (i + 4) % 3, rgb(70, 110, 56));
+    c.outline();
+}
+
+inline void pine(Canvas& c, int w, int h)
+{
+    const Rgba dark = rgb(20, 46, 36), mid = rgb(30, 70, 50), lit = rgb(52, 100, 66), tip = rgb(90, 140, 90);
+    c.rect(static_cast<int>(w * 0.5f) - 3, h - h / 4, 6, h / 4, rgb(84, 56, 36));
+    c.rect(static_cast<int>(w * 0.5f) - 3, h - h / 4, 2, h / 4, rgb(120, 84, 54));
+    conifer(c, w * 0.5f, h - h / 5.0f, h * 0.78f, dark, mid, lit);
+    for (int i = 0; i < 4; ++i) {
+        const float y = h * 0.04f + i * h * 0.17f;
+        c.set(static_cast<int>(w * 0.5f - 1 - i), static_cast<int>(y + 2), tip);
+    }
+    c.outline();
+}
+
+inline void boulder(Canvas& c, int w, int h)
+{
+    const float cx = w * 0.5f, cy = h * 0.62f, rx = w * 0.46f, ry = h * 0.36f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float nx = (x + 0.5f - cx) / rx, ny = (y + 0.5f - cy) / ry;
+            if (nx * nx + ny * ny > 1)
+                continue;
+            const float light = -0.5f * nx - 0.8f * ny + 0.2f * (grain(x, y, 11) - 0.5f);
+            c.set(x, y, light > 0.55f ? rgb(150, 146, 156) : light > 0.15f ? rgb(118, 114, 126)
+                    : light > -0.3f ? rgb(90, 86, 100) : rgb(64, 60, 74));
+        }
+    c.line(cx - rx * 0.2f, cy - ry * 0.6f, cx + rx * 0.1f, cy + ry * 0.1f, rgb(58, 54, 66)); // a crack
+    c.rect(static_cast<int>(cx - rx), h - 3, static_cast<int>(rx * 0.6f), 1, rgb(80, 120, 60)); // moss at the foot
+    c.outline();
+}
+
 } // namespace art

@@ -584,15 +584,23 @@ inline void object(Cell& k, const std::string& look)
                 }
                 c.disc(cx, h * 0.5f, w * 0.32f, metalD);
                 c.disc(cx, h * 0.5f, 2, metal);
-            } else {
+            } else { // the track's end: a bolted iron cap
                 c.disc(cx, h * 0.5f, w * 0.35f, metalD);
+                c.ring(cx, h * 0.5f, w * 0.35f, 1, metal);
+                c.disc(cx, h * 0.5f, 1.5f, rgb(210, 214, 226));
+                c.set(static_cast<int>(cx) + 1, static_cast<int>(h * 0.5f) + 1, rgb(50, 50, 62));
             }
         } else if (has(look, "guillotine")) {
             if (look == "guillotine_blade")
                 c.ellipse(cx, h * 0.6f, w * 0.45f, h * 0.3f, metal),
                     c.rect(static_cast<int>(cx - 1), 0, 3, h / 2, woodD);
-            else
-                c.rect(static_cast<int>(cx - 2), 0, 4, h, has(look, "arm") ? woodD : metalD);
+            else { // the pivot: a bolted iron hub on its bracket
+                c.rect(static_cast<int>(cx - 2), 0, 4, h / 2, metalD);
+                c.disc(cx, h * 0.5f, w * 0.3f, metal);
+                c.ring(cx, h * 0.5f, w * 0.3f, 1, metalD);
+                c.disc(cx - 0.5f, h * 0.5f - 0.5f, 1.5f, rgb(215, 218, 230));
+                c.set(static_cast<int>(cx) + 1, static_cast<int>(h * 0.5f) + 1, rgb(46, 46, 58));
+            }
         } else if (has(look, "elec")) {
             c.rect(0, h - 5, w, 5, metalD);
             for (int i = 0; i < 3; ++i)
@@ -606,15 +614,27 @@ inline void object(Cell& k, const std::string& look)
             c.frame(0, 0, w, h, stoneD);
         } else {
             const float ext = k.n > 1 ? 1 - t : 1;
-            for (int i = 0; i < w; i += 4)
-                c.triangle(i, h - 1.0f, i + 3.0f, h - 1.0f, i + 1.5f,
-                    h - 1.0f - (h - 3) * ext * (has(look, "broken") && i % 8 ? 0.4f : 1), metal);
+            for (int i = 0; i < w; i += 4) {
+                const float tip = h - 1.0f - (h - 3) * ext * (has(look, "broken") && i % 8 ? 0.4f : 1);
+                c.triangle(i, h - 1.0f, i + 3.0f, h - 1.0f, i + 1.5f, tip, metal);
+                c.line(i + 1.0f, h - 2.0f, i + 1.0f, std::min(h - 2.0f, tip + 2), rgb(215, 220, 232)); // lit edge
+                c.set(i + 2, h - 2, metalD);
+            }
+            c.rect(0, h - 1, w, 1, rgb(60, 60, 72)); // the plate they stand on
         }
     } else if (has(look, "boulder") || has(look, "magic_block")) {
         const bool ice = has(look, "ice"), magic = has(look, "magic");
         const Rgba col = ice ? rgb(170, 220, 250) : magic ? hsv(280 + k.f * 20.0f, 0.5f, 0.8f) : stone;
-        if (has(look, "vine"))
+        if (has(look, "vine")) { // a vine with leaves on both sides
             c.rect(static_cast<int>(cx - 1), 0, 2, h, rgb(60, 120, 50));
+            c.rect(static_cast<int>(cx - 1), 0, 1, h, rgb(96, 160, 70));
+            for (int y = 2; y < h; y += 5) {
+                const int side = (y / 5) % 2 ? 1 : -1;
+                c.ellipse(cx + side * 3.0f, y + 1.0f, 2, 1.2f, rgb(70, 140, 56));
+                c.set(static_cast<int>(cx + side * 3.0f), y, rgb(130, 190, 90));
+                c.set(static_cast<int>(cx + side * 2.0f), y + 2, rgb(36, 80, 34));
+            }
+        }
         else if (has(look, "block") && !has(look, "blocker"))
             panel(c, 0, 0, w, h, col, stoneD);
         else
@@ -638,6 +658,7 @@ inline void object(Cell& k, const std::string& look)
         } else if (has(look, "trigger")) {
             c.rect(1, h - 4 + (k.f % 2) * 2, w - 2, 3 - (k.f % 2), k.f >= 2 ? rgb(150, 80, 200) : metal);
             c.rect(0, h - 1, w, 1, metalD);
+            c.set(2, h - 3 + (k.f % 2) * 2, rgb(220, 224, 236)), c.set(w - 3, h - 3 + (k.f % 2) * 2, rgb(50, 50, 62));
         } else {
             const Rgba top = has(look, "elevator") ? metal : has(look, "conveyor") ? rgb(60, 60, 70) : wood;
             c.rect(0, 0, w, std::min(h, 8), top);
@@ -647,10 +668,27 @@ inline void object(Cell& k, const std::string& look)
                     c.rect(x, 2, 2, 2, rgb(200, 200, 60));
         }
     } else if (has(look, "waterfall") || has(look, "stream") || has(look, "forcefield")) {
-        const Rgba wa = has(look, "forcefield") ? rgb(120, 200, 255, 150) : rgb(90, 160, 230, 200);
-        c.rect(0, 0, w, h, wa);
+        // falling water in streaks that run down over the frames, ragged at its sides
+        const bool field = has(look, "forcefield");
+        const Rgba deep = field ? rgb(90, 170, 240, 140) : rgb(54, 110, 190, 210),
+                   water = field ? rgb(120, 200, 255, 150) : rgb(80, 150, 225, 210),
+                   light = field ? rgb(190, 230, 255, 170) : rgb(140, 200, 245, 220), foam = rgb(230, 245, 255, 230);
+        for (int x = 0; x < w; ++x) {
+            const int lane = (x * 5 + 3) % 7;
+            for (int y = 0; y < h; ++y) {
+                const int run = (y - k.f * 4 + lane * 3 + 64) % 8;
+                c.set(x, y, run == 0 ? light : lane < 2 ? deep : water);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            const int off = (y + k.f * 4) % 8;
+            if (off < 2)
+                c.set(0, y, Rgba {});
+            if (off == 4 || off == 5)
+                c.set(w - 1, y, Rgba {});
+        }
         for (int y = 0; y < h; y += 4)
-            c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 2, rgb(220, 240, 255, 220));
+            c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 1, foam);
     } else if (has(look, "portal") || has(look, "teleport") || has(look, "save-point") || has(look, "healing")
         || has(look, "orb") || has(look, "aura") || has(look, "rune")) {
         const Rgba col = has(look, "healing") ? rgb(120, 255, 140)
@@ -673,8 +711,19 @@ inline void object(Cell& k, const std::string& look)
             c.rect(static_cast<int>(b), h - 4 - static_cast<int>(b), 1, 4, col);
         c.rect(w - 4 - static_cast<int>(b), h - 1 - static_cast<int>(b), 4, 1, col),
             c.rect(w - 1 - static_cast<int>(b), h - 4 - static_cast<int>(b), 1, 4, col);
+        // each bracket bright at its corner and fading towards its ends
+        const int bi = static_cast<int>(b);
+        const Rgba hot = mix(col, rgb(255, 255, 255), 0.6f), dim = mix(col, rgb(0, 0, 0), 0.35f),
+                   dimmer = mix(col, rgb(0, 0, 0), 0.55f);
+        for (int sx = 0; sx < 2; ++sx)
+            for (int sy = 0; sy < 2; ++sy) {
+                const int x = sx ? w - 1 - bi : bi, y = sy ? h - 1 - bi : bi, dx = sx ? -1 : 1, dy = sy ? -1 : 1;
+                c.set(x, y, hot);
+                c.set(x + 2 * dx, y, dim), c.set(x, y + 2 * dy, dim);
+                c.set(x + 3 * dx, y, dimmer), c.set(x, y + 3 * dy, dimmer);
+            }
         if (has(look, "cursor"))
-            c.disc(cx, h * 0.5f, 1.5f, col);
+            c.disc(cx, h * 0.5f, 1.5f, col), c.set(static_cast<int>(cx), static_cast<int>(h * 0.5f), hot);
         if (has(look, "pet_follow"))
             tinyText(c, w / 2 - 1, h / 2 - 2, k.f == 1 ? "S" : "F", col);
     } else if (has(look, "lever") || has(look, "switch")) {
@@ -767,8 +816,24 @@ inline void object(Cell& k, const std::string& look)
         else
             panel(c, 1, 2, w - 2, h - 2, wood, woodD), c.line(2, 3, w - 3.0f, h - 2.0f, woodD);
     } else if (has(look, "pulley") || has(look, "rope") || has(look, "door_end") || has(look, "door_texture")) {
-        if (has(look, "wheel") || look == "pulley")
-            c.ring(w * 0.5f, h * 0.5f, w * 0.45f, 2, metalD), c.line(w * 0.5f, 1, w * 0.5f, h - 1.0f, metalD);
+        if (has(look, "wheel") || look == "pulley") { // a grooved wheel whose spokes turn
+            c.ring(w * 0.5f, h * 0.5f, w * 0.45f, 2, metalD);
+            c.ring(w * 0.5f, h * 0.5f, w * 0.45f - 0.5f, 0.7f, metal);
+            for (int i = 0; i < 3; ++i) {
+                const float a = ph / 3 + i * PI / 3;
+                c.line(w * 0.5f - std::cos(a) * w * 0.38f, h * 0.5f - std::sin(a) * w * 0.38f,
+                    w * 0.5f + std::cos(a) * w * 0.38f, h * 0.5f + std::sin(a) * w * 0.38f, wood);
+            }
+            c.disc(w * 0.5f, h * 0.5f, std::max(1.0f, w * 0.12f), rgb(210, 214, 226));
+        } else if (has(look, "brace") || has(look, "stand")) { // iron bracket and post that hold the wheel
+            const int pw = std::max(3, w / 3);
+            c.rect(w / 2 - pw / 2, 1, pw, h - 1, metalD);
+            c.rect(w / 2 - pw / 2, 1, 1, h - 1, metal);
+            c.rect(1, h - 3, w - 2, 3, metalD);
+            c.rect(1, h - 3, w - 2, 1, metal);
+            c.set(w / 2, 2, rgb(215, 218, 230));
+            c.set(2, h - 2, rgb(46, 46, 58)), c.set(w - 3, h - 2, rgb(46, 46, 58));
+        }
         else if (has(look, "rope"))
             for (int y = 0; y < h; ++y)
                 c.rect(0, y, w, 1, (y / 2) % 2 ? rgb(180, 150, 100) : rgb(140, 110, 70));
@@ -849,7 +914,9 @@ inline void projectile(Cell& k, const std::string& look)
         || has(look, "laser") || has(look, "bone") || has(look, "grapple") || has(look, "rod") || has(look, "shard");
     if (has(look, "grapple")) {
         if (k.f == 0)
-            c.ring(cx, cy, r * 0.35f, 1, has(look, "plant") ? rgb(70, 140, 60) : rgb(150, 155, 170));
+            c.ring(cx, cy, r * 0.35f, 1, has(look, "plant") ? rgb(70, 140, 60) : rgb(150, 155, 170)),
+                c.set(static_cast<int>(cx - r * 0.2f), static_cast<int>(cy - r * 0.3f), rgb(230, 232, 240)),
+                c.set(static_cast<int>(cx + r * 0.2f), static_cast<int>(cy + r * 0.2f), rgb(60, 60, 72));
         else
             c.line(cx - r * 0.6f, cy, cx + r * 0.6f, cy, rgb(150, 155, 170), 2),
                 c.line(cx + r * 0.6f, cy, cx + r * 0.2f, cy - r * 0.5f, rgb(200, 205, 220)),
@@ -863,6 +930,11 @@ inline void projectile(Cell& k, const std::string& look)
         const float a0 = ph;
         c.limb(cx - std::cos(a0) * r * 0.6f, cy - std::sin(a0) * r * 0.6f, cx + std::cos(a0) * r * 0.6f,
             cy + std::sin(a0) * r * 0.6f, 0.8f, rgb(235, 230, 210));
+        for (int e2 = -1; e2 <= 1; e2 += 2) { // the knobs at both ends
+            c.disc(cx + e2 * std::cos(a0) * r * 0.7f, cy + e2 * std::sin(a0) * r * 0.7f, 1.3f, rgb(200, 192, 170));
+            c.set(static_cast<int>(cx + e2 * std::cos(a0) * r * 0.7f), static_cast<int>(cy + e2 * std::sin(a0) * r * 0.7f),
+                rgb(150, 140, 120));
+        }
     } else if (shaft) {
         const Rgba body = has(look, "laser") ? b : has(look, "feather") ? rgb(220, 200, 230) : rgb(150, 110, 70);
         c.line(cx - r * 0.8f, cy, cx + r * 0.6f, cy, body, has(look, "large") ? 2 : 1);
@@ -870,6 +942,7 @@ inline void projectile(Cell& k, const std::string& look)
             has(look, "magic") ? b : rgb(200, 205, 215));
         c.line(cx - r * 0.8f, cy - 1, cx - r * 0.5f, cy, a);
     } else if (has(look, "shield")) {
+        c.softDisc(cx, cy, r * 0.85f, withAlpha(a, 90));
         c.ring(cx, cy, r * 0.9f, 1.5f, withAlpha(b, 200));
     } else if (has(look, "web")) {
         c.disc(cx, cy, r * 0.8f, rgb(235, 235, 240));
@@ -1069,7 +1142,11 @@ inline void texture(Canvas& c, int w, int h, const std::string& look)
     } else if (has(look, "guillotine_arm") || has(look, "door")) {
         doorTexture(c, w, h, look);
     } else if (has(look, "saw_blade_track")) {
-        c.rect(0, h / 2 - 1, w, 2, rgb(70, 70, 80));
+        c.rect(0, h / 2 - 2, w, 4, rgb(70, 70, 80));
+        c.rect(0, h / 2 - 2, w, 1, rgb(130, 132, 146));
+        c.rect(0, h / 2 + 1, w, 1, rgb(44, 44, 54));
+        c.rect(0, h / 2, w, 1, rgb(24, 22, 30)); // the slot the blade runs in
+        c.set(w / 2, h / 2 - 1, rgb(200, 204, 216));
     } else if (has(look, "forcefield") || has(look, "rift") || has(look, "fog")) {
         Rng rng(look, 5);
         const Rgba col = has(look, "fog") ? rgb(200, 200, 220, 70)
