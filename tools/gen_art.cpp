@@ -295,6 +295,9 @@ void drawDog(Frame& fr, const std::string& act)
 {
     if (act == "target_indicator") {
         fr.c.triangle(1, 1, fr.w - 1.0f, 1, fr.w * 0.5f, fr.h - 1.0f, fr.p[ACC_L]);
+        fr.c.triangle(fr.w * 0.3f, 2, fr.w * 0.7f, 2, fr.w * 0.5f, fr.h * 0.6f, fr.p[ACC]);
+        fr.c.set(fr.w / 2, 2, fr.p[EYE]);
+        fr.c.set(fr.w / 2, static_cast<int>(fr.h * 0.45f), fr.p[ACC_D]);
         fr.c.outline();
         return;
     }
@@ -330,7 +333,14 @@ void drawCreature(Frame& fr, const Entry& e)
             p = poseFor("dead", fr, false);
         if (shape == "golem" || shape == "brute")
             p.lean += 0.1f;
-        Humanoid(b, p, fr, fr.w * 0.5f - 1, fr.h - 1.0f).draw();
+        // a falling figure tips over backwards from its feet: the feet move towards the frame's right edge as it
+        // goes down, so that the lying body and its head stay inside the frame
+        float footX = fr.w * 0.5f - 1;
+        if (act == "dead") {
+            const float k = fr.n > 1 ? std::min(1.0f, fr.prog() * 1.6f) : 1.0f;
+            footX = std::min(fr.w - 3.0f, footX + b.height * 0.45f * k);
+        }
+        Humanoid(b, p, fr, footX, fr.h - 1.0f).draw();
         return;
     }
     drawBeast(fr, shape, act);
@@ -380,6 +390,8 @@ void drawPart(Frame& fr, const Entry& e)
             c.ellipse(cx, ly, w * 0.47f, lh, P[BODY_D]);
             c.ellipse(cx, ly - lh * 0.3f, w * 0.4f, lh * 0.5f, P[BODY]);
             c.rect(static_cast<int>(cx - w * 0.4f), static_cast<int>(ly + lh * 0.7f), static_cast<int>(w * 0.8f), 1, P[PUPIL]);
+            for (int i = 0; i < 3; ++i) // lashes
+                c.set(static_cast<int>(cx - w * 0.25f + i * w * 0.25f), static_cast<int>(ly + lh * 0.7f) + 1, P[ACC_D]);
         } else {
             c.rect(static_cast<int>(cx - 2), static_cast<int>(cy - 3), 2, 2, P[EYE]);
             c.set(static_cast<int>(cx - 2), static_cast<int>(cy - 3), P[METAL_L]);
@@ -431,6 +443,8 @@ void drawPart(Frame& fr, const Entry& e)
         for (int i = 0; i < 4; ++i) { // sparks on the ring
             const float a = ph + i * PI / 2;
             c.set(static_cast<int>(cx + std::cos(a) * w * 0.3f), static_cast<int>(cy + std::sin(a) * w * 0.3f), P[EYE]);
+            c.set(static_cast<int>(cx + std::cos(a + 0.4f) * w * 0.38f), static_cast<int>(cy + std::sin(a + 0.4f) * w * 0.38f),
+                P[METAL_L]);
         }
         return;
     } else if (has(look, "tendril")) {

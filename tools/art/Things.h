@@ -560,7 +560,8 @@ inline void object(Cell& k, const std::string& look)
             c.rect(static_cast<int>(cx - 1), h / 2, 3, h / 2 - (has(look, "wall") ? h / 4 : 0), woodD);
             flame(cx + 0.5f, h / 2.0f, std::max(1.5f, w * 0.12f));
         }
-    } else if (has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit")) {
+    } else if ((has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit"))
+        && !has(look, "portal")) {
         const float open = (has(look, "unlit") || k.n <= 1) ? 0 : t;
         c.rect(0, 0, w, h, stoneD);
         c.rect(2, 2, w - 4, h - 2, rgb(20, 15, 25));
@@ -677,7 +678,7 @@ inline void object(Cell& k, const std::string& look)
             const int lane = (x * 5 + 3) % 7;
             for (int y = 0; y < h; ++y) {
                 const int run = (y - k.f * 4 + lane * 3 + 64) % 8;
-                c.set(x, y, run == 0 ? light : lane < 2 ? deep : water);
+                c.set(x, y, run == 0 ? light : run == 1 ? mix(light, water, 0.5f) : lane < 2 ? deep : water);
             }
         }
         for (int y = 0; y < h; ++y) {
@@ -794,13 +795,23 @@ inline void object(Cell& k, const std::string& look)
             c.rect(3, 3, w - 6, h - 6, rgb(90, 40, 110)), c.rect(3, 3, 2, h - 6, gold);
         else if (has(look, "transition"))
             c.triangle(cx, 2, w - 2.0f, h - 2.0f, 2, h - 2.0f, gold);
-        else
+        else { // a swirl of changing form: rings of light around a bright core
             c.disc(cx, h * 0.5f, w * 0.3f, withAlpha(rgb(180, 140, 255), 160));
+            c.ring(cx, h * 0.5f, w * 0.3f, 1, withAlpha(rgb(120, 80, 220), 200));
+            c.disc(cx, h * 0.5f, w * 0.14f, withAlpha(rgb(230, 210, 255), 220));
+            c.set(static_cast<int>(cx) - 1, static_cast<int>(h * 0.5f) - 1, rgb(255, 255, 255));
+        }
     } else if (has(look, "marching")) {
         for (int i = 0; i < w / h; ++i)
             for (int j = 0; j < 4; ++j)
-                if (i & (1 << j))
-                    c.rect(i * h + (j % 2) * h / 2, (j / 2) * h / 2, h / 2, h / 2, rgb(120, 180, 230, 200));
+                if (i & (1 << j)) { // each filled quarter lit at its top, shaded at its foot
+                    const int x = i * h + (j % 2) * h / 2, y = (j / 2) * h / 2, q = h / 2;
+                    c.rect(x, y, q, q, rgb(120, 180, 230, 200));
+                    c.rect(x, y, q, 1, rgb(190, 225, 250, 210));
+                    c.rect(x, y + q - 1, q, 1, rgb(80, 130, 190, 200));
+                    c.rect(x + q - 1, y + 1, 1, q - 2, rgb(96, 150, 210, 200));
+                    c.set(x + 1, y + 1, rgb(240, 250, 255, 220));
+                }
     } else if (has(look, "drum") || has(look, "thwomp") || has(look, "breakable") || has(look, "crate")
         || has(look, "barrel")) {
         if (has(look, "barrel") && k.f % 2)
@@ -809,12 +820,20 @@ inline void object(Cell& k, const std::string& look)
         else if (has(look, "thwomp"))
             panel(c, 0, 0, w, h, stone, stoneD), c.rect(w / 4, h / 3, 2, 2, rgb(200, 40, 40)),
                 c.rect(w * 3 / 4 - 2, h / 3, 2, 2, rgb(200, 40, 40));
-        else if (has(look, "breakable"))
-            c.line(3, 2, 8, 8, withAlpha(rgb(255, 255, 255), 150)),
+        else if (has(look, "breakable")) {
+            // cracks: a dark split with a lit lip, widening over the frames, and chips knocked out
+            c.line(4, 2, 9, 8, rgb(20, 16, 24, 200)), c.line(9, 8, 7, 14, rgb(20, 16, 24, 200)),
+                c.line(9, 8, 14, 10, rgb(20, 16, 24, 200)), c.line(3, 2, 8, 8, withAlpha(rgb(255, 255, 255), 150)),
                 c.line(8, 8, 6, 14, withAlpha(rgb(255, 255, 255), 150)),
-                c.line(8, 8, 13, 10, withAlpha(rgb(255, 255, 255), 150));
-        else
-            panel(c, 1, 2, w - 2, h - 2, wood, woodD), c.line(2, 3, w - 3.0f, h - 2.0f, woodD);
+                c.line(8, 8, 13, 10, withAlpha(rgb(255, 255, 255), 150)),
+                c.set(10, 9, rgb(60, 50, 60, 220)), c.set(5, 11, rgb(160, 150, 160, 180));
+            if (k.f >= 1)
+                c.line(9, 8, 3, 10, rgb(20, 16, 24, 200)), c.line(8, 7, 2, 9, rgb(255, 255, 255, 120));
+            if (k.f >= 2)
+                c.line(9, 8, 12, 3, rgb(20, 16, 24, 200)), c.disc(9, 8, 1.5f, rgb(10, 8, 14, 230));
+        } else
+            panel(c, 1, 2, w - 2, h - 2, wood, woodD), c.line(2, 3, w - 3.0f, h - 2.0f, woodD),
+                c.set(3, 4, metal), c.set(w - 4, 4, metal), c.set(3, h - 3, metal), c.set(w - 4, h - 3, metalD);
     } else if (has(look, "pulley") || has(look, "rope") || has(look, "door_end") || has(look, "door_texture")) {
         if (has(look, "wheel") || look == "pulley") { // a grooved wheel whose spokes turn
             c.ring(w * 0.5f, h * 0.5f, w * 0.45f, 2, metalD);
@@ -944,8 +963,11 @@ inline void projectile(Cell& k, const std::string& look)
     } else if (has(look, "shield")) {
         c.softDisc(cx, cy, r * 0.85f, withAlpha(a, 90));
         c.ring(cx, cy, r * 0.9f, 1.5f, withAlpha(b, 200));
-    } else if (has(look, "web")) {
+    } else if (has(look, "web")) { // a ball of silk wound around
         c.disc(cx, cy, r * 0.8f, rgb(235, 235, 240));
+        c.disc(cx + r * 0.15f, cy + r * 0.15f, r * 0.55f, rgb(200, 200, 212));
+        c.line(cx - r * 0.7f, cy - r * 0.2f + std::sin(ph), cx + r * 0.7f, cy + r * 0.3f, rgb(170, 170, 186));
+        c.set(static_cast<int>(cx - r * 0.3f), static_cast<int>(cy - r * 0.4f), rgb(255, 255, 255));
     } else {
         // round projectile: a hot core with a short trail that flickers
         c.softDisc(cx - r * 0.35f, cy, r * 0.6f, withAlpha(a, 150));
@@ -1153,8 +1175,11 @@ inline void texture(Canvas& c, int w, int h, const std::string& look)
             : has(look, "rift")           ? rgb(150, 60, 220, 200)
                                           : rgb(120, 200, 255, 120);
         c.rect(0, 0, w, h, withAlpha(col, col.a / 2));
+        for (int y = 0; y < h; y += 4) // faint bands of energy
+            c.rect(0, y, w, 1, withAlpha(col, col.a * 2 / 3));
         for (int i = 0; i < w * h / 24; ++i)
-            c.set(rng.range(0, w - 1), rng.range(0, h - 1), col);
+            c.set(rng.range(0, w - 1), rng.range(0, h - 1), i % 3 ? col : withAlpha(mix(col, rgb(255, 255, 255), 0.5f), col.a));
+        c.set(rng.range(0, w - 1), rng.range(0, h - 1), withAlpha(rgb(255, 255, 255), col.a + 40));
         if (has(look, "edge"))
             c.rect(0, 0, w, 2, rgb(230, 190, 255));
     } else {
