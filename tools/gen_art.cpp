@@ -584,6 +584,8 @@ private:
             guiPiece(cell, e.hint("look"));
         else if (k == "icons")
             iconCell(cell, e.hint("set"));
+        else if (k == "object" && e.name.rfind("doodads/trees/", 0) == 0)
+            pine(c, e.fw, e.fh); // the trees that stand in the rooms
         else if (k == "object" || k == "trap" || k == "shrine")
             object(cell, e.hint("look"));
         else if (k == "effect")
