@@ -573,7 +573,7 @@ inline void object(Cell& k, const std::string& look)
             tinyText(c, w / 2 - 1, h / 2 - 2, "?", gold);
         if (has(look, "exit") && !has(look, "unlit"))
             c.rect(w / 2 - 1, 1, 2, 2, withAlpha(fireL, 200 + static_cast<int>(55 * std::sin(ph))));
-    } else if (has(look, "spike") || has(look, "saw") || has(look, "guillotine") || has(look, "elec")
+    } else if (has(look, "spike") || has(look, "saw") || has(look, "guillotine") || has(look, "elec_")
         || has(look, "arrow_trap") || has(look, "gas")) {
         if (has(look, "saw")) {
             if (look == "saw_blade") {
@@ -602,7 +602,7 @@ inline void object(Cell& k, const std::string& look)
                 c.disc(cx - 0.5f, h * 0.5f - 0.5f, 1.5f, rgb(215, 218, 230));
                 c.set(static_cast<int>(cx) + 1, static_cast<int>(h * 0.5f) + 1, rgb(46, 46, 58));
             }
-        } else if (has(look, "elec")) {
+        } else if (has(look, "elec_")) {
             c.rect(0, h - 5, w, 5, metalD);
             for (int i = 0; i < 3; ++i)
                 c.line(2.0f + i * 5, h - 5.0f, 4.0f + i * 5 + std::sin(ph + i) * 2, 2, rgb(150, 220, 255));
