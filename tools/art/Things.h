@@ -738,14 +738,30 @@ inline void object(Cell& k, const std::string& look)
         const Rgba col = has(look, "god_") ? hueOf(look.substr(0, look.find('_', 4)), 0.35f, 0.7f) : stone;
         c.rect(static_cast<int>(w * 0.2f), h - h / 4, static_cast<int>(w * 0.6f), h / 4, stoneD);
         if (has(look, "god_")) {
-            // statue of the god, with a glow that changes with the mood
-            c.ellipse(cx, h * 0.45f, w * 0.2f, h * 0.3f, col);
-            c.disc(cx, h * 0.18f, w * 0.1f, col);
-            c.line(cx - w * 0.25f, h * 0.35f, cx + w * 0.25f, h * 0.35f, col, 2);
+            // statue of the god: a robed figure raising its emblem on a stepped plinth, lit from the left; the
+            // glow of its mood goes over the outline (an outline around a glow would ring it in black)
+            const Rgba colL = mix(col, rgb(255, 250, 235), 0.3f), colD = mix(col, rgb(20, 14, 30), 0.35f);
+            c.rect(static_cast<int>(w * 0.14f), h - h / 8, static_cast<int>(w * 0.72f), h / 8, stoneD);
+            c.rect(static_cast<int>(w * 0.14f), h - h / 8, static_cast<int>(w * 0.72f), 1, stone);
+            c.triangle(cx, h * 0.26f, cx - w * 0.22f, h * 0.76f, cx + w * 0.22f, h * 0.76f, col); // robe
+            c.triangle(cx, h * 0.26f, cx - w * 0.22f, h * 0.76f, cx - w * 0.05f, h * 0.76f, colL);
+            c.triangle(cx + w * 0.06f, h * 0.4f, cx + w * 0.22f, h * 0.76f, cx + w * 0.1f, h * 0.76f, colD);
+            for (int i = 1; i < 4; ++i) // folds
+                c.line(cx - w * 0.02f * i, h * 0.4f, cx - w * 0.05f * i, h * 0.74f, colD);
+            c.disc(cx, h * 0.2f, w * 0.09f, col); // head, hooded
+            c.disc(cx - w * 0.03f, h * 0.18f, w * 0.05f, colL);
+            c.rect(static_cast<int>(cx), static_cast<int>(h * 0.2f), static_cast<int>(w * 0.06f), 1, colD);
+            c.limb(cx - w * 0.12f, h * 0.38f, cx - w * 0.08f, h * 0.12f, std::max(1.0f, w * 0.03f), col); // arms
+            c.limb(cx + w * 0.12f, h * 0.38f, cx + w * 0.08f, h * 0.12f, std::max(1.0f, w * 0.03f), colD);
+            const float ey = h * 0.08f;
+            c.disc(cx, ey, w * 0.07f, rgb(230, 200, 110)); // the emblem it holds up
+            c.disc(cx - w * 0.02f, ey - w * 0.02f, w * 0.03f, rgb(255, 240, 180));
+            c.outline();
             if (has(look, "happy") || has(look, "gift") || has(look, "striking") || has(look, "heating"))
-                c.softDisc(cx, h * 0.3f, w * 0.3f * (0.7f + 0.3f * std::sin(ph)), rgb(255, 240, 150, 150));
+                c.softDisc(cx, ey, w * 0.3f * (0.7f + 0.3f * std::sin(ph)), rgb(255, 240, 150, 150));
             if (has(look, "unhappy"))
                 c.softDisc(cx, h * 0.3f, w * 0.25f, rgb(200, 40, 40, 140));
+            return;
         } else {
             c.rect(static_cast<int>(w * 0.3f), h / 3, static_cast<int>(w * 0.4f), h - h / 4 - h / 3, col);
             c.rect(
