@@ -10,6 +10,7 @@
 #include "art/Canvas.h"
 #include "art/Figures.h"
 #include "art/Palette.h"
+#include "art/Scene.h"
 #include "art/Things.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -294,6 +295,9 @@ void drawDog(Frame& fr, const std::string& act)
 {
     if (act == "target_indicator") {
         fr.c.triangle(1, 1, fr.w - 1.0f, 1, fr.w * 0.5f, fr.h - 1.0f, fr.p[ACC_L]);
+        fr.c.triangle(fr.w * 0.3f, 2, fr.w * 0.7f, 2, fr.w * 0.5f, fr.h * 0.6f, fr.p[ACC]);
+        fr.c.set(fr.w / 2, 2, fr.p[EYE]);
+        fr.c.set(fr.w / 2, static_cast<int>(fr.h * 0.45f), fr.p[ACC_D]);
         fr.c.outline();
         return;
     }
@@ -329,7 +333,14 @@ void drawCreature(Frame& fr, const Entry& e)
             p = poseFor("dead", fr, false);
         if (shape == "golem" || shape == "brute")
             p.lean += 0.1f;
-        Humanoid(b, p, fr, fr.w * 0.5f - 1, fr.h - 1.0f).draw();
+        // a falling figure tips over backwards from its feet: the feet move towards the frame's right edge as it
+        // goes down, so that the lying body and its head stay inside the frame
+        float footX = fr.w * 0.5f - 1;
+        if (act == "dead") {
+            const float k = fr.n > 1 ? std::min(1.0f, fr.prog() * 1.6f) : 1.0f;
+            footX = std::min(fr.w - 3.0f, footX + b.height * 0.45f * k);
+        }
+        Humanoid(b, p, fr, footX, fr.h - 1.0f).draw();
         return;
     }
     drawBeast(fr, shape, act);
@@ -354,24 +365,50 @@ void drawPart(Frame& fr, const Entry& e)
         const float r = w * (look == "tail_segments" ? 0.25f : 0.36f) * (1 - 0.05f * (fr.f % 4));
         c.disc(cx, cy, r, P[BODY]);
         c.disc(cx - r * 0.3f, cy - r * 0.3f, r * 0.4f, P[BODY_L]);
+        c.ellipse(cx, cy + r * 0.55f, r * 0.6f, r * 0.25f, P[ACC]); // the paler belly scales
+        c.set(static_cast<int>(cx - r * 0.4f), static_cast<int>(cy - r * 0.4f), P[ACC_L]);
     } else if (look == "arm" || look == "extended_arm" || look == "aimarm") {
         c.limb(cx - w * 0.3f, cy, cx + w * 0.3f, cy + std::sin(ph) * 2, std::max(1.0f, w * 0.08f), P[BODY]);
         c.disc(cx + w * 0.3f, cy + std::sin(ph) * 2, std::max(1.5f, w * 0.1f), P[BODY_L]);
+        c.disc(cx + w * 0.18f, cy + std::sin(ph) * 1.6f, std::max(1.0f, w * 0.06f), P[ACC]); // a band at the wrist
+        c.set(static_cast<int>(cx + w * 0.34f), static_cast<int>(cy + std::sin(ph) * 2), P[ACC_L]);
     } else if (look == "fist") {
         c.ellipse(cx, cy, w * 0.35f, h * 0.3f, P[BODY]);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             c.disc(cx + w * 0.25f, cy - h * 0.2f + i * h * 0.13f, w * 0.07f, P[BODY_L]);
+            c.set(static_cast<int>(cx + w * 0.2f), static_cast<int>(cy - h * 0.14f + i * h * 0.13f), P[PUPIL]);
+        }
+        c.ellipse(cx - w * 0.1f, cy + h * 0.12f, w * 0.15f, h * 0.08f, P[ACC]);
     } else if (look == "eye" || look == "eye-shine" || look == "eye-lid") {
-        if (look == "eye")
-            c.ellipse(cx, cy, w * 0.45f, h * 0.35f, P[EYE]),
-                c.disc(cx + std::sin(ph) * w * 0.1f, cy, w * 0.18f, P[PUPIL]);
-        else if (look == "eye-lid")
-            c.ellipse(cx, cy - h * 0.2f * (1 - fr.prog()), w * 0.47f, h * 0.38f * fr.prog() + 1, P[BODY_D]);
-        else
+        if (look == "eye") {
+            c.ellipse(cx, cy, w * 0.45f, h * 0.35f, P[EYE]);
+            c.disc(cx + std::sin(ph) * w * 0.1f, cy, w * 0.24f, P[GLOW]); // the iris
+            c.disc(cx + std::sin(ph) * w * 0.1f, cy, w * 0.14f, P[PUPIL]);
+            c.set(static_cast<int>(cx + std::sin(ph) * w * 0.1f - w * 0.08f), static_cast<int>(cy - h * 0.08f), P[METAL_L]);
+        } else if (look == "eye-lid") {
+            const float ly = cy - h * 0.2f * (1 - fr.prog()), lh = h * 0.38f * fr.prog() + 1;
+            c.ellipse(cx, ly, w * 0.47f, lh, P[BODY_D]);
+            c.ellipse(cx, ly - lh * 0.3f, w * 0.4f, lh * 0.5f, P[BODY]);
+            c.rect(static_cast<int>(cx - w * 0.4f), static_cast<int>(ly + lh * 0.7f), static_cast<int>(w * 0.8f), 1, P[PUPIL]);
+            for (int i = 0; i < 3; ++i) // lashes
+                c.set(static_cast<int>(cx - w * 0.25f + i * w * 0.25f), static_cast<int>(ly + lh * 0.7f) + 1, P[ACC_D]);
+        } else {
             c.rect(static_cast<int>(cx - 2), static_cast<int>(cy - 3), 2, 2, P[EYE]);
+            c.set(static_cast<int>(cx - 2), static_cast<int>(cy - 3), P[METAL_L]);
+            c.set(static_cast<int>(cx), static_cast<int>(cy - 1), P[GLOW]);
+            c.set(static_cast<int>(cx + 1), static_cast<int>(cy), withAlpha(P[GLOW], 140));
+            c.set(static_cast<int>(cx - 3), static_cast<int>(cy - 4), withAlpha(P[EYE], 120));
+            return; // a shine over the eye: no outline
+        }
     } else if (look == "beam" || look == "beam_top" || look == "energy") {
+        // a beam: soft edges, the glowing body, a hot core, and sparks that run along it over the frames
         c.rect(0, static_cast<int>(cy - h * 0.3f), fr.w, static_cast<int>(h * 0.6f), P[GLOW]);
+        c.rect(0, static_cast<int>(cy - h * 0.3f), fr.w, 1, withAlpha(P[GLOW], 150));
+        c.rect(0, static_cast<int>(cy + h * 0.3f) - 1, fr.w, 1, withAlpha(P[GLOW], 150));
+        c.rect(0, static_cast<int>(cy - h * 0.18f), fr.w, 1, P[ACC_L]);
         c.rect(0, static_cast<int>(cy - h * 0.1f), fr.w, std::max(1, static_cast<int>(h * 0.2f)), P[EYE]);
+        for (int x = (fr.f * 3) % 7; x < fr.w; x += 7)
+            c.set(x, static_cast<int>(cy), P[METAL_L]);
         return;
     } else if (has(look, "web")) {
         for (int i = 0; i < 8; ++i) {
@@ -379,20 +416,47 @@ void drawPart(Frame& fr, const Entry& e)
             c.line(cx, cy, cx + std::cos(a) * w * 0.48f, cy + std::sin(a) * h * 0.48f, withAlpha(P[METAL_L], 220));
         }
         c.ring(cx, cy, w * 0.3f, 1, withAlpha(P[METAL_L], 220));
+        c.ring(cx, cy, w * 0.15f, 1, withAlpha(P[METAL], 200));
+        c.ring(cx, cy, w * 0.44f, 1, withAlpha(P[METAL], 160));
+        c.disc(cx, cy, 1, withAlpha(P[METAL_D], 230)); // the knot at the centre
+        for (int i = 0; i < 8; i += 2)
+            c.set(static_cast<int>(cx + std::cos(i * PI / 4) * w * 0.3f), static_cast<int>(cy + std::sin(i * PI / 4) * h * 0.3f),
+                P[METAL_L]); // dew
         return;
     } else if (has(look, "egg")) {
-        c.ellipse(cx, cy + h * 0.1f, w * 0.3f, h * 0.38f, P[has(look, "explosive") ? ACC : BODY_L]);
+        const int shell = has(look, "explosive") ? ACC : BODY_L;
+        c.ellipse(cx, cy + h * 0.1f, w * 0.3f, h * 0.38f, P[shell]);
+        c.ellipse(cx + w * 0.06f, cy + h * 0.25f, w * 0.2f, h * 0.18f, P[shell == ACC ? ACC_D : BODY]);
         c.set(static_cast<int>(cx), static_cast<int>(cy), P[BODY_D]);
+        c.set(static_cast<int>(cx - w * 0.12f), static_cast<int>(cy - h * 0.1f), P[EYE]); // a glint
+        c.set(static_cast<int>(cx + w * 0.1f), static_cast<int>(cy + h * 0.05f), P[GLOW]); // something stirs inside
     } else if (has(look, "weight")) {
         c.disc(cx, cy, w * 0.4f, P[BODY_D]);
+        c.rect(static_cast<int>(cx - w * 0.4f), static_cast<int>(cy), static_cast<int>(w * 0.8f), 2, P[METAL]); // iron band
         c.disc(cx - 2, cy - 2, w * 0.15f, P[BODY]);
+        c.set(static_cast<int>(cx - 3), static_cast<int>(cy - 3), P[BODY_L]);
+        c.set(static_cast<int>(cx + w * 0.2f), static_cast<int>(cy), P[METAL_L]);
     } else if (has(look, "overlay")) {
         c.ring(cx, cy, w * (0.3f + 0.15f * std::sin(ph)), 1, P[GLOW]);
+        c.ring(cx, cy, w * (0.22f + 0.15f * std::sin(ph)), 1, withAlpha(P[GLOW], 150));
+        c.ring(cx, cy, w * (0.38f + 0.15f * std::sin(ph)), 1, withAlpha(P[GLOW], 90));
+        for (int i = 0; i < 4; ++i) { // sparks on the ring
+            const float a = ph + i * PI / 2;
+            c.set(static_cast<int>(cx + std::cos(a) * w * 0.3f), static_cast<int>(cy + std::sin(a) * w * 0.3f), P[EYE]);
+            c.set(static_cast<int>(cx + std::cos(a + 0.4f) * w * 0.38f), static_cast<int>(cy + std::sin(a + 0.4f) * w * 0.38f),
+                P[METAL_L]);
+        }
         return;
     } else if (has(look, "tendril")) {
         c.triangle(0, cy - 2, 0, cy + 2, w - 1, cy, P[BODY_L]);
+        c.line(0, cy + 1, w * 0.7f, cy + 0.5f, P[BODY]);
+        c.rect(static_cast<int>(w * 0.7f), static_cast<int>(cy), 2, 1, P[ACC]);
+        c.set(0, static_cast<int>(cy), P[ACC_D]);
     } else {
         c.disc(cx, cy, w * 0.35f, P[BODY]);
+        c.disc(cx - w * 0.1f, cy - h * 0.1f, w * 0.15f, P[BODY_L]);
+        c.ellipse(cx, cy + h * 0.18f, w * 0.22f, h * 0.1f, P[ACC]);
+        c.set(static_cast<int>(cx + w * 0.15f), static_cast<int>(cy - h * 0.05f), P[EYE]);
     }
     c.outline();
 }
@@ -433,6 +497,7 @@ public:
                 c.clip(x, y, e.fw, e.fh);
                 c.origin(x, y);
                 drawFrame(c, e, pal, f, rng);
+                shade(c, e, pal);
             }
             c.unclip();
             c.origin(0, 0);
@@ -454,6 +519,25 @@ public:
     }
 
 private:
+    // Things that stand in the world get light from above on every part they are drawn of: palette-swapped
+    // figures along their role ramps, the rest in free colours. Backdrops, tiles and interface pieces keep
+    // their flat look.
+    static void shade(Canvas& c, const Entry& e, const Colours& pal)
+    {
+        const std::string& k = e.kind;
+        if (k == "player" || k == "dog" || k == "creature" || k == "part") {
+            if (e.hint("act") == "portrait_small")
+                return;
+            c.bevel([&](Rgba col, int step) { return roleTone(pal, col, step); });
+        } else if (k == "damsel") {
+            const Colours dp = coloursFromHue(std::stof(e.hint("hue", "0")));
+            c.bevel([&](Rgba col, int step) { return roleTone(dp, col, step); });
+        } else if (k == "object" || k == "trap" || k == "shrine" || k == "projectile"
+            || (k == "texture" && (e.name.rfind("traps/", 0) == 0 || e.name.rfind("doodads/", 0) == 0))) {
+            c.bevel(freeTone);
+        }
+    }
+
     Colours colours(const Entry& e) const
     {
         if (e.kind == "player" || e.kind == "dog") {
@@ -500,6 +584,8 @@ private:
             guiPiece(cell, e.hint("look"));
         else if (k == "icons")
             iconCell(cell, e.hint("set"));
+        else if (k == "object" && e.name.rfind("doodads/trees/", 0) == 0)
+            pine(c, e.fw, e.fh); // the trees that stand in the rooms
         else if (k == "object" || k == "trap" || k == "shrine")
             object(cell, e.hint("look"));
         else if (k == "effect")
@@ -509,7 +595,7 @@ private:
         else if (k == "particles")
             particle(cell);
         else if (k == "scenery")
-            scenery(c, e.fw, e.fh, e.hint("look"), rng);
+            drawScenery(c, e, f, rng);
         else if (k == "banner")
             banner(c, e.fw, e.fh, e.hint("text"), e.hint("big") == "1");
         else if (k == "flag")
@@ -524,6 +610,30 @@ private:
             c.outline();
         } else
             object(cell, e.name);
+    }
+
+    // The title scene's pieces have drawings of their own; the other backdrops are painted by scenery().
+    static void drawScenery(Canvas& c, const Entry& e, int f, Rng& rng)
+    {
+        const std::string look = e.hint("look");
+        if (look == "caravan")
+            caravan(c, e.fw, e.fh, f, e.frames);
+        else if (look == "big_firefly" || look == "little_firefly")
+            firefly(c, e.fw, e.fh, f, e.frames, look == "big_firefly");
+        else if (look == "mountains")
+            mountains(c, e.fw, e.fh);
+        else if (look == "midground_treeline_1" || look == "foreground_treeline")
+            treeline(c, e.fw, e.fh, look == "foreground_treeline", rng);
+        else if (look == "ground")
+            meadow(c, e.fw, e.fh, rng);
+        else if (look == "signpost")
+            signpost(c, e.fw, e.fh, f, e.frames);
+        else if (look == "tree")
+            pine(c, e.fw, e.fh);
+        else if (look == "rock")
+            boulder(c, e.fw, e.fh);
+        else
+            scenery(c, e.fw, e.fh, look, rng);
     }
 
     const PaletteBook& book;

@@ -172,7 +172,9 @@ TEST_F(MainMenuWindowTest, SettledIntroAndLeaving)
     const auto brightness
         = [&](unsigned x0, unsigned y0, unsigned x1, unsigned y1) { return meanOf(leaving, x0, y0, x1, y1); };
     EXPECT_LT(brightness(0, 0, 1280, 300), meanOf(settled, 0, 0, 1280, 300) / 2.0) << "night is falling";
-    EXPECT_EQ(look(leaving, 1052, 450, 1212, 610).lit, 0) << "the buttons are gone";
+    // The buttons are gone: what still glows there at night is at most a firefly passing by, a small fraction of
+    // what the lit buttons covered.
+    EXPECT_LT(look(leaving, 1052, 450, 1212, 610).lit, settledButtons.lit / 20) << "the buttons are gone";
     const unsigned cx = static_cast<unsigned>(menu.caravanX * 2.0f);
     EXPECT_GT(brightness(cx + 16, 480, cx + 240, 600), 4.0 * brightness(cx + 16, 640, cx + 240, 720))
         << "the caravan stays in sight over the darkened ground";

@@ -243,6 +243,38 @@ public:
                     px[static_cast<size_t>(y * width + x)] = ink;
     }
 
+    // Light from above: every solid pixel of the clip rectangle whose upper neighbour is empty or outline takes
+    // the lighter shade of its colour, every one whose lower neighbour is empty or outline the darker shade
+    // (a pixel with both keeps its own). tone(c, +1) and tone(c, -1) give the shades; translucent pixels (glows)
+    // and the pure black outline stay as they are. Run once a frame's drawing is finished.
+    template <class Tone>
+    void bevel(Tone tone)
+    {
+        const int x0 = std::max(cx0, 0), y0 = std::max(cy0, 0), x1 = std::min(cx1, width), y1 = std::min(cy1, height);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        std::vector<Rgba> before(static_cast<size_t>((x1 - x0) * (y1 - y0)));
+        for (int y = y0; y < y1; ++y)
+            std::copy_n(px.begin() + y * width + x0, x1 - x0, before.begin() + (y - y0) * (x1 - x0));
+        auto at = [&](int x, int y) { return before[static_cast<size_t>((y - y0) * (x1 - x0) + (x - x0))]; };
+        auto edge = [&](int x, int y) {
+            if (x < x0 || y < y0 || x >= x1 || y >= y1)
+                return true;
+            const Rgba c = at(x, y);
+            return c.a == 0 || (c.r == 0 && c.g == 0 && c.b == 0);
+        };
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgba c = at(x, y);
+                if (c.a != 255 || edge(x, y))
+                    continue;
+                const bool top = edge(x, y - 1) || (edge(x - 1, y) && !edge(x, y + 1) && edge(x - 1, y - 1));
+                const bool bottom = edge(x, y + 1) || (edge(x + 1, y) && !edge(x, y - 1) && edge(x + 1, y + 1));
+                if (top != bottom)
+                    px[static_cast<size_t>(y * width + x)] = tone(c, top ? 1 : -1);
+            }
+    }
+
     // Mirror the clip rectangle horizontally (used to make left-facing variants).
     void paste(const Canvas& src, int dx, int dy)
     {

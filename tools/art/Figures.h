@@ -315,6 +315,11 @@ public:
 
         if (p.armsOnly) {
             arm(shoulder, p.armF, p.elbowF, true);
+            // the sleeve's cuff at the elbow, so the loose arm reads as part of the coat
+            const Pt elbow = tr(Pt { shoulder.x + upper * std::sin(p.armF), shoulder.y - upper * std::cos(p.armF) });
+            fr.c.disc(elbow.x, elbow.y, b.limb * 1.1f, fr.p[ACC]);
+            fr.c.set(static_cast<int>(elbow.x), static_cast<int>(elbow.y) - 1, fr.p[ACC_L]);
+            fr.c.set(static_cast<int>(elbow.x) + 1, static_cast<int>(elbow.y), fr.p[METAL_L]); // the cuff's stud
             fr.c.outline();
             return;
         }
@@ -775,6 +780,9 @@ inline void drawBeast(Frame& fr, const std::string& shape, const std::string& ac
             c.triangle(hx - hr * 0.6f, hy - hr * 0.5f, hx, hy - hr * 0.7f, hx - hr * 0.6f, hy - hr * 1.7f, P[BODY_D]);
         if (!m.dead)
             eye(c, P, hx + hr * 0.3f, hy - hr * 0.2f);
+        else // a closed eye and the tongue out
+            c.set(static_cast<int>(hx + hr * 0.3f), static_cast<int>(hy - hr * 0.2f), P[PUPIL]),
+                c.set(static_cast<int>(hx + hr * 1.4f), static_cast<int>(hy + hr * 0.7f), P[EYE]);
         if (m.open && shape == "hound")
             c.rect(
                 static_cast<int>(hx + hr * 0.6f), static_cast<int>(hy + hr * 0.5f), static_cast<int>(hr), 1, P[PUPIL]);
@@ -793,12 +801,16 @@ inline void drawBeast(Frame& fr, const std::string& shape, const std::string& ac
             c.disc(cx, cy, r * 1.35f + std::sin(ph) * 0.8f, P[GLOW]);
             c.disc(cx, cy, r, P[BODY_L]);
             c.disc(cx, cy, r * 0.5f, P[EYE]);
+            c.disc(cx - r * 0.6f, cy + r * 0.7f, r * 0.35f, P[ACC_L]); // a spark trailing below
+            c.set(static_cast<int>(cx - r * 0.2f), static_cast<int>(cy - r * 0.3f), P[METAL_L]);
         } else if (shape == "ghost") {
             c.ellipse(cx, cy, rx, ry, P[BODY_L]);
             for (int i = 0; i < 3; ++i)
                 c.triangle(cx - rx + i * rx * 0.66f, cy, cx - rx + (i + 1) * rx * 0.66f, cy,
                     cx - rx + (i + 0.5f) * rx * 0.66f + std::sin(ph + i) * 1.5f, cy + ry * 1.4f, P[BODY_L]);
+            c.ellipse(cx + rx * 0.1f, cy + ry * 0.5f, rx * 0.7f, ry * 0.3f, P[BODY]); // the fading hem
             c.rect(static_cast<int>(cx), static_cast<int>(cy - ry * 0.3f), 2, 2, P[PUPIL]);
+            c.set(static_cast<int>(cx), static_cast<int>(cy - ry * 0.3f), P[GLOW]);
             c.rect(static_cast<int>(cx + rx * 0.5f), static_cast<int>(cy - ry * 0.3f), 2, 2, P[PUPIL]);
             if (m.open)
                 c.ellipse(cx + rx * 0.35f, cy + ry * 0.35f, 1.5f, 2, P[PUPIL]);
@@ -905,6 +917,10 @@ inline void drawBeast(Frame& fr, const std::string& shape, const std::string& ac
             const float r = s * 0.3f;
             c.disc(cx, cy, r, P[BODY]);
             c.disc(cx - r * 0.2f, cy - r * 0.2f, r * 0.5f, P[BODY_L]);
+            c.ellipse(cx + r * 0.1f, cy + r * 0.6f, r * 0.6f, r * 0.25f, P[ACC]); // the jaw's pale underside
+            eye(c, P, cx + r * 0.45f, cy - r * 0.15f, r > 5);
+            if (m.open || act == "attack")
+                c.rect(static_cast<int>(cx + r * 0.3f), static_cast<int>(cy + r * 0.3f), static_cast<int>(r * 0.6f), 1, P[PUPIL]);
         } else { // mech
             const float bw = s * 0.55f, bh = s * 0.4f;
             const float y0 = ground - bh - s * 0.25f - m.bob;

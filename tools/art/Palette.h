@@ -64,6 +64,28 @@ inline Colours coloursFromHue(float h)
     return p;
 }
 
+// The next shade of a role colour along its ramp (dark, mid, light), towards the light for step +1 and away
+// from it for -1; a colour of no ramp, or at the end of its ramp, stays. Keeps a palette-swapped sheet within
+// its palette.
+inline Rgba roleTone(const Colours& p, Rgba c, int step)
+{
+    static const int ramps[4][3] = { { BODY_D, BODY, BODY_L }, { ACC_D, ACC, ACC_L }, { SKIN_D, SKIN, SKIN },
+        { METAL_D, METAL, METAL_L } };
+    for (const auto& ramp : ramps)
+        for (int i = 0; i < 3; ++i)
+            if (p[ramp[i]] == c) {
+                const int j = std::clamp(i + step, 0, 2);
+                return p[ramp[j]];
+            }
+    return c;
+}
+
+// The lighter or darker shade of a free colour (sheets that no palette swaps).
+inline Rgba freeTone(Rgba c, int step)
+{
+    return step > 0 ? mix(c, rgb(255, 250, 235, c.a), 0.3f) : mix(c, rgb(20, 14, 30, c.a), 0.35f);
+}
+
 // group name -> palette name -> colours (the first palette of a group is stored under "" as well).
 class PaletteBook {
 public:

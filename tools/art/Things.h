@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Doors.h"
 #include "Figures.h"
 
 #include "input/Input.h"
@@ -506,6 +507,33 @@ inline void object(Cell& k, const std::string& look)
         c.triangle(x - s, y, x + s, y, x + std::sin(ph * 3) * s * 0.4f, y - s * 2.5f * f, fire);
         c.triangle(x - s * 0.5f, y, x + s * 0.5f, y, x, y - s * 1.4f * f, fireL);
     };
+    if (has(look, "falling_door_forest_temple")) {
+        templeDoorEnd(c, w, h, has(look, "top"));
+        return;
+    }
+    if (look == "door_end") { // the iron cap at the foot of the tower door
+        c.rect(1, h / 2, w - 2, h / 2 - 1, IRON.mid);
+        c.rect(1, h / 2, w - 2, 1, IRON.light);
+        c.rect(1, h - 2, w - 2, 1, IRON.deep);
+        for (int x = 3; x < w - 2; x += 4)
+            c.set(x, h / 2 + 2, IRON.deep), c.set(x, h / 2 + 1, IRON.light);
+        c.rect(w / 2 - 1, 1, 2, h / 2 - 1, IRON.dark);
+        c.outline();
+        return;
+    }
+    if ((has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit")) && !has(look, "portal")) {
+        const float open = (has(look, "unlit") || has(look, "chains") || k.n <= 1) ? 0 : t * 0.75f;
+        doorway(c, w, h, open, ph, look);
+        return;
+    }
+    if (has(look, "arrow_trap")) {
+        arrowTrap(c, w, h, k.f, k.n, has(look, "reloading"));
+        return;
+    }
+    if (look == "magic_block") {
+        magicBlock(c, w, h, ph);
+        return;
+    }
     if (has(look, "chest") || has(look, "mimic")) {
         const bool big = has(look, "boss");
         const float bw = w * 0.75f, bh = h * 0.35f;
@@ -532,7 +560,8 @@ inline void object(Cell& k, const std::string& look)
             c.rect(static_cast<int>(cx - 1), h / 2, 3, h / 2 - (has(look, "wall") ? h / 4 : 0), woodD);
             flame(cx + 0.5f, h / 2.0f, std::max(1.5f, w * 0.12f));
         }
-    } else if (has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit")) {
+    } else if ((has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit"))
+        && !has(look, "portal")) {
         const float open = (has(look, "unlit") || k.n <= 1) ? 0 : t;
         c.rect(0, 0, w, h, stoneD);
         c.rect(2, 2, w - 4, h - 2, rgb(20, 15, 25));
@@ -544,7 +573,7 @@ inline void object(Cell& k, const std::string& look)
             tinyText(c, w / 2 - 1, h / 2 - 2, "?", gold);
         if (has(look, "exit") && !has(look, "unlit"))
             c.rect(w / 2 - 1, 1, 2, 2, withAlpha(fireL, 200 + static_cast<int>(55 * std::sin(ph))));
-    } else if (has(look, "spike") || has(look, "saw") || has(look, "guillotine") || has(look, "elec")
+    } else if (has(look, "spike") || has(look, "saw") || has(look, "guillotine") || has(look, "elec_")
         || has(look, "arrow_trap") || has(look, "gas")) {
         if (has(look, "saw")) {
             if (look == "saw_blade") {
@@ -556,16 +585,24 @@ inline void object(Cell& k, const std::string& look)
                 }
                 c.disc(cx, h * 0.5f, w * 0.32f, metalD);
                 c.disc(cx, h * 0.5f, 2, metal);
-            } else {
+            } else { // the track's end: a bolted iron cap
                 c.disc(cx, h * 0.5f, w * 0.35f, metalD);
+                c.ring(cx, h * 0.5f, w * 0.35f, 1, metal);
+                c.disc(cx, h * 0.5f, 1.5f, rgb(210, 214, 226));
+                c.set(static_cast<int>(cx) + 1, static_cast<int>(h * 0.5f) + 1, rgb(50, 50, 62));
             }
         } else if (has(look, "guillotine")) {
             if (look == "guillotine_blade")
                 c.ellipse(cx, h * 0.6f, w * 0.45f, h * 0.3f, metal),
                     c.rect(static_cast<int>(cx - 1), 0, 3, h / 2, woodD);
-            else
-                c.rect(static_cast<int>(cx - 2), 0, 4, h, has(look, "arm") ? woodD : metalD);
-        } else if (has(look, "elec")) {
+            else { // the pivot: a bolted iron hub on its bracket
+                c.rect(static_cast<int>(cx - 2), 0, 4, h / 2, metalD);
+                c.disc(cx, h * 0.5f, w * 0.3f, metal);
+                c.ring(cx, h * 0.5f, w * 0.3f, 1, metalD);
+                c.disc(cx - 0.5f, h * 0.5f - 0.5f, 1.5f, rgb(215, 218, 230));
+                c.set(static_cast<int>(cx) + 1, static_cast<int>(h * 0.5f) + 1, rgb(46, 46, 58));
+            }
+        } else if (has(look, "elec_")) {
             c.rect(0, h - 5, w, 5, metalD);
             for (int i = 0; i < 3; ++i)
                 c.line(2.0f + i * 5, h - 5.0f, 4.0f + i * 5 + std::sin(ph + i) * 2, 2, rgb(150, 220, 255));
@@ -578,15 +615,27 @@ inline void object(Cell& k, const std::string& look)
             c.frame(0, 0, w, h, stoneD);
         } else {
             const float ext = k.n > 1 ? 1 - t : 1;
-            for (int i = 0; i < w; i += 4)
-                c.triangle(i, h - 1.0f, i + 3.0f, h - 1.0f, i + 1.5f,
-                    h - 1.0f - (h - 3) * ext * (has(look, "broken") && i % 8 ? 0.4f : 1), metal);
+            for (int i = 0; i < w; i += 4) {
+                const float tip = h - 1.0f - (h - 3) * ext * (has(look, "broken") && i % 8 ? 0.4f : 1);
+                c.triangle(i, h - 1.0f, i + 3.0f, h - 1.0f, i + 1.5f, tip, metal);
+                c.line(i + 1.0f, h - 2.0f, i + 1.0f, std::min(h - 2.0f, tip + 2), rgb(215, 220, 232)); // lit edge
+                c.set(i + 2, h - 2, metalD);
+            }
+            c.rect(0, h - 1, w, 1, rgb(60, 60, 72)); // the plate they stand on
         }
     } else if (has(look, "boulder") || has(look, "magic_block")) {
         const bool ice = has(look, "ice"), magic = has(look, "magic");
         const Rgba col = ice ? rgb(170, 220, 250) : magic ? hsv(280 + k.f * 20.0f, 0.5f, 0.8f) : stone;
-        if (has(look, "vine"))
+        if (has(look, "vine")) { // a vine with leaves on both sides
             c.rect(static_cast<int>(cx - 1), 0, 2, h, rgb(60, 120, 50));
+            c.rect(static_cast<int>(cx - 1), 0, 1, h, rgb(96, 160, 70));
+            for (int y = 2; y < h; y += 5) {
+                const int side = (y / 5) % 2 ? 1 : -1;
+                c.ellipse(cx + side * 3.0f, y + 1.0f, 2, 1.2f, rgb(70, 140, 56));
+                c.set(static_cast<int>(cx + side * 3.0f), y, rgb(130, 190, 90));
+                c.set(static_cast<int>(cx + side * 2.0f), y + 2, rgb(36, 80, 34));
+            }
+        }
         else if (has(look, "block") && !has(look, "blocker"))
             panel(c, 0, 0, w, h, col, stoneD);
         else
@@ -610,6 +659,7 @@ inline void object(Cell& k, const std::string& look)
         } else if (has(look, "trigger")) {
             c.rect(1, h - 4 + (k.f % 2) * 2, w - 2, 3 - (k.f % 2), k.f >= 2 ? rgb(150, 80, 200) : metal);
             c.rect(0, h - 1, w, 1, metalD);
+            c.set(2, h - 3 + (k.f % 2) * 2, rgb(220, 224, 236)), c.set(w - 3, h - 3 + (k.f % 2) * 2, rgb(50, 50, 62));
         } else {
             const Rgba top = has(look, "elevator") ? metal : has(look, "conveyor") ? rgb(60, 60, 70) : wood;
             c.rect(0, 0, w, std::min(h, 8), top);
@@ -619,10 +669,27 @@ inline void object(Cell& k, const std::string& look)
                     c.rect(x, 2, 2, 2, rgb(200, 200, 60));
         }
     } else if (has(look, "waterfall") || has(look, "stream") || has(look, "forcefield")) {
-        const Rgba wa = has(look, "forcefield") ? rgb(120, 200, 255, 150) : rgb(90, 160, 230, 200);
-        c.rect(0, 0, w, h, wa);
+        // falling water in streaks that run down over the frames, ragged at its sides
+        const bool field = has(look, "forcefield");
+        const Rgba deep = field ? rgb(90, 170, 240, 140) : rgb(54, 110, 190, 210),
+                   water = field ? rgb(120, 200, 255, 150) : rgb(80, 150, 225, 210),
+                   light = field ? rgb(190, 230, 255, 170) : rgb(140, 200, 245, 220), foam = rgb(230, 245, 255, 230);
+        for (int x = 0; x < w; ++x) {
+            const int lane = (x * 5 + 3) % 7;
+            for (int y = 0; y < h; ++y) {
+                const int run = (y - k.f * 4 + lane * 3 + 64) % 8;
+                c.set(x, y, run == 0 ? light : run == 1 ? mix(light, water, 0.5f) : lane < 2 ? deep : water);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            const int off = (y + k.f * 4) % 8;
+            if (off < 2)
+                c.set(0, y, Rgba {});
+            if (off == 4 || off == 5)
+                c.set(w - 1, y, Rgba {});
+        }
         for (int y = 0; y < h; y += 4)
-            c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 2, rgb(220, 240, 255, 220));
+            c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 1, foam);
     } else if (has(look, "portal") || has(look, "teleport") || has(look, "save-point") || has(look, "healing")
         || has(look, "orb") || has(look, "aura") || has(look, "rune")) {
         const Rgba col = has(look, "healing") ? rgb(120, 255, 140)
@@ -645,8 +712,19 @@ inline void object(Cell& k, const std::string& look)
             c.rect(static_cast<int>(b), h - 4 - static_cast<int>(b), 1, 4, col);
         c.rect(w - 4 - static_cast<int>(b), h - 1 - static_cast<int>(b), 4, 1, col),
             c.rect(w - 1 - static_cast<int>(b), h - 4 - static_cast<int>(b), 1, 4, col);
+        // each bracket bright at its corner and fading towards its ends
+        const int bi = static_cast<int>(b);
+        const Rgba hot = mix(col, rgb(255, 255, 255), 0.6f), dim = mix(col, rgb(0, 0, 0), 0.35f),
+                   dimmer = mix(col, rgb(0, 0, 0), 0.55f);
+        for (int sx = 0; sx < 2; ++sx)
+            for (int sy = 0; sy < 2; ++sy) {
+                const int x = sx ? w - 1 - bi : bi, y = sy ? h - 1 - bi : bi, dx = sx ? -1 : 1, dy = sy ? -1 : 1;
+                c.set(x, y, hot);
+                c.set(x + 2 * dx, y, dim), c.set(x, y + 2 * dy, dim);
+                c.set(x + 3 * dx, y, dimmer), c.set(x, y + 3 * dy, dimmer);
+            }
         if (has(look, "cursor"))
-            c.disc(cx, h * 0.5f, 1.5f, col);
+            c.disc(cx, h * 0.5f, 1.5f, col), c.set(static_cast<int>(cx), static_cast<int>(h * 0.5f), hot);
         if (has(look, "pet_follow"))
             tinyText(c, w / 2 - 1, h / 2 - 2, k.f == 1 ? "S" : "F", col);
     } else if (has(look, "lever") || has(look, "switch")) {
@@ -660,14 +738,30 @@ inline void object(Cell& k, const std::string& look)
         const Rgba col = has(look, "god_") ? hueOf(look.substr(0, look.find('_', 4)), 0.35f, 0.7f) : stone;
         c.rect(static_cast<int>(w * 0.2f), h - h / 4, static_cast<int>(w * 0.6f), h / 4, stoneD);
         if (has(look, "god_")) {
-            // statue of the god, with a glow that changes with the mood
-            c.ellipse(cx, h * 0.45f, w * 0.2f, h * 0.3f, col);
-            c.disc(cx, h * 0.18f, w * 0.1f, col);
-            c.line(cx - w * 0.25f, h * 0.35f, cx + w * 0.25f, h * 0.35f, col, 2);
+            // statue of the god: a robed figure raising its emblem on a stepped plinth, lit from the left; the
+            // glow of its mood goes over the outline (an outline around a glow would ring it in black)
+            const Rgba colL = mix(col, rgb(255, 250, 235), 0.3f), colD = mix(col, rgb(20, 14, 30), 0.35f);
+            c.rect(static_cast<int>(w * 0.14f), h - h / 8, static_cast<int>(w * 0.72f), h / 8, stoneD);
+            c.rect(static_cast<int>(w * 0.14f), h - h / 8, static_cast<int>(w * 0.72f), 1, stone);
+            c.triangle(cx, h * 0.26f, cx - w * 0.22f, h * 0.76f, cx + w * 0.22f, h * 0.76f, col); // robe
+            c.triangle(cx, h * 0.26f, cx - w * 0.22f, h * 0.76f, cx - w * 0.05f, h * 0.76f, colL);
+            c.triangle(cx + w * 0.06f, h * 0.4f, cx + w * 0.22f, h * 0.76f, cx + w * 0.1f, h * 0.76f, colD);
+            for (int i = 1; i < 4; ++i) // folds
+                c.line(cx - w * 0.02f * i, h * 0.4f, cx - w * 0.05f * i, h * 0.74f, colD);
+            c.disc(cx, h * 0.2f, w * 0.09f, col); // head, hooded
+            c.disc(cx - w * 0.03f, h * 0.18f, w * 0.05f, colL);
+            c.rect(static_cast<int>(cx), static_cast<int>(h * 0.2f), static_cast<int>(w * 0.06f), 1, colD);
+            c.limb(cx - w * 0.12f, h * 0.38f, cx - w * 0.08f, h * 0.12f, std::max(1.0f, w * 0.03f), col); // arms
+            c.limb(cx + w * 0.12f, h * 0.38f, cx + w * 0.08f, h * 0.12f, std::max(1.0f, w * 0.03f), colD);
+            const float ey = h * 0.08f;
+            c.disc(cx, ey, w * 0.07f, rgb(230, 200, 110)); // the emblem it holds up
+            c.disc(cx - w * 0.02f, ey - w * 0.02f, w * 0.03f, rgb(255, 240, 180));
+            c.outline();
             if (has(look, "happy") || has(look, "gift") || has(look, "striking") || has(look, "heating"))
-                c.softDisc(cx, h * 0.3f, w * 0.3f * (0.7f + 0.3f * std::sin(ph)), rgb(255, 240, 150, 150));
+                c.softDisc(cx, ey, w * 0.3f * (0.7f + 0.3f * std::sin(ph)), rgb(255, 240, 150, 150));
             if (has(look, "unhappy"))
                 c.softDisc(cx, h * 0.3f, w * 0.25f, rgb(200, 40, 40, 140));
+            return;
         } else {
             c.rect(static_cast<int>(w * 0.3f), h / 3, static_cast<int>(w * 0.4f), h - h / 4 - h / 3, col);
             c.rect(
@@ -717,13 +811,23 @@ inline void object(Cell& k, const std::string& look)
             c.rect(3, 3, w - 6, h - 6, rgb(90, 40, 110)), c.rect(3, 3, 2, h - 6, gold);
         else if (has(look, "transition"))
             c.triangle(cx, 2, w - 2.0f, h - 2.0f, 2, h - 2.0f, gold);
-        else
+        else { // a swirl of changing form: rings of light around a bright core
             c.disc(cx, h * 0.5f, w * 0.3f, withAlpha(rgb(180, 140, 255), 160));
+            c.ring(cx, h * 0.5f, w * 0.3f, 1, withAlpha(rgb(120, 80, 220), 200));
+            c.disc(cx, h * 0.5f, w * 0.14f, withAlpha(rgb(230, 210, 255), 220));
+            c.set(static_cast<int>(cx) - 1, static_cast<int>(h * 0.5f) - 1, rgb(255, 255, 255));
+        }
     } else if (has(look, "marching")) {
         for (int i = 0; i < w / h; ++i)
             for (int j = 0; j < 4; ++j)
-                if (i & (1 << j))
-                    c.rect(i * h + (j % 2) * h / 2, (j / 2) * h / 2, h / 2, h / 2, rgb(120, 180, 230, 200));
+                if (i & (1 << j)) { // each filled quarter lit at its top, shaded at its foot
+                    const int x = i * h + (j % 2) * h / 2, y = (j / 2) * h / 2, q = h / 2;
+                    c.rect(x, y, q, q, rgb(120, 180, 230, 200));
+                    c.rect(x, y, q, 1, rgb(190, 225, 250, 210));
+                    c.rect(x, y + q - 1, q, 1, rgb(80, 130, 190, 200));
+                    c.rect(x + q - 1, y + 1, 1, q - 2, rgb(96, 150, 210, 200));
+                    c.set(x + 1, y + 1, rgb(240, 250, 255, 220));
+                }
     } else if (has(look, "drum") || has(look, "thwomp") || has(look, "breakable") || has(look, "crate")
         || has(look, "barrel")) {
         if (has(look, "barrel") && k.f % 2)
@@ -732,15 +836,39 @@ inline void object(Cell& k, const std::string& look)
         else if (has(look, "thwomp"))
             panel(c, 0, 0, w, h, stone, stoneD), c.rect(w / 4, h / 3, 2, 2, rgb(200, 40, 40)),
                 c.rect(w * 3 / 4 - 2, h / 3, 2, 2, rgb(200, 40, 40));
-        else if (has(look, "breakable"))
-            c.line(3, 2, 8, 8, withAlpha(rgb(255, 255, 255), 150)),
+        else if (has(look, "breakable")) {
+            // cracks: a dark split with a lit lip, widening over the frames, and chips knocked out
+            c.line(4, 2, 9, 8, rgb(20, 16, 24, 200)), c.line(9, 8, 7, 14, rgb(20, 16, 24, 200)),
+                c.line(9, 8, 14, 10, rgb(20, 16, 24, 200)), c.line(3, 2, 8, 8, withAlpha(rgb(255, 255, 255), 150)),
                 c.line(8, 8, 6, 14, withAlpha(rgb(255, 255, 255), 150)),
-                c.line(8, 8, 13, 10, withAlpha(rgb(255, 255, 255), 150));
-        else
-            panel(c, 1, 2, w - 2, h - 2, wood, woodD), c.line(2, 3, w - 3.0f, h - 2.0f, woodD);
+                c.line(8, 8, 13, 10, withAlpha(rgb(255, 255, 255), 150)),
+                c.set(10, 9, rgb(60, 50, 60, 220)), c.set(5, 11, rgb(160, 150, 160, 180));
+            if (k.f >= 1)
+                c.line(9, 8, 3, 10, rgb(20, 16, 24, 200)), c.line(8, 7, 2, 9, rgb(255, 255, 255, 120));
+            if (k.f >= 2)
+                c.line(9, 8, 12, 3, rgb(20, 16, 24, 200)), c.disc(9, 8, 1.5f, rgb(10, 8, 14, 230));
+        } else
+            panel(c, 1, 2, w - 2, h - 2, wood, woodD), c.line(2, 3, w - 3.0f, h - 2.0f, woodD),
+                c.set(3, 4, metal), c.set(w - 4, 4, metal), c.set(3, h - 3, metal), c.set(w - 4, h - 3, metalD);
     } else if (has(look, "pulley") || has(look, "rope") || has(look, "door_end") || has(look, "door_texture")) {
-        if (has(look, "wheel") || look == "pulley")
-            c.ring(w * 0.5f, h * 0.5f, w * 0.45f, 2, metalD), c.line(w * 0.5f, 1, w * 0.5f, h - 1.0f, metalD);
+        if (has(look, "wheel") || look == "pulley") { // a grooved wheel whose spokes turn
+            c.ring(w * 0.5f, h * 0.5f, w * 0.45f, 2, metalD);
+            c.ring(w * 0.5f, h * 0.5f, w * 0.45f - 0.5f, 0.7f, metal);
+            for (int i = 0; i < 3; ++i) {
+                const float a = ph / 3 + i * PI / 3;
+                c.line(w * 0.5f - std::cos(a) * w * 0.38f, h * 0.5f - std::sin(a) * w * 0.38f,
+                    w * 0.5f + std::cos(a) * w * 0.38f, h * 0.5f + std::sin(a) * w * 0.38f, wood);
+            }
+            c.disc(w * 0.5f, h * 0.5f, std::max(1.0f, w * 0.12f), rgb(210, 214, 226));
+        } else if (has(look, "brace") || has(look, "stand")) { // iron bracket and post that hold the wheel
+            const int pw = std::max(3, w / 3);
+            c.rect(w / 2 - pw / 2, 1, pw, h - 1, metalD);
+            c.rect(w / 2 - pw / 2, 1, 1, h - 1, metal);
+            c.rect(1, h - 3, w - 2, 3, metalD);
+            c.rect(1, h - 3, w - 2, 1, metal);
+            c.set(w / 2, 2, rgb(215, 218, 230));
+            c.set(2, h - 2, rgb(46, 46, 58)), c.set(w - 3, h - 2, rgb(46, 46, 58));
+        }
         else if (has(look, "rope"))
             for (int y = 0; y < h; ++y)
                 c.rect(0, y, w, 1, (y / 2) % 2 ? rgb(180, 150, 100) : rgb(140, 110, 70));
@@ -821,7 +949,9 @@ inline void projectile(Cell& k, const std::string& look)
         || has(look, "laser") || has(look, "bone") || has(look, "grapple") || has(look, "rod") || has(look, "shard");
     if (has(look, "grapple")) {
         if (k.f == 0)
-            c.ring(cx, cy, r * 0.35f, 1, has(look, "plant") ? rgb(70, 140, 60) : rgb(150, 155, 170));
+            c.ring(cx, cy, r * 0.35f, 1, has(look, "plant") ? rgb(70, 140, 60) : rgb(150, 155, 170)),
+                c.set(static_cast<int>(cx - r * 0.2f), static_cast<int>(cy - r * 0.3f), rgb(230, 232, 240)),
+                c.set(static_cast<int>(cx + r * 0.2f), static_cast<int>(cy + r * 0.2f), rgb(60, 60, 72));
         else
             c.line(cx - r * 0.6f, cy, cx + r * 0.6f, cy, rgb(150, 155, 170), 2),
                 c.line(cx + r * 0.6f, cy, cx + r * 0.2f, cy - r * 0.5f, rgb(200, 205, 220)),
@@ -835,6 +965,11 @@ inline void projectile(Cell& k, const std::string& look)
         const float a0 = ph;
         c.limb(cx - std::cos(a0) * r * 0.6f, cy - std::sin(a0) * r * 0.6f, cx + std::cos(a0) * r * 0.6f,
             cy + std::sin(a0) * r * 0.6f, 0.8f, rgb(235, 230, 210));
+        for (int e2 = -1; e2 <= 1; e2 += 2) { // the knobs at both ends
+            c.disc(cx + e2 * std::cos(a0) * r * 0.7f, cy + e2 * std::sin(a0) * r * 0.7f, 1.3f, rgb(200, 192, 170));
+            c.set(static_cast<int>(cx + e2 * std::cos(a0) * r * 0.7f), static_cast<int>(cy + e2 * std::sin(a0) * r * 0.7f),
+                rgb(150, 140, 120));
+        }
     } else if (shaft) {
         const Rgba body = has(look, "laser") ? b : has(look, "feather") ? rgb(220, 200, 230) : rgb(150, 110, 70);
         c.line(cx - r * 0.8f, cy, cx + r * 0.6f, cy, body, has(look, "large") ? 2 : 1);
@@ -842,9 +977,13 @@ inline void projectile(Cell& k, const std::string& look)
             has(look, "magic") ? b : rgb(200, 205, 215));
         c.line(cx - r * 0.8f, cy - 1, cx - r * 0.5f, cy, a);
     } else if (has(look, "shield")) {
+        c.softDisc(cx, cy, r * 0.85f, withAlpha(a, 90));
         c.ring(cx, cy, r * 0.9f, 1.5f, withAlpha(b, 200));
-    } else if (has(look, "web")) {
+    } else if (has(look, "web")) { // a ball of silk wound around
         c.disc(cx, cy, r * 0.8f, rgb(235, 235, 240));
+        c.disc(cx + r * 0.15f, cy + r * 0.15f, r * 0.55f, rgb(200, 200, 212));
+        c.line(cx - r * 0.7f, cy - r * 0.2f + std::sin(ph), cx + r * 0.7f, cy + r * 0.3f, rgb(170, 170, 186));
+        c.set(static_cast<int>(cx - r * 0.3f), static_cast<int>(cy - r * 0.4f), rgb(255, 255, 255));
     } else {
         // round projectile: a hot core with a short trail that flickers
         c.softDisc(cx - r * 0.35f, cy, r * 0.6f, withAlpha(a, 150));
@@ -970,13 +1109,22 @@ inline void scenery(Canvas& c, int w, int h, const std::string& look, Rng& rng)
 inline void banner(Canvas& c, int w, int h, const std::string& text, bool big)
 {
     if (big) {
-        c.softDisc(w * 0.5f, h * 0.5f, w * 0.45f, rgb(120, 60, 160, 90));
+        // the letters with their outline first, then the soft glow behind them (an outline around the glow
+        // would draw its edge as a hard black ring)
         const int scale = std::max(1, std::min((w - 16) / std::max(1, tinyTextWidth(text)), (h - 16) / 5));
         const int tx = (w - tinyTextWidth(text, scale)) / 2, ty = (h - 5 * scale) / 2;
         tinyText(c, tx + scale / 2, ty + scale / 2, text, rgb(40, 20, 50), scale);
         tinyText(c, tx, ty, text, rgb(240, 200, 90), scale);
-        tinyText(c, tx, ty, text.substr(0, 0), rgb(255, 255, 255), scale);
+        for (int i = 0; i < static_cast<int>(text.size()); ++i) // a lit top on every letter
+            for (int x = 0; x < 3 * scale; ++x)
+                if (c.get(tx + i * 4 * scale + x, ty).a)
+                    c.set(tx + i * 4 * scale + x, ty, rgb(255, 240, 170));
         c.outline();
+        Canvas glow(w, h);
+        glow.unclip();
+        glow.softDisc(w * 0.5f, h * 0.5f, w * 0.45f, rgb(120, 60, 160, 90));
+        glow.paste(c, 0, 0);
+        c = glow;
         return;
     }
     panel(c, 0, 0, w, h, rgb(40, 30, 60), rgb(10, 5, 15));
@@ -1029,19 +1177,25 @@ inline void texture(Canvas& c, int w, int h, const std::string& look)
     } else if (has(look, "rope")) {
         for (int y = 0; y < h; ++y)
             c.rect(0, y, w, 1, (y / 2) % 2 ? rgb(180, 150, 100) : rgb(140, 110, 70));
-    } else if (has(look, "guillotine_arm")) {
-        c.rect(0, 0, w, h, rgb(95, 60, 35));
-        c.rect(0, 0, 1, h, rgb(140, 95, 55));
+    } else if (has(look, "guillotine_arm") || has(look, "door")) {
+        doorTexture(c, w, h, look);
     } else if (has(look, "saw_blade_track")) {
-        c.rect(0, h / 2 - 1, w, 2, rgb(70, 70, 80));
+        c.rect(0, h / 2 - 2, w, 4, rgb(70, 70, 80));
+        c.rect(0, h / 2 - 2, w, 1, rgb(130, 132, 146));
+        c.rect(0, h / 2 + 1, w, 1, rgb(44, 44, 54));
+        c.rect(0, h / 2, w, 1, rgb(24, 22, 30)); // the slot the blade runs in
+        c.set(w / 2, h / 2 - 1, rgb(200, 204, 216));
     } else if (has(look, "forcefield") || has(look, "rift") || has(look, "fog")) {
         Rng rng(look, 5);
         const Rgba col = has(look, "fog") ? rgb(200, 200, 220, 70)
             : has(look, "rift")           ? rgb(150, 60, 220, 200)
                                           : rgb(120, 200, 255, 120);
         c.rect(0, 0, w, h, withAlpha(col, col.a / 2));
+        for (int y = 0; y < h; y += 4) // faint bands of energy
+            c.rect(0, y, w, 1, withAlpha(col, col.a * 2 / 3));
         for (int i = 0; i < w * h / 24; ++i)
-            c.set(rng.range(0, w - 1), rng.range(0, h - 1), col);
+            c.set(rng.range(0, w - 1), rng.range(0, h - 1), i % 3 ? col : withAlpha(mix(col, rgb(255, 255, 255), 0.5f), col.a));
+        c.set(rng.range(0, w - 1), rng.range(0, h - 1), withAlpha(rgb(255, 255, 255), col.a + 40));
         if (has(look, "edge"))
             c.rect(0, 0, w, 2, rgb(230, 190, 255));
     } else {
