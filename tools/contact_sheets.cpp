@@ -9,6 +9,7 @@
 // when large, with the image's name under it.
 
 #include "art/Canvas.h"
+#include "art/Manifest.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -26,41 +27,7 @@ namespace {
 
 constexpr int CELL_W = 256, CELL_H = 136, THUMB_W = 248, THUMB_H = 112, COLUMNS = 8, PER_PAGE = 80;
 
-struct Item {
-    std::string name;
-    int fw = 0, fh = 0, frames = 0, cols = 0;
-};
-
-std::vector<Item> readManifest(const std::string& path)
-{
-    std::vector<Item> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t'))
-            f.push_back(cell);
-        if (f.size() != 10)
-            continue;
-        Item it;
-        it.name = f[0];
-        try {
-            it.fw = std::stoi(f[2]), it.fh = std::stoi(f[3]), it.frames = std::stoi(f[4]), it.cols = std::stoi(f[5]);
-        } catch (...) {
-            continue;
-        }
-        if (it.fw > 0 && it.fh > 0 && it.frames > 0)
-            out.push_back(it);
-    }
-    return out;
-}
-
-// Draws the image's first frames into the cell at (x0, y0).
-void thumbnail(Canvas& page, const sf::Image& img, const Item& it, int x0, int y0)
+void thumbnail(Canvas& page, const sf::Image& img, const Entry& it, int x0, int y0)
 {
     const int cols = it.cols > 0 ? it.cols : it.frames;
     const int shown = std::min({ 4, it.frames, cols });
@@ -94,7 +61,12 @@ int main(int argc, char** argv)
         std::cerr << "usage: contact_sheets <manifest.tsv> <gfx folder> <output folder>\n";
         return 2;
     }
-    const std::vector<Item> items = readManifest(argv[1]);
+    std::vector<Entry> items;
+    std::string err;
+    if (!readManifest(argv[1], items, err)) {
+        std::cerr << "contact_sheets: " << err << "\n";
+        return 1;
+    }
     if (items.empty()) {
         std::cerr << "contact_sheets: no images in " << argv[1] << "\n";
         return 1;
@@ -102,8 +74,8 @@ int main(int argc, char** argv)
     const std::filesystem::path gfx = argv[2], out = argv[3];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    std::map<std::string, std::vector<const Item*>> folders;
-    for (const Item& it : items) {
+    std::map<std::string, std::vector<const Entry*>> folders;
+    for (const Entry& it : items) {
         const auto slash = it.name.find('/');
         folders[slash == std::string::npos ? "top" : it.name.substr(0, slash)].push_back(&it);
     }
@@ -117,7 +89,7 @@ int main(int argc, char** argv)
             page.unclip();
             page.rect(0, 0, page.w(), page.h(), rgb(24, 20, 32));
             for (int i = 0; i < count; ++i) {
-                const Item& it = *list[static_cast<size_t>(first + i)];
+                const Entry& it = *list[static_cast<size_t>(first + i)];
                 const int x0 = (i % COLUMNS) * CELL_W, y0 = (i / COLUMNS) * CELL_H;
                 page.frame(x0, y0, CELL_W, CELL_H, rgb(60, 54, 76));
                 sf::Image img;

@@ -4,6 +4,8 @@
 // least one transparent pixel, except the repeated textures, which fill their tile by design) and is shaded
 // with at least a handful of colours. The report names every offending image and frame.
 
+#include "art/Manifest.h"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <gtest/gtest.h>
@@ -19,46 +21,24 @@ namespace {
 
 constexpr size_t MIN_COLOURS = 5;
 
-struct Sheet {
-    std::string name, kind, hints, tasks;
-    int frameW = 0, frameH = 0, frames = 0, columns = 0;
-    std::string hint(const std::string& key) const
-    {
-        std::stringstream ss(hints);
-        std::string kv;
-        while (std::getline(ss, kv, ';'))
-            if (kv.rfind(key + "=", 0) == 0)
-                return kv.substr(key.size() + 1);
-        return {};
-    }
-    bool repeated() const { return (',' + tasks + ',').find(",repeat,") != std::string::npos; }
-};
+using art::Entry;
 
-std::vector<Sheet> readManifest()
+// The repeated textures fill their tile by design.
+bool repeated(const Entry& s)
 {
-    std::ifstream in(std::string(TARNVEL_SOURCE_DIR) + "/data/art/manifest.tsv");
-    std::vector<Sheet> out;
-    std::string row;
-    while (std::getline(in, row)) {
-        if (row.empty() || row[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::stringstream ss(row);
-        std::string cell;
-        while (std::getline(ss, cell, '\t'))
-            f.push_back(cell);
-        if (f.size() != 10)
-            continue;
-        Sheet s;
-        s.name = f[0], s.kind = f[6], s.hints = f[7], s.tasks = f[8];
-        s.frameW = std::stoi(f[2]), s.frameH = std::stoi(f[3]), s.frames = std::stoi(f[4]), s.columns = std::stoi(f[5]);
-        out.push_back(s);
-    }
+    return (',' + s.tasks + ',').find(",repeat,") != std::string::npos;
+}
+
+std::vector<Entry> readManifest()
+{
+    std::vector<Entry> out;
+    std::string err;
+    EXPECT_TRUE(art::readManifest(std::string(TARNVEL_SOURCE_DIR) + "/data/art/manifest.tsv", out, err)) << err;
     return out;
 }
 
 // Things that stand in the world, as opposed to skies, backdrops, tiles, interface pieces and icons.
-bool standsInWorld(const Sheet& s)
+bool standsInWorld(const Entry& s)
 {
     static const std::set<std::string> kinds
         = { "player", "dog", "damsel", "creature", "part", "object", "trap", "shrine", "projectile" };
@@ -82,16 +62,16 @@ struct FrameFault {
 };
 
 // The faults of one sheet's frames, in frame order.
-std::vector<FrameFault> inspect(const Sheet& s, const sf::Image& img)
+std::vector<FrameFault> inspect(const Entry& s, const sf::Image& img)
 {
     std::vector<FrameFault> faults;
-    const int cols = s.columns > 0 ? s.columns : s.frames;
+    const int cols = s.cols > 0 ? s.cols : s.frames;
     for (int f = 0; f < s.frames; ++f) {
-        const int x0 = (f % cols) * s.frameW, y0 = (f / cols) * s.frameH;
+        const int x0 = (f % cols) * s.fw, y0 = (f / cols) * s.fh;
         std::set<uint32_t> colours;
         bool anyClear = false;
-        for (int y = y0; y < y0 + s.frameH; ++y)
-            for (int x = x0; x < x0 + s.frameW; ++x) {
+        for (int y = y0; y < y0 + s.fh; ++y)
+            for (int x = x0; x < x0 + s.fw; ++x) {
                 const sf::Color c = img.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
                 if (c.a == 0)
                     anyClear = true;
@@ -100,7 +80,7 @@ std::vector<FrameFault> inspect(const Sheet& s, const sf::Image& img)
             }
         if (colours.empty())
             continue; // an empty frame (a pause in an animation) shows nothing
-        const bool opaque = !anyClear && !s.repeated();
+        const bool opaque = !anyClear && !repeated(s);
         if (opaque || colours.size() < MIN_COLOURS)
             faults.push_back({ f, opaque, colours.size() });
     }
@@ -109,20 +89,20 @@ std::vector<FrameFault> inspect(const Sheet& s, const sf::Image& img)
 
 TEST(ArtCatalogueTest, EveryThingInTheWorldIsADrawingOnTransparency)
 {
-    const std::vector<Sheet> sheets = readManifest();
+    const std::vector<Entry> sheets = readManifest();
     ASSERT_GT(sheets.size(), 2000u);
     const std::filesystem::path gfx = std::filesystem::path(TARNVEL_RUN_DIR) / "gfx";
     std::vector<std::string> report;
     int checked = 0;
-    for (const Sheet& s : sheets) {
+    for (const Entry& s : sheets) {
         if (!standsInWorld(s))
             continue;
         sf::Image img;
         ASSERT_TRUE(img.loadFromFile((gfx / s.name).string())) << s.name;
-        const int cols = s.columns > 0 ? s.columns : s.frames;
+        const int cols = s.cols > 0 ? s.cols : s.frames;
         const int rows = (s.frames + cols - 1) / cols;
-        ASSERT_GE(img.getSize().x, static_cast<unsigned>(s.frameW * cols)) << s.name;
-        ASSERT_GE(img.getSize().y, static_cast<unsigned>(s.frameH * rows)) << s.name;
+        ASSERT_GE(img.getSize().x, static_cast<unsigned>(s.fw * cols)) << s.name;
+        ASSERT_GE(img.getSize().y, static_cast<unsigned>(s.fh * rows)) << s.name;
         ++checked;
         const std::vector<FrameFault> faults = inspect(s, img);
         if (faults.empty())
