@@ -38,6 +38,45 @@ inline void panel(Canvas& c, int x, int y, int w, int h, Rgba fill, Rgba edge)
 // ---------------------------------------------------------------------------------------------------------
 // Tiles: 32 cells per row. Each layer gets ground, wall, brick, platform, ladder, spikes-free decorations,
 // and the remaining cells are variations of those, so any index a room names reads as something.
+//
+// Columns 16-31 are the auto-tiled groups the level picks from by its neighbours: two rows hold one group's
+// sixteen cells (columns 16-23 one group, 24-31 another), the first row masks 0-7, the second masks 8-15, each
+// mask telling which sides border something else (left 1, up 2, right 4, down 8). Such a cell is a full block
+// of its group's fill with an edge only on those sides: a mask-0 cell is the inside of the ground, and a
+// floor's lower rows stay solid rock whatever the sheet's plain cells look like.
+
+inline void autoTile(Cell& k, int col, int row, Rgba base, Rgba dark, Rgba light)
+{
+    Canvas& c = k.c;
+    const int mask = col % 8 + (row % 2 == 1 ? 8 : 0);
+    const bool bricks = col >= 24; // the second group of the pair is laid stone, the first rough earth
+    c.rect(0, 0, 16, 16, base);
+    if (bricks) {
+        for (int y = 0; y < 16; y += 4) {
+            c.rect(0, y + 3, 16, 1, dark);
+            const int off = (y / 4) % 2 ? 4 : 0;
+            for (int x = off; x < 16; x += 8)
+                c.rect(x, y, 1, 3, dark);
+        }
+    } else {
+        for (int i = 0; i < 8; ++i)
+            c.set(k.rng.range(0, 15), k.rng.range(0, 15), dark);
+        for (int i = 0; i < 4; ++i)
+            c.set(k.rng.range(0, 15), k.rng.range(0, 15), light);
+    }
+    const Rgba rim = mix(dark, Rgba { 0, 0, 0, 255 }, 0.3f);
+    if (mask & 1)
+        c.rect(0, 0, 2, 16, rim);
+    if (mask & 4)
+        c.rect(14, 0, 2, 16, rim);
+    if (mask & 8)
+        c.rect(0, 14, 16, 2, rim);
+    if (mask & 2) { // an open top: a lit, grassy surface
+        c.rect(0, 0, 16, 3, light);
+        for (int i = 0; i < 16; i += 3)
+            c.set(i, 3, light);
+    }
+}
 
 inline void tile(Cell& k, const std::string& layer)
 {
@@ -52,10 +91,16 @@ inline void tile(Cell& k, const std::string& layer)
         base = rgb(90, 105, 60), dark = rgb(60, 72, 40), light = rgb(130, 150, 80);
     else if (layer == "closeground")
         base = rgb(35, 30, 28), dark = rgb(20, 18, 16), light = rgb(55, 48, 44);
-    // every row has its own tint so different areas differ
-    const float tint = static_cast<float>(row % 8) * 45.0f;
+    // every row has its own tint so different areas differ; an auto-tiled group takes its first row's, so its
+    // sixteen cells match
+    const bool grouped = col >= 16;
+    const float tint = static_cast<float>((grouped ? row & ~1 : row) % 8) * 45.0f;
     const Rgba rowTint = hsv(tint, 0.35f, 0.6f);
     base = mix(base, rowTint, 0.25f), dark = mix(dark, rowTint, 0.2f), light = mix(light, rowTint, 0.25f);
+    if (grouped) {
+        autoTile(k, col, row, base, dark, light);
+        return;
+    }
     const int kind = col % 8;
     switch (kind) {
     case 0: // solid ground with a grassy or mossy top
