@@ -249,6 +249,15 @@ void drawDog(Frame& fr, const std::string& act)
     drawBeast(fr, "dog", a);
 }
 
+// Whether anything of a frame's drawing lies in its top row.
+bool touchesTop(const Frame& fr)
+{
+    for (int x = 0; x < fr.w; ++x)
+        if (fr.c.get(x, 0).a != 0)
+            return true;
+    return false;
+}
+
 void drawCreature(Frame& fr, const Entry& e)
 {
     const std::string shape = e.hint("shape");
@@ -274,7 +283,18 @@ void drawCreature(Frame& fr, const Entry& e)
             const float k = fr.n > 1 ? std::min(1.0f, fr.prog() * 1.6f) : 1.0f;
             footX = std::min(fr.w - 3.0f, footX + b.height * 0.45f * k);
         }
-        Humanoid(b, p, fr, footX, fr.h - 1.0f).draw();
+        // Tipping back from the feet lifts what sticks out in front of the head (a crest, a snout, a mask): a
+        // hurt or falling figure tips a little less until nothing of it reaches the top row of its frame.
+        const bool tips = act == "hurt" || act == "dead";
+        for (int tries = 0;; ++tries) {
+            Humanoid(b, p, fr, footX, fr.h - 1.0f).draw();
+            if (!tips || tries == 6 || !touchesTop(fr))
+                break;
+            for (int y = 0; y < fr.h; ++y)
+                for (int x = 0; x < fr.w; ++x)
+                    fr.c.set(x, y, Rgba {});
+            p.rot *= 0.8f;
+        }
         return;
     }
     drawBeast(fr, shape, act);

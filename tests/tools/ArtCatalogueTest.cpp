@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -123,6 +124,113 @@ TEST(ArtCatalogueTest, EveryThingInTheWorldIsADrawingOnTransparency)
     for (const std::string& line : report)
         all += "  " + line + "\n";
     EXPECT_TRUE(report.empty()) << report.size() << " sheets of things in the world are not drawn:\n" << all;
+}
+
+// Whether a frame of a sheet has an opaque pixel in its top row (the figure runs out of its frame there).
+std::vector<int> framesTouchingTop(const Entry& s, const sf::Image& img)
+{
+    std::vector<int> out;
+    const int cols = s.cols > 0 ? s.cols : s.frames;
+    for (int f = 0; f < s.frames; ++f) {
+        const int x0 = (f % cols) * s.fw, y0 = (f / cols) * s.fh;
+        for (int x = x0; x < x0 + s.fw; ++x)
+            if (img.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y0)).a != 0) {
+                out.push_back(f);
+                break;
+            }
+    }
+    return out;
+}
+
+// A figure whose standing sheet keeps clear of the top of its frame keeps clear of it when it is hurt (knocked
+// back) and when it falls dead: both tip it back from its feet, which must not cut off its head. The sheets of
+// one figure share a folder. (Jumps, climbs and raised weapons may reach the top by design.)
+bool knockedOver(const std::string& act)
+{
+    return act.find("hurt") != std::string::npos || act == "dead" || act == "die" || act == "death";
+}
+
+TEST(ArtCatalogueTest, FiguresStayInsideTheirFrames)
+{
+    const std::vector<Entry> sheets = readManifest();
+    const std::filesystem::path gfx = std::filesystem::path(TARNVEL_RUN_DIR) / "gfx";
+    std::map<std::string, std::vector<const Entry*>> figures;
+    for (const Entry& s : sheets)
+        if (s.kind == "player" || s.kind == "creature" || s.kind == "dog" || s.kind == "damsel")
+            figures[s.kind + ":" + std::filesystem::path(s.name).parent_path().string()].push_back(&s);
+    std::vector<std::string> report;
+    int checked = 0;
+    for (const auto& [figure, group] : figures) {
+        std::map<const Entry*, sf::Image> images;
+        for (const Entry* s : group)
+            ASSERT_TRUE(images[s].loadFromFile((gfx / s->name).string())) << s->name;
+        bool standing = false, standingClear = true;
+        for (const Entry* s : group) {
+            const std::string act = s->hint("act");
+            if (act == "idle" || act == "stand") {
+                standing = true;
+                standingClear = standingClear && framesTouchingTop(*s, images[s]).empty();
+            }
+        }
+        if (!standing || !standingClear)
+            continue; // a figure as tall as its frame by design (or one without a standing sheet)
+        for (const Entry* s : group) {
+            if (!knockedOver(s->hint("act")))
+                continue;
+            ++checked;
+            const std::vector<int> frames = framesTouchingTop(*s, images[s]);
+            if (frames.empty())
+                continue;
+            std::string line = s->name + " (" + s->hint("act") + "): frames";
+            for (int f : frames)
+                line += " " + std::to_string(f);
+            report.push_back(line);
+        }
+    }
+    EXPECT_GT(checked, 50);
+    std::string all;
+    for (const std::string& line : report)
+        all += "  " + line + "\n";
+    EXPECT_TRUE(report.empty()) << report.size() << " figure sheets run out of the top of their frame:\n" << all;
+}
+
+// The icons of items, skills, states, affinities, emotes and button glyphs are drawings too: every frame that
+// holds anything is shaded with at least a handful of colours, and the item pictures (the inventory icon and
+// the picture lying in the world) let the scene or the slot show around them. The class names are lettering.
+TEST(ArtCatalogueTest, EveryIconIsADrawing)
+{
+    const std::vector<Entry> sheets = readManifest();
+    const std::filesystem::path gfx = std::filesystem::path(TARNVEL_RUN_DIR) / "gfx";
+    std::vector<std::string> report;
+    int checked = 0;
+    for (const Entry& s : sheets) {
+        if (s.kind != "icons" || s.hint("set") == "class_text")
+            continue;
+        const std::string set = s.hint("set");
+        const bool item = set.rfind("items", 0) == 0 || set == "potions" || set == "scrolls" || set == "spell_books"
+            || set == "unarmed";
+        sf::Image img;
+        ASSERT_TRUE(img.loadFromFile((gfx / s.name).string())) << s.name;
+        ++checked;
+        std::string line;
+        for (const FrameFault& f : inspect(s, img)) {
+            if (f.colours >= MIN_COLOURS && !(f.opaque && item))
+                continue;
+            line += " frame " + std::to_string(f.frame) + " (";
+            if (f.opaque && item)
+                line += "fully opaque";
+            if (f.colours < MIN_COLOURS)
+                line += std::string(f.opaque && item ? ", " : "") + std::to_string(f.colours) + " colours";
+            line += ")";
+        }
+        if (!line.empty())
+            report.push_back(s.name + ":" + line);
+    }
+    EXPECT_GE(checked, 33);
+    std::string all;
+    for (const std::string& line : report)
+        all += "  " + line + "\n";
+    EXPECT_TRUE(report.empty()) << report.size() << " icon sheets are not drawn:\n" << all;
 }
 
 } // namespace

@@ -175,9 +175,13 @@ inline Pose poseFor(const std::string& act, const Frame& fr, bool holding)
         p.kneeF = 0.3f * k;
         p.headless = has(act, "no_head");
     } else if (has(act, "hurt")) {
+        // knocked back: the body tips back from the feet and the arms fly up to shoulder height with the forearms
+        // bent back before the face, so that neither the hands nor what they hold rise over the head
         p.rot = -0.25f - 0.1f * (fr.f % 2);
-        p.armF = 2.2f;
-        p.armB = 1.9f;
+        p.armF = 1.2f;
+        p.armB = 0.9f;
+        p.elbowF = 0.9f;
+        p.elbowB = 0.7f;
         p.legF = 0.3f;
         p.legB = -0.2f;
         p.kneeF = 0.3f;

@@ -450,15 +450,46 @@ inline KeyCapLabel keyCapLabel(int code)
     return label;
 }
 
+// Finishes an icon: light from above on its parts, a glint on the upper left of its main colour, a
+// shadowed lower right, and the black outline round the whole.
+inline void iconShading(Canvas& c, int w, int h, Rgba a, Rgba b)
+{
+    const auto same = [](Rgba p, Rgba q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
+    std::vector<Rgba> before(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            before[static_cast<size_t>(y * w + x)] = c.get(x, y);
+    bool glint = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = before[static_cast<size_t>(y * w + x)];
+            if (p.a != 255)
+                continue;
+            if (!glint && same(p, a)) {
+                c.set(x, y, mix(a, rgb(255, 255, 255), 0.7f));
+                glint = true;
+            } else if (x + y > (w + h) * 0.6f && (same(p, a) || same(p, b)))
+                c.set(x, y, mix(p, rgb(20, 14, 30), 0.2f));
+        }
+    c.bevel(freeTone);
+    c.outline();
+}
+
 inline void iconCell(Cell& k, const std::string& set)
 {
     Canvas& c = k.c;
     Rng r(set + std::to_string(k.f / 2), 3);
-    const Rgba a = hsv(static_cast<float>(r.range(0, 359)), 0.6f, 0.9f),
-               b = hsv(static_cast<float>(r.range(0, 359)), 0.4f, 1.0f);
+    Rgba a = hsv(static_cast<float>(r.range(0, 359)), 0.6f, 0.9f),
+         b = hsv(static_cast<float>(r.range(0, 359)), 0.4f, 1.0f);
     if (set.find("_32") != std::string::npos || set == "generic") {
-        // button glyphs: a key cap with a short label
-        panel(c, 2, 4, k.w - 4, k.h - 8, rgb(225, 225, 230), rgb(40, 40, 50));
+        // button glyphs: a key cap with a short label, its darker side showing below the face and a glint on
+        // the face's upper left corner
+        c.rect(2, 6, k.w - 4, k.h - 8, rgb(130, 130, 148));
+        c.frame(2, 6, k.w - 4, k.h - 8, rgb(40, 40, 50));
+        panel(c, 2, 4, k.w - 4, k.h - 10, rgb(225, 225, 230), rgb(40, 40, 50));
+        c.set(4, 6, rgb(255, 255, 255));
+        c.set(5, 6, rgb(255, 255, 255));
+        c.set(4, 7, rgb(255, 255, 255));
         if (set == "keyboard_32") {
             // The key's name, so that a cap reads as the binding text beside it does.
             const KeyCapLabel label = keyCapLabel(k.f);
@@ -483,11 +514,18 @@ inline void iconCell(Cell& k, const std::string& set)
         else
             c.set(6, 6, rgb(20, 20, 20)), c.set(10, 6, rgb(20, 20, 20)),
                 c.line(5, 10 + (k.f % 3 - 1), 11, 10 - (k.f % 3 - 1), rgb(20, 20, 20));
-        c.outline();
+        const Rgba face = set == "dice" ? rgb(240, 240, 240) : rgb(250, 210, 80);
+        iconShading(c, k.w, k.h, face, face);
         return;
     }
     if (set == "emotes_bg") {
-        c.ring(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, k.w * 0.2f, rgb(30, 25, 45, 200));
+        // the dark halo behind an emote: darkest at its rim, with a pale inner edge
+        const float cx = k.w * 0.5f, cy = k.h * 0.5f, r = k.w * 0.48f, band = k.w * 0.2f;
+        c.ring(cx, cy, r, band, rgb(30, 25, 45, 200));
+        c.ring(cx, cy, r, 2, rgb(16, 12, 26, 220));
+        c.ring(cx, cy, r - 2, 2, rgb(24, 20, 38, 210));
+        c.ring(cx, cy, r - band + 3, 2, rgb(44, 38, 64, 190));
+        c.ring(cx, cy, r - band + 1, 1, rgb(70, 62, 96, 170));
         return;
     }
     if (set == "class_icons" || set == "class_text") {
@@ -517,6 +555,19 @@ inline void iconCell(Cell& k, const std::string& set)
     else if (set == "status" || set == "skills" || set == "affinity_icons" || set == "minimap_icons"
         || set == "background_icons" || set == "rune_orbs")
         sym = k.f;
+    // Each kind of item in its own materials: steel blades on coloured hilts, coloured brews under a cork,
+    // parchment with a wax seal, leather-bound books with gilt, metal armour with coloured trim.
+    const float hue = static_cast<float>(r.range(0, 359));
+    if (set == "items-weapons" || set == "items-special-weapons" || set == "unarmed")
+        a = sym == 9 ? hsv(28, 0.55f, 0.6f) : hsv(210, 0.12f, 0.85f), b = hsv(hue, 0.6f, 0.85f);
+    else if (set == "potions")
+        a = hsv(hue, 0.7f, 0.85f), b = hsv(30, 0.5f, 0.55f);
+    else if (set == "scrolls")
+        a = hsv(42, 0.3f, 0.95f), b = hsv(hue, 0.7f, 0.75f);
+    else if (set == "spell_books")
+        a = hsv(hue, 0.55f, 0.6f), b = hsv(48, 0.7f, 0.95f);
+    else if (set == "items-armor")
+        a = (k.f / 2) % 3 == 0 ? hsv(30, 0.5f, 0.6f) : hsv(215, 0.1f, 0.8f), b = hsv(hue, 0.6f, 0.85f);
     if (world && (k.f % 2 == 1)) {
         Canvas small(k.w, k.h);
         small.clip(0, 0, k.w, k.h);
@@ -532,7 +583,7 @@ inline void iconCell(Cell& k, const std::string& set)
         if (k.w >= 48) // the big affinity emblems
             c.ring(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, 3, b);
     }
-    c.outline();
+    iconShading(c, k.w, k.h, a, b);
 }
 
 // ---------------------------------------------------------------------------------------------------------
