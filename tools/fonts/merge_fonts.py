@@ -45,14 +45,14 @@ def parse_ranges(text):
     return ranges
 
 
-def open_font(spec):
-    path, _, face = spec.partition("#")
+def open_font(source):
+    path, _, face = source.partition("#")
     try:
         # The base's own glyphs are written back as read: its bounds and maxp values are extended by the
         # added glyphs below instead of recomputed over every glyph on saving (which takes long).
         return TTFont(path, fontNumber=int(face) if face else -1, recalcTimestamp=False, recalcBBoxes=False)
     except Exception as error:  # fontTools raises many kinds on a broken or missing file
-        fail("cannot read %s: %s" % (spec, error))
+        fail("cannot read %s: %s" % (source, error))
 
 
 def cap_height(font):
@@ -210,9 +210,9 @@ def main(argv):
         return 2
     base = open_font(argv[1])
     added = open_font(argv[2])
-    for font, spec in ((base, argv[1]), (added, argv[2])):
+    for font, source in ((base, argv[1]), (added, argv[2])):
         if "glyf" not in font:
-            fail(spec + " has no TrueType outlines")
+            fail(source + " has no TrueType outlines")
     characters, glyphs, scale = merge(base, added, parse_ranges(argv[3]), argv[4])
     # Written beside the output and renamed, so that a failed run leaves no half font for the next build.
     partial = argv[5] + ".part"
