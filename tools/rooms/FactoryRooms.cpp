@@ -192,8 +192,8 @@ Room toRoom(const Plan& plan, int type, std::vector<EntityLocation> entities, co
                     backdrop(x, y, BACK_PIPE_DOWN);
             }
         } else {
-            for (int x = 2 + dice.below(3); x < plan.w - 1; x += 3 + dice.below(4)) {
-                if (dressing.pipes == PIPES_RISERS || dice.chance(30)) {
+            for (int x = 2 + dice.below(3); x < plan.w - 1; x += 4 + dice.below(4)) {
+                if (dice.chance(dressing.pipes == PIPES_RISERS ? 75 : 30)) {
                     for (int y = 0; y < plan.h; ++y) {
                         if (open(x, y))
                             backdrop(x, y, BACK_PIPE_DOWN);
@@ -407,17 +407,17 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
             pit.push_back(x);
         break;
     case LOOK_CONVEYORS:
-        shapeVault(o, dice.chance(60) ? VAULT_BAYS : VAULT_FLAT, first, last, 3 + dice.below(3), 3, dice);
+        shapeVault(o, dice.chance(60) ? VAULT_BAYS : VAULT_FLAT, first, last, 4 + dice.below(3), 3, dice);
         break;
     case LOOK_PRESSES: {
-        // Press heads in a row, one column wide, hanging to three rows over the plate between bays of a high
-        // roof.
-        const int top = 3 + dice.below(3);
-        const int bay = 3 + dice.below(2);
+        // Press heads in a row, one or two columns wide, hanging to three rows over the plate from a low roof.
+        const int top = bottom - 9 + dice.below(2);
+        const int head = 1 + dice.below(2);
+        const int bay = head + 2 + dice.below(2);
         const int phase = dice.below(bay);
         for (int x = first; x <= last; ++x) {
-            const bool press = (x - first + phase) % bay == 0 && !keepFlat(x) && x > first && x < last;
-            o.vaultAt(x) = press ? bottom - 4 : top + (dice.chance(20) ? 1 : 0);
+            const bool press = (x - first + phase) % bay < head && !keepFlat(x) && x > first && x < last;
+            o.vaultAt(x) = press ? bottom - 4 : top;
         }
         break;
     }
