@@ -84,6 +84,12 @@ const std::vector<SpoilCase> SPOIL_CASES = {
         "a lift does not rest on the plate" },
     { "a lift in a corridor", 5, [](Room& r) { r.entityLocations.push_back(lift(48.f, 224.f, FACTORY_LIFT_KIND)); },
         "outside the arena" },
+    { "fluid across a corridor's door", 5,
+        [](Room& r) {
+            for (int x = 0; x < 3; ++x)
+                paint(r, x, DOORS.doorBottom, 160);
+        },
+        "a pool of fluid is wider than a leap" },
 };
 
 class FactoryRoomCheckTest : public ::testing::TestWithParam<SpoilCase> { };

@@ -55,6 +55,7 @@ TEST(IslandRoomsTest, ThePlanCoversEveryKeyAndEachRoomIsDrawnTheSameTwice)
     };
     EXPECT_GE(count(PLAIN), 6);
     EXPECT_GE(count(WIDE), 4);
+    EXPECT_EQ(count(0), 1); // the sky is empty: one is all it takes
 
     for (const auto& [type, variants] : plan) {
         for (int variant = 0; variant < variants; ++variant) {
@@ -117,9 +118,42 @@ TEST(IslandRoomsTest, TheChecksRefuseBrokenRooms)
             } },
         { PLAIN, "cannot be reached",
             [](Room& room) {
-                // A ledge high above the island.
-                room.setTileLayerIndex(6, 1, 152, 2);
-                room.setTileLayerIndex(7, 1, 152, 2);
+                // A ledge in the top rows where the turf below lies lowest, beyond a jump from it.
+                const auto surface = [&](int x) {
+                    int y = 0;
+                    while (y < H && room.tiles[x][y].type != Tile::SOLID)
+                        ++y;
+                    return y;
+                };
+                int best = 1;
+                int bestDepth = 0;
+                for (int x = 1; x + 2 < W; ++x) {
+                    const int depth = std::min({ surface(x - 1), surface(x), surface(x + 1), surface(x + 2) });
+                    if (depth > bestDepth) {
+                        best = x;
+                        bestDepth = depth;
+                    }
+                }
+                ASSERT_GE(bestDepth, 4);
+                room.setTileLayerIndex(best, 1, 152, 2);
+                room.setTileLayerIndex(best + 1, 1, 152, 2);
+            } },
+        { PLAIN, "lead nowhere back",
+            [](Room& room) {
+                // A well one column wide, three rows deeper than the lower of its rims: the player falls in and
+                // cannot jump out.
+                const auto surface = [&](int x) {
+                    int y = 0;
+                    while (y < H && room.tiles[x][y].type != Tile::SOLID)
+                        ++y;
+                    return y;
+                };
+                const int x = W / 2;
+                const int rim = std::max(surface(x - 1), surface(x + 1));
+                ASSERT_LT(rim + 3, H);
+                for (int y = 0; y < rim + 3; ++y)
+                    room.setTileLayerIndex(x, y, -1, 2);
+                room.setTileLayerIndex(x, rim + 3, 152, 2);
             } },
     };
     for (const Case& c : cases) {

@@ -220,15 +220,30 @@ std::string readWhole(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The rooms of one type are not one stamp repeated: in every act the author draws with several looks per type
-// (the main line, the ruins, the tower and the forest temple), each room of a type has an outline, the set of its
-// solid tiles, of its own.
+// The rooms of one type are not one stamp repeated: in every act the author draws with several looks per type,
+// each room of a type has an outline, the set of its solid tiles, of its own, and many types have three looks or
+// more (the islands have seven types besides the empty sky).
 TEST(RoomAuthorLooksTest, EachRoomOfATypeHasAnOutlineOfItsOwn)
 {
+    struct Kind {
+        const char* name;
+        int act;
+        int typesWithThreeLooks; // at least
+    };
+    const Kind kinds[] = {
+        { "main line, act 0", 0, 11 },
+        { "main line, act 1", 1, 11 },
+        { "main line, act 2", 2, 11 },
+        { "islands", roomauthor::ISLAND_ACT, 7 },
+        { "ruins", roomauthor::RUINS_ACT, 11 },
+        { "tower", roomauthor::TOWER_ACT, 11 },
+        { "forest temple", roomauthor::FOREST_ACT, 11 },
+        { "factory", roomauthor::FACTORY_ACT, 11 },
+    };
     RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-    for (const int act : { 0, 1, 2, roomauthor::RUINS_ACT, roomauthor::TOWER_ACT, roomauthor::FOREST_ACT }) {
+    for (const Kind& kind : kinds) {
         int types = 0;
-        for (const auto& [type, rooms] : database.getAct(act)) {
+        for (const auto& [type, rooms] : database.getAct(kind.act)) {
             std::set<std::vector<bool>> outlines;
             for (const Room* room : rooms) {
                 std::vector<bool> solid;
@@ -238,10 +253,10 @@ TEST(RoomAuthorLooksTest, EachRoomOfATypeHasAnOutlineOfItsOwn)
                 }
                 outlines.insert(std::move(solid));
             }
-            EXPECT_EQ(outlines.size(), rooms.size()) << "act " << act << " type " << type;
+            EXPECT_EQ(outlines.size(), rooms.size()) << kind.name << ", type " << type;
             types += rooms.size() >= 3 ? 1 : 0;
         }
-        EXPECT_GT(types, 10) << "act " << act << ": few types with three looks";
+        EXPECT_GE(types, kind.typesWithThreeLooks) << kind.name << ": few types with three looks";
     }
 }
 
@@ -264,7 +279,7 @@ TEST_F(RoomAuthorWorldTest, WritesTheSameLoadableWorldEveryRun)
         EXPECT_EQ(lines[i].find("WARNING"), std::string::npos) << lines[i];
         EXPECT_EQ(lines[i].find("ERROR"), std::string::npos) << lines[i];
     }
-    EXPECT_TRUE(logContains("Total # of rooms: 636"));
+    EXPECT_TRUE(logContains("Total # of rooms: 683"));
     std::string written;
     ASSERT_TRUE(database.writeRoomsText(written, RoomDatabase::TextLayout::COMPACT));
     EXPECT_EQ(written, world.text);

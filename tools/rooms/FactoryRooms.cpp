@@ -1,5 +1,6 @@
 #include "rooms/RoomAuthor.h"
 #include "rooms/RoomDice.h"
+#include "rooms/RoomOutline.h"
 
 #include "level/EntityLocation.h"
 #include "level/Room.h"
@@ -13,32 +14,45 @@
 #include <utility>
 #include <vector>
 
-// The factory's rooms: steel halls with a floor of plate over the bottom row, a ceiling of girders and pipes
-// hanging to different depths, machine blocks and vats of harmful fluid on the floor and catwalks two rows
-// over it. The top row of the factory is an older, brick-built level (the ruins flag); the bottom row is the
-// works floor, and its middle cell is the arena of the factory's guardian with the exit above it. Every side
-// door opens rows h - 4 to h - 2 over the plate, every passage up or down is a ladder in two fixed columns.
-// The shapes come from a small generator of our own seeded by the type, the variant and the attempt, so every
-// build draws the same rooms.
+// The factory's rooms: steel halls with a floor of plate over the bottom row, machine blocks and vats of harmful
+// fluid on the floor, catwalks of girders and conveyor ledges over it and pipes along the back wall. A hall
+// takes one of six looks, rotating with the variant and the type: the machine floor (blocks and a vat under a
+// ragged ceiling of hanging girders), the conveyor hall (long ledges in tiers under trusses), the gantry (a tall
+// hall with a loading dock and girders climbing to the roof), the stepped works (a floor in flights under
+// ducts that follow it), the sump (a sunken pit of fluid under arches, bridged when it is wide) and the press
+// hall (press heads hanging in a row over the plate). The top row of the factory is an older, brick-built level
+// (the ruins flag); the bottom row is the works floor, and its middle cell is the arena of the factory's
+// guardian with the exit above it. Every side door opens rows h - 4 to h - 2 over the plate, every passage up
+// or down is a ladder in two fixed columns. The shapes come from a small generator of our own seeded by the
+// type, the variant and the attempt, so every build draws the same rooms.
 
 namespace roomauthor {
 
 namespace {
 
-// Midground indices (the editor derives the tile types from them).
+// Midground indices (the editor derives the tile types from them): catwalk girders and conveyor ledges are
+// one-way.
 constexpr std::int16_t MID_GIRDER = 41;
+constexpr std::int16_t MID_CONVEYOR = 43;
 constexpr std::int16_t MID_STEEL_LADDER = 33;
 constexpr std::int16_t MID_FLUID = 160;
 // Rock: steel plate in the works, old brick in the top row (auto-tiled group keys).
 constexpr std::int16_t STEEL = 208;
 constexpr std::int16_t BRICK = 48;
-// Scenery on the layers that do not collide.
-constexpr std::int16_t BACK_PANELS = 20;
-constexpr std::int16_t BACK_BRICK = 17;
-constexpr std::int16_t BACK_PIPE_DOWN = 44;
+// Scenery on the layers that do not collide: two platings of the back wall (auto-tiled), the old level's laid
+// brick, pipes running down and across, machine housings, hazard stripes and bolts.
+constexpr std::int16_t BACK_PANELS[] = { 20, 84 };
+constexpr std::int16_t BACK_BRICK = 25;
+constexpr std::int16_t BACK_PIPE_DOWN = 46;
 constexpr std::int16_t BACK_PIPE_ACROSS = 45;
+constexpr std::int16_t BACK_MACHINE = 37;
 constexpr std::int16_t FORE_HAZARD = 12;
 constexpr std::int16_t FORE_BOLTS = 13;
+
+// The looks of a hall.
+enum FactoryLook { LOOK_MACHINES, LOOK_CONVEYORS, LOOK_GANTRY, LOOK_STEPPED, LOOK_SUMP, LOOK_PRESSES, FACTORY_LOOKS };
+// How the pipes run along the back wall.
+enum PipeRun { PIPES_RISERS, PIPES_MANIFOLD, PIPES_UNDER_CEILING };
 
 // xorshift32: the shapes do not touch the game's generator.
 struct Dice : SaltedDice {
@@ -53,16 +67,26 @@ struct Plan {
         : w(width)
         , h(height)
         , cells(static_cast<std::size_t>(width * height), Tile::SOLID)
+        , conveyors(static_cast<std::size_t>(width * height), false)
     {
     }
     int w;
     int h;
     std::vector<std::uint8_t> cells; // row-major tile types
+    std::vector<bool> conveyors; // one-way tiles drawn as conveyor ledges rather than girders
     std::uint8_t& at(int x, int y) { return cells[static_cast<std::size_t>(y * w + x)]; }
     std::uint8_t get(int x, int y) const
     {
         return (x < 0 || y < 0 || x >= w || y >= h) ? Tile::SOLID : cells[static_cast<std::size_t>(y * w + x)];
     }
+    bool conveyorAt(int x, int y) const { return conveyors[static_cast<std::size_t>(y * w + x)]; }
+};
+
+// What a room is dressed with besides its tiles.
+struct Dressing {
+    std::int16_t wall = BACK_PANELS[0];
+    int pipes = PIPES_RISERS;
+    int machines = 0; // housings standing on the floor behind the player
 };
 
 EntityLocation chestAt(int x, int y)
@@ -87,23 +111,25 @@ EntityLocation liftAt(float x, float y)
 }
 
 // Paints the plan into a room of the factory with its scenery.
-Room toRoom(const Plan& plan, int type, std::vector<EntityLocation> entities, Dice& dice)
+Room toRoom(const Plan& plan, int type, std::vector<EntityLocation> entities, const Dressing& dressing, Dice& dice)
 {
     const bool ruins = (type & Room::BIT_RUINS) != 0;
     const bool works = (type & Room::BIT_ARENA_STAGE_1) != 0;
     Room room(FACTORY_ACT, type, 1, 1, plan.w, plan.h);
     room.roomType = type;
     room.setRoomTypeFlags();
+    const auto tileAt
+        = [&](int x, int y) -> Tile& { return room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; };
     for (int x = 0; x < plan.w; ++x) {
         for (int y = 0; y < plan.h; ++y) {
-            Tile& tile = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            Tile& tile = tileAt(x, y);
             tile.type = plan.get(x, y);
             switch (tile.type) {
             case Tile::SOLID:
                 tile.midground = ruins ? BRICK : STEEL;
                 break;
             case Tile::PLATFORM:
-                tile.midground = MID_GIRDER;
+                tile.midground = plan.conveyorAt(x, y) ? MID_CONVEYOR : MID_GIRDER;
                 break;
             case LADDER:
                 tile.midground = MID_STEEL_LADDER;
@@ -116,32 +142,78 @@ Room toRoom(const Plan& plan, int type, std::vector<EntityLocation> entities, Di
                 break;
             }
             if (tile.type != Tile::SOLID)
-                tile.background = ruins ? BACK_BRICK : BACK_PANELS;
+                tile.background = ruins ? BACK_BRICK : dressing.wall;
         }
     }
-    // Pipes: a few run down the back wall from the ceiling, one runs across under the ceiling.
     const auto open = [&](int x, int y) { return plan.get(x, y) != Tile::SOLID; };
+    // The open rows of a column: the first open row under the ceiling and the last over the floor.
+    const auto ceilingOf = [&](int x) {
+        int y = 0;
+        while (y < plan.h && !open(x, y))
+            ++y;
+        return y;
+    };
+    const auto floorOf = [&](int x, int from) {
+        int y = from;
+        while (y + 1 < plan.h && open(x, y + 1))
+            ++y;
+        return y;
+    };
+    const auto backdrop = [&](int x, int y, std::int16_t index) {
+        if (x > 0 && x < plan.w - 1 && y >= 0 && y < plan.h && plan.get(x, y) != Tile::SOLID
+            && plan.get(x, y) != LADDER)
+            tileAt(x, y).background = index;
+    };
     if (!ruins) {
-        for (int x = 2 + dice.below(3); x < plan.w - 1; x += 3 + dice.below(4)) {
-            for (int y = 0; y < plan.h; ++y) {
-                if (open(x, y))
-                    room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].background = BACK_PIPE_DOWN;
+        // Machine housings, two columns wide and two or three rows high, stand on the floor behind the player.
+        for (int i = 0; i < dressing.machines; ++i) {
+            const int x = 2 + dice.below(std::max(1, plan.w - 5));
+            const int top = ceilingOf(x);
+            if (top >= plan.h)
+                continue;
+            const int floor = floorOf(x, top);
+            const int tall = 2 + dice.below(2);
+            for (int dx = 0; dx < 2; ++dx) {
+                for (int y = floor; y > floor - tall && y >= top + 1; --y)
+                    backdrop(x + dx, y, BACK_MACHINE);
             }
         }
-        for (int x = 1; x < plan.w - 1; ++x) {
-            int y = 0;
-            while (y < plan.h && !open(x, y))
-                ++y;
-            if (y < plan.h && open(x, y) && !open(x, y - 1))
-                room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].background = BACK_PIPE_ACROSS;
+        // Pipes: risers down the back wall from the ceiling to the floor, a manifold across the hall with
+        // risers up from it, or one run across under the ceiling.
+        if (dressing.pipes == PIPES_MANIFOLD) {
+            int row = plan.h;
+            for (int x = 1; x < plan.w - 1; ++x)
+                row = std::min(row, floorOf(x, ceilingOf(x)) - 3);
+            row = std::max(row, 1);
+            for (int x = 1; x < plan.w - 1; ++x)
+                backdrop(x, row, BACK_PIPE_ACROSS);
+            for (int x = 2 + dice.below(3); x < plan.w - 1; x += 4 + dice.below(3)) {
+                for (int y = row - 1; y >= 0 && open(x, y); --y)
+                    backdrop(x, y, BACK_PIPE_DOWN);
+            }
+        } else {
+            for (int x = 2 + dice.below(3); x < plan.w - 1; x += 4 + dice.below(4)) {
+                if (dice.chance(dressing.pipes == PIPES_RISERS ? 75 : 30)) {
+                    for (int y = 0; y < plan.h; ++y) {
+                        if (open(x, y))
+                            backdrop(x, y, BACK_PIPE_DOWN);
+                    }
+                }
+            }
+            if (dressing.pipes == PIPES_UNDER_CEILING) {
+                for (int x = 1; x < plan.w - 1; ++x) {
+                    const int y = ceilingOf(x);
+                    if (y < plan.h && y > 0)
+                        backdrop(x, y, BACK_PIPE_ACROSS);
+                }
+            }
         }
     }
     // The works floor is striped; elsewhere bolts dot the plate under the walkway.
     for (int x = 0; x < plan.w; ++x) {
         for (int y = 1; y < plan.h; ++y) {
             if (plan.get(x, y) == Tile::SOLID && open(x, y - 1) && (works || dice.below(4) == 0))
-                room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].foreground
-                    = works ? FORE_HAZARD : FORE_BOLTS;
+                tileAt(x, y).foreground = works ? FORE_HAZARD : FORE_BOLTS;
         }
     }
     room.entityLocations = std::move(entities);
@@ -188,24 +260,27 @@ std::vector<std::pair<int, int>> factoryRoomPlan()
     const int ruins = Room::BIT_RUINS;
     const int works = Room::BIT_ARENA_STAGE_1;
     const int pedestal = Room::BIT_BOOK_PEDESTAL;
+    // Three looks of every hall, two of every dead end.
+    const auto looks = [](int exits) { return exitCount(exits) >= 2 ? 3 : 2; };
     std::vector<std::pair<int, int>> plan;
     // The top row: the start corridor, its two ends (closed when nothing joins them) and the passages down.
     // 2061 appears when a book pedestal room is joined to an end that already leads down.
-    for (int exits : { 0, 1, 4, 5, 9, 12, 13 })
-        plan.emplace_back(ruins | exits, (exits == 5) ? 2 : 1);
+    plan.emplace_back(ruins, 1);
+    for (int exits : { 1, 4, 5, 9, 12, 13 })
+        plan.emplace_back(ruins | exits, looks(exits));
     // The middle rows: corridors with passages up and down; an end cell of a row may hold both (rare).
     for (int exits : { 1, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15 })
-        plan.emplace_back(exits, exits == 5 || exits == 7 || exits == 13 ? 2 : 1);
+        plan.emplace_back(exits, looks(exits));
     // The works floor: its two ends, the arena's two neighbours and the arena itself.
-    plan.emplace_back(works | Room::BIT_LEFT, 1);
-    plan.emplace_back(works | Room::BIT_RIGHT, 1);
-    plan.emplace_back(works | Room::BIT_ARENA_STAGE_2 | Room::BIT_LEFT | Room::BIT_RIGHT, 1);
-    plan.emplace_back(works | Room::BIT_ARENA_STAGE_3 | Room::BIT_LEFT | Room::BIT_RIGHT, 1);
+    plan.emplace_back(works | Room::BIT_LEFT, 2);
+    plan.emplace_back(works | Room::BIT_RIGHT, 2);
+    plan.emplace_back(works | Room::BIT_ARENA_STAGE_2 | Room::BIT_LEFT | Room::BIT_RIGHT, 3);
+    plan.emplace_back(works | Room::BIT_ARENA_STAGE_3 | Room::BIT_LEFT | Room::BIT_RIGHT, 3);
     plan.emplace_back(FACTORY_BOSS_ROOM, 1);
     // Book pedestal rooms: the ends of a middle row, and the top row's ends (a closed end joined sideways).
     for (int exits : { 1, 4 }) {
-        plan.emplace_back(pedestal | exits, 1);
-        plan.emplace_back(pedestal | ruins | exits, 1);
+        plan.emplace_back(pedestal | exits, 2);
+        plan.emplace_back(pedestal | ruins | exits, 2);
     }
     return plan;
 }
@@ -258,7 +333,7 @@ Room drawFactoryBossRoom(const DoorConvention& doors)
     entities.emplace_back("BossMech", 8.f * static_cast<float>(w) - 24.f, plate - 16.f - 30.f);
     entities.push_back(liftAt(16.f * static_cast<float>(openX + 2), plate - 16.f));
     entities.push_back(liftAt(16.f * static_cast<float>(w - 1) - 64.f, plate - 16.f));
-    return toRoom(plan, FACTORY_BOSS_ROOM, std::move(entities), dice);
+    return toRoom(plan, FACTORY_BOSS_ROOM, std::move(entities), Dressing {}, dice);
 }
 
 Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& doors)
@@ -279,71 +354,143 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
     const int exits = exitCount(type);
     Plan plan(w, h);
     if (exits == 0)
-        return toRoom(plan, type, {}, dice);
+        return toRoom(plan, type, {}, Dressing {}, dice);
+    // The looks rotate with the variant and the type, so that the rooms of one type each take another; a look
+    // that finds no shape in twenty-five attempts gives way to the next.
+    const int look = (variant + type + attempt / 25) % FACTORY_LOOKS;
 
     const int sx = doors.shaftX;
     const int bottom = h - 1;
     const auto shaft = [&](int x) { return (up || down) && x >= sx - 1 && x <= sx + 1; };
-    // The hall: a dead end is a shorter bay by its door.
+    // The hall: a dead end is a shorter bay by its door; some looks stand their closed sides in.
     int first = 1;
     int last = w - 2;
     if (exits == 1) {
         const int span = w / 2 + dice.below(w / 4);
         if (left)
             last = std::min(w - 2, span);
-        else
+        else if (right)
             first = std::max(1, w - 1 - span);
+        else {
+            first = std::max(1, sx - 4 - dice.below(3));
+            last = w - 2;
+        }
+    } else if (look == LOOK_GANTRY || look == LOOK_STEPPED || look == LOOK_SUMP) {
+        // The ladder's columns reach the right-hand wall: the span keeps them and the wall.
+        narrowSpan(first, last, left, right, sx, up || down, dice);
+        last = std::min(last, w - 2);
     }
-    // The floor: the plate, with machine blocks one or two rows high away from the doors and the shaft.
-    std::vector<int> ground(static_cast<std::size_t>(w), bottom);
-    const auto g = [&](int x) -> int& { return ground[static_cast<std::size_t>(x)]; };
     const auto keepFlat
         = [&](int x) { return x <= 2 || x >= w - 3 || shaft(x) || (exits == 1 && (x <= first + 1 || x >= last - 1)); };
-    const int blocks = variant % 2 == 0 ? 1 + dice.below(2) : dice.below(2);
-    for (int i = 0; i < blocks; ++i) {
-        const int length = 2 + dice.below(2);
-        const int x0 = first + 2 + dice.below(std::max(1, last - first - length - 2));
-        const int height = 1 + dice.below(2);
-        bool fits = true;
-        for (int x = x0 - 1; x <= x0 + length && fits; ++x)
-            fits = !keepFlat(x) && g(x) == bottom;
-        if (!fits)
-            continue;
-        for (int x = x0; x < x0 + length; ++x)
-            g(x) = bottom - height;
+
+    // The outline: the floor stood on and the ceiling per column.
+    Outline o(w, bottom, 0);
+    for (int x = 0; x < w; ++x) {
+        if (keepFlat(x))
+            o.pin(x, bottom);
     }
+    std::vector<int> pit;
+    switch (look) {
+    case LOOK_GANTRY:
+        shapeFloor(o, dice.chance(60) ? FLOOR_TERRACES : FLOOR_FLAT, first, last, bottom, bottom - 2, dice);
+        shapeVault(o, dice.chance(50) ? VAULT_ARCH : (dice.chance(50) ? VAULT_SLOPE : VAULT_FLAT), first, last,
+            1 + dice.below(3), 3, dice);
+        break;
+    case LOOK_STEPPED:
+        shapeFloor(o, dice.chance(60) ? FLOOR_STAIRS : FLOOR_MOUND, first, last, bottom, bottom - 2, dice);
+        shapeVault(o, dice.chance(60) ? VAULT_FOLLOW : VAULT_SLOPE, first, last, 4 + dice.below(3), 3, dice);
+        break;
+    case LOOK_SUMP:
+        shapeFloor(o, FLOOR_SUNKEN, first, last, bottom, bottom - 2, dice);
+        shapeVault(o, dice.chance(50) ? VAULT_ARCH : VAULT_ALCOVES, first, last, 4 + dice.below(3), 3, dice);
+        for (int x = o.pitFirst; x <= o.pitLast; ++x)
+            pit.push_back(x);
+        break;
+    case LOOK_CONVEYORS:
+        shapeVault(o, dice.chance(60) ? VAULT_BAYS : VAULT_FLAT, first, last, 4 + dice.below(3), 3, dice);
+        break;
+    case LOOK_PRESSES: {
+        // Press heads in a row, one or two columns wide, hanging to three rows over the plate from a low roof.
+        const int top = bottom - 9 + dice.below(2);
+        const int head = 1 + dice.below(2);
+        const int bay = head + 2 + dice.below(2);
+        const int phase = dice.below(bay);
+        for (int x = first; x <= last; ++x) {
+            const bool press = (x - first + phase) % bay < head && !keepFlat(x) && x > first && x < last;
+            o.vaultAt(x) = press ? bottom - 4 : top;
+        }
+        break;
+    }
+    default: {
+        // The machine floor: blocks one or two rows high away from the doors and the shaft, under a ceiling of
+        // girders and pipes hanging to different depths.
+        const int blocks = 1 + dice.below(2);
+        for (int i = 0; i < blocks; ++i) {
+            const int length = 2 + dice.below(2);
+            const int x0 = first + 2 + dice.below(std::max(1, last - first - length - 2));
+            const int height = 1 + dice.below(2);
+            bool fits = true;
+            for (int x = x0 - 1; x <= x0 + length && fits; ++x)
+                fits = !keepFlat(x) && o.floorOf(x) == bottom;
+            if (!fits)
+                continue;
+            for (int x = x0; x < x0 + length; ++x)
+                o.floorAt(x) = bottom - height;
+        }
+        const int base = 6 + dice.below(3);
+        for (int x = first; x <= last; ++x) {
+            int c = base;
+            if (dice.chance(30))
+                c += 1 + dice.below(2);
+            if ((x == first && !(left && first == 1)) || (x == last && !(right && last == w - 2)))
+                c += 1;
+            o.vaultAt(x) = c;
+        }
+        break;
+    }
+    }
+    const auto g = [&](int x) { return o.floorOf(x); };
     // A vat: fluid over the plate between two rims, where the floor is flat.
     std::vector<int> vat;
-    if (exits >= 2 && dice.chance(variant % 2 == 1 ? 70 : 30)) {
+    if (exits >= 2 && (look == LOOK_MACHINES || look == LOOK_CONVEYORS)
+        && dice.chance(look == LOOK_MACHINES ? 60 : 35)) {
         const int x0 = first + 2 + dice.below(std::max(1, last - first - 5));
         bool fits = true;
         for (int x = x0 - 1; x <= x0 + 2 && fits; ++x)
             fits = !keepFlat(x) && g(x) == bottom;
         if (fits) {
             vat = { x0, x0 + 1 };
-            g(x0 - 1) = bottom - 1;
-            g(x0 + 2) = bottom - 1;
+            o.floorAt(x0 - 1) = bottom - 1;
+            o.floorAt(x0 + 2) = bottom - 1;
         }
     }
-    // The ceiling: girders and pipes hanging to different depths, always three open rows over the floor.
-    const int base = 6 + dice.below(3);
+    // Every column keeps three open rows over its own floor and its neighbours' (the catwalks' headroom).
     for (int x = first; x <= last; ++x) {
-        int c = base;
-        if (dice.chance(30))
-            c += 1 + dice.below(2);
-        if ((x == first && !(left && first == 1)) || (x == last && !(right && last == w - 2)))
-            c += 1;
         int lowestFloor = g(x);
         if (x > first)
             lowestFloor = std::min(lowestFloor, g(x - 1));
         if (x < last)
             lowestFloor = std::min(lowestFloor, g(x + 1));
-        c = std::min(c, lowestFloor - 4);
-        for (int y = c + 1; y < g(x); ++y)
+        o.vaultAt(x) = std::clamp(o.vaultOf(x), 0, lowestFloor - 4);
+        for (int y = o.vaultOf(x) + 1; y < g(x); ++y)
             plan.at(x, y) = Tile::EMPTY;
     }
     for (const int x : vat)
         plan.at(x, bottom - 1) = Tile::WATER;
+    // The sump: fluid up to the lower rim; a pit wider than a leap gets a girder bridge at the rims' level with
+    // the fluid under it.
+    if (!pit.empty()) {
+        const int rim = std::max(g(pit.front() - 1), g(pit.back() + 1));
+        const bool bridged = pit.size() > 2 && g(pit.front()) >= rim + 2;
+        if (pit.size() > 2 && !bridged)
+            pit.clear(); // too shallow to bridge: a dry bay
+        for (const int x : pit) {
+            for (int y = rim; y < g(x); ++y)
+                plan.at(x, y) = Tile::WATER;
+            if (bridged)
+                plan.at(x, rim) = Tile::PLATFORM;
+        }
+    }
     for (int y = doors.doorTop; y <= doors.doorBottom; ++y) {
         if (left)
             plan.at(0, y) = Tile::EMPTY;
@@ -358,35 +505,78 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
         if (down)
             plan.at(x, bottom) = LADDER;
     }
-    // Catwalks: girders two rows over the floor, sometimes a second two rows higher and a step along, off the
-    // shaft.
-    const int walks = variant % 2 == 0 ? 1 + (dice.chance(40) ? 1 : 0) : dice.below(2);
-    int previousRow = -1;
-    int previousX = -1;
-    for (int i = 0; i < walks; ++i) {
-        const int length = 3 + dice.below(2);
-        int x0 = first + 1 + dice.below(std::max(1, last - first - length));
-        int row = bottom;
-        if (i == 0) {
-            for (int x = x0; x < x0 + length; ++x)
-                row = std::min(row, g(x) - 2);
-        } else {
-            if (previousRow < 0)
-                break;
-            x0 = previousX + (dice.chance(50) ? 2 : -2);
-            row = previousRow - 2;
-        }
-        bool clear = row >= 4;
+
+    // Walkways off the shaft: a row of one-way tiles with the tile under it and two over it open. The machine
+    // floor has catwalks of girders two rows over the floor, sometimes a second two rows higher and a step
+    // along; the conveyor hall long ledges in two tiers; the gantry girders climbing in up to four tiers; the
+    // press hall a catwalk over the presses' heads now and then.
+    const auto clearFor = [&](int x0, int length, int row) {
+        bool clear = row >= 3;
         for (int x = x0; x < x0 + length && clear; ++x)
             clear = x > first && x < last && !shaft(x) && plan.get(x, row) == Tile::EMPTY
                 && plan.get(x, row - 1) == Tile::EMPTY && plan.get(x, row - 2) == Tile::EMPTY
                 && plan.get(x, row + 1) == Tile::EMPTY;
-        if (!clear)
-            continue;
-        for (int x = x0; x < x0 + length; ++x)
+        return clear;
+    };
+    const auto lay = [&](int x0, int length, int row, bool conveyor) {
+        for (int x = x0; x < x0 + length; ++x) {
             plan.at(x, row) = Tile::PLATFORM;
+            plan.conveyors[static_cast<std::size_t>(row * w + x)] = conveyor;
+        }
+    };
+    int tiers = 0;
+    int minLength = 3;
+    int maxLength = 4;
+    int shift = 2;
+    bool conveyor = false;
+    switch (look) {
+    case LOOK_MACHINES:
+        tiers = 1 + (dice.chance(40) ? 1 : 0);
+        break;
+    case LOOK_CONVEYORS:
+        tiers = 2;
+        minLength = 4;
+        maxLength = 7;
+        shift = 3;
+        conveyor = true;
+        break;
+    case LOOK_GANTRY:
+        tiers = 2 + dice.below(3);
+        minLength = 2;
+        maxLength = 4;
+        break;
+    case LOOK_STEPPED:
+    case LOOK_SUMP:
+        tiers = dice.below(2);
+        break;
+    default:
+        tiers = dice.chance(50) ? 1 : 0;
+        minLength = 2;
+        maxLength = 3;
+        break;
+    }
+    int previousRow = -1;
+    int previousX = -1;
+    int previousLength = 0;
+    for (int i = 0, tries = 0; i < tiers && tries < 4 * tiers; ++tries) {
+        const int length = minLength + dice.below(maxLength - minLength + 1);
+        int x0 = first + 1 + dice.below(std::max(1, last - first - length));
+        int row = bottom;
+        if (previousRow < 0) {
+            for (int x = x0; x < x0 + length; ++x)
+                row = std::min(row, g(x) - 2);
+        } else {
+            // The next tier two rows up, stepping off either end of the last.
+            x0 = dice.chance(50) ? previousX + previousLength - length + shift : previousX - shift;
+            row = previousRow - 2;
+        }
+        if (!clearFor(x0, length, row))
+            continue;
+        lay(x0, length, row, conveyor);
         previousRow = row;
         previousX = x0;
+        previousLength = length;
+        ++i;
     }
 
     // Loot on a flat spot away from the doors and the shaft: a chest in a room with two or more exits (dead
@@ -408,7 +598,13 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
         else if (exits >= 2)
             entities.push_back(chestAt(x, y));
     }
-    return toRoom(plan, type, std::move(entities), dice);
+    Dressing dressing;
+    dressing.wall = BACK_PANELS[(look + variant) % 2];
+    static constexpr int PIPES[FACTORY_LOOKS]
+        = { PIPES_UNDER_CEILING, PIPES_RISERS, PIPES_MANIFOLD, PIPES_UNDER_CEILING, PIPES_RISERS, PIPES_MANIFOLD };
+    dressing.pipes = PIPES[look];
+    dressing.machines = look == LOOK_GANTRY || look == LOOK_PRESSES ? 1 + dice.below(2) : dice.below(2);
+    return toRoom(plan, type, std::move(entities), dressing, dice);
 }
 
 std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention& doors)
@@ -435,6 +631,22 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
         // The guardian takes the level's two lowest lifts: no other room may hold one.
         if (guardians != 0 || !lifts.empty())
             complain("holds the guardian or a lift outside the arena");
+        // The fluid harms: a pool open to the air is at most two tiles across, so it can be leapt, unless a
+        // girder spans it.
+        for (int y = 1; y < room.height; ++y) {
+            int run = 0;
+            for (int x = 0; x <= room.width && run <= 2; ++x) {
+                const Tile* here = room.getTile(x, y);
+                const Tile* over = room.getTile(x, y - 1);
+                const bool surface = here != nullptr && over != nullptr && here->type == Tile::WATER
+                    && over->type != Tile::WATER && over->type != Tile::SOLID && over->type != Tile::PLATFORM;
+                run = surface ? run + 1 : 0;
+            }
+            if (run > 2) {
+                complain("a pool of fluid is wider than a leap");
+                break;
+            }
+        }
         std::vector<std::string> main = checkRoom(room, doors);
         problems.insert(problems.end(), main.begin(), main.end());
         return problems;

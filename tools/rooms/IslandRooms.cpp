@@ -1,5 +1,6 @@
 #include "rooms/RoomAuthor.h"
 #include "rooms/RoomDice.h"
+#include "rooms/RoomOutline.h"
 
 #include "level/EntityLocation.h"
 #include "level/Room.h"
@@ -7,17 +8,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
 
-// The floating islands of the island floors. Every island room is open sky with one island in it: a rolling
-// crown of turf over a body of rock that narrows to a keel, clear of the cell's side columns and bottom row so
-// that islands side by side never fuse and the undersides have room to hang. The shop is a one-cell island with
-// a tall hut whose only way in is its door; the sky cells are empty. Shapes come from a small generator seeded
-// by the type, the variant and the attempt, so every build draws the same rooms.
+// The floating islands of the island floors. Every island room is open sky with one island in it, clear of the
+// cell's side columns and bottom row so that islands side by side never fuse and the undersides have room to
+// hang. An island takes one of six looks, rotating with the variant: a rolling crown over a tapering keel, a
+// walled plateau of old laid stone with steep sides and standing stones, a tilted island climbing in steps, a
+// hollow with a spring in it, a tor over a deep spire, or a smaller island with a stepping stone floating off
+// its end (on a wide island, two islands joined by a plank bridge). One-way planks to hop about on and the
+// plants on the turf vary as well. The shop is a one-cell island with a tall hut whose only way in is its door;
+// the sky cells are empty. Shapes come from a small generator seeded by the type, the variant and the attempt,
+// so every build draws the same rooms.
 
 namespace roomauthor {
 
@@ -25,16 +31,24 @@ namespace {
 
 using Spot = std::pair<int, int>;
 
-// The island rock (an auto-tiled group key) and the hut's timber.
-constexpr std::int16_t ISLAND_ROCK = 152;
+// The island rock: rough rock for most islands, laid stone for the walled plateaus (auto-tiled group keys), and
+// the hut's timber.
+constexpr std::int16_t ISLAND_ROCK = 144;
+constexpr std::int16_t ISLAND_MASONRY = 152;
 constexpr std::int16_t HUT_WALL = 120;
-// Plain scenery cells of the layers that do not collide.
-constexpr std::int16_t FORE_TUFT = 7;
-constexpr std::int16_t BACK_CLOUD = 44;
+// Plain scenery cells of the layers that do not collide: the plants on the turf, the standing stones of the
+// plateaus and the posts behind the hut's walls.
+constexpr std::int16_t FLORA[] = { 7, 15, 39, 47 };
+constexpr std::int16_t BACK_STONE[] = { 6, 14 };
 constexpr std::int16_t BACK_POST = 38;
 
 constexpr int PLAIN_ISLAND = Room::BIT_LEFT | Room::BIT_UP | Room::BIT_RIGHT;
 constexpr int WIDE_ISLAND = PLAIN_ISLAND | Room::BIT_UP_2 | Room::BIT_WIDE;
+
+// The looks of an island.
+enum IslandLook { LOOK_ROLLING, LOOK_PLATEAU, LOOK_TILTED, LOOK_HOLLOW, LOOK_TOR, LOOK_STEPPING, ISLAND_LOOKS };
+// The shapes of the rock under the turf.
+enum KeelShape { KEEL_TAPER, KEEL_BLOCK, KEEL_TILT, KEEL_LOBES, KEEL_SPIRE, KEEL_RAFT };
 
 struct Dice : SaltedDice {
     explicit Dice(std::uint32_t seed)
@@ -65,6 +79,10 @@ struct Plan {
     std::uint8_t get(int x, int y) const
     {
         return (x < 0 || y < 0 || x >= w || y >= h) ? Tile::EMPTY : cells[static_cast<std::size_t>(y * w + x)];
+    }
+    std::int16_t mid(int x, int y) const
+    {
+        return (x < 0 || y < 0 || x >= w || y >= h) ? MID_EMPTY : mids[static_cast<std::size_t>(y * w + x)];
     }
 };
 
@@ -109,32 +127,278 @@ std::string nameOf(const Room& room)
     return out.str();
 }
 
-// The turf line of an island: the row of the topmost rock per column (h where the column is sky).
-std::vector<int> drawIsland(Plan& plan, Dice& dice, int left, int right)
+// One body of rock of an island: its first and last column.
+struct Body {
+    int first = 0;
+    int last = -1;
+};
+
+// The turf line of a body from first to last in the crown's shape: rows from high (the highest turf) to low.
+void shapeCrown(std::vector<int>& top, int shape, int first, int last, int low, int high, Dice& dice)
 {
-    const int h = plan.h;
-    std::vector<int> top(static_cast<std::size_t>(plan.w), h);
-    const int base = h / 2 + dice.below(2);
-    int row = base;
-    for (int x = left; x <= right; ++x) {
-        // The crown rolls by one row at a time, never above the cell's middle third nor near the keel.
-        if (x > left + 1 && x < right - 1 && dice.below(4) == 0)
-            row = std::clamp(row + (dice.below(2) == 0 ? -1 : 1), base - 2, base + 1);
-        top[static_cast<std::size_t>(x)] = row;
+    Outline outline(static_cast<int>(top.size()), low, 0);
+    shapeFloor(outline, shape, first, last, low, high, dice);
+    for (int x = first; x <= last; ++x)
+        top[static_cast<std::size_t>(x)] = outline.floorOf(x);
+}
+
+// Fills a body with rock from its turf down to its keel in the keel's shape; base is the crown's usual row and
+// depth how far the keel hangs below it.
+void fillBody(Plan& plan, const std::vector<int>& top, const Body& body, int keelShape, int base, int depth,
+    std::int16_t rock, Dice& dice)
+{
+    const int span = body.last - body.first + 1;
+    const bool deepLeft = dice.chance(50);
+    const int lobeA = body.first + span / 4 + dice.below(2);
+    const int lobeB = body.last - span / 4 - dice.below(2);
+    int peak = body.first + span / 2;
+    for (int x = body.first; x <= body.last; ++x) {
+        if (top[static_cast<std::size_t>(x)] < top[static_cast<std::size_t>(peak)])
+            peak = x;
     }
-    // The ends droop one row: a rounded rim.
-    for (int x : { left, right }) {
-        int& end = top[static_cast<std::size_t>(x)];
-        end = std::min(end + 1, h - 3);
-    }
-    // The rock narrows in steps to a smooth keel under the crown's usual line.
-    const int depth = 2 + dice.below(2);
-    for (int x = left; x <= right; ++x) {
+    for (int x = body.first; x <= body.last; ++x) {
         const int t = top[static_cast<std::size_t>(x)];
-        const int fromEdge = std::min(x - left, right - x);
-        const int keel = std::min(h - 2, std::max(t + 1, base + 1 + std::min(fromEdge, depth)));
+        const int fromEdge = std::min(x - body.first, body.last - x);
+        int keel = base + 1 + std::min(fromEdge, depth);
+        switch (keelShape) {
+        case KEEL_BLOCK:
+            // Steep sides, a flat bottom with a notch now and then.
+            keel = fromEdge == 0 ? t + 1 : base + depth - (fromEdge >= 2 && dice.chance(12) ? 1 : 0);
+            break;
+        case KEEL_TILT: {
+            // Deepest under one end.
+            const int along = deepLeft ? body.last - x : x - body.first;
+            keel = base + 1 + std::min(fromEdge + 1, along * (depth + 2) / std::max(1, span));
+            break;
+        }
+        case KEEL_LOBES:
+            // Two lobes hanging under the thirds.
+            keel = base + 1
+                + std::min(fromEdge + 1, std::max(0, depth + 1 - std::min(std::abs(x - lobeA), std::abs(x - lobeB))));
+            break;
+        case KEEL_SPIRE:
+            // A spire under the highest turf.
+            keel = base + std::max(std::min(fromEdge, 1), depth + 2 - std::abs(x - peak));
+            break;
+        case KEEL_RAFT:
+            // A raft with a flat bottom just under the crown's usual row.
+            keel = base + (fromEdge >= 1 ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+        keel = std::clamp(keel, t, plan.h - 2);
         for (int y = t; y <= keel; ++y)
-            plan.set(x, y, Tile::SOLID, ISLAND_ROCK);
+            plan.set(x, y, Tile::SOLID, rock);
+    }
+}
+
+// One-way planks over the turf: the plank row two rows over the turf of the column the player jumps from, at
+// least one free row over the turf under every plank.
+bool layPlank(Plan& plan, const std::vector<int>& top, int x0, int length)
+{
+    if (x0 < 1 || x0 + length > plan.w - 1)
+        return false;
+    const auto turf = [&](int x) { return top[static_cast<std::size_t>(x)]; };
+    int from = -1;
+    for (const int x : { x0 - 1, x0 + length }) {
+        if (turf(x) < plan.h && (from < 0 || turf(x) < from))
+            from = turf(x);
+    }
+    if (from < 0)
+        return false;
+    const int row = from - 2;
+    if (row < 3)
+        return false;
+    for (int x = x0; x < x0 + length; ++x) {
+        if (turf(x) < row + 2 || plan.get(x, row) != Tile::EMPTY)
+            return false;
+    }
+    for (int x = x0; x < x0 + length; ++x)
+        plan.set(x, row, Tile::PLATFORM, MID_PLATFORM);
+    return true;
+}
+
+// The shop: a flat island with the counter on the left and the hut on the right, reaching up out of sight:
+// its door under the lintel is the only way to the goods. The floor's height, the counter's place, a step on the
+// porch and the keel vary.
+void drawShopIsland(Plan& plan, int variant, Dice& dice)
+{
+    const int w = plan.w;
+    const int h = plan.h;
+    const int floorRow = h - 3 - (h >= 10 ? dice.below(2) : 0);
+    const int left = 1;
+    const int right = w - 2;
+    std::vector<int> top(static_cast<std::size_t>(w), h);
+    for (int x = left; x <= right; ++x)
+        top[static_cast<std::size_t>(x)] = floorRow;
+    const int counter = 2 + variant % 2;
+    if (dice.chance(50))
+        top[static_cast<std::size_t>(left)] = floorRow - 1; // a step at the porch's end
+    static constexpr int KEELS[] = { KEEL_TAPER, KEEL_BLOCK, KEEL_RAFT };
+    fillBody(
+        plan, top, { left, right }, KEELS[dice.below(3)], floorRow, std::max(1, h - 2 - floorRow), ISLAND_ROCK, dice);
+    const int door = counter + 3;
+    plan.set(counter, floorRow - 1, Tile::SHOP_COUNTER, MID_SHOP);
+    for (int y = 0; y < floorRow - 1; ++y)
+        plan.set(door, y, Tile::SOLID, HUT_WALL);
+    const int roof = 2 + (floorRow - 1 >= 6 ? dice.below(2) : 0);
+    for (int x = door + 1; x <= right; ++x) {
+        for (int y = 0; y < roof; ++y)
+            plan.set(x, y, Tile::SOLID, HUT_WALL);
+    }
+    for (int y = 0; y < floorRow; ++y)
+        plan.set(right, y, Tile::SOLID, HUT_WALL);
+}
+
+// A plain or wide island in the look; the fittings' columns are left to the caller. Returns the turf row per
+// column (h where the column holds no rock).
+std::vector<int> drawIsland(Plan& plan, int look, bool wide, Dice& dice)
+{
+    const int w = plan.w;
+    const int h = plan.h;
+    std::vector<int> top(static_cast<std::size_t>(w), h);
+    const int base = std::max(4, h / 2 - 1 + dice.below(3));
+    const int high = std::max(3, base - 2);
+    const int depth = 2 + dice.below(2);
+    const int left = 1 + dice.below(2);
+    const int right = w - 2 - dice.below(2);
+    std::vector<Body> bodies;
+    std::vector<int> keels;
+    int crown = FLOOR_ROLLING;
+    bool droop = true;
+    std::int16_t rock = ISLAND_ROCK;
+    switch (look) {
+    case LOOK_PLATEAU:
+        crown = dice.chance(50) ? FLOOR_FLAT : FLOOR_TERRACES;
+        keels = { KEEL_BLOCK };
+        droop = false;
+        rock = ISLAND_MASONRY;
+        break;
+    case LOOK_TILTED:
+        crown = FLOOR_STAIRS;
+        keels = { KEEL_TILT };
+        break;
+    case LOOK_HOLLOW:
+        crown = dice.chance(50) ? FLOOR_FLAT : FLOOR_ROLLING;
+        keels = { dice.chance(50) ? KEEL_LOBES : KEEL_TAPER };
+        break;
+    case LOOK_TOR:
+        crown = FLOOR_MOUND;
+        keels = { KEEL_SPIRE };
+        break;
+    case LOOK_STEPPING:
+        crown = dice.chance(50) ? FLOOR_FLAT : FLOOR_ROLLING;
+        keels = { dice.chance(50) ? KEEL_TAPER : KEEL_RAFT, KEEL_RAFT };
+        break;
+    default:
+        keels = { dice.chance(60) ? KEEL_TAPER : KEEL_LOBES };
+        break;
+    }
+    if (look == LOOK_STEPPING && wide) {
+        // Two islands with a gap of three to five columns between them.
+        const int gap = 3 + dice.below(3);
+        const int split = w / 2 - gap / 2 + dice.below(5) - 2;
+        bodies = { { left, split - 1 }, { split + gap, right } };
+        keels = { keels[0], dice.chance(50) ? KEEL_TAPER : KEEL_LOBES };
+    } else if (look == LOOK_STEPPING) {
+        // The island and a stepping stone of two or three columns off one end, over a gap of one or two.
+        const int stone = 2 + dice.below(2);
+        const int gap = 1 + dice.below(2);
+        if (dice.chance(50))
+            bodies = { { left + stone + gap, right }, { left, left + stone - 1 } };
+        else
+            bodies = { { left, right - stone - gap }, { right - stone + 1, right } };
+    } else {
+        bodies = { { left, right } };
+    }
+    for (std::size_t b = 0; b < bodies.size(); ++b) {
+        const Body& body = bodies[b];
+        const bool stone = look == LOOK_STEPPING && !wide && b == 1;
+        if (stone)
+            continue;
+        shapeCrown(top, crown, body.first, body.last, base, high, dice);
+        if (droop) {
+            for (const int x : { body.first, body.last })
+                top[static_cast<std::size_t>(x)] = std::min(top[static_cast<std::size_t>(x)] + 1, h - 3);
+        } else if (crown == FLOOR_FLAT) {
+            // A flat plateau keeps a shoulder a row lower at one end.
+            const int length = 2 + dice.below(2);
+            const bool atLeft = dice.chance(50);
+            for (int i = 0; i < length; ++i) {
+                int& t = top[static_cast<std::size_t>(atLeft ? body.first + i : body.last - i)];
+                t = std::min(t + 1, h - 3);
+            }
+        }
+    }
+    if (look == LOOK_STEPPING && !wide) {
+        // The stone floats level with the island's near end or one row off it.
+        const Body& main = bodies[0];
+        const Body& stone = bodies[1];
+        const int nearEnd = stone.first < main.first ? main.first : main.last;
+        const int row = std::clamp(top[static_cast<std::size_t>(nearEnd)] + dice.below(3) - 1, 3, h - 3);
+        for (int x = stone.first; x <= stone.last; ++x)
+            top[static_cast<std::size_t>(x)] = row;
+    }
+    if (look == LOOK_STEPPING && wide) {
+        // The facing ends meet the bridge level with each other.
+        const int a = bodies[0].last;
+        const int b = bodies[1].first;
+        const int row = std::max(top[static_cast<std::size_t>(a)], top[static_cast<std::size_t>(b)]);
+        for (const int x : { a, b }) {
+            int& t = top[static_cast<std::size_t>(x)];
+            t = row;
+            int& inner = top[static_cast<std::size_t>(x == a ? x - 1 : x + 1)];
+            inner = std::clamp(inner, row - 2, row + 2);
+        }
+    }
+    for (std::size_t b = 0; b < bodies.size(); ++b)
+        fillBody(plan, top, bodies[b], keels[std::min(b, keels.size() - 1)], base, depth, rock, dice);
+    if (look == LOOK_STEPPING && wide) {
+        const int row = top[static_cast<std::size_t>(bodies[0].last)];
+        for (int x = bodies[0].last + 1; x < bodies[1].first; ++x)
+            plan.set(x, row, Tile::PLATFORM, MID_PLATFORM);
+    }
+
+    if (look == LOOK_HOLLOW) {
+        // A spring two columns wide in a hollow, filled to its lower rim.
+        for (int tries = 0; tries < 8; ++tries) {
+            const int x0 = left + 3 + dice.below(std::max(1, right - left - 6));
+            if (x0 + 2 > right - 2)
+                continue;
+            const int rimA = top[static_cast<std::size_t>(x0 - 1)];
+            const int rimB = top[static_cast<std::size_t>(x0 + 2)];
+            const int surface = std::max(rimA, rimB);
+            const int bottom = surface + 1 + (dice.chance(40) ? 1 : 0);
+            if (std::abs(rimA - rimB) > 1 || bottom > h - 3)
+                continue;
+            for (int x = x0; x <= x0 + 1; ++x) {
+                int keel = bottom;
+                for (int y = 0; y < h; ++y)
+                    keel = plan.get(x, y) == Tile::SOLID ? std::max(keel, y) : keel;
+                for (int y = 0; y < bottom; ++y) {
+                    const bool water = y >= surface;
+                    plan.set(x, y, water ? Tile::WATER : Tile::EMPTY, water ? MID_WATER : MID_EMPTY);
+                }
+                for (int y = bottom; y <= keel; ++y)
+                    plan.set(x, y, Tile::SOLID, rock);
+                top[static_cast<std::size_t>(x)] = bottom;
+            }
+            break;
+        }
+    }
+
+    // Planks to hop about on: one over the turf on most islands, none on the plateaus' flat tops, a second on
+    // a wide one.
+    const int planks = look == LOOK_PLATEAU ? dice.below(2) : (wide ? 1 + dice.below(2) : (dice.chance(60) ? 1 : 0));
+    for (int i = 0, tries = 0; i < planks && tries < 12; ++tries) {
+        const int length = 2 + dice.below(3);
+        const int x0 = left + 2 + dice.below(std::max(1, right - left - length - 3));
+        bool clear = true;
+        for (int x = x0 - 1; x <= x0 + length && clear; ++x)
+            clear = plan.get(x, top[static_cast<std::size_t>(std::clamp(x, 0, w - 1))] - 1) != Tile::WATER;
+        if (clear && layPlank(plan, top, x0, length))
+            ++i;
     }
     return top;
 }
@@ -143,9 +407,9 @@ std::vector<int> drawIsland(Plan& plan, Dice& dice, int left, int right)
 
 std::vector<std::pair<int, int>> islandRoomPlan()
 {
-    return { { 0, 2 }, { PLAIN_ISLAND, 7 }, { WIDE_ISLAND, 4 }, { PLAIN_ISLAND | Room::BIT_SHOP, 2 },
-        { PLAIN_ISLAND | Room::BIT_TREASURE, 2 }, { WIDE_ISLAND | Room::BIT_TREASURE, 1 },
-        { PLAIN_ISLAND | Room::BIT_BOOK_PEDESTAL, 2 }, { WIDE_ISLAND | Room::BIT_BOOK_PEDESTAL, 1 } };
+    return { { 0, 1 }, { PLAIN_ISLAND, 8 }, { WIDE_ISLAND, 6 }, { PLAIN_ISLAND | Room::BIT_SHOP, 3 },
+        { PLAIN_ISLAND | Room::BIT_TREASURE, 3 }, { WIDE_ISLAND | Room::BIT_TREASURE, 3 },
+        { PLAIN_ISLAND | Room::BIT_BOOK_PEDESTAL, 3 }, { WIDE_ISLAND | Room::BIT_BOOK_PEDESTAL, 3 } };
 }
 
 Room drawIslandRoom(int roomType, int variant, int attempt, int width, int height)
@@ -161,51 +425,21 @@ Room drawIslandRoom(int roomType, int variant, int attempt, int width, int heigh
         + static_cast<std::uint32_t>(attempt) * 7919u);
     Plan plan(w, h);
     std::vector<EntityLocation> entities;
+    // The looks rotate with the variant (and with the type, so that the first islands of the types differ); a
+    // look that finds no shape in forty attempts gives way to the next.
+    const int look = (variant + (roomType >> 8) + attempt / 40) % ISLAND_LOOKS;
 
     if (island && shop) {
-        // A flat island with the counter on the left and the hut on the right, reaching up out of sight: its
-        // door under the lintel is the only way to the goods.
-        const int floorRow = h - 3;
-        const int left = 1;
-        const int right = w - 2;
-        for (int x = left; x <= right; ++x) {
-            const int keel = std::min(h - 2, floorRow + 1 + std::min(std::min(x - left, right - x), 1));
-            for (int y = floorRow; y <= keel; ++y)
-                plan.set(x, y, Tile::SOLID, ISLAND_ROCK);
-        }
-        const int counter = 2 + variant % 2;
-        const int door = counter + 3;
-        plan.set(counter, floorRow - 1, Tile::SHOP_COUNTER, MID_SHOP);
-        for (int y = 0; y < floorRow - 1; ++y)
-            plan.set(door, y, Tile::SOLID, HUT_WALL);
-        for (int x = door + 1; x <= right; ++x) {
-            plan.set(x, 0, Tile::SOLID, HUT_WALL);
-            plan.set(x, 1, Tile::SOLID, HUT_WALL);
-        }
-        for (int y = 0; y < floorRow; ++y)
-            plan.set(right, y, Tile::SOLID, HUT_WALL);
+        drawShopIsland(plan, variant, dice);
     } else if (island) {
-        const int margin = 1 + dice.below(2);
-        const int left = margin;
-        const int right = w - 1 - (1 + dice.below(2));
-        const std::vector<int> top = drawIsland(plan, dice, left, right);
+        const std::vector<int> top = drawIsland(plan, look, wide, dice);
         const auto standRow = [&](int x) { return top[static_cast<std::size_t>(x)] - 1; };
-        // Now and then a one-way ledge two rows over the turf, to hop about on.
-        if (variant % 2 == 1 || wide) {
-            const int at = left + 3 + dice.below(std::max(1, right - left - 8));
-            const int over = std::min({ top[static_cast<std::size_t>(at)], top[static_cast<std::size_t>(at + 1)],
-                                 top[static_cast<std::size_t>(at + 2)] })
-                - 3;
-            if (over >= 2) {
-                for (int x = at; x < at + 3; ++x)
-                    plan.set(x, over, Tile::PLATFORM, MID_PLATFORM);
-            }
-        }
         // The fittings stand on the turf, spread along the island: chests (two on a wide island), and the
         // treasure chest or the book pedestal of the special islands.
         std::vector<int> columns;
-        for (int x = left + 2; x <= right - 2; ++x) {
-            if (plan.get(x, standRow(x)) == Tile::EMPTY)
+        for (int x = 2; x <= w - 3; ++x) {
+            if (top[static_cast<std::size_t>(x)] < h && plan.get(x, standRow(x)) == Tile::EMPTY
+                && plan.get(x, standRow(x) + 1) == Tile::SOLID)
                 columns.push_back(x);
         }
         const int plainChests = wide ? 2 : 1;
@@ -228,19 +462,38 @@ Room drawIslandRoom(int roomType, int variant, int attempt, int width, int heigh
     Room room(ISLAND_ACT, roomType, wide ? 2 : 1, 1, width, height);
     room.roomType = roomType;
     room.setRoomTypeFlags();
+    // The plants of this island: one or two kinds of the four.
+    const std::int16_t flora = FLORA[dice.below(4)];
+    const std::int16_t otherFlora = FLORA[dice.below(4)];
+    const int floraChance = 20 + dice.below(25);
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             Tile& tile = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             tile.type = plan.get(x, y);
-            tile.midground = plan.mids[static_cast<std::size_t>(y * w + x)];
-            // Tufts on the turf, wisps of cloud in the sky, posts behind the hut's walls.
+            tile.midground = plan.mid(x, y);
+            const std::int16_t under = plan.mid(x, y + 1);
             if (tile.type == Tile::EMPTY && plan.get(x, y + 1) == Tile::SOLID
-                && plan.mids[static_cast<std::size_t>((y + 1) * w + x)] == ISLAND_ROCK && dice.below(3) == 0)
-                tile.foreground = FORE_TUFT;
-            else if (tile.type == Tile::EMPTY && dice.below(19) == 0)
-                tile.background = BACK_CLOUD;
+                && (under == ISLAND_ROCK || under == ISLAND_MASONRY) && dice.chance(floraChance))
+                tile.foreground = dice.chance(70) ? flora : otherFlora;
             if (tile.midground == HUT_WALL)
                 tile.background = BACK_POST;
+        }
+    }
+    // The plateaus and tors carry a standing stone or two, behind the player.
+    if (island && !shop && (look == LOOK_PLATEAU || look == LOOK_TOR)) {
+        const int stones = 1 + dice.below(wide ? 3 : 2);
+        for (int i = 0; i < stones; ++i) {
+            const int x = 2 + dice.below(std::max(1, w - 4));
+            const int ground = surfaceOf(room, x);
+            if (ground < 3
+                || room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(ground - 1)].type != Tile::EMPTY)
+                continue;
+            const int tall = 1 + dice.below(3);
+            for (int y = ground - 1; y >= std::max(0, ground - tall); --y) {
+                Tile& tile = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                if (tile.type == Tile::EMPTY)
+                    tile.background = BACK_STONE[dice.below(2)];
+            }
         }
     }
     room.entityLocations = std::move(entities);
@@ -334,6 +587,19 @@ std::vector<std::string> checkIslandRoom(const Room& room, int width, int height
     }
     if (unreached > 0)
         problems.push_back(std::to_string(unreached) + " places to stand cannot be reached");
+    // And back: a teleporter may set the player down anywhere on the island, so no drop may be too deep to climb
+    // back up: every place on the island leads to every other (the bottom row stands for a fall off the island).
+    const auto onIsland = [&](const std::vector<Spot>& spots) {
+        return std::count_if(spots.begin(), spots.end(), [&](const Spot& spot) { return spot.second + 1 < h; });
+    };
+    const auto islandPlaces = onIsland(reach.places);
+    int stranded = 0;
+    for (const Spot& place : reach.places) {
+        if (place.second + 1 < h)
+            stranded += onIsland(walkRoom(room, place.first, place.second, true).places) < islandPlaces ? 1 : 0;
+    }
+    if (stranded > 0)
+        problems.push_back(std::to_string(stranded) + " places to stand lead nowhere back");
 
     // The teleporter ring: columns to arrive on and a flat spot to leave from, three tiles of ground with two
     // free rows over them, under open sky. An arrival takes up three columns; an island whose teleporter leaves

@@ -100,9 +100,10 @@ std::vector<std::pair<int, int>> islandRoomPlan();
 Room drawIslandRoom(int roomType, int variant, int attempt, int width, int height);
 // What is wrong with one island-act room, one sentence each; empty when it passes: the cell size, tile types
 // against their midground indices, a sky cell empty, an island's exits, clear side columns and bottom row, every
-// place to stand reached in a walk over the island, ground for teleporter arrivals and a flat spot to leave
-// from, the fittings (one chest, two on a wide island; the treasure chest, the book pedestal, the shop counter
-// with its door as the only way to the goods), a shrine spot and a branch entrance spot.
+// place to stand reached in a walk over the island and leading back to every other, ground for teleporter
+// arrivals and a flat spot to leave from, the fittings (one chest, two on a wide island; the treasure chest, the
+// book pedestal, the shop counter with its door as the only way to the goods), a shrine spot and a branch
+// entrance spot.
 std::vector<std::string> checkIslandRoom(const Room& room, int width, int height);
 // ---- end of island rooms (act 3) ----
 
@@ -208,10 +209,10 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
 // The arena: the guardian and its two lifts on the plate, a chest, the climb to the exit room above, whose two
 // missing girders the fallen guardian puts in.
 Room drawFactoryBossRoom(const DoorConvention& doors);
-// What is wrong with one factory room, one sentence each; empty when it passes. Every room passes checkRoom
-// and holds no guardian or lift; the arena holds one guardian and two lifts of the vertical kind resting on
-// the plate at its two sides, has its fixed tiles, keeps the exit out of reach until it opens, and passes
-// checkRoom once opened.
+// What is wrong with one factory room, one sentence each; empty when it passes. Every room passes checkRoom,
+// holds no guardian or lift and no pool of fluid wider than a leap that no girder spans; the arena holds one
+// guardian and two lifts of the vertical kind resting on the plate at its two sides, has its fixed tiles, keeps
+// the exit out of reach until it opens, and passes checkRoom once opened.
 std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention& doors);
 // ---- end of factory rooms (act 7) ----
 

@@ -159,7 +159,8 @@ void relax(Profile& p, int first, int last)
 
 int cellsPerFloor(int act)
 {
-    return act == 2 ? 25 : 40;
+    // Act 2 and the factory lay out five by five cells.
+    return act == 2 || act == FACTORY_ACT ? 25 : 40;
 }
 
 int maxOpenTiles(int act)
