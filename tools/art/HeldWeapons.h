@@ -146,8 +146,12 @@ inline bool heldWeapon(Canvas& c, int frame, Rgba& main, Rgba& trim)
     case 61: case 63: case 65: case 67: case 69: case 71: case 73: case 75: case 77: { // wands
         const Rgba gem = frame == 73 ? woodD : hsv(static_cast<float>((frame - 61) * 40 % 360), 0.7f, 0.95f);
         c.rect(0, 9, frame == 73 ? 9 : 12, 2, woodD);
-        if (frame != 73)
+        if (frame != 73) {
             c.disc(13.5f, 9.5f, 2.f, gem);
+        } else { // snapped off: a pale splintered end and an empty brass band
+            c.set(9, 9, wood), c.set(10, 8, hsv(35, 0.3f, 0.85f)), c.set(9, 10, hsv(35, 0.3f, 0.85f));
+            c.rect(6, 8, 1, 4, gold);
+        }
         main = gem, trim = woodD;
         return true;
     }
