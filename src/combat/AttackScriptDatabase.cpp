@@ -131,30 +131,33 @@ sf::Vector2f AttackScriptDatabase::AttackShape::centroid() const
 {
     if (vertices.empty())
         return { 0.f, 0.f };
-    // The area-weighted centroid; a polygon without area (a line drawn as a thin blade, collinear corners)
-    // would divide by zero, so it takes the mean of its corners instead.
+    // The area-weighted centroid, taken about the first corner (which keeps the rounding small far from the
+    // origin). A polygon without area (a line drawn as a thin blade, collinear corners) would divide by zero,
+    // so it takes the mean of its corners instead; so does an area lost in the rounding of its terms, which
+    // would throw the centre far away.
     const std::size_t n = vertices.size();
-    float sx = 0.f, sy = 0.f, twiceArea = 0.f, spread = 0.f;
+    const sf::Vector2f first = vertices[0];
+    float sx = 0.f, sy = 0.f, twiceArea = 0.f, scale = 0.f;
     for (std::size_t i = 0; n >= 3 && i < n; ++i) {
-        const sf::Vector2f& p = vertices[i];
-        const sf::Vector2f& q = vertices[(i + 1) % n];
+        const sf::Vector2f p = vertices[i] - first;
+        const sf::Vector2f q = vertices[(i + 1) % n] - first;
         const float a = p.x * q.y - p.y * q.x;
         sx += (p.x + q.x) * a;
         sy += (p.y + q.y) * a;
         twiceArea += a;
-        spread += std::fabs(a);
+        scale += std::hypot(p.x, p.y) * std::hypot(q.x, q.y);
     }
-    // An area lost in the rounding of its terms counts as none: dividing by it would throw the centre far away.
-    if (std::fabs(twiceArea) > spread * 1e-5f) {
-        const float scale = 0.33333334f / twiceArea;
-        const sf::Vector2f c { sx * scale, sy * scale };
+    if (std::fabs(twiceArea) > scale * 1e-5f) {
+        const float third = 0.33333334f / twiceArea;
+        const sf::Vector2f c { first.x + sx * third, first.y + sy * third };
         if (std::isfinite(c.x) && std::isfinite(c.y))
             return c;
     }
-    sf::Vector2f sum;
-    for (const sf::Vector2f& v : vertices)
-        sum += v;
-    return sum / static_cast<float>(n);
+    // A running mean, which no sum of large corners can overflow.
+    sf::Vector2f mean;
+    for (std::size_t i = 0; i < n; ++i)
+        mean += (vertices[i] - mean) / static_cast<float>(i + 1);
+    return mean;
 }
 
 sf::Transform AttackScriptDatabase::AttackScript::keyFrameToWorldTransform(

@@ -201,6 +201,7 @@ TEST_P(ResourceManagerThreadsTest, ASmallCatalogueFromLooseFilesLoadsCompletely)
     writeFile("sfx/tower_theme_drums.ogg", wavBytes(22050));
     writeFont("Tiny_04b.ttf");
     writeFile("rooms.json", R"({"act_specifications": [], "acts": []})");
+    writeFile("attacks.json", R"({"attack-scripts": [{"name": "player-swing"}], "weapon-properties": []})");
     tasks.push_back(task(Task::MUSIC, "tower_theme.ogg", 0.5f));
     tasks.push_back(task(Task::MUSIC, "tower_theme_drums.ogg"));
     tasks.push_back(task(Task::MUSIC_CHAIN, "tower_theme.ogg", 0.0f, 1.0f, "tower_theme_drums.ogg"));
@@ -246,6 +247,8 @@ TEST_P(ResourceManagerThreadsTest, ASmallCatalogueFromLooseFilesLoadsCompletely)
     EXPECT_TRUE(ResourceManager::getBuiltInRoomDatabase()->isBuiltIn());
     EXPECT_EQ(ResourceManager::getBuiltInRoomDatabase()->getPath(), "rooms.json");
     EXPECT_TRUE(AttackScriptDatabase::isInitialized());
+    EXPECT_TRUE(logContains("INFO   : AttackScriptDatabase::loadScripts: Got attack data!"));
+    EXPECT_EQ(AttackScriptDatabase::attackScripts().count("player-swing"), 1u);
     EXPECT_FALSE(logContains("Failed to execute task"));
     EXPECT_FALSE(logContains(" ERROR  : "));
 }
