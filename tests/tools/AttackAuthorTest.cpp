@@ -160,7 +160,7 @@ TEST_F(AttackAuthorTest, TheBuiltFileLoadsThroughTheGame)
 
 // Each weapon paces the script it uses: a dagger stabs in about half the time of a sword, an axe's heavy swing
 // takes twice a club's swing, and a 5-step weapon's basic swing stays near the 15 steps of three 5-step
-// keyframes.
+// keyframes. The sword spin outlasts the player's 25-step turn even with the quickest blade.
 TEST_F(AttackAuthorTest, WeaponsPaceTheirSwings)
 {
     const attackauthor::AttackSet set = attackauthor::authorAttacks();
@@ -177,6 +177,7 @@ TEST_F(AttackAuthorTest, WeaponsPaceTheirSwings)
         { "player-swing", "club", 15, 22 },
         { "player-swing", "club5", 24, 32 },
         { "player-heavy-swing", "axe", 28, 40 },
+        { "player-pogo-spin", "dagger", 25, 40 }, // the player turns the blade for 25 steps
     };
     for (const Pace& p : paces) {
         const AttackScriptDatabase::AttackScript& script = set.scripts.at(p.script);

@@ -139,11 +139,12 @@ void addPogo(AttackSet& set)
 }
 
 // The sword spin: the blade held straight out while the player turns it around itself (the player sets the
-// weapon's rotation); after-images trace the circle. It lasts about the 25 steps the spin takes.
+// weapon's rotation); after-images trace the circle. The player turns it for 25 steps and then takes the fall
+// attack, so the script outlasts the spin even with a dagger's 3-step pacing.
 void addPogoSpin(AttackSet& set)
 {
     std::vector<Pose> poses;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 9; ++i) {
         Pose p;
         p.hand = { 3.f, 0.f };
         p.frame = 3;
