@@ -3,15 +3,18 @@
 #include "attacks/AttackAuthor.h"
 
 #include "combat/AttackScriptDatabase.h"
+#include "support/GameProcess.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,26 @@ TEST_F(AttackAuthorTest, WeaponsPaceTheirSwings)
         EXPECT_GE(steps, p.minSteps) << p.script << " with " << p.weapon;
         EXPECT_LE(steps, p.maxSteps) << p.script << " with " << p.weapon;
     }
+}
+
+// The program the build runs writes the set when it passes, and nothing at all when a sheet it names is missing
+// from the art catalogue (the build then stops); wrong arguments only print how to call it.
+TEST_F(AttackAuthorTest, TheProgramWritesOnlyASetThatPasses)
+{
+    const std::string manifest = std::string(TARNVEL_SOURCE_DIR) + "/data/art/manifest.tsv";
+    const std::string sounds = std::string(TARNVEL_SOURCE_DIR) + "/data/audio/audio_list.txt";
+    ASSERT_EQ(runToolToFile({ TARNVEL_ATTACK_AUTHOR, manifest, sounds, "attacks.json" }, "out.txt"), 0);
+    EXPECT_EQ(readFile("attacks.json"), readWhole(std::string(TARNVEL_RUN_DIR) + "/attacks.json"));
+
+    std::string without, line;
+    std::istringstream lines(readWhole(manifest));
+    while (std::getline(lines, line))
+        if (line.rfind("classes/knight/1/stab.png\t", 0) != 0)
+            without += line + "\n";
+    writeFile("manifest.tsv", without);
+    EXPECT_EQ(runToolToFile({ TARNVEL_ATTACK_AUTHOR, "manifest.tsv", sounds, "refused.json" }, "out.txt"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.json"));
+    EXPECT_EQ(runToolToFile({ TARNVEL_ATTACK_AUTHOR, manifest, sounds }, "out.txt"), 2);
 }
 
 // A bad record stops the build, and the complaint names it.
