@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -173,12 +173,8 @@ TEST_F(AttackAuthorTest, WeaponsPaceTheirSwings)
         int minSteps, maxSteps;
     };
     const Pace paces[] = {
-        { "player-stab", "dagger", 8, 12 },
-        { "player-stab", "unarmed", 8, 12 },
-        { "player-stab", "sword", 14, 18 },
-        { "player-stab", "sword4", 19, 26 },
-        { "player-swing", "club", 15, 22 },
-        { "player-swing", "club5", 24, 32 },
+        { "player-stab", "dagger", 8, 12 }, { "player-stab", "unarmed", 8, 12 }, { "player-stab", "sword", 14, 18 },
+        { "player-stab", "sword4", 19, 26 }, { "player-swing", "club", 15, 22 }, { "player-swing", "club5", 24, 32 },
         { "player-heavy-swing", "axe", 28, 40 },
         { "player-pogo-spin", "dagger", 25, 40 }, // the player turns the blade for 25 steps
     };
@@ -238,7 +234,8 @@ TEST_F(AttackAuthorTest, ChecksRefuseABadRecord)
             "script \"player-swing\" keyframe 0 lasts 400 times" },
         { "a pose frame past the sheet", [&](Set& s) { key(s, "player-stab").weilderSpriteFrame = 6; },
             "script \"player-stab\" keyframe 0 shows pose frame 6 of a 6-frame sheet" },
-        { "a sheet the art lacks", [](Set& s) { s.scripts.at("golem-smash").weilderSpriteName = "monster/golem/Smesh.png"; },
+        { "a sheet the art lacks",
+            [](Set& s) { s.scripts.at("golem-smash").weilderSpriteName = "monster/golem/Smesh.png"; },
             "\"monster/golem/Smesh.png\", which the art catalogue lacks" },
         { "a sheet at the wrong size", [](Set& s) { s.scripts.at("fishman-melee").weilderSpriteWidth = 48; },
             "script \"fishman-melee\"'s wielder pose takes \"monster/fish_man/thrust.png\" as 48 x 48" },
@@ -252,11 +249,15 @@ TEST_F(AttackAuthorTest, ChecksRefuseABadRecord)
                 std::swap(v[1], v[3]);
             },
             "weapon \"club\" shape 0 turns the wrong way" },
-        { "a shape of two corners", [](Set& s) { s.scripts.at("golem-boss-smash").keyframes.at(1).shapes.at(0).vertices.resize(2); },
+        { "a shape of two corners",
+            [](Set& s) { s.scripts.at("golem-boss-smash").keyframes.at(1).shapes.at(0).vertices.resize(2); },
             "script \"golem-boss-smash\" keyframe 1 shape 0 has 2 corners" },
         { "reversed damage", [](Set& s) { s.weapons.at("dagger").shapes.at(0).damageMin = 9; },
             "weapon \"dagger\" shape 0 rolls damage from 9 to 4" },
-        { "a sound the list lacks", [](Set& s) { s.scripts.at("player-stab").keyframes.at(1).effectCues.at(0).sfxFilename = "player/swoosh.wav"; },
+        { "a sound the list lacks",
+            [](Set& s) {
+                s.scripts.at("player-stab").keyframes.at(1).effectCues.at(0).sfxFilename = "player/swoosh.wav";
+            },
             "script \"player-stab\" keyframe 1 cue 0 plays \"player/swoosh.wav\"" },
         { "a missing weapon", [](Set& s) { s.weapons.erase("dagger"); }, "weapon \"dagger\" is missing (Dagger)" },
         { "a missing script", [](Set& s) { s.scripts.erase("pet-dog-lunge"); },
@@ -264,7 +265,8 @@ TEST_F(AttackAuthorTest, ChecksRefuseABadRecord)
         { "a wand script that never casts",
             [](Set& s) {
                 for (Keyframe& k : s.scripts.at("player-swing").keyframes)
-                    std::erase_if(k.effectCues, [](const EffectCue& c) { return c.type == EffectCueType::ACTIVATE_WAND; });
+                    std::erase_if(
+                        k.effectCues, [](const EffectCue& c) { return c.type == EffectCueType::ACTIVATE_WAND; });
             },
             "weapon \"wand-fire\" with script \"player-swing\" is a wand or rod but the script never casts" },
         { "a wand that casts every step",
@@ -276,7 +278,8 @@ TEST_F(AttackAuthorTest, ChecksRefuseABadRecord)
             },
             "casts on every step of its keyframe" },
         { "a bow that jumps past its script", [](Set& s) { s.scripts.at("spriggan-draw-bow").bowDrawFrames = 3; },
-            "weapon \"bow\" with script \"spriggan-draw-bow\": letting go jumps to keyframe 3, past the script's last" },
+            "weapon \"bow\" with script \"spriggan-draw-bow\": letting go jumps to keyframe 3, past the script's "
+            "last" },
         { "a draw longer than the script", [](Set& s) { s.scripts.at("player-throw").bowDrawFrames = 9; },
             "script \"player-throw\" draws for 9 keyframes but has only 5" },
         { "a melee script that holds a projectile", [](Set& s) { s.scripts.at("thief-melee").manualAttackStop = true; },

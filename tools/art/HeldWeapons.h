@@ -143,7 +143,15 @@ inline bool heldWeapon(Canvas& c, int frame, Rgba& main, Rgba& trim)
             c.line(8, 9, 18, 9, steel);
         main = wood, trim = steelD;
         return true;
-    case 61: case 63: case 65: case 67: case 69: case 71: case 73: case 75: case 77: { // wands
+    case 61:
+    case 63:
+    case 65:
+    case 67:
+    case 69:
+    case 71:
+    case 73:
+    case 75:
+    case 77: { // wands
         const Rgba gem = frame == 73 ? woodD : hsv(static_cast<float>((frame - 61) * 40 % 360), 0.7f, 0.95f);
         c.rect(0, 9, frame == 73 ? 9 : 12, 2, woodD);
         if (frame != 73) {
@@ -155,7 +163,9 @@ inline bool heldWeapon(Canvas& c, int frame, Rgba& main, Rgba& trim)
         main = gem, trim = woodD;
         return true;
     }
-    case 79: case 81: case 83: { // rods
+    case 79:
+    case 81:
+    case 83: { // rods
         const Rgba orb = hsv(frame == 79 ? 280.f : frame == 81 ? 190.f : 120.f, 0.6f, 0.9f);
         c.rect(0, 9, 15, 2, steelD);
         c.rect(13, 7, 1, 6, gold);
@@ -163,7 +173,9 @@ inline bool heldWeapon(Canvas& c, int frame, Rgba& main, Rgba& trim)
         main = orb, trim = gold;
         return true;
     }
-    case 123: case 125: case 127: { // caestus, claw, qatar: a fist, bare or armed
+    case 123:
+    case 125:
+    case 127: { // caestus, claw, qatar: a fist, bare or armed
         c.ellipse(6, y, 3.5f, 3.f, leather);
         c.rect(4, 7, 1, 6, woodD);
         if (frame == 125)

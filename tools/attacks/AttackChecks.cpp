@@ -210,17 +210,19 @@ void checkUse(const WeaponUse& use, const AttackSet& set, Problems& problems)
         problems.add(pair, " is a wand or rod but the script never casts", who);
     if ((w.typeFlags & 0x8) && s.useAimOrigin && s.bowDrawFrames >= s.keyframes.size())
         problems.add(pair, ": letting go jumps to keyframe ", int(s.bowDrawFrames), ", past the script's last", who);
-    for (const auto& [bit, generic] : { std::pair<int, const char*> { 0x1, "player-swing" },
-             std::pair<int, const char*> { 0x1, "player-pogo" }, std::pair<int, const char*> { 0x1, "player-pogo-spin" },
-             std::pair<int, const char*> { 0x40, "player-cqc-up" }, std::pair<int, const char*> { 0x40, "player-stab" },
-             std::pair<int, const char*> { 0x40, "player-cqc-down" } })
+    for (const auto& [bit, generic] :
+        { std::pair<int, const char*> { 0x1, "player-swing" }, std::pair<int, const char*> { 0x1, "player-pogo" },
+            std::pair<int, const char*> { 0x1, "player-pogo-spin" },
+            std::pair<int, const char*> { 0x40, "player-cqc-up" }, std::pair<int, const char*> { 0x40, "player-stab" },
+            std::pair<int, const char*> { 0x40, "player-cqc-down" } })
         if ((w.typeFlags & bit) && !set.scripts.count(generic))
             problems.add(pair, " may switch to \"", generic, "\", which is missing", who);
 }
 
 } // namespace
 
-std::vector<std::string> checkAttacks(const AttackSet& set, const ArtCatalogue& art, const std::set<std::string>& sounds)
+std::vector<std::string> checkAttacks(
+    const AttackSet& set, const ArtCatalogue& art, const std::set<std::string>& sounds)
 {
     Problems problems;
     for (const auto& [name, script] : set.scripts) {

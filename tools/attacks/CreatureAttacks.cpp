@@ -58,8 +58,9 @@ void addDog(AttackSet& set)
     }
     for (int i = 0; i < static_cast<int>(frames.size()); ++i)
         frames[i].frame = i;
-    add(set, makeScript("pet-dog-bite", sheet("classes/pet/1/bite.png", 32, 32), frames, 6.f,
-                 { blade(-3.f, 4.f, 3.5f, jaws) }));
+    add(set,
+        makeScript(
+            "pet-dog-bite", sheet("classes/pet/1/bite.png", 32, 32), frames, 6.f, { blade(-3.f, 4.f, 3.5f, jaws) }));
 
     // The lunge: the dog flies at its target with open jaws, the whole body hitting. The dog picks the keyframe
     // from its vertical speed (0 rising fast ... 3 falling), so the four poses follow the flight.
@@ -76,8 +77,9 @@ void addDog(AttackSet& set)
         lunge.push_back(p);
     }
     lunge[0].cues.push_back(soundCue("misc/throw.wav"));
-    add(set, makeScript("pet-dog-lunge", sheet("classes/pet/1/jump_attack.png", 32, 32), lunge, 6.f,
-                 { blade(-7.f, 6.f, 5.f, body) }));
+    add(set,
+        makeScript("pet-dog-lunge", sheet("classes/pet/1/jump_attack.png", 32, 32), lunge, 6.f,
+            { blade(-7.f, 6.f, 5.f, body) }));
 }
 
 // Stabs of the foot soldiers.
@@ -99,8 +101,9 @@ void addStabbers(AttackSet& set)
         t.tilt = 6.f;
         t.firstFrame = 2;
         t.lastFrame = 5;
-        add(set, makeScript("goblin-stab", sheet("monster/goblin/goblin_attack.png", 32, 17), thrust(t), 5.f,
-                     { blade(0.f, 10.f, 3.f, { 1, 3, 1.5f, 0, HitSound::BLADE }) }));
+        add(set,
+            makeScript("goblin-stab", sheet("monster/goblin/goblin_attack.png", 32, 17), thrust(t), 5.f,
+                { blade(0.f, 10.f, 3.f, { 1, 3, 1.5f, 0, HitSound::BLADE }) }));
     }
     // The thief's knife: short and quick.
     {
@@ -118,8 +121,9 @@ void addStabbers(AttackSet& set)
         t.lastFrame = 5;
         std::vector<Pose> poses = thrust(t);
         poses[1].cues.push_back(soundCue("player/swing_weapon1.wav"));
-        add(set, makeScript("thief-melee", sheet("monster/thief/attack.png", 32, 32), poses, 4.f,
-                     { blade(0.f, 9.f, 2.5f, { 1, 3, 1.f, 0, HitSound::BLADE }) }));
+        add(set,
+            makeScript("thief-melee", sheet("monster/thief/attack.png", 32, 32), poses, 4.f,
+                { blade(0.f, 9.f, 2.5f, { 1, 3, 1.f, 0, HitSound::BLADE }) }));
     }
     // The armour's lance: it lunges as the stab starts, so the thrust is long and drives far.
     {
@@ -136,8 +140,9 @@ void addStabbers(AttackSet& set)
         t.tilt = 4.f;
         t.firstFrame = 0;
         t.lastFrame = 5;
-        add(set, makeScript("demon-armor-stab", sheet("monster/demon_knight/attack.png", 48, 48), thrust(t), 5.f,
-                     { blade(0.f, 16.f, 3.f, { 2, 4, 2.5f, 0, HitSound::BLADE }) }));
+        add(set,
+            makeScript("demon-armor-stab", sheet("monster/demon_knight/attack.png", 48, 48), thrust(t), 5.f,
+                { blade(0.f, 16.f, 3.f, { 2, 4, 2.5f, 0, HitSound::BLADE }) }));
     }
     // The fish man's trident: it lunges while the weapon is on its first hitting keyframe, so that keyframe lasts.
     {
@@ -155,8 +160,9 @@ void addStabbers(AttackSet& set)
         t.lastFrame = 4;
         std::vector<Pose> poses = thrust(t);
         poses[1].cues.push_back(soundCue("enemy/branch3/shark_fighter_thrust.wav"));
-        add(set, makeScript("fishman-melee", sheet("monster/fish_man/thrust.png", 64, 48), poses, 5.f,
-                     { blade(0.f, 14.f, 3.f, { 2, 4, 2.f, 0, HitSound::BLADE }) }));
+        add(set,
+            makeScript("fishman-melee", sheet("monster/fish_man/thrust.png", 64, 48), poses, 5.f,
+                { blade(0.f, 14.f, 3.f, { 2, 4, 2.f, 0, HitSound::BLADE }) }));
     }
 }
 
@@ -179,8 +185,9 @@ void addSwingers(AttackSet& set)
         a.lastFrame = 2;
         std::vector<Pose> poses = arcSwing(a);
         poses[1].cues.push_back(soundCue("player/swing_weapon4.wav"));
-        add(set, makeScript("shopkeeper-melee", sheet("monster/shopkeeper/attack.png", 32, 32), poses, 4.f,
-                     { blade(0.f, 14.f, 4.f, { 4, 8, 3.f, 0, HitSound::BLUNT }) }));
+        add(set,
+            makeScript("shopkeeper-melee", sheet("monster/shopkeeper/attack.png", 32, 32), poses, 4.f,
+                { blade(0.f, 14.f, 4.f, { 4, 8, 3.f, 0, HitSound::BLUNT }) }));
     }
     // The zombie's claw: it leans back in its own wind-up, then rakes down slowly.
     {
@@ -196,8 +203,9 @@ void addSwingers(AttackSet& set)
         a.settle = 1.f;
         a.firstFrame = 0;
         a.lastFrame = 5;
-        add(set, makeScript("zombie-melee", sheet("monster/zombie/attack.png", 32, 32), arcSwing(a), 6.f,
-                     { blade(-1.f, 10.f, 5.f, { 2, 4, 2.f, 0, HitSound::BLUNT }) }));
+        add(set,
+            makeScript("zombie-melee", sheet("monster/zombie/attack.png", 32, 32), arcSwing(a), 6.f,
+                { blade(-1.f, 10.f, 5.f, { 2, 4, 2.f, 0, HitSound::BLUNT }) }));
     }
     // The raised skeleton's sword.
     {
@@ -215,8 +223,9 @@ void addSwingers(AttackSet& set)
         a.lastFrame = 5;
         std::vector<Pose> poses = arcSwing(a);
         poses[1].cues.push_back(soundCue("player/swing_weapon3.wav"));
-        add(set, makeScript("summonedbones-melee", sheet("monster/summoned-bones/sword/attack.png", 32, 32), poses,
-                     5.f, { blade(1.f, 13.f, 2.5f, { 1, 3, 1.2f, 0, HitSound::BLADE }) }));
+        add(set,
+            makeScript("summonedbones-melee", sheet("monster/summoned-bones/sword/attack.png", 32, 32), poses, 5.f,
+                { blade(1.f, 13.f, 2.5f, { 1, 3, 1.2f, 0, HitSound::BLADE }) }));
     }
     // The golem's two-fisted smash: a slow heave overhead and a blow that shakes the ground.
     {
@@ -235,8 +244,9 @@ void addSwingers(AttackSet& set)
         std::vector<Pose> poses = arcSwing(a);
         poses[2].cues.push_back(shakeCue(3.f, 6, { 12.f, 0.f }, 300.f));
         poses[2].cues.push_back(particleCue(3, 6, { 12.f, 0.f }, { 8.f, 3.f }));
-        add(set, makeScript("golem-smash", sheet("monster/golem/Smash.png", 48, 48), poses, 6.f,
-                     { blade(-2.f, 14.f, 6.f, { 3, 6, 3.f, 20, HitSound::BLUNT }) }));
+        add(set,
+            makeScript("golem-smash", sheet("monster/golem/Smash.png", 48, 48), poses, 6.f,
+                { blade(-2.f, 14.f, 6.f, { 3, 6, 3.f, 20, HitSound::BLUNT }) }));
     }
 }
 
@@ -257,8 +267,9 @@ void addSpriggan(AttackSet& set)
     a.lastFrame = 5;
     std::vector<Pose> swing = arcSwing(a);
     swing[1].cues.push_back(soundCue("player/swing_weapon2.wav"));
-    add(set, makeScript("spriggan-swing", sheet("monster/spriggan/aim.png", 16, 16), swing, 5.f,
-                 { blade(2.f, 13.f, 3.f, { 1, 3, 1.5f, 0, HitSound::BLUNT }) }));
+    add(set,
+        makeScript("spriggan-swing", sheet("monster/spriggan/aim.png", 16, 16), swing, 5.f,
+            { blade(2.f, 13.f, 3.f, { 1, 3, 1.5f, 0, HitSound::BLUNT }) }));
 
     // The bow: drawn in three keyframes, then the last keyframe lasts while the spriggan aims (it lets go on its
     // own once it has aimed for a while). The draw is complete at the last keyframe, so the arrow flies at full
@@ -297,8 +308,9 @@ void addCaster(AttackSet& set)
     c.hold = 1.f;
     c.firstFrame = 0;
     c.lastFrame = 4;
-    add(set, makeScript("summonedbones-mage-cast", sheet("monster/summoned-bones/mage/casting.png", 32, 32), cast(c),
-                 6.f, {}));
+    add(set,
+        makeScript(
+            "summonedbones-mage-cast", sheet("monster/summoned-bones/mage/casting.png", 32, 32), cast(c), 6.f, {}));
 }
 
 // The shadow knight: a great sword swing, a lunging stab, and a bow that is held drawn until it lets go.
@@ -322,9 +334,9 @@ void addShadowKnight(AttackSet& set)
         for (Pose& p : poses)
             p.scale = big;
         poses[1].cues.push_back(soundCue("enemy/act4/dark_knight_sword_swing.wav"));
-        AttackScriptDatabase::AttackScript swing = makeScript("shadow-knight-swing",
-            sheet("monster/shadow-knight/swing.png", 96, 96), poses, 5.f,
-            { blade(2.f, 28.f, 4.f, { 2, 4, 3.f, 0, HitSound::BLADE }) });
+        AttackScriptDatabase::AttackScript swing
+            = makeScript("shadow-knight-swing", sheet("monster/shadow-knight/swing.png", 96, 96), poses, 5.f,
+                { blade(2.f, 28.f, 4.f, { 2, 4, 3.f, 0, HitSound::BLADE }) });
         swing.useAfterImages = true;
         swing.isOverheadSwing = true;
         add(set, std::move(swing));
@@ -348,8 +360,9 @@ void addShadowKnight(AttackSet& set)
         for (Pose& p : poses)
             p.scale = big;
         poses[1].cues.push_back(soundCue("enemy/act4/dark_knight_sword_swing.wav"));
-        add(set, makeScript("shadow-knight-stab", sheet("monster/shadow-knight/stab.png", 64, 64), poses, 5.f,
-                     { blade(2.f, 28.f, 3.f, { 2, 4, 3.f, 0, HitSound::BLADE }) }));
+        add(set,
+            makeScript("shadow-knight-stab", sheet("monster/shadow-knight/stab.png", 64, 64), poses, 5.f,
+                { blade(2.f, 28.f, 3.f, { 2, 4, 3.f, 0, HitSound::BLADE }) }));
     }
     {
         DrawRelease d;
@@ -400,8 +413,9 @@ void addGolemBoss(AttackSet& set)
         poses[2].cues.push_back(shakeCue(5.f, 8, { 20.f, 0.f }, 500.f));
         poses[2].cues.push_back(particleCue(3, 12, { 20.f, 0.f }, { 14.f, 4.f }));
         poses[2].cues.push_back(soundCue("enemy/act1/goblin_king_stomp1.wav"));
-        add(set, makeScript("golem-boss-smash", sheet("monster/golem_boss/Smash.png", 64, 64), poses, 6.f,
-                     { blade(-4.f, 22.f, 10.f, { 2, 4, 4.f, 30, HitSound::BLUNT }) }));
+        add(set,
+            makeScript("golem-boss-smash", sheet("monster/golem_boss/Smash.png", 64, 64), poses, 6.f,
+                { blade(-4.f, 22.f, 10.f, { 2, 4, 4.f, 30, HitSound::BLUNT }) }));
     }
     {
         std::vector<Pose> poses;
@@ -448,8 +462,9 @@ void addFinalBoss(AttackSet& set)
         a.lastFrame = 10;
         std::vector<Pose> poses = arcSwing(a);
         poses[1].cues.push_back(soundCue("enemy/actFinal/final_boss2_whoosh1.wav"));
-        add(set, makeScript("boss-final-combo-up", sheet("monster/last_boss/second/combo_attack_up.png", 96, 96),
-                     poses, 5.f, { blade(0.f, 36.f, 7.f, blow) }));
+        add(set,
+            makeScript("boss-final-combo-up", sheet("monster/last_boss/second/combo_attack_up.png", 96, 96), poses, 5.f,
+                { blade(0.f, 36.f, 7.f, blow) }));
     }
     {
         Thrust t;
@@ -466,9 +481,9 @@ void addFinalBoss(AttackSet& set)
         t.lastFrame = 5;
         std::vector<Pose> poses = thrust(t);
         poses[1].cues.push_back(soundCue("enemy/actFinal/final_boss2_whoosh2.wav"));
-        add(set, makeScript("boss-final-combo-thrust",
-                     sheet("monster/last_boss/second/combo_attack_thrust.png", 96, 96), poses, 5.f,
-                     { blade(0.f, 36.f, 6.f, blow) }));
+        add(set,
+            makeScript("boss-final-combo-thrust", sheet("monster/last_boss/second/combo_attack_thrust.png", 96, 96),
+                poses, 5.f, { blade(0.f, 36.f, 6.f, blow) }));
     }
     {
         ArcSwing a; // overhead cleave
@@ -486,8 +501,9 @@ void addFinalBoss(AttackSet& set)
         std::vector<Pose> poses = arcSwing(a);
         poses[1].cues.push_back(soundCue("enemy/actFinal/final_boss2_whoosh3.wav"));
         poses[3].cues.push_back(shakeCue(3.f, 6, { 30.f, 0.f }, 400.f));
-        add(set, makeScript("boss-final-combo-down", sheet("monster/last_boss/second/combo_attack_down.png", 96, 96),
-                     poses, 5.f, { blade(0.f, 36.f, 7.f, blow) }));
+        add(set,
+            makeScript("boss-final-combo-down", sheet("monster/last_boss/second/combo_attack_down.png", 96, 96), poses,
+                5.f, { blade(0.f, 36.f, 7.f, blow) }));
     }
 }
 

@@ -135,7 +135,8 @@ std::vector<Pose> thrust(const Thrust& p)
     poses.push_back(windup);
     for (int s = 1; s <= p.strikes; ++s) {
         const float f = static_cast<float>(s) / p.strikes;
-        poses.push_back(at(p.back + (p.out - p.back) * f, -p.tilt * (1.f - f), s < p.strikes ? p.strike : p.hold, true));
+        poses.push_back(
+            at(p.back + (p.out - p.back) * f, -p.tilt * (1.f - f), s < p.strikes ? p.strike : p.hold, true));
     }
     poses.push_back(at((p.out + p.rest) * 0.5f, p.tilt * 0.5f, p.recover, false));
     poses.push_back(at(p.rest, p.tilt, p.recover, false));

@@ -151,7 +151,8 @@ void addWeapons(AttackSet& set)
         w.heavy = m.heavy;
         w.wandTypeFlags = m.wandCode;
         w.rodTypeFlags = m.rodBits;
-        w.shapes.push_back(blade(m.from, m.to, m.halfWidth, { m.damageMin, m.damageMax, m.knockback, m.stun, m.sound }));
+        w.shapes.push_back(
+            blade(m.from, m.to, m.halfWidth, { m.damageMin, m.damageMax, m.knockback, m.stun, m.sound }));
         set.weapons.insert_or_assign(m.name, std::move(w));
     }
     for (const Ranged& r : RANGED) {
