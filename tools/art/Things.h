@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "Doors.h"
 #include "Figures.h"
+#include "HeldWeapons.h"
 
 #include "input/Input.h"
 
@@ -568,6 +569,12 @@ inline void iconCell(Cell& k, const std::string& set)
         a = hsv(hue, 0.55f, 0.6f), b = hsv(48, 0.7f, 0.95f);
     else if (set == "items-armor")
         a = (k.f / 2) % 3 == 0 ? hsv(30, 0.5f, 0.6f) : hsv(215, 0.1f, 0.8f), b = hsv(hue, 0.6f, 0.85f);
+    // the weapons as they are held: flat, grip on the left, point to the right
+    Rgba heldMain, heldTrim;
+    if (set == "items-weapons" && k.f % 2 == 1 && heldWeapon(c, k.f, heldMain, heldTrim)) {
+        iconShading(c, k.w, k.h, heldMain, heldTrim);
+        return;
+    }
     if (world && (k.f % 2 == 1)) {
         Canvas small(k.w, k.h);
         small.clip(0, 0, k.w, k.h);
