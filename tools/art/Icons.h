@@ -480,8 +480,8 @@ inline Ink statusGlyph(const Pen& p, int kind)
     }
     case 1: { // magic power: a violet glint
         const Rgba v = rgb(160, 120, 255);
-        p.spark(8, 8.5f, 6.2f, v);
-        p.spark(8, 8.5f, 2.8f, rgb(235, 225, 255));
+        p.star(8, 8.5f, 6.2f, 2.2f, 4, v);
+        p.star(8, 8.5f, 3.0f, 1.1f, 4, rgb(235, 225, 255));
         p.spark(12.5f, 3.5f, 2.0f, rgb(200, 180, 255));
         return { v, rgb(235, 225, 255) };
     }
@@ -710,9 +710,13 @@ inline Ink affinityGlyph(const Pen& p, int tree)
         return { rgb(0, 0, 0, 0), rgb(0, 0, 0, 0) };
     case 4: { // Acrobatics: a leap arching over
         const Rgba t = rgb(110, 225, 200);
-        p.arc(7.5f, 11, 5.2f, 2, 180, 350, t);
-        p.poly({ { 9.4f, 10 }, { 14.6f, 10 }, { 12, 13.8f } }, t);
-        p.rect(1.5f, 12.5f, 3.5f, 1.2f, rgb(150, 120, 90));
+        const float cx = 7, cy = 11, r = 5, e = 330 * DEG, m = r - 0.8f;
+        const float ex = cx + std::cos(e) * m, ey = cy + std::sin(e) * m, tx = -std::sin(e), ty = std::cos(e);
+        p.arc(cx, cy, r, 1.6f, 180, 330, t);
+        p.poly({ { ex + std::cos(e) * 2.8f, ey + std::sin(e) * 2.8f },
+                   { ex - std::cos(e) * 2.8f, ey - std::sin(e) * 2.8f }, { ex + tx * 3.8f, ey + ty * 3.8f } },
+            t);
+        p.rect(1, 12.5f, 3.5f, 1.2f, rgb(150, 120, 90));
         return { t, rgb(150, 120, 90) };
     }
     case 5: // Archery: a drawn bow
@@ -823,11 +827,9 @@ inline Ink affinityGlyph(const Pen& p, int tree)
         }
         return { red, red };
     }
-    case 23: // Pet Utility: a collar with a tag
-        p.ring(8, 7, 4.8f, 2.0f, rgb(170, 90, 50));
-        p.rect(10.5f, 2.8f, 2, 2, rgb(200, 205, 215));
-        p.disc(8, 12.4f, 2.1f, gold);
-        return { gold, rgb(170, 90, 50) };
+    case 23: // Pet Utility: a bone for the pet
+        bone(p, 4.5f, 11.5f, 11.5f, 4.5f, 2.2f, rgb(240, 235, 215));
+        return { rgb(240, 235, 215), rgb(240, 235, 215) };
     case 24: // Club: a wooden club
         p.poly({ { 3.2f, 13.8f }, { 4.8f, 14.5f }, { 13.5f, 6 }, { 13, 2.8f }, { 10, 2.5f } }, wood);
         p.disc(11.8f, 4.6f, 2.5f, wood);
@@ -991,12 +993,11 @@ inline Ink skillGlyph(const Pen& p, int skill)
         p.rect(8.6f, 6.8f, 1.2f, 1.2f, rgb(255, 230, 60));
         return { g, rgb(170, 90, 240) };
     }
-    case 12: { // Shockwave: waves rising from cracked ground
-        const Rgba o = rgb(255, 190, 60);
-        p.arc(8, 12, 6.5f, 1.3f, 190, 350, o);
-        p.arc(8, 12, 3.8f, 1.3f, 180, 360, rgb(255, 240, 140));
-        p.rect(1.5f, 12, 13, 2.5f, rgb(150, 105, 70));
-        p.path({ { 8, 12 }, { 7.2f, 13.5f }, { 8.2f, 14.5f } }, 0.6f, rgb(80, 55, 40));
+    case 12: { // Shockwave: the burst of a blow on the ground
+        const Rgba o = rgb(240, 205, 80);
+        p.rect(1, 12.5f, 14, 1.5f, rgb(150, 105, 70));
+        p.star(8, 8.5f, 6.6f, 3.0f, 8, o, 22.5f);
+        p.star(8, 8.5f, 3.6f, 1.7f, 8, rgb(255, 250, 215));
         return { o, rgb(150, 105, 70) };
     }
     case 13: { // Blue Firebolt: a streak of blue fire
@@ -1077,12 +1078,12 @@ inline Ink skillGlyph(const Pen& p, int skill)
     }
     case 24: { // Whistle: a whistle and the sound it makes
         const Rgba m = rgb(215, 220, 235);
-        p.rect(2, 5.5f, 7, 3, m);
-        p.disc(6.8f, 9.3f, 3.2f, m);
-        p.disc(6.8f, 9.3f, 1.1f, dark);
-        p.ring(2.5f, 11.5f, 1.5f, 0.8f, rgb(200, 160, 70));
-        p.arc(9, 7, 3, 1.0f, -70, 20, rgb(255, 240, 140));
-        p.arc(9, 7, 5.5f, 1.0f, -60, 15, rgb(255, 240, 140));
+        p.rect(1.5f, 7, 8, 2.6f, m);
+        p.disc(8.5f, 10.5f, 3.6f, m);
+        p.rect(6.5f, 7.4f, 1.6f, 1.2f, dark);
+        p.disc(8.5f, 10.8f, 1.0f, rgb(150, 155, 170));
+        p.arc(10, 6.5f, 2.4f, 1.0f, -90, 0, rgb(255, 240, 140));
+        p.arc(10, 6.5f, 4.6f, 1.0f, -80, -5, rgb(255, 240, 140));
         return { m, rgb(255, 240, 140) };
     }
     default:
@@ -1149,10 +1150,12 @@ inline Ink backgroundGlyph(const Pen& p, int type)
         p.rect(5, 3, 6, 1, rgb(180, 40, 40));
         return { rgb(230, 210, 160), rgb(90, 70, 60) };
     case 8: // Farsighted: a spyglass
-        p.bar(2.5f, 13, 7, 9.5f, 2.4f, rgb(200, 160, 70));
-        p.bar(6.5f, 10, 13, 4.5f, 3.4f, rgb(215, 175, 80));
-        p.bar(11, 6.2f, 11.8f, 7.2f, 3.6f, rgb(150, 110, 40));
-        p.disc(13.3f, 4.3f, 1.3f, rgb(140, 210, 255));
+        p.bar(1.5f, 14, 5.5f, 10.5f, 2.6f, rgb(200, 160, 70));
+        p.bar(5.5f, 10.5f, 9.5f, 7, 3.6f, rgb(215, 175, 80));
+        p.bar(9.5f, 7, 13.5f, 3.5f, 4.8f, rgb(225, 185, 90));
+        p.bar(5.2f, 10.8f, 5.8f, 10.2f, 3.8f, rgb(120, 85, 35));
+        p.bar(9.2f, 7.3f, 9.8f, 6.7f, 5.0f, rgb(120, 85, 35));
+        p.disc(13.8f, 3.2f, 1.8f, rgb(140, 210, 255));
         return { rgb(215, 175, 80), rgb(140, 210, 255) };
     case 9: { // Ascetic: a lotus
         const Rgba pink = rgb(240, 150, 190);
@@ -1294,13 +1297,16 @@ inline Ink backgroundGlyph(const Pen& p, int type)
                 rgb(120, 100, 80));
         feather(p, 9, 13.5f, 14.5f, 1.5f, 3.4f, white, rgb(140, 140, 160));
         return { rgb(235, 220, 175), white };
-    case 28: // Cursed Adherent: a shackle and chain in a purple glow
-        p.disc(8, 10, 5.5f, rgb(110, 50, 140));
-        p.ring(8, 10.5f, 3.8f, 1.8f, rgb(160, 150, 175));
-        p.ellipse(8, 5.4f, 1.1f, 1.8f, rgb(160, 150, 175));
-        p.ellipse(8, 2.8f, 1.8f, 1.1f, rgb(160, 150, 175));
-        p.dot(8, 5.4f, rgb(60, 30, 80));
-        return { rgb(160, 150, 175), rgb(110, 50, 140) };
+    case 28: { // Cursed Adherent: shackles joined by a chain, under purple wisps
+        const Rgba iron = rgb(165, 150, 190), glow = rgb(170, 80, 220);
+        p.ring(4.3f, 10.5f, 3.3f, 1.5f, iron);
+        p.ring(11.7f, 10.5f, 3.3f, 1.5f, iron);
+        p.ring(6.8f, 6.8f, 1.3f, 0.8f, iron);
+        p.ring(9.2f, 6.8f, 1.3f, 0.8f, iron);
+        flame(p, 4.3f, 5.5f, 5, glow, mix(glow, rgb(255, 255, 255), 0.4f), mix(glow, rgb(255, 255, 255), 0.7f));
+        flame(p, 11.7f, 5.5f, 5, glow, mix(glow, rgb(255, 255, 255), 0.4f), mix(glow, rgb(255, 255, 255), 0.7f));
+        return { iron, glow };
+    }
     case 29: // Acolyte of Light: a sun
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 45.0f * DEG, ca = std::cos(a), sa = std::sin(a);
