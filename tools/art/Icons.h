@@ -402,7 +402,7 @@ inline void plate(Canvas& c, int w, int h, float radius, Rgba rim, Rgba face)
             else
                 c.set(x, y, mix(face, rgb(10, 8, 20), t * 0.45f));
         }
-    c.set(static_cast<int>(hx) - 2, 2, mix(rim, rgb(255, 255, 255), 0.6f)); // a glint on the rim
+    c.set(static_cast<int>(hx) - 2, 1, mix(rim, rgb(255, 255, 255), 0.6f)); // a glint on the rim
 }
 
 // Draws a pictogram with its own shading on a layer and lays it over the backing already on the canvas.
@@ -1531,9 +1531,9 @@ template <class Shade> bool drawPictogram(Canvas& c, int w, int h, int f, const 
         c.rect(4, 4, w - 8, h - 8, back);
         c.frame(4, 4, w - 8, h - 8, rgb(15, 10, 25));
         c.frame(5, 5, w - 10, h - 10, mix(back, rgb(255, 255, 255), 0.25f));
-        c.rect(6, h - 12, w - 12, 6, mix(back, rgb(0, 0, 0), 0.25f));
+        c.rect(6, h - 13, w - 12, 7, mix(back, rgb(0, 0, 0), 0.3f)); // the strip the class name is written in
         layGlyph(
-            c, w, h, 8, 7, static_cast<float>(w - 16) / 16.0f, shade, [&](const Pen& p) { return classGlyph(p, f); });
+            c, w, h, 8, 6, static_cast<float>(w - 16) / 16.0f, shade, [&](const Pen& p) { return classGlyph(p, f); });
     } else
         return false;
     return true;

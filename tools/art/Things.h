@@ -536,7 +536,8 @@ inline void iconCell(Cell& k, const std::string& set)
         return;
     if (set == "class_text") {
         const char* names[] = { "KNIGHT", "ROGUE", "MAGE", "DEPRIV", "RANGER", "SKEL", "RANDOM" };
-        tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h / 2 - 3, names[k.f % 7], rgb(240, 240, 240));
+        // drawn over the class icon at the same corner: the name sits in the dark strip along the icon's foot
+        tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h - 12, names[k.f % 7], rgb(240, 240, 240));
         return;
     }
     // world pictures (odd cells of the item sheets) are drawn a little smaller
