@@ -613,12 +613,12 @@ inline Ink statusGlyph(const Pen& p, int kind)
         return { b, white };
     }
     case 22: { // sugar rush: a wrapped sweet
-        const Rgba pink = rgb(255, 110, 170), wrap = rgb(255, 200, 90);
+        const Rgba sweet = rgb(255, 185, 40), wrap = rgb(255, 140, 200);
         p.poly({ { 1.5f, 5 }, { 5.5f, 8 }, { 1.5f, 11 } }, wrap);
         p.poly({ { 14.5f, 5 }, { 10.5f, 8 }, { 14.5f, 11 } }, wrap);
-        p.disc(8, 8, 3.6f, pink);
-        p.bar(6.2f, 10.8f, 9.8f, 5.2f, 1.0f, white);
-        return { pink, wrap };
+        p.disc(8, 8, 3.6f, sweet);
+        p.bar(6.2f, 10.8f, 9.8f, 5.2f, 1.0f, rgb(230, 60, 50));
+        return { sweet, wrap };
     }
     case 23: // corrupted fairy fire: a dark flame with sick green glints
         flame(p, 8.5f, 14, 11, rgb(110, 40, 140), rgb(90, 190, 70), rgb(200, 255, 150));
@@ -660,8 +660,9 @@ inline Ink statusGlyph(const Pen& p, int kind)
     }
     case 30: { // stealth: a struck-out eye
         eye(p, 8, 8.5f, 6, 3.4f, rgb(190, 190, 210), rgb(90, 80, 130), dark);
-        p.bar(3, 13.5f, 13, 3.5f, 1.5f, rgb(70, 70, 95));
-        return { rgb(190, 190, 210), rgb(90, 80, 130) };
+        p.bar(2.5f, 14, 13.5f, 3, 2.4f, rgb(0, 0, 0));
+        p.bar(2.5f, 14, 13.5f, 3, 1.3f, rgb(150, 140, 185));
+        return { rgb(190, 190, 210), rgb(150, 140, 185) };
     }
     case 32: { // godfist: a golden fist with a glint
         const Rgba gold = rgb(250, 205, 70);
