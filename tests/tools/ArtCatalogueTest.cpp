@@ -10,9 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -231,6 +232,74 @@ TEST(ArtCatalogueTest, EveryIconIsADrawing)
     for (const std::string& line : report)
         all += "  " + line + "\n";
     EXPECT_TRUE(report.empty()) << report.size() << " icon sheets are not drawn:\n" << all;
+}
+
+// The interface sheets that name one thing per cell (a state, a skill tree, a skill, a background, a mark of the
+// map, a rune orb, a class) show a picture of its own in every cell the game uses: none of those cells is empty
+// and no two of them are the same picture. The character menu shows background type t in frame t + 1 (frame 1
+// also for no background and for a locked one), so that sheet holds frames up to the last type, 31. The report
+// names the sheet and the cells.
+TEST(ArtCatalogueTest, EveryCellOfASheetOfMeaningsIsItsOwnPicture)
+{
+    struct Sheet {
+        std::string name;
+        int used; // cells 0 to used - 1 are drawn by the game
+        std::set<int> spare; // cells among them the game never draws
+    };
+    std::set<int> spareMarks;
+    for (int f = 0; f < 16; ++f)
+        if (f != 0 && f != 1 && f != 2 && f != 5) // the way in, the way on, the marker and the shop
+            spareMarks.insert(f);
+    const std::vector<Sheet> sheets = {
+        { "status.png", 33, {} },
+        { "affinities/affinity_icons.png", 25, { 3 } },
+        { "affinities/skills.png", 25, {} },
+        { "gui/character_menu/background_icons.png", 33, { 0 } },
+        { "minimap_icons.png", 16, spareMarks },
+        { "rune_orbs.png", 4, {} },
+        { "gui/character_menu/class_icons.png", 7, {} },
+    };
+    const std::vector<Entry> manifest = readManifest();
+    const std::filesystem::path gfx = std::filesystem::path(TARNVEL_RUN_DIR) / "gfx";
+    std::vector<std::string> report;
+    for (const Sheet& sheet : sheets) {
+        const auto entry
+            = std::find_if(manifest.begin(), manifest.end(), [&](const Entry& e) { return e.name == sheet.name; });
+        ASSERT_NE(entry, manifest.end()) << sheet.name;
+        sf::Image img;
+        ASSERT_TRUE(img.loadFromFile((gfx / sheet.name).string())) << sheet.name;
+        // the game counts the cells of the sheet from its size
+        const int cols = static_cast<int>(img.getSize().x) / entry->fw,
+                  rows = static_cast<int>(img.getSize().y) / entry->fh;
+        if (cols * rows < sheet.used) {
+            report.push_back(sheet.name + ": " + std::to_string(cols * rows) + " cells, the game uses "
+                + std::to_string(sheet.used));
+            continue;
+        }
+        std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(sheet.used));
+        for (int f = 0; f < sheet.used; ++f) {
+            const int x0 = (f % cols) * entry->fw, y0 = (f / cols) * entry->fh;
+            bool drawn = false;
+            for (int y = y0; y < y0 + entry->fh; ++y)
+                for (int x = x0; x < x0 + entry->fw; ++x) {
+                    const sf::Color c = img.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+                    cells[static_cast<size_t>(f)].push_back(c.a == 0 ? 0u : c.toInteger());
+                    drawn = drawn || c.a != 0;
+                }
+            if (!drawn && !sheet.spare.count(f))
+                report.push_back(sheet.name + ": cell " + std::to_string(f) + " is empty");
+        }
+        for (int a = 0; a < sheet.used; ++a)
+            for (int b = a + 1; b < sheet.used; ++b)
+                if (!sheet.spare.count(a) && !sheet.spare.count(b)
+                    && cells[static_cast<size_t>(a)] == cells[static_cast<size_t>(b)])
+                    report.push_back(sheet.name + ": cells " + std::to_string(a) + " and " + std::to_string(b)
+                        + " are the same picture");
+    }
+    std::string all;
+    for (const std::string& line : report)
+        all += "  " + line + "\n";
+    EXPECT_TRUE(report.empty()) << report.size() << " faults in the sheets of meanings:\n" << all;
 }
 
 } // namespace

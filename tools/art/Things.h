@@ -6,6 +6,7 @@
 #include "Doors.h"
 #include "Figures.h"
 #include "HeldWeapons.h"
+#include "Icons.h"
 
 #include "input/Input.h"
 
@@ -350,8 +351,10 @@ inline void guiPiece(Cell& k, const std::string& look)
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Icon grids (items, skills, status, glyphs). Each cell gets its own colour and one of a set of symbols; the
-// even/odd pairs of the item sheets are the inventory icon and its world picture.
+// Icon grids (items, emblems, glyphs). Each cell gets its own colour and one of a set of symbols; the even/odd
+// pairs of the item sheets are the inventory icon and its world picture. The interface sheets that name one
+// thing per cell (states, skill trees, skills, backgrounds, map marks, rune orbs, classes) draw the pictograms
+// of Icons.h instead.
 
 inline void symbol(Canvas& c, int w, int h, int sym, Rgba a, Rgba b)
 {
@@ -529,14 +532,13 @@ inline void iconCell(Cell& k, const std::string& set)
         c.ring(cx, cy, r - band + 1, 1, rgb(70, 62, 96, 170));
         return;
     }
-    if (set == "class_icons" || set == "class_text") {
+    // the states, skill trees, skills, backgrounds, map marks, rune orbs and classes: a pictogram per cell
+    if (icons::drawPictogram(c, k.w, k.h, k.f, set, iconShading))
+        return;
+    if (set == "class_text") {
         const char* names[] = { "KNIGHT", "ROGUE", "MAGE", "DEPRIV", "RANGER", "SKEL", "RANDOM" };
-        if (set == "class_icons") {
-            panel(c, 4, 4, k.w - 8, k.h - 8, hsv(k.f * 50.0f, 0.4f, 0.4f), rgb(15, 10, 25));
-            symbol(c, k.w, k.h, k.f == 6 ? 11 : k.f, rgb(230, 230, 240), rgb(240, 200, 80));
-        } else {
-            tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h / 2 - 3, names[k.f % 7], rgb(240, 240, 240));
-        }
+        // drawn over the class icon at the same corner: the name sits in the dark strip along the icon's foot
+        tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h - 12, names[k.f % 7], rgb(240, 240, 240));
         return;
     }
     // world pictures (odd cells of the item sheets) are drawn a little smaller
@@ -553,9 +555,6 @@ inline void iconCell(Cell& k, const std::string& set)
         sym = (k.f / 2) % 3 == 0 ? 0 : (k.f / 2) % 3 == 1 ? 9 : 7;
     else if (set == "items-armor")
         sym = (k.f / 2) < 16 ? 5 : (k.f / 2) < 48 ? 3 : 5;
-    else if (set == "status" || set == "skills" || set == "affinity_icons" || set == "minimap_icons"
-        || set == "background_icons" || set == "rune_orbs")
-        sym = k.f;
     // Each kind of item in its own materials: steel blades on coloured hilts, coloured brews under a cork,
     // parchment with a wax seal, leather-bound books with gilt, metal armour with coloured trim.
     const float hue = static_cast<float>(r.range(0, 359));
@@ -584,8 +583,6 @@ inline void iconCell(Cell& k, const std::string& set)
                 if (small.get(x, y).a)
                     c.set(k.w / 6 + x * 2 / 3, k.h / 3 + y * 2 / 3, small.get(x, y));
     } else {
-        if (set == "status" || set == "affinity_icons" || set == "skills" || set == "background_icons")
-            c.disc(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, hsv(k.f * 37.0f, 0.4f, 0.35f));
         symbol(c, k.w, k.h, sym, a, b);
         if (k.w >= 48) // the big affinity emblems
             c.ring(k.w * 0.5f, k.h * 0.5f, k.w * 0.48f, 3, b);
