@@ -1493,6 +1493,12 @@ template <class Shade> bool drawPictogram(Canvas& c, int w, int h, int f, const 
         skillIcon(c, w, h, f, shade);
     else if (set == "background_icons")
         backgroundIcon(c, w, h, f, shade);
+    else if (set == "acrobatics" || set == "archery") // the big tree emblems: their tree's picture
+        affinityIcon(c, w, h, set == "acrobatics" ? 4 : 5, shade);
+    else if (set == "fire" || set == "ice" || set == "demon") // burning, frozen, the evil transformation
+        statusIcon(c, w, h, set == "fire" ? 6 : set == "ice" ? 9 : 19, shade);
+    else if (set == "psychic" || set == "demon_crest") // the psychic push, the transformation as a skill
+        skillIcon(c, w, h, set == "psychic" ? 2 : 20, shade);
     else if (set == "minimap_icons")
         layGlyph(c, w, h, 0, 0, static_cast<float>(w) / 8.0f, shade, [&](const Pen& p) { return minimapGlyph(p, f); });
     else if (set == "rune_orbs") { // the four rune orbs, each glowing in its own colour with its own rune
