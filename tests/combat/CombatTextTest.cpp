@@ -32,6 +32,12 @@ protected:
         registerServiceHooks();
         level = &giveEngineLevel(*engine);
     }
+    void TearDown() override
+    {
+        // The game's maker stays installed for the process: tests after these start without one.
+        Unit::setCombatTextMaker(nullptr);
+        EngineTest::TearDown();
+    }
 
     // The local game's entity pass, as the client runs it every step.
     void stepWorld(int steps = 1)
