@@ -9,14 +9,19 @@
 #include "entity/EntityTestSupport.h"
 #include "game/EngineTestSupport.h"
 #include "game/ServiceHooks.h"
+#include "input/Config.h"
 #include "level/Level.h"
 #include "net/ClientConnection.h"
+#include "net/GameEventWire.h"
 #include "net/ServerTestKit.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <locale>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,7 @@ protected:
     {
         // The game's maker stays installed for the process: tests after these start without one.
         Unit::setCombatTextMaker(nullptr);
+        std::locale::global(std::locale::classic());
         EngineTest::TearDown();
     }
 
@@ -349,6 +355,18 @@ TEST_F(CombatTextTest, WordsAreTranslatedAndTheFactoryMakesAWhiteText)
         text->setText(word);
         EXPECT_EQ(text->getDisplayedText(), word); // no language installed: English
     }
+    // In German, with the run folder's catalogues. The text itself stays the word the host announces.
+    std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+        std::filesystem::copy_options::recursive);
+    Config config;
+    config.setLanguage(1);
+    const std::pair<const char*, const char*> german[] = { { "resist", "widerstanden" }, { "dodge", "ausgewichen" },
+        { "miss", "verfehlt" }, { "block", "geblockt" }, { "auto-block", "auto-geblockt" }, { "12", "12" } };
+    for (const auto& [word, shown] : german) {
+        text->setText(word);
+        EXPECT_EQ(text->getText(), word);
+        EXPECT_EQ(text->getDisplayedText(), shown);
+    }
     const auto made = EntityFactory::spawn(EntityType::COMBAT_TEXT, {}, {});
     EXPECT_EQ(made, nullptr); // not spawned by scripts
     EntityFactory::Making making;
@@ -493,6 +511,70 @@ TEST_F(CombatTextTest, TheHostsTextsReachTheClientsAsGameEvents)
     m.readBits(32, true);
     waiting.dispatchMessage(m, sf::IpAddress::LocalHost, 27015);
     EXPECT_TRUE(logContains("Client::onReceiveGameEvents: cannot spawn combat text with a null Level!"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace server_test;
+
+// Texts too long to go out together go out fewer at a time, each message whole; a text at a position that is not
+// a number is dropped by the client.
+TEST_F(CombatTextTest, LongTextsGoOutFewerAtATimeAndBadPositionsAreDropped)
+{
+    TappedServer host;
+    FakeClient only;
+    only.port = 4000;
+    host.join(only);
+    Level& serverLevel = giveEngineLevel(*host.server.gameEngine);
+    serverLevel.isServerSide = true;
+    for (int i = 0; i < 40; ++i) {
+        NetGameEvent event;
+        event.x = static_cast<float>(i);
+        event.text = std::string(1000, 'x');
+        serverLevel.gameEvents.push_back(event);
+    }
+    host.sent.clear();
+    host.server.processNetworkLogic();
+    EXPECT_TRUE(serverLevel.gameEvents.empty());
+    const auto events = host.sentOfType(SV_GAME_EVENTS);
+    ASSERT_EQ(events.size(), 1u);
+
+    ClientConnection client(*engine, quietClient());
+    client.netState = ClientConnection::CLIENT_IN_GAME;
+    Message m(events[0].bytes.data(), static_cast<int32_t>(events[0].bytes.size()));
+    m.readBits(32, true);
+    m.readBits(32, true);
+    client.dispatchMessage(m, sf::IpAddress::LocalHost, 27015);
+    const auto made = texts();
+    ASSERT_GT(made.size(), 0u);
+    EXPECT_LT(made.size(), 40u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i]->getText(), std::string(1000, 'x'));
+        EXPECT_FLOAT_EQ(made[i]->x, static_cast<float>(i));
+    }
+    EXPECT_FALSE(logContains("dropped the rest of an SV_GAME_EVENTS"));
+
+    for (const auto& t : made)
+        t->dead = true;
+    stepWorld();
+    Message bad(Netchan::MAX_MESSAGE_SIZE);
+    bad.writeBits(SV_GAME_EVENTS, 8);
+    bad.writeBits(2, 8);
+    NetGameEvent notANumber;
+    notANumber.x = std::numeric_limits<float>::quiet_NaN();
+    notANumber.text = "5";
+    writeGameEvent(bad, notANumber);
+    NetGameEvent fine;
+    fine.text = "6";
+    writeGameEvent(bad, fine);
+    Message in(bad.getData(), bad.getSize());
+    in.readBits(32, true);
+    in.readBits(32, true);
+    client.dispatchMessage(in, sf::IpAddress::LocalHost, 27015);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0]->getText(), "6");
 }
 
 } // namespace
