@@ -129,7 +129,8 @@ std::shared_ptr<CombatText> CombatText::fromGameEvent(Level& level, const NetGam
     auto made = std::make_shared<CombatText>(event.x, event.y, &level, event.textStyle, event.flagB, -1);
     made->criticalHit = event.flagA;
     made->shrinkWhileFading = true;
-    made->networked = true;
+    // The copy is this client's own text, not a replicated entity: the client's entity pass steps it (a
+    // replicated mark would hand it to interpolation, and it would never fade).
     made->updateColor();
     std::shared_ptr<Entity> entity = made;
     level.addEntity(entity);

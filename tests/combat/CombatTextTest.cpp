@@ -495,11 +495,15 @@ TEST_F(CombatTextTest, TheHostsTextsReachTheClientsAsGameEvents)
     EXPECT_TRUE(cold.shake);
     EXPECT_EQ(cold.fillColor, (Color { 77, 253, 252, 255 }));
 
-    // The copies live their own lives on the client: they fade and leave.
-    EntityHandler::step(clientEngine.entities, clientEngine.broadPhaseTree, false);
+    // The copies live their own lives in the networked client's entity pass: they rise, fade and leave, and
+    // announce nothing.
+    EntityHandler::NetIdMap byNetId { { 42, copy } };
+    const float startY = hit.y;
+    EntityHandler::interpolate(clientEngine.entities, clientEngine.broadPhaseTree, byNetId);
+    EXPECT_LT(hit.y, startY);
     EXPECT_TRUE(clientLevel.gameEvents.empty());
     for (int i = 0; i < 60; ++i)
-        EntityHandler::step(clientEngine.entities, clientEngine.broadPhaseTree, false);
+        EntityHandler::interpolate(clientEngine.entities, clientEngine.broadPhaseTree, byNetId);
     EXPECT_TRUE(clientLevel.getEntitiesOfType(EntityType::COMBAT_TEXT).empty());
 
     // Without a level the texts are refused (the message is read all the same).
