@@ -36,5 +36,8 @@ struct NetGameEvent {
     bool flagA = false; // combat text: a critical hit
 
     // Whether the client of the slot gets the event.
-    bool isFor(std::int32_t slot) const { return targetClient == slot || (targetClient == -1 && excludedClient != slot); }
+    bool isFor(std::int32_t slot) const
+    {
+        return targetClient == slot || (targetClient == -1 && excludedClient != slot);
+    }
 };

@@ -20,8 +20,8 @@
 
 #include <climits>
 #include <filesystem>
-#include <locale>
 #include <limits>
+#include <locale>
 #include <string>
 #include <vector>
 
