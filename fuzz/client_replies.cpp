@@ -11,8 +11,8 @@
 #include "net/ClientConnection.h"
 #include "net/wire/Message.h"
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
