@@ -1,15 +1,20 @@
 // Hands the client connection one server message in a chosen connection state, the way its receive loop does
 // after the channel accepted the datagram: whatever the bytes, the state stays one of the seven, the player
-// slot stays 0 to 3 (or none), and the reply goes to the in-memory sink, never to a socket.
+// slot stays 0 to 3 (or none), the reply goes to the in-memory sink, never to a socket, and the combat texts
+// that game events make stand at finite positions in the client's level.
 //
 // Input: one byte for the state (modulo 7), then the message as it arrives (8 header bytes, type, payload).
 #include "base/Log.h"
+#include "entity/Entity.h"
 #include "game/GameEngine.h"
+#include "level/Level.h"
 #include "net/ClientConnection.h"
 #include "net/wire/Message.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -32,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static GameEngine engine;
+    if (!engine.currLevel) {
+        engine.currLevel = std::make_unique<Level>(1, 1, 20, 12, 0);
+        engine.currLevel->isClientSide = true;
+        engine.currLevel->setEntities(&engine.entities);
+    }
     ClientConnection client(engine);
     Discard sink;
     client.netchan->packetSink = &sink;
@@ -46,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(client.myPlayerIndex == ClientConnection::NO_PLAYER_INDEX || client.myPlayerIndex < 4);
     check(client.onScreenMessages.size() <= 2048);
     client.netchan->packetSink = &sink; // disconnect resets the channel but keeps the sink
+    for (const std::shared_ptr<Entity>& entity : engine.entities) {
+        check(entity->type == EntityType::COMBAT_TEXT && std::isfinite(entity->x) && std::isfinite(entity->y));
+        entity->setLevel(nullptr);
+    }
+    engine.entities.clear();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/Kinds.h"
 
 #include "bosses/BossKinds.h"
+#include "combat/CombatKinds.h"
 #include "items/ItemKinds.h"
 #include "level/LevelKinds.h"
 #include "monsters/MonsterKinds.h"
@@ -20,6 +21,7 @@ constexpr Registration KIND_REGISTRATIONS[] = {
     registerObjectKinds,
     registerMonsterKinds,
     registerBossKinds,
+    registerCombatKinds,
 };
 
 std::once_flag kindsRegistered;

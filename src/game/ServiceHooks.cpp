@@ -1,6 +1,7 @@
 #include "game/ServiceHooks.h"
 
 #include "combat/AttackScriptDatabase.h"
+#include "combat/CombatText.h"
 #include "entity/Monster.h"
 #include "input/Config.h"
 #include "level/RoomDatabase.h"
@@ -16,4 +17,6 @@ void registerServiceHooks()
     ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, [] { AttackScriptDatabase::initialize(); });
     Config::setUnlockQuery(Stats::isUnlocked);
     Monster::setMonsterCountRecorder(Stats::addMonsterCount);
+    Unit::setCombatTextMaker([](Level& level, const Unit::CombatTextRequest& request,
+                                 const std::shared_ptr<Unit>& unit) { CombatText::showForUnit(level, request, unit); });
 }

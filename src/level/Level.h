@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "level/NetGameEvent.h"
 #include "level/PathManager.h"
 #include "level/RetargetManager.h"
 #include "level/StolenGoods.h"
@@ -479,7 +480,12 @@ public:
     // The entrance doodad made from the entrance marker (the last one in scan order); null until then.
     std::shared_ptr<Entity> entranceDoodad;
     // ---- end of tile entities ----
+    // Combat numbers on the same unit merge into one growing number only while this is on (the client copies
+    // its setting here at every level change).
     bool cumulativeCombatTextDamage = false;
+    // The game events the host announces to its clients, oldest first; the server's network pass sends and
+    // drops them. Nothing reads the list outside a hosted game.
+    std::vector<NetGameEvent> gameEvents;
     std::uint32_t frameCounter = 0;
     // Fluid amounts, row-major, fluidWidth x fluidHeight; 100 = full.
     std::vector<std::uint8_t> fluid;

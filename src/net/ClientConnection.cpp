@@ -1,8 +1,10 @@
 #include "net/ClientConnection.h"
 
 #include "base/Log.h"
+#include "combat/CombatText.h"
 #include "game/GameEngine.h"
 #include "level/Level.h"
+#include "net/GameEventWire.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
@@ -13,6 +15,7 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -697,6 +700,10 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
     case SV_PLAYER_LIST:
         onReceivePlayerList(message);
         return;
+    case SV_GAME_EVENTS:
+        if (netState == CLIENT_IN_GAME)
+            onReceiveGameEvents(message);
+        return;
     case SV_ENTITY_DETAILS:
     case SV_PLAYER_HEAL:
     case SV_SLOW_TELEPORT:
@@ -712,7 +719,6 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
     case SV_TEST_PACKET:
     case SV_LEVEL_INFO:
     case SV_GAME_UPDATE:
-    case SV_GAME_EVENTS:
     case SV_TILE_UPDATE:
     case SV_WATER_UPDATE:
     case SV_TELEPORT_EFFECT:
@@ -793,6 +799,41 @@ void ClientConnection::onReceivePlayerList(Message& message)
     }
     if (usingSteam && Steam::friends())
         retrievePlayerNamesAndAvatars();
+}
+
+void ClientConnection::onReceiveGameEvents(Message& message)
+{
+    const int32_t count = message.readBits(8);
+    for (int32_t i = 0; i < count; ++i) {
+        NetGameEvent event;
+        if (!readGameEvent(message, event)) {
+            LOG(L_CLIENT) << "Client: dropped the rest of an SV_GAME_EVENTS that ends early";
+            return;
+        }
+        switch (event.kind) {
+        case NetGameEvent::COMBAT_TEXT_ON_ENTITY:
+        case NetGameEvent::COMBAT_TEXT:
+            if (!engine.currLevel) {
+                LOG(L_ERROR) << "Client::onReceiveGameEvents"
+                             << ": cannot spawn combat text with a null Level!";
+            } else if (!std::isfinite(event.x) || !std::isfinite(event.y)) {
+                LOG(L_CLIENT) << "Client: dropped a combat text at a position that is not a number";
+            } else {
+                CombatText::fromGameEvent(*engine.currLevel, event);
+            }
+            break;
+        case NetGameEvent::DIVINE_WEAPON_ACTIVATE:
+        case NetGameEvent::GOD_FIST_ACTIVATE:
+        case NetGameEvent::GOD_FIST_DEACTIVATE:
+        case NetGameEvent::GOD_FIST_TRIGGER:
+        case NetGameEvent::WEAPON_DEALT_DAMAGE:
+            // The player's own events wait for the player's weapon events to join the client.
+            LOG(L_DEBUG) << "Client: no handler yet for game event " << event.kind;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void ClientConnection::sendInput()

@@ -263,6 +263,8 @@ private:
     bool streamConnected() const;
     void onReceiveChatMessage(Message& message);
     void onReceivePlayerList(Message& message);
+    // SV_GAME_EVENTS: the combat texts the host announced, made in the current level.
+    void onReceiveGameEvents(Message& message);
     void sendUnreliable(Message& message);
     void sendReliable(Message& message);
     void addOnScreenLine(int32_t sender, const std::string& text);

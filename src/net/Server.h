@@ -100,6 +100,8 @@ public:
         STATE_STOPPED = 4,
     };
     static constexpr int32_t MAX_CLIENTS = 4;
+    // The count of an SV_GAME_EVENTS message is an 8-bit field.
+    static constexpr size_t MAX_GAME_EVENTS_PER_MESSAGE = 255;
     static constexpr uint16_t DEFAULT_PORT = 27015;
     static constexpr uint16_t STEAM_PORT = 8766;
     static constexpr uint16_t QUERY_PORT = 27016;
@@ -199,7 +201,8 @@ public:
     void onAuthCompleted(bool success, int32_t slot, bool reconnecting);
     void updateLobbyData();
 
-    // Network logic, 20 times a second: time-outs, expiry of unused connections and stale admissions.
+    // Network logic, 20 times a second: time-outs, the level's game events, expiry of unused connections and
+    // stale admissions.
     void processNetworkLogic();
     // Sends what the clients' streams have queued; a client whose stream broke (or that left its queue unread
     // past the bound) is dropped as timed out.
@@ -208,6 +211,9 @@ public:
     void sendPlayerList(int32_t slot);
     // The level data; see the definition for what is sent today.
     void sendLevelData(int32_t slot);
+    // The level's game events meant for the client of the slot (at most 255, in list order), one reliable
+    // SV_GAME_EVENTS message; nothing when none is meant for it.
+    void sendGameEvents(int32_t slot);
 
     // Chat.
     void onReceiveChatMessage(int32_t slot, Message& message);

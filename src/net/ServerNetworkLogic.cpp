@@ -1,7 +1,10 @@
-// The server's network pass as far as it is built: silent clients are dropped, unused TCP connections and
-// admissions that never completed expire; and the departure of a client with the player list that follows.
+// The server's network pass as far as it is built: silent clients are dropped, the level's game events go out,
+// unused TCP connections and admissions that never completed expire; and the departure of a client with the
+// player list that follows.
 #include "base/Log.h"
 #include "game/GameEngine.h"
+#include "level/Level.h"
+#include "net/GameEventWire.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
@@ -24,7 +27,54 @@ void Server::processNetworkLogic()
             return;
         }
     }
+    if (Level* level = gameEngine->currLevel.get()) {
+        for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+            const ClientData* record = clientData[i].get();
+            if (record && record->active && record->loadedLevel)
+                sendGameEvents(i);
+        }
+        // What was offered is gone, sent or not; a long list leaves its rest for the next pass.
+        std::vector<NetGameEvent>& events = level->gameEvents;
+        const size_t offered = std::min(events.size(), MAX_GAME_EVENTS_PER_MESSAGE);
+        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(offered));
+    }
     expireStaleRecords();
+}
+
+namespace {
+
+constexpr int32_t GAME_EVENTS_CAPACITY = 16384;
+
+} // namespace
+
+void Server::sendGameEvents(int32_t slot)
+{
+    if (!gameEngine->currLevel) {
+        LOG(L_ERROR) << "Server::sendGameEvents"
+                     << ": level is nullptr!";
+        return;
+    }
+    const std::vector<NetGameEvent>& events = gameEngine->currLevel->gameEvents;
+    std::vector<const NetGameEvent*> meant;
+    for (const NetGameEvent& event : events) {
+        if (meant.size() == MAX_GAME_EVENTS_PER_MESSAGE)
+            break;
+        if (event.isFor(slot))
+            meant.push_back(&event);
+    }
+    // Events that do not fit the message together (long texts) are sent fewer at a time; the rest is dropped
+    // with the offered list.
+    for (size_t count = meant.size(); count > 0; count /= 2) {
+        Message message(GAME_EVENTS_CAPACITY);
+        message.writeBits(SV_GAME_EVENTS, 8);
+        message.writeBits(static_cast<int32_t>(count), 8);
+        for (size_t i = 0; i < count; ++i)
+            writeGameEvent(message, *meant[i]);
+        if (!message.overflowed()) {
+            sendToSlot(slot, message);
+            return;
+        }
+    }
 }
 
 void Server::expireStaleRecords()

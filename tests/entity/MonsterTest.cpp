@@ -106,6 +106,8 @@ protected:
     void TearDown() override
     {
         Monster::setMonsterCountRecorder(nullptr);
+        // registerServiceHooks (one test) installs the game's combat numbers too: later tests start without.
+        Unit::setCombatTextMaker(nullptr);
         Monster::setLootHooks({});
         for (auto& e : list)
             e->setLevel(nullptr);

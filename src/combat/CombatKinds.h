@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the factory lines of the combat kinds (EntityFactory).
+void registerCombatKinds();
