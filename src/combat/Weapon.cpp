@@ -20,9 +20,6 @@
 
 namespace {
 
-// The entity type of the shopkeeper, whom monsters' weapons leave alone unless it has turned on the players.
-constexpr EntityType SHOPKEEPER_TYPE = static_cast<EntityType>(4);
-
 // A thrown weapon can be caught by its player once it has flown this many steps.
 constexpr int CATCHABLE_FLIGHT_STEPS = 15;
 
@@ -185,7 +182,10 @@ void Weapon::setWeaponProperties(const std::string& name)
         weaponProperties = std::make_unique<WeaponProperties>(AttackScriptDatabase::getWeaponProperties(name));
 }
 
-void Weapon::setAttributes(const std::vector<ItemAttribute>& itemAttributes) { attributes = itemAttributes; }
+void Weapon::setAttributes(const std::vector<ItemAttribute>& itemAttributes)
+{
+    attributes = itemAttributes;
+}
 
 const ItemAttribute* Weapon::getAttribute(std::int32_t attributeType) const
 {
@@ -197,8 +197,9 @@ const ItemAttribute* Weapon::getAttribute(std::int32_t attributeType) const
 
 void Weapon::setClone()
 {
-    if (isServerSide || isClientSide)
+    if (isServerSide || isClientSide) {
         LOG_SIDE(isServerSide, isClientSide) << "Weapon::setClone";
+    }
     clone = true;
 }
 
@@ -208,7 +209,10 @@ const std::string& Weapon::getAttackScriptName() const
     return attackScript ? attackScript->name : none;
 }
 
-std::uint16_t Weapon::getTypeFlags() const { return weaponProperties ? weaponProperties->typeFlags : 0; }
+std::uint16_t Weapon::getTypeFlags() const
+{
+    return weaponProperties ? weaponProperties->typeFlags : 0;
+}
 
 int Weapon::getKeyframeSpriteFrame() const
 {
@@ -223,7 +227,10 @@ void Weapon::setCurrentKeyframe(std::uint8_t keyframe)
     keyframeFramesLeft = 999;
 }
 
-std::size_t Weapon::getKeyframeCount() const { return attackScript ? attackScript->keyframes.size() : 0; }
+std::size_t Weapon::getKeyframeCount() const
+{
+    return attackScript ? attackScript->keyframes.size() : 0;
+}
 
 int Weapon::getHitCount() const
 {
@@ -249,7 +256,10 @@ bool Weapon::takeHitLandedEvent()
     return value;
 }
 
-bool Weapon::isMeleeScript() const { return attackScript && !attackScript->useAimOrigin; }
+bool Weapon::isMeleeScript() const
+{
+    return attackScript && !attackScript->useAimOrigin;
+}
 
 void Weapon::scheduleCancel()
 {
@@ -259,7 +269,10 @@ void Weapon::scheduleCancel()
     }
 }
 
-std::shared_ptr<Entity> Weapon::getHitInstigator() const { return parent; }
+std::shared_ptr<Entity> Weapon::getHitInstigator() const
+{
+    return parent;
+}
 
 void Weapon::setLevel(Level* newLevel)
 {
@@ -339,13 +352,17 @@ void Weapon::step()
     collidesWithEntities = attacking || thrown;
 }
 
-EntityState& Weapon::getEntityState() { return entityState; }
+EntityState& Weapon::getEntityState()
+{
+    return entityState;
+}
 
 void Weapon::doCollision(const std::shared_ptr<Entity>& other)
 {
     if (!other || (parent && parent->frozen))
         return;
-    if (team == 1 && other->type == SHOPKEEPER_TYPE && other->team != 1)
+    // Monsters' weapons leave the shopkeeper alone unless it has turned on the players.
+    if (team == 1 && other->type == EntityType::SHOP_KEEPER && other->team != 1)
         return;
     if (thrown && thrownFlightSteps > CATCHABLE_FLIGHT_STEPS && parent && other == parent
         && parent->type == EntityType::PLAYER) {
@@ -450,8 +467,8 @@ void Weapon::drawEditorInfo(sf::RenderTarget& target)
     if (attackScript && attackScript->useAimOrigin && !attackScript->keyframes.empty()) {
         const sf::Vector2f shoulder
             = attackScript->aimToWorldPosition(currentKeyframe, facingLeft, -aimAngle, rotation) + scriptOrigin;
-        const float angle = attackScript->aimToWorldAngle(currentKeyframe, facingLeft, -aimAngle, rotation)
-            * 3.14159265f / 180.f;
+        const float angle
+            = attackScript->aimToWorldAngle(currentKeyframe, facingLeft, -aimAngle, rotation) * 3.14159265f / 180.f;
         sf::VertexArray line(sf::PrimitiveType::Lines, 2);
         line[0].position = shoulder;
         line[0].color = sf::Color::Magenta;

@@ -35,7 +35,10 @@ std::uint32_t nameHash(const std::string& name)
 }
 
 // A uniform integer from lo to hi inclusive; lo when the range is empty.
-int rollInclusive(int lo, int hi) { return hi > lo ? lo + randomInt() % (hi - lo + 1) : lo; }
+int rollInclusive(int lo, int hi)
+{
+    return hi > lo ? lo + randomInt() % (hi - lo + 1) : lo;
+}
 
 } // namespace
 
@@ -197,13 +200,13 @@ void Weapon::stepAttack(bool faceLeft, bool skip)
                 chargeTicks = 0;
                 if (!isClientSide && level != nullptr) {
                     if (freezeBuildup > 0.f) {
-                        std::shared_ptr<Entity> event = makeParticleNetEvent(
-                            sf::Vector2f(x, y), sf::Vector2f(1.f, 1.f), 10, 1, 0, false);
+                        std::shared_ptr<Entity> event
+                            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(1.f, 1.f), 10, 1, 0, false);
                         level->addEntity(event);
                     }
                     if (burnBuildup > 0.f) {
-                        std::shared_ptr<Entity> event = makeParticleNetEvent(
-                            sf::Vector2f(x, y), sf::Vector2f(width, height), 5, 1, 0, false);
+                        std::shared_ptr<Entity> event
+                            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 5, 1, 0, false);
                         level->addEntity(event);
                     }
                 }
@@ -339,10 +342,9 @@ void Weapon::fireDrawnProjectile()
         // factor) and the pierce limit are the projectile's fields. The split shot of the multi-arrow attribute
         // and the homing target use what the level offers.
         const int d = bonusDamage + rollInclusive(damageMin, damageMax) + rollInclusive(bonusDamageMin, bonusDamageMax);
-        const float drawn
-            = std::clamp(static_cast<float>(currentKeyframe + 1)
-                    / static_cast<float>(std::max<int>(attackScript ? attackScript->bowDrawFrames : 1, 1)),
-                0.f, 1.f);
+        const float drawn = std::clamp(static_cast<float>(currentKeyframe + 1)
+                / static_cast<float>(std::max<int>(attackScript ? attackScript->bowDrawFrames : 1, 1)),
+            0.f, 1.f);
         int damage = static_cast<int>(static_cast<float>(d) * drawn);
         if (backstabStage == 1)
             damage = static_cast<int>(static_cast<float>(damage) * 1.5f);

@@ -23,7 +23,10 @@ constexpr float RADIANS_TO_DEGREES = 57.295776f;
 constexpr int THROW_OUTWARD_STEPS = 15;
 constexpr float THROW_SPEED = 4.f;
 
-float length(sf::Vector2f v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float length(sf::Vector2f v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 } // namespace
 
@@ -33,8 +36,8 @@ void Weapon::setParent(const std::shared_ptr<Unit>& newParent)
         const std::shared_ptr<Entity> self = weak_from_this().lock();
         if (self && parent) {
             std::vector<std::weak_ptr<Entity>>& list = parent->heldWeapons;
-            const auto it = std::find_if(list.begin(), list.end(),
-                [&](const std::weak_ptr<Entity>& held) { return held.lock() == self; });
+            const auto it = std::find_if(
+                list.begin(), list.end(), [&](const std::weak_ptr<Entity>& held) { return held.lock() == self; });
             if (it != list.end())
                 list.erase(it);
         }
@@ -254,7 +257,8 @@ bool Weapon::aimTowards(sf::Vector2f point, float accuracy)
     const sf::Vector2f shoulder
         = attackScript->aimToWorldPosition(currentKeyframe, facingLeft, -aimAngle, rotation) + scriptOrigin;
     const float spread = (randomCanonical() - 0.5f) * (1.f - accuracy) * 45.f;
-    const float target = std::atan2(point.y - shoulder.y, std::fabs(point.x - shoulder.x)) * -RADIANS_TO_DEGREES + spread;
+    const float target
+        = std::atan2(point.y - shoulder.y, std::fabs(point.x - shoulder.x)) * -RADIANS_TO_DEGREES + spread;
     targetAimAngle = target;
     return std::fabs(aimAngle - target) < 5.f;
 }
@@ -331,7 +335,8 @@ sf::Vector2f Weapon::getShapeCenter() const
     if (!weaponProperties)
         return sf::Vector2f(0.f, 0.f);
     const sf::Vector2f size = getShapeSize();
-    return sf::Vector2f(static_cast<float>(weaponProperties->spriteWidth) * weaponProperties->spriteAnchor.x + size.x / 2.f,
+    return sf::Vector2f(
+        static_cast<float>(weaponProperties->spriteWidth) * weaponProperties->spriteAnchor.x + size.x / 2.f,
         static_cast<float>(weaponProperties->spriteHeight) * weaponProperties->spriteAnchor.y + size.y / 2.f);
 }
 

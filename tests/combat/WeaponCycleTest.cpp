@@ -52,7 +52,8 @@ TEST_F(WeaponCycleTest, SwingStateTable)
         int framesLeft; // -1: not checked
     };
     const Case cases[] = {
-        { "start", [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->startSwing(0, false, 0, 0.f); }, true, 0, 5 },
+        { "start", [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->startSwing(0, false, 0, 0.f); }, true, 0,
+            5 },
         { "one step",
             [](WeaponCycleTest& t, const std::shared_ptr<Weapon>& w) {
                 w->startSwing(0, false, 0, 0.f);
@@ -79,9 +80,12 @@ TEST_F(WeaponCycleTest, SwingStateTable)
                 w->cancelAttack();
             },
             false, 0, -1 },
-        { "remote copy at frame 7", [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->setSwingState(true, 7); }, true, 1, 3 },
-        { "remote copy at frame 0", [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->setSwingState(true, 0); }, true, 0, 5 },
-        { "remote copy past the end", [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->setSwingState(true, 15); }, true, 2, -1 },
+        { "remote copy at frame 7",
+            [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->setSwingState(true, 7); }, true, 1, 3 },
+        { "remote copy at frame 0",
+            [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->setSwingState(true, 0); }, true, 0, 5 },
+        { "remote copy past the end",
+            [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) { w->setSwingState(true, 15); }, true, 2, -1 },
         { "remote copy told to stop one keyframe before the last",
             [](WeaponCycleTest&, const std::shared_ptr<Weapon>& w) {
                 w->setSwingState(true, 7);

@@ -38,8 +38,7 @@ TEST_F(WeaponPlacementTest, TheShapeFollowsTheWielderAndFacingLeftMirrorsIt)
         { true, 0.f, "sword", -26.f, -10.f, 4.f },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.facingLeft ? "left" : "right") + " grip " + std::to_string(c.grip) + " "
-            + c.weapon);
+        SCOPED_TRACE(std::string(c.facingLeft ? "left" : "right") + " grip " + std::to_string(c.grip) + " " + c.weapon);
         auto weapon = wield("swing3", c.weapon);
         weapon->gripOffset = c.grip;
         player->facingLeft = c.facingLeft;

@@ -117,6 +117,7 @@ protected:
         player->setCurrentWeapon(made, nullptr);
         return made;
     }
+
 public:
     // One step of the game with the player as the wielder: its attack code steps a running swing, then the
     // engine's entity pass runs (the player's step places the weapon, the weapon's step follows).
@@ -126,6 +127,7 @@ public:
             weapon->stepAttack(player->facingLeft, skip);
         world->play(1);
     }
+
 protected:
     // Sound events now in the level.
     int soundEvents() const
