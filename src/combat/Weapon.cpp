@@ -155,8 +155,10 @@ Weapon::Weapon(const Weapon& other)
     if (other.weaponProperties)
         setWeaponProperties(other.weaponProperties->name);
     // The wielder's weapon list takes weak references to shared weapons: the copy joins it once it is shared
-    // (the clone's maker calls setParent after make_shared); here only the wielder is remembered.
+    // (the clone's maker calls setParent after make_shared); here the wielder is taken and the copy placed on it.
     parent = other.parent;
+    if (parent)
+        resetScriptOrigin();
 }
 
 Weapon::~Weapon() = default;

@@ -119,11 +119,10 @@ void Weapon::startSwing(int bonus, bool isCritical, int swingTeam, float power)
             }
         }
     } else if (currProjectile) {
-        // The held projectile is readied for flight: credit, knock-back, build-ups and the arrow attributes are
-        // the projectile's fields and are written once the projectile carries them.
+        // The held projectile is readied for flight: its network marks here; credit, opacity, knock-back, critical
+        // mark, build-ups and the arrow attributes are the projectile's fields and are written once it has them.
         currProjectile->isClientSide = isClientSide;
         currProjectile->isServerSide = isServerSide;
-        currProjectile->team = team;
         updateHeldProjectile();
     }
 }

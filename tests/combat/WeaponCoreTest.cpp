@@ -144,6 +144,8 @@ TEST_F(WeaponCoreTest, ACloneCopiesTheSwingButNotItsTiesOrHits)
     EXPECT_NE(copy->attackScript, nullptr);
     EXPECT_NE(copy->attackScript.get(), sword->attackScript.get()) << "a copy of its own";
     EXPECT_EQ(copy->parent, sword->parent);
+    EXPECT_EQ(copy->worldShapes.size(), 1u) << "placed on the wielder";
+    EXPECT_EQ(copy->scriptOrigin, sword->scriptOrigin);
     EXPECT_EQ(copy->level, nullptr);
     copy->setClone();
     EXPECT_TRUE(copy->clone);
