@@ -57,7 +57,8 @@ float bopWeight(float playerVy, float otherVy)
 bool Player::isPogoAttack() const
 {
     return currentWeapon
-        && (currentWeapon->attackScriptName == "player-pogo" || currentWeapon->attackScriptName == "player-pogo-spin");
+        && (currentWeapon->getAttackScriptName() == "player-pogo"
+            || currentWeapon->getAttackScriptName() == "player-pogo-spin");
 }
 
 bool Player::ignoresCollisionWith(const std::shared_ptr<Entity>& other)

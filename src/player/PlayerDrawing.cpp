@@ -84,7 +84,7 @@ void Player::chooseAttackSprite()
 {
     if (!currentWeapon)
         return;
-    const std::string& script = currentWeapon->attackScriptName;
+    const std::string& script = currentWeapon->getAttackScriptName();
     if (script == "player-swing")
         attackSprite = &swingSprite;
     else if (script == "player-heavy-swing")
@@ -105,7 +105,7 @@ void Player::syncAttackSpriteFrame()
 {
     if (!currentWeapon || attackSprite == nullptr)
         return;
-    const int frame = currentWeapon->keyframeSpriteFrame;
+    const int frame = currentWeapon->getKeyframeSpriteFrame();
     if (frame < 0)
         return;
     attackSprite->setFrame(frame);
@@ -196,7 +196,7 @@ void Player::updateSprite()
             }
         }
     } else if (weaponAttacking || (isReplicaFromServer() && isAttacking)) {
-        const bool rangedScript = currentWeapon && (currentWeapon->kindFlags & SCRIPT_RANGED_KINDS) != 0;
+        const bool rangedScript = currentWeapon && (currentWeapon->getTypeFlags() & SCRIPT_RANGED_KINDS) != 0;
         if (rangedScript && perks.bowMovement) {
             if (walking) {
                 body = &aimWalkSprite;
@@ -307,8 +307,8 @@ void Player::draw(sf::RenderTarget& target)
     if (currentWeapon && currentWeapon->showsArm && (arriving || (!dead && !stunned)) && !atBonfire && !isHoldingLedge
         && !onLadder && !throwLaunching && (!isCasting || (!isSkeleton && perks.spellCharge)) && castCooldown <= 0
         && (currentWeapon->attacking || (isReplicaFromServer() && isAttacking))) {
-        const bool rangedScript = (currentWeapon->kindFlags & SCRIPT_RANGED_KINDS) != 0;
-        const bool pogoStab = perks.omnistab && currentWeapon->attackScriptName.rfind("player-pogo", 0) == 0;
+        const bool rangedScript = (currentWeapon->getTypeFlags() & SCRIPT_RANGED_KINDS) != 0;
+        const bool pogoStab = perks.omnistab && currentWeapon->getAttackScriptName().rfind("player-pogo", 0) == 0;
         if (!(rangedScript && perks.bowMovement) && !pogoStab) {
             const float k = static_cast<float>(currentWeapon->currentKeyframe);
             throwArmSprite.setFlipped(facingLeft);
@@ -391,8 +391,8 @@ void Player::draw(sf::RenderTarget& target)
     if (currentWeapon && currentWeapon->attacking && currentWeapon->charging) {
         float charge = chargeGlow;
         if (!isClientSide)
-            charge = currentWeapon->frameTotal > 0 ? std::min(static_cast<float>(currentWeapon->frameCounter)
-                             / static_cast<float>(currentWeapon->frameTotal),
+            charge = currentWeapon->swingDuration > 0 ? std::min(static_cast<float>(currentWeapon->swingFrame)
+                             / static_cast<float>(currentWeapon->swingDuration),
                          1.f)
                                                    : 1.f;
         for (const sf::Vector2f& offset : chargeGlowOffsets)

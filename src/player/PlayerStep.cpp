@@ -43,7 +43,7 @@ void Player::step()
     // The attack rate: swings per second over the last two seconds, smoothed.
     if (swingHistory.size() > 120)
         swingHistory.erase(swingHistory.begin());
-    swingHistory.push_back(currentWeapon && currentWeapon->swinging && !godfistPending);
+    swingHistory.push_back(currentWeapon && currentWeapon->attacking && !godfistPending);
     const auto swings = std::count(swingHistory.begin(), swingHistory.end(), true);
     attackRate
         += (59.999996f / static_cast<float>(swingHistory.size()) * static_cast<float>(swings) - attackRate) * 0.2f;
@@ -197,7 +197,7 @@ void Player::stepAlive()
     stepRolling();
     rollCooldown = countDown(rollCooldown);
 
-    if (currentWeapon && currentWeapon->swinging)
+    if (currentWeapon && currentWeapon->attacking)
         stealthCounter = 0;
     // Without a pogo weapon swinging downward the player lands on platforms.
     dropThroughPlatforms = false;

@@ -5,6 +5,7 @@
 #include "entity/bvhTree.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,15 @@ protected:
         TempFolderTest::SetUp();
         makeLevel(0);
     }
+    void TearDown() override
+    {
+        leaveWorld(entities);
+        TempFolderTest::TearDown();
+    }
 
     void makeLevel(int levelType)
     {
-        entities.clear();
+        leaveWorld(entities);
         level = std::make_unique<Level>(1, 1, 10, 8, levelType);
         level->setEntities(&entities);
         setLight(255);

@@ -4,6 +4,7 @@
 #include "base/Random.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,7 @@ protected:
     void TearDown() override
     {
         Unit::setCombatTextMaker(nullptr);
+        leaveWorld(list);
         TempFolderTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,11 @@ protected:
         level->setEntities(&list);
         level->players
             = { [this] { return slots.size(); }, [this](std::size_t i) { return std::shared_ptr<Unit>(slots.at(i)); } };
+    }
+    void TearDown() override
+    {
+        leaveWorld(list);
+        TempFolderTest::TearDown();
     }
 
     template <class T> std::shared_ptr<T> add(std::shared_ptr<T> e, float cx = 24.f, float cy = 56.f)

@@ -292,8 +292,15 @@ TEST_F(GameEngineGameOverTest, FewerThanFourGravesNeitherOverflowNorPause)
     EXPECT_TRUE(only->active);
     EXPECT_EQ(only->getPlayer(), engine.players[0]);
 
-    // No graves at all: reported loudly, and the game thread does not wait.
-    engine.entities.clear();
+    // No graves at all: reported loudly, and the game thread does not wait. (The graves leave the world; the
+    // players stay in it, so that the engine's clean-up takes them and their weapons out.)
+    std::erase_if(engine.entities, [](const std::shared_ptr<Entity>& e) {
+        if (!e || e->type != EntityType::GRAVE)
+            return false;
+        e->setLevel(nullptr);
+        e->clearEntityListMark();
+        return true;
+    });
     const auto start = std::chrono::steady_clock::now();
     engine.updateGraves();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));

@@ -4,6 +4,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/TileGridSupport.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,11 @@ protected:
         level->setEntities(&list);
         level->players
             = { [this] { return slots.size(); }, [this](std::size_t i) { return std::shared_ptr<Unit>(slots.at(i)); } };
+    }
+    void TearDown() override
+    {
+        leaveWorld(list);
+        TempFolderTest::TearDown();
     }
 
     template <class T> std::shared_ptr<T> add(std::shared_ptr<T> e, float x, float y)

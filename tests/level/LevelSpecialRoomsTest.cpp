@@ -5,6 +5,7 @@
 #include "level/PlayerActivity.h"
 #include "level/RoomScriptHooks.h"
 #include "level/TileGridSupport.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,11 @@ protected:
         rows[5] = std::string(20, '#');
         level = makeTileLevel(rows, Level::LEVEL_TYPE_ARENA, 2, 1);
         level->setEntities(&list);
+    }
+    void TearDown() override
+    {
+        leaveWorld(list);
+        TempFolderTest::TearDown();
     }
 
     template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> entity)

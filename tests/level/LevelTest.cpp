@@ -5,6 +5,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "net/events/NetEvent.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <SFML/Graphics/View.hpp>
@@ -358,6 +359,7 @@ TEST_F(LevelTest, RemovingRoomEntitiesSparesHeldItemsAndOtherKinds)
     EXPECT_TRUE(doodad->removeWhenDead);
     EXPECT_TRUE(freeItem->dead);
     EXPECT_FALSE(heldItem->dead);
+    leaveWorld(list);
 }
 
 // ---- Rooms ------------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "level/RoomScriptHooks.h"
 #include "level/TileGridSupport.h"
 #include "level/Trigger.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,16 @@ public:
         TempFolderTest::SetUp();
         freshLevel();
     }
+    void TearDown() override
+    {
+        leaveWorld(list);
+        TempFolderTest::TearDown();
+    }
 
     // A new level with an empty entity list and one trigger in it.
     void freshLevel()
     {
-        list.clear();
+        leaveWorld(list);
         level = makeTileLevel({ "........", "........", "........", "########" });
         level->setEntities(&list);
         trigger = add(std::make_shared<Trigger>(0.f, 0.f));

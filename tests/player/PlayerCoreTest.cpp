@@ -42,6 +42,20 @@ protected:
         TempFolderTest::SetUp();
         level = makeLevel(0);
     }
+    void TearDown() override
+    {
+        clearEntities();
+        TempFolderTest::TearDown();
+    }
+    // The entities leave the world as the engine takes them out (a weapon lets go of its wielder then).
+    void clearEntities()
+    {
+        for (const std::shared_ptr<Entity>& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+        entities.clear();
+    }
 
     // A level over the test's entity list: binding the list enters every entity already in it.
     std::unique_ptr<Level> makeLevel(int levelType, bool intermission = false)
@@ -144,14 +158,28 @@ TEST(PlayerConstructionTest, StartsWithTheDefaultsOfANewCharacter)
 
 TEST_F(PlayerCoreTest, EnteringALevelBindsTheInventoryAndAFreshFistWeapon)
 {
+    // The fist's records, as the attack file gives them.
+    struct FistRecords {
+        FistRecords()
+        {
+            AttackScriptDatabase::clear();
+            AttackScriptDatabase::AttackScript stab("player-stab");
+            stab.keyframes.resize(1);
+            AttackScriptDatabase::attackScripts().emplace(stab.name, stab);
+            AttackScriptDatabase::weaponPropertiesMap().emplace("unarmed", WeaponProperties("unarmed"));
+        }
+        ~FistRecords() { AttackScriptDatabase::clear(); }
+    } records;
     auto player = addPlayer(*level);
 
     const std::shared_ptr<Weapon> fist = player->unarmedWeapon;
     ASSERT_NE(fist, nullptr);
-    EXPECT_EQ(fist->attackScriptName, "player-stab");
-    EXPECT_EQ(fist->weaponName, "unarmed");
+    EXPECT_EQ(fist->getAttackScriptName(), "player-stab");
+    ASSERT_NE(fist->weaponProperties, nullptr);
+    EXPECT_EQ(fist->weaponProperties->name, "unarmed");
     EXPECT_TRUE(contains(fist));
-    EXPECT_EQ(fist->parent.lock(), player);
+    EXPECT_EQ(fist->parent, player);
+    EXPECT_EQ(player->heldWeapons.size(), 1u) << "the fist is listed once among the player's weapons";
     EXPECT_EQ(player->currentWeapon, fist);
     EXPECT_EQ(player->currentWeaponItem, nullptr);
     EXPECT_EQ(fist->team, 0);
@@ -264,7 +292,7 @@ TEST_F(PlayerCoreTest, EffectsWhoseEndLeavesAnotherEndSafelyInTheIntermission)
     for (const Case c : { Case { STATUS_BERSERK, STATUS_EXHAUSTED }, Case { STATUS_SUGAR_RUSH, STATUS_EXHAUSTED },
              Case { STATUS_COLD_BURNING, STATUS_FROZEN } }) {
         SCOPED_TRACE(c.type);
-        entities.clear();
+        clearEntities();
         level = makeLevel(0);
         auto player = addPlayer(*level);
         player->inflictStatusEffect(c.type, 600, 1.f, nullptr);
@@ -459,10 +487,10 @@ TEST_F(PlayerCoreTest, ChangingWeaponsOnAClientRetiresTheOldItemWeapon)
     auto bow = std::make_shared<Weapon>("player-bow", "bow");
     bow->keepsValue = true;
     player->carriedWeaponValue = 0.5f;
-    sword->swinging = true;
+    sword->attacking = true;
     player->setCurrentWeapon(bow, item);
     EXPECT_TRUE(sword->dead);
-    EXPECT_FALSE(sword->swinging);
+    EXPECT_FALSE(sword->attacking);
     EXPECT_EQ(bow->carriedValue, 0.5f);
 
     // The same weapon again changes nothing.

@@ -215,7 +215,7 @@ TEST(PlayerStepTest, AttackRateTendsTowardSixtyForASwingEveryStep)
         PlayerWorld world({ "....", "####" });
         auto& player = world.addPlayer(20.f, 4.f);
         player.currentWeapon = std::make_shared<Weapon>("player-stab", "unarmed");
-        player.currentWeapon->swinging = swinging;
+        player.currentWeapon->attacking = swinging;
         world.run(300);
         EXPECT_NEAR(player.attackRate, swinging ? 60.f : 0.f, 0.01f);
         EXPECT_EQ(player.swingHistory.size(), 121u);

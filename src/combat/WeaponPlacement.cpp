@@ -1,0 +1,368 @@
+// Where a weapon is: attached to its wielder, its pivot, hit polygons, swept polygons and box every step, the
+// aiming arm of a ranged weapon, the flight of a thrown weapon, the hit cooldowns of a turning weapon and the
+// placement of a weapon image.
+#include "combat/Weapon.h"
+
+#include "base/Geometry.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "combat/Projectile.h"
+#include "entity/Unit.h"
+#include "items/Item.h"
+#include "level/Level.h"
+#include "net/events/NetEvent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float RADIANS_TO_DEGREES = 57.295776f;
+// Counter steps of a thrown weapon's outward flight.
+constexpr int THROW_OUTWARD_STEPS = 15;
+constexpr float THROW_SPEED = 4.f;
+
+float length(sf::Vector2f v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+} // namespace
+
+void Weapon::setParent(const std::shared_ptr<Unit>& newParent)
+{
+    if (attackScript) {
+        const std::shared_ptr<Entity> self = weak_from_this().lock();
+        if (self && parent) {
+            std::vector<std::weak_ptr<Entity>>& list = parent->heldWeapons;
+            const auto it = std::find_if(
+                list.begin(), list.end(), [&](const std::weak_ptr<Entity>& held) { return held.lock() == self; });
+            if (it != list.end())
+                list.erase(it);
+        }
+        if (self && newParent) {
+            std::vector<std::weak_ptr<Entity>>& list = newParent->heldWeapons;
+            const bool listed = std::any_of(
+                list.begin(), list.end(), [&](const std::weak_ptr<Entity>& held) { return held.lock() == self; });
+            if (!listed)
+                list.push_back(self);
+        }
+    }
+    parent = newParent;
+    if (parent)
+        resetScriptOrigin();
+}
+
+void Weapon::resetScriptOrigin()
+{
+    if (!parent) {
+        LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                     << ": weapon script origin cannot be reset with no parent!";
+        return;
+    }
+    // A script without keyframes cannot be placed (the reader never makes one; a hand-made record might).
+    if (!attackScript || attackScript->keyframes.empty())
+        return;
+    const std::size_t count = attackScript->keyframes.size();
+    if (currentKeyframe >= count) {
+        LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                     << ": weapon frame is invalid! frame=" << static_cast<int>(currentKeyframe)
+                     << " attackScript->keyframes.size()=" << count;
+        currentKeyframe = static_cast<std::uint8_t>(currentKeyframe % count);
+    }
+    const Keyframe& keyframe = attackScript->keyframes[currentKeyframe];
+
+    const sf::Vector2f anchor = attackScript->weilderAnchor;
+    const sf::Vector2f pivot(parent->x + anchor.x * parent->width + (facingLeft ? gripOffset : -gripOffset),
+        parent->y + anchor.y * parent->height);
+    if (thrown)
+        flyThrown(pivot);
+    else
+        scriptOrigin = pivot;
+
+    const sf::Transform transform
+        = attackScript->keyFrameToWorldTransform(currentKeyframe, facingLeft, aimAngle, rotation);
+    const std::vector<AttackShape>& sources = weaponProperties ? weaponProperties->shapes : keyframe.shapes;
+
+    if (attacking)
+        previousShapes = worldShapes;
+    else
+        previousShapes.clear();
+    worldShapes.clear();
+    sweptShapes.clear();
+    const float big = std::numeric_limits<float>::max();
+    sf::Vector2f lo(big, big);
+    sf::Vector2f hi(-big, -big);
+    auto grow = [&](sf::Vector2f p) {
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+    };
+
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const AttackShape& source = sources[i];
+        AttackShape world = source;
+        world.vertices.clear();
+        world.enabled = source.enabled && keyframe.enabled;
+        const sf::Vector2f c = source.centroid();
+        for (const sf::Vector2f& v : source.vertices) {
+            const sf::Vector2f d = v - c;
+            const float l = length(d);
+            const float m = l + reach > 1.f ? l + reach : 1.f;
+            const sf::Vector2f pushed = c + m * (l < 1e-9f ? d : d / l);
+            const sf::Vector2f p = transform.transformPoint(pushed) + scriptOrigin;
+            world.vertices.push_back(p);
+            grow(p);
+        }
+        worldShapes.push_back(world);
+
+        AttackShape swept = world;
+        if (i < previousShapes.size()) {
+            for (const sf::Vector2f& p : previousShapes[i].vertices) {
+                swept.vertices.push_back(p);
+                grow(p);
+            }
+        }
+        if (swept.vertices.size() >= 3) {
+            std::vector<sf::Vector2f> hull;
+            jarvisMarch(swept.vertices, hull);
+            swept.vertices = hull;
+        } else {
+            LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                         << ": invalid shape geometry! "
+                         << "shape.vertices=[";
+            for (const sf::Vector2f& v : source.vertices)
+                LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                             << ": " << v;
+            LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                         << ": ]";
+        }
+        sweptShapes.push_back(swept);
+    }
+
+    if (sources.empty()) {
+        width = 4.f;
+        height = 4.f;
+        x = parent->getCenterX() - 2.f;
+        y = parent->getCenterY() - 2.f;
+    } else {
+        x = lo.x;
+        y = lo.y;
+        width = hi.x - lo.x;
+        height = hi.y - lo.y;
+    }
+
+    updateHeldProjectile();
+    updateSprite();
+}
+
+void Weapon::flyThrown(sf::Vector2f pivot)
+{
+    ++thrownFlightSteps;
+    if (returnAtOnce)
+        thrownFlightSteps = THROW_OUTWARD_STEPS;
+    sf::Vector2f velocity(vx, vy);
+    if (thrownFlightSteps < THROW_OUTWARD_STEPS) {
+        velocity = sf::Vector2f(facingLeft ? -THROW_SPEED : THROW_SPEED, 0.f);
+    } else {
+        if (clearHitsOnReturn) {
+            hitEntities.clear();
+            hitCooldowns.clear();
+            clearHitsOnReturn = false;
+        }
+        const sf::Vector2f d = pivot - scriptOrigin;
+        const float l = length(d);
+        if (l > 0.f)
+            velocity += (l < 1e-9f ? d : d / l) * (static_cast<float>(thrownFlightSteps - THROW_OUTWARD_STEPS) * 0.1f);
+        if (parent->type == EntityType::PLAYER && l < 10.f)
+            catchThrown();
+        const float speed = length(velocity);
+        if (speed > THROW_SPEED)
+            velocity *= THROW_SPEED / speed;
+    }
+
+    const bool wasFacingLeft = facingLeft;
+    facingLeft = velocity.x < 0.f;
+    if (facingLeft != wasFacingLeft) {
+        const float shift = 2.f * std::fabs(x + width / 2.f - scriptOrigin.x);
+        scriptOrigin.x += wasFacingLeft ? -shift : shift;
+    }
+
+    scriptOrigin += velocity;
+    velocity *= 0.95f;
+
+    if (thrownFlightSteps < THROW_OUTWARD_STEPS && level != nullptr) {
+        const sf::Vector2f toPivot = pivot - scriptOrigin;
+        const bool movingAway = velocity.x * toPivot.x + velocity.y * toPivot.y < 0.f;
+        const int tx = static_cast<int>(std::floor((x + width / 2.f) / 16.f));
+        const int ty = static_cast<int>(std::floor((y + height / 2.f) / 16.f));
+        if (movingAway && level->isTileSolid(tx, ty)) {
+            thrownFlightSteps = THROW_OUTWARD_STEPS;
+            velocity.x = -velocity.x;
+            velocity.y = 0.f;
+            if (!isClientSide) {
+                std::shared_ptr<Entity> event
+                    = makeSoundNetEvent("player/stick_hit1.wav", getCenter(), NetEvent::NO_ORIGINATOR);
+                level->addEntity(event);
+            }
+            if (isClientSide || isServerSide) {
+                LOG_SIDE(isServerSide, isClientSide)
+                    << "Weapon::resetScriptOrigin"
+                    << ": daggerMovingAway?=" << movingAway << " delta=" << toPivot << " velocity=" << velocity;
+            }
+        }
+    }
+
+    if (returnAtOnce)
+        scriptOrigin += (pivot - scriptOrigin) * 0.25f;
+    vx = velocity.x;
+    vy = velocity.y;
+}
+
+void Weapon::setRotation(float angle)
+{
+    const float delta = std::fabs(angle - rotation);
+    rotation = angle;
+    hitEntities.clear();
+    for (auto it = hitCooldowns.begin(); it != hitCooldowns.end();) {
+        it->second -= delta;
+        if (it->second <= 0.f)
+            it = hitCooldowns.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Weapon::aimAtPoint(sf::Vector2f point)
+{
+    if (!attackScript || attackScript->keyframes.empty())
+        return;
+    const sf::Vector2f shoulder
+        = attackScript->aimToWorldPosition(currentKeyframe, facingLeft, -aimAngle, rotation) + scriptOrigin;
+    const float dx = point.x - shoulder.x;
+    const float dy = point.y - shoulder.y;
+    if (dx == 0.f && dy == 0.f)
+        aimAngle = -0.f;
+    else
+        aimAngle = std::atan2(dy, std::fabs(dx)) * -RADIANS_TO_DEGREES;
+}
+
+bool Weapon::aimTowards(sf::Vector2f point, float accuracy)
+{
+    aiming = true;
+    if (!attackScript || attackScript->keyframes.empty())
+        return false;
+    const sf::Vector2f shoulder
+        = attackScript->aimToWorldPosition(currentKeyframe, facingLeft, -aimAngle, rotation) + scriptOrigin;
+    const float spread = (randomCanonical() - 0.5f) * (1.f - accuracy) * 45.f;
+    const float target
+        = std::atan2(point.y - shoulder.y, std::fabs(point.x - shoulder.x)) * -RADIANS_TO_DEGREES + spread;
+    targetAimAngle = target;
+    return std::fabs(aimAngle - target) < 5.f;
+}
+
+void Weapon::updateAim()
+{
+    if (!attacking) {
+        aimVelocity = 0.f;
+    } else if (!aiming) {
+        if (aimUp) {
+            aimVelocity = std::max(aimVelocity + 0.16f, 0.5f);
+            aimAngle += aimVelocity;
+        } else if (aimDown) {
+            aimVelocity = std::min(aimVelocity - 0.16f, -0.5f);
+            aimAngle += aimVelocity;
+        } else {
+            aimVelocity *= 0.5f;
+            if (aimShake)
+                aimAngle += (randomCanonical() - 0.5f) * 4.f;
+        }
+    } else {
+        aimUp = aimAngle < targetAimAngle - 2.f;
+        aimDown = aimAngle > targetAimAngle + 2.f;
+        const float step = std::fabs(aimAngle - targetAimAngle) < 3.f ? 0.1f : 0.22f;
+        if (aimUp) {
+            if (aimVelocity < 0.f)
+                aimVelocity *= 0.5f;
+            aimVelocity += step;
+        } else if (aimDown) {
+            if (aimVelocity > 0.f)
+                aimVelocity *= 0.5f;
+            aimVelocity -= step;
+        } else {
+            aimVelocity *= 0.7f;
+        }
+        aimAngle += aimVelocity;
+        aimVelocity *= 0.95f;
+    }
+    const float highest = (getTypeFlags() & (FLAG_BOW | FLAG_FIRES_ON_STOP)) != 0 ? 90.f : 74.f;
+    if (aimAngle > highest) {
+        aimAngle = highest;
+        aimVelocity = 0.f;
+    } else if (aimAngle < -45.f) {
+        aimAngle = -45.f;
+        aimVelocity = 0.f;
+    }
+    aimArmRaised = aimUp;
+}
+
+sf::Vector2f Weapon::getShapeSize() const
+{
+    if (!weaponProperties)
+        return sf::Vector2f(0.f, 0.f);
+    std::vector<sf::Vector2f> points;
+    for (const AttackShape& shape : weaponProperties->shapes)
+        points.insert(points.end(), shape.vertices.begin(), shape.vertices.end());
+    if (points.empty())
+        return sf::Vector2f(0.f, 0.f);
+    std::vector<sf::Vector2f> hull;
+    jarvisMarch(points, hull);
+    sf::Vector2f lo = hull.front();
+    sf::Vector2f hi = hull.front();
+    for (const sf::Vector2f& p : hull) {
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+    }
+    return hi - lo;
+}
+
+sf::Vector2f Weapon::getShapeCenter() const
+{
+    if (!weaponProperties)
+        return sf::Vector2f(0.f, 0.f);
+    const sf::Vector2f size = getShapeSize();
+    return sf::Vector2f(
+        static_cast<float>(weaponProperties->spriteWidth) * weaponProperties->spriteAnchor.x + size.x / 2.f,
+        static_cast<float>(weaponProperties->spriteHeight) * weaponProperties->spriteAnchor.y + size.y / 2.f);
+}
+
+void Weapon::attachItemToProjectile(const std::shared_ptr<Item>& item)
+{
+    bool refused = false;
+    if (!item) {
+        LOG(L_DEBUG) << "Weapon::attachItemToProjectile"
+                     << ": ERROR - item is null!";
+        refused = true;
+    }
+    if (!currProjectile) {
+        LOG(L_DEBUG) << "Weapon::attachItemToProjectile"
+                     << ": ERROR - currProjectile is null!";
+        refused = true;
+    }
+    if (refused)
+        return;
+    if (!item->holder.expired()) {
+        LOG(L_DEBUG) << "Weapon::attachItemToProjectile"
+                     << ": ERROR - item already attached to something!";
+        return;
+    }
+    // The projectile's own record of a stored item (and the check that it has none yet) comes with the
+    // projectile's carried-item field; until then the item only knows where it travels.
+    item->holder = currProjectile;
+    item->x = -16.f;
+    item->y = 0.f;
+}
