@@ -115,8 +115,11 @@ void Weapon::executeEffectCues(bool onStopSwing, bool onReload)
         if (cue.onlyExecuteOnWeaponStopSwing != onStopSwing || cue.onlyExecuteOnWeaponReload != onReload)
             continue;
         if (!onStopSwing && !onReload && cue.frameDuration != 0) {
+            // The attack step runs the cues before it counts the step off, so the keyframe's steps see
+            // keyframeFramesLeft from its length down to 1: the last d steps are those with at most d left (and a
+            // keyframe held at its end, with 0 left, stays in the window).
             const int window = cue.frameDuration;
-            if (!cue.beginAtFrameStart && !(keyframeFramesLeft < window))
+            if (!cue.beginAtFrameStart && keyframeFramesLeft > window)
                 continue;
             if (cue.beginAtFrameStart
                 && !(static_cast<int>(keyframeLength(currentKeyframe)) - keyframeFramesLeft < window))
