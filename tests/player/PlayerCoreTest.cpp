@@ -42,6 +42,20 @@ protected:
         TempFolderTest::SetUp();
         level = makeLevel(0);
     }
+    void TearDown() override
+    {
+        clearEntities();
+        TempFolderTest::TearDown();
+    }
+    // The entities leave the world as the engine takes them out (a weapon lets go of its wielder then).
+    void clearEntities()
+    {
+        for (const std::shared_ptr<Entity>& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+        entities.clear();
+    }
 
     // A level over the test's entity list: binding the list enters every entity already in it.
     std::unique_ptr<Level> makeLevel(int levelType, bool intermission = false)
@@ -278,7 +292,7 @@ TEST_F(PlayerCoreTest, EffectsWhoseEndLeavesAnotherEndSafelyInTheIntermission)
     for (const Case c : { Case { STATUS_BERSERK, STATUS_EXHAUSTED }, Case { STATUS_SUGAR_RUSH, STATUS_EXHAUSTED },
              Case { STATUS_COLD_BURNING, STATUS_FROZEN } }) {
         SCOPED_TRACE(c.type);
-        entities.clear();
+        clearEntities();
         level = makeLevel(0);
         auto player = addPlayer(*level);
         player->inflictStatusEffect(c.type, 600, 1.f, nullptr);

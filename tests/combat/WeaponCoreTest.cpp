@@ -1,0 +1,192 @@
+#include "WeaponTestWorld.h"
+
+#include "items/Item.h"
+
+#include <climits>
+
+namespace {
+
+class WeaponCoreTest : public WeaponTest {
+protected:
+    void SetUp() override
+    {
+        WeaponTest::SetUp();
+        makeWorld({ "..........", "..........", "..........", "##########" }, 60.f, 20.f);
+        world->play(30);
+        player->team = 0;
+    }
+};
+
+struct LooseItem : Item {
+    LooseItem()
+        : Item(50.f, 50.f)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+TEST_F(WeaponCoreTest, ConstructionTakesCopiesOfTheRecordsAndTheDamageRange)
+{
+    struct Case {
+        const char* script;
+        const char* weapon;
+        bool hasScript;
+        bool hasProperties;
+        int damageMin;
+        int damageMax;
+        int maxChargeTicks;
+    };
+    const Case cases[] = {
+        { "swing3", "", true, false, 1, 9, 90 }, // script only: every keyframe's shapes
+        { "swing3", "sword", true, true, 3, 7, 50 + 40 }, // the weapon's own shapes
+        { "bow-draw", "bow", true, true, 1, 2, 90 }, // ranged: the default projectile damage
+        { "charge", "rod", true, true, 0, 0, 60 }, // no shape at all
+        { "charge", "cqc", true, true, 0, 0, 50 },
+        { "missing", "sword", false, true, 0, 0, 90 },
+        { "swing3", "missing", true, false, 1, 9, 90 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " / " + c.weapon);
+        const Weapon weapon(c.script, c.weapon);
+        EXPECT_EQ(weapon.attackScript != nullptr, c.hasScript);
+        EXPECT_EQ(weapon.weaponProperties != nullptr, c.hasProperties);
+        EXPECT_EQ(weapon.damageMin, c.damageMin);
+        EXPECT_EQ(weapon.damageMax, c.damageMax);
+        EXPECT_EQ(weapon.maxChargeTicks, c.maxChargeTicks);
+        EXPECT_EQ(weapon.type, EntityType::WEAPON);
+        EXPECT_EQ(weapon.team, 2);
+        EXPECT_FALSE(weapon.collidesWithTiles);
+        EXPECT_TRUE(weapon.invulnerable) << "hazards pass over a weapon";
+        EXPECT_EQ(weapon.itemType, Weapon::NO_ITEM_TYPE);
+    }
+    // The copies are private: editing the database later leaves a made weapon alone.
+    Weapon sword("swing3", "sword");
+    AttackScriptDatabase::weaponPropertiesMap().at("sword").perFrameDuration = 9;
+    EXPECT_EQ(sword.weaponProperties->perFrameDuration, 5);
+    EXPECT_EQ(sword.chargeKeyframe, 0);
+    EXPECT_EQ(Weapon("charge", "").keyframeLength(0), 5) << "without properties the keyframe's frames pace it";
+}
+
+TEST_F(WeaponCoreTest, TheStepFollowsTheSwing)
+{
+    auto weapon = wield("swing3", "");
+    step(weapon);
+    EXPECT_FALSE(weapon->collidesWithEntities);
+    EXPECT_EQ(weapon->depth, 1);
+
+    weapon->startSwing(0, false, 0, 0.f);
+    EXPECT_EQ(weapon->team, 0) << "a swing takes the wielder's team";
+    step(weapon);
+    EXPECT_TRUE(weapon->collidesWithEntities);
+    EXPECT_EQ(weapon->depth, 6);
+    EXPECT_EQ(weapon->getKeyframeSpriteFrame(), 0);
+
+    // A scheduled cancel ends the swing 13 steps later (the wielder stops stepping the swing first).
+    weapon->setSwingState(true, 5);
+    EXPECT_EQ(weapon->getKeyframeSpriteFrame(), 1);
+    weapon->scheduleCancel();
+    EXPECT_EQ(weapon->hitShakeTimer, 6);
+    int steps = 0;
+    while (weapon->attacking && steps < 30) {
+        world->play(1);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 13);
+    EXPECT_EQ(weapon->hitShakeTimer, 0);
+
+    // A wielder frozen in ice drops the swing at once.
+    weapon->startSwing(0, false, 0, 0.f);
+    player->frozen = true;
+    world->play(1);
+    EXPECT_FALSE(weapon->attacking);
+    player->frozen = false;
+}
+
+TEST_F(WeaponCoreTest, APogoBladeThatMeetsTheFloorBouncesItsFallingWielder)
+{
+    auto sword = wield("swing3", "sword");
+    sword->usePogoScript(1.f);
+    ASSERT_EQ(sword->getAttackScriptName(), "player-pogo");
+    sword->startSwing(0, false, 0, 0.f);
+    // The blade points 16 pixels down from the feet: lifted 30 pixels, the player falls until it reaches the
+    // floor, then bounces.
+    player->y -= 30.f;
+    bool bounced = false;
+    for (int i = 0; i < 40 && !bounced; ++i) {
+        const float vyBefore = player->vy;
+        step(sword);
+        bounced = vyBefore > 0.f && player->vy < 0.f;
+    }
+    ASSERT_TRUE(bounced);
+    EXPECT_FLOAT_EQ(player->vy, -2.f);
+    EXPECT_EQ(sword->cancelCountdown, 13);
+    EXPECT_EQ(sword->hitShakeTimer, 5) << "6, less the step's own count-down";
+}
+
+TEST_F(WeaponCoreTest, ACloneCopiesTheSwingButNotItsTiesOrHits)
+{
+    auto sword = wield("swing3", "sword");
+    auto target = world->addUnit(EntityType::PLAYER);
+    sword->startSwing(4, true, 0, 2.f);
+    sword->hitEntities[target] = 1;
+    sword->hitCooldowns[target] = 360.f;
+    sword->caught = true;
+    auto copy = std::make_shared<Weapon>(*sword);
+    EXPECT_TRUE(copy->attacking);
+    EXPECT_EQ(copy->bonusDamage, 4);
+    EXPECT_TRUE(copy->critical);
+    EXPECT_EQ(copy->team, 0);
+    EXPECT_TRUE(copy->hitEntities.empty());
+    EXPECT_TRUE(copy->hitCooldowns.empty());
+    EXPECT_FALSE(copy->caught);
+    EXPECT_NE(copy->attackScript, nullptr);
+    EXPECT_NE(copy->attackScript.get(), sword->attackScript.get()) << "a copy of its own";
+    EXPECT_EQ(copy->parent, sword->parent);
+    EXPECT_EQ(copy->level, nullptr);
+    copy->setClone();
+    EXPECT_TRUE(copy->clone);
+    copy->setParent(sword->parent); // the clone's maker lists the shared copy with the wielder
+    EXPECT_EQ(player->heldWeapons.back().lock(), copy);
+}
+
+TEST_F(WeaponCoreTest, ShapeSizeAndCentrePlaceAWeaponImage)
+{
+    const Weapon sword("swing3", "sword");
+    EXPECT_EQ(sword.getShapeSize(), sf::Vector2f(16.f, 4.f));
+    EXPECT_EQ(sword.getShapeCenter(), sf::Vector2f(8.f, 12.f)) << "anchor (0, 0.5) of a 20 x 20 frame";
+    const Weapon bare("swing3", "");
+    EXPECT_EQ(bare.getShapeSize(), sf::Vector2f(0.f, 0.f));
+    EXPECT_EQ(bare.getShapeCenter(), sf::Vector2f(0.f, 0.f));
+    EXPECT_EQ(sword.getFirstActiveKeyframe(), 0);
+    EXPECT_EQ(sword.getLastActiveKeyframe(), 2);
+    EXPECT_FLOAT_EQ(sword.getSwingDuration(), 15.f);
+}
+
+TEST_F(WeaponCoreTest, AttachingAnItemNeedsAnItemAHeldProjectileAndAFreeItem)
+{
+    const char* const NO_ITEM = ": ERROR - item is null!";
+    const char* const NO_PROJECTILE = ": ERROR - currProjectile is null!";
+    const char* const TAKEN = ": ERROR - item already attached to something!";
+    auto weapon = wield("swing3", "");
+    weapon->attachItemToProjectile(nullptr);
+    EXPECT_TRUE(logContains(NO_ITEM));
+    EXPECT_TRUE(logContains(NO_PROJECTILE));
+    EXPECT_FALSE(logContains(TAKEN));
+
+    auto item = std::make_shared<LooseItem>();
+    auto held = holdProjectile(*weapon);
+    item->holder = weapon;
+    weapon->attachItemToProjectile(item);
+    EXPECT_TRUE(logContains(TAKEN));
+    EXPECT_EQ(item->holder.lock(), weapon);
+
+    item->holder.reset();
+    weapon->attachItemToProjectile(item);
+    EXPECT_EQ(item->holder.lock(), held) << "the item travels with the projectile";
+    EXPECT_EQ(item->x, -16.f);
+    EXPECT_EQ(item->y, 0.f);
+}
+
+} // namespace
