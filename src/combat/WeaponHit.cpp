@@ -33,7 +33,6 @@ constexpr float HIT_COOLDOWN_DEGREES = 360.f;
 
 // Projectile kinds a swing acts on, and the spirit a spirit-emitting weapon releases.
 constexpr int ARROW_TRAP_PROJECTILE = 3;
-constexpr int BOULDER_PROJECTILE = 22;
 constexpr int SPIRIT_PROJECTILE = 32;
 
 // Particle kinds of the hit's bursts.
@@ -218,9 +217,8 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
             if (level != nullptr && !isClientSide)
                 level->playSound(target->getCenter(), NetEvent::NO_ORIGINATOR, "misc/arrow_hit_break.wav");
         }
-        // A boulder projectile ends through the projectile's own end (its burst); projectiles have no end
-        // routine yet, so the boulder flies on until they do.
-        (void)BOULDER_PROJECTILE;
+        // A boulder projectile (kind 22) ends through the projectile's own end (its burst); projectiles have no
+        // end routine yet, so the boulder flies on until they do.
         return;
     }
 

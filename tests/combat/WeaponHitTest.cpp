@@ -437,6 +437,63 @@ TEST_F(WeaponHitTest, ABoulderIsPushedByTheWeaponsRangeAndBonuses)
     EXPECT_FLOAT_EQ(boulder->vx, 1.8f);
 }
 
+// An arrow of an arrow trap flying at the wielder's front is knocked back before it, at a tenth of its speed; one
+// flying away, or a projectile of another kind, flies on.
+TEST_F(WeaponHitTest, AnArrowFlyingAtTheBladeIsKnockedBack)
+{
+    struct Row {
+        const char* what;
+        int kind;
+        float vx;
+        float after;
+        bool sound;
+    };
+    const std::vector<Row> rows = {
+        { "an arrow at the blade", 3, -3.f, 0.3f, true },
+        { "an arrow flying away", 3, 3.f, 3.f, false },
+        { "another kind", 0, -3.f, -3.f, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        build(true, false);
+        goblin->x = 300.f;
+        auto arrow = std::make_shared<TestProjectile>(row.kind);
+        arrow->x = 114.f;
+        arrow->y = 168.f;
+        arrow->vx = row.vx;
+        std::shared_ptr<Entity> entity = arrow;
+        level->addEntity(entity);
+        swing(*sword);
+        EXPECT_FLOAT_EQ(arrow->vx, row.after);
+        EXPECT_EQ(sounds, row.sound ? std::vector<std::string>({ "misc/arrow_hit_break.wav" })
+                                    : std::vector<std::string>());
+    }
+}
+
+// A thrown sword coming back into the knight's hand is caught; the authority's knight ends the swing with it,
+// while a client's copy waits for the server's word.
+TEST_F(WeaponHitTest, ACaughtSwordEndsTheSwingOnTheAuthority)
+{
+    for (const bool client : { false, true }) {
+        SCOPED_TRACE(client ? "client" : "local game");
+        build(false, client);
+        goblin->x = 300.f;
+        sword->weaponProperties->typeFlags = Weapon::FLAG_THROWABLE;
+        sword->weaponProperties->perFrameDuration = 200; // the swing outlasts the flight
+        sword->throwRequested = true;
+        sword->startSwing(0, false, 0, 0.f);
+        sword->stepAttack(false, true); // straight into keyframe 1: the sword leaves the hand
+        ASSERT_TRUE(sword->thrown);
+        for (int i = 0; i < 120 && sword->thrown; ++i) {
+            sword->stepAttack(false, false);
+            step();
+        }
+        EXPECT_FALSE(sword->thrown);
+        EXPECT_TRUE(sword->caught);
+        EXPECT_EQ(sword->attacking, client);
+    }
+}
+
 // Gold of the Midas attribute is made by the authority only: a client's copy of the weapon would make a coin of
 // its own beside the one the server sends.
 TEST_F(WeaponHitTest, OnlyTheAuthorityMakesMidasGold)
