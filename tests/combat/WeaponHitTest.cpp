@@ -100,6 +100,18 @@ void walkRight(Player& player, bool walking)
         player.moveHorizontal(false);
 }
 
+// The swing's power fills the target's stagger meter once more after the hit itself, and pushes it along the
+// blow with the shape's knock-back.
+TEST_F(WeaponHitTest, TheSwingsPowerStaggersAndPushes)
+{
+    sword->weaponProperties->shapes[0].knockback = 2.f;
+    // The hit itself brings the meter to 4 + 1.5 = 5.5, below the threshold of 6; the swing's power tips it.
+    swing(*sword, [](Weapon& w) { w.swingPower = 1.5f; });
+    EXPECT_EQ(goblin->staggerMeter, 0.f);
+    EXPECT_EQ(goblin->staggerCooldown, goblin->staggerCooldownLength);
+    EXPECT_FLOAT_EQ(goblin->vx, 1.5f * 0.2f + 2.f) << "pushed to the right, the way the knight faces";
+}
+
 // A walking knight's walk-charge attribute adds 6 a count to a weapon that takes the generic scripts.
 TEST_F(WeaponHitTest, AWalkingKnightsWalkChargeAddsSixACount)
 {
