@@ -1,0 +1,258 @@
+// The weapon's held projectile (placed at the keyframe's projectile point, launched with the swing's speed and
+// angle), the keyframes' effect cues (screen shakes, particles, sounds, wand activation, shockwaves) and the
+// placement of the weapon image, the aiming arm and the after-images for drawing.
+#include "combat/Weapon.h"
+
+#include "base/Random.h"
+#include "combat/Projectile.h"
+#include "combat/SpellEntity.h"
+#include "entity/Unit.h"
+#include "level/Level.h"
+#include "net/events/NetEvent.h"
+#include "net/events/ParticleNetEvent.h"
+#include "player/Player.h"
+#include "resources/ResourceManager.h"
+#include "resources/gfx/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.f;
+constexpr std::int32_t BOOMERANG_ITEM = 101;
+constexpr std::int32_t THROWING_DAGGER_ITEM = 104;
+constexpr std::int32_t SHOCKWAVE_SPELL = 6;
+// A shockwave's box (its kind's set-up keeps it).
+constexpr float SHOCKWAVE_WIDTH = 10.f;
+constexpr float SHOCKWAVE_HEIGHT = 24.f;
+// The tint of a clone's image.
+constexpr std::uint8_t CLONE_ALPHA = 200;
+
+// Whether an effect shown on a client-side copy belongs to this machine: the wielder is the player controlled
+// here (its own effects are played at once instead of waiting for the server's event).
+bool wieldedByLocalPlayer(const Weapon& weapon)
+{
+    return weapon.parent && weapon.parent->type == EntityType::PLAYER && weapon.parent->locallyControlled;
+}
+
+// Tints a clone's sprite: black at alpha 200 on all four corners.
+void tintAsClone(Sprite& image)
+{
+    image.setColor(0, 0, 0);
+    image.setAlpha(CLONE_ALPHA);
+}
+
+} // namespace
+
+std::shared_ptr<Projectile> Weapon::createProjectile()
+{
+    // Nothing can be held yet: the projectile class (its kinds, set-up and sprite) does not exist, and a
+    // held projectile must not be in the level while it is held. A swing without a held projectile shoots
+    // nothing.
+    return nullptr;
+}
+
+void Weapon::updateHeldProjectile()
+{
+    if (!currProjectile || !attackScript || attackScript->keyframes.empty())
+        return;
+    const std::size_t keyframe = currentKeyframe;
+    const sf::Transform transform = attackScript->aimToWorldTransform(keyframe, facingLeft, -aimAngle, rotation);
+    const sf::Vector2f point
+        = transform.transformPoint(attackScript->keyframes[keyframe % attackScript->keyframes.size()].projectileMid);
+    currProjectile->x = point.x + scriptOrigin.x - currProjectile->width / 2.f;
+    currProjectile->y = point.y + scriptOrigin.y - currProjectile->height / 2.f;
+    // The projectile's mirror, drawing angle and lightning companion are the projectile's own fields, which
+    // arrive with its flight and drawing.
+}
+
+sf::Vector2f Weapon::getLaunchVelocity()
+{
+    if (!attackScript || attackScript->keyframes.empty())
+        return sf::Vector2f(0.f, 0.f);
+    const std::size_t keyframe = currentKeyframe;
+    const float progress = static_cast<float>(keyframe + 1)
+        - static_cast<float>(keyframeFramesLeft) / static_cast<float>(keyframeLength(keyframe));
+    float speed = 0.f;
+    const std::uint16_t flags = getTypeFlags();
+    if ((flags & (FLAG_BOW | FLAG_FIRES_ON_STOP)) != 0) {
+        speed = progress * 2.f + 2.f;
+        if (weaponProperties->projectileVelocity >= 0.f)
+            speed = weaponProperties->projectileVelocity;
+        else if (keyframe == 0)
+            speed = 0.1f;
+    } else {
+        speed = (progress + 1.f) * 0.75f;
+        if (itemType == BOOMERANG_ITEM)
+            speed = std::max(speed, 2.0f);
+        else if (itemType == THROWING_DAGGER_ITEM)
+            speed = progress * 0.65f + 1.95f;
+    }
+    const float angle = attackScript->aimToWorldAngle(keyframe, facingLeft, -aimAngle, rotation) * DEGREES_TO_RADIANS;
+    return sf::Vector2f(speed * std::cos(angle), speed * std::sin(angle));
+}
+
+void Weapon::dropHeldProjectile()
+{
+    currProjectile = nullptr;
+    // A companion arc would fade out on its own (its finishing flag) once special effects exist; until then the
+    // weapon only lets go of it.
+    projectileCompanion = nullptr;
+}
+
+void Weapon::executeEffectCues(bool onStopSwing, bool onReload)
+{
+    if (!attackScript || level == nullptr || !cuesEnabled || currentKeyframe >= attackScript->keyframes.size())
+        return;
+    const sf::Transform transform = attackScript->keyFrameToWorldTransform(currentKeyframe, facingLeft, 0.f, rotation);
+    const bool localEffects = isClientSide;
+    const bool ownEffects = wieldedByLocalPlayer(*this);
+    // Copy the cues: a cue may add entities to the level, and nothing must pull the keyframe from under the loop.
+    const std::vector<EffectCue> cues = attackScript->keyframes[currentKeyframe].effectCues;
+    for (const EffectCue& cue : cues) {
+        if (cue.onlyExecuteOnWeaponStopSwing != onStopSwing || cue.onlyExecuteOnWeaponReload != onReload)
+            continue;
+        if (!onStopSwing && !onReload && cue.frameDuration != 0) {
+            // The attack step runs the cues before it counts the step off, so the keyframe's steps see
+            // keyframeFramesLeft from its length down to 1: the last d steps are those with at most d left (and a
+            // keyframe held at its end, with 0 left, stays in the window).
+            const int window = cue.frameDuration;
+            if (!cue.beginAtFrameStart && keyframeFramesLeft > window)
+                continue;
+            if (cue.beginAtFrameStart
+                && !(static_cast<int>(keyframeLength(currentKeyframe)) - keyframeFramesLeft < window))
+                continue;
+        }
+        const sf::Vector2f point = transform.transformPoint(cue.position) + scriptOrigin;
+        switch (cue.type) {
+        case EffectCueType::SCREEN_SHAKE:
+            if (localEffects) {
+                if (ownEffects) {
+                    level->shakeMagnitude = cue.shakeAmount;
+                    level->shakeTime = static_cast<float>(cue.shakeTime);
+                }
+            } else {
+                const float radius = std::clamp(cue.radius, 0.f, 65535.f);
+                std::shared_ptr<Entity> shake = makeScreenShakeNetEvent(
+                    point, static_cast<std::uint16_t>(radius), cue.shakeTime, cue.shakeAmount);
+                level->addEntity(shake);
+            }
+            break;
+        case EffectCueType::PARTICLES:
+            if (localEffects) {
+                if (ownEffects) {
+                    for (int i = 0; i < cue.particleCount; ++i) {
+                        const float px = point.x - cue.aabb.x + randomCanonical() * 2.f * cue.aabb.x;
+                        const float py = point.y - cue.aabb.y + randomCanonical() * 2.f * cue.aabb.y;
+                        level->addParticle(px, py, cue.particleType, static_cast<std::uint32_t>(cue.particleBits),
+                            false);
+                    }
+                }
+            } else {
+                std::shared_ptr<Entity> burst = makeParticleNetEvent(
+                    point, cue.aabb, cue.particleType, cue.particleCount, cue.particleBits, false);
+                level->addEntity(burst);
+            }
+            break;
+        case EffectCueType::SFX:
+            if (localEffects) {
+                if (ownEffects)
+                    ResourceManager::playSoundAt(cue.sfxFilename, point.x, point.y);
+            } else {
+                const int index = parent && parent->type == EntityType::PLAYER ? parent->getPlayerIndex() : -1;
+                const std::uint8_t originator
+                    = index >= 0 && index < NetEvent::NO_ORIGINATOR ? static_cast<std::uint8_t>(index)
+                                                                    : NetEvent::NO_ORIGINATOR;
+                std::shared_ptr<Entity> sound = makeSoundNetEvent(cue.sfxFilename, point, originator);
+                level->addEntity(sound);
+            }
+            break;
+        case EffectCueType::ACTIVATE_WAND:
+            // Casting a wand or a rod at the point is the wand and rod release, which is not built yet.
+            break;
+        case EffectCueType::GENERATE_SHOCKWAVES:
+            if (parent && !parent->onPlatform) {
+                const std::shared_ptr<Entity> caster = parent;
+                // Each is made through the spell maker and added at once; the kind's set-up gives it its
+                // speed, which the first one runs against. Their damage of 10 is a spell field that arrives
+                // with the spells.
+                const std::shared_ptr<Entity> left = SpellEntity::spawn(SHOCKWAVE_SPELL, point.x - 10.f,
+                    point.y - 24.f, SHOCKWAVE_WIDTH, SHOCKWAVE_HEIGHT, team, caster, *level);
+                SpellEntity::spawn(
+                    SHOCKWAVE_SPELL, point.x, point.y - 24.f, SHOCKWAVE_WIDTH, SHOCKWAVE_HEIGHT, team, caster, *level);
+                if (left)
+                    left->vx = -left->vx;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Weapon::updateSprite()
+{
+    if (!attacking && !thrown)
+        return;
+    if (!attackScript || attackScript->keyframes.empty())
+        return;
+    const std::size_t keyframe = currentKeyframe;
+    const Keyframe& frame = attackScript->keyframes[keyframe % attackScript->keyframes.size()];
+
+    if (sprite) {
+        const sf::Vector2f place
+            = attackScript->keyFrameToWorldPosition(keyframe, facingLeft, -aimAngle, rotation) + scriptOrigin;
+        const float angle = attackScript->keyFrameToWorldAngle(keyframe, facingLeft, -aimAngle, rotation);
+        sprite->setFlipped(facingLeft);
+        sprite->setPosition(place);
+        sprite->setRotation(angle + (facingLeft ? 180.f : 0.f));
+        const float scaleX = std::abs(frame.weaponGfxScale.x);
+        sprite->setScale(facingLeft ? -scaleX : scaleX, frame.weaponGfxScale.y);
+        if (hitShakeTimer != 0) {
+            const float shake = static_cast<float>(hitShakeTimer);
+            sprite->rotate((randomCanonical() * 3.3333335f - 1.6666667f) * shake);
+            const float radians = angle * DEGREES_TO_RADIANS;
+            sprite->setPosition(
+                sf::Vector2f(place.x - shake * std::cos(radians), place.y - shake * std::sin(radians)));
+        }
+        if (clone)
+            tintAsClone(*sprite);
+    }
+
+    if (aimArmSprite == nullptr && attackScript->useAimOrigin && !attackScript->aimArmSpriteName.empty() && parent
+        && parent->type == EntityType::PLAYER) {
+        if (auto* player = dynamic_cast<Player*>(parent.get())) {
+            aimArmSprite = &player->aimArmSprite;
+            aimArmSprite->setOrigin(static_cast<float>(aimArmSprite->getFrameWidth()) * attackScript->aimArmAnchor.x,
+                static_cast<float>(aimArmSprite->getFrameHeight()) * attackScript->aimArmAnchor.y);
+        }
+    }
+    if (aimArmSprite != nullptr) {
+        const sf::Vector2f place
+            = attackScript->aimToWorldPosition(keyframe, facingLeft, -aimAngle, rotation) + scriptOrigin;
+        aimArmSprite->setFlipped(facingLeft);
+        aimArmSprite->setPosition(place);
+        aimArmSprite->setRotation(
+            attackScript->aimToWorldAngle(keyframe, facingLeft, -aimAngle, rotation) + (facingLeft ? 180.f : 0.f));
+        aimArmSprite->setFrame(static_cast<int>(keyframe));
+        if (clone)
+            tintAsClone(*aimArmSprite);
+    }
+}
+
+void Weapon::updateAfterImages()
+{
+    if (!attackScript || !attackScript->useAfterImages || !sprite)
+        return;
+    afterImages.push_back(*sprite);
+    for (std::size_t i = 0; i < afterImages.size();) {
+        const std::uint8_t alpha = afterImages[i].getColor().a;
+        afterImages[i].setAlpha(alpha < 2 ? 0 : static_cast<std::uint8_t>(alpha - 2));
+        if (alpha < 3)
+            afterImages.erase(afterImages.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
