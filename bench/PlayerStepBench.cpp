@@ -55,6 +55,17 @@ struct PlayerFloor {
             stepPlayers();
     }
 
+    // The players leave the level as the engine takes them out: a player and its fist weapon hold each other
+    // until then.
+    ~PlayerFloor()
+    {
+        for (const std::shared_ptr<Entity>& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+        entities.clear();
+    }
+
     // One entity pass over the players (and whatever else is in the list), then each player's light.
     void stepPlayers()
     {
