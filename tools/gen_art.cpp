@@ -152,6 +152,11 @@ void drawPlayer(Frame& fr, const std::string& cls, const std::string& actIn)
         return;
     }
     Build b = classBuild(cls, act == "portrait_small" ? 44.0f : 17.0f);
+    // The poses of attacks hold no weapon: the weapon draws itself in the hand while its script runs.
+    for (const char* attack : { "stab", "swing", "swing_two_handed_base", "swing_two_handed_arms", "aim", "aim_arm",
+             "aim_walk", "throw_charge", "throw_arm", "throw_launch", "pogo" })
+        if (act == attack)
+            b.weapon = W_NONE;
     Pose p = poseFor(act == "portrait_small" ? "idle" : act, fr, holding);
     float footX = W * 0.5f - 1, ground = H - 1;
     if (act == "portrait_small") {
@@ -164,7 +169,7 @@ void drawPlayer(Frame& fr, const std::string& cls, const std::string& actIn)
         if (act == "aim_arm")
             p.armF = 1.57f, p.elbowF = 0;
         if (act == "swing_two_handed_arms")
-            p.armF = 3.0f - 3.0f * fr.prog(), p.elbowF = 0.1f, b.weapon = W_AXE;
+            p.armF = 3.0f - 3.0f * fr.prog(), p.elbowF = 0.1f;
     } else if (act == "swing_two_handed_base") {
         p = poseFor("swing", fr, false);
         p.noArmF = true;
