@@ -365,7 +365,7 @@ protected:
                 number = text;
         ASSERT_NE(number, nullptr) << "a combat number was made";
         EXPECT_EQ(number->getText(), std::to_string(static_cast<int>(damage)));
-        step(6); // it rises a little
+        step(12); // it rises a little
         const Mask text = shoot(name, *number);
         ASSERT_GT(text.count(), 40) << "the number can be seen";
         const sf::Vector2f centre = onScreen(hurt.getCenter());
@@ -445,6 +445,52 @@ TEST_F(WeaponSwingWindowTest, TheKnightsSwordSwingsFromTheHandAndTheNumberRisesO
         entities.clear();
         driven.clear();
     }
+}
+
+// The sword spin in the air: the knight turns the blade round itself for 25 steps (55 degrees a step, slowing to
+// nothing) and the spin script leaves a fading trail of after-images; then the fall attack takes over. The trail
+// goes on fading after the spin and is gone once the weapon is at rest: no copies are left hanging in the air.
+TEST_F(WeaponSwingWindowTest, TheSwordSpinLeavesATrailThatFadesAway)
+{
+    const float home = LEVEL_W * 8.f;
+    auto knight = addPlayer(CLASS_KNIGHT, home, 0, false);
+    step(3);
+    std::shared_ptr<Weapon> sword = wield(*knight, "player-swing", "sword");
+    driven = { { sword, knight } };
+    look(knight->getCenter() + sf::Vector2f(0.f, -10.f));
+
+    // What the knight's spin does each step: the pogo-spin script, the blade turned by the spin.
+    sword->usePogoSpinScript(1.f);
+    ASSERT_TRUE(sword->attackScript->useAfterImages);
+    sword->startSwing(0, false, knight->team, 0.f);
+    step();
+    const Mask single = shoot("spin-start", *sword);
+    ASSERT_GT(single.count(), 150);
+    float turned = 0.f;
+    for (int spin = 0; spin < 12; ++spin) {
+        turned += 55.f - 55.f * std::min(1.f, 0.04f * static_cast<float>(spin));
+        sword->setRotation(turned);
+        step();
+    }
+    ASSERT_TRUE(sword->attacking);
+    EXPECT_GT(sword->afterImages.size(), 5u);
+    const Mask trail = shoot("spin-trail", *sword);
+    EXPECT_GT(trail.count(), 3 * single.count()) << "the copies trace the circle the blade went round";
+    EXPECT_GT(trail.right - trail.left, single.right - single.left);
+
+    // At 25 steps the spin is over: the blade faces forward and the fall attack takes over until it lands.
+    for (int spin = 12; spin < 25; ++spin) {
+        turned += 55.f - 55.f * std::min(1.f, 0.04f * static_cast<float>(spin));
+        sword->setRotation(turned);
+        step();
+    }
+    sword->setRotation(0.f);
+    sword->usePogoScript(1.f);
+    step(10);
+    sword->cancelAttack();
+    step(130);
+    EXPECT_TRUE(sword->afterImages.empty());
+    EXPECT_EQ(shoot("spin-done", *sword).count(), 0) << "no trail is left in the air";
 }
 
 // The ranger's bow: drawn at the hand, held drawn until the ranger lets go, then the recoil and the lowering,
