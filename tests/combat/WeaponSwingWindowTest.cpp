@@ -125,11 +125,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
+        leaveWorld();
         level.reset();
         levelView.reset();
         Unit::setCombatTextMaker(nullptr);
@@ -157,6 +153,18 @@ protected:
         level->generateDisplayIndices();
         level->setEntities(&entities);
         levelView = std::make_unique<LevelView>();
+    }
+
+    // The entities leave the world (as at a level change) and the broad phase starts afresh.
+    void leaveWorld()
+    {
+        for (const std::shared_ptr<Entity>& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+        entities.clear();
+        driven.clear();
+        tree = std::make_unique<bvhTree>();
     }
 
     // A player of the class standing on the ground with its centre at x, on the team, facing the way.
@@ -189,8 +197,8 @@ protected:
                 if (weapon->attacking)
                     weapon->stepAttack(wielder->facingLeft, false);
             level->step(nullptr);
-            EntityHandler::step(entities, tree, false);
-            EntityHandler::collide(entities, tree, {}, false);
+            EntityHandler::step(entities, *tree, false);
+            EntityHandler::collide(entities, *tree, {}, false);
         }
     }
     // Steps until the test holds or the steps run out; whether it held.
@@ -383,7 +391,7 @@ protected:
     }
 
     EntityList entities;
-    bvhTree tree;
+    std::unique_ptr<bvhTree> tree = std::make_unique<bvhTree>();
     std::unique_ptr<Level> level;
     std::unique_ptr<LevelView> levelView;
     std::vector<std::pair<std::shared_ptr<Weapon>, std::shared_ptr<Player>>> driven;
@@ -438,12 +446,7 @@ TEST_F(WeaponSwingWindowTest, TheKnightsSwordSwingsFromTheHandAndTheNumberRisesO
         step();
         EXPECT_EQ(shoot("swing-done" + facing, *sword).count(), 0) << "a weapon at rest is not drawn";
 
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
-        driven.clear();
+        leaveWorld();
     }
 }
 
