@@ -349,8 +349,9 @@ void Weapon::step()
         --hitShakeTimer;
     if ((attacking || thrown) && sprite)
         sprite->animate();
-    if (attacking)
-        updateAfterImages();
+    // The trail goes on fading after the swing (or once the wielder has switched to a script without one): a
+    // trail left as it was would hang in the air until the next swing of a trail script.
+    updateAfterImages();
     collidesWithEntities = attacking || thrown;
 }
 

@@ -244,9 +244,9 @@ void Weapon::updateSprite()
 
 void Weapon::updateAfterImages()
 {
-    if (!attackScript || !attackScript->useAfterImages || !sprite)
-        return;
-    afterImages.push_back(*sprite);
+    // A copy is added while a trail script swings; every copy fades each step.
+    if (attacking && attackScript && attackScript->useAfterImages && sprite)
+        afterImages.push_back(*sprite);
     for (std::size_t i = 0; i < afterImages.size();) {
         const std::uint8_t alpha = afterImages[i].getColor().a;
         afterImages[i].setAlpha(alpha < 2 ? 0 : static_cast<std::uint8_t>(alpha - 2));

@@ -1,0 +1,578 @@
+// Combat as a player sees it, with the built-in art and attack file of the run folder: a knight's sword swung
+// from the hand over a target, a ranger's bow drawn, held and let go, and a dagger thrown that leaves the hand,
+// hits and flies back; the target's combat number rises over it in the damage colour. The level and its
+// entities are drawn as the world pass draws them (sky, layers between the entities by draw depth) at the game's
+// zoom at 1280 x 720. The wielders' own attack routines do not start swings yet, so each test drives the weapon as
+// the wielder does: startSwing, then the attack step once a step before the engine's entity pass.
+//
+// What a weapon puts on the screen is read as the pixels that change when that one entity is left out of the
+// drawing. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
+#include "resources/ResourceManagerFixture.h"
+
+#include "app/DrawOrder.h"
+#include "combat/AttackScriptDatabase.h"
+#include "combat/CombatText.h"
+#include "combat/Projectile.h"
+#include "combat/Weapon.h"
+#include "entity/EntityHandler.h"
+#include "entity/bvhTree.h"
+#include "game/Kinds.h"
+#include "level/Level.h"
+#include "level/LevelView.h"
+#include "level/Room.h"
+#include "player/Player.h"
+#include "player/PlayerSetup.h"
+#include "resources/gfx/Sprite.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/View.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned SCREEN_W = 1280;
+constexpr unsigned SCREEN_H = 720;
+// The game's world zoom at 1280 x 720: the pixel scale of 2 times the default view zoom of 17 / 11.
+constexpr float ZOOM = 2.f * 17.f / 11.f;
+// The floor: 30 x 14 tiles, solid from row 10 down.
+constexpr int LEVEL_W = 30;
+constexpr int LEVEL_H = 14;
+constexpr int GROUND_ROW = 10;
+constexpr float GROUND_Y = GROUND_ROW * 16.f;
+
+// The arrow a ranger nocks. Projectiles cannot be made yet (their kinds arrive with combat's projectiles), so the
+// bow holds this stand-in, which draws nothing, as the weapon will hold its arrow.
+struct NockedArrow : Projectile {
+    NockedArrow()
+        : Projectile(0.f, 0.f, 6.f, 2.f, 0)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// The pixels of one entity on the screen (those that change when it is left out), their box and centre.
+struct Mask {
+    std::vector<sf::Vector2i> pixels;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int count() const { return static_cast<int>(pixels.size()); }
+    sf::Vector2f centre() const
+    {
+        sf::Vector2f sum;
+        for (const sf::Vector2i& p : pixels)
+            sum += sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y));
+        return pixels.empty() ? sum : sum / static_cast<float>(pixels.size());
+    }
+    // The distance from the point to the nearest pixel.
+    float distanceTo(sf::Vector2f point) const
+    {
+        float best = 1e9f;
+        for (const sf::Vector2i& p : pixels)
+            best = std::min(best, std::hypot(static_cast<float>(p.x) - point.x, static_cast<float>(p.y) - point.y));
+        return best;
+    }
+};
+
+bool differs(sf::Color a, sf::Color b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+}
+
+class WeaponSwingWindowTest : public ResourceManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ResourceManagerFixture::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs a display";
+        publishConfig(false);
+        // The run folder's art and sounds, its palettes and the attack file the attack author wrote.
+        for (const char* content : { "gfx", "sfx" })
+            if (fs::exists(fs::path(TARNVEL_RUN_DIR) / content))
+                fs::create_directory_symlink(fs::path(TARNVEL_RUN_DIR) / content, folder / content);
+        for (const char* data : { "palettes.json", "attacks.json" })
+            fs::copy_file(fs::path(TARNVEL_RUN_DIR) / data, folder / data);
+        // The game's hooks for the attack file and the combat numbers (registerServiceHooks sets the same).
+        ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, [] { AttackScriptDatabase::initialize(); });
+        Unit::setCombatTextMaker([](Level& into, const Unit::CombatTextRequest& request,
+                                     const std::shared_ptr<Unit>& unit) { CombatText::showForUnit(into, request, unit); });
+        ResourceManager::initialize(false, false, false);
+        while (!ResourceManager::isInitializationFinished())
+            ResourceManager::finishInitialization(false);
+        Entity::initEntityStringIdentifiers();
+        registerGameKinds();
+        for (const char* script : { "player-swing", "player-draw-bow", "player-stab" })
+            ASSERT_TRUE(AttackScriptDatabase::attackScriptExists(script)) << script;
+        for (const char* weapon : { "sword", "bow", "dagger" })
+            ASSERT_TRUE(AttackScriptDatabase::weaponExists(weapon)) << weapon;
+        ASSERT_TRUE(target.create(SCREEN_W, SCREEN_H));
+        buildLevel();
+    }
+    void TearDown() override
+    {
+        leaveWorld();
+        level.reset();
+        levelView.reset();
+        Unit::setCombatTextMaker(nullptr);
+        ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, nullptr);
+        ResourceManagerFixture::TearDown();
+    }
+
+    // A cave floor in one room: open above the ground row, the walls at both ends, explored and lit.
+    void buildLevel()
+    {
+        level = std::make_unique<Level>(1, 1, LEVEL_W, LEVEL_H, 0);
+        auto room = std::make_unique<Room>(0, 0, 1, 1, LEVEL_W, LEVEL_H);
+        for (int x = 0; x < LEVEL_W; ++x)
+            for (int y = 0; y < LEVEL_H; ++y) {
+                Tile& tile = room->tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                const bool solid = y >= GROUND_ROW || x == 0 || x == LEVEL_W - 1 || y == 0;
+                tile.type = solid ? Tile::SOLID : Tile::EMPTY;
+                if (solid)
+                    tile.midground = 16;
+                tile.background = static_cast<std::int16_t>(80 + (x + y) % 4);
+            }
+        ASSERT_TRUE(level->setRoom(0, 0, std::move(room)));
+        level->copyRoomTiles(0, 0);
+        level->generateAllCollisionFlags();
+        level->generateDisplayIndices();
+        level->setEntities(&entities);
+        levelView = std::make_unique<LevelView>();
+    }
+
+    // The entities leave the world (as at a level change) and the broad phase starts afresh.
+    void leaveWorld()
+    {
+        for (const std::shared_ptr<Entity>& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+        entities.clear();
+        driven.clear();
+        tree = std::make_unique<bvhTree>();
+    }
+
+    // A player of the class standing on the ground with its centre at x, on the team, facing the way.
+    std::shared_ptr<Player> addPlayer(PlayerClass playerClass, float centreX, int team, bool facingLeft)
+    {
+        std::shared_ptr<Player> made = createPlayer(level.get(), 0.f, 0.f, playerClass, 0, 0);
+        made->x = centreX - made->width / 2.f;
+        made->y = GROUND_Y - made->height;
+        made->team = team;
+        made->facingLeft = facingLeft;
+        made->controlsLocked = false;
+        made->spawnLock = false;
+        return made;
+    }
+    // Makes the weapon the player's (in the level, among its weapons).
+    std::shared_ptr<Weapon> wield(Player& wielder, const std::string& script, const std::string& weapon)
+    {
+        auto made = std::make_shared<Weapon>(script, weapon);
+        wielder.setCurrentWeapon(made, nullptr);
+        EXPECT_NE(made->sprite, nullptr) << weapon << " has a picture on the weapons sheet";
+        return made;
+    }
+
+    // One step of the game: the wielders' attack step for a running swing, then the level's step and the entity
+    // pass (the wielder's step places its weapon, the weapon's step follows, then the contacts).
+    void step(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i) {
+            for (const auto& [weapon, wielder] : driven)
+                if (weapon->attacking)
+                    weapon->stepAttack(wielder->facingLeft, false);
+            level->step(nullptr);
+            EntityHandler::step(entities, *tree, false);
+            EntityHandler::collide(entities, *tree, {}, false);
+        }
+    }
+    // Steps until the test holds or the steps run out; whether it held.
+    bool stepUntil(const std::function<bool()>& test, int most = 120)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (test())
+                return true;
+            step();
+        }
+        return test();
+    }
+
+    // The world view centred on the point.
+    void look(sf::Vector2f centre)
+    {
+        view = sf::View(centre, sf::Vector2f(SCREEN_W / ZOOM, SCREEN_H / ZOOM));
+    }
+    // Where a world point is on the screen.
+    sf::Vector2f onScreen(sf::Vector2f world) const
+    {
+        return (world - view.getCenter()) * ZOOM + sf::Vector2f(SCREEN_W / 2.f, SCREEN_H / 2.f);
+    }
+
+    // The floor explored and lit throughout, its fog of war settled (the fog moves a sixteenth of the way a
+    // frame).
+    void lightUp()
+    {
+        for (int x = 0; x < level->width; ++x)
+            for (int y = 0; y < level->height; ++y) {
+                level->getTile(x, y)->explored = true;
+                level->getTile(x, y)->light = 255;
+            }
+        for (int frame = 0; frame <= 120; ++frame) {
+            for (auto& column : level->fogComputed)
+                std::fill(column.begin(), column.end(), 0);
+            if (frame < 120)
+                for (int cx = -1; cx <= level->width + 1; ++cx)
+                    for (int cy = -1; cy <= level->height + 1; ++cy)
+                        level->computeFogCorner(cx, cy);
+        }
+    }
+
+    // The frame as the world pass draws it, without the left-out entity.
+    sf::Image draw(const Entity* leftOut = nullptr)
+    {
+        lightUp();
+        target.setView(view);
+        target.clear(sf::Color::Black);
+        levelView->drawSky(target, view, *level);
+        std::vector<std::shared_ptr<Entity>> list;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (entity && !entity->dead)
+                list.push_back(entity);
+        sortByDrawDepth(list);
+        const TileRect tiles = visibleTileRect(view.getCenter(), view.getSize(), level->width, level->height);
+        LayerStageDrawer stages(DrawStageContext {}, [&](DrawStage stage) {
+            switch (stage) {
+            case DrawStage::BACKGROUND:
+                levelView->drawBackground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
+                break;
+            case DrawStage::FARGROUND:
+                levelView->drawFarground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
+                break;
+            case DrawStage::MIDGROUND:
+                levelView->drawMidground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
+                break;
+            case DrawStage::FOREGROUND:
+                levelView->drawForeground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
+                break;
+            case DrawStage::PARTICLES:
+                levelView->drawParticles(target, *level);
+                break;
+            case DrawStage::CLOSEGROUND:
+                levelView->drawCloseground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
+                break;
+            case DrawStage::FLUIDS_AND_FOG:
+                levelView->drawFluids(target, view, *level);
+                levelView->drawFogOfWar(target, view, *level);
+                break;
+            default:
+                break;
+            }
+        });
+        std::int32_t lastDepth = FIRST_DRAW_DEPTH;
+        for (const std::shared_ptr<Entity>& entity : list) {
+            if (entity->depth > lastDepth) {
+                stages.drawStagesBelow(entity->depth);
+                lastDepth = entity->depth;
+            }
+            if (entity.get() != leftOut)
+                entity->draw(target);
+        }
+        stages.drawRemaining();
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+    // The frame, saved under the name when TARNVEL_SCREENSHOTS names a folder, and the entity's pixels in it.
+    Mask shoot(const std::string& name, const Entity& entity, sf::Image* frame = nullptr)
+    {
+        const sf::Image with = draw();
+        const sf::Image without = draw(&entity);
+        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"); dir && *dir)
+            with.saveToFile(std::string(dir) + "/" + name + ".png");
+        Mask mask;
+        for (unsigned y = 0; y < SCREEN_H; ++y)
+            for (unsigned x = 0; x < SCREEN_W; ++x)
+                if (differs(with.getPixel(x, y), without.getPixel(x, y))) {
+                    mask.pixels.emplace_back(static_cast<int>(x), static_cast<int>(y));
+                    mask.left = std::min(mask.left, static_cast<int>(x));
+                    mask.top = std::min(mask.top, static_cast<int>(y));
+                    mask.right = std::max(mask.right, static_cast<int>(x));
+                    mask.bottom = std::max(mask.bottom, static_cast<int>(y));
+                }
+        if (frame)
+            *frame = with;
+        return mask;
+    }
+    // Pixels that differ between two frames inside the box.
+    static int changed(const sf::Image& a, const sf::Image& b, int x0, int y0, int x1, int y1)
+    {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min<int>(SCREEN_H, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min<int>(SCREEN_W, x1); ++x)
+                n += differs(a.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)),
+                         b.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)))
+                    ? 1
+                    : 0;
+        return n;
+    }
+
+    // The weapon image is drawn from its grip (the sprite's place) along the way the keyframe points: the pixels
+    // touch the grip, and their centre lies that way from it (degrees, x forward, y down; mirrored facing left).
+    void expectHeldAt(const Mask& weapon, const Weapon& held, float degrees, bool facingLeft, const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(held.sprite, nullptr);
+        const sf::Vector2f grip = onScreen(held.sprite->getPosition());
+        EXPECT_GT(weapon.count(), 150) << "the weapon can be seen";
+        EXPECT_LT(weapon.distanceTo(grip), 2.f * ZOOM) << "drawn from the hand";
+        const sf::Vector2f along = weapon.centre() - grip;
+        const float length = std::hypot(along.x, along.y);
+        ASSERT_GT(length, 3.f * ZOOM) << "the weapon reaches out of the hand";
+        const float radians = degrees * 3.14159265f / 180.f;
+        const sf::Vector2f expected((facingLeft ? -1.f : 1.f) * std::cos(radians), std::sin(radians));
+        EXPECT_GT((along.x * expected.x + along.y * expected.y) / length, 0.8f)
+            << "points at " << degrees << " degrees; the image's centre is " << along.x << ", " << along.y
+            << " from the grip";
+    }
+
+    // A bow is held upright in front of its wielder: the picture touches the grip, reaches above and below it and
+    // lies ahead of the wielder's centre.
+    void expectBowHeld(const Mask& weapon, const Weapon& bow, const Unit& wielder, bool facingLeft, const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(bow.sprite, nullptr);
+        const sf::Vector2f grip = onScreen(bow.sprite->getPosition());
+        EXPECT_GT(weapon.count(), 150) << "the bow can be seen";
+        EXPECT_LT(weapon.distanceTo(grip), 2.f * ZOOM) << "drawn from the hand";
+        EXPECT_LT(static_cast<float>(weapon.top), grip.y - 5.f * ZOOM) << "upright: the upper limb";
+        EXPECT_GT(static_cast<float>(weapon.bottom), grip.y + 5.f * ZOOM) << "upright: the lower limb";
+        const float ahead = (weapon.centre().x - onScreen(wielder.getCenter()).x) * (facingLeft ? -1.f : 1.f);
+        EXPECT_GT(ahead, 2.f * ZOOM) << "in front of the wielder";
+    }
+
+    // The combat number on the target: the text's pixels lie over the target and show the damage colour.
+    void expectNumberOver(const Unit& hurt, float damage, const std::string& name)
+    {
+        std::shared_ptr<CombatText> number;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (auto text = std::dynamic_pointer_cast<CombatText>(entity); text && !text->dead)
+                number = text;
+        ASSERT_NE(number, nullptr) << "a combat number was made";
+        EXPECT_EQ(number->getText(), std::to_string(static_cast<int>(damage)));
+        step(12); // it rises a little
+        const Mask text = shoot(name, *number);
+        ASSERT_GT(text.count(), 40) << "the number can be seen";
+        const sf::Vector2f centre = onScreen(hurt.getCenter());
+        EXPECT_NEAR(text.centre().x, centre.x, 12.f * ZOOM) << "centred over the target";
+        EXPECT_LT(text.centre().y, centre.y) << "rising over the target";
+        EXPECT_GT(text.centre().y, centre.y - 40.f * ZOOM);
+        // A physical hit that is neither critical nor on a player of the party: white.
+        const sf::Image frame = draw();
+        int white = 0;
+        for (const sf::Vector2i& p : text.pixels) {
+            const sf::Color c = frame.getPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y));
+            white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+        EXPECT_GT(white, std::max(30, text.count() / 10)) << "in the physical damage colour";
+    }
+
+    EntityList entities;
+    std::unique_ptr<bvhTree> tree = std::make_unique<bvhTree>();
+    std::unique_ptr<Level> level;
+    std::unique_ptr<LevelView> levelView;
+    std::vector<std::pair<std::shared_ptr<Weapon>, std::shared_ptr<Player>>> driven;
+    sf::RenderTexture target;
+    sf::View view;
+};
+
+// The overhead swing of the knight's sword: wound up over the shoulder behind the head, then down through the
+// target in front, facing either way; the hit leaves a white number rising over the target.
+TEST_F(WeaponSwingWindowTest, TheKnightsSwordSwingsFromTheHandAndTheNumberRisesOverTheTarget)
+{
+    for (const bool facingLeft : { false, true }) {
+        SCOPED_TRACE(facingLeft ? "facing left" : "facing right");
+        const float side = facingLeft ? -1.f : 1.f;
+        const float home = LEVEL_W * 8.f;
+        auto knight = addPlayer(CLASS_KNIGHT, home, 0, facingLeft);
+        auto rogue = addPlayer(CLASS_ROGUE, home + side * 14.f, 1, !facingLeft);
+        step(3);
+        std::shared_ptr<Weapon> sword = wield(*knight, "player-swing", "sword");
+        driven = { { sword, knight } };
+        look(knight->getCenter() + sf::Vector2f(side * 10.f, -10.f));
+        const float before = rogue->hp;
+
+        sword->startSwing(0, false, knight->team, 0.f);
+        step();
+        ASSERT_TRUE(sword->attacking);
+        ASSERT_EQ(sword->currentKeyframe, 0);
+        const std::string facing = facingLeft ? "-left" : "-right";
+        sf::Image windupFrame;
+        const Mask windup = shoot("swing-windup" + facing, *sword, &windupFrame);
+        // The script's wind-up points 120 degrees up and back; its last strike 40 degrees down and forward.
+        expectHeldAt(windup, *sword, -120.f, facingLeft, "wound up");
+
+        ASSERT_TRUE(stepUntil([&] { return sword->currentKeyframe == 3 || !sword->attacking; }));
+        sf::Image strikeFrame;
+        const Mask strike = shoot("swing-strike" + facing, *sword, &strikeFrame);
+        expectHeldAt(strike, *sword, 40.f, facingLeft, "struck");
+        // The blade went from behind the head to the front: the area round the knight changed.
+        const sf::Vector2f knightOnScreen = onScreen(knight->getCenter());
+        const int box = static_cast<int>(24.f * ZOOM);
+        EXPECT_GT(changed(windupFrame, strikeFrame, static_cast<int>(knightOnScreen.x) - box,
+                      static_cast<int>(knightOnScreen.y) - box, static_cast<int>(knightOnScreen.x) + box,
+                      static_cast<int>(knightOnScreen.y) + box),
+            300);
+        EXPECT_GT(side * (strike.centre().x - windup.centre().x), 5.f * ZOOM) << "the blade came over to the front";
+
+        ASSERT_TRUE(stepUntil([&] { return rogue->hp < before || !sword->attacking; }));
+        ASSERT_LT(rogue->hp, before) << "the swing hit the target in front";
+        expectNumberOver(*rogue, before - rogue->hp, "swing-number" + facing);
+
+        ASSERT_TRUE(stepUntil([&] { return !sword->attacking; }));
+        step();
+        EXPECT_EQ(shoot("swing-done" + facing, *sword).count(), 0) << "a weapon at rest is not drawn";
+
+        leaveWorld();
+    }
+}
+
+// The sword spin in the air: the knight turns the blade round itself for 25 steps (55 degrees a step, slowing to
+// nothing) and the spin script leaves a fading trail of after-images; then the fall attack takes over. The trail
+// goes on fading after the spin and is gone once the weapon is at rest: no copies are left hanging in the air.
+TEST_F(WeaponSwingWindowTest, TheSwordSpinLeavesATrailThatFadesAway)
+{
+    const float home = LEVEL_W * 8.f;
+    auto knight = addPlayer(CLASS_KNIGHT, home, 0, false);
+    step(3);
+    std::shared_ptr<Weapon> sword = wield(*knight, "player-swing", "sword");
+    driven = { { sword, knight } };
+    look(knight->getCenter() + sf::Vector2f(0.f, -10.f));
+
+    // What the knight's spin does each step: the pogo-spin script, the blade turned by the spin.
+    sword->usePogoSpinScript(1.f);
+    ASSERT_TRUE(sword->attackScript->useAfterImages);
+    sword->startSwing(0, false, knight->team, 0.f);
+    step();
+    const Mask single = shoot("spin-start", *sword);
+    ASSERT_GT(single.count(), 150);
+    float turned = 0.f;
+    for (int spin = 0; spin < 12; ++spin) {
+        turned += 55.f - 55.f * std::min(1.f, 0.04f * static_cast<float>(spin));
+        sword->setRotation(turned);
+        step();
+    }
+    ASSERT_TRUE(sword->attacking);
+    EXPECT_GT(sword->afterImages.size(), 5u);
+    const Mask trail = shoot("spin-trail", *sword);
+    EXPECT_GT(trail.count(), 3 * single.count()) << "the copies trace the circle the blade went round";
+    EXPECT_GT(trail.right - trail.left, single.right - single.left);
+
+    // At 25 steps the spin is over: the blade faces forward and the fall attack takes over until it lands.
+    for (int spin = 12; spin < 25; ++spin) {
+        turned += 55.f - 55.f * std::min(1.f, 0.04f * static_cast<float>(spin));
+        sword->setRotation(turned);
+        step();
+    }
+    sword->setRotation(0.f);
+    sword->usePogoScript(1.f);
+    step(10);
+    sword->cancelAttack();
+    step(130);
+    EXPECT_TRUE(sword->afterImages.empty());
+    EXPECT_EQ(shoot("spin-done", *sword).count(), 0) << "no trail is left in the air";
+}
+
+// The ranger's bow: drawn at the hand, held drawn until the ranger lets go, then the recoil and the lowering,
+// after which the bow is put away.
+TEST_F(WeaponSwingWindowTest, TheRangersBowIsDrawnHeldAndLetGo)
+{
+    const float home = LEVEL_W * 8.f;
+    auto ranger = addPlayer(CLASS_RANGER, home, 0, false);
+    step(3);
+    std::shared_ptr<Weapon> bow = wield(*ranger, "player-draw-bow", "bow");
+    driven = { { bow, ranger } };
+    look(ranger->getCenter() + sf::Vector2f(10.f, -10.f));
+
+    bow->startSwing(0, false, ranger->team, 0.f);
+    bow->currProjectile = std::make_shared<NockedArrow>();
+    step();
+    const Mask nocked = shoot("bow-nocked", *bow);
+    expectBowHeld(nocked, *bow, *ranger, false, "nocked");
+
+    // Drawn: the last draw keyframe, held for as long as the ranger holds on.
+    const std::uint8_t drawn = static_cast<std::uint8_t>(bow->attackScript->bowDrawFrames - 1);
+    ASSERT_TRUE(stepUntil([&] { return bow->currentKeyframe == drawn; }));
+    step(40);
+    ASSERT_TRUE(bow->attacking);
+    EXPECT_EQ(bow->currentKeyframe, drawn) << "held drawn";
+    sf::Image drawnFrame;
+    const Mask held = shoot("bow-drawn", *bow, &drawnFrame);
+    expectBowHeld(held, *bow, *ranger, false, "drawn");
+
+    // Let go: the arrow is loosed and the bow springs back.
+    bow->stopSwing();
+    step();
+    EXPECT_EQ(bow->currProjectile, nullptr) << "the arrow has left the bow";
+    EXPECT_GT(bow->currentKeyframe, drawn);
+    sf::Image releasedFrame;
+    const Mask released = shoot("bow-released", *bow, &releasedFrame);
+    EXPECT_GT(released.count(), 150);
+    EXPECT_GT(changed(drawnFrame, releasedFrame, held.left - 8, held.top - 8, held.right + 8, held.bottom + 8), 20)
+        << "the bow moved as it sprang back";
+
+    ASSERT_TRUE(stepUntil([&] { return !bow->attacking; }));
+    step();
+    EXPECT_EQ(shoot("bow-done", *bow).count(), 0) << "the bow is put away";
+}
+
+// A thrown dagger: it leaves the hand, flies out through the target (a number rises over it), turns back and is
+// caught.
+TEST_F(WeaponSwingWindowTest, AThrownDaggerLeavesTheHandHitsAndComesBack)
+{
+    const float home = LEVEL_W * 5.f;
+    auto knight = addPlayer(CLASS_KNIGHT, home, 0, false);
+    auto rogue = addPlayer(CLASS_ROGUE, home + 36.f, 1, true);
+    step(3);
+    std::shared_ptr<Weapon> dagger = wield(*knight, "player-stab", "dagger");
+    driven = { { dagger, knight } };
+    look(knight->getCenter() + sf::Vector2f(40.f, -10.f));
+    const float before = rogue->hp;
+
+    // The throw button asks for the throw; the swing lets go at its first hitting keyframe.
+    dagger->throwRequested = true;
+    dagger->startSwing(0, false, knight->team, 0.f);
+    ASSERT_TRUE(stepUntil([&] { return dagger->thrown; }, 30));
+    const Mask leaving = shoot("throw-leaving", *dagger);
+    EXPECT_GT(leaving.count(), 60);
+    EXPECT_LT(leaving.distanceTo(onScreen(knight->getCenter())), 14.f * ZOOM) << "it leaves from the hand";
+
+    step(9);
+    ASSERT_TRUE(dagger->thrown);
+    const Mask away = shoot("throw-away", *dagger);
+    EXPECT_GT(away.count(), 60) << "the dagger can be seen in flight";
+    EXPECT_GT(away.centre().x - onScreen(knight->getCenter()).x, 24.f * ZOOM) << "well away from the hand";
+    EXPECT_LT(rogue->hp, before) << "it went through the target";
+    if (rogue->hp < before)
+        expectNumberOver(*rogue, before - rogue->hp, "throw-number");
+
+    ASSERT_TRUE(stepUntil([&] { return !dagger->thrown; }, 120)) << "it comes back";
+    EXPECT_TRUE(dagger->caught) << "caught by the knight";
+    step();
+    EXPECT_EQ(shoot("throw-caught", *dagger).count(), 0) << "back in the hand, at rest";
+}
+
+} // namespace
