@@ -54,6 +54,14 @@ struct PlayerFloor {
         for (int i = 0; i < 10; ++i)
             stepPlayers();
     }
+    // Leaves the world as the engine does: a player's fist weapon holds its wielder until it leaves the level.
+    ~PlayerFloor()
+    {
+        for (const auto& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+    }
 
     // One entity pass over the players (and whatever else is in the list), then each player's light.
     void stepPlayers()
