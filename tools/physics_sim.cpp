@@ -16,7 +16,8 @@
 // line per step naming the buttons held that step (left right up down jump walk interact roll attack; an empty
 // or missing line holds nothing). With players the output has "playerTrace": per step, per player, its position,
 // velocity, contact, ladder, fluid and ledge flags, breath and hp, and the swing of its current weapon (swinging,
-// keyframe, swingFrame).
+// keyframe, swingFrame: the steps of the swing, which the player's step replaces by its attack pose's frame for
+// the player's own attack scripts).
 //
 // Attacks: the attack scripts and weapons come from --attacks FILE, else from "attacks.json" in the working folder
 // as the game reads it. A player holds the weapon the game gives it on entering the level (its fist) unless the
@@ -211,7 +212,7 @@ bool parseBody(const std::string& text, BodyArgs& out)
     return out.values[4] > 0.f && out.values[5] > 0.f && out.values[4] <= 4096.f && out.values[5] <= 4096.f;
 }
 
-// Exactly count finite numbers, each at most 1e6 in size.
+// Reads one finite number of at most 1e6 in size from each part into out.
 bool parseNumbers(const std::vector<std::string>& parts, float* out)
 {
     for (std::size_t i = 0; i < parts.size(); ++i) {
