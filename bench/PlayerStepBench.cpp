@@ -54,6 +54,14 @@ struct PlayerFloor {
         for (int i = 0; i < 10; ++i)
             stepPlayers();
     }
+    // Leaves the world as the engine does: a player's fist weapon holds its wielder until it leaves the level.
+    ~PlayerFloor()
+    {
+        for (const auto& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+    }
 
     // The players leave the level as the engine takes them out: a player and its fist weapon hold each other
     // until then.

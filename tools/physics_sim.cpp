@@ -4,7 +4,8 @@
 //
 //   physics_sim --world rooms.json --room 0,0,<uid> [--room 1,0,<uid> ...] [--act N] [--steps N]
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
-//               [--player CLASS,x,y [--input FILE] ...]
+//               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
+//               [--unit x,y,hp ...]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -12,9 +13,22 @@
 // hurt ten times as much). --player places a player of the class (knight, rogue, mage, wildling, ranger,
 // skeleton or its number) with its top-left corner at x, y, set up as the game sets up a new character of that
 // class (its base stats, skill trees and spells, no background); the n-th --input file drives the n-th player, one
-// line per step naming the buttons held that step (left right up down jump walk interact roll; an empty or
-// missing line holds nothing). With players the output has "playerTrace": per step, per player, its position,
-// velocity, contact, ladder, fluid and ledge flags, breath and hp.
+// line per step naming the buttons held that step (left right up down jump walk interact roll attack; an empty
+// or missing line holds nothing). With players the output has "playerTrace": per step, per player, its position,
+// velocity, contact, ladder, fluid and ledge flags, breath and hp, and the swing of its current weapon (swinging,
+// keyframe, swingFrame: the steps of the swing, which the player's step replaces by its attack pose's frame for
+// the player's own attack scripts).
+//
+// Attacks: the attack scripts and weapons come from --attacks FILE, else from "attacks.json" in the working folder
+// as the game reads it. A player holds the weapon the game gives it on entering the level (its fist) unless the
+// n-th --weapon hands the n-th player a weapon of the attack script and weapon names, as its weapon item will.
+// The player's own attack routine is not built yet, so the tool drives the current weapon as that routine will:
+// Weapon::startSwing (no bonus, not critical, the player's team, power 0) on the step "attack" is pressed while
+// the weapon is not swinging, then Weapon::stepAttack once per step, before the entity pass, while it swings.
+// --unit places a target of hp hit points with its top-left corner at x, y: a 16 x 16 monster of the plain
+// goblin kind that stands still and takes hits through the monster's own hurt (the creature kinds have no
+// bodies of their own yet). With units the output has "unitTrace": per step, per unit, its position, hp,
+// stagger meter, stagger cool-down and death.
 //
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
@@ -23,8 +37,12 @@
 // exits with 0.
 
 #include "base/Log.h"
+#include "combat/AttackJson.h"
+#include "combat/AttackScriptDatabase.h"
+#include "combat/Weapon.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
+#include "entity/Monster.h"
 #include "entity/bvhTree.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
@@ -104,6 +122,7 @@ struct Held {
     bool walk = false;
     bool interact = false;
     bool roll = false;
+    bool attack = false;
 };
 
 struct PlayerArgs {
@@ -111,6 +130,15 @@ struct PlayerArgs {
     float x = 0.f;
     float y = 0.f;
     std::vector<Held> input;
+    // The weapon handed to the player: attack script and weapon names (no script: the player's own).
+    std::string attackScript;
+    std::string weaponName;
+};
+
+struct UnitArgs {
+    float x = 0.f;
+    float y = 0.f;
+    float hp = 1.f;
 };
 
 struct RoomChoice {
@@ -135,6 +163,9 @@ struct Options {
     bool drowning = false;
     std::vector<PlayerArgs> players;
     std::vector<std::string> inputs;
+    std::vector<std::string> weapons;
+    std::string attacks;
+    std::vector<UnitArgs> units;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -181,6 +212,59 @@ bool parseBody(const std::string& text, BodyArgs& out)
     return out.values[4] > 0.f && out.values[5] > 0.f && out.values[4] <= 4096.f && out.values[5] <= 4096.f;
 }
 
+// Reads one finite number of at most 1e6 in size from each part into out.
+bool parseNumbers(const std::vector<std::string>& parts, float* out)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::size_t used = 0;
+        try {
+            out[i] = std::stof(parts[i], &used);
+        } catch (...) {
+            return false;
+        }
+        if (used != parts[i].size() || !std::isfinite(out[i]) || std::fabs(out[i]) > 1e6f)
+            return false;
+    }
+    return true;
+}
+
+bool parseUnit(const std::string& text, UnitArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    float values[3] = {};
+    if (parts.size() != 3 || !parseNumbers(parts, values))
+        return false;
+    out = { values[0], values[1], values[2] };
+    return out.hp > 0.f;
+}
+
+bool parseWeapon(const std::string& text, PlayerArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    if (parts.empty() || parts.size() > 2 || parts[0].empty())
+        return false;
+    out.attackScript = parts[0];
+    out.weaponName = parts.size() == 2 ? parts[1] : std::string();
+    return true;
+}
+
+// A target of the simulation: a monster with no behaviour of its own. Its step is the monster's (stagger decay
+// and cool-down, the fade of a dead monster) and hits reach it through the monster's hurt.
+class SimTarget : public Monster {
+public:
+    SimTarget(float x, float y, float hitPoints)
+        : Monster(x, y, EntityType::GOBLIN, 16.f, 16.f)
+    {
+        hp = hitPoints;
+        maxHp = hitPoints;
+        isCreature = true;
+    }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
 // A player of the simulation: its real step; drawing and entity contacts are not part of this tool. It is made
 // as the game makes a character (createPlayer): the class's stats, trees, spells and kit, without a background.
 class SimPlayer : public Player {
@@ -195,12 +279,12 @@ public:
 
 // One step of the player's input pass with the line's buttons held, through the player's own control
 // operations in the order the game's input pass calls them. "roll" asks for the roll itself (in play a running
-// player's interact starts it, with the roll perk).
-void drivePlayer(Player& p, const Held& held, const Held& before)
+// player's interact starts it, with the roll perk). False when the player takes no controls this step.
+bool drivePlayer(Player& p, const Held& held, const Held& before)
 {
     p.beginControlStep();
     if (p.dead || p.controlsLocked || p.actionsLocked || p.isArrivalPending || p.isEnteringExit)
-        return;
+        return false;
     p.heldUp = held.up;
     p.heldDown = !held.up && held.down;
     if (!p.frozen)
@@ -223,6 +307,20 @@ void drivePlayer(Player& p, const Held& held, const Held& before)
         p.jump();
     if (held.roll && !before.roll && p.onGround && !p.isRolling && p.rollCooldown == 0)
         p.roll();
+    return true;
+}
+
+// The attack as the player's attack routine will drive its current weapon: a press starts a swing when none
+// runs, and a running swing takes its attack step before the entity pass.
+void driveWeapon(Player& p, bool controlled, const Held& held, const Held& before)
+{
+    Weapon* const weapon = p.currentWeapon.get();
+    if (weapon == nullptr)
+        return;
+    if (controlled && held.attack && !before.attack && !weapon->attacking)
+        weapon->startSwing(0, false, p.team, 0.f);
+    if (weapon->attacking)
+        weapon->stepAttack(p.facingLeft, false);
 }
 
 bool parseHeld(const std::string& line, Held& out)
@@ -246,6 +344,8 @@ bool parseHeld(const std::string& line, Held& out)
             out.interact = true;
         else if (word == "roll")
             out.roll = true;
+        else if (word == "attack")
+            out.attack = true;
         else
             return false;
     }
@@ -334,9 +434,12 @@ void printUsage(std::ostream& out)
 {
     out << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
         << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
-        << "                   [--player CLASS,x,y [--input FILE] ...]\n"
+        << "                   [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]\n"
+        << "                   [--unit x,y,hp ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
-        << "       physics_sim --help\n";
+        << "       physics_sim --help\n"
+        << "The player's attack routine is not built yet: on \"attack\" the tool calls Weapon::startSwing on the "
+           "player's current weapon, then Weapon::stepAttack once per step before the entity pass.\n";
 }
 
 int usage(const std::string& problem)
@@ -373,6 +476,17 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             options.players.push_back(player);
         } else if (arg == "--input") {
             options.inputs.push_back(argv[++i]);
+        } else if (arg == "--weapon") {
+            options.weapons.push_back(argv[++i]);
+        } else if (arg == "--attacks") {
+            options.attacks = argv[++i];
+        } else if (arg == "--unit") {
+            UnitArgs unit;
+            if (!parseUnit(argv[++i], unit) || options.units.size() >= 64) {
+                problem = std::string("bad unit ") + argv[i];
+                return false;
+            }
+            options.units.push_back(unit);
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -415,6 +529,46 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             problem = "unreadable input " + options.inputs[i];
             return false;
         }
+    }
+    if (options.weapons.size() > options.players.size()) {
+        problem = "a weapon without its player";
+        return false;
+    }
+    for (std::size_t i = 0; i < options.weapons.size(); ++i) {
+        if (!parseWeapon(options.weapons[i], options.players[i])) {
+            problem = "bad weapon " + options.weapons[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+// Fills the attack database: from the named file, else from "attacks.json" in the working folder as the game
+// reads it (a missing file leaves it empty). False with the problem when the named file cannot be used.
+bool loadAttacks(const std::string& path, std::string& problem)
+{
+    AttackScriptDatabase::clear();
+    if (path.empty()) {
+        AttackScriptDatabase::loadScripts();
+        return true;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    if (file) {
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        text = whole.str();
+    }
+    if (!file || text.size() > attackjson::MAX_TEXT_SIZE) {
+        problem = "unreadable attack file " + path;
+        return false;
+    }
+    std::string why;
+    if (attackjson::readAttackText(
+            text, AttackScriptDatabase::attackScripts(), AttackScriptDatabase::weaponPropertiesMap(), why)
+        != attackjson::ReadResult::OK) {
+        problem = "unusable attack file " + path + ": " + why;
+        return false;
     }
     return true;
 }
@@ -468,12 +622,18 @@ struct PlayerSample {
     bool stunned;
     float breath;
     float hp;
+    // The current weapon's swing; not swinging, keyframe 0 and frame 0 without a weapon.
+    bool swinging;
+    int keyframe;
+    int swingFrame;
 };
 
 PlayerSample samplePlayer(const Player& p)
 {
+    const Weapon* weapon = p.currentWeapon.get();
     return { p.x, p.y, p.vx, p.vy, p.onGround, p.hitWallLeft, p.hitWallRight, p.onLadder, p.inFluid, p.headInFluid,
-        p.isHoldingLedge, p.isRolling, p.stunned, p.breath, p.hp };
+        p.isHoldingLedge, p.isRolling, p.stunned, p.breath, p.hp, weapon != nullptr && weapon->attacking,
+        weapon != nullptr ? static_cast<int>(weapon->currentKeyframe) : 0, weapon != nullptr ? weapon->swingFrame : 0 };
 }
 
 void writePlayerSample(JsonWriter& json, const PlayerSample& s)
@@ -493,6 +653,38 @@ void writePlayerSample(JsonWriter& json, const PlayerSample& s)
         json.Key(key);
         json.Bool(value);
     }
+    json.Key("swinging");
+    json.Bool(s.swinging);
+    json.Key("keyframe");
+    json.Int(s.keyframe);
+    json.Key("swingFrame");
+    json.Int(s.swingFrame);
+    json.EndObject();
+}
+
+// One target's state after one step.
+struct UnitSample {
+    float x;
+    float y;
+    float hp;
+    float stagger;
+    int staggerCooldown;
+    bool dead;
+};
+
+void writeUnitSample(JsonWriter& json, const UnitSample& s)
+{
+    json.StartObject();
+    const std::pair<const char*, float> numbers[]
+        = { { "x", s.x }, { "y", s.y }, { "hp", s.hp }, { "stagger", s.stagger } };
+    for (const auto& [key, value] : numbers) {
+        json.Key(key);
+        json.Double(value);
+    }
+    json.Key("staggerCooldown");
+    json.Int(s.staggerCooldown);
+    json.Key("dead");
+    json.Bool(s.dead);
     json.EndObject();
 }
 
@@ -517,6 +709,17 @@ int main(int argc, char** argv)
         Log::init();
     Entity::initEntityStringIdentifiers();
     registerGameKinds();
+    // The players' weapons copy their records from the attack database as they are made.
+    if (!options.players.empty() || !options.attacks.empty()) {
+        if (!loadAttacks(options.attacks, problem))
+            return usage(problem);
+        for (const PlayerArgs& args : options.players) {
+            if (!args.attackScript.empty() && !AttackScriptDatabase::attackScriptExists(args.attackScript))
+                return usage("no attack script " + args.attackScript);
+            if (!args.weaponName.empty() && !AttackScriptDatabase::weaponExists(args.weaponName))
+                return usage("no weapon " + args.weaponName);
+        }
+    }
 
     int act = options.act;
     std::unique_ptr<Level> built;
@@ -591,10 +794,23 @@ int main(int argc, char** argv)
         player->playerIndex = static_cast<std::uint8_t>(i);
         player->onGround = false;
         player->controlsLocked = false;
+        if (!args.attackScript.empty()) {
+            auto weapon = std::make_shared<Weapon>(args.attackScript, args.weaponName);
+            weapon->isClientSide = player->isClientSide;
+            weapon->isServerSide = player->isServerSide;
+            player->setCurrentWeapon(weapon, nullptr);
+        }
         players.push_back(player);
     }
-    // Indices follow the list as it stands before the first step: room entities first, then the bodies and
-    // players.
+    std::vector<std::shared_ptr<SimTarget>> units;
+    for (const UnitArgs& args : options.units) {
+        auto unit = std::make_shared<SimTarget>(args.x, args.y, args.hp);
+        std::shared_ptr<Entity> added = unit;
+        level.addEntity(added);
+        units.push_back(unit);
+    }
+    // Indices follow the list as it stands before the first step: room entities first, then the bodies, the
+    // players with their weapons, and the units.
     std::vector<std::shared_ptr<Entity>> everyone(entities.begin(), entities.end());
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
@@ -623,13 +839,15 @@ int main(int argc, char** argv)
     }
     std::vector<Held> heldBefore(players.size());
     std::vector<std::vector<PlayerSample>> playerTrace;
+    std::vector<std::vector<UnitSample>> unitTrace;
     for (int step = 1; step <= options.steps; ++step) {
         contacts.step = step;
         // The input pass comes before the entity pass, as in the game.
         for (std::size_t i = 0; i < players.size(); ++i) {
             const std::vector<Held>& input = options.players[i].input;
             const Held held = static_cast<std::size_t>(step - 1) < input.size() ? input[step - 1] : Held();
-            drivePlayer(*players[i], held, heldBefore[i]);
+            const bool controlled = drivePlayer(*players[i], held, heldBefore[i]);
+            driveWeapon(*players[i], controlled, held, heldBefore[i]);
             heldBefore[i] = held;
         }
         EntityHandler::step(entities, tree, false);
@@ -639,6 +857,13 @@ int main(int argc, char** argv)
                 playerTrace.back().push_back(samplePlayer(*player));
         }
         EntityHandler::collide(entities, tree, {}, false);
+        // Hits land in the collision pass.
+        if (!units.empty()) {
+            unitTrace.emplace_back();
+            for (const auto& unit : units)
+                unitTrace.back().push_back(
+                    { unit->x, unit->y, unit->hp, unit->staggerMeter, unit->staggerCooldown, unit->dead });
+        }
         if (options.trace) {
             json.StartArray();
             for (const auto& body : bodies) {
@@ -660,6 +885,18 @@ int main(int argc, char** argv)
             json.StartArray();
             for (const PlayerSample& sample : samples)
                 writePlayerSample(json, sample);
+            json.EndArray();
+        }
+        json.EndArray();
+    }
+
+    if (!units.empty()) {
+        json.Key("unitTrace");
+        json.StartArray();
+        for (const auto& samples : unitTrace) {
+            json.StartArray();
+            for (const UnitSample& sample : samples)
+                writeUnitSample(json, sample);
             json.EndArray();
         }
         json.EndArray();
@@ -695,6 +932,7 @@ int main(int argc, char** argv)
         entity->clearEntityListMark();
     }
     entities.clear();
+    AttackScriptDatabase::clear();
     if (options.log)
         Log::shutdown();
     return 0;

@@ -109,9 +109,15 @@ void Weapon::executeEffectCues(bool onStopSwing, bool onReload)
     const sf::Transform transform = attackScript->keyFrameToWorldTransform(currentKeyframe, facingLeft, 0.f, rotation);
     const bool localEffects = isClientSide;
     const bool ownEffects = wieldedByLocalPlayer(*this);
-    // Copy the cues: a cue may add entities to the level, and nothing must pull the keyframe from under the loop.
-    const std::vector<EffectCue> cues = attackScript->keyframes[currentKeyframe].effectCues;
-    for (const EffectCue& cue : cues) {
+    // A cue may add entities to the level: the keyframe's list is looked up afresh for every cue, and no cue is
+    // read after the entity it makes has been added, so nothing can be pulled from under the loop (and the cues
+    // are not copied every step).
+    const std::size_t keyframe = currentKeyframe;
+    for (std::size_t index = 0;; ++index) {
+        if (!attackScript || keyframe >= attackScript->keyframes.size()
+            || index >= attackScript->keyframes[keyframe].effectCues.size())
+            break;
+        const EffectCue& cue = attackScript->keyframes[keyframe].effectCues[index];
         if (cue.onlyExecuteOnWeaponStopSwing != onStopSwing || cue.onlyExecuteOnWeaponReload != onReload)
             continue;
         if (!onStopSwing && !onReload && cue.frameDuration != 0) {

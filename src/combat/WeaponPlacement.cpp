@@ -28,6 +28,43 @@ float length(sf::Vector2f v)
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// The corners of the shape being swept (current and previous polygon) before their hull is taken; kept between
+// placements so that its storage is reused.
+std::vector<sf::Vector2f>& sweptPointScratch()
+{
+    thread_local std::vector<sf::Vector2f> points;
+    return points;
+}
+
+// Whether placing the weapon now would build exactly the polygons it holds: no thrown flight, every current
+// polygon is where place puts the source's corners with the source's values, and the swept hulls came from
+// the same polygons (a swinging weapon's previous polygons equal its current ones; an idle weapon keeps none).
+// Shapes of fewer than 3 corners are always rebuilt, so that their error line is written every time.
+template <class Place>
+bool placedAsBefore(
+    const Weapon& weapon, const std::vector<Weapon::AttackShape>& sources, bool keyframeEnabled, const Place& place)
+{
+    const std::size_t n = sources.size();
+    if (weapon.thrown || weapon.worldShapes.size() != n || weapon.sweptShapes.size() != n)
+        return false;
+    if (weapon.attacking ? weapon.previousShapes != weapon.worldShapes : !weapon.previousShapes.empty())
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Weapon::AttackShape& source = sources[i];
+        const Weapon::AttackShape& world = weapon.worldShapes[i];
+        if (source.vertices.size() < 3 || world.vertices.size() != source.vertices.size()
+            || world.enabled != (source.enabled && keyframeEnabled) || world.damageMin != source.damageMin
+            || world.damageMax != source.damageMax || world.knockback != source.knockback
+            || world.stunDuration != source.stunDuration || world.defaultHitSound != source.defaultHitSound)
+            return false;
+        const sf::Vector2f c = source.centroid();
+        for (std::size_t j = 0; j < source.vertices.size(); ++j)
+            if (place(source.vertices[j], c) != world.vertices[j])
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Weapon::setParent(const std::shared_ptr<Unit>& newParent)
@@ -84,13 +121,15 @@ void Weapon::resetScriptOrigin()
     const sf::Transform transform
         = attackScript->keyFrameToWorldTransform(currentKeyframe, facingLeft, aimAngle, rotation);
     const std::vector<AttackShape>& sources = weaponProperties ? weaponProperties->shapes : keyframe.shapes;
+    // A corner of a source shape in the world: pushed away from the shape's centre by the reach, then placed.
+    auto place = [&](sf::Vector2f v, sf::Vector2f c) {
+        const sf::Vector2f d = v - c;
+        const float l = length(d);
+        const float m = l + reach > 1.f ? l + reach : 1.f;
+        const sf::Vector2f pushed = c + m * (l < 1e-9f ? d : d / l);
+        return transform.transformPoint(pushed) + scriptOrigin;
+    };
 
-    if (attacking)
-        previousShapes = worldShapes;
-    else
-        previousShapes.clear();
-    worldShapes.clear();
-    sweptShapes.clear();
     const float big = std::numeric_limits<float>::max();
     sf::Vector2f lo(big, big);
     sf::Vector2f hi(-big, -big);
@@ -101,45 +140,56 @@ void Weapon::resetScriptOrigin()
         hi.y = std::max(hi.y, p.y);
     };
 
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const AttackShape& source = sources[i];
-        AttackShape world = source;
-        world.vertices.clear();
-        world.enabled = source.enabled && keyframe.enabled;
-        const sf::Vector2f c = source.centroid();
-        for (const sf::Vector2f& v : source.vertices) {
-            const sf::Vector2f d = v - c;
-            const float l = length(d);
-            const float m = l + reach > 1.f ? l + reach : 1.f;
-            const sf::Vector2f pushed = c + m * (l < 1e-9f ? d : d / l);
-            const sf::Vector2f p = transform.transformPoint(pushed) + scriptOrigin;
-            world.vertices.push_back(p);
-            grow(p);
-        }
-        worldShapes.push_back(world);
-
-        AttackShape swept = world;
-        if (i < previousShapes.size()) {
-            for (const sf::Vector2f& p : previousShapes[i].vertices) {
-                swept.vertices.push_back(p);
+    if (!sources.empty() && placedAsBefore(*this, sources, keyframe.enabled, place)) {
+        // Nothing moved since the polygons were last built, and a swinging weapon's previous polygons are
+        // already its current ones: the swept hulls would come out the same, so they are kept.
+        for (const AttackShape& world : worldShapes)
+            for (const sf::Vector2f& p : world.vertices)
                 grow(p);
+    } else {
+        // The polygons are rebuilt in the lists' own storage: a steady swing allocates nothing here.
+        if (attacking)
+            previousShapes = worldShapes;
+        else
+            previousShapes.clear();
+        worldShapes.resize(sources.size());
+        sweptShapes.resize(sources.size());
+        std::vector<sf::Vector2f>& points = sweptPointScratch();
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const AttackShape& source = sources[i];
+            AttackShape& world = worldShapes[i];
+            world = source;
+            world.enabled = source.enabled && keyframe.enabled;
+            const sf::Vector2f c = source.centroid();
+            for (sf::Vector2f& v : world.vertices) {
+                v = place(v, c);
+                grow(v);
+            }
+
+            points.assign(world.vertices.begin(), world.vertices.end());
+            if (i < previousShapes.size()) {
+                for (const sf::Vector2f& p : previousShapes[i].vertices) {
+                    points.push_back(p);
+                    grow(p);
+                }
+            }
+            // The swept shape takes the current shape's values; its corners are the hull of both polygons.
+            AttackShape& swept = sweptShapes[i];
+            swept = world;
+            if (points.size() >= 3) {
+                jarvisMarch(points, swept.vertices);
+            } else {
+                swept.vertices.assign(points.begin(), points.end());
+                LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                             << ": invalid shape geometry! "
+                             << "shape.vertices=[";
+                for (const sf::Vector2f& v : source.vertices)
+                    LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                                 << ": " << v;
+                LOG(L_ERROR) << "Weapon::resetScriptOrigin"
+                             << ": ]";
             }
         }
-        if (swept.vertices.size() >= 3) {
-            std::vector<sf::Vector2f> hull;
-            jarvisMarch(swept.vertices, hull);
-            swept.vertices = hull;
-        } else {
-            LOG(L_ERROR) << "Weapon::resetScriptOrigin"
-                         << ": invalid shape geometry! "
-                         << "shape.vertices=[";
-            for (const sf::Vector2f& v : source.vertices)
-                LOG(L_ERROR) << "Weapon::resetScriptOrigin"
-                             << ": " << v;
-            LOG(L_ERROR) << "Weapon::resetScriptOrigin"
-                         << ": ]";
-        }
-        sweptShapes.push_back(swept);
     }
 
     if (sources.empty()) {
