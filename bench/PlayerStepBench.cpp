@@ -54,6 +54,7 @@ struct PlayerFloor {
         for (int i = 0; i < 10; ++i)
             stepPlayers();
     }
+
     // Leaves the world as the engine does: a player's fist weapon holds its wielder until it leaves the level.
     ~PlayerFloor()
     {
@@ -61,17 +62,6 @@ struct PlayerFloor {
             entity->setLevel(nullptr);
             entity->clearEntityListMark();
         }
-    }
-
-    // The players leave the level as the engine takes them out: a player and its fist weapon hold each other
-    // until then.
-    ~PlayerFloor()
-    {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
     }
 
     // One entity pass over the players (and whatever else is in the list), then each player's light.
