@@ -243,5 +243,12 @@ void Player::checkFinalElevator()
 
 void Player::clearDropThroughBox()
 {
-    dropThroughBox = CollisionBox();
+    // Back to the default box in place: it runs every step on the ground, and a fresh box would allocate its
+    // edge list each time.
+    dropThroughBox.x = dropThroughBox.y = -16.f;
+    dropThroughBox.width = dropThroughBox.height = 16.f;
+    dropThroughBox.vx = dropThroughBox.vy = 0.f;
+    dropThroughBox.offsetX = dropThroughBox.offsetY = 0.f;
+    dropThroughBox.edges.assign(
+        { sf::Vector2f(16.f, 0.f), sf::Vector2f(0.f, 16.f), sf::Vector2f(-16.f, 0.f), sf::Vector2f(0.f, -16.f) });
 }
