@@ -1,0 +1,80 @@
+// The attribute list of an item: adding with merging, removing, clearing and the kind's innate attributes.
+#include "base/Log.h"
+#include "items/Item.h"
+
+#include <algorithm>
+
+namespace {
+
+// Types an item may carry: the enumeration without its count (the markers show as "Unknown Attribute").
+bool isCarriedType(std::int32_t type) { return type >= ATTRIBUTE_PRIMARY_BEGIN && type < NUM_ATTRIBUTE_TYPES; }
+
+} // namespace
+
+Item& Item::addAttribute(std::unique_ptr<ItemAttribute> attribute)
+{
+    if (attribute == nullptr)
+        return *this;
+    if (!isCarriedType(attribute->type)) {
+        LOG(L_ERROR) << "Item::addAttribute"
+                     << ": no such attribute type " << attribute->type << "; refused.";
+        return *this;
+    }
+    const auto same = std::find_if(attributes.begin(), attributes.end(), [&](const auto& held) {
+        return held->type == attribute->type && held->blessed == attribute->blessed;
+    });
+    // The count of the network's detail block holds 8 bits: a list past it could not be sent whole.
+    if (same == attributes.end() && attributes.size() >= MAX_ATTRIBUTES) {
+        LOG(L_ERROR) << "Item::addAttribute"
+                     << ": the item already carries " << attributes.size() << " attributes; refused.";
+        return *this;
+    }
+    if (!isClientSide)
+        ++attributeVersion;
+
+    if (same != attributes.end()) {
+        ItemAttribute& merged = **same;
+        merged.value += attribute->value;
+        merged.setNameAndDescription(attributeCursedVariant());
+        if (merged.value == 0.f) {
+            attributes.erase(same);
+            if (!isClientSide)
+                ++attributeVersion;
+            // The item's description is rebuilt with the item's texts.
+        } else {
+            merged.negative = merged.value < 0.f;
+        }
+        return *this;
+    }
+
+    ItemAttribute& added = *attribute;
+    if (ItemAttribute::isPrimary(attribute->type))
+        attributes.insert(attributes.begin(), std::move(attribute));
+    else
+        attributes.push_back(std::move(attribute));
+    added.setNameAndDescription(attributeCursedVariant());
+    return *this;
+}
+
+void Item::removeAttribute(std::int32_t type)
+{
+    const auto found = std::find_if(
+        attributes.begin(), attributes.end(), [&](const auto& held) { return held->type == type; });
+    if (found != attributes.end())
+        attributes.erase(found);
+    if (!isClientSide)
+        ++attributeVersion;
+}
+
+void Item::clearAttributes() { attributes.clear(); }
+
+void Item::addInnateAttributes(std::vector<std::unique_ptr<ItemAttribute>> innateAttributes)
+{
+    if (innateApplied)
+        return; // the list's attributes go with it
+    for (std::unique_ptr<ItemAttribute>& attribute : innateAttributes) {
+        attribute->innate = true;
+        addAttribute(std::move(attribute));
+    }
+    innateApplied = true;
+}
