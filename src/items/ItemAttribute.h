@@ -120,12 +120,12 @@ enum ItemAttributeType : std::int32_t {
 struct ItemAttribute {
     std::int32_t type = ATTRIBUTE_PRIMARY_BEGIN;
     float value = 0.f;
-    std::string prefix; // word before the item's base name when the attribute names the item
-    std::string suffix; // phrase after the base name; a kind sets at most one of the two
-    std::string description; // the line of the item's description
-    std::string cursedPrefix;
-    std::string cursedSuffix;
-    std::string cursedDescription;
+    std::string prefix {}; // word before the item's base name when the attribute names the item
+    std::string suffix {}; // phrase after the base name; a kind sets at most one of the two
+    std::string description {}; // the line of the item's description
+    std::string cursedPrefix {};
+    std::string cursedSuffix {};
+    std::string cursedDescription {};
     bool negative = false; // harmful: its cursed variant is in force, or a secondary bonus below 0
     bool weaponBound = false; // knockback and weapon poison act through the weapon's attacks
     bool innate = false; // came with the item's kind rather than being rolled
