@@ -120,10 +120,13 @@ const std::pair<std::int32_t, const char*> ATTRIBUTE_NAMES[] = {
 
 std::once_flag namesFilled;
 
-// The name tables are filled on their first use, so a lookup never meets empty tables.
+// Start-up fills the name tables; a lookup that comes first (a tool, a test) fills them itself.
 void ensureNames()
 {
-    std::call_once(namesFilled, [] { ItemAttribute::initAttributeStrings(); });
+    std::call_once(namesFilled, [] {
+        if (ItemAttribute::typeToString.empty())
+            ItemAttribute::initAttributeStrings();
+    });
 }
 
 // A value from outside that is not a finite number, or a type outside the enumeration, makes no attribute.

@@ -11,17 +11,15 @@ bool isCarriedType(std::int32_t type) { return type >= ATTRIBUTE_PRIMARY_BEGIN &
 
 } // namespace
 
-Item& Item::addAttribute(std::unique_ptr<ItemAttribute> attribute)
+Item& Item::addAttribute(ItemAttribute attribute)
 {
-    if (attribute == nullptr)
-        return *this;
-    if (!isCarriedType(attribute->type)) {
+    if (!isCarriedType(attribute.type)) {
         LOG(L_ERROR) << "Item::addAttribute"
-                     << ": no such attribute type " << attribute->type << "; refused.";
+                     << ": no such attribute type " << attribute.type << "; refused.";
         return *this;
     }
-    const auto same = std::find_if(attributes.begin(), attributes.end(), [&](const auto& held) {
-        return held->type == attribute->type && held->blessed == attribute->blessed;
+    const auto same = std::find_if(attributes.begin(), attributes.end(), [&](const ItemAttribute& held) {
+        return held.type == attribute.type && held.blessed == attribute.blessed;
     });
     // The count of the network's detail block holds 8 bits: a list past it could not be sent whole.
     if (same == attributes.end() && attributes.size() >= MAX_ATTRIBUTES) {
@@ -33,33 +31,32 @@ Item& Item::addAttribute(std::unique_ptr<ItemAttribute> attribute)
         ++attributeVersion;
 
     if (same != attributes.end()) {
-        ItemAttribute& merged = **same;
-        merged.value += attribute->value;
+        ItemAttribute& merged = *same;
+        merged.value += attribute.value;
         merged.setNameAndDescription(attributeCursedVariant());
         if (merged.value == 0.f) {
             attributes.erase(same);
             if (!isClientSide)
                 ++attributeVersion;
-            // The item's description is rebuilt with the item's texts.
+            // (The item's description follows once the item's own texts are rebuilt from its attributes.)
         } else {
             merged.negative = merged.value < 0.f;
         }
         return *this;
     }
 
-    ItemAttribute& added = *attribute;
-    if (ItemAttribute::isPrimary(attribute->type))
+    attribute.setNameAndDescription(attributeCursedVariant());
+    if (ItemAttribute::isPrimary(attribute.type))
         attributes.insert(attributes.begin(), std::move(attribute));
     else
         attributes.push_back(std::move(attribute));
-    added.setNameAndDescription(attributeCursedVariant());
     return *this;
 }
 
 void Item::removeAttribute(std::int32_t type)
 {
     const auto found = std::find_if(
-        attributes.begin(), attributes.end(), [&](const auto& held) { return held->type == type; });
+        attributes.begin(), attributes.end(), [&](const ItemAttribute& held) { return held.type == type; });
     if (found != attributes.end())
         attributes.erase(found);
     if (!isClientSide)
@@ -68,13 +65,15 @@ void Item::removeAttribute(std::int32_t type)
 
 void Item::clearAttributes() { attributes.clear(); }
 
-void Item::addInnateAttributes(std::vector<std::unique_ptr<ItemAttribute>> innateAttributes)
+void Item::addInnateAttributes(const std::vector<ItemAttribute>& kindAttributes)
 {
-    if (innateApplied)
-        return; // the list's attributes go with it
-    for (std::unique_ptr<ItemAttribute>& attribute : innateAttributes) {
-        attribute->innate = true;
-        addAttribute(std::move(attribute));
+    if (!innateApplied) {
+        for (const ItemAttribute& kindAttribute : kindAttributes) {
+            ItemAttribute attribute = ItemAttribute::make(kindAttribute.value, kindAttribute.type);
+            attribute.blessed = kindAttribute.blessed;
+            attribute.innate = true;
+            addAttribute(std::move(attribute));
+        }
     }
     innateApplied = true;
 }

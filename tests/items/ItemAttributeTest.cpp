@@ -34,10 +34,10 @@ struct Add {
     bool blessed = false;
 };
 
-std::unique_ptr<ItemAttribute> attribute(const Add& add)
+ItemAttribute attribute(const Add& add)
 {
-    auto made = std::make_unique<ItemAttribute>(ItemAttribute::make(add.value, add.type));
-    made->blessed = add.blessed;
+    ItemAttribute made = ItemAttribute::make(add.value, add.type);
+    made.blessed = add.blessed;
     return made;
 }
 
@@ -46,7 +46,7 @@ std::string listOf(const Item& item)
 {
     std::ostringstream out;
     for (const auto& held : item.attributes)
-        out << (out.tellp() > 0 ? " " : "") << held->type << "=" << held->value << (held->blessed ? "b" : "");
+        out << (out.tellp() > 0 ? " " : "") << held.type << "=" << held.value << (held.blessed ? "b" : "");
     return out.str();
 }
 
@@ -103,20 +103,20 @@ TEST_F(ItemAttributeListTest, MergingRebuildsTextsAndSignAndAClientRaisesNoVersi
     item.isClientSide = true;
     item.addAttribute(attribute({ ATTRIBUTE_STR, 2 })).addAttribute(attribute({ ATTRIBUTE_STR, -3 }));
     ASSERT_EQ(item.attributes.size(), 1u);
-    EXPECT_EQ(item.attributes[0]->description, "-1 strength");
-    EXPECT_EQ(item.attributes[0]->suffix, "of Weakening");
-    EXPECT_TRUE(item.attributes[0]->negative);
+    EXPECT_EQ(item.attributes[0].description, "-1 strength");
+    EXPECT_EQ(item.attributes[0].suffix, "of Weakening");
+    EXPECT_TRUE(item.attributes[0].negative);
     EXPECT_EQ(item.attributeVersion, 0);
 
     // An ordinarily cursed item builds the texts of an added attribute in the cursed variant; a god curse does not.
     TestItem cursed;
     cursed.cursed = true;
     cursed.addAttribute(attribute({ ATTRIBUTE_LIFE_STEAL, 0 }));
-    EXPECT_TRUE(cursed.attributes[0]->negative);
+    EXPECT_TRUE(cursed.attributes[0].negative);
     TestItem godCursed;
     godCursed.cursed = godCursed.godCursed = true;
     godCursed.addAttribute(attribute({ ATTRIBUTE_LIFE_STEAL, 0 }));
-    EXPECT_FALSE(godCursed.attributes[0]->negative);
+    EXPECT_FALSE(godCursed.attributes[0].negative);
 }
 
 TEST_F(ItemAttributeListTest, RemoveClearAndInnate)
@@ -129,14 +129,13 @@ TEST_F(ItemAttributeListTest, RemoveClearAndInnate)
     item.clearAttributes();
     EXPECT_EQ(listOf(item), "");
 
-    std::vector<std::unique_ptr<ItemAttribute>> first;
-    first.push_back(attribute({ ATTRIBUTE_BURN, 0 }));
-    item.addInnateAttributes(std::move(first));
-    std::vector<std::unique_ptr<ItemAttribute>> second;
-    second.push_back(attribute({ ATTRIBUTE_FREEZE, 0 }));
-    item.addInnateAttributes(std::move(second));
-    EXPECT_EQ(listOf(item), "41=0");
-    EXPECT_TRUE(item.attributes[0]->innate);
+    // A kind's rows carry only type and value: the item makes each anew, with its texts and weapon binding.
+    item.addInnateAttributes({ { ATTRIBUTE_BURN, 0 }, { ATTRIBUTE_KNOCKBACK, 1 } });
+    item.addInnateAttributes({ { ATTRIBUTE_FREEZE, 0 } });
+    EXPECT_EQ(listOf(item), "3=1 41=0");
+    EXPECT_TRUE(item.attributes[0].innate && item.attributes[1].innate);
+    EXPECT_TRUE(item.attributes[0].weaponBound);
+    EXPECT_EQ(item.attributes[1].description, "Burning");
 }
 
 // The detail block's count holds 8 bits: a 256th attribute used to be taken and the count written for it cut
@@ -146,15 +145,15 @@ TEST_F(ItemAttributeListTest, TheListStopsAt255Attributes)
 {
     TestItem item;
     for (int i = 0; i < 255; ++i) {
-        auto added = attribute({ ATTRIBUTE_STR, 1 });
-        added->blessed = i % 2 == 1;
-        item.attributes.push_back(std::move(added));
+        ItemAttribute added = attribute({ ATTRIBUTE_STR, 1 });
+        added.blessed = i % 2 == 1;
+        item.attributes.push_back(added);
     }
     item.addAttribute(attribute({ ATTRIBUTE_DEX, 1 }));
     EXPECT_EQ(item.attributes.size(), 255u);
     EXPECT_TRUE(logContains("Item::addAttribute: the item already carries 255 attributes; refused."));
     item.addAttribute(attribute({ ATTRIBUTE_STR, 2 }));
-    EXPECT_EQ(item.attributes[0]->value, 3.f);
+    EXPECT_EQ(item.attributes[0].value, 3.f);
 }
 
 TEST_F(ItemAttributeListTest, NetworkFormRoundTrips)
@@ -220,7 +219,7 @@ TEST_F(ItemAttributeListTest, DamagedAttributesFromOutsideAreRefused)
         Message in(written.getData(), written.getSize());
         skipHeader(in);
         TestItem item;
-        item.addAttribute(std::make_unique<ItemAttribute>(ItemAttribute::read(in, false)));
+        item.addAttribute(ItemAttribute::read(in, false));
         EXPECT_EQ(in.readBits(8), 0x5A) << c.name;
         EXPECT_TRUE(item.attributes.empty()) << c.name;
         EXPECT_TRUE(logContains(c.logged)) << c.name;
