@@ -144,7 +144,10 @@ void refuseIfDamaged(ItemAttribute& attribute, const char* origin)
     }
 }
 
-bool isSecondaryWithSign(std::int32_t type) { return type >= ATTRIBUTE_STR && type <= ATTRIBUTE_WEAPON_POISON; }
+bool isSecondaryWithSign(std::int32_t type)
+{
+    return type >= ATTRIBUTE_STR && type <= ATTRIBUTE_WEAPON_POISON;
+}
 
 } // namespace
 

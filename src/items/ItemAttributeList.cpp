@@ -7,7 +7,10 @@
 namespace {
 
 // Types an item may carry: the enumeration without its count (the markers show as "Unknown Attribute").
-bool isCarriedType(std::int32_t type) { return type >= ATTRIBUTE_PRIMARY_BEGIN && type < NUM_ATTRIBUTE_TYPES; }
+bool isCarriedType(std::int32_t type)
+{
+    return type >= ATTRIBUTE_PRIMARY_BEGIN && type < NUM_ATTRIBUTE_TYPES;
+}
 
 } // namespace
 
@@ -18,9 +21,8 @@ Item& Item::addAttribute(ItemAttribute attribute)
                      << ": no such attribute type " << attribute.type << "; refused.";
         return *this;
     }
-    const auto same = std::find_if(attributes.begin(), attributes.end(), [&](const ItemAttribute& held) {
-        return held.type == attribute.type && held.blessed == attribute.blessed;
-    });
+    const auto same = std::find_if(attributes.begin(), attributes.end(),
+        [&](const ItemAttribute& held) { return held.type == attribute.type && held.blessed == attribute.blessed; });
     // The count of the network's detail block holds 8 bits: a list past it could not be sent whole.
     if (same == attributes.end() && attributes.size() >= MAX_ATTRIBUTES) {
         LOG(L_ERROR) << "Item::addAttribute"
@@ -63,7 +65,10 @@ void Item::removeAttribute(std::int32_t type)
         ++attributeVersion;
 }
 
-void Item::clearAttributes() { attributes.clear(); }
+void Item::clearAttributes()
+{
+    attributes.clear();
+}
 
 void Item::addInnateAttributes(const std::vector<ItemAttribute>& kindAttributes)
 {

@@ -1,7 +1,7 @@
 // An item's attribute list (adding, merging, ordering, refusing) and the attribute record's network form and
 // name tables.
-#include "items/Item.h"
 #include "items/ItemAttribute.h"
+#include "items/Item.h"
 #include "net/wire/Message.h"
 #include "support/TempFolderTest.h"
 
@@ -83,10 +83,12 @@ TEST_F(ItemAttributeListTest, AddMergesRemovesAtZeroAndPutsPrimaryFirst)
             "1=0 24=0 85=1", 3 },
         { "secondaries keep their arrival order", { { ATTRIBUTE_VIT, 1 }, { ATTRIBUTE_STR, 1 }, { ATTRIBUTE_DEX, 1 } },
             "87=1 85=1 86=1", 3 },
-        { "markers and 82/83 borders", { { ATTRIBUTE_MAGE_HEIRLOOM, 0 }, { ATTRIBUTE_PRIMARY_END, 0 },
-            { ATTRIBUTE_PRIMARY_BEGIN, 0 }, { ATTRIBUTE_WEAPON_POISON, 0 } }, "82=0 83=0 0=0 98=0", 4 },
-        { "a merged primary keeps its place", { { ATTRIBUTE_SLAYING, 1 }, { ATTRIBUTE_SWIM, 0 }, { ATTRIBUTE_SLAYING, 2 } },
-            "24=0 36=3", 3 },
+        { "markers and 82/83 borders",
+            { { ATTRIBUTE_MAGE_HEIRLOOM, 0 }, { ATTRIBUTE_PRIMARY_END, 0 }, { ATTRIBUTE_PRIMARY_BEGIN, 0 },
+                { ATTRIBUTE_WEAPON_POISON, 0 } },
+            "82=0 83=0 0=0 98=0", 4 },
+        { "a merged primary keeps its place",
+            { { ATTRIBUTE_SLAYING, 1 }, { ATTRIBUTE_SWIM, 0 }, { ATTRIBUTE_SLAYING, 2 } }, "24=0 36=3", 3 },
     };
     for (const Case& c : cases) {
         TestItem item;

@@ -1,9 +1,9 @@
 // The texts an attribute shows (description and name part, normal and cursed) and its harmful mark, by kind,
 // value and curse variant; every one of them is in the message catalogues and is translated.
+#include "items/ItemAttributeText.h"
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "items/ItemAttribute.h"
-#include "items/ItemAttributeText.h"
 #include "support/PoCatalogue.h"
 #include "support/TempFolderTest.h"
 
@@ -46,8 +46,7 @@ TEST(ItemAttributeTextTest, TextsAndNegativeByKindValueAndVariant)
         { ATTRIBUTE_SLAYING, -2.f, false, "-2 damage", "", "of Weakness", "-2 damage", "", "of Weakness", false },
         { ATTRIBUTE_CRITICAL, 10.f, true, "+10% critical chance", "", "of Insight", "-10% critical chance", "",
             "of Negligence", true },
-        { ATTRIBUTE_LIFE_STEAL, 0.f, true, "Life Steal", "Vampiric", "", "Bleed on attack", "Hemophiliac's", "",
-            true },
+        { ATTRIBUTE_LIFE_STEAL, 0.f, true, "Life Steal", "Vampiric", "", "Bleed on attack", "Hemophiliac's", "", true },
         { ATTRIBUTE_LIFE_STEAL, 0.f, false, "Life Steal", "Vampiric", "", "Bleed on attack", "Hemophiliac's", "",
             false },
         { ATTRIBUTE_BERSERK, 0.f, true, "Berserkitis", "", "of Berserk", "", "", "", false },
