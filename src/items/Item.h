@@ -1,9 +1,11 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "items/ItemAttribute.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // An item lying in the world or carried. Only what the entity base and the level read exists so far: the two
 // holder references and the stored flag. Item kinds, attributes and use join it with the items.
@@ -48,4 +50,29 @@ protected:
         : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
     {
     }
+
+public:
+    // ---- attributes ----
+    // The item's attributes, owned, in list order: the newest primary attribute first, the others in their
+    // order of arrival.
+    std::vector<ItemAttribute> attributes;
+    std::uint8_t attributeVersion = 0; // raised (wrapping) on every change of the attributes, except on a client
+    bool godCursed = false; // a god curse: the attributes keep their normal variant
+    bool innateApplied = false; // the kind's innate attributes have reached the attribute list
+    // The network's count field holds 8 bits: an item never carries more attributes than this.
+    static constexpr std::size_t MAX_ATTRIBUTES = 255;
+    // Adds an attribute: one of the same type and blessed flag takes its value instead (and goes when the sum
+    // is exactly 0); a new primary attribute goes to the front, any other to the back; the texts are built
+    // for the item's curse variant. An attribute whose type is NUM_ATTRIBUTE_TYPES or outside the enumeration,
+    // or one more than MAX_ATTRIBUTES, is refused with a logged ERROR.
+    Item& addAttribute(ItemAttribute attribute);
+    // Removes the first attribute of the type, if any.
+    void removeAttribute(std::int32_t type);
+    void clearAttributes();
+    // The kind's attributes ({ type, value }), each made anew and marked innate, go through addAttribute
+    // unless they went before; then innateApplied is set.
+    void addInnateAttributes(const std::vector<ItemAttribute>& kindAttributes);
+    // The curse variant the attribute texts and effects take: cursed and not god-cursed.
+    bool attributeCursedVariant() const { return cursed && !godCursed; }
+    // ---- end of attributes ----
 };

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class Message;
 
 // The kinds of item attribute, by value (saves and the network carry the number). 1 to 82 are the primary
 // attributes (special properties), 85 to 98 the secondary ones (the seven stats in stat-block order, defense,
@@ -109,11 +114,66 @@ enum ItemAttributeType : std::int32_t {
     NUM_ATTRIBUTE_TYPES = 100,
 };
 
-// One attribute of an item: its kind and a value (a magnitude, or a bonus or penalty by its sign). So far only
-// the record exists; the texts, the random rolls and what an attribute does to its holder join it with the items.
+// One attribute of an item: its kind, a value (a magnitude, or a bonus or penalty by its sign) and the texts the
+// player sees, each in a normal and a cursed variant. The record stays a plain aggregate so that fixed attribute
+// lists can be written as { type, value } pairs; ItemAttribute::make builds a new attribute with its texts.
 struct ItemAttribute {
     std::int32_t type = ATTRIBUTE_PRIMARY_BEGIN;
-    std::int32_t value = 0;
+    float value = 0.f;
+    std::string prefix {}; // word before the item's base name when the attribute names the item
+    std::string suffix {}; // phrase after the base name; a kind sets at most one of the two
+    std::string description {}; // the line of the item's description
+    std::string cursedPrefix {};
+    std::string cursedSuffix {};
+    std::string cursedDescription {};
+    bool negative = false; // harmful: its cursed variant is in force, or a secondary bonus below 0
+    bool weaponBound = false; // knockback and weapon poison act through the weapon's attacks
+    bool innate = false; // came with the item's kind rather than being rolled
+    bool hasCursedVariant = false;
+    bool blessed = false; // added by a blessing: listed last, in a colour of its own
 
     bool operator==(const ItemAttribute&) const = default;
+
+    // A new attribute: the texts of its kind in the normal variant, weaponBound by kind. A value that is not a
+    // finite number (a damaged file) is refused with a logged ERROR: the attribute becomes NUM_ATTRIBUTE_TYPES,
+    // which no item takes.
+    static ItemAttribute make(float value, std::int32_t type);
+    // Reads the network form: 8 bits of type, the 32-bit pattern of the value, 1 bit blessed. negative and
+    // weaponBound are derived, the texts built for the curse variant. A type outside the enumeration (101 to 255)
+    // or a value that is not finite is refused with a logged ERROR the same way as in make; every bit of the
+    // attribute is read in any case, so the rest of the message stays in step.
+    static ItemAttribute read(Message& message, bool cursedVariant);
+    // Writes the network form.
+    void serialize(Message& message) const;
+
+    // Builds the six texts for the kind and the sign of the value, sets hasCursedVariant and negative
+    // (true when cursedVariant and the kind has a cursed variant; otherwise for 85 to 98 when the value is below
+    // 0). The caller passes true when the carrying item is cursed and not god-cursed.
+    void setNameAndDescription(bool cursedVariant);
+
+    // Primary attributes (1 to 82) go to the front of an item's list.
+    static bool isPrimary(std::int32_t type) { return type >= ATTRIBUTE_LIFE_STEAL && type <= ATTRIBUTE_MAGE_HEIRLOOM; }
+    static bool isWeaponBound(std::int32_t type)
+    {
+        return type == ATTRIBUTE_KNOCKBACK || type == ATTRIBUTE_WEAPON_POISON;
+    }
+
+    // The two process-wide name tables (type to name, name to type); filled once at start-up.
+    static std::map<std::int32_t, std::string> typeToString;
+    static std::map<std::string, std::int32_t> stringToType;
+    static void initAttributeStrings();
+    // The stored name, or "ERROR" (logged) for a type without one.
+    static std::string getStringFromType(std::int32_t type);
+    // The stored type (exact, case-sensitive), or NUM_ATTRIBUTE_TYPES (logged) for a name that is not there.
+    static std::int32_t getTypeFromString(const std::string& name);
+    // The lowest item level that may roll the kind.
+    static std::int32_t getMinimumItemLevel(std::int32_t type);
+    // Unique kinds are rolled at most once per game and make their item an artifact.
+    static bool isUnique(std::int32_t type);
+
+    // The tooltip's order: unblessed before blessed, then primary before the rest, then harmless before
+    // harmful, then by type.
+    static bool lessForDescription(const ItemAttribute* a, const ItemAttribute* b);
+    // The plain stats text's order: the same without the blessed step.
+    static bool lessForPrintout(const ItemAttribute* a, const ItemAttribute* b);
 };
