@@ -10,6 +10,7 @@
 #include "base/Random.h"
 #include "base/StaticTables.h"
 #include "entity/Entity.h"
+#include "items/ItemAttribute.h"
 #include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "input/Config.h"
@@ -57,13 +58,14 @@ bool displayAvailable()
 }
 
 // The loader thread's work: every asset of the catalogue, then the name tables of the entity types (rooms
-// are read and written through them), then those of the skills and the item attributes (filled here once
-// those parts of the game are built). It finishes before any Client exists, so nothing reads the tables
+// are read and written through them), then those of the item attributes (and of the skills, filled here once
+// the skills are built). It finishes before any Client exists, so nothing reads the tables
 // while they are filled.
 void loadResources(const Config& config, bool threaded)
 {
     ResourceManager::initialize(config.loadFromArchive, false, threaded);
     Entity::initEntityStringIdentifiers();
+    ItemAttribute::initAttributeStrings();
 }
 
 struct ControllerThreadBlock {
