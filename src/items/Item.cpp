@@ -52,7 +52,8 @@ Item::Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t c
     , itemLevel(level != nullptr ? level->floor : 0)
     , seed(static_cast<std::uint32_t>(randomInt()))
 {
-    team = 2;
+    team = 2; // neutral
+    depth = 6; // drawn over the level's objects
     setNameAndDescription(true);
 }
 
