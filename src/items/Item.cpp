@@ -1,7 +1,68 @@
 #include "items/Item.h"
 
 #include "base/Log.h"
+#include "base/Random.h"
+#include "base/Translation.h"
+#include "combat/Weapon.h"
+#include "entity/EntityVariable.h"
+#include "items/ItemGenerator.h"
+#include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "resources/gfx/Sprite.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t BROKEN_WAND = 76;
+constexpr std::int32_t CROSSBOW = 95;
+constexpr std::int32_t SPELL_BOOK = 216;
+constexpr std::int32_t UNARMED = 231;
+constexpr std::int32_t BROKEN_WAND_CELL = 72;
+constexpr int FRAME_SIZE = 20;
+
+std::string kindName(const ItemKindTable::Kind& kind, std::int32_t count)
+{
+    if (!kind.nameTranslated)
+        return kind.name;
+    if (kind.pluralName != nullptr)
+        return translatePlural(kind.name, kind.pluralName, count);
+    return translate(kind.name);
+}
+
+// The colour factor of one channel: (seed mod m) x s / m + (1 - s), in single precision.
+float tintFactor(std::uint32_t seed, std::uint32_t modulus, float s)
+{
+    return static_cast<float>(seed % modulus) * s * (1.f / static_cast<float>(modulus)) + (1.f - s);
+}
+
+// The item as the owner its sprites register with; empty while the item is not held by a shared pointer.
+std::weak_ptr<SpriteEntityInterface> spriteOwner(Item& item)
+{
+    const std::shared_ptr<Entity> self = item.weak_from_this().lock();
+    return std::weak_ptr<SpriteEntityInterface>(std::shared_ptr<SpriteEntityInterface>(self));
+}
+
+} // namespace
+
+Item::Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t count)
+    : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
+    , itemType(itemType)
+    , count(count)
+    , itemLevel(level != nullptr ? level->floor : 0)
+    , seed(static_cast<std::uint32_t>(randomInt()))
+{
+    team = 2; // neutral
+    depth = 6; // drawn over the level's objects
+    setNameAndDescription(true);
+}
+
+Item::Item(float x, float y)
+    : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
+{
+}
+
+Item::~Item() = default;
 
 bool Item::persistsAcrossLevels() const
 {
@@ -27,4 +88,235 @@ void Item::pickUpGold(const std::shared_ptr<Entity>& player)
     taken = true;
     dead = true;
     takenBy = player;
+}
+
+void Item::setLevel(Level* newLevel)
+{
+    Entity::setLevel(newLevel);
+    if (newLevel == nullptr)
+        return;
+    itemGenerator = newLevel->itemGenerator;
+    if (!isClientSide)
+        setNameAndDescription(false);
+}
+
+void Item::load(const EntityLocation& location)
+{
+    for (const EntityVariable& variable : location.variables) {
+        if (variable.name == "itemType") {
+            itemType = variable.getInt();
+            setNameAndDescription(false);
+        } else if (variable.name == "count") {
+            count = variable.getInt();
+        }
+    }
+}
+
+bool Item::setNameAndDescription(bool skipSprites)
+{
+    // 1. What every kind sets afresh; the previous icon frame and charge capacity are remembered.
+    equipable = false;
+    stackable = false;
+    equipSlot = EQUIP_NONE;
+    const std::uint8_t previousMaxCharges = maxCharges;
+    spriteIndex = -1;
+    if (iconSprite) {
+        spriteIndex = iconSprite->getFrame();
+        iconSprite.reset();
+    }
+    worldSprite.reset();
+    std::string workingName = "UNK";
+    std::vector<ItemAttribute> kindAttributes;
+
+    // 2. The kind's values. An id outside the table (a room file or a network message can carry any number)
+    // is refused like an id without a kind, and never looked up.
+    if (!ItemKindTable::isInTable(itemType)) {
+        LOG(L_ERROR) << "Item::setNameAndDescription"
+                     << ": item type " << itemType << " is outside the kind table (0 to "
+                     << ItemKindTable::ITEM_TYPE_COUNT - 1 << "); the item stays unknown";
+    }
+    const ItemKindTable::Kind* kind = ItemKindTable::find(itemType);
+    const bool failed = kind == nullptr;
+    if (failed) {
+        description = "Unknown #" + std::to_string(itemType);
+        spriteIndex = 0;
+    } else if (itemType == BROKEN_WAND) {
+        breakWand();
+        workingName = baseName;
+        spriteIndex = BROKEN_WAND_CELL;
+    } else {
+        workingName = kindName(*kind, count);
+        if (itemType != SPELL_BOOK)
+            description = kind->descriptionTranslated ? translate(kind->description) : kind->description;
+        else
+            description.clear();
+        if (kind->useText != nullptr)
+            useText = translate(kind->useText);
+        if (kind->cell >= 0)
+            spriteIndex = kind->cell;
+        if (kind->width > 0.f) {
+            width = kind->width;
+            height = kind->height;
+        }
+        equipSlot = kind->slot;
+        stackable = kind->stackable;
+        using ItemKindTable::Flag;
+        const auto apply = [](Flag flag, bool& field) {
+            if (flag != Flag::KEEP)
+                field = flag == Flag::YES;
+        };
+        apply(kind->usable, usable);
+        apply(kind->appliedToItem, appliedToItem);
+        apply(kind->unique, unique);
+        apply(kind->artifact, artifact);
+        apply(kind->droppable, droppable);
+        if (kind->cost >= 0.f)
+            cost = kind->cost;
+        maxCharges = kind->maxCharges;
+        for (std::int32_t i = 0; i < kind->innateCount; ++i)
+            kindAttributes.push_back(ItemAttribute { kind->innate[i].type, kind->innate[i].value });
+    }
+
+    // 3. The pictures, on the kind's sheet with 20 x 20 frames.
+    if (!skipSprites) {
+        const std::string sheet = ItemKindTable::sheetFor(itemType, equipSlot);
+        const auto makeSprite = [this](const std::string& file) {
+            return std::make_unique<Sprite>(
+                file, FRAME_SIZE, FRAME_SIZE, -1, 0, 0.f, 0.f, false, false, spriteOwner(*this));
+        };
+        iconSprite = makeSprite(sheet);
+        worldSprite = makeSprite(sheet);
+        if (itemType == SPELL_BOOK)
+            usable = true;
+        iconSprite->setPaused(true);
+        worldSprite->setPaused(true);
+    }
+
+    // 4. A kind the table does not have ends here.
+    if (failed) {
+        baseName = "UNK";
+        return false;
+    }
+
+    // 5 and 6. Names.
+    if (stolen)
+        description = translate("This doesn't belong to you!.. Thief!!!");
+    baseName = workingName;
+
+    // 7. Weapons and worn equipment are equipped.
+    if (isMeleeWeapon() || isRangedWeapon() || isArmor())
+        equipable = true;
+
+    // 8. The kind's attributes reach the item once.
+    addInnateAttributes(kindAttributes);
+
+    // 9. Equipment is tinted from the seed (unarmed hands are not).
+    tint = { 1.f, 1.f, 1.f };
+    if (equipable && itemType != UNARMED) {
+        static constexpr float SHADE[5] = { 0.1f, 0.2f, 0.3f, 0.4f, 0.f };
+        const float s = SHADE[seed % 5];
+        tint = { tintFactor(seed, 379, s), tintFactor(seed, 773, s), tintFactor(seed, 997, s) };
+    }
+
+    // 10. Throwables are equipped, never tinted.
+    if (isThrowable())
+        equipable = true;
+
+    // 11. Potions and scrolls ask the run's item generator whether their kind is known.
+    if (itemGenerator != nullptr) {
+        genericLook = false;
+        if (isPotion() || isScroll()) {
+            identified = itemGenerator->isIdentified(itemType);
+            if (!identified && (forSale || (!holder.expired() && holder.lock()->type == EntityType::SHOP))) {
+                setGenericLook();
+                spriteIndex = -1;
+            }
+            stackable = true;
+            usable = isPotion() || !appliedToItem;
+        }
+    }
+
+    // 12. Frames and the world picture's origin.
+    if (spriteIndex >= 0 && iconSprite && worldSprite) {
+        iconSprite->setFrame(spriteIndex);
+        worldSprite->setFrame(spriteIndex + 1);
+        const float h = height;
+        switch (itemType) {
+        case 101:
+        case 102:
+            worldSprite->setOrigin(4.f, 7.f);
+            break;
+        case CROSSBOW:
+            worldSprite->setOrigin(6.f, 2.f);
+            updateCrossbowIcon(nullptr);
+            break;
+        case 85:
+            worldSprite->setOrigin(3.f, 10.f);
+            break;
+        case 86:
+        case 87:
+            worldSprite->setOrigin(5.f, 10.f);
+            break;
+        case 93:
+        case 94:
+            worldSprite->setOrigin(3.f, 6.f);
+            break;
+        case 64:
+        case 65:
+            worldSprite->setOrigin(7.f, 3.f);
+            break;
+        default:
+            if (isMeleeWeapon() || isRangedWeapon()) {
+                if (const std::shared_ptr<Weapon> weapon = getWeapon()) {
+                    const sf::Vector2f centre = weapon->getShapeCenter();
+                    worldSprite->setOrigin(centre.x, centre.y - (h / 2.f + 1.5f));
+                }
+            } else {
+                worldSprite->setOrigin(itemType == SPELL_BOOK ? 10.5f : 10.f, 20.f - h / 2.f);
+            }
+            break;
+        }
+    }
+
+    // 13. A fresh wand or rod rolls its first charges; the draw is taken for every kind of a fresh item.
+    if (previousMaxCharges == 0) {
+        const float r = randomFloat();
+        charges = static_cast<std::uint8_t>(static_cast<unsigned>(static_cast<float>(maxCharges / 2) * (1.f + r)));
+    }
+
+    // 15. The glow copies the world picture.
+    if (worldSprite)
+        glowSprite = std::make_unique<Sprite>(*worldSprite);
+    return true;
+}
+
+void Item::breakWand()
+{
+    itemType = BROKEN_WAND;
+    baseName = "Broken Wand";
+    description = "The mana conductor is broken.";
+    if (iconSprite)
+        iconSprite->setFrame(BROKEN_WAND_CELL);
+    charges = 0;
+    maxCharges = 0;
+}
+
+void Item::setGenericLook()
+{
+    if (!isPotion() && !isScroll())
+        return;
+    worldSprite = std::make_unique<Sprite>(
+        "items/items.png", FRAME_SIZE, FRAME_SIZE, -1, 0, 0.f, 0.f, false, false, spriteOwner(*this));
+    genericLook = true;
+    worldSprite->setFrame(isPotion() ? 17 : 19);
+    worldSprite->setOrigin(10.f, 20.f - height / 2.f);
+}
+
+void Item::updateCrossbowIcon(const std::shared_ptr<Weapon>& weapon)
+{
+    if (weapon && weapon->attackScript && weapon->attackScript->requireProjectileReloadAnimation)
+        crossbowLoaded = weapon->projectileLoaded;
+    const int frame = !crossbowLoaded ? 98 : (itemType == CROSSBOW ? 96 : 0);
+    if (iconSprite)
+        iconSprite->setFrame(frame);
 }

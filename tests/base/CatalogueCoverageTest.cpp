@@ -4,6 +4,7 @@
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "input/Input.h"
+#include "items/ItemKindTable.h"
 #include "support/PoCatalogue.h"
 #include "support/TempFolderTest.h"
 
@@ -200,6 +201,34 @@ TEST(CatalogueCoverageTest, TableTextsPassedToTheTranslationLayerAreCatalogued)
             EXPECT_TRUE(englishKeys().count(Input::getGamepadBindName(bind))) << "axis " << axis << positive;
         }
     }
+}
+
+// The item kinds hand their names, descriptions and use texts to the translation layer from the kind table:
+// each one the layer sees (a kind may keep its English name or description) has its entry.
+TEST(CatalogueCoverageTest, ItemKindTextsAreCatalogued)
+{
+    int kinds = 0;
+    for (std::int32_t type = 0; type < ItemKindTable::ITEM_TYPE_COUNT; ++type) {
+        const ItemKindTable::Kind* kind = ItemKindTable::find(type);
+        if (kind == nullptr)
+            continue;
+        ++kinds;
+        const std::string named = "kind " + std::to_string(type) + " (" + kind->name + ")";
+        if (kind->nameTranslated) {
+            EXPECT_TRUE(englishKeys().count(kind->name)) << named << ": name";
+            if (kind->pluralName != nullptr) {
+                EXPECT_TRUE(englishKeys().count(kind->pluralName)) << named << ": plural name \"" << kind->pluralName << "\"";
+            }
+        }
+        if (kind->descriptionTranslated && kind->description[0] != '\0') {
+            EXPECT_TRUE(englishKeys().count(kind->description))
+                << named << ": description \"" << shown(kind->description) << "\"";
+        }
+        if (kind->useText != nullptr && kind->useText[0] != '\0') {
+            EXPECT_TRUE(englishKeys().count(kind->useText)) << named << ": use text \"" << shown(kind->useText) << "\"";
+        }
+    }
+    EXPECT_EQ(kinds, ItemKindTable::ITEM_TYPE_COUNT - 26);
 }
 
 TEST(CatalogueCoverageTest, EveryLanguageHoldsTheEnglishEntries)
