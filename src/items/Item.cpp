@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Translation.h"
+#include "combat/Skill.h"
 #include "combat/Weapon.h"
 #include "entity/EntityVariable.h"
 #include "items/ItemGenerator.h"

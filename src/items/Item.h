@@ -3,6 +3,8 @@
 #include "entity/Entity.h"
 #include "items/ItemAttribute.h"
 #include "items/ItemKindTable.h"
+#include "items/ItemTooltip.h"
+#include "resources/gfx/Tween.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +12,14 @@
 #include <string>
 #include <vector>
 
+class Doodad;
 class ItemGenerator;
+class Player;
+class Projectile;
+class Skill;
 class Sprite;
+class StatusEffect;
+class TFont;
 class Weapon;
 
 // An item lying in the world or carried. Its kind (itemType, 0 to 231) decides its name, pictures, flags and
@@ -22,6 +30,10 @@ public:
     // An item of the kind at (x, y), count units; the level (may be null) only gives itemLevel. The kind is
     // applied without pictures: the item has no level yet (entering one applies it again with them).
     Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t count);
+    // A copy for splitting a stack: kind, count, seed, price, curse and identification, the attributes and
+    // copies of the live stored items; fresh animation state and no owner.
+    Item(const Item& other);
+    Item& operator=(const Item&) = delete;
     ~Item() override;
 
     std::weak_ptr<Entity> owner; // the entity that owns the item (a player's inventory)
@@ -42,6 +54,64 @@ public:
     bool keepsOnRoomClear() const override { return isHeldBySomebody(); }
     // The server's log records every item the entity pass removes.
     bool tracedOnServer() const override { return true; }
+
+    // ---- entity ----
+    // An eased value with a hold and a delay, as the item's pop-in and pick-up shrink run them.
+    struct HeldTween {
+        Tween tween;
+        float hold = 0.f;
+        float delay = 0.f;
+        bool running() const { return tween.time < tween.duration + hold; }
+        // One step: a delay counts down first (its overshoot moves the time back), then the time advances.
+        void advance();
+    };
+    bool glowing = false; // an artifact reward: falls at half gravity and pulses with an additive glow
+    bool pickedUpBefore = false; // only the first pick-up counts for the statistic
+    bool pickupAnimation = false; // the fly-to-owner animation is to be played
+    bool announcePickup = false; // the pick-up was not quiet
+    bool pickupBlocked = false; // the shopkeeper carries it: no picking up and no tile collision
+    bool materializing = false; // a shrine's gift: no gravity and a two-image effect while materializeSteps runs
+    bool squeezed = false; // pushed inside a boulder: floats out of solid tiles
+    std::int32_t pushContacts = 0; // boulder contacts counted during this step
+    std::int32_t previousPushContacts = 0; // and during the previous step
+    bool serverDead = false; // finished on the server but kept while item events refer to it
+    bool selected = false; // under the inventory's cursor this step
+    std::uint8_t clientAttributeVersion = 0; // on a client: the attributeVersion of the last detail block applied
+    std::uint64_t detailsRequestTime = 0; // on a client: network clock (microseconds) of the last detail request
+    std::int32_t dieCountdown = 5; // runs down while finished; the inventory icon fades with it
+    bool sacrificed = false; // claimed by a bonfire sacrifice: not pickable
+    std::int32_t pickupDelay = 0; // steps before a dropped item may be picked up again
+    bool droppedFromInventory = false; // left an inventory by a drop
+    bool hidden = false; // inside a chest or on a shrine: not drawn, does not move, cannot be picked up
+    std::weak_ptr<Doodad> pedestal; // the doodad the item rests on
+    std::weak_ptr<Projectile> carrier; // the projectile that carries the item while it is thrown
+    std::int32_t materializeSteps = 100; // countdown of the materialising effect
+    std::int32_t age = 0; // steps the item has been stepped
+    TFont* smallFont = nullptr; // the count and charges font, fetched on first icon drawing
+    std::unique_ptr<Sprite> artifactGlowSprite; // copy of the icon for an artifact's purple glint
+    std::unique_ptr<Sprite> equipMarker; // "gui/equip_e.png": equipped (1, 2 when cursed) or quick-slotted (0)
+    std::string prefix; // name parts given by the item generator
+    std::string suffix;
+    std::string artifactName; // an artifact's own name
+    bool awaitingHolder = false; // a replicated pick-up names a player not known here yet: not drawn meanwhile
+    float drawScale = 0.f; // scale of the world picture
+    float iconScale = 1.f; // scale of the icon
+    HeldTween popTween { { QUART_IN, 0.f, 0.2f, 0.8f, 7.f } }; // the scale-in of a new or dropped item
+    HeldTween pickupTween { { SINE_IN_OUT, 29.f, 1.f, -1.f, 29.f } }; // the shrink on the way to the owner
+    bool revealed = false; // a run ended: its identification is shown
+    std::int32_t whiteFlash = 0; // icon and picture effects, in steps
+    std::int32_t redFlash = 0;
+    std::int32_t curseLiftFlash = 0;
+    std::int32_t equipBounce = 0;
+    std::int32_t shake = 0;
+    std::int32_t selectGlow = 0;
+    bool touched = false; // a player touched the item this step
+    std::int32_t touchGlow = 0; // cyan outline strength while players touch it, at most 60
+    std::weak_ptr<Entity> taker; // a unit that takes the item without an inventory
+    std::unique_ptr<Skill> skill; // a spell book's skill
+    std::unique_ptr<ItemTooltip> tooltip; // built by refreshDescription
+    std::vector<std::weak_ptr<Item>> storedItems; // the items inside a container item
+    // ---- end of entity ----
 
     // ---- collision, contact, teleports and small services ----
     static constexpr std::int32_t GOLD_ITEM_TYPE = 0;
@@ -137,11 +207,51 @@ public:
     // A room record's kind and count: "itemType" applies the kind at once (an id outside the table is refused by
     // the kind application, logged), "count" sets the stack size. The other properties join with the room data.
     void load(const EntityLocation& location) override;
-    // Motion and drawing join with the items' motion; an item does nothing of its own yet.
-    void step() override { }
-    void draw(sf::RenderTarget& target) override { }
-    void doCollision(const std::shared_ptr<Entity>& other) override { }
     // ---- end of kind ----
+
+    // ---- state ----
+    // Potions and scrolls teach the generator their kind; the item flashes white when newly identified.
+    void identify();
+    // Changes the curse state; an equipped item's attributes move from the old variant to the new one.
+    void setCursed(bool newCursed, bool newGodCursed);
+    // Adds a rolled attribute (good unless the 10% roll fails; always good for a blessing, rolled at item level
+    // 1); a good ordinary enchantment lifts an ordinary curse. An equipped item is unequipped and equipped again.
+    bool enchant(bool alwaysGood, bool blessing);
+    // The shop price from the item's own seed, the same on every machine.
+    void generateCost();
+    void clearOwner();
+    // Containers: the stored item joins the container's level; finishing a container finishes what it holds.
+    void addStoredItem(const std::shared_ptr<Item>& item);
+    void eraseStoredItems();
+    bool isPickuable() const;
+    bool isEquipped() const;
+    bool isInQuickSlot() const;
+    // The effect of drinking a potion of kinds 6..12 for the live owner; null otherwise.
+    std::unique_ptr<StatusEffect> makePotionEffect() const;
+    // ---- end of state ----
+
+    // ---- motion and drawing ----
+    void step() override;
+    void interpolate() override;
+    void doCollision(const std::shared_ptr<Entity>& other) override;
+    void draw(sf::RenderTarget& target) override;
+    // The inventory icon with its top left corner at (x, y): tint, flashes, count, charges and equip marker.
+    void drawIcon(sf::RenderTarget& target, float x, float y, std::int32_t alpha, bool showDetails);
+    // ---- end of motion and drawing ----
+
+    // ---- names ----
+    // What the item is, or what it looks like while its kind is not identified.
+    std::string getBaseName() const;
+    // The base name with the item's prefix and suffix, in the language's order.
+    std::string getDisplayName() const;
+    std::string getDescription() const;
+    // Rebuilds the coloured tooltip.
+    void refreshDescription();
+    // The tooltip's stat lines as plain untranslated text, for the inventory printout.
+    std::string getStatsText();
+    // Draws the tooltip (built when missing) with its corner at (x, y), growing upwards.
+    void drawTooltip(sf::RenderTarget& target, float x, float y, float scale);
+    // ---- end of names ----
 
 protected:
     // A bare item for subclasses: no kind applied (itemType NO_ITEM_TYPE).

@@ -2,24 +2,42 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
-// The run's random item maker. So far only its seed and the record of item kinds the party has identified exist;
-// loot tables, random items, names and the potion and scroll appearances join it with the items.
+class Item;
+
+// What an unidentified potion or scroll of one kind looks like in this run.
+struct ItemAppearance {
+    std::string name;
+    std::string description;
+    std::int32_t spriteIndex = 0;
+};
+
+// The run's random item maker: the potion and scroll appearances, the identified kinds, the loot tables, the
+// name words and the once-per-game records.
 class ItemGenerator {
 public:
-    explicit ItemGenerator(std::int32_t seed = 0)
-        : seed(seed)
-    {
-    }
+    explicit ItemGenerator(std::int32_t seed = 0);
 
     std::int32_t seed = 0;
-    // Item kinds known by sight this run: item type -> identified.
-    std::map<std::int32_t, bool> identifiedTypes;
+    std::vector<ItemAppearance> potionAppearances;
+    std::map<std::int32_t, std::int32_t> potionAppearanceIndex; // potion type 6..31 -> index
+    std::vector<ItemAppearance> scrollAppearances;
+    std::map<std::int32_t, std::int32_t> scrollAppearanceIndex; // scroll type 34..41 -> index
+    std::map<std::int32_t, bool> identifiedKinds; // item type -> identified
 
-    bool isIdentified(std::int32_t itemType) const
-    {
-        const auto found = identifiedTypes.find(itemType);
-        return found != identifiedTypes.end() && found->second;
-    }
-    void setIdentified(std::int32_t itemType) { identifiedTypes[itemType] = true; }
+    // The kind's flag; a type without an entry reads false.
+    bool isIdentified(std::int32_t itemType) const;
+    void setIdentified(std::int32_t itemType);
+    // The appearance standing for a potion or scroll type (the first one for a type without an entry).
+    const ItemAppearance& getPotionAppearance(std::int32_t itemType) const;
+    const ItemAppearance& getScrollAppearance(std::int32_t itemType) const;
+    std::int32_t getPotionSpriteIndex(std::int32_t itemType) const { return getPotionAppearance(itemType).spriteIndex; }
+    std::int32_t getScrollSpriteIndex(std::int32_t itemType) const { return getScrollAppearance(itemType).spriteIndex; }
+
+    // Rolls one secondary attribute onto the item at the item level (good, bad or either; a blessing marks it).
+    void addSecondaryAttribute(Item& item, std::int32_t itemLevel, bool forceGood, bool forceBad, bool blessed);
+    // Names the item from its attributes and curse (prefix, suffix, an artifact's own name).
+    void setRandomName(Item& item);
 };
