@@ -37,9 +37,10 @@ const ItemAppearance& ItemGenerator::getScrollAppearance(std::int32_t itemType) 
     return scrollAppearances[static_cast<std::size_t>(found->second)];
 }
 
-void ItemGenerator::addSecondaryAttribute(Item&, std::int32_t, bool, bool, bool)
+bool ItemGenerator::addSecondaryAttribute(Item&, std::int32_t, bool, bool, bool)
 {
     LOG(L_ERROR) << "ItemGenerator::addSecondaryAttribute: attribute rolls are not built yet";
+    return false;
 }
 
 void ItemGenerator::setRandomName(Item&) { }

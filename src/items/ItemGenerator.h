@@ -36,8 +36,9 @@ public:
     std::int32_t getPotionSpriteIndex(std::int32_t itemType) const { return getPotionAppearance(itemType).spriteIndex; }
     std::int32_t getScrollSpriteIndex(std::int32_t itemType) const { return getScrollAppearance(itemType).spriteIndex; }
 
-    // Rolls one secondary attribute onto the item at the item level (good, bad or either; a blessing marks it).
-    void addSecondaryAttribute(Item& item, std::int32_t itemLevel, bool forceGood, bool forceBad, bool blessed);
+    // Rolls one secondary attribute onto the item at the item level (good, bad or either; a blessing marks it);
+    // false when none could be added.
+    bool addSecondaryAttribute(Item& item, std::int32_t itemLevel, bool forceGood, bool forceBad, bool blessed);
     // Names the item from its attributes and curse (prefix, suffix, an artifact's own name).
     void setRandomName(Item& item);
 };
