@@ -1,13 +1,19 @@
 #include "items/ItemGenerator.h"
 
 #include "base/Log.h"
+#include "base/Random.h"
 
 // The appearances, loot tables, rolls and names are being built; until then the generator keeps its seed and the
 // identified kinds.
 ItemGenerator::ItemGenerator(std::int32_t seed)
     : seed(seed)
+    , rng(static_cast<std::uint32_t>(seed))
 {
 }
+
+int ItemGenerator::drawInt() { return static_cast<int>(rng() & 0x7fffffffu); }
+
+float ItemGenerator::drawFloat() { return canonicalFromDraw(static_cast<std::uint32_t>(rng())); }
 
 bool ItemGenerator::isIdentified(std::int32_t itemType) const
 {

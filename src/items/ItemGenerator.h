@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ public:
     explicit ItemGenerator(std::int32_t seed = 0);
 
     std::int32_t seed = 0;
+    // Every draw of the generator comes from its own engine, seeded with the run's seed, so a run's items do
+    // not depend on what else draws random numbers on the thread.
+    std::mt19937 rng;
+    // One draw reduced to its low 31 bits (0 to 2147483647), as randomInt does.
+    int drawInt();
+    // One draw scaled into [0, 1), as randomFloat does.
+    float drawFloat();
     std::vector<ItemAppearance> potionAppearances;
     std::map<std::int32_t, std::int32_t> potionAppearanceIndex; // potion type 6..31 -> index
     std::vector<ItemAppearance> scrollAppearances;
