@@ -201,6 +201,35 @@ TEST_F(ItemMotionTest, EveryItemSparklesAtAPhaseOfItsOwnButGoldAndHiddenItemsNev
     }
 }
 
+TEST_F(ItemMotionTest, AClientMovesReplicatedItemsAndFadesTheirOutlineAtHalfSpeed)
+{
+    makeLevel({ "..........", "..........", "..........", "##########" });
+    auto player = addPlayer(120.f, 20.f);
+    auto lying = place(45, 40.f, 20.f);
+    auto carried = place(45, 40.f, 20.f);
+    carried->owner = player;
+    auto flying = place(45, 40.f, 20.f);
+    flying->owner = player;
+    flying->pickupTween.tween.time = 0.f;
+    for (const auto& item : { lying, carried, flying }) {
+        item->networked = true;
+        item->isClientSide = true;
+        item->vx = 1.f;
+        item->touchGlow = 10;
+        item->pickupDelay = 3;
+        item->popTween.tween.time = item->popTween.tween.duration; // popped in already
+    }
+    EntityHandler::NetIdMap byNetId;
+    EntityHandler::interpolate(entities, *tree, byNetId);
+    EXPECT_EQ(lying->x, 41.f);
+    EXPECT_EQ(lying->touchGlow, 9);
+    EXPECT_EQ(lying->pickupDelay, 2);
+    EXPECT_EQ(carried->x, 40.f) << "a carried item stays where the server put it";
+    EXPECT_EQ(carried->pickupDelay, 3);
+    EXPECT_EQ(flying->x, 41.f) << "until its flight ends";
+    EXPECT_EQ(flying->pickupTween.tween.time, 1.f);
+}
+
 TEST_F(ItemMotionTest, AnItemFarBelowTheLevelIsFinished)
 {
     makeLevel({ "..........", "..........", "..........", "##########" });
