@@ -94,7 +94,8 @@ struct DrawScene {
         folder = std::filesystem::temp_directory_path() / ("tarnvel-itembench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::error_code failed;
-        std::filesystem::create_directory_symlink(std::filesystem::path(TARNVEL_RUN_DIR) / "gfx", folder / "gfx", failed);
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(TARNVEL_RUN_DIR) / "gfx", folder / "gfx", failed);
         if (failed)
             return;
         std::filesystem::current_path(folder);
@@ -158,8 +159,14 @@ const bool registered = [] {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         return false;
-    benchmark::RegisterBenchmark("BM_ItemDraw/Pictures", BM_ItemDraw)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_ItemDraw/Icons", BM_ItemDraw)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_ItemDraw/Pictures", BM_ItemDraw)
+        ->Arg(0)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_ItemDraw/Icons", BM_ItemDraw)
+        ->Arg(1)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     return true;
 }();
 

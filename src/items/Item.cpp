@@ -136,7 +136,8 @@ void Item::setLevel(Level* newLevel)
 {
     Entity::setLevel(newLevel);
     if (newLevel != nullptr) {
-        equipMarker = std::make_unique<Sprite>("gui/equip_e.png", 8, 8, -1, 0, 0.f, 0.f, false, false, spriteOwner(*this));
+        equipMarker
+            = std::make_unique<Sprite>("gui/equip_e.png", 8, 8, -1, 0, 0.f, 0.f, false, false, spriteOwner(*this));
         itemGenerator = newLevel->itemGenerator;
         if (!isClientSide)
             setNameAndDescription(false);

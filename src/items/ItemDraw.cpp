@@ -146,8 +146,8 @@ void Item::drawIcon(sf::RenderTarget& target, float x, float y, std::int32_t alp
 
     if (smallFont != nullptr) {
         if (count > 1)
-            smallFont->draw(target, sf::Color(255, 255, 255, iconAlpha), false, std::to_string(count), x + 2.f,
-                y + 10.f, 4.f);
+            smallFont->draw(
+                target, sf::Color(255, 255, 255, iconAlpha), false, std::to_string(count), x + 2.f, y + 10.f, 4.f);
         if (maxCharges > 0 && identified) {
             sf::Color colour(233, 247, 36, iconAlpha);
             if (charges >= maxCharges)
@@ -181,8 +181,7 @@ void Item::drawIcon(sf::RenderTarget& target, float x, float y, std::int32_t alp
     if (redFlash != 0)
         drawAdditive(target, icon, sf::Color(200, 0, 0, toByte(static_cast<float>(redFlash) * 255.f * 0.05f)));
     if (curseLiftFlash != 0)
-        drawAdditive(
-            target, icon, sf::Color(130, 255, 130, toByte(static_cast<float>(curseLiftFlash) * 255.f / 30.f)));
+        drawAdditive(target, icon, sf::Color(130, 255, 130, toByte(static_cast<float>(curseLiftFlash) * 255.f / 30.f)));
     if (whiteFlash != 0)
         drawAdditive(target, icon, sf::Color(255, 255, 255, toByte(static_cast<float>(whiteFlash) * 255.f * 0.05f)));
     applyIconColour();

@@ -324,7 +324,7 @@ TEST_F(ItemStateTest, OnlyAFreeVisibleItemThatIsNotGoldCanBePickedUp)
         bool pickable;
     };
     const Case cases[] = {
-        { "free", [](Item&, const std::shared_ptr<Player>&) { }, true },
+        { "free", [](Item&, const std::shared_ptr<Player>&) {}, true },
         { "owned", [](Item& i, const std::shared_ptr<Player>& p) { i.owner = p; }, false },
         { "taken", [](Item& i, const std::shared_ptr<Player>& p) { i.taker = p; }, false },
         { "stored", [](Item& i, const std::shared_ptr<Player>&) { i.stored = true; }, false },
