@@ -405,14 +405,14 @@ void Weapon::attachItemToProjectile(const std::shared_ptr<Item>& item)
     }
     if (refused)
         return;
-    if (!item->holder.expired()) {
+    if (!item->carrier.expired()) {
         LOG(L_DEBUG) << "Weapon::attachItemToProjectile"
                      << ": ERROR - item already attached to something!";
         return;
     }
     // The projectile's own record of a stored item (and the check that it has none yet) comes with the
     // projectile's carried-item field; until then the item only knows where it travels.
-    item->holder = currProjectile;
+    item->carrier = currProjectile;
     item->x = -16.f;
     item->y = 0.f;
 }

@@ -58,6 +58,47 @@ Item::Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t c
     setNameAndDescription(true);
 }
 
+Item::Item(const Item& other)
+    : Entity(other)
+    , holder(other.holder)
+    , cursed(other.cursed)
+    , droppedFromInventory(other.droppedFromInventory)
+    , hidden(other.hidden)
+    , revealed(other.revealed)
+    , touched(other.touched)
+    , itemType(other.itemType)
+    , count(other.count)
+    , itemLevel(other.level != nullptr ? other.level->floor : 0)
+    , seed(other.seed)
+    , stackable(other.stackable)
+    , unique(other.unique)
+    , artifact(other.artifact)
+    , cost(other.cost)
+    , charges(other.charges)
+    , innateApplied(other.innateApplied)
+    , identified(other.identified)
+    , forSale(other.forSale)
+    , stolen(other.stolen)
+    , godCursed(other.godCursed)
+    , attributes(other.attributes)
+{
+    team = 2;
+    depth = 6;
+    for (const std::weak_ptr<Item>& entry : other.storedItems) {
+        const std::shared_ptr<Item> stored = entry.lock();
+        if (!stored) {
+            LOG(L_ERROR) << "Item::Item"
+                         << ": other stored item null!";
+            continue;
+        }
+        storedItems.push_back(std::make_shared<Item>(*stored));
+    }
+    // Applying the kind to a copy rolls fresh charges (its capacity starts at 0); a split keeps the charges.
+    const std::uint8_t keptCharges = charges;
+    setNameAndDescription(true);
+    charges = keptCharges;
+}
+
 Item::Item(float x, float y)
     : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
 {
@@ -94,11 +135,20 @@ void Item::pickUpGold(const std::shared_ptr<Entity>& player)
 void Item::setLevel(Level* newLevel)
 {
     Entity::setLevel(newLevel);
-    if (newLevel == nullptr)
+    if (newLevel != nullptr) {
+        equipMarker
+            = std::make_unique<Sprite>("gui/equip_e.png", 8, 8, -1, 0, 0.f, 0.f, false, false, spriteOwner(*this));
+        itemGenerator = newLevel->itemGenerator;
+        if (!isClientSide)
+            setNameAndDescription(false);
         return;
-    itemGenerator = newLevel->itemGenerator;
-    if (!isClientSide)
-        setNameAndDescription(false);
+    }
+    // Leaving the world: the pedestal and the projectile that carried the item let it go (the pedestal's and the
+    // projectile's own records of the item join them with the world objects and the thrown items).
+    pedestal.reset();
+    carrier.reset();
+    if (dead && removeWhenDead)
+        eraseStoredItems();
 }
 
 void Item::load(const EntityLocation& location)

@@ -36,15 +36,17 @@ public:
     Item& operator=(const Item&) = delete;
     ~Item() override;
 
-    std::weak_ptr<Entity> owner; // the entity that owns the item (a player's inventory)
-    std::weak_ptr<Entity> holder; // the entity that holds it (a pedestal, a hand)
+    std::weak_ptr<Entity> owner; // the player whose inventory holds the item
+    std::weak_ptr<Entity> holder; // the entity that shows the item: a shop or the evil mage
     bool stored = false; // kept inside a container
     // ---- stats ----
     bool cursed = false; // a cursed item: it counts toward the cursed god blessing while equipped
     // ---- end of stats ----
 
-    // Held or owned by a live entity.
-    bool isHeldBySomebody() const { return !owner.expired() || !holder.expired(); }
+    // In a live player's inventory, or taken by a live unit.
+    bool isHeldBySomebody() const { return !owner.expired() || !taker.expired(); }
+    // Held: somebody has it, or it lies inside a container. Otherwise it is free, lying in the world.
+    bool isHeld() const { return isHeldBySomebody() || stored; }
 
     // An item goes along while it is held, owned or stored.
     bool persistsAcrossLevels() const override;
@@ -118,11 +120,10 @@ public:
     static constexpr std::int32_t ARROWS_ITEM_TYPE = 3;
     std::int32_t value = 0; // a gold item's amount
     bool poppingOut = false; // still flying out of what dropped it: nobody can take it yet
-    std::int32_t dropCooldown = 0; // steps left (60 after a drop) before a touch picks the item up again
     bool taken = false; // collected as gold
     std::weak_ptr<Entity> takenBy; // the player who collected it
-    // Neither owned, held nor stored: lying free in the world.
-    bool isFree() const { return !isHeldBySomebody() && !stored; }
+    // Lying free in the world.
+    bool isFree() const { return !isHeld(); }
     // A player collects the item as gold: unless somebody holds or owns it, plays "player/gold_get1.wav" for
     // every peer, marks it taken (it leaves the world) and records the player.
     void pickUpGold(const std::shared_ptr<Entity>& player);

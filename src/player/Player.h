@@ -276,6 +276,7 @@ public:
     std::int32_t throwingCount = 0;
     std::int32_t cursedThrowingCount = 0;
     std::int32_t greedyCount = 0;
+    std::int32_t cursedGreedyCount = 0; // equipped items that push loose gold away
     std::int32_t breatheUnderwaterCount = 0;
     std::int32_t drowningCount = 0;
     std::int32_t drowningHits = 0; // drowning hits taken in a row (drowningCount is the breathing attribute)

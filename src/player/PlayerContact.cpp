@@ -234,7 +234,7 @@ void Player::touchItem(const std::shared_ptr<Entity>& other)
         pickUpItem(item, 1, 1);
         return;
     }
-    if (itemType == Item::ARROWS_ITEM_TYPE && settled && item->dropCooldown <= 0 && !stunned && item->isFree()
+    if (itemType == Item::ARROWS_ITEM_TYPE && settled && item->pickupDelay <= 0 && !stunned && item->isFree()
         && inventory.hasItemOfType(Item::ARROWS_ITEM_TYPE)) {
         pickUpItem(item, 1, 1);
         return;

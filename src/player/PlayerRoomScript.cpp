@@ -43,8 +43,7 @@ void destroyGridItem(Player& player, int column, int row)
     std::shared_ptr<Item> item = std::move(player.inventory.grid[column][row]);
     player.inventory.grid[column][row].reset();
     const std::int32_t type = item->getItemType();
-    item->owner.reset();
-    item->holder.reset();
+    item->clearOwner();
     item->dead = true;
     const std::int32_t orb = type - Level::RUNE_ORB_ITEM_TYPE;
     if (orb >= 0 && static_cast<std::size_t>(orb) < RUNE_ORB_COUNT) {

@@ -179,14 +179,15 @@ TEST_F(WeaponCoreTest, AttachingAnItemNeedsAnItemAHeldProjectileAndAFreeItem)
 
     auto item = std::make_shared<LooseItem>();
     auto held = holdProjectile(*weapon);
-    item->holder = weapon;
+    std::shared_ptr<Projectile> earlier = std::make_shared<HeldTestProjectile>();
+    item->carrier = earlier;
     weapon->attachItemToProjectile(item);
     EXPECT_TRUE(logContains(TAKEN));
-    EXPECT_EQ(item->holder.lock(), weapon);
+    EXPECT_EQ(item->carrier.lock(), earlier);
 
-    item->holder.reset();
+    item->carrier.reset();
     weapon->attachItemToProjectile(item);
-    EXPECT_EQ(item->holder.lock(), held) << "the item travels with the projectile";
+    EXPECT_EQ(item->carrier.lock(), held) << "the item travels with the projectile";
     EXPECT_EQ(item->x, -16.f);
     EXPECT_EQ(item->y, 0.f);
 }

@@ -485,10 +485,13 @@ TEST_F(EntityTest, WhatPersistsAcrossLevels)
     item->owner.reset();
     item->stored = true;
     EXPECT_TRUE(item->persistsAcrossLevels());
+    item->stored = false;
+    item->taker = holder; // a unit that took it without an inventory
+    EXPECT_TRUE(item->persistsAcrossLevels());
     {
         std::shared_ptr<Entity> shortLived = std::make_shared<TestEntity>();
         auto held = std::make_shared<TestItem>();
-        held->holder = shortLived;
+        held->taker = shortLived;
         shortLived.reset();
         EXPECT_FALSE(held->persistsAcrossLevels());
     }

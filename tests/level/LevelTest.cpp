@@ -348,7 +348,7 @@ TEST_F(LevelTest, RemovingRoomEntitiesSparesHeldItemsAndOtherKinds)
     auto doodad = std::make_shared<TestEntity>(EntityType::DOODAD);
     auto freeItem = std::make_shared<TestItem>();
     auto heldItem = std::make_shared<TestItem>();
-    heldItem->holder = holder;
+    heldItem->owner = holder;
     doodad->removeWhenDead = false;
     for (std::shared_ptr<Entity> e : std::vector<std::shared_ptr<Entity>> { holder, doodad, freeItem, heldItem })
         level.addEntity(e);

@@ -383,12 +383,12 @@ TEST_F(PlayerContactTest, GoldIsCollectedAtOnceOtherItemsComeWithinReach)
     EXPECT_EQ(sounds, std::vector<std::string>({ "player/gold_get1.wav" }));
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ risingGold, sword }));
 
-    // Arrows go straight to a quiver the player already has, once their drop cooldown has run out.
+    // Arrows go straight to a quiver the player already has, once their pick-up delay has run out.
     player->itemsInReach.clear();
     auto quiver = std::make_shared<TypedItem>(Item::ARROWS_ITEM_TYPE);
     auto arrows = std::make_shared<TypedItem>(Item::ARROWS_ITEM_TYPE);
     auto justDropped = std::make_shared<TypedItem>(Item::ARROWS_ITEM_TYPE);
-    justDropped->dropCooldown = 30;
+    justDropped->pickupDelay = 30;
     player->doCollision(arrows);
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ arrows })) << "no quiver yet";
     player->itemsInReach.clear();
