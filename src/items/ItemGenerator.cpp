@@ -42,11 +42,3 @@ const ItemAppearance& ItemGenerator::getScrollAppearance(std::int32_t itemType) 
         return scrollAppearances.empty() ? none : scrollAppearances.front();
     return scrollAppearances[static_cast<std::size_t>(found->second)];
 }
-
-bool ItemGenerator::addSecondaryAttribute(Item&, std::int32_t, bool, bool, bool)
-{
-    LOG(L_ERROR) << "ItemGenerator::addSecondaryAttribute: attribute rolls are not built yet";
-    return false;
-}
-
-void ItemGenerator::setRandomName(Item&) { }

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 class Item;
+class Level;
 
 // What an unidentified potion or scroll of one kind looks like in this run.
 struct ItemAppearance {
@@ -44,9 +47,42 @@ public:
     std::int32_t getPotionSpriteIndex(std::int32_t itemType) const { return getPotionAppearance(itemType).spriteIndex; }
     std::int32_t getScrollSpriteIndex(std::int32_t itemType) const { return getScrollAppearance(itemType).spriteIndex; }
 
+
+    // ---- rolls and names ----
+    // Item types that may be made at most once per game, and those of them already made.
+    std::set<std::int32_t> uniqueItemTypes;
+    std::set<std::int32_t> spawnedUniqueItemTypes;
+    // Unique attribute types already rolled in this game: later primary rolls skip them.
+    std::set<std::int32_t> spawnedUniqueAttributes;
+    // The name words, translated when filled.
+    std::vector<std::string> goodPrefixes;
+    std::vector<std::string> badPrefixes;
+    std::vector<std::string> artifactOwners;
+    std::vector<std::string> artifactAdjectives;
+    std::vector<std::string> artifactNouns;
+    // Full artifact names already given in this game.
+    std::set<std::string> usedArtifactNames;
+
+    // Fills the five word lists in the current language and forgets the artifact names given.
+    void fillWordLists();
+    // Turns a picked item type into an item at (x, y) in the level (not added to it): its own seed, a curse
+    // roll, a primary and secondary attributes scaled by the item level and magic find, its name and price.
+    std::shared_ptr<Item> generateNewRandomItemOfType(Level* level, float x, float y, std::int32_t itemType,
+        std::int32_t itemLevel, bool allowUnique, std::int32_t magicFind);
+    // Rolls one primary attribute the item may carry at the item level (unique ones only when allowed and not
+    // yet rolled in this game); false when none fits.
+    bool addPrimaryAttribute(std::int32_t itemLevel, bool allowUnique, Item& item);
     // Rolls one secondary attribute onto the item at the item level (good, bad or either; a blessing marks it);
     // false when none could be added.
     bool addSecondaryAttribute(Item& item, std::int32_t itemLevel, bool forceGood, bool forceBad, bool blessed);
+    // Whether an attribute of the type may be rolled onto the item (by its kind and equipment slot).
+    bool canHaveAttribute(std::int32_t attributeType, const Item& item) const;
+    // Resistances may be rolled only while the item's resistances sum to at most 0.
+    bool withinResistanceLimit(const Item& item, std::int32_t attributeType) const;
+    // A chest's or quest's reward: a weapon or armour piece three levels above the level's floor, uncursed,
+    // identified, glowing, with extra good attributes and a name of its own.
+    std::shared_ptr<Item> generateArtifact(Level* level, float x, float y, std::int32_t magicFind);
     // Names the item from its attributes and curse (prefix, suffix, an artifact's own name).
     void setRandomName(Item& item);
+    // ---- end of rolls and names ----
 };
