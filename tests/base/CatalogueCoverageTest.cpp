@@ -4,6 +4,7 @@
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "input/Input.h"
+#include "items/ItemGenerator.h"
 #include "items/ItemKindTable.h"
 #include "support/PoCatalogue.h"
 #include "support/TempFolderTest.h"
@@ -229,6 +230,22 @@ TEST(CatalogueCoverageTest, ItemKindTextsAreCatalogued)
         }
     }
     EXPECT_EQ(kinds, ItemKindTable::ITEM_TYPE_COUNT - 26);
+}
+
+// The looks of unidentified potions and scrolls are handed to the translation layer from the generator's tables
+// when a run's generator is built: all 32 bottles and 12 scrolls with their descriptions have their entries.
+TEST(CatalogueCoverageTest, PotionAndScrollLooksAreCatalogued)
+{
+    std::locale::global(std::locale::classic());
+    const ItemGenerator generator(1);
+    ASSERT_EQ(generator.potionAppearances.size(), 32u);
+    ASSERT_EQ(generator.scrollAppearances.size(), 12u);
+    for (const auto* looks : { &generator.potionAppearances, &generator.scrollAppearances }) {
+        for (const ItemAppearance& look : *looks) {
+            EXPECT_TRUE(englishKeys().count(look.name)) << look.name;
+            EXPECT_TRUE(englishKeys().count(look.description)) << look.name << ": \"" << look.description << "\"";
+        }
+    }
 }
 
 TEST(CatalogueCoverageTest, EveryLanguageHoldsTheEnglishEntries)
