@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/LootTables.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,6 +39,51 @@ public:
     std::vector<ItemAppearance> scrollAppearances;
     std::map<std::int32_t, std::int32_t> scrollAppearanceIndex; // scroll type 34..41 -> index
     std::map<std::int32_t, bool> identifiedKinds; // item type -> identified
+    std::map<std::int32_t, LootTable> lootTables; // tables 0 to 25, the same in every run
+
+    // ---- loot ----
+    // Every operation makes the item at (x, y) in the level (which may be null) and hands it back without adding
+    // it to the level. The floor is the item level asked for: a negative one counts as floor 0. A table with
+    // nothing for the floor makes no item: null, with a WARNING.
+    // A general item: table 25, no magic find.
+    std::shared_ptr<Item> generateRandomItem(Level* level, float x, float y, std::int32_t floor);
+    // Weapons, armour, throwing items and wands: table 23, with the finder's magic find.
+    std::shared_ptr<Item> generateRandomEquipment(
+        Level* level, float x, float y, std::int32_t floor, std::int32_t magicFind);
+    // A weapon or armour piece: table 16.
+    std::shared_ptr<Item> generateRandomWeaponOrArmor(Level* level, float x, float y, std::int32_t floor);
+    // A shop's stock at x 0: table 24.
+    std::shared_ptr<Item> generateRandomShopItem(Level* level, float y, std::int32_t floor);
+    // A potion of table 19 (any floor) other than the excluded types, made as it is: no rolls.
+    std::shared_ptr<Item> generateRandomPotion(
+        Level* level, float x, float y, const std::vector<std::int32_t>& exclusions = {});
+    // A scroll of table 20, made as it is.
+    std::shared_ptr<Item> generateRandomScroll(Level* level, float x, float y);
+    // A spell book rolled at the floor; its skill is tried five times for one of tier 1 + floor / 3 at most.
+    std::shared_ptr<Item> generateRandomSpellBook(Level* level, float x, float y, std::int32_t floor);
+    // Shop stock named by words, matched exactly: "Potion" with "Regeneration", "Speed" or "Strength" (or any
+    // other name: a random potion), "Spellbook", or anything else for a general item of the level's floor.
+    std::shared_ptr<Item> generateItemByName(
+        Level* level, float y, const std::string& category, const std::string& name);
+    // One item type from the table at the floor, skipping the excluded types and the unique types made already;
+    // linked tables are followed by weight, and one with nothing for the floor leaves its share to the others.
+    // 232 when nothing fits.
+    std::int32_t pickItemType(
+        std::int32_t table, std::int32_t floor, const std::vector<std::int32_t>* exclusions = nullptr);
+    // ---- end of loot ----
+
+private:
+    // A uniform draw in 0 to bound - 1.
+    int drawIndex(int bound);
+    // The standard uniform shuffle: each position from the second on swaps with one drawn up to it.
+    template <typename T> void shuffle(std::vector<T>& list);
+    // pickItemType for an entry point: nothing to pick is logged at WARNING as the entry point.
+    std::int32_t pickForEntry(
+        const char* origin, std::int32_t table, std::int32_t floor, const std::vector<std::int32_t>* exclusions);
+    // A potion, scroll or book made as it is: its own seed from the run, its price, the unique record.
+    std::shared_ptr<Item> makePlainItem(Level* level, float x, float y, std::int32_t itemType);
+
+public:
 
     // The kind's flag; a type without an entry reads false.
     bool isIdentified(std::int32_t itemType) const;
