@@ -205,4 +205,41 @@ TEST_F(ItemGeneratorNamesTest, MissingArtifactWordsLeaveTheName)
     EXPECT_TRUE(logContains("ItemGenerator::setRandomName artifact prefix/noun/suffixes empty."));
 }
 
+// An artifact reward: a weapon or armour piece, never cursed (even for the unluckiest finder), identified with a
+// flash, glowing, with one extra good attribute for every step of the square root of its floor (new game plus
+// counting twelve floors more).
+TEST_F(ItemGeneratorNamesTest, ArtifactRewardsGrowWithTheFloorAndNewGamePlus)
+{
+    struct Case {
+        std::int32_t floor;
+        bool newGamePlus;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 0, false, "Floor: 0 Num Extra Attributes: 1" },
+        { 2, false, "Floor: 2 Num Extra Attributes: 1" },
+        { 3, false, "Floor: 3 Num Extra Attributes: 2" },
+        { 8, false, "Floor: 8 Num Extra Attributes: 3" },
+        { 0, true, "Floor: 12 Num Extra Attributes: 3" },
+        { 3, true, "Floor: 15 Num Extra Attributes: 4" },
+    };
+    for (const Case& c : cases) {
+        level->floor = c.floor;
+        level->newGamePlus = c.newGamePlus;
+        for (int i = 0; i < 15; ++i) {
+            const std::shared_ptr<Item> reward = generator.generateArtifact(level.get(), 16.f, 8.f, -50);
+            ASSERT_NE(reward, nullptr) << c.line;
+            EXPECT_TRUE(reward->isWeapon() || reward->isArmor()) << reward->itemType;
+            EXPECT_FALSE(reward->cursed) << c.line;
+            EXPECT_TRUE(reward->identified);
+            EXPECT_TRUE(reward->glowing);
+            EXPECT_EQ(reward->whiteFlash, 20) << c.line; // it always had something to hide
+            if (reward->artifact && !reward->artifactName.empty()) {
+                EXPECT_TRUE(among(reward->artifactName, generator.artifactNouns));
+            }
+        }
+        EXPECT_TRUE(logContains(c.line)) << c.line;
+    }
+}
+
 } // namespace
