@@ -8,6 +8,7 @@
 #include "items/ItemAttribute.h"
 #include "items/ItemGenerator.h"
 #include "items/ItemKinds.h"
+#include "items/LootTables.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
 #include "support/TempFolderTest.h"
@@ -408,6 +409,24 @@ TEST_F(ItemGeneratorRollsTest, APrimaryRollWithNothingToPickAddsNothing)
         EXPECT_TRUE(item->attributes.empty()) << type;
     }
     EXPECT_TRUE(logContains("No possible attributes for item: "));
+}
+
+// Making one of the game's unique item types records it, so that no later pick offers it again; other types
+// leave no record.
+TEST_F(ItemGeneratorRollsTest, UniqueItemTypesAreRecordedWhenMade)
+{
+    for (std::int32_t type : { DAGGER, RING_OF_OMBRAK, POTION })
+        make(type);
+    EXPECT_TRUE(generator.spawnedUniqueItemTypes.empty());
+    for (std::int32_t type : { 205, 210, 212 }) {
+        make(type);
+        EXPECT_EQ(generator.spawnedUniqueItemTypes.count(type), 1u) << type;
+    }
+    for (int i = 0; i < 200; ++i) {
+        const std::int32_t ring = generator.pickItemType(LootTables::RINGS, 6);
+        EXPECT_TRUE(ring != 205 && ring != 210) << ring;
+        EXPECT_NE(generator.pickItemType(LootTables::THROWN, 6), 212);
+    }
 }
 
 // A run's seed decides its loot, whatever else draws random numbers in between.
