@@ -221,11 +221,21 @@ std::int32_t ItemGenerator::pickForEntry(
     return type;
 }
 
-std::shared_ptr<Item> ItemGenerator::makePlainItem(Level* level, float x, float y, std::int32_t itemType)
+std::shared_ptr<Item> ItemGenerator::newItem(Level* level, float x, float y, std::int32_t itemType)
 {
     auto item = std::make_shared<Item>(level, x, y, itemType, 1);
-    // The run's generator gives the item its own seed, so what a run finds follows the run's seed.
     item->seed = static_cast<std::uint32_t>(drawInt());
+    // The kind again for the tint of the new seed; the charges it rolled already are not rolled twice.
+    item->setNameAndDescription(true);
+    if (item->maxCharges != 0)
+        item->charges = static_cast<std::uint8_t>(
+            static_cast<unsigned>(static_cast<float>(item->maxCharges / 2) * (1.f + drawFloat())));
+    return item;
+}
+
+std::shared_ptr<Item> ItemGenerator::makePlainItem(Level* level, float x, float y, std::int32_t itemType)
+{
+    std::shared_ptr<Item> item = newItem(level, x, y, itemType);
     item->generateCost();
     if (uniqueItemTypes.count(itemType) != 0)
         spawnedUniqueItemTypes.insert(itemType);

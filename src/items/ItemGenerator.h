@@ -70,6 +70,9 @@ public:
     // 232 when nothing fits.
     std::int32_t pickItemType(
         std::int32_t table, std::int32_t floor, const std::vector<std::int32_t>* exclusions = nullptr);
+    // A new item of the kind whose seed (and with it its tint and price) and first charges come from the run's
+    // engine, so that what a run finds follows its seed whatever else the thread draws.
+    std::shared_ptr<Item> newItem(Level* level, float x, float y, std::int32_t itemType);
     // ---- end of loot ----
 
 private:

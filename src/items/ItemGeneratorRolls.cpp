@@ -26,8 +26,7 @@ bool isChestCharmKind(std::int32_t itemType) { return itemType == 107 || itemTyp
 std::shared_ptr<Item> ItemGenerator::generateNewRandomItemOfType(Level* level, float x, float y,
     std::int32_t itemType, std::int32_t itemLevel, bool allowUnique, std::int32_t magicFind)
 {
-    auto item = std::make_shared<Item>(level, x, y, itemType, 1);
-    item->seed = static_cast<std::uint32_t>(drawInt());
+    std::shared_ptr<Item> item = newItem(level, x, y, itemType);
     const bool fixedRing = isFixedRing(itemType);
 
     bool primaryAdded = false;
