@@ -177,6 +177,9 @@ TEST(CatalogueCoverageTest, LiteralsPassedToTheTranslationLayerAreCatalogued)
     };
     EXPECT_TRUE(seen("Tarnvel Error"));
     EXPECT_TRUE(seen(entryKey("Gamepad Binds", "Axis {1}+")));
+    // The item tooltip's texts and name orders are written at their translation calls, so this test covers them.
+    EXPECT_TRUE(seen(entryKey("item name order 1(base item name) 2(suffix)", "{1} {2}")));
+    EXPECT_TRUE(seen("Vorpal Attack Speed"));
     for (const Use& use : uses)
         EXPECT_TRUE(englishKeys().count(use.key)) << "\"" << shown(use.key) << "\" (" << use.where << ")";
 }
