@@ -23,6 +23,7 @@
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
+#include "ui/ItemTooltipPanel.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/OpenGL.hpp>
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
     const auto wallClock = std::chrono::steady_clock::now();
     Log::init();
     registerServiceHooks();
+    ItemTooltipPanel::registerDrawer();
     registerGameKinds();
     const StartupOptions options = StartupOptions::scan(argc, argv);
     const std::string version = std::string(GAME_VERSION_MAJOR) + GAME_VERSION_MINOR;

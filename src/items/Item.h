@@ -251,6 +251,18 @@ public:
     std::string getStatsText();
     // Draws the tooltip (built when missing) with its corner at (x, y), growing upwards.
     void drawTooltip(sf::RenderTarget& target, float x, float y, float scale);
+    // What the tooltip reads of the kind's weapon. A weapon's damage range and swing length depend on its kind
+    // alone, so they are taken once per kind from a weapon made for them instead of at every rebuild.
+    struct WeaponFigures {
+        std::int32_t itemType = ItemKindTable::NO_ITEM_TYPE; // the kind they were taken for
+        bool hasWeapon = false; // getWeapon yields a weapon for the kind
+        int damageMin = 0;
+        int damageMax = 0;
+        float swingDuration = 0.f; // steps
+    };
+    // The figures of the item's current kind (ItemWeapons.cpp); a kind without a weapon says so as getWeapon does.
+    const WeaponFigures& getWeaponFigures();
+    WeaponFigures weaponFigures; // taken for weaponFigures.itemType
     // ---- end of names ----
 
 protected:

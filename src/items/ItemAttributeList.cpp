@@ -40,7 +40,7 @@ Item& Item::addAttribute(ItemAttribute attribute)
             attributes.erase(same);
             if (!isClientSide)
                 ++attributeVersion;
-            // (The item's description follows once the item's own texts are rebuilt from its attributes.)
+            refreshDescription();
         } else {
             merged.negative = merged.value < 0.f;
         }
@@ -63,11 +63,13 @@ void Item::removeAttribute(std::int32_t type)
         attributes.erase(found);
     if (!isClientSide)
         ++attributeVersion;
+    refreshDescription();
 }
 
 void Item::clearAttributes()
 {
     attributes.clear();
+    refreshDescription();
 }
 
 void Item::addInnateAttributes(const std::vector<ItemAttribute>& kindAttributes)

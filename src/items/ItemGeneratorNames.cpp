@@ -4,8 +4,11 @@
 #include "base/Translation.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
+#include "items/LootTables.h"
+#include "level/Level.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,6 +16,12 @@ namespace {
 bool keepsKindName(std::int32_t itemType) { return itemType == 205 || itemType == 209 || itemType == 210; }
 
 constexpr int NAME_ATTEMPTS = 20;
+// An artifact is made three levels above its floor.
+constexpr std::int32_t ARTIFACT_LEVEL_BONUS = 3;
+// New game plus counts as twelve floors deeper for an artifact's extra attributes.
+constexpr std::int32_t NEW_GAME_PLUS_FLOORS = 12;
+// Steps of the white flash of a newly identified item.
+constexpr std::int32_t IDENTIFY_FLASH = 20;
 
 } // namespace
 
@@ -111,6 +120,37 @@ void ItemGenerator::fillWordLists()
         translateInContext("Artifact noun", "Sorrow"),
     };
     usedArtifactNames.clear();
+}
+
+std::shared_ptr<Item> ItemGenerator::generateArtifact(Level* level, float x, float y, std::int32_t magicFind)
+{
+    const std::int32_t floor = level != nullptr ? std::max(level->floor, 0) : 0;
+    const std::int32_t itemLevel = floor + ARTIFACT_LEVEL_BONUS;
+    const std::int32_t itemType
+        = pickForEntry("ItemGenerator::generateArtifact", LootTables::WEAPON_OR_ARMOUR, itemLevel, nullptr);
+    if (itemType == ItemKindTable::NO_ITEM_TYPE)
+        return nullptr;
+    std::shared_ptr<Item> item = generateNewRandomItemOfType(level, x, y, itemType, itemLevel, true, magicFind);
+    // A reward is never cursed.
+    item->setCursed(false, false);
+
+    // Deeper floors, and a second round of the game, give more.
+    const std::int32_t n = floor + (level != nullptr && level->newGamePlus ? NEW_GAME_PLUS_FLOORS : 0);
+    const int extra = static_cast<int>(std::sqrt(static_cast<float>(n + 1)));
+    LOG(L_DEBUG) << "Floor: " << n << " Num Extra Attributes: " << extra;
+    for (int i = 0; i < extra; ++i)
+        addSecondaryAttribute(*item, itemLevel, true, false, false);
+
+    item->glowing = true;
+    item->generateCost();
+    setRandomName(*item);
+    // It comes identified, with the flash of an identification.
+    if (!item->identified) {
+        item->identified = true;
+        item->whiteFlash = IDENTIFY_FLASH;
+    }
+    item->refreshDescription();
+    return item;
 }
 
 void ItemGenerator::setRandomName(Item& item)

@@ -22,7 +22,11 @@ struct ItemTooltip {
     std::vector<Line> lines;
     bool growUpwards = true; // drawn upwards from its anchor
     float scale = 1.f;
-    std::uint32_t version = 0; // raised at every rebuild, so a drawer may keep its wrapped panel until then
+    // Raised at every rebuild to a number no other tooltip of the process had, so a drawer may keep its wrapped
+    // panel for a version until then, even when a new tooltip comes to live at a freed one's address.
+    std::uint32_t version = 0;
+    // The next version (never 0), from one counter for every tooltip of the process, on any thread.
+    static std::uint32_t nextVersion();
 
     // Draws the tooltip with its corner at (x, y), moving it up by its drawn height when it grows upwards.
     using Drawer = void (*)(sf::RenderTarget& target, const ItemTooltip& tooltip, float x, float y);

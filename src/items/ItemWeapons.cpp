@@ -71,6 +71,21 @@ bool inWeaponRanges(std::int32_t t)
     return (t >= 45 && t <= 90) || (t >= 93 && t <= 96) || (t >= 100 && t <= 104);
 }
 
+// The names of the weapon the kind makes; null names for a kind that makes none. Bare hands and every kind
+// outside the weapon ranges make none quietly; a kind inside them without a row is logged.
+Item::WeaponNames checkedWeaponNames(std::int32_t itemType)
+{
+    if (!inWeaponRanges(itemType) || itemType == UNARMED)
+        return {};
+    const Item::WeaponNames names = Item::weaponNamesOf(itemType);
+    if (names.attackScript == nullptr) {
+        LOG(L_ERROR) << "Item::getWeapon() - Unknown weapon! itemType:" << itemType;
+        LOG(L_ERROR) << "Item::getWeapon"
+                     << " Failed to create weapon.";
+    }
+    return names;
+}
+
 } // namespace
 
 Item::WeaponNames Item::weaponNamesOf(std::int32_t itemType)
@@ -82,18 +97,29 @@ Item::WeaponNames Item::weaponNamesOf(std::int32_t itemType)
     return {};
 }
 
+const Item::WeaponFigures& Item::getWeaponFigures()
+{
+    if (weaponFigures.itemType == itemType)
+        return weaponFigures;
+    weaponFigures = WeaponFigures {};
+    weaponFigures.itemType = itemType;
+    const WeaponNames names = checkedWeaponNames(itemType);
+    if (names.attackScript != nullptr) {
+        // The wielder, attributes, charges and curse that getWeapon adds change neither figure.
+        const auto weapon = std::make_shared<Weapon>(names.attackScript, names.weaponName);
+        weaponFigures.hasWeapon = true;
+        weaponFigures.damageMin = weapon->damageMin;
+        weaponFigures.damageMax = weapon->damageMax;
+        weaponFigures.swingDuration = weapon->getSwingDuration();
+    }
+    return weaponFigures;
+}
+
 std::shared_ptr<Weapon> Item::getWeapon()
 {
-    // Bare hands and every kind outside the weapon ranges make no weapon, quietly.
-    if (!inWeaponRanges(itemType) || itemType == UNARMED)
+    const WeaponNames names = checkedWeaponNames(itemType);
+    if (names.attackScript == nullptr)
         return nullptr;
-    const WeaponNames names = weaponNamesOf(itemType);
-    if (names.attackScript == nullptr) {
-        LOG(L_ERROR) << "Item::getWeapon() - Unknown weapon! itemType:" << itemType;
-        LOG(L_ERROR) << "Item::getWeapon"
-                     << " Failed to create weapon.";
-        return nullptr;
-    }
     auto weapon = std::make_shared<Weapon>(names.attackScript, names.weaponName);
     syncCrossbowLoaded(weapon);
     if (const std::shared_ptr<Entity> wielder = owner.lock()) {

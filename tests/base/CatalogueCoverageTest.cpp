@@ -177,6 +177,9 @@ TEST(CatalogueCoverageTest, LiteralsPassedToTheTranslationLayerAreCatalogued)
     };
     EXPECT_TRUE(seen("Tarnvel Error"));
     EXPECT_TRUE(seen(entryKey("Gamepad Binds", "Axis {1}+")));
+    // The item tooltip's texts and name orders are written at their translation calls, so this test covers them.
+    EXPECT_TRUE(seen(entryKey("item name order 1(base item name) 2(suffix)", "{1} {2}")));
+    EXPECT_TRUE(seen("Vorpal Attack Speed"));
     for (const Use& use : uses)
         EXPECT_TRUE(englishKeys().count(use.key)) << "\"" << shown(use.key) << "\" (" << use.where << ")";
 }
@@ -349,6 +352,25 @@ TEST_F(CatalogueLanguageTest, GamepadAxisTextsKeepTheirSignInEveryLanguage)
         const std::string positive = formatText(translateInContext("Gamepad Binds", "Axis {1}+"), { "3" });
         EXPECT_TRUE(negative.size() > 2 && negative.substr(negative.size() - 2) == "3-") << code << ": " << negative;
         EXPECT_TRUE(positive.size() > 2 && positive.substr(positive.size() - 2) == "3+") << code << ": " << positive;
+    }
+}
+
+// The item generator's name words are taken in the language of the moment it is built: in every other language
+// they read differently from the English ones.
+TEST_F(CatalogueLanguageTest, ItemNameWordsFollowTheLanguageTheGeneratorIsBuiltIn)
+{
+    ASSERT_TRUE(installLanguage("en"));
+    const ItemGenerator english(1);
+    for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
+        const std::string code = getLanguageCode(index);
+        ASSERT_TRUE(installLanguage(code)) << code;
+        const ItemGenerator local(1);
+        EXPECT_NE(local.goodPrefixes, english.goodPrefixes) << code;
+        EXPECT_NE(local.badPrefixes, english.badPrefixes) << code;
+        EXPECT_NE(local.artifactOwners, english.artifactOwners) << code;
+        EXPECT_NE(local.artifactAdjectives, english.artifactAdjectives) << code;
+        EXPECT_NE(local.artifactNouns, english.artifactNouns) << code;
+        EXPECT_EQ(local.artifactNouns.size(), english.artifactNouns.size()) << code;
     }
 }
 
