@@ -278,6 +278,9 @@ bool Item::setNameAndDescription(bool skipSprites)
         genericLook = false;
         if (isPotion() || isScroll()) {
             identified = itemGenerator->isIdentified(itemType);
+            // The picture is the one this run's appearance of the kind shows.
+            spriteIndex = isPotion() ? itemGenerator->getPotionSpriteIndex(itemType)
+                                     : itemGenerator->getScrollSpriteIndex(itemType);
             if (!identified && (forSale || (!holder.expired() && holder.lock()->type == EntityType::SHOP))) {
                 setGenericLook();
                 spriteIndex = -1;

@@ -4,6 +4,7 @@
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "input/Input.h"
+#include "items/ItemGenerator.h"
 #include "items/ItemKindTable.h"
 #include "support/PoCatalogue.h"
 #include "support/TempFolderTest.h"
@@ -234,6 +235,22 @@ TEST(CatalogueCoverageTest, ItemKindTextsAreCatalogued)
     EXPECT_EQ(kinds, ItemKindTable::ITEM_TYPE_COUNT - 26);
 }
 
+// The looks of unidentified potions and scrolls are handed to the translation layer from the generator's tables
+// when a run's generator is built: all 32 bottles and 12 scrolls with their descriptions have their entries.
+TEST(CatalogueCoverageTest, PotionAndScrollLooksAreCatalogued)
+{
+    std::locale::global(std::locale::classic());
+    const ItemGenerator generator(1);
+    ASSERT_EQ(generator.potionAppearances.size(), 32u);
+    ASSERT_EQ(generator.scrollAppearances.size(), 12u);
+    for (const auto* looks : { &generator.potionAppearances, &generator.scrollAppearances }) {
+        for (const ItemAppearance& look : *looks) {
+            EXPECT_TRUE(englishKeys().count(look.name)) << look.name;
+            EXPECT_TRUE(englishKeys().count(look.description)) << look.name << ": \"" << look.description << "\"";
+        }
+    }
+}
+
 TEST(CatalogueCoverageTest, EveryLanguageHoldsTheEnglishEntries)
 {
     for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
@@ -335,6 +352,25 @@ TEST_F(CatalogueLanguageTest, GamepadAxisTextsKeepTheirSignInEveryLanguage)
         const std::string positive = formatText(translateInContext("Gamepad Binds", "Axis {1}+"), { "3" });
         EXPECT_TRUE(negative.size() > 2 && negative.substr(negative.size() - 2) == "3-") << code << ": " << negative;
         EXPECT_TRUE(positive.size() > 2 && positive.substr(positive.size() - 2) == "3+") << code << ": " << positive;
+    }
+}
+
+// The item generator's name words are taken in the language of the moment it is built: in every other language
+// they read differently from the English ones.
+TEST_F(CatalogueLanguageTest, ItemNameWordsFollowTheLanguageTheGeneratorIsBuiltIn)
+{
+    ASSERT_TRUE(installLanguage("en"));
+    const ItemGenerator english(1);
+    for (int32_t index = 1; index < LANGUAGE_COUNT; ++index) {
+        const std::string code = getLanguageCode(index);
+        ASSERT_TRUE(installLanguage(code)) << code;
+        const ItemGenerator local(1);
+        EXPECT_NE(local.goodPrefixes, english.goodPrefixes) << code;
+        EXPECT_NE(local.badPrefixes, english.badPrefixes) << code;
+        EXPECT_NE(local.artifactOwners, english.artifactOwners) << code;
+        EXPECT_NE(local.artifactAdjectives, english.artifactAdjectives) << code;
+        EXPECT_NE(local.artifactNouns, english.artifactNouns) << code;
+        EXPECT_EQ(local.artifactNouns.size(), english.artifactNouns.size()) << code;
     }
 }
 
