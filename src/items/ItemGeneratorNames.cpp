@@ -13,7 +13,10 @@
 namespace {
 
 // Items named by their kind alone, whatever they carry.
-bool keepsKindName(std::int32_t itemType) { return itemType == 205 || itemType == 209 || itemType == 210; }
+bool keepsKindName(std::int32_t itemType)
+{
+    return itemType == 205 || itemType == 209 || itemType == 210;
+}
 
 constexpr int NAME_ATTEMPTS = 20;
 // An artifact is made three levels above its floor.

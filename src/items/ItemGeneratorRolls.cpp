@@ -14,17 +14,26 @@ bool isFixedRing(std::int32_t itemType)
     return itemType == 205 || itemType == 206 || itemType == 207 || itemType == 209 || itemType == 210;
 }
 
-bool isWearable(const Item& item) { return ItemKindTable::isWornSlot(item.equipSlot); }
+bool isWearable(const Item& item)
+{
+    return ItemKindTable::isWornSlot(item.equipSlot);
+}
 
-bool isResistance(std::int32_t type) { return type >= ATTRIBUTE_RESIST_FIRE && type <= ATTRIBUTE_RESIST_ALL; }
+bool isResistance(std::int32_t type)
+{
+    return type >= ATTRIBUTE_RESIST_FIRE && type <= ATTRIBUTE_RESIST_ALL;
+}
 
-// Only the scarf and the incomplete ring take the chest attributes and the all-round resistance.
-bool isChestCharmKind(std::int32_t itemType) { return itemType == 107 || itemType == 139; }
+// Only the kerchief and the incomplete ring take the chest attributes and the all-round resistance.
+bool isChestCharmKind(std::int32_t itemType)
+{
+    return itemType == 107 || itemType == 139;
+}
 
 } // namespace
 
-std::shared_ptr<Item> ItemGenerator::generateNewRandomItemOfType(Level* level, float x, float y,
-    std::int32_t itemType, std::int32_t itemLevel, bool allowUnique, std::int32_t magicFind)
+std::shared_ptr<Item> ItemGenerator::generateNewRandomItemOfType(Level* level, float x, float y, std::int32_t itemType,
+    std::int32_t itemLevel, bool allowUnique, std::int32_t magicFind)
 {
     std::shared_ptr<Item> item = newItem(level, x, y, itemType);
     const bool fixedRing = isFixedRing(itemType);

@@ -7,6 +7,7 @@
 #include "items/ItemAttribute.h"
 #include "items/ItemGenerator.h"
 #include "items/ItemKinds.h"
+#include "items/LootTables.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
 #include "support/TempFolderTest.h"
@@ -203,6 +204,21 @@ TEST_F(ItemGeneratorNamesTest, MissingArtifactWordsLeaveTheName)
         EXPECT_TRUE(game.usedArtifactNames.empty());
     }
     EXPECT_TRUE(logContains("ItemGenerator::setRandomName artifact prefix/noun/suffixes empty."));
+
+    // Without adjectives for several attributes the item keeps its prefix too.
+    ItemGenerator game(9);
+    game.goodPrefixes.clear();
+    const auto item = carrying(DAGGER, { ATTRIBUTE_LIFE_STEAL, ATTRIBUTE_STR });
+    game.setRandomName(*item);
+    EXPECT_EQ(item->prefix, "");
+}
+
+// A weapon-or-armour table with nothing to offer makes no reward rather than an item of no kind.
+TEST_F(ItemGeneratorNamesTest, NoArtifactWhenTheTableOffersNothing)
+{
+    generator.lootTables.erase(LootTables::WEAPON_OR_ARMOUR);
+    EXPECT_EQ(generator.generateArtifact(level.get(), 0.f, 0.f, 0), nullptr);
+    EXPECT_TRUE(logContains("ItemGenerator::generateArtifact: loot table 16 has nothing for floor 3"));
 }
 
 // An artifact reward: a weapon or armour piece, never cursed (even for the unluckiest finder), identified with a

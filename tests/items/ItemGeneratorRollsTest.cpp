@@ -75,10 +75,11 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    std::shared_ptr<Item> make(std::int32_t itemType, std::int32_t itemLevel = 0, bool allowUnique = false,
-        std::int32_t magicFind = 0)
+    std::shared_ptr<Item> make(
+        std::int32_t itemType, std::int32_t itemLevel = 0, bool allowUnique = false, std::int32_t magicFind = 0)
     {
-        return generator.generateNewRandomItemOfType(level.get(), 16.f, 8.f, itemType, itemLevel, allowUnique, magicFind);
+        return generator.generateNewRandomItemOfType(
+            level.get(), 16.f, 8.f, itemType, itemLevel, allowUnique, magicFind);
     }
 
     // A bare item of the kind, for the single rolls.
@@ -442,7 +443,8 @@ TEST_F(ItemGeneratorRollsTest, TheSameSeedMakesTheSameItems)
                 randomInt();
             }
             const std::int32_t types[] = { DAGGER, BREAST_PLATE, PAGE_GREAVES, MYSTERY_RING, SHORT_BOW };
-            const auto item = game.generateNewRandomItemOfType(level.get(), 0.f, 0.f, types[i % 5], i % 7, i % 3 == 0, i % 11 - 3);
+            const auto item
+                = game.generateNewRandomItemOfType(level.get(), 0.f, 0.f, types[i % 5], i % 7, i % 3 == 0, i % 11 - 3);
             std::string record = std::to_string(item->itemType) + (item->cursed ? "c" : "") + "/"
                 + std::to_string(item->seed) + "/" + item->prefix + "|" + item->suffix + "|" + item->artifactName;
             for (const ItemAttribute& a : item->attributes)
