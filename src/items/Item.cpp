@@ -338,6 +338,9 @@ bool Item::setNameAndDescription(bool skipSprites)
         charges = static_cast<std::uint8_t>(static_cast<unsigned>(static_cast<float>(maxCharges / 2) * (1.f + r)));
     }
 
+    // 14. The names and the tooltip follow the kind.
+    refreshDescription();
+
     // 15. The glow copies the world picture.
     if (worldSprite)
         glowSprite = std::make_unique<Sprite>(*worldSprite);
@@ -353,6 +356,7 @@ void Item::breakWand()
         iconSprite->setFrame(BROKEN_WAND_CELL);
     charges = 0;
     maxCharges = 0;
+    refreshDescription();
 }
 
 void Item::setGenericLook()

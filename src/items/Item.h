@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "level/RoomScriptHooks.h"
 #include "items/ItemAttribute.h"
 #include "items/ItemKindTable.h"
 #include "items/ItemTooltip.h"
@@ -25,7 +26,7 @@ class Weapon;
 // An item lying in the world or carried. Its kind (itemType, 0 to 231) decides its name, pictures, flags and
 // innate attributes: setNameAndDescription writes them from the kind table (ItemKindTable). Motion, drawing,
 // replication, use and the attribute operations join it with the items.
-class Item : public Entity {
+class Item : public Entity, public RoomScriptHooks {
 public:
     // An item of the kind at (x, y), count units; the level (may be null) only gives itemLevel. The kind is
     // applied without pictures: the item has no level yet (entering one applies it again with them).
@@ -225,6 +226,9 @@ public:
     void addStoredItem(const std::shared_ptr<Item>& item);
     void eraseStoredItems();
     bool isPickuable() const;
+    // Room scripts: a loose item a player may pick up, and one nobody carries or keeps in a container.
+    bool isPickable() const override { return isPickuable(); }
+    bool isFreeItem() const override { return isFree(); }
     bool isEquipped() const;
     bool isInQuickSlot() const;
     // The effect of drinking a potion of kinds 6..12 for the live owner; null otherwise.

@@ -2,7 +2,10 @@
 
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
+#include "entity/Monster.h"
 #include "items/Item.h"
+#include "items/ItemGenerator.h"
+#include "level/Level.h"
 
 namespace {
 
@@ -17,10 +20,46 @@ std::shared_ptr<Entity> makeItem(const EntityFactory::Making& making)
     return std::make_shared<Item>(making.level, making.x, making.y, making.argument, 1);
 }
 
+// What a monster's loot asks of the items.
+void addStoredItem(Entity& container, const std::shared_ptr<Entity>& item)
+{
+    auto* sack = dynamic_cast<Item*>(&container);
+    auto stored = std::dynamic_pointer_cast<Item>(item);
+    if (sack != nullptr && stored)
+        sack->addStoredItem(stored);
+}
+
+void setNameAndDescription(Entity& entity)
+{
+    if (auto* item = dynamic_cast<Item*>(&entity))
+        item->setNameAndDescription(false);
+}
+
+std::shared_ptr<Entity> generateItem(Monster::LootItemKind kind, Level& level, float x, float y, int itemLevel)
+{
+    ItemGenerator* generator = level.itemGenerator;
+    if (generator == nullptr)
+        return nullptr;
+    switch (kind) {
+    case Monster::LootItemKind::SCROLL:
+        return generator->generateRandomScroll(&level, x, y);
+    case Monster::LootItemKind::POTION:
+        return generator->generateRandomPotion(&level, x, y);
+    case Monster::LootItemKind::SPELL_BOOK:
+        return generator->generateRandomSpellBook(&level, x, y, itemLevel);
+    case Monster::LootItemKind::EQUIPMENT:
+        return generator->generateRandomEquipment(&level, x, y, itemLevel, 0);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void registerItemKinds()
 {
     // Room records place items at their position.
     EntityFactory::registerKind(EntityType::ITEM, { .make = makeItem, .fromRooms = true });
+    Monster::setLootHooks({ .addStoredItem = addStoredItem,
+        .setNameAndDescription = setNameAndDescription,
+        .generateItem = generateItem });
 }

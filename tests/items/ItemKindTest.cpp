@@ -151,8 +151,9 @@ TEST_F(ItemKindTest, ApplyingAKindAgainAddsInnateAttributesAndRollsChargesOnce)
             rows.emplace_back(attribute.type, attribute.value, attribute.innate);
         return rows;
     };
+    // In the tooltip's order (ascending type), which building the tooltip leaves the list in.
     const std::vector<std::tuple<std::int32_t, float, bool>> innate
-        = { { ATTRIBUTE_RESIST_POISON, 1.f, true }, { ATTRIBUTE_INT, 1.f, true } };
+        = { { ATTRIBUTE_INT, 1.f, true }, { ATTRIBUTE_RESIST_POISON, 1.f, true } };
     EXPECT_EQ(innateRows(), innate);
     head->setNameAndDescription(false);
     head->setNameAndDescription(true);

@@ -477,6 +477,9 @@ TEST_F(ItemNamesTest, UnidentifiedPotionsAndScrollsShowTheirLook)
 TEST_F(ItemNamesTest, StatsTextIsTheDescriptionUntilATooltipExists)
 {
     const auto dagger = spawn(45);
+    // Applying a kind builds the tooltip; an item whose tooltip was never built answers with its description.
+    ASSERT_NE(dagger->tooltip, nullptr);
+    dagger->tooltip.reset();
     dagger->description = "Sharp.";
     EXPECT_EQ(dagger->getStatsText(), "Sharp.");
     dagger->refreshDescription();

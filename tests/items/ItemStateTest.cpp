@@ -292,9 +292,9 @@ TEST_F(ItemStateTest, AGoodEnchantmentLiftsAnOrdinaryCurse)
         int flash;
     };
     const Case cases[] = {
-        { "ordinary curse", true, false, true, false, false, false, 2, 20 },
-        { "god curse", true, true, true, false, false, true, 1, 20 },
-        { "a blessing lifts nothing", true, false, false, true, false, true, 1, 20 },
+        { "ordinary curse", true, false, true, false, false, false, 3, 20 },
+        { "god curse", true, true, true, false, false, true, 2, 20 },
+        { "a blessing lifts nothing", true, false, false, true, false, true, 2, 20 },
         { "a client's copy only rolls", true, false, true, false, true, true, 0, 0 },
     };
     for (const Case& c : cases) {
@@ -304,7 +304,9 @@ TEST_F(ItemStateTest, AGoodEnchantmentLiftsAnOrdinaryCurse)
         helm->godCursed = c.godCursed;
         helm->isClientSide = c.clientSide;
         const std::uint8_t version = helm->attributeVersion;
+        const std::size_t attributesBefore = helm->attributes.size();
         EXPECT_TRUE(helm->enchant(c.alwaysGood, c.blessing));
+        EXPECT_EQ(helm->attributes.size(), attributesBefore + (c.clientSide ? 0 : 1)) << "the rolled attribute";
         EXPECT_EQ(helm->cursed, c.cursedAfter);
         EXPECT_EQ(helm->godCursed, c.godCursed);
         EXPECT_EQ(helm->attributeVersion, static_cast<std::uint8_t>(version + c.versionRise));
