@@ -79,6 +79,23 @@ void BM_ItemPass(benchmark::State& state)
 }
 BENCHMARK(BM_ItemPass)->Unit(benchmark::kMicrosecond);
 
+// Rebuilding the tooltip of an identified weapon with three attributes, of a wand and of a potion, as an
+// identification, a curse change or a charge used rebuilds it.
+void BM_TooltipRebuild(benchmark::State& state)
+{
+    ItemFloor floor;
+    auto sword = std::make_shared<Item>(floor.level.get(), 32.f, 32.f, 51, 1);
+    for (std::int32_t type : { 1, 5, 90 })
+        sword->addAttribute(ItemAttribute::make(2.f, type));
+    const std::shared_ptr<Item> rebuilt[] = { sword, std::make_shared<Item>(floor.level.get(), 32.f, 32.f, 68, 1),
+        std::make_shared<Item>(floor.level.get(), 32.f, 32.f, 6, 1) };
+    for (auto _ : state)
+        for (const auto& item : rebuilt)
+            item->refreshDescription();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(rebuilt)));
+}
+BENCHMARK(BM_TooltipRebuild)->Unit(benchmark::kMicrosecond);
+
 // The generated item sheets from the build's run folder, loaded as the game loads them, and an off-screen target.
 struct DrawScene {
     std::filesystem::path folder;

@@ -4,15 +4,20 @@
 // player's health panel along the bottom); with TARNVEL_SCREENSHOTS set the pictures are also saved there.
 #include "support/ClientWindowFixture.h"
 
+#include "../entity/EntityTestSupport.h"
+
 #include "app/Client.h"
 #include "entity/Entity.h"
+#include "entity/DamageInfo.h"
 #include "game/GameEngine.h"
+#include "items/Item.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
+#include "ui/ItemTooltipPanel.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -201,6 +206,66 @@ TEST_F(RunLooksWindowTest, AFloorOfEachActAndTheIslandsWithFourPlayers)
         for (unsigned slot = 0; slot < 4; ++slot)
             EXPECT_GT(count(image, slot * 320, 640, slot * 320 + 320, 720, healthBar), 500) << "slot " << slot;
     }
+}
+
+// A champion slain on the first floor: its coins and sack of loot fly out, fall and come to rest on the ground
+// beside the knight, drawn with their own pictures; the loot's tooltip is the coloured panel the inventory shows.
+TEST_F(RunLooksWindowTest, AChampionsLootFallsOnTheFirstFloor)
+{
+    Stats::setInteger("started_tutorial", 1);
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    play(30, "looks-loot-camp");
+    enterFloor(1, false);
+    play(60, "looks-loot-before");
+    GameEngine& engine = *client->gameEngine;
+    const std::shared_ptr<Player> knight = engine.players[0];
+    ASSERT_NE(knight, nullptr);
+
+    auto champion = std::make_shared<TestMonster>();
+    champion->x = knight->x + 40.f;
+    champion->y = knight->y - 24.f;
+    champion->hp = champion->maxHp = 5.f;
+    champion->championLevel = 1;
+    std::shared_ptr<Entity> entity = champion;
+    engine.currLevel->addEntity(entity);
+    DamageInfo hit;
+    hit.damage = 99;
+    hit.type = DamageType::PURE;
+    ASSERT_EQ(champion->hurt(hit), 1);
+
+    std::vector<std::shared_ptr<Item>> loot;
+    for (const auto& e : *engine.currLevel->getEntities())
+        if (auto item = std::dynamic_pointer_cast<Item>(e); item && item->level != nullptr)
+            loot.push_back(item);
+    ASSERT_FALSE(loot.empty());
+    play(150, "looks-loot");
+    const auto sack = std::find_if(loot.begin(), loot.end(), [](const auto& i) { return i->itemType == 230; });
+    ASSERT_NE(sack, loot.end());
+    EXPECT_TRUE((*sack)->onGround) << "the sack came to rest";
+
+    // The first piece of loot in the sack, with its coloured tooltip drawn over the floor at twice the size.
+    std::shared_ptr<Item> piece;
+    for (const auto& weak : (*sack)->storedItems)
+        if (auto stored = weak.lock(); stored && stored->itemType != Item::GOLD_ITEM_TYPE)
+            piece = stored;
+    ASSERT_NE(piece, nullptr);
+    ItemTooltipPanel::registerDrawer();
+    window.clear(sf::Color::Black);
+    client->draw(16666.f, 1.0f);
+    window.setView(window.getDefaultView());
+    piece->drawTooltip(window, 540.f, 500.f, 2.f);
+    sf::Texture texture;
+    ASSERT_TRUE(texture.create(1280, 720));
+    texture.update(window);
+    window.display();
+    const sf::Image image = texture.copyToImage();
+    if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
+        image.saveToFile(std::string(dir) + "/looks-loot-tooltip.png");
+    // The description's grey and the title's own colour show in the panel above the anchor.
+    const auto grey = [](sf::Color c) { return c.r == 150 && c.g == 150 && c.b == 150; };
+    EXPECT_GT(count(image, 540, 200, 900, 500, grey), 20) << piece->getDisplayName();
+    ItemTooltip::setDrawer(nullptr);
 }
 
 } // namespace

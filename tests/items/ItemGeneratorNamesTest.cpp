@@ -3,6 +3,7 @@
 // extra attributes by floor and new game plus.
 
 #include "entity/EntityFactory.h"
+#include "items/ItemLevelTest.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
 #include "items/ItemGenerator.h"
@@ -30,20 +31,12 @@ constexpr std::int32_t PAGE_GREAVES = 171;
 constexpr std::int32_t RING_OF_FENNET = 205; // its own unique attribute, its own name
 constexpr std::int32_t HEIRLOOM_RING = 211;
 
-class ItemGeneratorNamesTest : public TempFolderTest {
+class ItemGeneratorNamesTest : public ItemLevelTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        saved = EntityFactory::getKind(EntityType::ITEM);
-        registerItemKinds();
-        level = makeTileLevel({ "..........", "..........", "##########" });
-        level->itemGenerator = &generator;
-    }
-    void TearDown() override
-    {
-        EntityFactory::registerKind(EntityType::ITEM, saved);
-        TempFolderTest::TearDown();
+        generator = ItemGenerator(5);
+        ItemLevelTest::SetUp();
     }
 
     // An item of the kind carrying the given rolled attributes.
@@ -71,9 +64,6 @@ protected:
             && among(head.substr(blank + 1), generator.artifactAdjectives);
     }
 
-    EntityFactory::KindLine saved;
-    ItemGenerator generator { 5 };
-    std::unique_ptr<Level> level;
 };
 
 TEST_F(ItemGeneratorNamesTest, WordListsHoldTheirWords)

@@ -4,6 +4,7 @@
 
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
+#include "items/ItemLevelTest.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
 #include "items/ItemGenerator.h"
@@ -59,20 +60,12 @@ bool primaryValueFits(std::int32_t type, float value)
     }
 }
 
-class ItemGeneratorRollsTest : public TempFolderTest {
+class ItemGeneratorRollsTest : public ItemLevelTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        saved = EntityFactory::getKind(EntityType::ITEM);
-        registerItemKinds();
-        level = makeTileLevel({ "..........", "..........", "##########" });
-        level->itemGenerator = &generator;
-    }
-    void TearDown() override
-    {
-        EntityFactory::registerKind(EntityType::ITEM, saved);
-        TempFolderTest::TearDown();
+        generator = ItemGenerator(11);
+        ItemLevelTest::SetUp();
     }
 
     std::shared_ptr<Item> make(
@@ -99,9 +92,6 @@ protected:
             item.attributes.begin(), item.attributes.end(), [&](const ItemAttribute& a) { return a.type == type; });
     }
 
-    EntityFactory::KindLine saved;
-    ItemGenerator generator { 11 };
-    std::unique_ptr<Level> level;
 };
 
 TEST_F(ItemGeneratorRollsTest, ItemsThatAreNotWornOrWieldedGetNoCurseAndNoAttributes)

@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "combat/Skill.h"
 #include "entity/EntityFactory.h"
+#include "items/ItemLevelTest.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
 #include "items/ItemKinds.h"
@@ -34,31 +35,7 @@ std::set<std::int32_t> range(std::int32_t first, std::int32_t last)
     return types;
 }
 
-class ItemGeneratorTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        saved = EntityFactory::getKind(EntityType::ITEM);
-        registerItemKinds();
-        level = makeTileLevel({ "..........", "..........", "##########" });
-        level->setEntities(&list);
-        level->itemGenerator = &generator;
-    }
-    void TearDown() override
-    {
-        for (const auto& e : list)
-            e->setLevel(nullptr);
-        list.clear();
-        EntityFactory::registerKind(EntityType::ITEM, saved);
-        TempFolderTest::TearDown();
-    }
-
-    EntityFactory::KindLine saved;
-    ItemGenerator generator { 7 };
-    EntityList list;
-    std::unique_ptr<Level> level;
-};
+class ItemGeneratorTest : public ItemLevelTest { };
 
 // What one item came out as, for comparing runs.
 struct Made {

@@ -4,6 +4,7 @@
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityVariable.h"
+#include "items/ItemLevelTest.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
 #include "items/ItemGenerator.h"
@@ -24,43 +25,14 @@
 
 namespace {
 
-class ItemKindTest : public TempFolderTest {
+class ItemKindTest : public ItemLevelTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        saved = EntityFactory::getKind(EntityType::ITEM);
-        registerItemKinds();
-        level = makeTileLevel({ "..........", "..........", "##########" });
-        level->setEntities(&list);
-        level->itemGenerator = &generator;
-    }
-    void TearDown() override
-    {
-        for (const auto& e : list)
-            e->setLevel(nullptr);
-        list.clear();
-        EntityFactory::registerKind(EntityType::ITEM, saved);
-        TempFolderTest::TearDown();
-    }
-
-    // An item of the kind made and placed the way the game drops one.
-    std::shared_ptr<Item> spawn(std::int32_t itemType)
-    {
-        return std::dynamic_pointer_cast<Item>(level->spawnItem(itemType, 16.f, 8.f));
-    }
-
     int errorLines() const
     {
         const auto lines = logLines();
         return static_cast<int>(std::count_if(
             lines.begin(), lines.end(), [](const std::string& l) { return l.find("ERROR  :") != std::string::npos; }));
     }
-
-    EntityFactory::KindLine saved;
-    ItemGenerator generator { 7 };
-    EntityList list;
-    std::unique_ptr<Level> level;
 };
 
 TEST_F(ItemKindTest, KindsTakeTheirNamesPicturesAndFlags)

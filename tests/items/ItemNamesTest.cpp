@@ -5,6 +5,7 @@
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
+#include "items/ItemLevelTest.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
 #include "items/ItemKinds.h"
@@ -30,36 +31,22 @@ const sf::Color DESCRIPTION(150, 150, 150);
 const sf::Color PLAIN_TITLE(203, 219, 252);
 const sf::Color UNIDENTIFIED(90, 90, 130);
 
-class ItemNamesTest : public TempFolderTest {
+class ItemNamesTest : public ItemLevelTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
+        ItemLevelTest::SetUp();
         std::locale::global(std::locale::classic());
         AttackScriptDatabase::clear();
         std::filesystem::copy_file(std::filesystem::path(TARNVEL_RUN_DIR) / "attacks.json", folder / "attacks.json");
         AttackScriptDatabase::loadScripts();
         ASSERT_FALSE(AttackScriptDatabase::attackScripts().empty()) << "the game's attack file loads";
-        saved = EntityFactory::getKind(EntityType::ITEM);
-        registerItemKinds();
-        level = makeTileLevel({ "..........", "..........", "##########" });
-        level->setEntities(&list);
-        level->itemGenerator = &generator;
     }
     void TearDown() override
     {
-        for (const auto& e : list)
-            e->setLevel(nullptr);
-        list.clear();
-        EntityFactory::registerKind(EntityType::ITEM, saved);
         AttackScriptDatabase::clear();
         std::locale::global(std::locale::classic());
-        TempFolderTest::TearDown();
-    }
-
-    std::shared_ptr<Item> spawn(std::int32_t itemType)
-    {
-        return std::dynamic_pointer_cast<Item>(level->spawnItem(itemType, 16.f, 8.f));
+        ItemLevelTest::TearDown();
     }
 
     static std::vector<Line> linesOf(Item& item)
@@ -99,10 +86,6 @@ protected:
         return p;
     }
 
-    EntityFactory::KindLine saved;
-    ItemGenerator generator { 7 };
-    EntityList list;
-    std::unique_ptr<Level> level;
     std::vector<std::shared_ptr<Player>> players;
 };
 

@@ -72,6 +72,7 @@ TEST_F(ItemTooltipWindowTest, ThePanelGrowsUpwardsFromItsAnchor)
 {
     const auto item = std::make_shared<Item>(nullptr, 0.f, 0.f, 139, 1);
     item->description = "A long description that the panel has to wrap over several lines of its narrow width.";
+    item->refreshDescription();
     for (const float scale : { 1.f, 1.5f }) {
         const sf::Image image = drawn(*item, 40.7f, 200.9f, scale);
         const GuiTextContainer& panel = ItemTooltipPanel::panelFor(*item->tooltip);
