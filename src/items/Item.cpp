@@ -225,7 +225,7 @@ bool Item::setNameAndDescription(bool skipSprites)
             cost = kind->cost;
         maxCharges = kind->maxCharges;
         for (std::int32_t i = 0; i < kind->innateCount; ++i)
-            kindAttributes.push_back(ItemAttribute { kind->innate[i].type, kind->innate[i].value });
+            kindAttributes.push_back(ItemAttribute { kind->innate[i].type, static_cast<float>(kind->innate[i].value) });
     }
 
     // 3. The pictures, on the kind's sheet with 20 x 20 frames.
