@@ -55,26 +55,24 @@ void AffinityStats::buildTexts()
 {
     statBonusPerLevel.clear();
     const StatTreeText* texts = textsOf(stat);
-    if (texts == nullptr) {
-        // A stat without a tree: shown as it is, in every language.
-        name = "UNK";
-        statBonusPerLevel.assign(LEVELS, 1);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(LEVELS); ++i)
-            setLevelText(i, "UNK", "UNK");
-        return;
-    }
-    setIconCell(texts->icon);
-    name = translate(texts->name);
-    const std::string general = translate(texts->description);
+    // A stat without a tree shows "UNK" as it is, in every language, in place of each of its texts.
+    const auto text = [&](const char* StatTreeText::*field) {
+        return texts != nullptr ? translate(texts->*field) : std::string("UNK");
+    };
+    if (texts != nullptr)
+        setIconCell(texts->icon);
+    name = text(&StatTreeText::name);
+    const std::string general = text(&StatTreeText::description);
     statBonusPerLevel.assign(LEVELS, 1);
     std::int32_t total = 0;
     for (std::size_t i = 0; i < statBonusPerLevel.size(); ++i) {
         total += statBonusPerLevel[i];
         const std::string caption
             = formatText(translateInContext("+3 Total Strength", "+{1} Total {2}"), { std::to_string(total), name });
-        if (i == 2 || i == 4)
-            setLevelText(i, translate(i == 2 ? texts->perk3 : texts->perk5) + "(" + caption + ")",
-                translate(i == 2 ? texts->perk3Description : texts->perk5Description));
+        if (i == 2)
+            setLevelText(i, text(&StatTreeText::perk3) + "(" + caption + ")", text(&StatTreeText::perk3Description));
+        else if (i == 4)
+            setLevelText(i, text(&StatTreeText::perk5) + "(" + caption + ")", text(&StatTreeText::perk5Description));
         else
             setLevelText(i, caption, general);
     }

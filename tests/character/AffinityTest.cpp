@@ -157,7 +157,9 @@ TEST_F(AffinityTest, StatTreeTextsNameThePerksInTheirCaptionsOrShowUnk)
     unknown->buildTexts();
     EXPECT_EQ(unknown->name, "UNK");
     EXPECT_EQ(unknown->iconCell, 0);
-    EXPECT_EQ(unknown->levelNames, std::vector<std::string>(5, "UNK"));
+    EXPECT_EQ(unknown->levelNames,
+        (std::vector<std::string> { "+1 Total UNK", "+2 Total UNK", "UNK(+3 Total UNK)", "+4 Total UNK",
+            "UNK(+5 Total UNK)" }));
     EXPECT_EQ(unknown->levelDescriptions, std::vector<std::string>(5, "UNK"));
 }
 
