@@ -113,10 +113,9 @@ void Affinity::drawIcon(sf::RenderTarget& target, float alpha, float x, float y)
     icon.setAlpha(static_cast<std::uint8_t>(static_cast<int>(alpha * 255.f)));
     icon.setPosition(x, y);
     icon.lazyLoadTexture();
-    if (icon.getTexture() == nullptr)
-        return;
-    // The sheet may have arrived only now: its cell count is known from here on.
-    if (icon.getFrame() != iconCell)
+    // The sheet may have arrived only now: its cell count is known from here on. Without it nothing is drawn,
+    // but the flash still runs down.
+    if (icon.getTexture() != nullptr && icon.getFrame() != iconCell)
         icon.setFrame(iconCell);
     icon.draw(target);
     if (flashTicks > 0) {
