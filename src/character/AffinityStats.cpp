@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Translation.h"
-#include "player/PlayerPerks.h"
+#include "character/PlayerPerks.h"
 
 #include <string>
 
@@ -46,39 +46,37 @@ const StatTreeText* textsOf(std::int32_t stat)
 } // namespace
 
 AffinityStats::AffinityStats(std::int32_t statIndex)
-    : stat(statIndex)
+    : Affinity(AFFINITY_STATS, LEVELS)
+    , stat(statIndex)
 {
-    type = AFFINITY_STATS;
-    maxLevel = LEVELS;
 }
 
 void AffinityStats::buildTexts()
 {
-    statBonusPerLevel.assign(LEVELS, 1);
-    levelNames.assign(LEVELS, std::string());
-    levelDescriptions.assign(LEVELS, std::string());
+    statBonusPerLevel.clear();
     const StatTreeText* texts = textsOf(stat);
     if (texts == nullptr) {
+        // A stat without a tree: shown as it is, in every language.
         name = "UNK";
-        levelNames.assign(LEVELS, "UNK");
-        levelDescriptions.assign(LEVELS, "UNK");
+        statBonusPerLevel.assign(LEVELS, 1);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(LEVELS); ++i)
+            setLevelText(i, "UNK", "UNK");
         return;
     }
-    icon = texts->icon;
+    setIconCell(texts->icon);
     name = translate(texts->name);
     const std::string general = translate(texts->description);
+    statBonusPerLevel.assign(LEVELS, 1);
     std::int32_t total = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(LEVELS); ++i) {
+    for (std::size_t i = 0; i < statBonusPerLevel.size(); ++i) {
         total += statBonusPerLevel[i];
-        // The caption is not in the message catalogue yet: it is shown in English.
-        const std::string caption = formatText("+{1} Total {2}", { std::to_string(total), name });
-        if (i == 2 || i == 4) {
-            levelNames[i] = translate(i == 2 ? texts->perk3 : texts->perk5) + "(" + caption + ")";
-            levelDescriptions[i] = translate(i == 2 ? texts->perk3Description : texts->perk5Description);
-        } else {
-            levelNames[i] = caption;
-            levelDescriptions[i] = general;
-        }
+        const std::string caption
+            = formatText(translateInContext("+3 Total Strength", "+{1} Total {2}"), { std::to_string(total), name });
+        if (i == 2 || i == 4)
+            setLevelText(i, translate(i == 2 ? texts->perk3 : texts->perk5) + "(" + caption + ")",
+                translate(i == 2 ? texts->perk3Description : texts->perk5Description));
+        else
+            setLevelText(i, caption, general);
     }
 }
 
@@ -91,29 +89,29 @@ void AffinityStats::levelUp(PlayerPerks& perks)
     }
     switch (stat) {
     case 0:
-        perks.perkStats[0] += 1;
+        perks.bonusStrength += 1;
+        perks.knockbackBonus += old == 2 ? 1 : 0;
+        perks.maxDamageBonus += old == 4 ? 1 : 0;
         break;
     case 1:
-        perks.perkStats[1] += 1;
-        if (old == 2)
-            perks.quickStep += 1;
+        perks.bonusDexterity += 1;
+        perks.attackMoveSpeed += old == 2 ? 1 : 0;
+        perks.minDamageBonus += old == 4 ? 1 : 0;
         break;
     case 2:
-        perks.perkStats[2] += 1;
-        if (old == 2)
-            perks.perkArmor += 1;
+        perks.bonusVitality += 1;
+        perks.bonusDefense += old == 2 ? 1 : 0;
+        perks.lowHealthDamage += old == 4 ? 1 : 0;
         break;
     case 5:
-        perks.perkStats[3] += 1;
-        if (old == 2)
-            perks.chargesPerk1 += 1;
-        if (old == 4)
-            perks.chargesPerk2 += 1;
+        perks.bonusIntelligence += 1;
+        perks.spellChargeBonus += old == 2 ? 1 : 0;
+        perks.spellChargeBonusGreat += old == 4 ? 1 : 0;
         break;
     case 6:
-        perks.perkStats[4] += 1;
-        if (old == 2)
-            perks.chestLuck += 1;
+        perks.bonusLuck += 1;
+        perks.chestExtraItem += old == 2 ? 1 : 0;
+        perks.elementalResistChance += old == 4 ? 1 : 0;
         break;
     default:
         break;

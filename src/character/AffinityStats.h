@@ -18,7 +18,7 @@ public:
     // Stat points per level, feeding the level captions; filled by buildTexts.
     std::vector<std::int32_t> statBonusPerLevel;
 
-    std::int32_t getStatIndex() const override { return stat; }
+    std::int32_t getValue() const override { return stat; }
     // Name, icon cell and per-level texts of the stat; "UNK" for a stat without a tree.
     void buildTexts() override;
     // Adds the stat point (and the perk of levels 3 and 5) to the record. A tree at its limit logs an ERROR and

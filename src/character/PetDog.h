@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entity/Monster.h"
-#include "player/PlayerPerks.h"
+#include "character/PlayerPerks.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "items/Inventory.h"
 #include "level/RoomScriptHooks.h"
 #include "player/PlayerClass.h"
-#include "player/PlayerPerks.h"
+#include "character/PlayerPerks.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -138,6 +138,7 @@ public:
     bool isDisconnected() const override { return disconnected; }
     bool isDebugHidden() const override { return debugInvisible; }
     std::int32_t getMortalAttributeCount() const override { return mortalCount; }
+    std::int32_t getRodSyphonPerk() const override { return perks.rodSpellSyphon; }
 
     // Members, in order. Counters named ...Count are the numbers of equipped items carrying an attribute.
     std::shared_ptr<Weapon> unarmedWeapon; // the fist weapon, made on every level entry
@@ -503,6 +504,17 @@ public:
     void levelUpAffinity(Affinity& affinity);
     // Deletes every tree.
     void clearAffinities();
+    // The player's tree of this type and value (Affinity::getValue), or null.
+    Affinity* findAffinity(std::int32_t type, std::int32_t value);
+    // Rebuilds a tree read from a save or a reconnect record and adds it: made at level 0, texts built, then
+    // raised one level at a time through levelUpAffinity (no points taken) up to level, at most its last level.
+    // An unknown type is taken as the stat tree of value, with a WARNING.
+    Affinity& restoreAffinity(std::int32_t type, std::int32_t value, std::int32_t level);
+    // A tree level-up from the network: raises the player's tree (type, value) one level at a time through
+    // levelUpAffinity, taking an unspent point for each, until it reaches level. Refused with a WARNING (false,
+    // nothing changed) when the player has no such tree, the level is past the tree's last one or the player
+    // lacks the points; a tree already at that level is left as it is (true).
+    bool applyAffinityLevelUp(std::int32_t type, std::int32_t value, std::int32_t level);
     // The effective stat (0 STR ... 6 LUK); 0 with an ERROR for any other index.
     std::int32_t getStat(std::int32_t index) const;
     // Takes the skill: it goes on the quick list and is selected, takes the first free direction when "Quick

@@ -88,12 +88,12 @@ void Player::doCollision(const std::shared_ptr<Entity>& other)
     const std::shared_ptr<Entity> self = shared_from_this();
 
     // Stomping and sprinting players shove solid objects aside instead of passing through them.
-    if ((perks.isStomping || sprintTimer > 0) && !solid && other->solid && !other->isMonster)
+    if ((perks.stomping || sprintTimer > 0) && !solid && other->solid && !other->isMonster)
         Entity::resolveCollision(self, other);
 
     const std::shared_ptr<Unit> unit = other->isUnit ? std::dynamic_pointer_cast<Unit>(other) : nullptr;
     if (unit && unit->team != team && stompHitUnits.count(unit.get()) == 0) {
-        if (perks.isStomping || perks.isRising) {
+        if (perks.stomping || perks.rising) {
             if (isClientSide)
                 return;
             const float base = meleeDamageFactor * 3.f;
@@ -291,7 +291,7 @@ void Player::tryBop(const std::shared_ptr<Unit>& unit)
     jumpEdge = true;
     jumped = true;
     isHoldingLedge = false;
-    if (perks.isStomping)
+    if (perks.stomping)
         endStomp(true);
     vx += (getCenterX() - unit->getCenterX()) * 0.125f;
     unit->vy = std::max(unit->vy, 1.f);
@@ -356,7 +356,7 @@ void Player::setPickUpFlash(PickUpFlash flash)
 void Player::applyForce(float ax, float ay)
 {
     isHoldingLedge = false;
-    if (perks.knockbackImmune)
+    if (perks.knockbackImmunity)
         return;
     vy += forceFactor * ay;
     vx += forceFactor * ax;
@@ -373,7 +373,7 @@ void Player::heal(int amount)
 
 void Player::endStomp(bool impact)
 {
-    perks.isStomping = false;
+    perks.stomping = false;
     if (impact) {
         if (!isClientSide)
             stompToggle = !stompToggle;
@@ -394,7 +394,7 @@ void Player::endStomp(bool impact)
 
 void Player::endRise()
 {
-    perks.isRising = false;
+    perks.rising = false;
     stompHitUnits.clear();
 }
 

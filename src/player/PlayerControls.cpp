@@ -74,8 +74,8 @@ void Player::moveHorizontal(bool left)
         return;
 
     const bool ground = onGround;
-    if ((isCasting || castCooldown > 0) && ground && (!perks.spellCharge || isSkeleton)) {
-        vx += (perks.quickStep ? 0.15f : 0.05f) * s;
+    if ((isCasting || castCooldown > 0) && ground && (!perks.castMovement || isSkeleton)) {
+        vx += (perks.attackMoveSpeed ? 0.15f : 0.05f) * s;
         facingLeft = left;
         return;
     }
@@ -95,21 +95,21 @@ void Player::moveHorizontal(bool left)
     const bool attackingOnGround = isAttacking && ground;
     float a = 0.f;
     bool accelerate = true;
-    if (attackingOnGround && bowScript && !perks.archeryMovement) {
+    if (attackingOnGround && bowScript && !perks.bowStrafing) {
         accelerate = false;
     } else if (attackingOnGround && !bowScript) {
-        if (playerControls::attackScriptIsSword(*this) && perks.swordDance && !perks.swordDanceUsed) {
+        if (playerControls::attackScriptIsSword(*this) && perks.swordSlide && !perks.swordSlideUsed) {
             playerControls::markWeaponSlide(*this);
-            perks.swordDanceUsed = 1;
+            perks.swordSlideUsed = 1;
             vx = 3.f * s;
         }
-        vx += (perks.quickStep ? 0.15f : 0.05f) * s;
+        vx += (perks.attackMoveSpeed ? 0.15f : 0.05f) * s;
         return;
     } else if (swimCount > 0 && inFluid && inWater) {
         a = 0.2f * s;
     } else if (heavyCount == 0 && (inFluid || (inWater && ground))) {
         a = 0.1f * s;
-    } else if (attackingOnGround && bowScript && perks.archeryMovement) {
+    } else if (attackingOnGround && bowScript && perks.bowStrafing) {
         a = 0.3f * s;
     } else {
         float base = 0.25f;
@@ -171,7 +171,7 @@ void Player::moveHorizontal(bool left)
 
     // Fire walk: the flames themselves are spells of the combat subsystem; here only the cadence runs.
     if ((fireWalkCount > 0 || cursedFireWalkCount > 0) && ground
-        && (!isAttacking || (bowScript && perks.archeryMovement)) && !inWater && std::fabs(vx) > 0.2f) {
+        && (!isAttacking || (bowScript && perks.bowStrafing)) && !inWater && std::fabs(vx) > 0.2f) {
         if (fireWalkTimer == 0) {
             if (cursedFireWalkCount == 0) {
                 // The "Fire Walk" flame is a spell; spells are made by the combat subsystem.
@@ -226,9 +226,9 @@ void Player::upHeld()
         return;
     }
 
-    const bool castBlocksClimb = isCasting && (!perks.spellCharge || isSkeleton);
+    const bool castBlocksClimb = isCasting && (!perks.castMovement || isSkeleton);
     const bool climb
-        = canClimb() && vy >= 0.f && !isAttacking && !castBlocksClimb && !perks.isStomping && !perks.isRising;
+        = canClimb() && vy >= 0.f && !isAttacking && !castBlocksClimb && !perks.stomping && !perks.rising;
     if (climb)
         isHoldingLedge = false;
     onLadder = climb;
@@ -240,7 +240,7 @@ void Player::upHeld()
         // Opening a touched chest (a key unlocks a locked one) comes with the chests and the inventory grid.
     }
 
-    if (onLadder && !(isCasting && !perks.spellCharge)) {
+    if (onLadder && !(isCasting && !perks.castMovement)) {
         onGround = false;
         vy = -0.8f;
         if (!canMoveVertically(-1))
@@ -266,9 +266,9 @@ void Player::downHeld()
         return;
     }
 
-    const bool castBlocks = isCasting && !perks.spellCharge;
+    const bool castBlocks = isCasting && !perks.castMovement;
     if (!onGround && canClimb() && vy >= 0.f && !isAttacking && !jumpEdgePrev && !castBlocks && !inFluid
-        && !perks.isStomping && !perks.isRising) {
+        && !perks.stomping && !perks.rising) {
         isHoldingLedge = false;
         onLadder = true;
         vy = std::min(vy + getGravity() * gravityMultiplier, 2.f);

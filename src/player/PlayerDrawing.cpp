@@ -131,9 +131,9 @@ void Player::updateSprite()
     } else if (stunned || dead) {
         const bool lying = onGround || (dead && !stunned && (inFluid || inWater));
         body = lying ? &deadSprite : &hurtGroundSprite;
-    } else if (perks.isRising) {
+    } else if (perks.rising) {
         body = &rollLoopSprite;
-        body->setTicksPerFrame(static_cast<int>(std::lround(static_cast<float>(perks.riseSteps) / 30.f * 2.f)));
+        body->setTicksPerFrame(static_cast<int>(std::lround(static_cast<float>(perks.riseTicks) / 30.f * 2.f)));
     } else if (atBonfire) {
         if (bonfireRestSteps >= 5)
             body = &bonfireSitSprite;
@@ -155,7 +155,7 @@ void Player::updateSprite()
         body = &holdingThrowLaunchSprite;
     } else if (isCasting && isSkeleton) {
         body = &swingSprite;
-    } else if (castCooldown > 0 || (isCasting && !perks.spellCharge)) {
+    } else if (castCooldown > 0 || (isCasting && !perks.castMovement)) {
         const Skill* skill = currentSkill >= 0 && static_cast<std::size_t>(currentSkill) < skills.size()
             ? skills[static_cast<std::size_t>(currentSkill)].get()
             : nullptr;
@@ -197,7 +197,7 @@ void Player::updateSprite()
         }
     } else if (weaponAttacking || (isReplicaFromServer() && isAttacking)) {
         const bool rangedScript = currentWeapon && (currentWeapon->getTypeFlags() & SCRIPT_RANGED_KINDS) != 0;
-        if (rangedScript && perks.bowMovement) {
+        if (rangedScript && perks.bowStrafing) {
             if (walking) {
                 body = &aimWalkSprite;
             } else if (attackSprite != nullptr) {
@@ -305,11 +305,11 @@ void Player::draw(sf::RenderTarget& target)
 
     const float f = facingLeft ? -1.f : 1.f;
     if (currentWeapon && currentWeapon->showsArm && (arriving || (!dead && !stunned)) && !atBonfire && !isHoldingLedge
-        && !onLadder && !throwLaunching && (!isCasting || (!isSkeleton && perks.spellCharge)) && castCooldown <= 0
+        && !onLadder && !throwLaunching && (!isCasting || (!isSkeleton && perks.castMovement)) && castCooldown <= 0
         && (currentWeapon->attacking || (isReplicaFromServer() && isAttacking))) {
         const bool rangedScript = (currentWeapon->getTypeFlags() & SCRIPT_RANGED_KINDS) != 0;
-        const bool pogoStab = perks.omnistab && currentWeapon->getAttackScriptName().rfind("player-pogo", 0) == 0;
-        if (!(rangedScript && perks.bowMovement) && !pogoStab) {
+        const bool pogoStab = perks.pogoAttack && currentWeapon->getAttackScriptName().rfind("player-pogo", 0) == 0;
+        if (!(rangedScript && perks.bowStrafing) && !pogoStab) {
             const float k = static_cast<float>(currentWeapon->currentKeyframe);
             throwArmSprite.setFlipped(facingLeft);
             throwArmSprite.setRotation(-f * currentWeapon->aimAngle);
@@ -377,7 +377,7 @@ void Player::draw(sf::RenderTarget& target)
         body.setAlpha(255);
     }
 
-    const bool stompTrail = (perks.isStomping || perks.isRising) && vy != 0.f;
+    const bool stompTrail = (perks.stomping || perks.rising) && vy != 0.f;
     if (stompTrail || sprintTimer > 0) {
         for (int k = 10; k >= 1; --k) {
             const sf::Vector2f at = bodyAt - sf::Vector2f(vx, vy) * static_cast<float>(k);
@@ -424,9 +424,9 @@ void Player::draw(sf::RenderTarget& target)
     if (hasStatusEffect(STATUS_GODFIST))
         drawCopy(target, body, bodyAt,
             sf::Color(0, 174, 255, toByte((std::sin(counter * 0.25132743f) + 1.f) * 0.5f * 255.f)), sf::BlendAdd);
-    if (perks.canRoar && perks.interactTimer > 80)
+    if (perks.roarEnabled && perks.roarCooldown > 80)
         drawCopy(target, body, bodyAt,
-            sf::Color(255, 255, 255, toByte(static_cast<float>(perks.interactTimer - 80) * 0.05f * 255.f)),
+            sf::Color(255, 255, 255, toByte(static_cast<float>(perks.roarCooldown - 80) * 0.05f * 255.f)),
             sf::BlendAdd);
     if (levelUpTimer > 0) {
         const sf::Color flash(255, 255, 255, toByte(static_cast<float>(levelUpTimer) * 2.9310346f));
@@ -451,7 +451,7 @@ void Player::draw(sf::RenderTarget& target)
             bubble.setFillColor(sf::Color(30, 30, 235, toByte(static_cast<float>(deflectGlow) * 3.125f)));
             target.draw(bubble);
         }
-        if (perks.bulwark && !isSkeleton) {
+        if (perks.rechargingShield && !isSkeleton) {
             aurasSprite.setFrame(0);
             aurasSprite.setAlpha(toByte(40.f - static_cast<float>(bulwarkCooldown) / 3.f));
             aurasSprite.setPosition(centre.x, centre.y - 2.f);
@@ -463,7 +463,7 @@ void Player::draw(sf::RenderTarget& target)
         }
         if (blockMeter < 70.f)
             fillRect(target, x, feet + 5.f, blockMeter * width / 70.f, 1.f, sf::Color(77, 188, 240));
-        for (int i = 0; i < static_cast<int>(perks.closeCombatCharges); ++i) {
+        for (int i = 0; i < static_cast<int>(perks.pummelPower); ++i) {
             sf::RectangleShape pip(sf::Vector2f(2.f, 2.f));
             pip.setOrigin(1.f, 1.f);
             pip.setRotation(45.f);
@@ -471,7 +471,7 @@ void Player::draw(sf::RenderTarget& target)
             pip.setFillColor(sf::Color(240, 78, 78));
             target.draw(pip);
         }
-        if (perks.canStomp && stompCharge > 19) {
+        if (perks.stompEnabled && stompCharge > 19) {
             for (int i = 0; i < stompCharge / 20; ++i)
                 fillRect(target, x + width * (1.f / 6.f + static_cast<float>(i) / 3.f), feet + 7.f, 1.f, 1.f,
                     sf::Color(240, 188, 77));

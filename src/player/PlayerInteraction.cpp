@@ -42,8 +42,8 @@ void Player::interact()
         return;
 
     // Lion's Roar.
-    if (!isSkeleton && perks.canRoar && perks.interactTimer == 0 && heldUp) {
-        perks.interactTimer = 100;
+    if (!isSkeleton && perks.roarEnabled && perks.roarCooldown == 0 && heldUp) {
+        perks.roarCooldown = 100;
         if (level && !isClientSide)
             level->playSound(getCenter(), 4, "enemy/act1/goblin_king_roar1.wav");
         return;
@@ -57,9 +57,9 @@ void Player::interact()
     if (heldLeft || heldRight) {
         if (isSkeleton)
             return;
-        if (perks.canRoll && rollCooldown == 0 && !isRolling && onGround && !atBonfire && !headInFluid && !isCasting)
+        if (perks.rollEnabled && rollCooldown == 0 && !isRolling && onGround && !atBonfire && !headInFluid && !isCasting)
             roll();
-        if (perks.canSprint && sprintTimer == 0 && !hasStatusEffect(STATUS_EXHAUSTED)) {
+        if (perks.sprintEnabled && sprintTimer == 0 && !hasStatusEffect(STATUS_EXHAUSTED)) {
             sprintTimer = 240;
             updateStats(false, false);
         }

@@ -14,8 +14,8 @@ void Player::jump()
     if (isSpectatingWraith)
         return;
     activeThisStep = true;
-    const bool castBlocks = isCasting && (!perks.spellCharge || isSkeleton);
-    if (stunned || frozen || castCooldown > 0 || (isRolling && !perks.wallJump) || (onGround && castBlocks))
+    const bool castBlocks = isCasting && (!perks.castMovement || isSkeleton);
+    if (stunned || frozen || castCooldown > 0 || (isRolling && !perks.wallJumpEnabled) || (onGround && castBlocks))
         return;
 
     // A platform tile under the feet is not solid ground.
@@ -45,17 +45,17 @@ void Player::jump()
         } else if (!jumpEdgePrev) {
             doJump = true;
         }
-    } else if (perks.canRise && riseAvailable && !perks.isRising && !isSkeleton && !jumpEdgePrev && !onGround && heldUp
+    } else if (perks.riseEnabled && riseAvailable && !perks.rising && !isSkeleton && !jumpEdgePrev && !onGround && heldUp
         && free) {
-        perks.isRising = true;
+        perks.rising = true;
         riseAvailable = false;
         riseDirection = sf::Vector2f(0.f, -1.f);
-        perks.riseSteps = 0;
+        perks.riseTicks = 0;
         onLadder = false;
-    } else if (perks.canStomp && stompCharge <= 59 && !isSkeleton && !jumpEdgePrev && !perks.isStomping && !onGround
+    } else if (perks.stompEnabled && stompCharge <= 59 && !isSkeleton && !jumpEdgePrev && !perks.stomping && !onGround
         && heldDown && free) {
         stompTimer = 0;
-        perks.isStomping = true;
+        perks.stomping = true;
         stompCharge += 20;
         onLadder = false;
         vy = 6.f;
@@ -87,17 +87,17 @@ void Player::jump()
         else if (playerControls::weaponAllowsJump(*this))
             doJump = true;
         else
-            doJump = (bowScript && perks.archeryMovement)
-                || (playerControls::attackScriptIsSword(*this) && perks.swordDance);
+            doJump = (bowScript && perks.bowJumping)
+                || (playerControls::attackScriptIsSword(*this) && perks.swordSlide);
     } else if (onLadder) {
         doJump = true;
-    } else if (!isSkeleton && (perks.wallJump || grabWallsCount > 0) && touchingWall) {
+    } else if (!isSkeleton && (perks.wallJumpEnabled || grabWallsCount > 0) && touchingWall) {
         doJump = true;
         wallJump = true;
         wallJumping = true;
-        weakWallJump = !perks.wallJump;
+        weakWallJump = !perks.wallJumpEnabled;
     } else if (jumpsUsed < extraJumps || (flappyJumpCount > 0 && std::fabs(vy) < 5.f && airSteps > 20)) {
-        const bool refused = isAttacking && onGround && (!bowScript || !perks.archeryMovement);
+        const bool refused = isAttacking && onGround && (!bowScript || !perks.bowJumping);
         if (!refused) {
             onLadder = false;
             ++jumpsUsed;
@@ -216,7 +216,7 @@ void Player::swim()
 
 void Player::steerRise(float dx, float dy)
 {
-    if (!perks.isRising)
+    if (!perks.rising)
         return;
     const sf::Vector2f u = riseDirection;
     const float c = u.x * dy - dx * u.y;

@@ -49,7 +49,7 @@ void Player::updateStealth()
     else
         ++stealthCounter;
 
-    const std::int32_t stealthLevel = perks.shadowLevel;
+    const std::int32_t stealthLevel = perks.stealthLevel;
     if (crouching) {
         if (stealthLevel == 0) {
             stealthBuild = 0;
@@ -80,7 +80,7 @@ void Player::updateStealth()
         std::shared_ptr<Entity> sound
             = makeSoundNetEvent("player/enter_stealth_mode.wav", getCenter(), NetEvent::NO_ORIGINATOR);
         level->addEntity(sound);
-        if (perks.strikeOfDarkness != 0) {
+        if (perks.stealthSmoke != 0) {
             // A cloud 40 pixels wide and 32 high standing on the player's feet.
             SpellEntity::spawn(SPELL_STEALTH_SMOKE, getCenterX() - 20.f, y + height - 32.f, 40.f, 32.f, team,
                 shared_from_this(), *level);

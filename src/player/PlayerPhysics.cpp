@@ -114,7 +114,7 @@ void Player::stepSlowTeleport()
 
 void Player::updateEntityFlags()
 {
-    makesSplashes = !(debugFlying || perks.isStomping || perks.isRising || sprintTimer > 0 || incorporealFrames > 0
+    makesSplashes = !(debugFlying || perks.stomping || perks.rising || sprintTimer > 0 || incorporealFrames > 0
         || isSlowTeleporting);
     visible = !(hidden || dead || isSlowTeleporting || isSpectatingWraith || phasing || isEnteringExit || debugFlying);
     collidesWithTiles = !(phasing || isSlowTeleporting || isSpectatingWraith || isGrabbed || debugFlying);
@@ -346,11 +346,11 @@ void Player::stepLadderAndGravity()
             onLadder = false;
         return;
     }
-    if (perks.isRising) {
+    if (perks.rising) {
         // The rise flies the player along its steered direction at the jump speed for 30 steps, then gravity
         // takes over again.
         stepRise();
-        if (perks.riseSteps <= RISE_STEPS) {
+        if (perks.riseTicks <= RISE_STEPS) {
             vx = riseDirection.x * jumpSpeed;
             vy = riseDirection.y * jumpSpeed;
             return;
@@ -394,7 +394,7 @@ void Player::stepLedgeGrab()
         // Climbing over the ledge's top.
         vx = ledgeSideRight ? 0.8f : -0.8f;
     } else if (!dead && !debugFlying && !onGround && !grapple && !isAttacking && !isCasting && !hitCeiling && !onLadder
-        && !perks.isStomping && !perks.isRising && !isEnteringExit && !isArrivalPending
+        && !perks.stomping && !perks.rising && !isEnteringExit && !isArrivalPending
         && (vy >= 0.f || (inFluid && !headInFluid))) {
         const float cx = getCenterX();
         const float cy = getCenterY();
@@ -460,7 +460,7 @@ void Player::stepFallSpeedAndIntegrate()
 {
     const float g = getGravity();
     const bool holdsLivingChicken = heldUnit && heldUnit->type == EntityType::CHICKEN && !heldUnit->dead;
-    if (!perks.isStomping && !perks.isRising && vy > 1.4f && (featherfallCount > 0 || holdsLivingChicken) && !heldDown)
+    if (!perks.stomping && !perks.rising && vy > 1.4f && (featherfallCount > 0 || holdsLivingChicken) && !heldDown)
         vy = 1.4f;
 
     if (phasing) {
@@ -556,18 +556,18 @@ void Player::landHard(int damage)
         damage /= 2;
     // With the safe-landing perk the fall does no harm. (A client's copy leaves the landing effect to the
     // server.)
-    if (perks.safeLanding) {
+    if (perks.noFallDamage) {
         if (!isClientSide)
             playLocalSound("player/land1.wav");
         return;
     }
     // A stomp lands with its impact instead of a fall.
-    if (perks.isStomping) {
+    if (perks.stomping) {
         endStomp(true);
         return;
     }
     // The roll perk with a direction held turns the landing into a roll, which takes most of the fall.
-    if (!isSkeleton && perks.canRoll && (heldLeft || heldRight)) {
+    if (!isSkeleton && perks.rollEnabled && (heldLeft || heldRight)) {
         roll();
         const int softened = static_cast<int>(std::floor(static_cast<float>(damage) * 0.7f)) - 5;
         if (softened > 0 && !onHaystack) {
@@ -641,7 +641,7 @@ void Player::stepLanding()
             }
             const bool bounces = cursedBouncyCount > 0 || (bouncyCount > 0 && heldJump);
             if (bounces && landingSpeed > 1.f) {
-                if (perks.isStomping)
+                if (perks.stomping)
                     endStomp(true);
                 vy = landingSpeed * -0.71428573f;
                 playSharedSound("player/bop_enemy1.wav");
@@ -661,8 +661,8 @@ void Player::stepLanding()
 void Player::stepWallSlide()
 {
     touchingWall = false;
-    if (isSkeleton || !(perks.wallJump || grabWallsCount > 0) || onGround || inWater || !(hitWallLeft || hitWallRight)
-        || isAttacking || isCasting || perks.isStomping || perks.isRising || level == nullptr)
+    if (isSkeleton || !(perks.wallJumpEnabled || grabWallsCount > 0) || onGround || inWater || !(hitWallLeft || hitWallRight)
+        || isAttacking || isCasting || perks.stomping || perks.rising || level == nullptr)
         return;
     const float sideX = hitWallLeft ? x - 1.f : x + width + 1.f;
     const float feet = y + height - 1.f;
@@ -674,7 +674,7 @@ void Player::stepWallSlide()
     const bool intoWall = hitWallLeft ? vx < 0.f || heldLeft : vx > 0.f || heldRight;
     if (cursedGrabWallsCount > 0 && level->isWorldPointSolid(sideX, y - 1.f) && intoWall) {
         x += hitWallLeft ? 3.f : -3.f;
-    } else if (perks.wallJump) {
+    } else if (perks.wallJumpEnabled) {
         vy = grabWallsCount > 0 ? 0.f : vy * 0.8f;
     } else {
         vy *= grabWallsCount > 0 ? 0.6f : 0.8f;
@@ -685,7 +685,7 @@ void Player::stepWallSlide()
 
 void Player::stepBlockStance()
 {
-    const bool stance = perks.defensiveStance && heldDown && onGround && (!(heldLeft || heldRight) || heldUp)
+    const bool stance = perks.blockEnabled && heldDown && onGround && (!(heldLeft || heldRight) || heldUp)
         && !grapple && !isAttacking && !inFluid && !stunned && !isSkeleton && !frozen && std::fabs(vx) < 1.f
         && bulwarkCooldown == 0;
     if (stance) {

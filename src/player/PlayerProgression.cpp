@@ -72,24 +72,24 @@ void Player::levelUp(std::int32_t n)
 
 void Player::levelUpAffinity(Affinity& affinity)
 {
-    const bool hadAlchemy = perks.alchemyPerk != 0;
-    const bool hadHolySpirit = perks.holySpiritPerk != 0;
+    const bool hadAlchemy = perks.potionsIdentified != 0;
+    const bool hadHolySpirit = perks.secondChance != 0;
     affinity.levelUp(perks);
     updateStats(false, false);
-    if (!hadAlchemy && perks.alchemyPerk != 0 && level != nullptr && level->itemGenerator != nullptr)
+    if (!hadAlchemy && perks.potionsIdentified != 0 && level != nullptr && level->itemGenerator != nullptr)
         for (std::int32_t potion = FIRST_POTION_TYPE; potion <= LAST_POTION_TYPE; ++potion)
             level->itemGenerator->setIdentified(potion);
-    if (!hadHolySpirit && perks.holySpiritPerk != 0)
+    if (!hadHolySpirit && perks.secondChance != 0)
         grantHolySpirit();
 
-    if (affinity.type == AFFINITY_STATS && affinity.getStatIndex() == STAT_INT) {
+    if (affinity.type == AFFINITY_STATS && affinity.getValue() == STAT_INT) {
         const std::int32_t intelligence = getStat(STAT_INT);
         for (const std::unique_ptr<Skill>& skill : skills) {
             if (skill == nullptr)
                 continue;
             const std::int32_t had = chargesBeforeIntRise(*skill, intelligence, affinity.level);
             const std::int32_t now
-                = skill->computeMaxCharges(intelligence, perks.chargesPerk1 > 0, perks.chargesPerk2 > 0);
+                = skill->computeMaxCharges(intelligence, perks.spellChargeBonus > 0, perks.spellChargeBonusGreat > 0);
             if (now > had)
                 skill->charges += now - had;
         }
@@ -104,6 +104,55 @@ void Player::levelUpAffinity(Affinity& affinity)
 void Player::clearAffinities()
 {
     affinities.clear();
+}
+
+Affinity* Player::findAffinity(std::int32_t type, std::int32_t value)
+{
+    for (const std::unique_ptr<Affinity>& tree : affinities)
+        if (tree != nullptr && tree->type == type && tree->getValue() == value)
+            return tree.get();
+    return nullptr;
+}
+
+Affinity& Player::restoreAffinity(std::int32_t type, std::int32_t value, std::int32_t wantedLevel)
+{
+    if (!Affinity::isValidType(type)) {
+        LOG(L_WARNING) << "Player::restoreAffinity"
+                       << ": unknown tree type " << type << ", taken as the stat tree of " << value;
+        type = AFFINITY_STATS;
+    }
+    affinities.push_back(Affinity::getNewAffinity(type, value));
+    Affinity& tree = *affinities.back();
+    tree.buildTexts();
+    const std::int32_t target = std::min(wantedLevel, tree.maxLevel);
+    while (tree.level < target)
+        levelUpAffinity(tree);
+    return tree;
+}
+
+bool Player::applyAffinityLevelUp(std::int32_t type, std::int32_t value, std::int32_t wantedLevel)
+{
+    Affinity* tree = findAffinity(type, value);
+    if (tree == nullptr) {
+        LOG(L_WARNING) << "Player::applyAffinityLevelUp"
+                       << ": refused, no tree of type " << type << " and value " << value;
+        return false;
+    }
+    if (wantedLevel > tree->maxLevel) {
+        LOG(L_WARNING) << "Player::applyAffinityLevelUp"
+                       << ": refused, tree " << type << " has no level " << wantedLevel;
+        return false;
+    }
+    if (wantedLevel - tree->level > affinityPoints) {
+        LOG(L_WARNING) << "Player::applyAffinityLevelUp"
+                       << ": refused, " << affinityPoints << " points for tree " << type << " level " << wantedLevel;
+        return false;
+    }
+    while (tree->level < wantedLevel) {
+        --affinityPoints;
+        levelUpAffinity(*tree);
+    }
+    return true;
 }
 
 std::int32_t Player::getStat(std::int32_t index) const
@@ -126,7 +175,7 @@ void Player::addSkill(std::unique_ptr<Skill> skill, bool showSelection)
     toggleQuickSkill(index, showSelection);
     if (quickSwapOption || quickCastOption)
         controlSkill(index, 4);
-    added.charges = added.computeMaxCharges(getStat(STAT_INT), perks.chargesPerk1 > 0, perks.chargesPerk2 > 0);
+    added.charges = added.computeMaxCharges(getStat(STAT_INT), perks.spellChargeBonus > 0, perks.spellChargeBonusGreat > 0);
 }
 
 bool Player::removeThrowBoneSkill()
@@ -233,7 +282,7 @@ std::int32_t Player::getAdjustedCastDelay(const Skill* skill)
     if (skill == nullptr)
         return 0;
     std::int32_t delay = std::max(0, skill->castDelay - castDelayReduction);
-    if (perks.castSpeedPerk != 0)
+    if (perks.spellCooldownReduction != 0)
         delay = std::max(0, delay - castSpeedCut(skill->castDelay));
     if (!isSkeleton && freeCastChance > randomCanonical())
         delay = 0;
@@ -249,7 +298,7 @@ std::int32_t Player::getAdjustedCooldownTime(const Skill* skill) const
     if (reduction != 0)
         LOG(L_DEBUG) << "Player::getAdjustedCooldownTime"
                      << ": skill cooldown modified to " << skill->cooldown << "->" << cooldown;
-    if (perks.castSpeedPerk != 0) {
+    if (perks.spellCooldownReduction != 0) {
         cooldown = std::max(0, cooldown - castSpeedCut(skill->cooldown));
         LOG(L_DEBUG) << "Player::getAdjustedCooldownTime"
                      << ": skill cooldown reduced to " << cooldown;

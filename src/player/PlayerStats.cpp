@@ -52,7 +52,7 @@ void Player::updateStats(bool resetHealth, bool force)
     } else {
         std::vector<std::int32_t> s = baseStats;
         s.resize(7, 0);
-        const bool berserkBuildUp = perks.berserkPerk != 0 && hasStatusEffect(STATUS_BERSERK);
+        const bool berserkBuildUp = perks.berserkLevel != 0 && hasStatusEffect(STATUS_BERSERK);
         for (int i = 0; i < 7; ++i) {
             if (berserkBuildUp) {
                 const float half = static_cast<float>(berserkHits) * 0.5f;
@@ -75,11 +75,11 @@ void Player::updateStats(bool resetHealth, bool force)
             s[STR] += 2;
         if (orb(3))
             s[LUK] += 2;
-        s[STR] += perks.perkStats[0];
-        s[DEX] += perks.perkStats[1];
-        s[INT] += perks.perkStats[3];
-        s[LUK] += perks.perkStats[4];
-        s[VIT] += perks.perkStats[2];
+        s[STR] += perks.bonusStrength;
+        s[DEX] += perks.bonusDexterity;
+        s[INT] += perks.bonusIntelligence;
+        s[LUK] += perks.bonusLuck;
+        s[VIT] += perks.bonusVitality;
 
         if (stats.size() < 7)
             stats = s;
@@ -88,7 +88,7 @@ void Player::updateStats(bool resetHealth, bool force)
         const float oldMaxHp = std::max(1.f, static_cast<float>(10 * stats[VIT] + 50));
         const auto f = [&s](int i) { return static_cast<float>(s[i]); };
         maxHp = std::max(1.f, 10.f * f(VIT) + 50.f);
-        armor = perks.perkArmor + defense;
+        armor = perks.bonusDefense + defense;
         meleeDamageFactor = std::max(0.f, 0.25f * f(DEX) + 0.5f * f(STR)) + 1.f + damageBonus;
         rangedDamageFactor = std::max(0.f, 0.5f * f(DEX) + 0.25f * f(STR));
         if (rangedDamageBonus)
@@ -107,7 +107,7 @@ void Player::updateStats(bool resetHealth, bool force)
             crit = std::max(std::min(0.0075f * f(LUK) + l, 0.5f), 0.f);
         }
         critChance = std::max(0.f, crit + 0.01f * static_cast<float>(criticalBonus));
-        evasionChance = evasion + 0.2f * static_cast<float>(perks.evasionPerk);
+        evasionChance = evasion + 0.2f * static_cast<float>(perks.evasionLevel);
 
         magicFind = s[LUK] / 2 + magicFindBonus;
         maxBreath = 4.f * f(VIT) + 80.f;
@@ -140,7 +140,7 @@ void Player::updateStats(bool resetHealth, bool force)
         for (const auto& effect : statusEffects) {
             if (!effect || effect->ended || effect->remaining <= 0 || effect->type != STATUS_BERSERK)
                 continue;
-            if (perks.berserkPerk != 0)
+            if (perks.berserkLevel != 0)
                 critChance += 0.02f * static_cast<float>(berserkHits);
             break;
         }

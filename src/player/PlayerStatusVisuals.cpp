@@ -23,7 +23,7 @@ void Player::updateHolySpirit()
 
 void Player::stepRise()
 {
-    ++perks.riseSteps;
+    ++perks.riseTicks;
     if (isServerSide)
         return;
     if (rollLoopSprite.getFrame() == 0 && rollLoopSprite.getTick() == 0)

@@ -168,14 +168,14 @@ void Player::stepAlive()
     snapToExitFloor();
     skillCooldownsAndLight();
 
-    if (perks.canStomp) {
+    if (perks.stompEnabled) {
         ++stepsSinceJump;
         if (jumpCount > 0 && stepsSinceJump > 75)
             --jumpCount;
     }
-    if (perks.closeCombatChargesMax > 0 && !isAttacking)
-        perks.closeCombatCharges
-            = std::min(static_cast<float>(perks.closeCombatChargesMax), perks.closeCombatCharges + 0.02f);
+    if (perks.pummelLevel > 0 && !isAttacking)
+        perks.pummelPower
+            = std::min(static_cast<float>(perks.pummelLevel), perks.pummelPower + 0.02f);
     if (bulwarkCooldown > 0)
         --bulwarkCooldown;
 
@@ -252,9 +252,9 @@ void Player::stepAlive()
 
     // Back on its feet (or swimming, or climbing) the player ends a stomp or a rise and may rise again.
     if (onGround || inFluid || onLadder) {
-        if (perks.isStomping)
+        if (perks.stomping)
             endStomp(false);
-        if (perks.isRising)
+        if (perks.rising)
             endRise();
         riseAvailable = true;
     }
@@ -405,8 +405,8 @@ void Player::stepEndOfStep()
     prevWallRight = hitWallRight;
     prevVx = vx;
     landingSpeed = vy;
-    if (perks.interactTimer > 0)
-        --perks.interactTimer;
+    if (perks.roarCooldown > 0)
+        --perks.roarCooldown;
 
     Unit::step();
     if (isServerSide && level != nullptr)

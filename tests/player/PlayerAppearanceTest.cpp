@@ -210,7 +210,7 @@ TEST_F(PlayerPoseTest, EachStateShowsItsPose)
                 p.onGround = false;
             },
             &Player::deadSprite },
-        { "rising", [](Player& p) { p.perks.isRising = 1; }, &Player::rollLoopSprite },
+        { "rising", [](Player& p) { p.perks.rising = 1; }, &Player::rollLoopSprite },
         { "just sat at a bonfire", [](Player& p) { p.atBonfire = true; }, &Player::standSprite },
         { "resting at a bonfire",
             [](Player& p) {
@@ -388,8 +388,8 @@ TEST_F(PlayerPoseTest, PosesAnimateAtTheirOwnPace)
 
     // A rise plays the roll faster the longer it lasts: round(steps / 30 x 2).
     player->exitEnterSteps = 0;
-    player->perks.isRising = 1;
-    player->perks.riseSteps = 45;
+    player->perks.rising = 1;
+    player->perks.riseTicks = 45;
     player->updateSprite();
     EXPECT_EQ(player->rollLoopSprite.getTicksPerFrame(), 3);
 }

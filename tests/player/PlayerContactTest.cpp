@@ -215,7 +215,7 @@ TEST_F(PlayerContactTest, WhatPreventsABop)
 TEST_F(PlayerContactTest, StompHitsEachMonsterOnceThenBopsAndEndsWithItsImpact)
 {
     auto player = airbornePlayer();
-    player->perks.isStomping = true;
+    player->perks.stomping = true;
     player->meleeDamageFactor = 4.f; // 12 base: 10 to 14 a hit
     auto monster = monsterBelow();
 
@@ -229,7 +229,7 @@ TEST_F(PlayerContactTest, StompHitsEachMonsterOnceThenBopsAndEndsWithItsImpact)
     player->doCollision(monster);
     EXPECT_FLOAT_EQ(monster->hp, afterHit);
     EXPECT_EQ(player->boppedUnit, monster);
-    EXPECT_FALSE(player->perks.isStomping);
+    EXPECT_FALSE(player->perks.stomping);
     EXPECT_TRUE(player->stompToggle);
     EXPECT_TRUE(player->stompHitUnits.empty());
     EXPECT_EQ(level.getParticleSystem()->getAllocatedCount(), 10u) << "the dust of the impact";
@@ -240,7 +240,7 @@ TEST_F(PlayerContactTest, StompHitsEachMonsterOnceThenBopsAndEndsWithItsImpact)
     // A client leaves the hit to the server.
     auto client = airbornePlayer();
     client->isClientSide = true;
-    client->perks.isRising = true;
+    client->perks.rising = true;
     auto other = monsterBelow();
     client->doCollision(other);
     EXPECT_FLOAT_EQ(other->hp, 100.f);
@@ -440,7 +440,7 @@ TEST_F(PlayerContactTest, ForcesPushUnlessImmuneAndAlwaysLoosenTheLedge)
 {
     for (const bool immune : { false, true }) {
         auto player = airbornePlayer();
-        player->perks.knockbackImmune = immune ? 1 : 0;
+        player->perks.knockbackImmunity = immune ? 1 : 0;
         player->forceFactor = 0.5f;
         player->isHoldingLedge = true;
         player->vx = 0.f;

@@ -62,13 +62,13 @@ TEST_F(PlayerControlsTest, OnePushAcceleratesByTheCaseItFalls)
         { "casting with Quick Step",
             [](Player& p) {
                 p.castCooldown = 3;
-                p.perks.quickStep = 1;
+                p.perks.attackMoveSpeed = 1;
             },
             0.15f, false },
         { "casting with Spell Charge walks",
             [](Player& p) {
                 p.isCasting = true;
-                p.perks.spellCharge = 1;
+                p.perks.castMovement = 1;
             },
             0.6f, false },
     };

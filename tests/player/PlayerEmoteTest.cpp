@@ -351,8 +351,8 @@ TEST_F(PlayerEmoteTest, WithADirectionHeldInteractOnlyRollsOrSprints)
     EXPECT_FALSE(savePoint->activated());
     EXPECT_FALSE(player->isRolling);
 
-    player->perks.canRoll = 1;
-    player->perks.canSprint = 1;
+    player->perks.rollEnabled = 1;
+    player->perks.sprintEnabled = 1;
     player->interact();
     EXPECT_TRUE(player->isRolling);
     EXPECT_EQ(player->sprintTimer, 240);
@@ -371,7 +371,7 @@ TEST_F(PlayerEmoteTest, ASkeletonUsesOnlyShopsSignsBonfiresAndLiftsUnits)
     savePoint->loadSaveMenu = std::make_shared<TestMenu>();
 
     player->isSkeleton = true;
-    player->perks.canRoll = 1;
+    player->perks.rollEnabled = 1;
     player->heldRight = true;
     player->interact();
     EXPECT_FALSE(player->isRolling);

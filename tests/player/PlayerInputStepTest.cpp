@@ -109,7 +109,7 @@ TEST_F(PlayerInputStepTest, ASprintGivesItsSpeedBackAndExhaustsForWhatItUsed)
         PlayerWorld world({ std::string(50, '.'), std::string(50, '.'), std::string(50, '#') });
         auto& player = seat(world, 40.f, 20.f);
         world.play(2);
-        player.perks.canSprint = 1;
+        player.perks.sprintEnabled = 1;
         const float walking = player.moveSpeed;
         step(world, { ACTION_RIGHT, ACTION_INTERACT });
         ASSERT_EQ(player.sprintTimer, 239);
@@ -132,7 +132,7 @@ TEST_F(PlayerInputStepTest, EveryRollPlaysItsWholeSheet)
     map.back() = "########";
     PlayerWorld world(map);
     auto& player = seat(world, 20.f, 164.f);
-    player.perks.canRoll = 1;
+    player.perks.rollEnabled = 1;
     world.play(2);
     // The steps of a roll that has just started: it moves while its sheet plays and ends on the step after.
     const auto rollSteps = [&] {
@@ -202,8 +202,8 @@ TEST_F(PlayerInputStepTest, EaglesRiseFliesOnceEachTimeThePlayerIsBackOnItsFeet)
     map.back() = "########";
     PlayerWorld world(map);
     auto& player = seat(world, 40.f, 228.f);
-    player.perks.canRise = 1;
-    player.perks.safeLanding = 1; // the fall after a rise would stun
+    player.perks.riseEnabled = 1;
+    player.perks.noFallDamage = 1; // the fall after a rise would stun
     world.play(1);
     ASSERT_TRUE(player.riseAvailable);
     for (int rise = 0; rise < 2; ++rise) {
@@ -211,14 +211,14 @@ TEST_F(PlayerInputStepTest, EaglesRiseFliesOnceEachTimeThePlayerIsBackOnItsFeet)
         step(world, { ACTION_JUMP });
         step(world, {});
         step(world, { ACTION_UP, ACTION_JUMP });
-        ASSERT_TRUE(player.perks.isRising);
+        ASSERT_TRUE(player.perks.rising);
         EXPECT_FALSE(player.riseAvailable);
         // Straight up at the jump speed for 30 steps; gravity takes over on the next.
         int rising = 1;
         while (rising < 100) {
             const float before = player.y;
             step(world, { ACTION_UP });
-            if (!player.perks.isRising)
+            if (!player.perks.rising)
                 break;
             EXPECT_FLOAT_EQ(before - player.y, player.jumpSpeed);
             ++rising;
@@ -228,7 +228,7 @@ TEST_F(PlayerInputStepTest, EaglesRiseFliesOnceEachTimeThePlayerIsBackOnItsFeet)
         // No second rise in the same airtime.
         step(world, {});
         step(world, { ACTION_UP, ACTION_JUMP });
-        EXPECT_FALSE(player.perks.isRising);
+        EXPECT_FALSE(player.perks.rising);
         stepUntil(world, {}, [&] { return player.onGround; });
         world.play(1);
         EXPECT_TRUE(player.riseAvailable);
@@ -241,16 +241,16 @@ TEST_F(PlayerInputStepTest, ABearsStompLandsWithItsImpactInsteadOfAFall)
     map.back() = "########";
     PlayerWorld world(map);
     auto& player = seat(world, 40.f, 228.f);
-    player.perks.canStomp = 1;
+    player.perks.stompEnabled = 1;
     world.play(1);
     step(world, { ACTION_JUMP });
     for (int i = 0; i < 10; ++i)
         step(world, {});
     step(world, { ACTION_DOWN, ACTION_JUMP });
-    ASSERT_TRUE(player.perks.isStomping);
+    ASSERT_TRUE(player.perks.stomping);
     stepUntil(world, {}, [&] { return player.onGround; });
     world.play(1);
-    EXPECT_FALSE(player.perks.isStomping);
+    EXPECT_FALSE(player.perks.stomping);
     EXPECT_TRUE(player.stompToggle); // the impact ran
     EXPECT_FLOAT_EQ(player.hp, 100.f);
     EXPECT_FALSE(player.hasStatusEffect(STATUS_STUNNED));

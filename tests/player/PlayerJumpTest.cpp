@@ -101,7 +101,7 @@ TEST_F(PlayerJumpTest, WhatAPressInTheAirDoes)
         { "out of a web", [](Player& p) { p.webbedTimer = 2; }, 0.f, -3.5f, 0.f },
         { "off a wall on the left",
             [](Player& p) {
-                p.perks.wallJump = 1;
+                p.perks.wallJumpEnabled = 1;
                 p.touchingWall = true;
                 p.hitWallLeft = true;
             },
@@ -116,7 +116,7 @@ TEST_F(PlayerJumpTest, WhatAPressInTheAirDoes)
         { "a skeleton does not wall jump",
             [](Player& p) {
                 p.isSkeleton = true;
-                p.perks.wallJump = 1;
+                p.perks.wallJumpEnabled = 1;
                 p.touchingWall = true;
             },
             0.f, 0.f, 0.f },
@@ -130,13 +130,13 @@ TEST_F(PlayerJumpTest, WhatAPressInTheAirDoes)
             0.f, 0.f, 2.f },
         { "Bear's Stomp",
             [](Player& p) {
-                p.perks.canStomp = 1;
+                p.perks.stompEnabled = 1;
                 p.heldDown = true;
             },
             0.f, 6.f, 0.f },
         { "Bear's Stomp not recovered",
             [](Player& p) {
-                p.perks.canStomp = 1;
+                p.perks.stompEnabled = 1;
                 p.stompCharge = 60;
                 p.heldDown = true;
             },
@@ -170,7 +170,7 @@ TEST_F(PlayerJumpTest, AJumpOutOfARollIsHigherAndEndsIt)
     p->isRolling = true;
     p->jump();
     EXPECT_EQ(p->vy, 0.f); // without the perk a roll cannot be jumped out of
-    p->perks.wallJump = 1;
+    p->perks.wallJumpEnabled = 1;
     p->jump();
     EXPECT_FALSE(p->isRolling);
     EXPECT_FLOAT_EQ(p->vy, -3.5f * 1.2f);
@@ -310,11 +310,11 @@ TEST_F(PlayerJumpTest, InWaterTheButtonStrokesOrLeavesTheWater)
 TEST_F(PlayerJumpTest, ARiseTurnsALittleTowardTheSteeredDirection)
 {
     auto p = makePlayer(nullptr, false);
-    p->perks.canRise = 1;
+    p->perks.riseEnabled = 1;
     p->riseAvailable = true;
     p->heldUp = true;
     p->jump();
-    ASSERT_TRUE(p->perks.isRising);
+    ASSERT_TRUE(p->perks.rising);
     EXPECT_FALSE(p->riseAvailable);
     EXPECT_EQ(p->riseDirection, sf::Vector2f(0.f, -1.f));
 
@@ -326,7 +326,7 @@ TEST_F(PlayerJumpTest, ARiseTurnsALittleTowardTheSteeredDirection)
     const sf::Vector2f before = p->riseDirection;
     p->steerRise(before.x, before.y);
     EXPECT_EQ(p->riseDirection, before);
-    p->perks.isRising = 0;
+    p->perks.rising = 0;
     p->steerRise(-1.f, 0.f);
     EXPECT_EQ(p->riseDirection, before);
 }

@@ -68,7 +68,7 @@ TEST(PlayerLightTest, StealthBuildsUpFromCrouchingOrStandingStill)
         Floor floor;
         Player& p = *floor.player;
         p.crouching = c.crouching;
-        p.perks.shadowLevel = c.shadowLevel;
+        p.perks.stealthLevel = c.shadowLevel;
         if (c.holdsUnit)
             p.heldUnit = std::make_shared<TestUnit>();
         int firstSparkle = 0;
@@ -95,7 +95,7 @@ TEST(PlayerLightTest, ABreakStartsTheBuildUpAgainAndOnlyTheServerQueuesTheEffect
     Floor floor;
     Player& p = *floor.player;
     p.crouching = true;
-    p.perks.shadowLevel = 2;
+    p.perks.stealthLevel = 2;
     for (int i = 0; i < 49; ++i)
         p.updateStealth();
     p.isAttacking = true;
@@ -122,7 +122,7 @@ TEST(PlayerLightTest, ABreakStartsTheBuildUpAgainAndOnlyTheServerQueuesTheEffect
         q.isServerSide = role.server;
         q.isClientSide = role.client;
         q.crouching = true;
-        q.perks.shadowLevel = 2;
+        q.perks.stealthLevel = 2;
         for (int i = 0; i < 50; ++i)
             q.updateStealth();
         EXPECT_TRUE(q.hasStatusEffect(STEALTH));

@@ -20,7 +20,7 @@ TEST(PlayerLowVitalityTest, HealthNeverRisesAboveItsMaximumWhileVitalityIsBelowM
     ASSERT_EQ(player->maxHp, 100.f);
     Affinity* strengthTree = nullptr;
     for (const auto& tree : player->affinities)
-        if (tree->type == AFFINITY_STATS && tree->getStatIndex() == 0)
+        if (tree->type == AFFINITY_STATS && tree->getValue() == 0)
             strengthTree = tree.get();
     ASSERT_NE(strengthTree, nullptr);
 

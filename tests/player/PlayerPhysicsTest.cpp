@@ -45,9 +45,9 @@ TEST(PlayerPhysicsTest, LandingFasterThanSixHurtsAndStuns)
         world.run(1);
         ASSERT_TRUE(player.onGround);
         player.onHaystack = c.haystack;
-        player.perks.canRoll = c.rollPerk ? 1 : 0;
+        player.perks.rollEnabled = c.rollPerk ? 1 : 0;
         player.heldRight = c.rollPerk;
-        player.perks.safeLanding = c.safeLanding ? 1 : 0;
+        player.perks.noFallDamage = c.safeLanding ? 1 : 0;
         world.run(1);
         EXPECT_FLOAT_EQ(player.hp, 100.f - static_cast<float>(c.damage));
         const StatusEffect* stun = player.getStatusEffect(5);

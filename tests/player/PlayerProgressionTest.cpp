@@ -215,7 +215,7 @@ TEST_F(PlayerProgressionTest, SkillTimingsAfterTheReductions)
         player->cooldownReduction = row.reduction;
         player->castDelayReduction = row.reduction;
         player->castTimeReduction = row.reduction / 3;
-        player->perks.castSpeedPerk = row.castSpeedPerk ? 1 : 0;
+        player->perks.spellCooldownReduction = row.castSpeedPerk ? 1 : 0;
         EXPECT_EQ(player->getAdjustedCooldownTime(&skill), row.cooldown);
         EXPECT_EQ(player->getAdjustedCastDelay(&skill), row.castDelay);
         EXPECT_EQ(player->getAdjustedChargeTime(&skill), row.chargeTime);
@@ -329,11 +329,16 @@ TEST_F(PlayerProgressionTest, RaisingTheIntTreeTopsUpTheChargesOfEverySkill)
 TEST_F(PlayerProgressionTest, NewPerksIdentifyPotionsAndGrantTheHolySpirit)
 {
     struct PerkTree : Affinity {
+        PerkTree()
+            : Affinity(AFFINITY_ALCHEMY, 4)
+        {
+        }
+        void buildTexts() override { }
         void levelUp(PlayerPerks& perks) override
         {
             ++level;
-            perks.alchemyPerk = 1;
-            perks.holySpiritPerk = 1;
+            perks.potionsIdentified = true;
+            perks.secondChance = 1;
         }
     };
     Level level(1, 1, 20, 10, 0);
@@ -360,10 +365,10 @@ TEST_F(PlayerProgressionTest, StatTreesAddAPointPerLevelAndTheirPerksAtLevelsThr
     for (int i = 0; i < 6; ++i) // the sixth is refused
         intTree->levelUp(perks);
     EXPECT_EQ(intTree->level, 5);
-    EXPECT_EQ(intTree->getStatIndex(), 5);
-    EXPECT_EQ(perks.perkStats[3], 5);
-    EXPECT_EQ(perks.chargesPerk1, 1);
-    EXPECT_EQ(perks.chargesPerk2, 1);
+    EXPECT_EQ(intTree->getValue(), 5);
+    EXPECT_EQ(perks.bonusIntelligence, 5);
+    EXPECT_EQ(perks.spellChargeBonus, 1);
+    EXPECT_EQ(perks.spellChargeBonusGreat, 1);
 
     std::unique_ptr<Affinity> strength = Affinity::getNewAffinity(AFFINITY_STATS, 0);
     strength->buildTexts();
@@ -372,7 +377,7 @@ TEST_F(PlayerProgressionTest, StatTreesAddAPointPerLevelAndTheirPerksAtLevelsThr
         (std::vector<std::string> { "+1 Total Strength", "+2 Total Strength", "Heavy Blows(+3 Total Strength)",
             "+4 Total Strength", "Brute Force(+5 Total Strength)" }));
     // A type outside the table falls back to a stat tree.
-    EXPECT_EQ(Affinity::getNewAffinity(26, 1)->getStatIndex(), 1);
+    EXPECT_EQ(Affinity::getNewAffinity(26, 1)->getValue(), 1);
     EXPECT_EQ(Affinity::getNewAffinity(AFFINITY_ROD, 0)->maxLevel, 5);
 }
 

@@ -59,7 +59,7 @@ TEST(PlayerStatsTest, DerivedValuesFollowTheEffectiveStats)
         auto player = std::make_shared<TestPlayer>(0);
         player->baseStats.assign(c.base.begin(), c.base.end());
         player->criticalBonus = c.criticalBonus;
-        player->perks.evasionPerk = c.evasionPerk;
+        player->perks.evasionLevel = c.evasionPerk;
         player->updateStats(true, false);
         if (c.vitDelta != 0) {
             player->hp = c.hpBefore;
@@ -95,12 +95,12 @@ TEST(PlayerStatsTest, OrbsPerksItemsAndTheCursedBlessingAddToTheStats)
     auto player = playerWith({ 1, 1, 1, 1, 1, 1, 1 });
     player->runeOrbs = { true, true, true, true };
     player->bonusStats = { 1, 0, 0, 0, 0, 0, 2 };
-    player->perks.perkStats[0] = 1; // STR
-    player->perks.perkStats[1] = 2; // DEX
-    player->perks.perkStats[2] = 3; // VIT
-    player->perks.perkStats[3] = 4; // INT
-    player->perks.perkStats[4] = 5; // LUK
-    player->perks.perkArmor = 2;
+    player->perks.bonusStrength = 1; // STR
+    player->perks.bonusDexterity = 2; // DEX
+    player->perks.bonusVitality = 3; // VIT
+    player->perks.bonusIntelligence = 4; // INT
+    player->perks.bonusLuck = 5; // LUK
+    player->perks.bonusDefense = 2;
     player->defense = 3;
     player->updateStats(true, false);
     EXPECT_EQ(
@@ -140,7 +140,7 @@ TEST(PlayerStatsTest, OrbsPerksItemsAndTheCursedBlessingAddToTheStats)
 TEST(PlayerStatsTest, BerserkHitsSprintAndAMortalItemAdjustTheResult)
 {
     auto player = playerWith({ 0, 0, 0, 0, 0, 0, 0 });
-    player->perks.berserkPerk = 1;
+    player->perks.berserkLevel = 1;
     player->berserkHits = 4;
     player->statusEffects.push_back(std::make_unique<StatusEffect>(player, STATUS_BERSERK, 300, 1.f));
     player->sprintTimer = 100;

@@ -213,7 +213,7 @@ TEST(PlayerStepUpkeepTest, CrouchingWithTheShadowPerkEntersStealth)
         SCOPED_TRACE(c.shadowLevel);
         PlayerWorld world({ "........", "........", "########" });
         auto& player = world.addPlayer(40.f, 20.f);
-        player.perks.shadowLevel = c.shadowLevel;
+        player.perks.stealthLevel = c.shadowLevel;
         world.run(3); // settled on the floor
         player.heldDown = true;
         int steps = 0;
