@@ -139,6 +139,10 @@ public:
     bool isDebugHidden() const override { return debugInvisible; }
     std::int32_t getMortalAttributeCount() const override { return mortalCount; }
     std::int32_t getRodSyphonPerk() const override { return perks.rodSpellSyphon; }
+    // Charges the held rod from the damage of one of the player's spells or projectiles (and a rod's own swing):
+    // the damage builds up at 0.3 per point (0.5 with "Rod Adept") and each whole charge it reaches goes into
+    // the rod, never past its maximum. Nothing without a rod in hand. A client's copy of the rod is left alone.
+    void rodSpellSyphon(float amount) override;
 
     // Members, in order. Counters named ...Count are the numbers of equipped items carrying an attribute.
     std::shared_ptr<Weapon> unarmedWeapon; // the fist weapon, made on every level entry
@@ -368,6 +372,7 @@ public:
     // (The sprite members follow here.)
     std::shared_ptr<Weapon> currentWeapon;
     std::shared_ptr<Item> currentWeaponItem; // null while unarmed
+    float spellSyphonProgress = 0.f; // damage gathered towards the rod's next charge
     float carriedWeaponValue = 0.f; // handed back by a weapon that stops swinging and given to the next one
     std::int32_t disconnectFade = 0;
     float snapshotInterval = 5.f; // smoothed steps between received states
@@ -504,6 +509,8 @@ public:
     void levelUpAffinity(Affinity& affinity);
     // Deletes every tree.
     void clearAffinities();
+    // Builds every tree's texts again in the current language and drops their kept tooltips.
+    void refreshAffinityTexts();
     // The player's tree of this type and value (Affinity::getValue), or null.
     Affinity* findAffinity(std::int32_t type, std::int32_t value);
     // Rebuilds a tree read from a save or a reconnect record and adds it: made at level 0, texts built, then

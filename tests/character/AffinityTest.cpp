@@ -5,14 +5,17 @@
 #include "character/AffinityStats.h"
 #include "character/AffinityTrees.h"
 #include "character/PlayerPerks.h"
+#include "items/Item.h"
 #include "items/ItemTooltip.h"
 #include "player/Player.h"
+#include "support/PoCatalogue.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,7 @@ TEST_F(AffinityTest, TheTooltipIsKeptForTheSameIndexUntilARebuildIsAsked)
 {
     std::unique_ptr<Affinity> tree = Affinity::getNewAffinity(AFFINITY_DEFENSE, 0);
     tree->buildTexts();
+    tree->level = 1;
     const std::uint32_t first = tree->getLevelTooltip(1).version;
     tree->level = 2; // changed meanwhile: the kept tooltip still says NEXT
     EXPECT_EQ(tree->getLevelTooltip(1).version, first);
@@ -212,6 +216,36 @@ TEST_F(AffinityTest, TheTooltipIsKeptForTheSameIndexUntilARebuildIsAsked)
     const std::uint32_t again = tree->getLevelTooltip(1).version;
     tree->tooltipLevel = Affinity::TOOLTIP_REBUILD;
     EXPECT_NE(tree->getLevelTooltip(1).version, again);
+}
+
+TEST_F(AffinityTest, TreeTextsHaveTheirCatalogueEntries)
+{
+    std::set<std::string> english;
+    for (const PoEntry& entry : readPoEntries(std::filesystem::path(TARNVEL_SOURCE_DIR) / "data/locales/en.po"))
+        english.insert(entry.context.empty() ? entry.id : entry.context + '\x04' + entry.id);
+    ASSERT_FALSE(english.empty());
+    for (std::int32_t type = 0; type <= AFFINITY_CLUB; ++type) {
+        std::unique_ptr<Affinity> tree = Affinity::getNewAffinity(type, 0);
+        tree->buildTexts();
+        if (type != AFFINITY_STATS && type != AFFINITY_ICE && !tree->name.empty()) {
+            EXPECT_TRUE(english.count(tree->name)) << tree->name;
+        }
+    }
+    for (std::int32_t stat : { 0, 1, 2, 5, 6 }) {
+        std::unique_ptr<Affinity> tree = Affinity::getNewAffinity(AFFINITY_STATS, stat);
+        tree->buildTexts();
+        EXPECT_TRUE(english.count(tree->name)) << tree->name;
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_TRUE(english.count(tree->levelDescriptions[i])) << tree->levelDescriptions[i];
+            if (i == 2 || i == 4) {
+                const std::string perk = tree->levelNames[i].substr(0, tree->levelNames[i].find('('));
+                EXPECT_TRUE(english.count(perk)) << perk;
+            }
+        }
+    }
+    for (const char* caption : { "Level {1} (NEXT)", "Level {1} (LEARNED)", "Level {1} (MAXED)" })
+        EXPECT_TRUE(english.count(caption)) << caption;
+    EXPECT_TRUE(english.count(std::string("+3 Total Strength") + '\x04' + "+{1} Total {2}"));
 }
 
 class AffinityPlayerTest : public AffinityTest {
@@ -287,6 +321,40 @@ TEST_F(AffinityPlayerTest, ARestoredTreeReplaysItsLevelsAndAnUnknownTypeFallsBac
     EXPECT_EQ(linesWith("Player::restoreAffinity: unknown tree type 77"), 1);
     EXPECT_EQ(linesWith("WARNING"), 1);
     EXPECT_EQ(linesWith("Invalid Affinity type"), 0);
+}
+
+TEST_F(AffinityPlayerTest, SpellDamageChargesTheHeldRodAtTheRateOfRodAdept)
+{
+    struct Case {
+        std::int32_t itemType, rodAdept;
+        std::vector<float> hits;
+        int charges; // from 2, at most 6
+        float progressLeft;
+    };
+    const Case cases[] = {
+        { 79, 0, { 3.f }, 2, 3.f }, // 0.9 charges: nothing yet
+        { 79, 0, { 3.f, 1.f }, 3, 4.f - 1.f / 0.3f },
+        { 80, 1, { 5.f }, 4, 1.f }, // 2.5 charges with Rod Adept
+        { 81, 1, { 40.f }, 6, 0.f }, // 20 charges fill the rod to its maximum
+        { 70, 1, { 40.f }, 2, 0.f }, // a wand is not a rod
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemType);
+        auto rod = std::make_shared<Item>(nullptr, 0.f, 0.f, c.itemType, 1);
+        rod->maxCharges = 6;
+        rod->charges = 2;
+        player->currentWeaponItem = rod;
+        player->spellSyphonProgress = 0.f;
+        player->perks = PlayerPerks();
+        player->perks.rodSpellSyphon = 1;
+        player->perks.rodRechargeRate = c.rodAdept;
+        EXPECT_EQ(player->getRodSyphonPerk(), 1);
+        for (float hit : c.hits)
+            player->rodSpellSyphon(hit);
+        EXPECT_EQ(rod->charges, c.charges);
+        EXPECT_NEAR(player->spellSyphonProgress, c.progressLeft, 1e-4f);
+    }
+    player->currentWeaponItem.reset();
 }
 
 } // namespace

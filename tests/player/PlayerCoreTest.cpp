@@ -211,26 +211,26 @@ TEST_F(PlayerCoreTest, ARangerGetsADogOnceAndTakesItAlong)
     EXPECT_EQ(knight->petDog, nullptr);
 
     auto ranger = addPlayer(*level, CLASS_RANGER);
-    ranger->perks.roarEnabled = 1;
+    ranger->perks.roarEnabled = true;
     ranger->setLevel(level.get());
     const std::shared_ptr<PetDog> dog = ranger->petDog;
     ASSERT_NE(dog, nullptr);
     EXPECT_EQ(maker.made, 1);
     EXPECT_TRUE(contains(dog));
     EXPECT_EQ(dog->owner.lock(), ranger);
-    EXPECT_EQ(dog->perks.roarEnabled, 1) << "the perk record is copied into the dog";
+    EXPECT_TRUE(dog->perks.roarEnabled) << "the perk record is copied into the dog";
 
     // The next level: the same dog, centred on its owner, with the perks as they are now.
     ranger->x = 100.f;
     ranger->y = 20.f;
-    ranger->perks.stompEnabled = 2;
+    ranger->perks.berserkLevel = 2;
     auto next = makeLevel(1);
     EXPECT_EQ(ranger->petDog, dog);
     EXPECT_EQ(maker.made, 1);
     EXPECT_EQ(dog->level, next.get());
     EXPECT_FLOAT_EQ(dog->getCenterX(), ranger->getCenterX());
     EXPECT_FLOAT_EQ(dog->getCenterY(), ranger->getCenterY());
-    EXPECT_EQ(dog->perks.stompEnabled, 2);
+    EXPECT_EQ(dog->perks.berserkLevel, 2);
     EXPECT_EQ(static_cast<DogMaker::CountingDog&>(*dog).refills, 3);
 }
 
