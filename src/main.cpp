@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
+#include "combat/Skill.h"
 #include "entity/Entity.h"
 #include "items/ItemAttribute.h"
 #include "game/Kinds.h"
@@ -59,14 +60,14 @@ bool displayAvailable()
 }
 
 // The loader thread's work: every asset of the catalogue, then the name tables of the entity types (rooms
-// are read and written through them), then those of the item attributes (and of the skills, filled here once
-// the skills are built). It finishes before any Client exists, so nothing reads the tables
-// while they are filled.
+// are read and written through them), then those of the item attributes and the skill names. It finishes
+// before any Client exists, so nothing reads the tables while they are filled.
 void loadResources(const Config& config, bool threaded)
 {
     ResourceManager::initialize(config.loadFromArchive, false, threaded);
     Entity::initEntityStringIdentifiers();
     ItemAttribute::initAttributeStrings();
+    Skill::initSkillStringIdentifiers();
 }
 
 struct ControllerThreadBlock {

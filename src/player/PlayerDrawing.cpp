@@ -162,7 +162,7 @@ void Player::updateSprite()
         if (skill != nullptr && skill->valid) {
             if (castCooldown > 0 && !isCasting)
                 body = &castReleasedSprite;
-            else if (castTimer < std::max(skill->fullChargeTime - castTimeReduction, 0))
+            else if (castTimer < std::max(skill->minChargeTime - castTimeReduction, 0))
                 body = &castingSprite;
             else
                 body = &castChargedSprite;

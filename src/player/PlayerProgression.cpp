@@ -264,7 +264,7 @@ void Player::toggleQuickSkill(std::uint32_t index, bool showSelection)
     const auto found = std::find(quickSkills.begin(), quickSkills.end(), skill);
     if (found == quickSkills.end()) {
         quickSkills.push_back(skill);
-        skill->quick = true;
+        skill->controlled = true;
         selectSkill(index, showSelection);
         return;
     }
@@ -272,7 +272,7 @@ void Player::toggleQuickSkill(std::uint32_t index, bool showSelection)
     const auto place = static_cast<std::size_t>(found - quickSkills.begin());
     quickSkills.erase(found);
     skill->selected = false;
-    skill->quick = false;
+    skill->controlled = false;
     if (!quickSkills.empty()) {
         Skill* next = quickSkills[std::min(place, quickSkills.size() - 1)];
         const std::int32_t nextIndex = skillIndexOf(next);
@@ -304,7 +304,7 @@ void Player::controlSkill(std::uint32_t index, std::uint32_t slot)
     }
     Skill* skill = skills[index].get();
     controlledSkills[slot] = skill;
-    if (skill != nullptr && !skill->quick)
+    if (skill != nullptr && !skill->controlled)
         toggleQuickSkill(index, true);
 }
 
@@ -315,16 +315,16 @@ std::int32_t Player::getAdjustedChargeTime(const Skill* skill) const
 
 std::int32_t Player::getAdjustedFullChargeTime(const Skill* skill) const
 {
-    return skill == nullptr ? 0 : std::max(0, skill->fullChargeTime - castTimeReduction);
+    return skill == nullptr ? 0 : std::max(0, skill->minChargeTime - castTimeReduction);
 }
 
 std::int32_t Player::getAdjustedCastDelay(const Skill* skill)
 {
     if (skill == nullptr)
         return 0;
-    std::int32_t delay = std::max(0, skill->castDelay - castDelayReduction);
+    std::int32_t delay = std::max(0, skill->castTime - castDelayReduction);
     if (perks.spellCooldownReduction != 0)
-        delay = std::max(0, delay - castSpeedCut(skill->castDelay));
+        delay = std::max(0, delay - castSpeedCut(skill->castTime));
     if (!isSkeleton && freeCastChance > randomCanonical())
         delay = 0;
     return delay;
@@ -372,7 +372,7 @@ void Player::castSkillFromWeapon(float /*angle: the cast aims by the player's ow
     if (currentSkill < 0 || static_cast<std::size_t>(currentSkill) >= skills.size() || skills[currentSkill] == nullptr)
         return;
     Skill& skill = *skills[currentSkill];
-    if (!skill.weaponCast)
+    if (!skill.rodCastable)
         return;
     if (skill.charges > 0 || skill.maxCharges == -1) {
         castingFromWeapon = true;

@@ -255,8 +255,13 @@ void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)
         }
     }
 
-    // The contents (the weapons', ammunition's and spell's icons at (x + 33 + 21i, y - 4), faded while their
-    // slot flashes) are drawn here once items and skills draw their icons.
+    // The contents: icons at (x + 33 + 21i, y - 4), faded while their slot flashes. The spell draws its own icon,
+    // plain (no frame, no count: the quantity below shows its charges); the weapons and ammunition join once the
+    // inventory keeps their slots.
+    if (Skill* spell = selectedSpell()) {
+        const float opacity = (1.0f - slotFlash[EQUIP_SPELL]) * 255.0f;
+        spell->draw(target, x + 33.0f + 21.0f * EQUIP_SPELL, y - 4.0f, std::clamp(opacity, 0.0f, 255.0f), false, false);
+    }
 
     // Quantities, right-aligned to three characters.
     bool anyShown = false;

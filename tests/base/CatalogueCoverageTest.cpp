@@ -3,6 +3,7 @@
 // the placeholders of its English text, and the gamepad axis texts keep their sign in every language.
 #include "base/Language.h"
 #include "base/Translation.h"
+#include "combat/Skill.h"
 #include "input/Input.h"
 #include "items/ItemGenerator.h"
 #include "items/ItemKindTable.h"
@@ -233,6 +234,18 @@ TEST(CatalogueCoverageTest, ItemKindTextsAreCatalogued)
         }
     }
     EXPECT_EQ(kinds, ItemKindTable::ITEM_TYPE_COUNT - 26);
+}
+
+// The skill kinds hand their descriptions to the translation layer from the kind table (their names are
+// literals, which the test above finds): every kind's description has its entry.
+TEST(CatalogueCoverageTest, SkillDescriptionsAreCatalogued)
+{
+    for (int type = 0; type < Skill::KIND_COUNT; ++type) {
+        if (type == 16)
+            continue; // no kind
+        const Skill skill(static_cast<SkillType>(type));
+        EXPECT_TRUE(englishKeys().count(skill.description)) << "skill " << type << ": \"" << skill.description << "\"";
+    }
 }
 
 // The looks of unidentified potions and scrolls are handed to the translation layer from the generator's tables

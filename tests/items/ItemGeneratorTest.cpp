@@ -338,6 +338,30 @@ TEST(ItemGeneratorEntryTest, SpellBooksAlwaysTeachASkillOfTheBooks)
     }
 }
 
+// A book rolls its skill again (up to five times) until the skill's tier fits the floor: tier 1 + floor / 3 at
+// most. On the first floor only 4 of the 16 book skills fit.
+TEST(ItemGeneratorEntryTest, BooksRerollTheirSkillUntilItsTierFitsTheFloor)
+{
+    ItemGenerator generator(33);
+    // Out of 200 books: on the first floor about 164 fit (a sixth of the books gave up after five tries), on
+    // the fourth 12 of the 16 skills fit and nearly every book does.
+    struct Row {
+        std::int32_t floor, maxTier, leastFitting, mostFitting;
+    };
+    for (const Row& row : { Row { 0, 1, 140, 190 }, Row { 3, 2, 195, 200 } }) {
+        int fitting = 0;
+        for (int i = 0; i < 200; ++i) {
+            const auto book = generator.generateRandomSpellBook(nullptr, 0.f, 0.f, row.floor);
+            ASSERT_NE(book, nullptr);
+            ASSERT_NE(book->skill, nullptr);
+            EXPECT_GE(book->skill->tier, 0) << "book skill " << int(book->skill->type);
+            fitting += book->skill->tier <= row.maxTier ? 1 : 0;
+        }
+        EXPECT_GE(fitting, row.leastFitting) << "floor " << row.floor;
+        EXPECT_LE(fitting, row.mostFitting) << "floor " << row.floor;
+    }
+}
+
 // A table with nothing for the floor gave item type 232, and the entry points made a kindless item of it; a
 // negative floor did so everywhere. Now nothing is made (a WARNING says why) and a negative floor counts as 0.
 TEST(ItemGeneratorEntryTest, NothingToPickMakesNoItemAndANegativeFloorCountsAsTheFirst)

@@ -104,7 +104,7 @@ TEST_F(PlayerProgressionTest, TheFirstSkillIsSelectedQuickAndWithQuickCastTakesT
     player->addSkill(skillOf(4), true);
     EXPECT_EQ(player->currentSkill, 0);
     EXPECT_TRUE(player->skills[0]->selected);
-    EXPECT_TRUE(player->skills[0]->quick);
+    EXPECT_TRUE(player->skills[0]->controlled);
     EXPECT_EQ(quickTypes(), (std::vector<std::int32_t> { 4 }));
     EXPECT_EQ(player->controlledSkills[0], nullptr);
 
@@ -126,11 +126,11 @@ TEST_F(PlayerProgressionTest, AFifthDirectionIsRefusedAndChangesNothing)
     player->toggleQuickSkill(4, false); // the fifth is off the quick list
     player->controlSkill(4, 4);
     EXPECT_EQ(player->controlledSkills, bound);
-    EXPECT_FALSE(player->skills[4]->quick);
+    EXPECT_FALSE(player->skills[4]->controlled);
     // An explicit slot takes it and puts it back on the quick list.
     player->controlSkill(4, 2);
     EXPECT_EQ(player->controlledSkills[2], player->skills[4].get());
-    EXPECT_TRUE(player->skills[4]->quick);
+    EXPECT_TRUE(player->skills[4]->controlled);
     // An index beyond the list clears the slot.
     player->controlSkill(99, 2);
     EXPECT_EQ(player->controlledSkills[2], nullptr);
@@ -209,9 +209,9 @@ TEST_F(PlayerProgressionTest, SkillTimingsAfterTheReductions)
         SCOPED_TRACE(row.name);
         Skill skill(row.type);
         skill.cooldown = row.time;
-        skill.castDelay = row.time;
+        skill.castTime = row.time;
         skill.chargeTime = row.time;
-        skill.fullChargeTime = row.time + 10;
+        skill.minChargeTime = row.time + 10;
         player->cooldownReduction = row.reduction;
         player->castDelayReduction = row.reduction;
         player->castTimeReduction = row.reduction / 3;
@@ -226,7 +226,7 @@ TEST_F(PlayerProgressionTest, SkillTimingsAfterTheReductions)
 TEST_F(PlayerProgressionTest, ASureFreeCastHasNoDelayExceptInSkeletonForm)
 {
     Skill skill(11);
-    skill.castDelay = 30;
+    skill.castTime = 30;
     player->freeCastChance = 1.f;
     EXPECT_EQ(player->getAdjustedCastDelay(&skill), 0);
     player->isSkeleton = true;
@@ -264,7 +264,7 @@ TEST_F(PlayerProgressionTest, AWeaponCastWithoutChargesIsWeakenedAndPutsEverythi
 {
     player->addSkill(skillOf(11), false);
     Skill& skill = *player->skills[0];
-    skill.weaponCast = true;
+    skill.rodCastable = true;
     skill.level = 3;
     skill.minDamage = 25;
     skill.maxDamage = 9;
@@ -276,7 +276,7 @@ TEST_F(PlayerProgressionTest, AWeaponCastWithoutChargesIsWeakenedAndPutsEverythi
     skill.charges = 0;
     skill.maxCharges = 0;
     player->castSkillFromWeapon(0.f);
-    skill.weaponCast = false;
+    skill.rodCastable = false;
     player->castSkillFromWeapon(0.f);
 
     ASSERT_EQ(player->casts.size(), 2u);

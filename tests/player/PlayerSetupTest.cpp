@@ -245,6 +245,11 @@ TEST_F(PlayerSetupTest, AMageStartsWithItsSpellsAndAnAcolyteOfLightWithCircleOfL
     EXPECT_EQ(acolyte->quickSkills.size(), 3u);
     EXPECT_EQ(acolyte->currentSkill, 2);
     EXPECT_TRUE(acolyte->skills[2]->selected);
+    // Their charges come from their kinds: Frost Nova holds at least its tier's 3, Eleclance has no limit and
+    // Circle of Light always 4.
+    EXPECT_GE(acolyte->skills[0]->charges, 3);
+    EXPECT_EQ(acolyte->skills[1]->charges, -1);
+    EXPECT_EQ(acolyte->skills[2]->charges, 4);
 }
 
 TEST_F(PlayerSetupTest, OnlyASetUpWithAnAffinityListGivesARandomConsumable)

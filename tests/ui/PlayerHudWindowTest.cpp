@@ -41,7 +41,7 @@ protected:
         const std::vector<std::string> images { "gui/hud_player.png", "gui/hud_player_net_no_class.png",
             "gui/hud_equip_slots.png", "gui/hud_quantity_bg.png", "status.png", "classes/knight/1/portrait_small.png",
             "classes/mage/2/portrait_small.png", "classes/rogue/3/portrait_small.png",
-            "classes/ranger/4/portrait_small.png", "font/font_small_outlined.png" };
+            "classes/ranger/4/portrait_small.png", "font/font_small_outlined.png", "affinities/skills.png" };
         std::vector<AssetTask> tasks { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
             task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
         for (const std::string& name :
@@ -140,6 +140,7 @@ TEST_F(PlayerHudWindowTest, FourPlayersEachInTheirColumn)
     auto spell = std::make_unique<Skill>(Skill::FROST_NOVA);
     spell->charges = 3;
     spell->maxCharges = 4;
+    const Skill& frostNova = *spell;
     mage->skills.push_back(std::move(spell));
     mage->currentSkill = 0;
     engine.playerMenus[1]->slotFlash[PlayerMenu::EQUIP_MELEE] = 0.8f;
@@ -174,6 +175,10 @@ TEST_F(PlayerHudWindowTest, FourPlayersEachInTheirColumn)
     // The mage's spell shows its charges: its slot uses the quantity background.
     EXPECT_NE(mageMenu.hudQuantityBgSprite.getTexture(), nullptr);
     EXPECT_NE(mageMenu.quantityFont, nullptr);
+    // Its icon sits in the third slot, unselected and so greyed, at full opacity.
+    EXPECT_NE(frostNova.icon.getTexture(), nullptr);
+    EXPECT_EQ(frostNova.icon.getPosition(), sf::Vector2f(mageMenu.equipRowPos.x + 75.0f, mageMenu.equipRowPos.y - 4.0f));
+    EXPECT_EQ(frostNova.icon.getColor(), sf::Color(130, 130, 130, 255));
 }
 
 TEST_F(PlayerHudWindowTest, ALocalMenuInCreationDrawsNothingAndAConnectedRemoteSlotItsEmptyFrame)
