@@ -10,6 +10,7 @@
 #include "level/LevelView.h"
 #include "net/ClientConnection.h"
 #include "net/wire/Message.h"
+#include "player/Player.h"
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -252,9 +253,13 @@ void Client::resized()
 
 void Client::refreshTexts()
 {
-    // The texts to rebuild belong to the items and players of the running game (none exists yet), then to the
-    // components: the player menus, the title screen, the online menu and the options menu once those exist.
+    // The texts to rebuild belong to the items and players of the running game, then to the components: the
+    // player menus, the title screen, the online menu and the options menu once those exist.
     LOG(L_DEBUG) << "Client::refreshTexts";
+    if (gameEngine)
+        for (const std::shared_ptr<Player>& player : gameEngine->players)
+            if (player)
+                player->background.setTexts();
     components.refreshTexts();
 }
 
