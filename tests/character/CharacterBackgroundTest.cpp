@@ -3,9 +3,11 @@
 
 #include "base/Language.h"
 #include "base/Translation.h"
+#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <locale>
 #include <string>
 #include <vector>
@@ -14,10 +16,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class CharacterBackgroundTest : public ::testing::Test {
+// In a temporary working folder that holds the built catalogues, as the game's folder does.
+class CharacterBackgroundTest : public TempFolderTest {
 protected:
-    void SetUp() override { std::locale::global(std::locale::classic()); }
-    void TearDown() override { std::locale::global(std::locale::classic()); }
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+            std::filesystem::copy_options::recursive);
+        std::locale::global(std::locale::classic());
+    }
+    void TearDown() override
+    {
+        std::locale::global(std::locale::classic());
+        TempFolderTest::TearDown();
+    }
 };
 
 TEST_F(CharacterBackgroundTest, RefillingFollowsTheTypeAndKeepsEachLineOnce)
