@@ -253,13 +253,16 @@ void Client::resized()
 
 void Client::refreshTexts()
 {
-    // The texts to rebuild belong to the items and players of the running game (the players' skill trees so
-    // far), then to the components: the player menus, the title screen, the online menu and the options menu.
+    // The texts to rebuild belong to the items and players of the running game (the players' skill trees and
+    // backgrounds so far), then to the components: the player menus, the title screen, the online menu and the
+    // options menu.
     LOG(L_DEBUG) << "Client::refreshTexts";
     if (gameEngine)
         for (const std::shared_ptr<Player>& player : gameEngine->players)
-            if (player != nullptr)
+            if (player != nullptr) {
                 player->refreshAffinityTexts();
+                player->background.setTexts();
+            }
     components.refreshTexts();
 }
 

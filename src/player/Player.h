@@ -130,6 +130,9 @@ public:
     // no way back on a level that does not keep dead players, or spectating as a wraith.
     bool isOutOfPlay() const override;
     bool hasBackground(std::uint8_t type) const { return background.type == type; }
+    // A Stoic shrugs harmful status effects off in two thirds of their time.
+    static constexpr std::uint8_t STOIC_BACKGROUND = 21;
+    bool shortensHarmfulEffects() const override { return hasBackground(STOIC_BACKGROUND); }
     // The grappling hook in use holds on to something.
     bool isGrappleHooked() const;
     // Lets the grappling hook go (nothing without one).

@@ -257,8 +257,8 @@ public:
     static int32_t colourOfColumn(int32_t column);
     // The colour under the cursor; -1 off the colour row.
     int32_t hoveredColour() const;
-    // What the description box says of a background. The name comes from the unlock table; the description,
-    // advantages and drawbacks of the background record are not there yet and stay empty.
+    // What the description box says of a background: the texts of its background record, in the current
+    // language.
     struct BackgroundText {
         std::string name;
         std::string description;

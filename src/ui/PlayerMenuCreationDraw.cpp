@@ -3,8 +3,7 @@
 // background chosen or under the cursor.
 #include "ui/PlayerMenu.h"
 
-#include "base/Translation.h"
-#include "progression/Stats.h"
+#include "character/CharacterBackground.h"
 #include "ui/WidgetText.h"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -46,14 +46,8 @@ std::int32_t PlayerMenu::hoveredColour() const
 
 PlayerMenu::BackgroundText PlayerMenu::backgroundText(std::uint8_t type)
 {
-    BackgroundText text;
-    for (const auto& [key, unlock] : Stats::getUnlocks()) {
-        if (unlock.group == GROUP_BACKGROUND && unlock.background == type) {
-            text.name = unlock.displayName();
-            break;
-        }
-    }
-    return text;
+    CharacterBackground record(type);
+    return { std::move(record.name), std::move(record.description), std::move(record.pros), std::move(record.cons) };
 }
 
 void PlayerMenu::fillDescription()

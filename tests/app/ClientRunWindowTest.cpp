@@ -5,16 +5,21 @@
 #include "../entity/EntityTestSupport.h"
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
+#include "base/Translation.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "level/FluidGrid.h"
 #include "level/Level.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
+#include "player/Player.h"
+#include "player/PlayerSetup.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <cstdlib>
+#include <filesystem>
+#include <locale>
 #include <memory>
 
 namespace {
@@ -152,6 +157,22 @@ TEST_F(ClientRunWindowTest, QuickStartDefaultsToTheRogueAndGoesStraightToTheFirs
     client->newGame({ 7, 7, 9, 7 }, { 0, 0, 0, 0 });
     EXPECT_TRUE(logContains("No valid class specified, defaulting to CLASS_ROGUE."));
     EXPECT_TRUE(logContains("Client::loadNextLevel"));
+}
+
+TEST_F(ClientRunWindowTest, AChangeOfLanguageRefillsThePlayersBackgrounds)
+{
+    startPlaying();
+    GameEngine& engine = *client->gameEngine;
+    engine.players[0] = createPlayer(engine.currLevel.get(), 16.f, 16.f, CLASS_KNIGHT, 1, 0);
+    ASSERT_EQ(engine.players[0]->background.name, "Strong");
+    std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+        std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(installLanguage("de"));
+    client->refreshTexts();
+    const CharacterBackground& background = engine.players[0]->background;
+    std::locale::global(std::locale::classic());
+    EXPECT_EQ(background.name, "Stark");
+    EXPECT_EQ(background.pros, (std::vector<std::string> { "Schwere Würfe", "+2 STR" }));
 }
 
 TEST_F(ClientRunWindowTest, CollectedGoldIsHeldOnTheBannerThenCountedOff)

@@ -3,6 +3,7 @@
 // the placeholders of its English text, and the gamepad axis texts keep their sign in every language.
 #include "base/Language.h"
 #include "base/Translation.h"
+#include "character/CharacterBackground.h"
 #include "combat/Skill.h"
 #include "input/Input.h"
 #include "items/ItemGenerator.h"
@@ -261,6 +262,25 @@ TEST(CatalogueCoverageTest, PotionAndScrollLooksAreCatalogued)
             EXPECT_TRUE(englishKeys().count(look.name)) << look.name;
             EXPECT_TRUE(englishKeys().count(look.description)) << look.name << ": \"" << look.description << "\"";
         }
+    }
+}
+
+// The backgrounds hand their names, story lines and lines to the translation layer from their table, under their
+// context; only the Acolyte of Chaos's "+???" stays out of the catalogues.
+TEST(CatalogueCoverageTest, BackgroundTextsAreCatalogued)
+{
+    std::locale::global(std::locale::classic());
+    const auto catalogued = [](const std::string& text) {
+        return englishKeys().count(entryKey(CharacterBackground::TEXT_CONTEXT, text)) != 0;
+    };
+    for (std::uint8_t type = 0; type < CharacterBackground::TYPE_COUNT; ++type) {
+        const CharacterBackground background(type);
+        SCOPED_TRACE(background.name);
+        EXPECT_TRUE(catalogued(background.name));
+        EXPECT_TRUE(catalogued(background.description)) << background.description;
+        for (const auto* lines : { &background.pros, &background.cons })
+            for (const std::string& line : *lines)
+                EXPECT_TRUE(line == "+???" || catalogued(line)) << line;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "player/PlayerSetup.h"
 #include "base/Random.h"
 #include "character/Affinity.h"
+#include "character/CharacterBackground.h"
 #include "combat/Skill.h"
 #include "entity/Entity.h"
+#include "entity/StatusEffect.h"
 #include "items/ItemOrder.h"
 #include "level/Level.h"
 #include "player/Player.h"
@@ -232,6 +234,59 @@ TEST_F(PlayerSetupTest, StartingKitFollowsClassAndBackground)
             EXPECT_EQ(order.x, 40.f);
             EXPECT_EQ(order.y, 30.f);
         }
+    }
+}
+
+TEST_F(PlayerSetupTest, EveryBackgroundComesWithItsNameAndLines)
+{
+    struct Row {
+        const char* name;
+        std::size_t pros;
+        std::size_t cons;
+    };
+    // By type, 0 to 31.
+    const Row rows[] = { { "No Background", 0, 0 }, { "Strong", 2, 1 }, { "Experienced", 1, 1 }, { "Bookworm", 1, 2 },
+        { "Survivor", 1, 0 }, { "Illiterate", 2, 1 }, { "Raised by Merchant", 2, 0 }, { "Wanted", 1, 1 },
+        { "Farsighted", 2, 0 }, { "Ascetic", 1, 1 }, { "Snake Eater", 3, 1 }, { "Nimble", 2, 0 },
+        { "Wisp Curse", 0, 0 }, { "Synchronized", 0, 0 }, { "Death's Acolyte", 1, 1 }, { "Heirloom", 1, 0 },
+        { "Crossbow", 1, 1 }, { "Armored", 1, 0 }, { "Will of the Elements", 1, 0 }, { "Flail Wielder", 1, 1 },
+        { "Potion Addict", 1, 0 }, { "Stoic", 2, 0 }, { "Tinkerer", 1, 1 }, { "Boomerang", 1, 0 },
+        { "Mimic Whisperer", 0, 0 }, { "Bloody Adherent", 1, 0 }, { "Disciple of the Smith", 1, 0 },
+        { "Disciple of the Scholar", 1, 0 }, { "Cursed Adherent", 1, 0 }, { "Acolyte of Light", 1, 0 },
+        { "Acolyte of Chaos", 1, 1 }, { "Faithless Heathen", 1, 1 } };
+    static_assert(std::size(rows) == CharacterBackground::TYPE_COUNT);
+    for (std::uint8_t type = 0; type < CharacterBackground::TYPE_COUNT; ++type) {
+        SCOPED_TRACE(static_cast<int>(type));
+        auto player = make(type % 5, type);
+        EXPECT_EQ(player->background.type, type);
+        EXPECT_EQ(player->background.name, rows[type].name);
+        EXPECT_FALSE(player->background.description.empty());
+        EXPECT_EQ(player->background.pros.size(), rows[type].pros);
+        EXPECT_EQ(player->background.cons.size(), rows[type].cons);
+    }
+    // A new character takes the new background's texts, and none of the old lines.
+    auto player = make(0, 10);
+    Player::initNewCharacter(12, player, {}, true);
+    EXPECT_EQ(player->background.name, "Wisp Curse");
+    EXPECT_TRUE(player->background.pros.empty() && player->background.cons.empty());
+}
+
+TEST_F(PlayerSetupTest, AStoicShortensHarmfulStatusEffectsOnly)
+{
+    struct Row {
+        std::uint8_t background;
+        std::int32_t poisoned;
+        std::int32_t speedy;
+    };
+    const Row rows[] = { { 21, 199, 300 }, { 0, 300, 300 }, { 11, 300, 300 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.background));
+        auto player = make(0, row.background);
+        player->inflictStatusEffect(STATUS_POISONED, 300, 0.01f, nullptr);
+        player->inflictStatusEffect(STATUS_SPEEDY, 300, 1.f, nullptr);
+        ASSERT_TRUE(player->hasStatusEffect(STATUS_POISONED) && player->hasStatusEffect(STATUS_SPEEDY));
+        EXPECT_EQ(player->getStatusEffect(STATUS_POISONED)->remaining, row.poisoned);
+        EXPECT_EQ(player->getStatusEffect(STATUS_SPEEDY)->remaining, row.speedy);
     }
 }
 
