@@ -9,6 +9,7 @@
 #include "items/ItemGenerator.h"
 #include "items/ItemKindTable.h"
 #include "support/PoCatalogue.h"
+#include "support/LocalesFolderTest.h"
 #include "support/TempFolderTest.h"
 
 #include <algorithm>
@@ -361,19 +362,7 @@ TEST(CatalogueCoverageTest, TranslationsKeepThePlaceholdersOfTheirEnglishText)
     }
 }
 
-class CatalogueLanguageTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        fs::copy(fs::path(TARNVEL_RUN_DIR) / "locales", folder / "locales", fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        std::locale::global(std::locale::classic());
-        TempFolderTest::TearDown();
-    }
-};
+class CatalogueLanguageTest : public LocalesFolderTest { };
 
 // The two axis texts keep their sign in every language.
 TEST_F(CatalogueLanguageTest, GamepadAxisTextsKeepTheirSignInEveryLanguage)

@@ -5,6 +5,7 @@
 #include "character/PlayerPerks.h"
 #include "player/Player.h"
 #include "support/PoCatalogue.h"
+#include "support/LocalesFolderTest.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -175,19 +176,7 @@ TEST(AffinityPerksTest, EveryPerkTextIsCatalogued)
     }
 }
 
-class AffinityPerkLanguageTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        fs::copy(fs::path(TARNVEL_RUN_DIR) / "locales", folder / "locales", fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        std::locale::global(std::locale::classic());
-        TempFolderTest::TearDown();
-    }
-};
+class AffinityPerkLanguageTest : public LocalesFolderTest { };
 
 // Three perk names are catalogued under a context of their own: looked up without it they would stay English.
 TEST_F(AffinityPerkLanguageTest, PerkNamesWithAContextAreTranslated)

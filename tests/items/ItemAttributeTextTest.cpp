@@ -5,6 +5,7 @@
 #include "base/Translation.h"
 #include "items/ItemAttribute.h"
 #include "support/PoCatalogue.h"
+#include "support/LocalesFolderTest.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -78,19 +79,7 @@ TEST(ItemAttributeTextTest, TextsAndNegativeByKindValueAndVariant)
 
 // Every text of every kind, for both signs, is an entry of the English catalogue (the coverage test of the
 // catalogues then holds every language to it) and keeps its placeholder when translated.
-class ItemAttributeCatalogueTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        fs::copy(fs::path(TARNVEL_RUN_DIR) / "locales", folder / "locales", fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        std::locale::global(std::locale::classic());
-        TempFolderTest::TearDown();
-    }
-};
+class ItemAttributeCatalogueTest : public LocalesFolderTest { };
 
 TEST_F(ItemAttributeCatalogueTest, EveryTextIsCataloguedAndTranslated)
 {
