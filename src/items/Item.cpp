@@ -158,7 +158,13 @@ void Item::load(const EntityLocation& location)
             itemType = variable.getInt();
             setNameAndDescription(false);
         } else if (variable.name == "count") {
-            count = variable.getInt();
+            // A stack holds one unit at least; a damaged record's count is refused and the stack kept.
+            if (variable.getInt() < 1) {
+                LOG(L_WARNING) << "Item::load"
+                               << ": refusing count " << variable.getInt() << "; the stack keeps " << count;
+            } else {
+                count = variable.getInt();
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "base/Translation.h"
 #include "base/Language.h"
 #include "input/Config.h"
+#include "support/LocalesFolderTest.h"
 #include "support/TempFolderTest.h"
 
 #include <locale>
@@ -8,20 +9,7 @@
 namespace {
 
 // The catalogues are looked up below "./locales/": each test gets a copy of the run folder's.
-class TranslationTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
-            std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        std::locale::global(std::locale::classic());
-        TempFolderTest::TearDown();
-    }
-};
+class TranslationTest : public LocalesFolderTest { };
 
 const char* const WATCHDOG_TITLE = "Tarnvel Unresponsive";
 

@@ -259,6 +259,15 @@ TEST_F(ItemKindTest, AKindReadFromARoomRecordOutsideTheTableIsLoggedAndUnknown)
     level->addEntity(made);
     made->load(record);
     EXPECT_EQ(std::dynamic_pointer_cast<Item>(made)->baseName, "Lightning Wand");
+
+    // A stack of none or fewer is refused: the item keeps the count it had.
+    for (int count : { 0, -3 }) {
+        EntityLocation damaged("Item", 16.f, 8.f);
+        damaged.variables.emplace_back("count", count);
+        made->load(damaged);
+        EXPECT_EQ(std::dynamic_pointer_cast<Item>(made)->count, 1) << count;
+        EXPECT_TRUE(logContains("Item::load: refusing count " + std::to_string(count) + "; the stack keeps 1"));
+    }
 }
 
 } // namespace
