@@ -214,6 +214,14 @@ public:
     bool enteringPortal = false;
     bool forceCombatText = false; // server side: combat words while replaying reported hurts
     std::int32_t affinityPoints = 0; // unspent
+    // A networked client's tree level-ups waiting to be sent to the server, oldest first: the tree's type, its
+    // value (Affinity::getValue) and the level asked for.
+    struct AffinityLevelRequest {
+        std::int32_t type = 0;
+        std::int32_t value = 0;
+        std::int32_t level = 0;
+    };
+    std::vector<AffinityLevelRequest> pendingAffinityLevels;
     bool killPending = false; // the step kills the living player
     bool isSpectatingWraith = false; // out of the run, watching as a wraith
     std::int32_t wraithFade = 0; // 0 to 30

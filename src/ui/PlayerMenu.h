@@ -168,6 +168,47 @@ public:
     // bottom-aligned in the slot's column. Nothing during the game-over screens.
     void drawMenu(sf::RenderTarget& target);
 
+    // ---- the in-game menu: navigation, actions, tab bar and button hints (PlayerMenuTabs.cpp) ----
+
+    // Changes tab: +1 (the swap action) goes to the tab on the left, -1 (interact) to the one on the right,
+    // wrapping; the spells tab of a player without spells is skipped, and a player in skeleton form stays on
+    // the inventory. False when refused: in creation mode, and once the player's run has ended outside end
+    // state 1.
+    bool switchTab(int delta);
+    // The drop action: once the run has ended it steps back through the end-of-run screens; otherwise, on the
+    // inventory tab, drops the selected item (held: the repeat of a long hold).
+    void drop(bool held);
+    // The box of button hints beside the menu panel: what the controller's buttons do on the current page;
+    // shown a little after the menu opens, later and fainter when several players share the level.
+    void drawButtonHints(sf::RenderTarget& target);
+
+private:
+    bool inGameToggle();
+    void inGameSideways(int direction);
+    void inGameVertical(int direction);
+    void inGameUse();
+
+public:
+    // ---- end of the in-game menu block ----
+
+    // ---- the stats and affinities pages (PlayerMenuCharacterPages.cpp) ----
+
+    // The stats page with its content origin at (x, y): fifteen values in three columns, the background's name
+    // and the icons of the status effects on the character, with the tooltip of the entry under the cursor.
+    void drawStatsPage(float x, float y, sf::RenderTarget& target);
+    // The affinities page with its content origin at (x, y): the selected tree and its neighbours, the selected
+    // tree's level track and the description box of the level under the cursor, and the unspent points.
+    void drawAffinityPage(float x, float y, sf::RenderTarget& target);
+
+private:
+    void drawStatEntry(sf::Vector2f origin, int column, int row, int32_t value, int32_t modifier,
+        const std::string& title, const std::string& description, sf::RenderTarget& target);
+    void drawStatTooltip(sf::Vector2f origin, const std::string& title, const std::string& description,
+        sf::RenderTarget& target);
+
+public:
+    // ---- end of the stats and affinities pages block ----
+
     // ---- the end of a run (PlayerMenuEndOfRun.cpp) ----
 
     // The step's slide of openness: previousOpenness takes openness, then an opening menu rises towards 1 and a
