@@ -200,9 +200,38 @@ public:
     // tree's level track and the description box of the level under the cursor, and the unspent points.
     void drawAffinityPage(float x, float y, sf::RenderTarget& target);
 
+    // One entry of the stats page: its column (0 attributes, 1 defences, 2 combat values) and row, the number it
+    // shows, the modifier that colours it, and its translated title and description.
+    struct StatEntry {
+        int column = 0;
+        int row = 0;
+        int32_t value = 0;
+        int32_t modifier = 0;
+        std::string title;
+        std::string description;
+    };
+    // The fifteen entries of a character, column by column. An attribute's modifier is what it gains or loses
+    // over the character's own base value; the defence's is the armour above what perks and items give (a
+    // status effect's); the resistances and combat values are coloured by their own sign.
+    static std::vector<StatEntry> statEntries(const Player& character);
+    // The colour of an entry's number: white while its modifier is 0, green above, red below.
+    static sf::Color statValueColour(int32_t modifier);
+    // The status effects that get an icon on the stats page, as indexes into the character's list: the first
+    // effect of each type, in list order, at most ten.
+    static std::vector<std::size_t> statusIconIndices(const Player& character);
+    // The x of each level on a tree's track, for the track starting at x (the content origin's x + 31) with
+    // level backgrounds levelWidth wide: maxLevel levels (100 - 12 maxLevel) / (maxLevel - 1) apart besides
+    // their width; a tree of one level has it at x.
+    static std::vector<float> affinityLevelXs(float x, int32_t maxLevel, float levelWidth);
+    // The line under the affinities page: "1 point available", "3 points available" (translated, plural by the
+    // number).
+    static std::string affinityPointsText(int32_t points);
+    // Where the pages' tooltips and the level description box sit for the content origin: 5 to the left and 55
+    // up, only 35 up once the player's run has ended.
+    sf::Vector2f characterTooltipCorner(sf::Vector2f origin) const;
+
 private:
-    void drawStatEntry(sf::Vector2f origin, int column, int row, int32_t value, int32_t modifier,
-        const std::string& title, const std::string& description, sf::RenderTarget& target);
+    void drawStatEntry(sf::Vector2f origin, const StatEntry& entry, sf::RenderTarget& target);
     void drawStatTooltip(sf::Vector2f origin, const std::string& title, const std::string& description,
         sf::RenderTarget& target);
 
