@@ -30,6 +30,7 @@ std::unique_ptr<GuiTextContainer> wrapTooltip(const ItemTooltip& tooltip)
     panel->lines.clear();
     panel->height = 0;
     panel->growUpwards = tooltip.growUpwards;
+    panel->framed = true;
     for (const ItemTooltip::Line& line : tooltip.lines)
         panel->setText(line.colour, 0, line.text);
     return panel;

@@ -56,8 +56,13 @@ void drawAt(Sprite& sprite, float x, float y, std::uint8_t alpha, sf::RenderTarg
 // of the level under the cursor and the marks of the learned levels.
 void drawLevelTrack(PlayerMenu& menu, const Affinity& tree, float x, float y, sf::RenderTarget& target)
 {
-    menu.affinityLevelBgSprite.lazyLoadTexture();
-    menu.affinityLevelBgConnectorSprite.lazyLoadTexture();
+    // The track's pieces stand on their centres; their frames are whole images, known once loaded.
+    for (Sprite* piece : { &menu.affinityLevelBgSprite, &menu.affinityLevelBgConnectorSprite,
+             &menu.affinityLevelIconSprite, &menu.affinityLevelSelectedSprite }) {
+        piece->lazyLoadTexture();
+        piece->setOrigin(
+            static_cast<float>(piece->getFrameWidth()) * 0.5f, static_cast<float>(piece->getFrameHeight()) * 0.5f);
+    }
     const float levelWidth = static_cast<float>(menu.affinityLevelBgSprite.getFrameWidth());
     const std::vector<float> xs = PlayerMenu::affinityLevelXs(x, tree.maxLevel, levelWidth);
     if (xs.empty())

@@ -317,9 +317,10 @@ inline void guiPiece(Cell& k, const std::string& look)
                     c.rect(1 + i * 4, 4 + j * 3, 3, 2, rgb(210, 210, 220));
         c.outline();
     } else if (look == "affinity-level-icon") {
-        c.triangle(8, 1, 15, 8, 1, 8, gold);
-        c.triangle(15, 8, 8, 15, 1, 8, gold);
-        c.outline();
+        // a learned level: a gold diamond that sits inside the level's frame
+        const float m = w * 0.5f;
+        c.triangle(m, 0.5f, w - 0.5f, m, 0.5f, m, gold);
+        c.triangle(w - 0.5f, m, m, h - 0.5f, 0.5f, m, gold);
     } else if (look == "affinity-level-bg-connector") {
         c.rect(0, 1, w, 2, rgb(120, 100, 150));
     } else if (look == "portrait_locked") {
@@ -344,7 +345,15 @@ inline void guiPiece(Cell& k, const std::string& look)
         // the big menu panels and backdrops
         panel(c, 0, 0, w, h, withAlpha(rgb(28, 24, 40), 235), ink);
         c.frame(3, 3, w - 6, h - 6, rgb(90, 75, 120));
-        if (h > 40)
+        if (look == "menu_stats") {
+            // three columns of values over the background name and the status icons
+            for (const int x : { 51, 99 })
+                c.rect(x, 6, 1, 48, rgb(45, 38, 62));
+            c.rect(8, 56, w - 16, 1, rgb(45, 38, 62));
+        } else if (look == "menu_affinity") {
+            // the band of the selected tree and its level track
+            c.rect(6, 32, w - 12, 36, rgb(36, 31, 52));
+        } else if (h > 40)
             for (int y = 16; y < h - 8; y += 16)
                 c.rect(8, y, w - 16, 1, rgb(45, 38, 62));
     }
