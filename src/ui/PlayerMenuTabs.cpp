@@ -423,7 +423,9 @@ void PlayerMenu::useStats()
     std::vector<std::int32_t> shownTypes;
     StatusEffect* effect = nullptr;
     for (const auto& candidate : characterPlayer->statusEffects) {
-        if (!candidate || static_cast<int>(shownTypes.size()) >= STATUS_ICONS_SHOWN)
+        if (static_cast<int>(shownTypes.size()) >= STATUS_ICONS_SHOWN)
+            break;
+        if (!candidate)
             continue;
         if (std::find(shownTypes.begin(), shownTypes.end(), candidate->type) != shownTypes.end())
             continue;

@@ -107,6 +107,22 @@ TEST_F(PlayerMenuTabsTest, TheMenuKeyOpensAndClosesTheMenu)
     EXPECT_FALSE(menu().closing);
 }
 
+TEST_F(PlayerMenuTabsTest, TheSkillPressInTheOpenMenuRestartsTheHintsWait)
+{
+    press(ACTION_PLAYER_MENU);
+    for (const int tab : { TAB_INVENTORY, TAB_AFFINITIES }) {
+        menu().currentTab = tab;
+        menu().openTicks = 30;
+        press(ACTION_SKILL);
+        EXPECT_EQ(menu().openTicks, 0) << tab;
+    }
+    // Not once the run has ended.
+    player->runEnded = true;
+    menu().openTicks = 30;
+    press(ACTION_SKILL);
+    EXPECT_EQ(menu().openTicks, 30);
+}
+
 TEST_F(PlayerMenuTabsTest, SwapGoesLeftAndInteractRightPassingOverAnEmptySpellsTab)
 {
     struct Case {
