@@ -54,14 +54,16 @@ void playerMenuLeft(PlayerMenu& menu);
 void playerMenuRight(PlayerMenu& menu);
 void playerMenuUse(PlayerMenu& menu);
 void playerMenuMoveItem(PlayerMenu& menu);
-// Drops the selection (longHold false) or, while range is held long, keeps dropping (true).
+// The drop press (PlayerMenu::drop): drops the selection (longHold false) or, while range is held long, keeps
+// dropping (true); once the run has ended it steps back through the end-of-run screens.
 void playerMenuDrop(PlayerMenu& menu, bool longHold);
-// The next (+1) or previous (-1) tab, wrapping.
+// The swap (+1, the tab on the left) or interact (-1, the tab on the right) press: PlayerMenu::switchTab.
 void playerMenuSwitchTab(PlayerMenu& menu, int direction);
 // The steps range has been held with the menu open; the engine counts it.
 int& playerMenuRangeHoldSteps(PlayerMenu& menu);
-// The skill press in an open menu: unless the menu's player is in victory mode, the selected item is used
-// (Inventory::useSelected) when the menu is local or its player a client-side copy.
+// The skill press in an open menu: outside creation mode, before the player's run has ended and unless it is in
+// victory mode, on the inventory tab the selected item has its alternative use (Inventory::useSelected) when the
+// game is local or the player is this client's own.
 void playerMenuUseSelected(PlayerMenu& menu);
 // One step of the menu (its counters and the opening and closing slide).
 void stepPlayerMenu(PlayerMenu& menu);

@@ -299,20 +299,14 @@ void playerMenuMoveItem(PlayerMenu& menu)
     menu.moveItem();
 }
 
-void playerMenuDrop(PlayerMenu& menu, bool)
+void playerMenuDrop(PlayerMenu& menu, bool longHold)
 {
-    // Once the run has ended the drop action steps back through the end-of-run screens. The inventory tab, whose
-    // selection is dropped, comes with the items; in creation mode there is nothing to drop.
-    menu.dropEndOfRun();
+    menu.drop(longHold);
 }
 
 void playerMenuSwitchTab(PlayerMenu& menu, int direction)
 {
-    if (menu.creationMode)
-        return;
-    constexpr int tabCount = 4;
-    menu.currentTab = ((menu.currentTab + direction) % tabCount + tabCount) % tabCount;
-    menu.openTicks = 0;
+    menu.switchTab(direction);
 }
 
 int& playerMenuRangeHoldSteps(PlayerMenu& menu)
@@ -322,10 +316,12 @@ int& playerMenuRangeHoldSteps(PlayerMenu& menu)
 
 void playerMenuUseSelected(PlayerMenu& menu)
 {
-    if (menu.creationConfirmed || !menu.player || menu.player->victoryMode)
+    if (menu.creationMode || !menu.player || menu.player->victoryMode || menu.player->runEnded)
         return;
-    if (!menu.networked || menu.player->isClientSide)
+    // The alternative use of the selected item, on the inventory tab only.
+    if (menu.currentTab == TAB_INVENTORY && menu.actsForOwnPlayer())
         menu.player->inventory.useSelected(true);
+    menu.openTicks = 0;
 }
 
 void stepPlayerMenu(PlayerMenu& menu)

@@ -165,7 +165,8 @@ public:
     void step();
     // The menu panel under the heads-up panel, every frame for a menu this process drives, after draw and in the
     // GUI view: the character-creation panel on its backdrop while creation mode is on and openness above 0,
-    // bottom-aligned in the slot's column. Nothing during the game-over screens.
+    // bottom-aligned in the slot's column; then, with a player, the tab bar and, while open, the current tab's
+    // page, its cursor and the button hints. Nothing during the game-over screens.
     void drawMenu(sf::RenderTarget& target);
 
     // ---- the in-game menu: navigation, actions, tab bar and button hints (PlayerMenuTabs.cpp) ----
@@ -181,12 +182,34 @@ public:
     // The box of button hints beside the menu panel: what the controller's buttons do on the current page;
     // shown a little after the menu opens, later and fainter when several players share the level.
     void drawButtonHints(sf::RenderTarget& target);
+    // The texts of the eight hint slots for the current page, in slot order (melee, ranged, jump, skill, left,
+    // right, swap, interact; empty for a slot without a hint). On the affinities tab a cursor past the player's
+    // trees is first pulled back to the last tree's first level, and a level past its tree's to the first.
+    std::array<std::string, 8> buttonHintTexts();
+    // The input action each hint slot shows the button of.
+    static const std::array<int, 8>& buttonHintActions();
+    // The menu acts for its player on this machine: a local game, or a networked client's own player.
+    bool actsForOwnPlayer() const;
 
 private:
     bool inGameToggle();
     void inGameSideways(int direction);
     void inGameVertical(int direction);
     void inGameUse();
+    // What one direction does on each tab; true when something moved.
+    bool spellsSideways(int direction);
+    bool spellsVertical(int direction);
+    bool statsSideways(int direction);
+    bool statsVertical(int direction);
+    void useSpells();
+    void useStats();
+    void useAffinities();
+    // The tab bar, the page of the current tab with its cursor, and the hints (drawMenu, outside the creation
+    // panel's own drawing).
+    void drawInGameMenu(sf::RenderTarget& target);
+    void drawTabBar(sf::RenderTarget& target);
+    // The bobbing selection cursor with its anchor at (x, y).
+    void drawCommonCursor(float x, float y, sf::RenderTarget& target);
 
 public:
     // ---- end of the in-game menu block ----
@@ -301,22 +324,26 @@ public:
     void setOptions(
         int32_t playerClass, uint8_t background, const std::vector<int32_t>& affinityTypes, int32_t colour = -1);
 
-    // The directions and actions of the creation panel; outside creation mode they do nothing yet. Each
-    // forgets the drop action's hold; a direction answers with a move or refusal sound, marks the description
-    // for a rebuild while the panel is open and halves openTicks after a move. Left and right on the class row
-    // change the class (wrapping), elsewhere move the column (the colour row stops once on each colour); up and
-    // down move the row between 0 and 6.
+    // The directions and actions of the creation panel; outside creation mode those of the in-game menu's
+    // current tab (PlayerMenuTabs.cpp). Each direction forgets the drop action's hold, answers with a move or
+    // refusal sound and halves openTicks after a move. In creation mode a direction also marks the description
+    // for a rebuild while the panel is open; left and right on the class row change the class (wrapping),
+    // elsewhere move the column (the colour row stops once on each colour); up and down move the row between 0
+    // and 6.
     void left();
     void right();
     void up();
     void down();
-    // use and moveItem: on the colour row take the colour, on a background take it (or drop it when it was
-    // the chosen one); locked or missing backgrounds and the class row do nothing.
+    // use and moveItem in creation mode: on the colour row take the colour, on a background take it (or drop
+    // it when it was the chosen one); locked or missing backgrounds and the class row do nothing. Outside it,
+    // use is the confirm press of the current tab (nothing once the run has ended).
     void use();
     void moveItem();
-    // The player-menu action: opens the panel (false); on a panel that is open, confirms the choice and closes
-    // it (true; the random class draws its trees, except on the server's copy); on a confirmed choice, takes it
-    // back (false; refused while the player uses an open save-point menu, and without a player).
+    // The player-menu action. Outside creation mode it opens or closes the in-game menu (false; nothing without
+    // a player), or steps the end-of-run screens once the run has ended. In creation mode: opens the panel
+    // (false); on a panel that is open, confirms the choice and closes it (true; the random class draws its
+    // trees, except on the server's copy); on a confirmed choice, takes it back (false; refused while the player
+    // uses an open save-point menu, and without a player).
     bool toggle();
 
     // The panel: the class with its arrows, the colour previews, the background grid and the description box,

@@ -375,34 +375,46 @@ void PlayerMenu::left()
 {
     if (creationMode)
         creationSideways(-1);
+    else
+        inGameSideways(-1);
 }
 
 void PlayerMenu::right()
 {
     if (creationMode)
         creationSideways(1);
+    else
+        inGameSideways(1);
 }
 
 void PlayerMenu::up()
 {
     if (creationMode)
         creationVertical(-1);
+    else
+        inGameVertical(-1);
 }
 
 void PlayerMenu::down()
 {
     if (creationMode)
         creationVertical(1);
+    else
+        inGameVertical(1);
 }
 
 void PlayerMenu::use()
 {
     if (creationMode)
         creationUse();
+    else
+        inGameUse();
 }
 
 void PlayerMenu::moveItem()
 {
+    // Outside creation the move press picks up or places the item under the inventory's cursor, which comes
+    // with the inventory grid.
     if (creationMode)
         creationUse();
 }
@@ -411,5 +423,5 @@ bool PlayerMenu::toggle()
 {
     if (!creationMode && toggleEndOfRun())
         return false;
-    return creationMode && creationToggle();
+    return creationMode ? creationToggle() : inGameToggle();
 }

@@ -93,8 +93,8 @@ void PlayerMenu::drawMenu(sf::RenderTarget& target)
         menuBackdropSprite.draw(target);
         drawCharacterCreation(panelX, y, target);
     }
-    // The tab bar, the pages, the cursor and the button hints of the menu of a running game follow here (with
-    // the player attached and outside a closing creation panel) once the tabs are made.
+    // The tab bar, the pages, the cursor and the button hints of the menu of a running game (PlayerMenuTabs.cpp).
+    drawInGameMenu(target);
 }
 
 void PlayerMenu::drawCharacterCreation(float x, float y, sf::RenderTarget& target)
