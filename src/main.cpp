@@ -24,7 +24,6 @@
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
-#include "ui/ItemTooltipPanel.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/OpenGL.hpp>
@@ -141,7 +140,6 @@ int main(int argc, char** argv)
     const auto wallClock = std::chrono::steady_clock::now();
     Log::init();
     registerServiceHooks();
-    ItemTooltipPanel::registerDrawer();
     registerGameKinds();
     const StartupOptions options = StartupOptions::scan(argc, argv);
     const std::string version = std::string(GAME_VERSION_MAJOR) + GAME_VERSION_MINOR;

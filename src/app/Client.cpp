@@ -12,6 +12,7 @@
 #include "net/wire/Message.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
+#include "ui/ItemTooltipPanel.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -67,6 +68,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     , worldPass(*this)
     , gui(*this, input, config)
 {
+    // Item and tree tooltips are drawn by the interface's text panels.
+    ItemTooltipPanel::registerDrawer();
     components.add(debug);
     // ---- The title screen ----
     makeTitleScreen();
