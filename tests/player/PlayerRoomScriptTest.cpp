@@ -190,8 +190,8 @@ TEST_F(PlayerRoomScriptTest, MovementAndMenuTestsFollowThePlayer)
                 p.setPlayerMenu(engine.playerMenus[0]);
             menu.creationMode = false;
             menu.isOpen = true;
-            while (menu.currentTab != tab)
-                playerMenuSwitchTab(menu, 1);
+            // Set directly: the tab switch passes over the spells tab of a player without spells.
+            menu.currentTab = tab;
         };
     };
     const Case cases[] = {
