@@ -193,6 +193,11 @@ public:
 
 private:
     bool inGameToggle();
+    // The directions' common part: the drop hold forgotten, and every direction refused (with its sound) once
+    // the run's end has moved past the menu; false when refused.
+    bool beginDirection();
+    // A direction's answer: the move or refusal sound, and the button hints' wait halved after a move.
+    void answerDirection(bool moved);
     void inGameSideways(int direction);
     void inGameVertical(int direction);
     void inGameUse();

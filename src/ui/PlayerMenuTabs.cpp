@@ -42,16 +42,6 @@ std::uint8_t alphaOf(float value)
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
 }
 
-// How far through its loop a cursor sprite's animation is, in (0, 1].
-float loopProgress(const Sprite& sprite)
-{
-    const int count = std::max(1, sprite.getFrameCount());
-    const int ticks = sprite.getTicksPerFrame();
-    if (ticks == 0)
-        return static_cast<float>(sprite.getFrame() + 1) / static_cast<float>(count);
-    return static_cast<float>(ticks * sprite.getFrame() + sprite.getTick()) / static_cast<float>(count * ticks);
-}
-
 } // namespace
 
 bool PlayerMenu::actsForOwnPlayer() const
@@ -107,13 +97,27 @@ bool PlayerMenu::switchTab(int delta)
 
 // ---- the four directions ----
 
-void PlayerMenu::inGameSideways(int direction)
+bool PlayerMenu::beginDirection()
 {
     dropHoldTicks = 0;
     if (endState > END_MENU_SHOWN) {
         ResourceManager::playSound("menu/cancel1.wav");
-        return;
+        return false;
     }
+    return true;
+}
+
+void PlayerMenu::answerDirection(bool moved)
+{
+    ResourceManager::playSound(moved ? "menu/move1.wav" : "menu/cancel1.wav");
+    if (moved)
+        openTicks = static_cast<std::int32_t>(static_cast<float>(openTicks) * 0.5f);
+}
+
+void PlayerMenu::inGameSideways(int direction)
+{
+    if (!beginDirection())
+        return;
     bool moved = false;
     switch (currentTab) {
     case TAB_SPELLS:
@@ -154,18 +158,13 @@ void PlayerMenu::inGameSideways(int direction)
         // The inventory's cursor comes with the inventory grid.
         break;
     }
-    ResourceManager::playSound(moved ? "menu/move1.wav" : "menu/cancel1.wav");
-    if (moved)
-        openTicks = static_cast<std::int32_t>(static_cast<float>(openTicks) * 0.5f);
+    answerDirection(moved);
 }
 
 void PlayerMenu::inGameVertical(int direction)
 {
-    dropHoldTicks = 0;
-    if (endState > END_MENU_SHOWN) {
-        ResourceManager::playSound("menu/cancel1.wav");
+    if (!beginDirection())
         return;
-    }
     bool moved = false;
     switch (currentTab) {
     case TAB_SPELLS:
@@ -205,9 +204,7 @@ void PlayerMenu::inGameVertical(int direction)
         // The inventory's cursor comes with the inventory grid.
         break;
     }
-    ResourceManager::playSound(moved ? "menu/move1.wav" : "menu/cancel1.wav");
-    if (moved)
-        openTicks = static_cast<std::int32_t>(static_cast<float>(openTicks) * 0.5f);
+    answerDirection(moved);
 }
 
 bool PlayerMenu::spellsSideways(int direction)
@@ -487,7 +484,7 @@ void PlayerMenu::drop(bool)
 
 void PlayerMenu::drawCommonCursor(float x, float y, sf::RenderTarget& target)
 {
-    const float bob = 0.5f * std::cos(2.0f * 3.14159265f * loopProgress(selectCursorSprite));
+    const float bob = cursorBob(selectCursorSprite);
     selectCursorSprite.setPosition(x, y + bob);
     selectCursorSprite.draw(target);
 }

@@ -114,10 +114,15 @@ float progressOf(const Sprite& sprite)
 
 } // namespace
 
+float cursorBob(const Sprite& sprite)
+{
+    return 0.5f * std::cos(2.0f * 3.14159265f * progressOf(sprite));
+}
+
 float GuiCursor::bob() const
 {
     const Sprite& sprite = target && target->pressed ? confirmSprite : selectSprite;
-    return 0.5f * std::cos(2.0f * 3.14159265f * progressOf(sprite));
+    return cursorBob(sprite);
 }
 
 void GuiCursor::draw(sf::RenderTarget& renderTarget)

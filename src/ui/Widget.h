@@ -108,6 +108,9 @@ public:
     bool framed = true;
 };
 
+// The vertical bob of a cursor sprite at this point of its animation loop, within [-0.5, 0.5].
+float cursorBob(const Sprite& sprite);
+
 // The animated selection cursor that menus draw beside their selected widget. It glides to its target at
 // half the remaining distance per step.
 class GuiCursor {
