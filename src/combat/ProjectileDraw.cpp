@@ -1,0 +1,3 @@
+#include "combat/Projectile.h"
+
+void Projectile::draw(sf::RenderTarget&) { }
