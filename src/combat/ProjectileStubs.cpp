@@ -9,13 +9,28 @@ void Projectile::setupType(const EntitySet*, const std::shared_ptr<Entity>&, flo
     setupSprite();
 }
 void Projectile::setupSprite() { }
-void Projectile::setInstigator(const std::shared_ptr<Entity>& entity) { instigator = entity; }
-void Projectile::setCritical(bool value) { critical = value; }
-std::string Projectile::getName() { return getTypeName(projectileType); }
+void Projectile::setInstigator(const std::shared_ptr<Entity>& entity)
+{
+    instigator = entity;
+}
+void Projectile::setCritical(bool value)
+{
+    critical = value;
+}
+std::string Projectile::getName()
+{
+    return getTypeName(projectileType);
+}
 
 void Projectile::doCollision(const std::shared_ptr<Entity>&) { }
-bool Projectile::ignoresCollisionWith(const std::shared_ptr<Entity>&) { return false; }
-bool Projectile::breaksOnProjectileContact(const Projectile&) { return true; }
+bool Projectile::ignoresCollisionWith(const std::shared_ptr<Entity>&)
+{
+    return false;
+}
+bool Projectile::breaksOnProjectileContact(const Projectile&)
+{
+    return true;
+}
 
 void Projectile::destroy()
 {
@@ -34,7 +49,10 @@ void Projectile::stepEffects()
     if (timerLeft > 0)
         --timerLeft;
 }
-void Projectile::stepDamageSchedule() { updateHitCooldowns(); }
+void Projectile::stepDamageSchedule()
+{
+    updateHitCooldowns();
+}
 void Projectile::stepArrow() { }
 void Projectile::stepSnowball() { }
 void Projectile::stepThrowingDagger() { }
