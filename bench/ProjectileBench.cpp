@@ -68,7 +68,8 @@ void BM_ProjectileClientStepAndDraw(benchmark::State& state)
     EntityList entities;
     level.setEntities(&entities);
     bvhTree tree;
-    level.broadPhase = &tree;
+    // The third argument 0 leaves the level without its tree: each contact pass then walks the whole list.
+    level.broadPhase = state.range(2) != 0 ? &tree : nullptr;
     EntityHandler::NetIdMap byNetId;
 
     seedRandom(2035);
@@ -93,7 +94,9 @@ void BM_ProjectileClientStepAndDraw(benchmark::State& state)
         level.addEntity(made);
         auto shot = std::static_pointer_cast<Projectile>(made);
         shot->setEntityState(sent.getEntityState());
-        shot->makeBlueFire(); // a sprite to draw
+        // A sprite to draw. The benchmark loads no sheets, so every draw looks its sheet up again; a mask sheet's
+        // look-up copies no name, which keeps the count to what the projectile's own drawing allocates.
+        shot->copyWeaponSprite(nullptr);
         byNetId[i] = made;
         shots.push_back(shot);
     }
@@ -123,6 +126,6 @@ void BM_ProjectileClientStepAndDraw(benchmark::State& state)
         entity->clearEntityListMark();
     }
 }
-BENCHMARK(BM_ProjectileClientStepAndDraw)->Args({ 200, 300 })->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectileClientStepAndDraw)->Args({ 200, 300, 1 })->Args({ 200, 300, 0 })->Unit(benchmark::kMicrosecond);
 
 } // namespace

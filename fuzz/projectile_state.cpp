@@ -18,6 +18,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
