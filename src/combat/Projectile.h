@@ -370,7 +370,7 @@ protected:
     Projectile(float x, float y, float width, float height, int kind);
 
 private:
-    // The flight frame's pieces (ProjectileFlight.cpp).
+    // The flight frame's helpers (ProjectileFlight.cpp).
     bool stepLaunchDelay();
     void stepStuck();
     void stepFlying();
@@ -383,12 +383,12 @@ private:
     void stepEmber();
     void stepSpirit();
     void stepGoreBall();
-    // The record's pieces (ProjectileState.cpp).
+    // The record's helpers (ProjectileState.cpp).
     void applyLinkWord(std::int32_t netId);
     void applyFirstRecord(const EntityState& state, int sentDamage);
     void applyKindWords(const EntityState& state);
     void applyGuidedBit(bool guidedNow);
-    // The drawing's pieces (ProjectileDraw.cpp).
+    // The drawing's helpers (ProjectileDraw.cpp).
     void drawCommon(sf::RenderTarget& target, float visibility);
     void drawStandardPose();
 };

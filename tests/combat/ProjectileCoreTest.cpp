@@ -28,6 +28,16 @@ public:
     sf::Vector2u getSize() const override { return { 0, 0 }; }
 };
 
+// A projectile that notes what its contact rules are given.
+struct NotingProjectile : Projectile {
+    NotingProjectile()
+        : Projectile(100.f, 100.f, 1.f, 0.f, Projectile::GIANT_ARROW, 1, 3, 0, nullptr, 32.f, nullptr, nullptr)
+    {
+    }
+    void doCollision(const std::shared_ptr<Entity>& other) override { met.push_back(other.get()); }
+    std::vector<const Entity*> met;
+};
+
 // A floor of 20 x 12 tiles with ground on row 11, stepped by the engine's entity pass.
 class ProjectileCoreTest : public PlayerLevelTest {
 protected:
@@ -492,6 +502,31 @@ TEST_F(ProjectileCoreTest, ClientCopyStuckInAUnitSticksIntoTheNearestAndStaysIns
     EXPECT_LE(std::abs(copy->getCenterX() - near->getCenterX()), near->width / 2.f);
     EXPECT_LE(std::abs(copy->getCenterY() - near->getCenterY()), near->height / 2.f);
     EXPECT_TRUE(far->ownedProjectiles.empty());
+}
+
+TEST_F(ProjectileCoreTest, ClientContactPassMeetsTheSameEntitiesWithOrWithoutTheBroadPhaseTree)
+{
+    level->isClientSide = true;
+    const auto touching = addMonster(98.f, 96.f);
+    const auto far = addMonster(200.f, 96.f);
+    const auto alsoTouching = addMonster(104.f, 100.f);
+    // Not pushed apart by the collision pass, so they stay where they are put.
+    touching->solid = alsoTouching->solid = far->solid = false;
+    auto copy = std::make_shared<NotingProjectile>();
+    copy->networked = true;
+    std::shared_ptr<Entity> entity = copy;
+    level->addEntity(entity);
+    EntityHandler::NetIdMap byNetId;
+    for (const bool withTree : { false, true }) {
+        level->broadPhase = withTree ? tree.get() : nullptr;
+        EntityHandler::collide(entities, *tree, {}, true);
+        copy->met.clear();
+        copy->x = 100.f;
+        EntityHandler::interpolate(entities, *tree, byNetId);
+        const std::vector<const Entity*> expected = { touching.get(), alsoTouching.get() };
+        EXPECT_EQ(copy->met, expected) << (withTree ? "through the tree" : "over the list");
+    }
+    EXPECT_NE(far, nullptr);
 }
 
 } // namespace
