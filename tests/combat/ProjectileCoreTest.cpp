@@ -411,6 +411,46 @@ TEST_F(ProjectileCoreTest, ClientRebuildsAProjectileFromItsRecord)
     }
 }
 
+TEST_F(ProjectileCoreTest, ClientRebuildsEveryKindFromItsRecord)
+{
+    // The authority's projectiles live in a level of their own, where each kind's set-up runs.
+    Level serverLevel(1, 1, 20, 12, 0);
+    serverLevel.isServerSide = true;
+    EntityList serverEntities;
+    serverLevel.setEntities(&serverEntities);
+    for (int kind = 0; kind < Projectile::TYPE_COUNT; ++kind) {
+        SCOPED_TRACE(kind);
+        std::shared_ptr<Entity> made = std::make_shared<Projectile>(30.f, 40.f, -2.5f, -1.f,
+            static_cast<std::uint8_t>(kind), 1, 12, 2, nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, nullptr);
+        serverLevel.addEntity(made);
+        auto& sent = static_cast<Projectile&>(*made);
+        const EntityState state = sent.getEntityState();
+        const auto copy = clientCopy();
+        // Two records, as two snapshots bring them: the first also runs the kind's set-up.
+        copy->setEntityState(state);
+        copy->setEntityState(state);
+        EXPECT_EQ(copy->projectileType, kind);
+        EXPECT_FLOAT_EQ(copy->x, sent.x);
+        EXPECT_FLOAT_EQ(copy->y, sent.y);
+        EXPECT_EQ(copy->team, 1);
+        EXPECT_EQ(copy->damageType, 2);
+        EXPECT_NEAR(copy->scale, static_cast<float>((state.flags >> 16) & 0xFFu) * 0.01f, 1e-6f);
+        if (!sent.stuck) {
+            EXPECT_FLOAT_EQ(copy->vx, sent.vx);
+            EXPECT_FLOAT_EQ(copy->vy, sent.vy);
+        }
+        if (kind == Projectile::ELEC_ARC) {
+            EXPECT_EQ(copy->getRemainingArcDamage(), static_cast<int>(state.flags3 >> 22));
+        } else {
+            EXPECT_EQ(copy->damage, 12);
+        }
+    }
+    for (const std::shared_ptr<Entity>& entity : serverEntities) {
+        entity->setLevel(nullptr);
+        entity->clearEntityListMark();
+    }
+}
+
 TEST_F(ProjectileCoreTest, RefusesRecordsWithBadKindsNumbersAndCounts)
 {
     Projectile sent(30.f, 40.f, 1.f, 0.f, Projectile::ARROW, 1, 5, 0, nullptr, 32.f, nullptr, nullptr);
