@@ -122,8 +122,8 @@ public:
     void interpolate() override;
     // Packs the projectile into its record (frozen after the first capture of a send-once projectile).
     EntityState& getEntityState() override;
-    // Applies a received record; a record with a kind outside the table or a scale or rotation that is not a
-    // number is refused whole (logged).
+    // Applies a received record; a record refusalOf finds a fault in (a kind outside the table, a number that is
+    // not one, a size or count out of range) is refused whole with a WARNING.
     void setEntityState(const EntityState& state) override;
     void draw(sf::RenderTarget& target) override;
     // A line from the projectile's centre (green) to its target's centre (red).
