@@ -1,6 +1,7 @@
 #include "combat/CombatKinds.h"
 
 #include "combat/CombatText.h"
+#include "combat/Projectile.h"
 #include "entity/EntityFactory.h"
 
 #include <memory>
@@ -18,4 +19,5 @@ std::shared_ptr<Entity> makeCombatText(const EntityFactory::Making& making)
 void registerCombatKinds()
 {
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
+    registerProjectileKind();
 }
