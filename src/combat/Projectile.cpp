@@ -32,7 +32,8 @@ constexpr const char* TYPE_NAMES[Projectile::TYPE_COUNT] = { "Arrow", "Giant Arr
     "Needle", "Bone Cloud", nullptr, "Icebolt Bomb", nullptr, "Unknown" };
 
 // A network particle burst over a box, added to the level.
-void burst(Level& level, sf::Vector2f position, sf::Vector2f size, int kind, int count, int parameter, bool flag = false)
+void burst(
+    Level& level, sf::Vector2f position, sf::Vector2f size, int kind, int count, int parameter, bool flag = false)
 {
     std::shared_ptr<Entity> event = makeParticleNetEvent(position, size, kind, count, parameter, flag);
     level.addEntity(event);

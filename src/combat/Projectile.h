@@ -246,6 +246,15 @@ public:
     // Sets a lightning effect's finishing mark: it fades out and ends (SpecialEffect.cpp).
     static void finishEffect(SpecialEffect& effect);
 
+    // ---- the network record (ProjectileState.cpp) ----
+    // The rotation byte: the remainder of truncate(degrees x 0.7083334) by 255 (a negative one as its low byte).
+    static std::uint8_t packRotation(float degrees);
+    // The scale byte: scale x 100, held to 0 to 255.
+    static std::uint8_t packScale(float value);
+    // Why a received record is refused (a kind outside the table, a position, velocity or origin that is not a
+    // number, a size, life or timer out of range), or null when it may be applied.
+    static const char* refusalOf(const EntityState& state);
+
     // Side tests.
     bool isClientCopy() const { return isClientSide; }
     bool isAuthoritative() const { return !isClientSide || isServerSide; }
@@ -374,6 +383,11 @@ private:
     void stepEmber();
     void stepSpirit();
     void stepGoreBall();
+    // The record's pieces (ProjectileState.cpp).
+    void applyLinkWord(std::int32_t netId);
+    void applyFirstRecord(const EntityState& state, int sentDamage);
+    void applyKindWords(const EntityState& state);
+    void applyGuidedBit(bool guidedNow);
     // The drawing's pieces (ProjectileDraw.cpp).
     void drawCommon(sf::RenderTarget& target, float visibility);
     void drawStandardPose();

@@ -4,8 +4,14 @@
 
 
 void Projectile::doCollision(const std::shared_ptr<Entity>&) { }
-bool Projectile::ignoresCollisionWith(const std::shared_ptr<Entity>&) { return false; }
-bool Projectile::breaksOnProjectileContact(const Projectile&) { return true; }
+bool Projectile::ignoresCollisionWith(const std::shared_ptr<Entity>&)
+{
+    return false;
+}
+bool Projectile::breaksOnProjectileContact(const Projectile&)
+{
+    return true;
+}
 
 
 
