@@ -132,8 +132,8 @@ void Projectile::destroy()
                 break;
             case BOMB:
             case PESTILENCE:
-                if (const std::shared_ptr<Entity> push = SpellEntity::spawn(
-                        PUSH_SPELL, centre.x - 0.5f, centre.y - 0.5f, 1.f, 1.f, 2, caster, here)) {
+                if (const std::shared_ptr<Entity> push
+                    = SpellEntity::spawn(PUSH_SPELL, centre.x - 0.5f, centre.y - 0.5f, 1.f, 1.f, 2, caster, here)) {
                     if (SpellEntity* wave = asSpell(push))
                         wave->setScale(2.f);
                 }

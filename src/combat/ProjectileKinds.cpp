@@ -6,8 +6,8 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
-#include "combat/ProjectileMaker.h"
 #include "combat/ProjectileKindTable.h"
+#include "combat/ProjectileMaker.h"
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "player/Player.h"
@@ -46,7 +46,8 @@ constexpr KindRow KIND_ROWS[SETUP_ROW_COUNT] = {
     /* 18 Sword Laser */ { 0, 0, 36, -1, -1, -1, 0, INTO_WALL },
     /* 19 Web Ball */ { 5, 5, 1, -1, -1, -1, 0, 0 },
     /* 20 Harpy Feather */ { 3, 3, 45, 17, -1, -1, 0, PLATFORMS },
-    /* 21 Bone (its size, timer and scale by mode) */ { 0, 0, 20, -1, -1, 0.1f, 0, PLATFORMS | BOUNCES | NOT_BALLISTIC },
+    /* 21 Bone (its size, timer and scale by mode) */
+    { 0, 0, 20, -1, -1, 0.1f, 0, PLATFORMS | BOUNCES | NOT_BALLISTIC },
     /* 22 Boulder */ { 10, 10, 1, 100, -1, -1, 0, PLATFORMS | INTO_WALL },
     /* 23 Punch */
     { 6, 6, 0, 0, -1, -1, 99, NO_TILES | NO_SWEPT | NOT_COLLIDABLE | STILL | NOT_BALLISTIC },
@@ -66,7 +67,8 @@ constexpr KindRow KIND_ROWS[SETUP_ROW_COUNT] = {
     /* 37 Explosionball */ { 0, 0, 1, -1, 0.1f, -1, 2, PLATFORMS | EXPLODES },
     /* 38 Magic Shield */
     { 10, 10, -1, -1, -1, 0.17f, 0, PLATFORMS | SELF_LIT | WEIGHTLESS | NOT_SOLID | NO_TILES | NOT_BALLISTIC },
-    /* 39 Seed */ { 2, 2, 30, -1, -1, -1, 0, NOT_COLLIDABLE | NOT_SOLID | PLATFORMS | SELF_LIT | BOUNCES | NOT_BALLISTIC },
+    /* 39 Seed */
+    { 2, 2, 30, -1, -1, -1, 0, NOT_COLLIDABLE | NOT_SOLID | PLATFORMS | SELF_LIT | BOUNCES | NOT_BALLISTIC },
     /* 40 Needle */ { 2, 2, 120, -1, -1, 0.5f, 0, SOLID | KEEPS_WHEN_STUCK },
     /* 41 Bone Cloud */ { 2, 2, 20, 160, -1, -1, 0, GLOWS | NOT_SOLID | NO_TILES | NOT_BALLISTIC },
     /* 42 */ { 5, 5, -1, 100, -1, -1, 0, NOT_SOLID | NO_TILES | NOT_BALLISTIC },
@@ -252,8 +254,7 @@ void Projectile::setupType(const EntitySet* ignored, const std::shared_ptr<Entit
         case MAGIC_MISSILE: {
             std::shared_ptr<Entity> chosen = initialTargetEntity;
             if (!chosen && level != nullptr)
-                chosen = level->getTargetsInCone(
-                    shared_from_this(), vx, vy, team, range, ignored, vx >= 0.f ? 1 : -1);
+                chosen = level->getTargetsInCone(shared_from_this(), vx, vy, team, range, ignored, vx >= 0.f ? 1 : -1);
             aimAt(*this, chosen);
             break;
         }
@@ -349,21 +350,21 @@ std::string Projectile::getName()
 
 void registerProjectileMaker()
 {
-    setProjectileMaker([](sf::Vector2f position, sf::Vector2f velocity, int kind, std::int32_t team,
-                           std::int32_t damage, DamageType damageType,
-                           const std::shared_ptr<Entity>& instigator) -> std::shared_ptr<Entity> {
-        if (kind < 0 || kind >= Projectile::TYPE_COUNT) {
-            LOG(L_WARNING) << "makeProjectile"
-                           << ": no projectile type " << kind;
-            return nullptr;
-        }
-        std::shared_ptr<Player> credited;
-        if (instigator && instigator->type == EntityType::PLAYER)
-            credited = std::static_pointer_cast<Player>(instigator);
-        auto projectile = std::make_shared<Projectile>(position.x, position.y, velocity.x, velocity.y,
-            static_cast<std::uint8_t>(kind), team, damage, static_cast<int>(damageType), nullptr,
-            Projectile::DEFAULT_TARGET_RANGE, credited, nullptr);
-        projectile->setInstigator(instigator);
-        return projectile;
-    });
+    setProjectileMaker(
+        [](sf::Vector2f position, sf::Vector2f velocity, int kind, std::int32_t team, std::int32_t damage,
+            DamageType damageType, const std::shared_ptr<Entity>& instigator) -> std::shared_ptr<Entity> {
+            if (kind < 0 || kind >= Projectile::TYPE_COUNT) {
+                LOG(L_WARNING) << "makeProjectile"
+                               << ": no projectile type " << kind;
+                return nullptr;
+            }
+            std::shared_ptr<Player> credited;
+            if (instigator && instigator->type == EntityType::PLAYER)
+                credited = std::static_pointer_cast<Player>(instigator);
+            auto projectile = std::make_shared<Projectile>(position.x, position.y, velocity.x, velocity.y,
+                static_cast<std::uint8_t>(kind), team, damage, static_cast<int>(damageType), nullptr,
+                Projectile::DEFAULT_TARGET_RANGE, credited, nullptr);
+            projectile->setInstigator(instigator);
+            return projectile;
+        });
 }

@@ -192,8 +192,8 @@ void Projectile::stepEffects()
             const bool pestilence = projectileType == PESTILENCE;
             int count = stochasticCount(width * height * (pestilence ? 0.025f : 0.02f));
             if (timer > 0 && timerLeft < timer / 4)
-                count = stochasticCount(static_cast<float>(timerLeft) * static_cast<float>(count) * 4.f
-                    / static_cast<float>(timer));
+                count = stochasticCount(
+                    static_cast<float>(timerLeft) * static_cast<float>(count) * 4.f / static_cast<float>(timer));
             for (int i = 0; i < count; ++i) {
                 const float angle = 2.f * PI * randomCanonical();
                 const float distance = width * randomCanonical() * (pestilence ? 0.5f : 0.6f);
@@ -374,7 +374,8 @@ void Projectile::stepBone()
         // Falling.
         scale += (1.f - scale) * 0.5f;
         if (!collidesWithTiles) {
-            if (level == nullptr || !level->isTileSolid(static_cast<int>(std::floor(getCenterX() / 16.f)),
+            if (level == nullptr
+                || !level->isTileSolid(static_cast<int>(std::floor(getCenterX() / 16.f)),
                     static_cast<int>(std::floor(getCenterY() / 16.f))))
                 collidesWithTiles = true;
             else
@@ -406,8 +407,8 @@ void Projectile::stepBone()
                 guided = false;
             return;
         }
-        const sf::Vector2f aim = target->getCenter()
-            + sf::Vector2f(2.f * randomCanonical() - 1.f, 2.f * randomCanonical() - 1.f);
+        const sf::Vector2f aim
+            = target->getCenter() + sf::Vector2f(2.f * randomCanonical() - 1.f, 2.f * randomCanonical() - 1.f);
         const sf::Vector2f e = aim - getCenter();
         const float dist = std::sqrt(e.x * e.x + e.y * e.y);
         const sf::Vector2f u = unitOr(e, dist);
