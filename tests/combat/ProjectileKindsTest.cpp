@@ -3,7 +3,9 @@
 
 #include "ProjectileKindsWorld.h"
 
+#include "art/Manifest.h"
 #include "base/Random.h"
+#include "combat/ProjectileKindTable.h"
 #include "combat/ProjectileMaker.h"
 #include "resources/gfx/Sprite.h"
 
@@ -107,6 +109,24 @@ TEST_F(ProjectileKindsTest, EachKindJoinsTheLevelWithItsRowAndSprite)
         EXPECT_EQ(shot->bounces, c.bounces);
         EXPECT_EQ(shot->explodes, c.explodes);
         EXPECT_EQ(shot->sprite ? shot->sprite->getFileName() : std::string(), c.sheet);
+    }
+}
+
+// Every sheet a kind shows is one the art generator makes.
+TEST_F(ProjectileKindsTest, EverySheetAKindShowsIsGenerated)
+{
+    std::vector<art::Entry> entries;
+    std::string problem;
+    ASSERT_TRUE(art::readManifest(std::string(TARNVEL_SOURCE_DIR) + "/data/art/manifest.tsv", entries, problem))
+        << problem;
+    std::vector<std::string> sheets = { "projectiles/bone_2.png", "projectiles/fireball-blue.png" };
+    for (int kind = 0; kind < projectilekinds::SETUP_ROW_COUNT; ++kind)
+        if (const projectilekinds::SpriteRow* row = projectilekinds::spriteRow(kind))
+            sheets.push_back(row->sheet);
+    for (const std::string& sheet : sheets) {
+        const bool listed
+            = std::any_of(entries.begin(), entries.end(), [&](const art::Entry& entry) { return entry.name == sheet; });
+        EXPECT_TRUE(listed) << sheet;
     }
 }
 

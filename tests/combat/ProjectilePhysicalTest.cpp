@@ -112,6 +112,43 @@ TEST_F(ProjectilePhysicalTest, ABombOnTheGroundLosesSpeedAndGoesOffOnItsHundredt
     EXPECT_TRUE(bomb->dead);
 }
 
+// A client's copy runs the fuse too but leaves the end to the server.
+TEST_F(ProjectilePhysicalTest, AClientCopyOfABombDoesNotGoOffByItself)
+{
+    const auto bomb = world.fire(Projectile::BOMB, 150.f, 100.f);
+    bomb->isClientSide = true;
+    bomb->lifeLeft = 2;
+    EntityHandler::NetIdMap byNetId;
+    for (int i = 0; i < 4; ++i)
+        EntityHandler::interpolate(world.entities, world.tree, byNetId);
+    EXPECT_EQ(bomb->lifeLeft, 0);
+    EXPECT_FALSE(bomb->dead);
+}
+
+TEST_F(ProjectilePhysicalTest, ASeedFallsThroughPlatformsSproutsOnTheFloorAndWithersThere)
+{
+    ShotWorld garden({
+        "####################",
+        "#..................#",
+        "#..................#",
+        "#.......====.......#",
+        "#..................#",
+        "#..................#",
+        "#..................#",
+        "####################",
+    });
+    const auto seed = garden.fire(Projectile::SEED, 140.f, 30.f, 0.5f, 1.f);
+    int sproutStep = -1;
+    for (int step = 1; step <= 200 && !seed->dead; ++step) {
+        garden.play(1);
+        if (sproutStep < 0 && seed->forceGravity)
+            sproutStep = step;
+    }
+    ASSERT_GT(sproutStep, 0);
+    EXPECT_TRUE(seed->dead);
+    EXPECT_GT(seed->y, 100.f) << "it came down on the floor, not on the platform";
+}
+
 TEST_F(ProjectilePhysicalTest, AHomingArrowTurnsTowardItsTargetThenFliesStraightAfter120Steps)
 {
     const auto unit = world.add(std::make_shared<StandingTarget>(200.f, 30.f));
