@@ -122,8 +122,8 @@ public:
     void interpolate() override;
     // Packs the projectile into its record (frozen after the first capture of a send-once projectile).
     EntityState& getEntityState() override;
-    // Applies a received record; a record with a kind outside the table or a scale or rotation that is not a
-    // number is refused whole (logged).
+    // Applies a received record; a record refusalOf finds a fault in (a kind outside the table, a number that is
+    // not one, a size or count out of range) is refused whole with a WARNING.
     void setEntityState(const EntityState& state) override;
     void draw(sf::RenderTarget& target) override;
     // A line from the projectile's centre (green) to its target's centre (red).
@@ -370,7 +370,7 @@ protected:
     Projectile(float x, float y, float width, float height, int kind);
 
 private:
-    // The flight frame's pieces (ProjectileFlight.cpp).
+    // The flight frame's helpers (ProjectileFlight.cpp).
     bool stepLaunchDelay();
     void stepStuck();
     void stepFlying();
@@ -383,12 +383,12 @@ private:
     void stepEmber();
     void stepSpirit();
     void stepGoreBall();
-    // The record's pieces (ProjectileState.cpp).
+    // The record's helpers (ProjectileState.cpp).
     void applyLinkWord(std::int32_t netId);
     void applyFirstRecord(const EntityState& state, int sentDamage);
     void applyKindWords(const EntityState& state);
     void applyGuidedBit(bool guidedNow);
-    // The drawing's pieces (ProjectileDraw.cpp).
+    // The drawing's helpers (ProjectileDraw.cpp).
     void drawCommon(sf::RenderTarget& target, float visibility);
     void drawStandardPose();
 };

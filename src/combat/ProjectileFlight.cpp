@@ -8,6 +8,7 @@
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Weapon.h"
 #include "entity/Unit.h"
+#include "entity/bvhTree.h"
 #include "level/Level.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
@@ -411,19 +412,14 @@ void Projectile::clientContactPass()
     if (level == nullptr || level->getEntities() == nullptr)
         return;
     const std::shared_ptr<Entity> self = shared_from_this();
-    const EntityList& entities = *level->getEntities();
     const sf::Vector2f centre = getCenter();
     std::shared_ptr<Unit> nearest;
     float nearestDistance = std::numeric_limits<float>::max();
-    // By index, reading the length anew each time: the contact rules may add entities (events, spells).
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-        const std::shared_ptr<Entity> other = entities[i];
-        if (!other || other.get() == this)
-            continue;
+    auto meet = [&](const std::shared_ptr<Entity>& other) {
+        if (!other || other.get() == this || !collidesWithEntities || !other->collidesWithEntities)
+            return;
         if (ignoresCollisionWith(other) || other->ignoresCollisionWith(self))
-            continue;
-        if (!collidesWithEntities || !other->collidesWithEntities)
-            continue;
+            return;
         if (other->isUnit) {
             const sf::Vector2f delta = other->getCenter() - centre;
             const float distance = delta.x * delta.x + delta.y * delta.y;
@@ -435,8 +431,39 @@ void Projectile::clientContactPass()
         const bool overlap = useSweptCollision || other->useSweptCollision ? checkCollideCcd(other) : intersects(other);
         if (overlap)
             doCollision(other);
+    };
+    const bool seekingUnit = !stuckIn && remoteStuckInUnit;
+    if (level->broadPhase != nullptr && !seekingUnit) {
+        // Only the entities whose broad-phase leaves meet the box it swept this step, in list order. The
+        // scratch lists are the thread's own and keep their room, so the pass allocates nothing once warm.
+        static thread_local std::vector<std::int32_t> leaves;
+        static thread_local std::vector<std::shared_ptr<Entity>> nearby;
+        const bvhTree::Box swept { std::min(x, x - vx), std::min(y, y - vy), std::max(x, x - vx) + width,
+            std::max(y, y - vy) + height };
+        leaves.clear();
+        level->broadPhase->queryBox(swept, leaves);
+        nearby.clear();
+        for (const std::int32_t leaf : leaves)
+            if (const auto& entity = level->broadPhase->nodes[static_cast<std::size_t>(leaf)].entity)
+                nearby.push_back(std::static_pointer_cast<Entity>(entity));
+        std::sort(nearby.begin(), nearby.end(), [](const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& b) {
+            return a->listIndex < b->listIndex;
+        });
+        // The contact rules may make entities (events, spells): those join the tree with the next pass.
+        for (std::size_t i = 0; i < nearby.size(); ++i) {
+            const std::shared_ptr<Entity> other = nearby[i];
+            meet(other);
+        }
+        nearby.clear();
+    } else {
+        // By index, reading the length anew each time: the contact rules may add entities (events, spells).
+        const EntityList& entities = *level->getEntities();
+        for (std::size_t i = 0; i < entities.size(); ++i) {
+            const std::shared_ptr<Entity> other = entities[i];
+            meet(other);
+        }
     }
-    if (!stuckIn && remoteStuckInUnit && nearest) {
+    if (seekingUnit && nearest) {
         stickInto(nearest);
         if (stuckIn == nearest) {
             const sf::Vector2f unitCentre = nearest->getCenter();

@@ -343,6 +343,30 @@ void bvhTree::destroyProxy(int32_t& leaf)
     leaf = NULL_NODE;
 }
 
+void bvhTree::queryBox(const Box& box, std::vector<int32_t>& out)
+{
+    if (root == NULL_NODE || !overlaps(nodes[root].box(), box))
+        return;
+    const size_t needed = static_cast<size_t>(nodes[root].height) + 3;
+    if (queryStack_.size() < needed)
+        queryStack_.resize(needed);
+    int32_t* stack = queryStack_.data();
+    size_t top = 0;
+    stack[top++] = root;
+    while (top > 0) {
+        const int32_t n = stack[--top];
+        const TreeNode& node = nodes[n];
+        if (node.isLeaf()) {
+            out.push_back(n);
+            continue;
+        }
+        stack[top] = node.child1;
+        top += overlaps(nodes[node.child1].box(), box);
+        stack[top] = node.child2;
+        top += overlaps(nodes[node.child2].box(), box);
+    }
+}
+
 void bvhTree::queryPairs(int32_t q)
 {
     if (!isLeafInUse(q) || root == NULL_NODE)

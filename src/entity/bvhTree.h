@@ -169,6 +169,10 @@ public:
 
     // --- Queries ---
 
+    // Appends the id of every leaf whose fat box overlaps the box to out, in no particular order. Allocates
+    // nothing once out and the query stack have grown to the sizes they need.
+    void queryBox(const Box& box, std::vector<int32_t>& out);
+
     // True when the id names a leaf in use in this tree.
     bool isLeafInUse(int32_t id) const;
     // The height of the tree (-1 when empty).

@@ -87,6 +87,7 @@ void GameEngine::bindLevel(Level& level)
 {
     level.gold = &gold;
     level.experience = &experience;
+    level.broadPhase = &broadPhaseTree;
     level.players.count = [this] { return players.size(); };
     level.players.at
         = [this](std::size_t slot) -> std::shared_ptr<Unit> { return slot < players.size() ? players[slot] : nullptr; };

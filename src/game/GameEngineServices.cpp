@@ -237,14 +237,18 @@ void GameEngine::swapLevel()
     auto setAside = std::make_unique<AltLevel>();
     setAside->level = std::move(currLevel);
     setAside->entities = entities;
-    if (setAside->level)
+    if (setAside->level) {
         setAside->level->setEntities(&setAside->entities);
+        setAside->level->broadPhase = nullptr;
+    }
     altLevels.push_back(std::move(setAside));
 
     currLevel = std::move(taken->level);
     entities = std::move(taken->entities);
-    if (currLevel)
+    if (currLevel) {
         currLevel->setEntities(&entities);
+        currLevel->broadPhase = &broadPhaseTree;
+    }
     for (const auto& traveller : travellers) {
         traveller->setLevel(currLevel.get());
         entities.push_back(traveller);

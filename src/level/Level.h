@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+class bvhTree;
 class Room;
 class Unit;
 namespace sf {
@@ -58,6 +59,10 @@ public:
     // Points the level at the engine's entity list and gives every entity already in it this level.
     void setEntities(EntityList* list);
     EntityList* getEntities() const { return entities; }
+    // The broad-phase tree of the entity pass that steps this level's entities (its leaves as the last
+    // collision pass left them), or null. Set by whoever owns the tree; contact passes of their own may ask it
+    // for the entities near a box instead of walking the whole list.
+    bvhTree* broadPhase = nullptr;
     // The one way into the world: copies the level's network marks into the entity, appends it to the entity
     // list and gives it this level. An entity that already stands in the list is refused with an ERROR; one
     // that has left it, by whatever path, may be added again.

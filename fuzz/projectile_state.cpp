@@ -1,0 +1,120 @@
+// Applies received projectile records to a client's copy, the way the client applies snapshots: the copy is made
+// by the factory line of the projectile, then each record is applied and the copy is moved and drawn between
+// records. A refused record must leave the copy as it was; an accepted one must leave a kind inside the table and
+// a record that, packed again, is accepted again.
+//
+// Input: records of 56 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then
+// flags, flags2 ... flags6 and the first status-effect word, then the owner byte, three unused bytes and the hp
+// word.
+#include "base/Log.h"
+#include "combat/CombatKinds.h"
+#include "combat/Projectile.h"
+#include "entity/Entity.h"
+#include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
+#include "entity/bvhTree.h"
+#include "level/Level.h"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr size_t RECORD_BYTES = 56;
+constexpr int MAX_RECORDS = 16;
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+class NoTarget : public sf::RenderTarget {
+public:
+    sf::Vector2u getSize() const override { return { 0, 0 }; }
+};
+
+std::uint32_t word(const uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
+        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+EntityState readRecord(const uint8_t* at)
+{
+    EntityState state(EntityType::PROJECTILE, std::bit_cast<float>(word(at)), std::bit_cast<float>(word(at + 4)));
+    state.dx = std::bit_cast<float>(word(at + 8));
+    state.dy = std::bit_cast<float>(word(at + 12));
+    state.flags = word(at + 16);
+    state.flags2 = word(at + 20);
+    state.flags3 = word(at + 24);
+    state.flags4 = word(at + 28);
+    state.flags5 = word(at + 32);
+    state.flags6 = word(at + 36);
+    state.statusEffectFlags = word(at + 40);
+    state.owner = at[44];
+    state.hp = std::bit_cast<float>(word(at + 48));
+    return state;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Log::reportingLevel = L_GAME;
+    static const bool registered = [] {
+        Entity::initEntityStringIdentifiers();
+        registerCombatKinds();
+        return true;
+    }();
+    (void)registered;
+
+    Level level(1, 1, 10, 8, 0);
+    level.isClientSide = true;
+    EntityList entities;
+    level.setEntities(&entities);
+    bvhTree tree;
+    level.broadPhase = &tree;
+    EntityHandler::NetIdMap byNetId;
+    NoTarget target;
+
+    std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::PROJECTILE).make(EntityFactory::Making());
+    check(made != nullptr);
+    made->networked = true;
+    level.addEntity(made);
+    auto* copy = dynamic_cast<Projectile*>(made.get());
+    check(copy != nullptr);
+
+    for (int i = 0; i < MAX_RECORDS && size >= RECORD_BYTES * static_cast<size_t>(i + 1); ++i) {
+        const EntityState state = readRecord(data + RECORD_BYTES * static_cast<size_t>(i));
+        const bool refused = Projectile::refusalOf(state) != nullptr;
+        const std::uint8_t kindBefore = copy->projectileType;
+        const float xBefore = copy->x;
+        copy->setEntityState(state);
+        if (refused) {
+            check(copy->projectileType == kindBefore);
+            check(copy->x == xBefore || (std::isnan(copy->x) && std::isnan(xBefore)));
+        }
+        check(copy->projectileType < Projectile::TYPE_COUNT);
+        EntityHandler::interpolate(entities, tree, byNetId);
+        EntityHandler::collide(entities, tree, {}, true);
+        copy->draw(target);
+        if (copy->dead)
+            break;
+        if (!refused) {
+            const EntityState again = copy->getEntityState();
+            check(Projectile::refusalOf(again) == nullptr || !std::isfinite(copy->x) || !std::isfinite(copy->vx));
+        }
+    }
+    for (const std::shared_ptr<Entity>& entity : entities) {
+        entity->setLevel(nullptr);
+        entity->clearEntityListMark();
+    }
+    entities.clear();
+    return 0;
+}
