@@ -5,7 +5,7 @@
 //   physics_sim --world rooms.json --room 0,0,<uid> [--room 1,0,<uid> ...] [--act N] [--steps N]
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
 //               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
-//               [--unit x,y,hp ...]
+//               [--unit x,y,hp ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -30,6 +30,16 @@
 // bodies of their own yet). With units the output has "unitTrace": per step, per unit, its position, hp,
 // stagger meter, stagger cool-down and death.
 //
+// --projectile fires a projectile of the kind (its number, 0 to 45, or its name, as "Bomb Arrow") with its top-left
+// corner at x, y and the velocity vx, vy, made as the game makes one (the registered projectile maker) for the
+// players' team with the damage (10 by default), so it hits the --unit targets. With projectiles the output is
+// the flight instead, one JSON line per step ({"step", "projectiles": per projectile its position, velocity,
+// rotation, stuck and dead; "units": per unit its hp, burning and death}), and one JSON line of results last:
+// {"results": {"projectiles": per projectile its kind, name, end step (-1 while it lives), last position, stuck
+// and its wall tile; "items": the items lying in the level (the kind's name as a stack is called, item type,
+// count, position); "tilesBroken": the solid tiles gone; "units": hp lost, burning, dead; "made": how many
+// entities of each kind were added}}.
+//
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
 // other apart by mass. With --trace every step's body positions are printed too. Exit status 0 on success, 2 on
@@ -39,12 +49,16 @@
 #include "base/Log.h"
 #include "combat/AttackJson.h"
 #include "combat/AttackScriptDatabase.h"
+#include "combat/Projectile.h"
+#include "combat/ProjectileMaker.h"
 #include "combat/Weapon.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
 #include "entity/Monster.h"
 #include "entity/bvhTree.h"
 #include "game/Kinds.h"
+#include "items/Item.h"
+#include "items/ItemKindTable.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -54,6 +68,7 @@
 
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +79,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +157,15 @@ struct UnitArgs {
     float hp = 1.f;
 };
 
+struct ProjectileArgs {
+    int kind = 0;
+    float x = 0.f;
+    float y = 0.f;
+    float vx = 0.f;
+    float vy = 0.f;
+    int damage = 10;
+};
+
 struct RoomChoice {
     int gridX;
     int gridY;
@@ -166,6 +191,7 @@ struct Options {
     std::vector<std::string> weapons;
     std::string attacks;
     std::vector<UnitArgs> units;
+    std::vector<ProjectileArgs> projectiles;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -236,6 +262,35 @@ bool parseUnit(const std::string& text, UnitArgs& out)
         return false;
     out = { values[0], values[1], values[2] };
     return out.hp > 0.f;
+}
+
+// KIND,x,y,vx,vy[,damage]: the kind by number or by name (any case).
+bool parseProjectile(const std::string& text, ProjectileArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    if (parts.size() != 5 && parts.size() != 6)
+        return false;
+    std::string name = parts[0];
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    out.kind = -1;
+    for (int kind = 0; kind < Projectile::TYPE_COUNT && out.kind < 0; ++kind) {
+        std::string known = Projectile::getTypeName(kind);
+        std::transform(known.begin(), known.end(), known.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name == known && known != "unknown projectile")
+            out.kind = kind;
+    }
+    if (out.kind < 0 && (!parseInt(parts[0], out.kind) || out.kind < 0 || out.kind >= Projectile::TYPE_COUNT))
+        return false;
+    float values[4] = {};
+    if (!parseNumbers(std::vector<std::string>(parts.begin() + 1, parts.begin() + 5), values))
+        return false;
+    out.x = values[0];
+    out.y = values[1];
+    out.vx = values[2];
+    out.vy = values[3];
+    if (parts.size() == 6 && (!parseInt(parts[5], out.damage) || out.damage < 0 || out.damage > 100000))
+        return false;
+    return true;
 }
 
 bool parseWeapon(const std::string& text, PlayerArgs& out)
@@ -435,11 +490,12 @@ void printUsage(std::ostream& out)
     out << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
         << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
         << "                   [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]\n"
-        << "                   [--unit x,y,hp ...]\n"
+        << "                   [--unit x,y,hp ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "The player's attack routine is not built yet: on \"attack\" the tool calls Weapon::startSwing on the "
-           "player's current weapon, then Weapon::stepAttack once per step before the entity pass.\n";
+           "player's current weapon, then Weapon::stepAttack once per step before the entity pass.\n"
+        << "With --projectile the output is the flight, one JSON line per step, and one JSON line of results last.\n";
 }
 
 int usage(const std::string& problem)
@@ -487,6 +543,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 return false;
             }
             options.units.push_back(unit);
+        } else if (arg == "--projectile") {
+            ProjectileArgs projectile;
+            if (!parseProjectile(argv[++i], projectile) || options.projectiles.size() >= 256) {
+                problem = std::string("bad projectile ") + argv[i];
+                return false;
+            }
+            options.projectiles.push_back(projectile);
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -688,6 +751,203 @@ void writeUnitSample(JsonWriter& json, const UnitSample& s)
     json.EndObject();
 }
 
+// The input pass of one step (1-based) for every player, before the entity pass as in the game.
+template <class P>
+void inputPass(
+    const Options& options, const std::vector<std::shared_ptr<P>>& players, std::vector<Held>& heldBefore, int step)
+{
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const std::vector<Held>& input = options.players[i].input;
+        const Held held = static_cast<std::size_t>(step - 1) < input.size() ? input[step - 1] : Held();
+        const bool controlled = drivePlayer(*players[i], held, heldBefore[i]);
+        driveWeapon(*players[i], controlled, held, heldBefore[i]);
+        heldBefore[i] = held;
+    }
+}
+
+int countSolidTiles(const Level& level)
+{
+    int count = 0;
+    for (int tx = 0; tx < level.width; ++tx)
+        for (int ty = 0; ty < level.height; ++ty)
+            count += level.isTileSolid(tx, ty) ? 1 : 0;
+    return count;
+}
+
+using LineWriter = rapidjson::Writer<rapidjson::OStreamWrapper>;
+
+// The projectile run: the projectiles are made as the game makes them, then the steps run as in the plain run
+// and each step prints one line of the flight; the results line comes last.
+template <class P, class U>
+void runProjectiles(const Options& options, Level& level, EntityList& entities,
+    const std::vector<std::shared_ptr<P>>& players, const std::vector<std::shared_ptr<U>>& units)
+{
+    const int solidBefore = countSolidTiles(level);
+    std::vector<std::shared_ptr<Projectile>> shots;
+    for (const ProjectileArgs& args : options.projectiles) {
+        const std::shared_ptr<Entity> made = makeProjectile(level, sf::Vector2f(args.x, args.y),
+            sf::Vector2f(args.vx, args.vy), args.kind, 0, args.damage, DamageType::PHYSICAL, nullptr);
+        shots.push_back(
+            made && made->type == EntityType::PROJECTILE ? std::static_pointer_cast<Projectile>(made) : nullptr);
+    }
+    std::vector<int> endStep(shots.size(), -1);
+    std::vector<float> startHp;
+    for (const auto& unit : units)
+        startHp.push_back(unit->hp);
+    // Everything ever added, to count what the run made.
+    std::set<std::shared_ptr<Entity>> seen(entities.begin(), entities.end());
+    std::map<std::string, int> made;
+    auto countNew = [&]() {
+        for (const auto& entity : entities) {
+            if (entity && seen.insert(entity).second)
+                ++made[Entity::getEntityStringIdentifier(entity->type)];
+        }
+    };
+
+    rapidjson::OStreamWrapper out(std::cout);
+    bvhTree tree;
+    std::vector<Held> heldBefore(players.size());
+    for (int step = 1; step <= options.steps; ++step) {
+        inputPass(options, players, heldBefore, step);
+        EntityHandler::step(entities, tree, false);
+        countNew();
+        EntityHandler::collide(entities, tree, {}, false);
+        countNew();
+
+        LineWriter line(out);
+        line.StartObject();
+        line.Key("step");
+        line.Int(step);
+        line.Key("projectiles");
+        line.StartArray();
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            const Projectile* shot = shots[i].get();
+            line.StartObject();
+            line.Key("index");
+            line.Int(static_cast<int>(i));
+            if (shot != nullptr) {
+                if (shot->dead && endStep[i] < 0)
+                    endStep[i] = step;
+                const std::pair<const char*, float> numbers[] = { { "x", shot->x }, { "y", shot->y },
+                    { "vx", shot->vx }, { "vy", shot->vy }, { "rotation", shot->rotation } };
+                for (const auto& [key, value] : numbers) {
+                    line.Key(key);
+                    line.Double(value);
+                }
+                line.Key("stuck");
+                line.Bool(shot->stuck);
+                line.Key("dead");
+                line.Bool(shot->dead);
+            }
+            line.EndObject();
+        }
+        line.EndArray();
+        line.Key("units");
+        line.StartArray();
+        for (const auto& unit : units) {
+            line.StartObject();
+            line.Key("hp");
+            line.Double(unit->hp);
+            line.Key("burning");
+            line.Bool(unit->isBurning());
+            line.Key("dead");
+            line.Bool(unit->dead);
+            line.EndObject();
+        }
+        line.EndArray();
+        line.EndObject();
+        std::cout << "\n";
+    }
+
+    LineWriter result(out);
+    result.StartObject();
+    result.Key("results");
+    result.StartObject();
+    result.Key("projectiles");
+    result.StartArray();
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Projectile* shot = shots[i].get();
+        result.StartObject();
+        result.Key("index");
+        result.Int(static_cast<int>(i));
+        result.Key("made");
+        result.Bool(shot != nullptr);
+        if (shot != nullptr) {
+            result.Key("kind");
+            result.Int(shot->projectileType);
+            result.Key("name");
+            result.String(Projectile::getTypeName(shot->projectileType).c_str());
+            result.Key("endStep");
+            result.Int(endStep[i]);
+            result.Key("x");
+            result.Double(shot->x);
+            result.Key("y");
+            result.Double(shot->y);
+            result.Key("stuck");
+            result.Bool(shot->stuck);
+            result.Key("stuckTile");
+            result.StartArray();
+            result.Int(shot->stuck ? shot->stuckTileX : -1);
+            result.Int(shot->stuck ? shot->stuckTileY : -1);
+            result.EndArray();
+            result.Key("dropsAsItem");
+            result.Bool(shot->dropsAsItem);
+        }
+        result.EndObject();
+    }
+    result.EndArray();
+    result.Key("items");
+    result.StartArray();
+    for (const auto& entity : entities) {
+        if (!entity || entity->type != EntityType::ITEM || entity->dead)
+            continue;
+        const Item& item = static_cast<const Item&>(*entity);
+        result.StartObject();
+        // The kind's name as its stack is called ("Arrows").
+        const ItemKindTable::Kind* kind = ItemKindTable::find(item.getItemType());
+        const char* name = kind == nullptr || kind->name == nullptr ? ""
+            : kind->pluralName != nullptr                           ? kind->pluralName
+                                                                    : kind->name;
+        result.Key("name");
+        result.String(name);
+        result.Key("itemType");
+        result.Int(item.getItemType());
+        result.Key("count");
+        result.Int(item.count);
+        result.Key("x");
+        result.Double(item.x);
+        result.Key("y");
+        result.Double(item.y);
+        result.EndObject();
+    }
+    result.EndArray();
+    result.Key("tilesBroken");
+    result.Int(solidBefore - countSolidTiles(level));
+    result.Key("units");
+    result.StartArray();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        result.StartObject();
+        result.Key("hpLost");
+        result.Double(startHp[i] - units[i]->hp);
+        result.Key("burning");
+        result.Bool(units[i]->isBurning());
+        result.Key("dead");
+        result.Bool(units[i]->dead);
+        result.EndObject();
+    }
+    result.EndArray();
+    result.Key("made");
+    result.StartObject();
+    for (const auto& [kind, count] : made) {
+        result.Key(kind.c_str());
+        result.Int(count);
+    }
+    result.EndObject();
+    result.EndObject();
+    result.EndObject();
+    std::cout << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -815,116 +1075,114 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
 
-    rapidjson::OStreamWrapper out(std::cout);
-    JsonWriter json(out);
-    json.StartObject();
-    json.Key("level");
-    json.StartObject();
-    json.Key("act");
-    json.Int(act);
-    json.Key("widthInTiles");
-    json.Int(level.width);
-    json.Key("heightInTiles");
-    json.Int(level.height);
-    json.Key("gravity");
-    json.Double(level.gravity);
-    json.EndObject();
-    json.Key("steps");
-    json.Int(options.steps);
+    if (!options.projectiles.empty()) {
+        runProjectiles(options, level, entities, players, units);
+    } else {
+        rapidjson::OStreamWrapper out(std::cout);
+        JsonWriter json(out);
+        json.StartObject();
+        json.Key("level");
+        json.StartObject();
+        json.Key("act");
+        json.Int(act);
+        json.Key("widthInTiles");
+        json.Int(level.width);
+        json.Key("heightInTiles");
+        json.Int(level.height);
+        json.Key("gravity");
+        json.Double(level.gravity);
+        json.EndObject();
+        json.Key("steps");
+        json.Int(options.steps);
 
-    bvhTree tree;
-    if (options.trace) {
-        json.Key("trace");
-        json.StartArray();
-    }
-    std::vector<Held> heldBefore(players.size());
-    std::vector<std::vector<PlayerSample>> playerTrace;
-    std::vector<std::vector<UnitSample>> unitTrace;
-    for (int step = 1; step <= options.steps; ++step) {
-        contacts.step = step;
-        // The input pass comes before the entity pass, as in the game.
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            const std::vector<Held>& input = options.players[i].input;
-            const Held held = static_cast<std::size_t>(step - 1) < input.size() ? input[step - 1] : Held();
-            const bool controlled = drivePlayer(*players[i], held, heldBefore[i]);
-            driveWeapon(*players[i], controlled, held, heldBefore[i]);
-            heldBefore[i] = held;
-        }
-        EntityHandler::step(entities, tree, false);
-        if (!players.empty()) {
-            playerTrace.emplace_back();
-            for (const auto& player : players)
-                playerTrace.back().push_back(samplePlayer(*player));
-        }
-        EntityHandler::collide(entities, tree, {}, false);
-        // Hits land in the collision pass.
-        if (!units.empty()) {
-            unitTrace.emplace_back();
-            for (const auto& unit : units)
-                unitTrace.back().push_back(
-                    { unit->x, unit->y, unit->hp, unit->staggerMeter, unit->staggerCooldown, unit->dead });
-        }
+        bvhTree tree;
         if (options.trace) {
+            json.Key("trace");
             json.StartArray();
-            for (const auto& body : bodies) {
+        }
+        std::vector<Held> heldBefore(players.size());
+        std::vector<std::vector<PlayerSample>> playerTrace;
+        std::vector<std::vector<UnitSample>> unitTrace;
+        for (int step = 1; step <= options.steps; ++step) {
+            contacts.step = step;
+            // The input pass comes before the entity pass, as in the game.
+            inputPass(options, players, heldBefore, step);
+            EntityHandler::step(entities, tree, false);
+            if (!players.empty()) {
+                playerTrace.emplace_back();
+                for (const auto& player : players)
+                    playerTrace.back().push_back(samplePlayer(*player));
+            }
+            EntityHandler::collide(entities, tree, {}, false);
+            // Hits land in the collision pass.
+            if (!units.empty()) {
+                unitTrace.emplace_back();
+                for (const auto& unit : units)
+                    unitTrace.back().push_back(
+                        { unit->x, unit->y, unit->hp, unit->staggerMeter, unit->staggerCooldown, unit->dead });
+            }
+            if (options.trace) {
                 json.StartArray();
-                json.Double(body->x);
-                json.Double(body->y);
+                for (const auto& body : bodies) {
+                    json.StartArray();
+                    json.Double(body->x);
+                    json.Double(body->y);
+                    json.EndArray();
+                }
+                json.EndArray();
+            }
+        }
+        if (options.trace)
+            json.EndArray();
+
+        if (!players.empty()) {
+            json.Key("playerTrace");
+            json.StartArray();
+            for (const auto& samples : playerTrace) {
+                json.StartArray();
+                for (const PlayerSample& sample : samples)
+                    writePlayerSample(json, sample);
                 json.EndArray();
             }
             json.EndArray();
         }
-    }
-    if (options.trace)
-        json.EndArray();
 
-    if (!players.empty()) {
-        json.Key("playerTrace");
-        json.StartArray();
-        for (const auto& samples : playerTrace) {
+        if (!units.empty()) {
+            json.Key("unitTrace");
             json.StartArray();
-            for (const PlayerSample& sample : samples)
-                writePlayerSample(json, sample);
+            for (const auto& samples : unitTrace) {
+                json.StartArray();
+                for (const UnitSample& sample : samples)
+                    writeUnitSample(json, sample);
+                json.EndArray();
+            }
             json.EndArray();
         }
-        json.EndArray();
-    }
 
-    if (!units.empty()) {
-        json.Key("unitTrace");
+        json.Key("entities");
         json.StartArray();
-        for (const auto& samples : unitTrace) {
-            json.StartArray();
-            for (const UnitSample& sample : samples)
-                writeUnitSample(json, sample);
-            json.EndArray();
+        for (std::size_t i = 0; i < everyone.size(); ++i) {
+            const bool isBody = std::find(bodies.begin(), bodies.end(), everyone[i]) != bodies.end();
+            writeEntity(json, *everyone[i], static_cast<int>(i), isBody);
         }
         json.EndArray();
-    }
 
-    json.Key("entities");
-    json.StartArray();
-    for (std::size_t i = 0; i < everyone.size(); ++i) {
-        const bool isBody = std::find(bodies.begin(), bodies.end(), everyone[i]) != bodies.end();
-        writeEntity(json, *everyone[i], static_cast<int>(i), isBody);
-    }
-    json.EndArray();
-
-    json.Key("contacts");
-    json.StartArray();
-    for (const Contact& contact : contacts.contacts) {
-        json.StartObject();
-        json.Key("step");
-        json.Int(contact.step);
-        json.Key("a");
-        json.Int(contact.a);
-        json.Key("b");
-        json.Int(contact.b);
+        json.Key("contacts");
+        json.StartArray();
+        for (const Contact& contact : contacts.contacts) {
+            json.StartObject();
+            json.Key("step");
+            json.Int(contact.step);
+            json.Key("a");
+            json.Int(contact.a);
+            json.Key("b");
+            json.Int(contact.b);
+            json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
+        std::cout << "\n";
     }
-    json.EndArray();
-    json.EndObject();
-    std::cout << "\n";
 
     // Entities link to each other strongly; leaving the world breaks the links.
     for (const auto& entity : entities) {

@@ -2,6 +2,7 @@
 
 #include "combat/CombatText.h"
 #include "combat/Projectile.h"
+#include "combat/ProjectileMaker.h"
 #include "entity/EntityFactory.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ std::shared_ptr<Entity> makeCombatText(const EntityFactory::Making& making)
 
 void registerCombatKinds()
 {
+    registerProjectileMaker();
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
     registerProjectileKind();
 }

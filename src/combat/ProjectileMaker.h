@@ -21,3 +21,6 @@ using ProjectileMakerFunction
 void setProjectileMaker(ProjectileMakerFunction maker);
 std::shared_ptr<Entity> makeProjectile(Level& level, sf::Vector2f position, sf::Vector2f velocity, int projectileType,
     std::int32_t team, std::int32_t damage, DamageType damageType, const std::shared_ptr<Entity>& instigator);
+// Registers combat's maker: a Projectile of the kind (0 to 45; another kind makes none, with a WARNING), credited
+// to the instigator (a player also as the credited player). Called once at start-up with the combat kinds.
+void registerProjectileMaker();

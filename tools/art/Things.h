@@ -1056,6 +1056,97 @@ inline void projectile(Cell& k, const std::string& look)
         a = rgb(110, 190, 60), b = rgb(210, 250, 140);
     const bool shaft = has(look, "dart") || has(look, "arrow") || has(look, "needle") || has(look, "feather")
         || has(look, "laser") || has(look, "bone") || has(look, "grapple") || has(look, "rod") || has(look, "shard");
+    if (has(look, "large_arrow")) {
+        // one long heavy arrow across the whole image: fletching, shaft, broad iron head
+        const float len = w - 2;
+        c.line(1, cy, len - 6, cy, rgb(120, 85, 50), 2);
+        c.line(1, cy - 1, len - 6, cy - 1, rgb(165, 125, 80));
+        c.triangle(len - 7, cy - 2.5f, len - 7, cy + 2.5f, len + 1, cy, rgb(175, 180, 195));
+        c.line(len - 6, cy, len, cy, rgb(225, 230, 240));
+        for (int i = 0; i < 3; ++i) // feathers
+            c.line(2.f + i * 2.f, cy - 2.f, 5.f + i * 2.f, cy, i % 2 ? rgb(220, 60, 50) : rgb(240, 235, 220));
+        c.outline();
+        return;
+    }
+    if (has(look, "bomb-dart")) {
+        // a dart carrying a small black charge behind its point, its fuse sparking
+        c.line(cx - r * 0.85f, cy, cx + r * 0.1f, cy, rgb(150, 110, 70));
+        c.line(cx - r * 0.85f, cy - 1, cx - r * 0.55f, cy, rgb(230, 60, 40));
+        c.disc(cx + r * 0.3f, cy, r * 0.3f, rgb(40, 40, 50));
+        c.set(static_cast<int>(cx + r * 0.22f), static_cast<int>(cy - r * 0.12f), rgb(120, 120, 140));
+        c.triangle(cx + r * 0.55f, cy - 1.5f, cx + r * 0.55f, cy + 1.5f, cx + r * 0.95f, cy, rgb(200, 205, 215));
+        if (k.f % 2)
+            c.disc(cx + r * 0.3f, cy - r * 0.45f, 1.2f, rgb(255, 210, 70));
+        else
+            c.set(static_cast<int>(cx + r * 0.35f), static_cast<int>(cy - r * 0.4f), rgb(255, 120, 40));
+        c.outline();
+        return;
+    }
+    if (has(look, "needle")) {
+        // a thin silver needle: no fletching, a bright point and a dark eye
+        c.line(cx - r * 0.9f, cy, cx + r * 0.8f, cy, rgb(185, 190, 205));
+        c.set(static_cast<int>(cx + r * 0.8f), static_cast<int>(cy), rgb(250, 250, 255));
+        c.set(static_cast<int>(cx - r * 0.7f), static_cast<int>(cy), rgb(60, 60, 75));
+        c.set(static_cast<int>(cx), static_cast<int>(cy), rgb(225, 228, 240));
+        c.set(static_cast<int>(cx - r * 0.35f), static_cast<int>(cy), rgb(140, 145, 160));
+        return;
+    }
+    if (has(look, "feather")) {
+        // a curved vane with a quill down its middle, barbs in two tones
+        for (int i = -4; i <= 4; ++i) {
+            const float px = cx + i * r * 0.15f, bow = std::cos(i * 0.3f) * r * 0.35f;
+            c.line(px, cy, px - r * 0.15f, cy - bow, i % 2 ? rgb(200, 170, 210) : rgb(235, 215, 240));
+            c.line(px, cy, px - r * 0.15f, cy + bow * 0.8f, i % 2 ? rgb(170, 140, 190) : rgb(215, 195, 225));
+        }
+        c.line(cx - r * 0.8f, cy, cx + r * 0.75f, cy, rgb(120, 95, 130));
+        c.outline(rgb(60, 40, 70));
+        return;
+    }
+    if (has(look, "seed")) {
+        // a brown seed with a green shoot breaking out of its tip
+        c.ellipse(cx, cy + r * 0.1f, r * 0.45f, r * 0.3f, rgb(140, 95, 50));
+        c.ellipse(cx - r * 0.1f, cy, r * 0.25f, r * 0.15f, rgb(185, 135, 80));
+        c.line(cx + r * 0.35f, cy, cx + r * 0.6f, cy - r * 0.35f, rgb(90, 180, 70));
+        c.set(static_cast<int>(cx + r * 0.65f), static_cast<int>(cy - r * 0.4f), rgb(170, 230, 120));
+        c.outline();
+        return;
+    }
+    if (has(look, "bone_cloud")) {
+        // a drifting puff of bone dust with splinters turning in it
+        for (int i = 0; i < 4; ++i)
+            c.softDisc(cx + std::cos(ph + i * 1.6f) * r * 0.35f, cy + std::sin(ph + i * 1.6f) * r * 0.25f, r * 0.45f,
+                withAlpha(rgb(215, 210, 195), 140));
+        for (int i = 0; i < 3; ++i) {
+            const float a = ph * 2 + i * 2.1f;
+            c.line(cx + std::cos(a) * r * 0.5f, cy + std::sin(a) * r * 0.5f, cx + std::cos(a) * r * 0.2f,
+                cy + std::sin(a) * r * 0.2f, rgb(245, 240, 225));
+        }
+        c.disc(cx, cy, r * 0.12f, rgb(150, 140, 120));
+        return;
+    }
+    if (has(look, "gore")) {
+        // a lump of red flesh, wet highlights and dripping bits
+        c.disc(cx, cy, r * 0.5f, rgb(140, 20, 30));
+        c.disc(cx - r * 0.15f, cy - r * 0.1f, r * 0.3f, rgb(190, 40, 45));
+        c.disc(cx + r * 0.25f, cy + r * 0.2f, r * 0.15f, rgb(100, 10, 20));
+        c.set(static_cast<int>(cx - r * 0.25f), static_cast<int>(cy - r * 0.25f), rgb(255, 160, 160));
+        c.line(cx, cy + r * 0.5f, cx + std::sin(ph) * 1.5f, cy + r * 0.8f, rgb(120, 15, 25));
+        c.outline();
+        return;
+    }
+    if (has(look, "explosionball")) {
+        // a red-hot ball ringed by sparks about to burst
+        c.disc(cx, cy, r * 0.4f, rgb(200, 40, 20));
+        c.disc(cx, cy, r * 0.22f, rgb(255, 200, 90));
+        for (int i = 0; i < 6; ++i) {
+            const float a = ph + i * PI / 3;
+            c.line(cx + std::cos(a) * r * 0.5f, cy + std::sin(a) * r * 0.5f, cx + std::cos(a) * r * 0.8f,
+                cy + std::sin(a) * r * 0.8f, i % 2 ? rgb(255, 230, 120) : rgb(255, 120, 40));
+        }
+        return;
+    }
+    if (has(look, "projectile_2"))
+        a = rgb(230, 190, 50), b = rgb(255, 245, 190); // the second familiar shoots gold
     if (has(look, "grapple")) {
         if (k.f == 0)
             c.ring(cx, cy, r * 0.35f, 1, has(look, "plant") ? rgb(70, 140, 60) : rgb(150, 155, 170)),

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "../player/PlayerTestSupport.h"
+#include "combat/Projectile.h"
+#include "combat/SpellEntity.h"
+#include "entity/Monster.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A target that stands still and takes hits through the monster's own hurt.
+struct StandingTarget : Monster {
+    StandingTarget(float px, float py)
+        : Monster(px, py, EntityType::GOBLIN, 16.f, 16.f)
+    {
+        hp = maxHp = 100.f;
+        isCreature = true;
+    }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// A spell as the spell kinds will make one: only what the projectile's end sets on it.
+struct RecordedSpell : SpellEntity {
+    RecordedSpell(std::int32_t kind, float px, float py, float w, float h)
+        : SpellEntity(px, py, w, h, kind)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// A tile world (PlayerWorld) that fires projectiles as the game does: made with the constructor and added to the
+// level, where the kind set-up runs.
+struct ShotWorld : PlayerWorld {
+    using PlayerWorld::PlayerWorld;
+
+    std::shared_ptr<Projectile> fire(int kind, float px, float py, float pvx = 0.f, float pvy = 0.f, int team = 0,
+        std::shared_ptr<Entity> initialTarget = nullptr)
+    {
+        auto shot = std::make_shared<Projectile>(px, py, pvx, pvy, static_cast<std::uint8_t>(kind), team, 10, 0,
+            nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, std::move(initialTarget));
+        return add(shot);
+    }
+    // Takes every entity out of the world.
+    void clear()
+    {
+        for (const auto& entity : entities) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+        entities.clear();
+    }
+    // Entities of the kind now in the list.
+    int count(EntityType kind) const
+    {
+        int n = 0;
+        for (const auto& e : entities)
+            n += e->type == kind ? 1 : 0;
+        return n;
+    }
+    // Solid tiles of the level.
+    int solidTiles() const
+    {
+        int n = 0;
+        for (int tx = 0; tx < level->width; ++tx)
+            for (int ty = 0; ty < level->height; ++ty)
+                n += level->getTile(tx, ty)->solid ? 1 : 0;
+        return n;
+    }
+};
+
+// Open air over a floor: 20 x 8 tiles, solid on the outer ring.
+inline const std::vector<std::string> OPEN_ROOM = {
+    "####################",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "####################",
+};
