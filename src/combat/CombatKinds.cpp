@@ -1,6 +1,7 @@
 #include "combat/CombatKinds.h"
 
 #include "combat/CombatText.h"
+#include "combat/SpecialEffect.h"
 #include "entity/EntityFactory.h"
 
 #include <memory>
@@ -13,9 +14,17 @@ std::shared_ptr<Entity> makeCombatText(const EntityFactory::Making& making)
     return std::make_shared<CombatText>(making.x, making.y, making.level, CombatText::FACTORY_KIND, false, -1);
 }
 
+// An effect nobody set up yet: a bolt from its own position to itself, which shows nothing and ends after its
+// 50 steps.
+std::shared_ptr<Entity> makeSpecialEffect(const EntityFactory::Making& making)
+{
+    return std::make_shared<SpecialEffect>(making.x, making.y, SpecialEffect::BOLT, making.x, making.y);
+}
+
 } // namespace
 
 void registerCombatKinds()
 {
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
+    EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
 }
