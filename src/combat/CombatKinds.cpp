@@ -1,6 +1,7 @@
 #include "combat/CombatKinds.h"
 
 #include "combat/CombatText.h"
+#include "combat/Projectile.h"
 #include "combat/SpecialEffect.h"
 #include "entity/EntityFactory.h"
 
@@ -27,4 +28,5 @@ void registerCombatKinds()
 {
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
+    registerProjectileKind();
 }

@@ -98,6 +98,7 @@ Monster::Monster(float x, float y, EntityType type, float width, float height)
     team = 1;
     depth = 3;
     isMonster = true;
+    dropsStuckProjectiles = true;
     solid = true;
 }
 

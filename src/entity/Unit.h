@@ -59,6 +59,9 @@ public:
     std::vector<std::shared_ptr<Entity>> ownedProjectiles;
     // The plant that has swallowed this unit; while it lives only that plant can hurt the unit.
     std::weak_ptr<Entity> swallowedBy;
+    // Projectiles stuck in the unit settle at least 2 pixels below its centre once it is dead (set by the
+    // player and most creatures).
+    bool dropsStuckProjectiles = false;
     // Mana orbs attached to this unit.
     std::vector<std::shared_ptr<Entity>> manaOrbs;
     // ---- stealth, status visuals and light ----

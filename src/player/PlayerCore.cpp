@@ -137,6 +137,7 @@ Player::Player(Level* level, float x, float y, std::int32_t playerClass, std::in
     onGround = true;
     team = 0;
     removeWhenDead = false;
+    dropsStuckProjectiles = true;
     armor = 0;
     // A player is a solid, targetable creature that always collides with other entities, drawn in the front
     // layer.
