@@ -2,6 +2,7 @@
 
 #include "combat/CombatText.h"
 #include "combat/Projectile.h"
+#include "combat/ProjectileElectric.h"
 #include "combat/SpecialEffect.h"
 #include "entity/EntityFactory.h"
 
@@ -29,4 +30,5 @@ void registerCombatKinds()
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
     registerProjectileKind();
+    registerElectricArcMakers();
 }

@@ -62,25 +62,3 @@ void Projectile::stepBone() { }
 void Projectile::stepTikiDart() { }
 void Projectile::stepSeed() { }
 void Projectile::stepTether() { }
-
-void Projectile::stepPestilence() { }
-void Projectile::stepPoisonCloud() { }
-void Projectile::stepFireball() { }
-void Projectile::stepMeteor() { }
-void Projectile::stepIcebolt() { }
-void Projectile::stepIcebolt2() { }
-void Projectile::stepIceboltBomb() { }
-void Projectile::stepWaterJet() { }
-
-void Projectile::stepBoomerang() { }
-void Projectile::stepMagicMissile() { }
-void Projectile::stepMagicShield() { }
-void Projectile::stepBoneCloud() { }
-void Projectile::stepExplosionball() { }
-void Projectile::stepCultist() { }
-
-void Projectile::stepElecArc() { }
-void Projectile::stepWallCrawler() { }
-void Projectile::stepSparkBall() { }
-void Projectile::updateLightningAura() { }
-void Projectile::finishEffect(SpecialEffect&) { }

@@ -2,6 +2,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "combat/Projectile.h"
 #include "level/Level.h"
 
 #include <SFML/Graphics/PrimitiveType.hpp>
@@ -277,4 +278,9 @@ void SpecialEffect::drawBoltLine(const std::vector<sf::Vector2f>& points, float 
         appendRectangle(from, to, len + 1.f, core, coreColor);
         appendRectangle(from, to, len + 3.f, glow, glowColor);
     }
+}
+
+void Projectile::finishEffect(SpecialEffect& effect)
+{
+    effect.finishing = true;
 }

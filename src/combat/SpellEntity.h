@@ -18,6 +18,14 @@ public:
     static constexpr std::int32_t BEAR_STOMP = 15;
 
     std::int32_t spellType = 0;
+    // What the makers of a spell set right after adding it, over its kind's set-up: the lower bound of its hit
+    // damage, whether an Explosion breaks the tiles around it, its size factor and its angle in degrees (an Ice
+    // Shard's wall).
+    std::int32_t minDamage = 1;
+    bool breaksTiles = true;
+    float scale = 1.f;
+    float angle = 0.f;
+    void setScale(float value) { scale = value; }
 
     // Making a spell of a type over a box, of a team and owned by an entity, is combat's: combat registers the
     // maker once at start-up. spawn makes the spell through it and adds it to the level; without a maker nothing
