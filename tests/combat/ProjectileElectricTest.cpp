@@ -63,11 +63,12 @@ TEST_F(ProjectileElectricTest, AnArcInWaterPassesWhatItStillHasToDealToTheUnitsI
         "~~~~~~~~~~",
         "##########",
     });
-    std::shared_ptr<TestMonster> struck = monsterAt(16.f, 16.f);
-    std::shared_ptr<TestMonster> wading = monsterAt(64.f, 16.f);
-    std::shared_ptr<TestMonster> alsoWading = monsterAt(80.f, 16.f);
+    std::shared_ptr<TestMonster> struck = monsterAt(16.f, 20.f);
+    std::shared_ptr<TestMonster> wading = monsterAt(64.f, 20.f);
+    std::shared_ptr<TestMonster> alsoWading = monsterAt(80.f, 20.f);
 
-    std::shared_ptr<Projectile> arc = shoot(Projectile::ELEC_ARC, 16.f, 16.f, 0.f, 0.f, 0, struck);
+    // On the struck unit's centre, in the water.
+    std::shared_ptr<Projectile> arc = shoot(Projectile::ELEC_ARC, 21.f, 25.f, 0.f, 0.f, 0, struck);
     if (arc->target != struck)
         struck->attachTargetProjectile(arc);
     arc->lifeLeft = arc->lifetime = 30;
