@@ -55,6 +55,27 @@ TEST_F(ProjectileElectricTest, LightningBuildupMakesAnArcCarryingItsWholeDamage)
     }
 }
 
+// Through the game's step: the arc lands the share of every 5-step interval on the unit it clings to, and what the
+// unit loses over the arc's life is the whole damage it was given.
+TEST_F(ProjectileElectricTest, AnArcsHitsOverItsLifeSumToItsDamage)
+{
+    for (const int points : { 4, 11 }) {
+        SCOPED_TRACE(points);
+        std::shared_ptr<TestMonster> monster = monsterAt(100.f, 60.f);
+        monster->applyElementalBuildup(0.f, 0.f, static_cast<float>(points), 1.f, false, nullptr, nullptr);
+        const auto arcs = arcsOn(*monster);
+        ASSERT_EQ(arcs.size(), 1u);
+        int steps = 0;
+        while (inWorld(arcs[0]) && steps < 300) {
+            stepWorld();
+            ++steps;
+        }
+        EXPECT_FALSE(inWorld(arcs[0]));
+        EXPECT_FLOAT_EQ(monster->maxHp - monster->hp, static_cast<float>(points));
+        removeFromWorld(monster);
+    }
+}
+
 TEST_F(ProjectileElectricTest, AnArcInWaterPassesWhatItStillHasToDealToTheUnitsInTheSameWater)
 {
     useTiles({
