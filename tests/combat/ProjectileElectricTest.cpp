@@ -146,4 +146,47 @@ TEST_F(ProjectileElectricTest, AnArcShowsALiveEffectThatFadesOutWhenTheArcEnds)
     EXPECT_FALSE(inWorld(effect));
 }
 
+// The charged orb crawls around a single block: over its top, down its right face and along its bottom, turning at
+// each outer corner; it ends at once when it is moving along both axes.
+TEST_F(ProjectileElectricTest, TheChargedOrbCrawlsAroundASingleBlock)
+{
+    useTiles({
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "....#.....",
+        "..........",
+        "..........",
+        "..........",
+    });
+    std::shared_ptr<Projectile> orb = shoot(Projectile::WALL_CRAWLER, 0.f, 0.f, 1.f, 0.f, 1);
+    orb->collidesWithTiles = false;
+    orb->timer = orb->timerLeft = 300;
+    orb->lifeLeft = orb->lifetime = 300;
+    orb->crawlTileX = 4; // above the block, clinging to it
+    orb->crawlTileY = 3;
+    orb->crawlWallTileX = 4;
+    orb->crawlWallTileY = 4;
+    orb->centerAt(4 * 16 + 8, 3 * 16 + 13);
+
+    std::vector<sf::Vector2i> visited;
+    for (int i = 0; i < 120 && !orb->dead; ++i) {
+        stepWorld();
+        const sf::Vector2i tile(static_cast<int>(orb->getCenterX()) / 16, static_cast<int>(orb->getCenterY()) / 16);
+        if (visited.empty() || visited.back() != tile)
+            visited.push_back(tile);
+    }
+    EXPECT_FALSE(orb->dead);
+    // Right along the top, down the right face, left along the bottom.
+    const std::vector<sf::Vector2i> expected = { { 4, 3 }, { 5, 3 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 5 } };
+    ASSERT_GE(visited.size(), expected.size());
+    EXPECT_EQ(std::vector<sf::Vector2i>(visited.begin(), visited.begin() + expected.size()), expected);
+
+    orb->vy = 1.f;
+    orb->vx = 1.f;
+    stepWorld();
+    EXPECT_TRUE(orb->dead);
+}
+
 } // namespace
