@@ -2,7 +2,9 @@
 
 #include "combat/CombatText.h"
 #include "combat/Projectile.h"
+#include "combat/ProjectileElectric.h"
 #include "combat/ProjectileMaker.h"
+#include "combat/SpecialEffect.h"
 #include "entity/EntityFactory.h"
 
 #include <memory>
@@ -15,11 +17,20 @@ std::shared_ptr<Entity> makeCombatText(const EntityFactory::Making& making)
     return std::make_shared<CombatText>(making.x, making.y, making.level, CombatText::FACTORY_KIND, false, -1);
 }
 
+// An effect nobody set up yet: a bolt from its own position to itself, which shows nothing and ends after its
+// 50 steps.
+std::shared_ptr<Entity> makeSpecialEffect(const EntityFactory::Making& making)
+{
+    return std::make_shared<SpecialEffect>(making.x, making.y, SpecialEffect::BOLT, making.x, making.y);
+}
+
 } // namespace
 
 void registerCombatKinds()
 {
     registerProjectileMaker();
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
+    EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
     registerProjectileKind();
+    registerElectricArcMakers();
 }

@@ -550,7 +550,8 @@ public:
     struct FeelHooks {
         // A centred, animated message shown for 340 steps at (x, y), flagged as locally controlled.
         std::function<std::shared_ptr<Entity>(Level&, const std::string&, float, float)> makeFeelText;
-        // The arc for a unit in electrified water, linked to it; null when the unit is not affected by water.
+        // The arc for a unit in electrified water, linked to it; null when the unit is not affected by water. The
+        // level adds an arc that has no level yet.
         std::function<std::shared_ptr<Entity>(Level&, const std::shared_ptr<Unit>&, int damage, int arcs)>
             makeElectricArc;
     };

@@ -310,7 +310,8 @@ void Level::electrifyWater(float px, float py, int range, int damage, int arcs)
         if (!touching)
             continue;
         std::shared_ptr<Entity> arc = feelHooks.makeElectricArc(*this, unit, damage, arcs);
-        if (arc)
+        // A maker that lays out the arc's life after its kind's set-up has added it already.
+        if (arc && arc->level == nullptr)
             addEntity(arc);
     }
 }
