@@ -128,18 +128,18 @@ TEST_F(ProjectileCoreTest, LaunchDelayHoldsItStillAndUntouchableUntilItsLastStep
 TEST_F(ProjectileCoreTest, StickingOffsetSitsDeeperOnlyPastTheUnitsCentre)
 {
     struct Row {
-        float px; // the projectile's left edge; the unit's centre is at x 108
+        float px; // the arrow's left edge (its box is 2 x 2); the unit's centre is at x 108
         float flightVx;
         float offsetX;
     };
     const std::vector<Row> rows = {
-        { 110.f, 3.f, 3.75f }, // past the centre flying right
-        { 100.f, 3.f, -5.f }, // before the centre
-        { 100.f, -3.f, -3.75f }, // past the centre flying left
+        { 110.f, 3.f, 2.25f }, // past the centre flying right
+        { 100.f, 3.f, -7.f }, // before the centre
+        { 100.f, -3.f, -5.25f }, // past the centre flying left
     };
     const auto unit = addMonster(100.f, 160.f);
     for (const Row& row : rows) {
-        const auto shot = shoot(Projectile::ARROW, row.px, 165.f, row.flightVx, 0.f);
+        const auto shot = shoot(Projectile::ARROW, row.px, 167.f, row.flightVx, 0.f);
         shot->previousVy = 0.f;
         shot->stickInto(unit);
         EXPECT_FLOAT_EQ(shot->stuckOffsetX, row.offsetX) << row.px << " " << row.flightVx;
@@ -154,7 +154,7 @@ TEST_F(ProjectileCoreTest, StuckProjectileFollowsItsUnitTurnsWithItAndSettlesWhe
 {
     const auto first = addMonster(40.f, 160.f);
     const auto unit = addMonster(100.f, 160.f);
-    const auto shot = shoot(Projectile::ARROW, 110.f, 165.f, 3.f, 0.f);
+    const auto shot = shoot(Projectile::ARROW, 110.f, 167.f, 3.f, 0.f);
     shot->rotation = 30.f;
     shot->stickInto(first);
     shot->stickInto(unit);
@@ -163,13 +163,13 @@ TEST_F(ProjectileCoreTest, StuckProjectileFollowsItsUnitTurnsWithItAndSettlesWhe
 
     unit->x += 20.f;
     pass();
-    EXPECT_FLOAT_EQ(shot->getCenterX(), unit->getCenterX() + 3.75f);
+    EXPECT_FLOAT_EQ(shot->getCenterX(), unit->getCenterX() + 2.25f);
     EXPECT_FLOAT_EQ(shot->getCenterY(), unit->getCenterY());
     EXPECT_EQ(shot->depth, unit->depth - 1);
 
     unit->facingLeft = true;
     pass();
-    EXPECT_FLOAT_EQ(shot->getCenterX(), unit->getCenterX() - 3.75f);
+    EXPECT_FLOAT_EQ(shot->getCenterX(), unit->getCenterX() - 2.25f);
     EXPECT_TRUE(shot->mirrored);
     EXPECT_FLOAT_EQ(shot->rotation, -30.f);
 
@@ -403,7 +403,7 @@ TEST_F(ProjectileCoreTest, ClientRebuildsAProjectileFromItsRecord)
         EXPECT_FLOAT_EQ(copy->vy, -1.f);
         EXPECT_EQ(copy->team, 1);
         EXPECT_EQ(copy->damage, 12);
-        EXPECT_EQ(copy->damageType, 2);
+        EXPECT_EQ(copy->damageType, sent.damageType); // a worm shot's set-up makes it poison
         EXPECT_TRUE(copy->mirrored);
         EXPECT_EQ(copy->player, player);
         EXPECT_FLOAT_EQ(copy->launchSpeed, std::sqrt(2.5f * 2.5f + 1.f));
@@ -433,7 +433,7 @@ TEST_F(ProjectileCoreTest, ClientRebuildsEveryKindFromItsRecord)
         EXPECT_FLOAT_EQ(copy->x, sent.x);
         EXPECT_FLOAT_EQ(copy->y, sent.y);
         EXPECT_EQ(copy->team, 1);
-        EXPECT_EQ(copy->damageType, 2);
+        EXPECT_EQ(copy->damageType, sent.damageType); // a worm shot's set-up makes it poison
         EXPECT_NEAR(copy->scale, static_cast<float>((state.flags >> 16) & 0xFFu) * 0.01f, 1e-6f);
         if (!sent.stuck) {
             EXPECT_FLOAT_EQ(copy->vx, sent.vx);
@@ -442,7 +442,7 @@ TEST_F(ProjectileCoreTest, ClientRebuildsEveryKindFromItsRecord)
         if (kind == Projectile::ELEC_ARC) {
             EXPECT_EQ(copy->getRemainingArcDamage(), static_cast<int>(state.flags3 >> 22));
         } else {
-            EXPECT_EQ(copy->damage, 12);
+            EXPECT_EQ(copy->damage, sent.damage); // a snowball's set-up takes its damage away
         }
     }
     for (const std::shared_ptr<Entity>& entity : serverEntities) {
@@ -549,7 +549,7 @@ TEST_F(ProjectileCoreTest, ClientContactPassMeetsTheSameEntitiesWithOrWithoutThe
     level->isClientSide = true;
     const auto touching = addMonster(98.f, 96.f);
     const auto far = addMonster(200.f, 96.f);
-    const auto alsoTouching = addMonster(104.f, 100.f);
+    const auto alsoTouching = addMonster(101.f, 100.f); // the giant arrow's box is 2 x 2
     // Not pushed apart by the collision pass, so they stay where they are put.
     touching->solid = alsoTouching->solid = far->solid = false;
     auto copy = std::make_shared<NotingProjectile>();
