@@ -22,16 +22,6 @@ std::string Projectile::getName()
     return getTypeName(projectileType);
 }
 
-void Projectile::doCollision(const std::shared_ptr<Entity>&) { }
-bool Projectile::ignoresCollisionWith(const std::shared_ptr<Entity>&)
-{
-    return false;
-}
-bool Projectile::breaksOnProjectileContact(const Projectile&)
-{
-    return true;
-}
-
 void Projectile::destroy()
 {
     if (dead)
