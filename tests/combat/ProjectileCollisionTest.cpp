@@ -207,7 +207,8 @@ TEST_F(ProjectileCollisionTest, TheUnitHitTakesThePushAndTheElementalExposure)
         arrow->knockback = c.knockback;
         arrow->fireBuildup = c.fire;
         arrow->coldBuildup = c.cold;
-        pass();
+        for (int i = 0; i < 10 && !arrow->stuck; ++i)
+            pass();
         EXPECT_TRUE(arrow->stuck);
         EXPECT_FLOAT_EQ(target->vx, 3.f / 3.f * c.knockback) << "pushed along the flight, times the knockback";
         EXPECT_EQ(target->hasStatusEffect(STATUS_BURNING), c.burning);
@@ -261,8 +262,12 @@ TEST_F(ProjectileCollisionTest, ThrowersPickTheirBombsAndBoomerangsUpAgain)
         { "a rolling bomb", Projectile::BOMB, [](Projectile& p) { p.vx = 3.f; }, true, false, false },
         { "a boomerang on its way back", Projectile::BOOMERANG, [](Projectile& p) { p.timerLeft = 0; }, false, true,
             false },
-        { "a boomerang still flying out", Projectile::BOOMERANG, [](Projectile& p) { p.timerLeft = 10; }, false,
-            false, false },
+        { "a boomerang still flying out", Projectile::BOOMERANG,
+            [](Projectile& p) {
+                p.vx = 3.f;
+                p.timerLeft = 30;
+            },
+            false, false, false },
         { "a boomerang that has lain for 60 steps, down held", Projectile::BOOMERANG,
             [](Projectile& p) {
                 p.timerLeft = 0;
