@@ -301,4 +301,88 @@ TEST_F(ProjectileCollisionTest, ThrowersPickTheirBombsAndBoomerangsUpAgain)
     }
 }
 
+// Rules of a few kinds, one contact (or two) at a time.
+TEST_F(ProjectileCollisionTest, ContactRulesOfSomeKinds)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        std::function<void(Projectile&, TestMonster&)> prepare;
+        std::function<void(Projectile&, TestMonster&)> check;
+    };
+    std::shared_ptr<Entity> swallower;
+    const std::vector<Case> cases = {
+        { "a snowball at speed 2 does nothing", Projectile::SNOWBALL,
+            [](Projectile& p, TestMonster&) { p.vx = 2.f; },
+            [](Projectile& p, TestMonster& u) {
+                EXPECT_FALSE(p.dead);
+                EXPECT_FALSE(u.hasStatusEffect(STATUS_STUNNED));
+            } },
+        { "a faster snowball stuns and pushes without damage, and breaks", Projectile::SNOWBALL,
+            [](Projectile& p, TestMonster&) {
+                p.vx = 3.f;
+                p.knockback = 2.f;
+            },
+            [](Projectile& p, TestMonster& u) {
+                EXPECT_TRUE(p.dead);
+                EXPECT_TRUE(u.hasStatusEffect(STATUS_STUNNED));
+                EXPECT_FLOAT_EQ(u.vx, 2.f);
+                EXPECT_FLOAT_EQ(u.hp, 100.f);
+            } },
+        { "a fireball whose hit is refused still burns, and tries again", Projectile::FIREBALL,
+            [&](Projectile&, TestMonster& u) { u.swallowedBy = swallower; }, // only the swallower hurts it
+            [](Projectile& p, TestMonster& u) {
+                EXPECT_TRUE(u.hasStatusEffect(STATUS_BURNING));
+                EXPECT_TRUE(p.hitEntities.empty()) << "not recorded";
+                EXPECT_FALSE(p.dead);
+            } },
+        { "an electric arc hits on a fifth step and stuns once", Projectile::ELEC_ARC,
+            [](Projectile& p, TestMonster&) {
+                p.age = 5;
+                p.arcDamage = 4;
+            },
+            [](Projectile& p, TestMonster& u) {
+                EXPECT_LT(u.hp, 100.f);
+                EXPECT_TRUE(u.hasStatusEffect(STATUS_STUNNED));
+                EXPECT_EQ(p.affectedEntities.size(), 1u);
+            } },
+        { "an electric arc between its fifth steps does nothing", Projectile::ELEC_ARC,
+            [](Projectile& p, TestMonster&) {
+                p.age = 6;
+                p.arcDamage = 4;
+            },
+            [](Projectile&, TestMonster& u) {
+                EXPECT_FLOAT_EQ(u.hp, 100.f);
+                EXPECT_FALSE(u.hasStatusEffect(STATUS_STUNNED));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto target = goblin(100.f, 144.f);
+        auto shot = shoot(c.kind, 105.f, 149.f, 0.f, 0.f, 0, 3);
+        swallower = goblin(200.f, 144.f);
+        c.prepare(*shot, *target);
+        shot->doCollision(target);
+        if (!shot->dead)
+            shot->doCollision(target); // a second contact, as on the next step
+        c.check(*shot, *target);
+    }
+
+    // A magic shield with charge 1.05 turns one enemy shot away (0.90 left), and then no more.
+    auto shield = shoot(Projectile::MAGIC_SHIELD, 100.f, 100.f, 0.f, 0.f, 0);
+    shield->progress = 1.05f;
+    shield->knockback = 2.f;
+    shield->rotation = 0.f;
+    auto first = shoot(Projectile::ARROW, 100.f, 100.f, 0.f, 0.f, 1);
+    auto second = shoot(Projectile::ARROW, 100.f, 100.f, 0.f, 0.f, 1);
+    shield->doCollision(first);
+    shield->doCollision(second);
+    EXPECT_NEAR(shield->progress, 0.9f, 1e-5f);
+    EXPECT_FLOAT_EQ(first->vx, 2.f) << "pushed along the shield's angle";
+    EXPECT_FLOAT_EQ(second->vx, 0.f);
+    EXPECT_TRUE(shield->anchored) << "the deflection flash";
+    EXPECT_FALSE(shield->dead);
+}
+
 } // namespace
