@@ -130,8 +130,8 @@ private:
     // The projectile's elemental exposure, scaled by its damage, handed to the unit.
     void buildup() const
     {
-        u->applyElementalBuildup(p.fireBuildup, p.coldBuildup, p.lightningBuildup, static_cast<float>(p.damage),
-            p.critical, self, p.player);
+        u->applyElementalBuildup(
+            p.fireBuildup, p.coldBuildup, p.lightningBuildup, static_cast<float>(p.damage), p.critical, self, p.player);
     }
 
     void physicalShot();
@@ -214,8 +214,7 @@ void Projectile::doCollision(const std::shared_ptr<Entity>& other)
         explodes = true;
         lifeLeft = std::min(lifeLeft, 3);
     }
-    auto* otherProjectile
-        = other->type == EntityType::PROJECTILE ? static_cast<Projectile*>(other.get()) : nullptr;
+    auto* otherProjectile = other->type == EntityType::PROJECTILE ? static_cast<Projectile*>(other.get()) : nullptr;
     if (!ignoresTeams(projectileType) && !((other->team != team && !dead) || team == 2)) {
         if (breaksOnAnyProjectile(projectileType) && otherProjectile != nullptr
             && otherProjectile->projectileType != MAGIC_SHIELD)

@@ -398,8 +398,8 @@ void Weapon::fireDrawnProjectile()
             const float side = (aimAngle + 90.f) * DEGREES_TO_RADIANS;
             const sf::Vector2f apart(2.f * std::cos(side), 2.f * std::sin(side));
             auto twin = std::make_shared<Projectile>(shot.x + apart.x, shot.y + apart.y, velocity.x, velocity.y,
-                shot.projectileType, shot.team, shot.damage, shot.damageType, nullptr,
-                Projectile::DEFAULT_TARGET_RANGE, shot.player, nullptr);
+                shot.projectileType, shot.team, shot.damage, shot.damageType, nullptr, Projectile::DEFAULT_TARGET_RANGE,
+                shot.player, nullptr);
             twin->breaksWhenStuck = true;
             std::shared_ptr<Entity> added = twin;
             level->addEntity(added);

@@ -312,8 +312,7 @@ TEST_F(ProjectileCollisionTest, ContactRulesOfSomeKinds)
     };
     std::shared_ptr<Entity> swallower;
     const std::vector<Case> cases = {
-        { "a snowball at speed 2 does nothing", Projectile::SNOWBALL,
-            [](Projectile& p, TestMonster&) { p.vx = 2.f; },
+        { "a snowball at speed 2 does nothing", Projectile::SNOWBALL, [](Projectile& p, TestMonster&) { p.vx = 2.f; },
             [](Projectile& p, TestMonster& u) {
                 EXPECT_FALSE(p.dead);
                 EXPECT_FALSE(u.hasStatusEffect(STATUS_STUNNED));

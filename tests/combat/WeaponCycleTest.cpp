@@ -187,8 +187,7 @@ TEST_F(WeaponCycleTest, ABowNocksARealArrowAndLetsItFly)
         step(bow);
     ASSERT_EQ(bow->currProjectile, arrow) << "held while drawn";
     EXPECT_EQ(arrow->level, nullptr);
-    EXPECT_LT(std::hypot(arrow->getCenterX() - player->getCenterX(), arrow->getCenterY() - player->getCenterY()),
-        16.f)
+    EXPECT_LT(std::hypot(arrow->getCenterX() - player->getCenterX(), arrow->getCenterY() - player->getCenterY()), 16.f)
         << "in the wielder's hands";
     EXPECT_FALSE(arrow->mirrored);
 
