@@ -40,6 +40,26 @@ int rollInclusive(int lo, int hi)
     return hi > lo ? lo + randomInt() % (hi - lo + 1) : lo;
 }
 
+// The damage roll of a swing that shoots: low + random % (high - low), low when the range is empty; the two
+// bonus flags widen the range by 3 at the bottom and 4 at the top.
+int rollSwingDamage(const Weapon& w)
+{
+    const int high = w.damageMax + w.bonusDamageMax + w.bonusDamage + (w.bonusMaxFlag ? 4 : 0);
+    const int low = w.damageMin + w.bonusDamageMin + w.bonusDamage + (w.bonusMinFlag ? 3 : 0);
+    return low < high ? low + randomInt() % (high - low) : low;
+}
+
+// Writes a launch into the projectile: its velocity, flight velocity, launch speed and launch direction.
+void launch(Projectile& projectile, sf::Vector2f velocity)
+{
+    projectile.setVelocity(velocity);
+    projectile.flightVx = velocity.x;
+    projectile.previousVy = velocity.y;
+    projectile.launchSpeed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
+    projectile.launchVx = velocity.x;
+    projectile.launchVy = velocity.y;
+}
+
 } // namespace
 
 std::uint16_t Weapon::keyframeLength(std::size_t k) const
@@ -101,9 +121,7 @@ void Weapon::startSwing(int bonus, bool isCritical, int swingTeam, float power)
     }
 
     if ((getTypeFlags() & FLAG_FLAIL) != 0) {
-        int high = damageMax + bonusDamageMax + bonusDamage + (bonusMaxFlag ? 4 : 0);
-        int low = damageMin + bonusDamageMin + bonusDamage + (bonusMinFlag ? 3 : 0);
-        const int damage = low < high ? low + randomInt() % (high - low) : low;
+        const int damage = rollSwingDamage(*this);
         if (level != nullptr) {
             const std::shared_ptr<Entity> ball = makeProjectile(*level, sf::Vector2f(x, y), sf::Vector2f(0.f, 0.f),
                 FLAIL_BALL_PROJECTILE, team, damage, DamageType::PHYSICAL, parent);
@@ -119,10 +137,22 @@ void Weapon::startSwing(int bonus, bool isCritical, int swingTeam, float power)
             }
         }
     } else if (currProjectile) {
-        // The held projectile is readied for flight: its network marks here; credit, opacity, knock-back, critical
-        // mark, build-ups and the arrow attributes are the projectile's fields and are written once it has them.
-        currProjectile->isClientSide = isClientSide;
-        currProjectile->isServerSide = isServerSide;
+        // The held projectile is readied for flight.
+        Projectile& held = *currProjectile;
+        held.setInstigator(parent);
+        held.isClientSide = isClientSide;
+        held.isServerSide = isServerSide;
+        if (clone)
+            held.breaksWhenStuck = true;
+        held.weightless = hasAttribute(ATTRIBUTE_ARROW_NO_GRAVITY);
+        held.glows = hasAttribute(ATTRIBUTE_ARROW_LIGHT);
+        held.knockback = std::max(0.f, (weaponProperties ? weaponProperties->projectileKnockback : 0.f) + 0.2f * power);
+        if (held.weightless && cursed)
+            held.knockback = 0.f;
+        held.setCritical(critical);
+        held.fireBuildup = burnBuildup;
+        held.coldBuildup = freezeBuildup;
+        held.lightningBuildup = shockBuildup;
         updateHeldProjectile();
     }
 }
@@ -218,7 +248,7 @@ void Weapon::stepAttack(bool faceLeft, bool skip)
             const float speed = weaponProperties ? weaponProperties->projectileVelocity : 1.f;
             const float angle
                 = attackScript->aimToWorldAngle(currentKeyframe, facingLeft, -aimAngle, rotation) * DEGREES_TO_RADIANS;
-            currProjectile->setVelocity(sf::Vector2f(speed * std::cos(angle), speed * std::sin(angle)));
+            launch(*currProjectile, sf::Vector2f(speed * std::cos(angle), speed * std::sin(angle)));
             std::shared_ptr<Entity> shot = currProjectile;
             level->addEntity(shot);
         }
@@ -305,10 +335,15 @@ void Weapon::stopSwing()
     } else if (currProjectile) {
         attacking = false;
         threwProjectile = true;
-        // The thrown projectile's damage (bonus + damage range + bonus range, scaled by the swing's progress,
-        // doubled when critical) and its empowered mark are the projectile's fields and are written once it
-        // carries them; its flight starts here.
-        currProjectile->setVelocity(getLaunchVelocity());
+        // The throw's damage: the roll scaled by how far the swing got, doubled when critical.
+        const int d = bonusDamage + rollInclusive(damageMin, damageMax) + rollInclusive(bonusDamageMin, bonusDamageMax);
+        const std::size_t keyframes = attackScript ? attackScript->keyframes.size() : 0;
+        const float progress = keyframes == 0
+            ? 0.f
+            : std::clamp(static_cast<float>(currentKeyframe) / static_cast<float>(keyframes), 0.f, 1.f);
+        currProjectile->damage = static_cast<int>(static_cast<float>(d) * progress + 1.f) * (critical ? 2 : 1);
+        launch(*currProjectile, getLaunchVelocity());
+        currProjectile->empowered = empowerProjectiles;
         if (!isClientSide && level != nullptr) {
             std::shared_ptr<Entity> event
                 = makeSoundNetEvent("player/swing_weapon1.wav", getCenter(), NetEvent::NO_ORIGINATOR);
@@ -335,12 +370,19 @@ void Weapon::fireDrawnProjectile()
         return;
     }
     const sf::Vector2f velocity = getLaunchVelocity();
-    currProjectile->setVelocity(velocity);
-    if (currentKeyframe != 0 && level != nullptr) {
-        // A drawn shot: its damage (the roll scaled by how far the bow was drawn, then the backstab or critical
-        // factor) and the pierce limit are the projectile's fields. The split shot of the multi-arrow attribute
-        // and the homing target use what the level offers.
-        const int d = bonusDamage + rollInclusive(damageMin, damageMax) + rollInclusive(bonusDamageMin, bonusDamageMax);
+    Projectile& shot = *currProjectile;
+    launch(shot, velocity);
+    if (currentKeyframe == 0) {
+        // Not drawn at all: a harmless shot.
+        shot.damage = 0;
+        shot.weightless = false;
+        shot.fireBuildup = 0.f;
+        shot.coldBuildup = 0.f;
+        shot.lightningBuildup = 0.f;
+        shot.pierceLimit = 0;
+    } else if (level != nullptr) {
+        // A drawn shot: the roll scaled by how far the bow was drawn, then the backstab or critical factor.
+        const int d = rollSwingDamage(*this);
         const float drawn = std::clamp(static_cast<float>(currentKeyframe + 1)
                 / static_cast<float>(std::max<int>(attackScript ? attackScript->bowDrawFrames : 1, 1)),
             0.f, 1.f);
@@ -349,29 +391,39 @@ void Weapon::fireDrawnProjectile()
             damage = static_cast<int>(static_cast<float>(damage) * 1.5f);
         else if (backstabStage >= 2 || critical)
             damage *= 2;
-        if (hasAttribute(ATTRIBUTE_ARROW_MULTI) && currProjectile->projectileType != BOMB_ARROW_PROJECTILE) {
-            damage = std::max(1, static_cast<int>(static_cast<float>(damage) * 0.6666667f));
+        shot.damage = damage;
+        if (hasAttribute(ATTRIBUTE_ARROW_MULTI) && shot.projectileType != BOMB_ARROW_PROJECTILE) {
+            // A second arrow beside the first, both a little weaker.
+            shot.damage = std::max(1, static_cast<int>(static_cast<float>(damage) * 0.6666667f));
             const float side = (aimAngle + 90.f) * DEGREES_TO_RADIANS;
             const sf::Vector2f apart(2.f * std::cos(side), 2.f * std::sin(side));
-            makeProjectile(*level, sf::Vector2f(currProjectile->x, currProjectile->y) + apart, velocity,
-                currProjectile->projectileType, currProjectile->team, damage, DamageType::PHYSICAL, parent);
-            currProjectile->x -= apart.x;
-            currProjectile->y -= apart.y;
+            auto twin = std::make_shared<Projectile>(shot.x + apart.x, shot.y + apart.y, velocity.x, velocity.y,
+                shot.projectileType, shot.team, shot.damage, shot.damageType, nullptr, Projectile::DEFAULT_TARGET_RANGE,
+                shot.player, nullptr);
+            twin->breaksWhenStuck = true;
+            std::shared_ptr<Entity> added = twin;
+            level->addEntity(added);
+            shot.x -= apart.x;
+            shot.y -= apart.y;
         }
         if (hasAttribute(ATTRIBUTE_HOMING_ARROW)) {
-            std::shared_ptr<Entity> shot = currProjectile;
+            std::shared_ptr<Entity> homing = currProjectile;
             if (const std::shared_ptr<Entity> target
-                = level->getTargetsInCone(shot, velocity.x, velocity.y, team, 350.f, nullptr, 0)) {
-                target->attachTargetProjectile(shot);
+                = level->getTargetsInCone(homing, velocity.x, velocity.y, team, 350.f, nullptr, 0)) {
+                target->attachTargetProjectile(homing);
                 LOG(L_DEBUG) << "Weapon::fireDrawnProjectile"
                              << "PROJECTILE_ARROW set to new target:" << target.get() << " ("
                              << static_cast<int>(target->type) << ")";
+                if (cursed && !godCursed)
+                    shot.homingReversed = true;
             }
         }
     }
+    shot.empowered = empowerProjectiles;
     if (level != nullptr) {
-        std::shared_ptr<Entity> shot = currProjectile;
-        level->addEntity(shot);
+        std::shared_ptr<Entity> added = currProjectile;
+        level->addEntity(added);
+        shot.stickIfInsideWall();
     }
     dropHeldProjectile();
 }
@@ -383,7 +435,7 @@ void Weapon::cancelAttack()
         return;
     if (flingOnCancel && !isClientSide && level != nullptr) {
         const float angle = randomCanonical() * 2.f * 3.14159265f;
-        currProjectile->setVelocity(sf::Vector2f(2.f * std::cos(angle), 2.f * std::sin(angle)));
+        launch(*currProjectile, sf::Vector2f(2.f * std::cos(angle), 2.f * std::sin(angle)));
         std::shared_ptr<Entity> shot = currProjectile;
         level->addEntity(shot);
     }

@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
+#include "entity/DamageInfo.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
@@ -21,8 +22,17 @@
 namespace {
 
 constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.f;
+// Item kinds that decide the held projectile's kind.
+constexpr std::int32_t ARROWS_ITEM = 3;
+constexpr std::int32_t EXPLOSIVE_ARROWS_ITEM = 4;
+constexpr std::int32_t BOMB_ITEM = 100;
 constexpr std::int32_t BOOMERANG_ITEM = 101;
+constexpr std::int32_t ENCHANTED_BOOMERANG_ITEM = 102;
+constexpr std::int32_t SNOWBALL_ITEM = 103;
 constexpr std::int32_t THROWING_DAGGER_ITEM = 104;
+constexpr std::int32_t MAGIC_QUIVER_ITEM = 214;
+// The enchanted boomerang's frame of the boomerang sheet.
+constexpr int ENCHANTED_BOOMERANG_FRAME = 135;
 constexpr std::int32_t SHOCKWAVE_SPELL = 6;
 // A shockwave's box (its kind's set-up keeps it).
 constexpr float SHOCKWAVE_WIDTH = 10.f;
@@ -48,10 +58,60 @@ void tintAsClone(Sprite& image)
 
 std::shared_ptr<Projectile> Weapon::createProjectile()
 {
-    // Nothing can be held yet: the projectile class (its kinds, set-up and sprite) does not exist, and a
-    // held projectile must not be in the level while it is held. A swing without a held projectile shoots
-    // nothing.
-    return nullptr;
+    const int high = damageMax + bonusDamageMax + bonusDamage + (bonusMaxFlag ? 4 : 0);
+    const int low = damageMin + bonusDamageMin + bonusDamage + (bonusMinFlag ? 3 : 0);
+    const int damage = high <= low ? low : low + randomInt() % (high - low);
+
+    int kind = attackScript ? attackScript->defaultProjectileType : -1;
+    if (weaponProperties && weaponProperties->defaultProjectileType >= 0
+        && weaponProperties->defaultProjectileType <= Projectile::TETHER)
+        kind = weaponProperties->defaultProjectileType;
+    switch (itemType) {
+    case ARROWS_ITEM:
+        kind = Projectile::ARROW;
+        break;
+    case EXPLOSIVE_ARROWS_ITEM:
+        kind = Projectile::BOMB_ARROW;
+        break;
+    case BOMB_ITEM:
+        kind = Projectile::BOMB;
+        break;
+    case BOOMERANG_ITEM:
+    case ENCHANTED_BOOMERANG_ITEM:
+        kind = Projectile::BOOMERANG;
+        break;
+    case SNOWBALL_ITEM:
+        kind = Projectile::SNOWBALL;
+        break;
+    case THROWING_DAGGER_ITEM:
+        kind = Projectile::THROWING_DAGGER;
+        break;
+    case MAGIC_QUIVER_ITEM:
+        kind = Projectile::MAGIC_ARROW;
+        break;
+    default:
+        break;
+    }
+    // A script that names no kind (or one outside the table) holds the nameless kind, which has no set-up.
+    if (kind < 0 || kind >= Projectile::TYPE_COUNT)
+        kind = Projectile::UNKNOWN;
+
+    std::shared_ptr<Player> credited;
+    if (parent && parent->type == EntityType::PLAYER)
+        credited = std::static_pointer_cast<Player>(parent);
+    auto projectile = std::make_shared<Projectile>(x, y, 0.f, 0.f, static_cast<std::uint8_t>(kind), team, damage,
+        static_cast<int>(DamageType::PHYSICAL), nullptr, Projectile::DEFAULT_TARGET_RANGE, credited, nullptr);
+    projectile->breaksWhenStuck = itemType == MAGIC_QUIVER_ITEM;
+    projectile->setupSprite();
+    if (itemType == ENCHANTED_BOOMERANG_ITEM && !projectile->guided) {
+        // It flies back to its thrower through walls, glowing.
+        if (projectile->sprite)
+            projectile->sprite->setFrame(ENCHANTED_BOOMERANG_FRAME);
+        projectile->collidesWithTiles = false;
+        projectile->alwaysLit = true;
+        projectile->guided = true;
+    }
+    return projectile;
 }
 
 void Weapon::updateHeldProjectile()
@@ -64,8 +124,11 @@ void Weapon::updateHeldProjectile()
         = transform.transformPoint(attackScript->keyframes[keyframe % attackScript->keyframes.size()].projectileMid);
     currProjectile->x = point.x + scriptOrigin.x - currProjectile->width / 2.f;
     currProjectile->y = point.y + scriptOrigin.y - currProjectile->height / 2.f;
-    // The projectile's mirror, drawing angle and lightning companion are the projectile's own fields, which
-    // arrive with its flight and drawing.
+    currProjectile->mirrored = facingLeft;
+    const float aim = attackScript->maintainProjectileVelocity ? -aimAngle : 0.f;
+    currProjectile->rotation
+        = (facingLeft ? 180.f : 0.f) + attackScript->aimToWorldAngle(keyframe, facingLeft, aim, rotation);
+    // The arc that travels with a held electric projectile comes with the special effects (see dropHeldProjectile).
 }
 
 sf::Vector2f Weapon::getLaunchVelocity()

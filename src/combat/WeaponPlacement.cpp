@@ -410,9 +410,13 @@ void Weapon::attachItemToProjectile(const std::shared_ptr<Item>& item)
                      << ": ERROR - item already attached to something!";
         return;
     }
-    // The projectile's own record of a stored item (and the check that it has none yet) comes with the
-    // projectile's carried-item field; until then the item only knows where it travels.
+    if (currProjectile->storedItem) {
+        LOG(L_DEBUG) << "Weapon::attachItemToProjectile"
+                     << ": ERROR - currProjectile already has a storedItem!";
+        return;
+    }
     item->carrier = currProjectile;
+    currProjectile->storedItem = item;
     item->x = -16.f;
     item->y = 0.f;
 }

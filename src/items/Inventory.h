@@ -47,6 +47,14 @@ public:
     // flagA and flagB travel with the networked item event of the pick-up, which comes with the item actions.
     bool pickUp(const std::shared_ptr<Item>& item, std::int32_t flagA, std::int32_t flagB, int column, int row);
     // ---- end of collision, contact, teleports and small services ----
+    // ---- thrown items caught again ----
+    // Some grid cell is free.
+    bool hasFreeSlot() const;
+    // Equipping and quick-slotting come with the inventory's equipment actions: until then the item stays in the
+    // grid cell it was picked up into, and the first call logs a WARNING.
+    void equipItem(const std::shared_ptr<Item>& item);
+    void quickSlotItem(const std::shared_ptr<Item>& item);
+    // ---- end of thrown items caught again ----
     // ---- new character set-up, progression and skill bookkeeping ----
     // Items the inventory was asked to take, in order (a new character's kit, a random consumable). The items
     // fill them once item kinds can be made; until then they record what the character was handed.

@@ -188,8 +188,15 @@ TEST_F(WeaponCoreTest, AttachingAnItemNeedsAnItemAHeldProjectileAndAFreeItem)
     item->carrier.reset();
     weapon->attachItemToProjectile(item);
     EXPECT_EQ(item->carrier.lock(), held) << "the item travels with the projectile";
+    EXPECT_EQ(held->storedItem, item) << "and the projectile carries it";
     EXPECT_EQ(item->x, -16.f);
     EXPECT_EQ(item->y, 0.f);
+
+    auto second = std::make_shared<LooseItem>();
+    weapon->attachItemToProjectile(second);
+    EXPECT_TRUE(logContains(": ERROR - currProjectile already has a storedItem!"));
+    EXPECT_EQ(held->storedItem, item);
+    EXPECT_TRUE(second->carrier.expired());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "WeaponTestWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -155,14 +156,59 @@ TEST_F(WeaponCycleTest, ABowHoldsItsDrawnProjectileUntilLetGoAndThenJumpsPastThe
         step(bow);
     EXPECT_FALSE(bow->attacking);
 
-    // Without a drawn projectile nothing holds: the swing plays through, and letting go ends it.
+    // Without a drawn projectile (given up by the wielder) nothing holds: the swing plays through, and letting go
+    // ends it.
     auto empty = wield("bow-draw", "bow");
     empty->startSwing(0, false, 0, 0.f);
+    empty->dropHeldProjectile();
     for (int i = 0; i < 7; ++i)
         step(empty);
     EXPECT_EQ(empty->currentKeyframe, 1);
     empty->stopSwing();
     EXPECT_FALSE(empty->attacking);
+}
+
+TEST_F(WeaponCycleTest, ABowNocksARealArrowAndLetsItFly)
+{
+    const int ARROWS_ITEM = 3;
+    auto bow = wield("bow-draw", "bow");
+    bow->itemType = ARROWS_ITEM;
+    bow->startSwing(2, true, 0, 1.f);
+    const std::shared_ptr<Projectile> arrow = bow->currProjectile;
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->projectileType, Projectile::ARROW) << "the ammunition decides the kind";
+    EXPECT_EQ(arrow->instigator.get(), player);
+    EXPECT_EQ(arrow->player.get(), player);
+    EXPECT_TRUE(arrow->critical);
+    EXPECT_FLOAT_EQ(arrow->knockback, 0.2f) << "0.2 per point of power (the test bow has no knockback of its own)";
+    EXPECT_EQ(arrow->level, nullptr) << "held, it is not in the level";
+
+    for (int i = 0; i < 60; ++i)
+        step(bow);
+    ASSERT_EQ(bow->currProjectile, arrow) << "held while drawn";
+    EXPECT_EQ(arrow->level, nullptr);
+    EXPECT_LT(std::hypot(arrow->getCenterX() - player->getCenterX(), arrow->getCenterY() - player->getCenterY()), 16.f)
+        << "in the wielder's hands";
+    EXPECT_FALSE(arrow->mirrored);
+
+    bow->stopSwing();
+    EXPECT_NE(std::find(world->entities.begin(), world->entities.end(), arrow), world->entities.end());
+    EXPECT_GT(arrow->vx, 0.f) << "shot the way the wielder faces";
+    EXPECT_FLOAT_EQ(arrow->flightVx, arrow->vx);
+    EXPECT_FLOAT_EQ(arrow->launchVx, arrow->vx);
+    EXPECT_FLOAT_EQ(arrow->launchSpeed, std::hypot(arrow->vx, arrow->vy));
+    EXPECT_GE(arrow->damage, 2 * 2) << "fully drawn: the roll with its bonus of 2, doubled as critical";
+    EXPECT_EQ(arrow->damage % 2, 0);
+
+    // Let go before it is drawn: a harmless shot.
+    auto quick = wield("bow-draw", "bow");
+    quick->itemType = ARROWS_ITEM;
+    quick->startSwing(2, true, 0, 1.f);
+    const std::shared_ptr<Projectile> weak = quick->currProjectile;
+    ASSERT_NE(weak, nullptr);
+    quick->stopSwing();
+    EXPECT_EQ(weak->damage, 0);
+    EXPECT_NE(weak->level, nullptr);
 }
 
 TEST_F(WeaponCycleTest, AReloadAnimationPlaysOnceThenSwingsStartDrawn)

@@ -1,9 +1,10 @@
 // Combat as a player sees it, with the built-in art and attack file of the run folder: a knight's sword swung
 // from the hand over a target, a ranger's bow drawn, held and let go, and a dagger thrown that leaves the hand,
-// hits and flies back; the target's combat number rises over it in the damage colour. The level and its
-// entities are drawn as the world pass draws them (sky, layers between the entities by draw depth) at the game's
-// zoom at 1280 x 720. The wielders' own attack routines do not start swings yet, so each test drives the weapon as
-// the wielder does: startSwing, then the attack step once a step before the engine's entity pass.
+// hits and flies back; the target's combat number rises over it in the damage colour; a ranger's arrows stuck in
+// a wall and taken back. The level and its entities are drawn as the world pass draws them (sky, layers between
+// the entities by draw depth) at the game's zoom at 1280 x 720. The wielders' own attack routines (the attack
+// buttons) do not start swings yet, so each test drives the weapon as the wielder does: startSwing, then the
+// attack step once a step before the engine's entity pass, and stopSwing where the button is let go.
 //
 // What a weapon puts on the screen is read as the pixels that change when that one entity is left out of the
 // drawing. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
@@ -17,6 +18,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"
 #include "game/Kinds.h"
+#include "items/Item.h"
 #include "level/Level.h"
 #include "level/LevelView.h"
 #include "level/Room.h"
@@ -53,8 +55,8 @@ constexpr int LEVEL_H = 14;
 constexpr int GROUND_ROW = 10;
 constexpr float GROUND_Y = GROUND_ROW * 16.f;
 
-// The arrow a ranger nocks. Projectiles cannot be made yet (their kinds arrive with combat's projectiles), so the
-// bow holds this stand-in, which draws nothing, as the weapon will hold its arrow.
+// An arrow that draws nothing: the bow test gives the bow this one in place of its own, so that what it measures
+// on the screen is the bow alone.
 struct NockedArrow : Projectile {
     NockedArrow()
         : Projectile(0.f, 0.f, 6.f, 2.f, 0)
@@ -573,6 +575,96 @@ TEST_F(WeaponSwingWindowTest, AThrownDaggerLeavesTheHandHitsAndComesBack)
     EXPECT_TRUE(dagger->caught) << "caught by the knight";
     step();
     EXPECT_EQ(shoot("throw-caught", *dagger).count(), 0) << "back in the hand, at rest";
+}
+
+// A ranger's arrows: shot at the cave wall, they stick in it; once their time is up, arrows that come down as
+// ammunition lie at the foot of the wall, and the ranger, walking over them, takes them back.
+TEST_F(WeaponSwingWindowTest, ARangersArrowsStickInTheWallAndArePickedUpAgain)
+{
+    const float wallX = (LEVEL_W - 1) * 16.f;
+    auto ranger = addPlayer(CLASS_RANGER, wallX - 120.f, 0, false);
+    // Arrows in the pack already: loose arrows are then taken on touch.
+    auto pack = std::make_shared<Item>(level.get(), 0.f, 0.f, Item::ARROWS_ITEM_TYPE, 10);
+    ASSERT_TRUE(ranger->inventory.pickUp(pack, 0, 0, -1, -1));
+    step(3);
+    std::shared_ptr<Weapon> bow = wield(*ranger, "player-draw-bow", "bow");
+    bow->itemType = Item::ARROWS_ITEM_TYPE;
+    driven = { { bow, ranger } };
+    look(sf::Vector2f(wallX - 70.f, GROUND_Y - 40.f));
+    lightUp(); // the cave is lit from the start: what stays in it keeps its brightness
+
+    // Three shots, drawn in full, each aimed higher than the one before.
+    std::vector<std::shared_ptr<Projectile>> arrows;
+    for (const float aim : { 10.f, 18.f, 26.f }) {
+        bow->setAimAngle(aim);
+        bow->startSwing(0, false, ranger->team, 0.f);
+        ASSERT_NE(bow->currProjectile, nullptr) << "the bow nocks an arrow";
+        arrows.push_back(bow->currProjectile);
+        const auto drawn = static_cast<std::uint8_t>(bow->attackScript->bowDrawFrames - 1);
+        ASSERT_TRUE(stepUntil([&] { return bow->currentKeyframe == drawn && bow->keyframeFramesLeft == 0; }));
+        bow->setAimAngle(aim);
+        bow->stopSwing();
+        step(2);
+    }
+    const auto inWall = [](const std::shared_ptr<Projectile>& arrow) { return arrow->stuck && !arrow->stuckIn; };
+    ASSERT_TRUE(stepUntil([&] { return std::all_of(arrows.begin(), arrows.end(), inWall); }, 60))
+        << "every arrow sticks in the wall";
+    for (const auto& arrow : arrows) {
+        EXPECT_FALSE(arrow->dead);
+        EXPECT_GT(arrow->getCenterX(), wallX - 12.f) << "at the wall";
+        EXPECT_LT(arrow->getCenterY(), GROUND_Y) << "above the ground";
+    }
+    EXPECT_GT(arrows[0]->getCenterY(), arrows[2]->getCenterY()) << "the higher aim sticks higher";
+    for (std::size_t k = 0; k < arrows.size(); ++k) {
+        const Mask stuck = shoot("arrows-in-wall", *arrows[k]);
+        EXPECT_GT(stuck.count(), 8) << "arrow " << k << " can be seen in the wall";
+        EXPECT_LT(stuck.distanceTo(onScreen(arrows[k]->getCenter())), 4.f * ZOOM) << k;
+    }
+
+    // Their time runs out; these come down as arrows.
+    for (const auto& arrow : arrows)
+        arrow->dropsAsItem = true;
+    ASSERT_TRUE(stepUntil(
+        [&] { return std::all_of(arrows.begin(), arrows.end(), [](const auto& arrow) { return arrow->dead; }); },
+        1200));
+    const auto looseArrows = [&] {
+        std::vector<std::shared_ptr<Item>> found;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (auto item = std::dynamic_pointer_cast<Item>(entity);
+                item && !item->dead && item->isFree() && item->getItemType() == Item::ARROWS_ITEM_TYPE)
+                found.push_back(item);
+        return found;
+    };
+    step(60);
+    const std::vector<std::shared_ptr<Item>> dropped = looseArrows();
+    ASSERT_FALSE(dropped.empty());
+    int droppedCount = 0;
+    for (const auto& item : dropped) {
+        droppedCount += item->count;
+        EXPECT_GT(item->getCenterX(), wallX - 40.f) << "at the foot of the wall";
+    }
+    EXPECT_EQ(droppedCount, static_cast<int>(arrows.size())) << "each arrow came down as one arrow (they stack)";
+    shoot("arrows-dropped", *dropped[0]);
+
+    const auto carried = [&] {
+        int count = 0;
+        for (const auto& column : ranger->inventory.grid)
+            for (const auto& cell : column)
+                count += cell && cell->getItemType() == Item::ARROWS_ITEM_TYPE ? cell->count : 0;
+        return count;
+    };
+    const int before = carried();
+    // The ranger walks right (the right key's control each step) to the wall and takes them back.
+    bool taken = false;
+    for (int i = 0; i < 240 && !taken; ++i) {
+        ranger->moveHorizontal(false);
+        step();
+        taken = looseArrows().empty();
+    }
+    ASSERT_TRUE(taken) << "the ranger takes every arrow";
+    EXPECT_GT(ranger->getCenterX(), wallX - 40.f) << "walked to the wall";
+    EXPECT_EQ(carried(), before + droppedCount);
+    shoot("arrows-taken", *ranger);
 }
 
 } // namespace
