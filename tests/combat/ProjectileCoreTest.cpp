@@ -31,7 +31,7 @@ public:
 // A projectile that notes what its contact rules are given.
 struct NotingProjectile : Projectile {
     NotingProjectile()
-        : Projectile(100.f, 100.f, 1.f, 0.f, Projectile::GIANT_ARROW, 1, 3, 0, nullptr, 32.f, nullptr, nullptr)
+        : Projectile(100.f, 100.f, 1.f, 0.f, Projectile::GIANT_ARROW, 0, 3, 0, nullptr, 32.f, nullptr, nullptr)
     {
     }
     void doCollision(const std::shared_ptr<Entity>& other) override { met.push_back(other.get()); }
@@ -220,6 +220,8 @@ TEST_F(ProjectileCoreTest, StuckStepFreesEndsOrKeepsByKindAndWall)
         if (row.removeTile) {
             EXPECT_TRUE(shot->collidesWithEntities && shot->solid && !shot->weightless && !shot->anchored);
         }
+        // Shots of one side that touch end each other: the next row's shot flies alone.
+        std::erase_if(entities, [&](const auto& entity) { return entity.get() == shot.get(); });
     }
 }
 
