@@ -213,7 +213,8 @@ TEST_F(ProjectileCollisionTest, TheUnitHitTakesThePushAndTheElementalExposure)
         EXPECT_FLOAT_EQ(target->vx, 3.f / 3.f * c.knockback) << "pushed along the flight, times the knockback";
         EXPECT_EQ(target->hasStatusEffect(STATUS_BURNING), c.burning);
         EXPECT_LE(target->hp, 100.f - c.lostAtLeast);
-        EXPECT_EQ(sounds, std::vector<std::string> { "player/arrow_hit1.wav" });
+        // One hit sound; a frost arrow's cold may freeze the goblin too, with its own sound.
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "player/arrow_hit1.wav"), 1);
     }
 }
 
