@@ -103,6 +103,19 @@ TEST_F(PhysicsSimProjectileTest, ABombGoesOffOnItsHundredthStepAndBreaksTiles)
     EXPECT_GT(results()["tilesBroken"].GetInt(), 0);
 }
 
+TEST_F(PhysicsSimProjectileTest, AFireballSetsItsTargetBurningAndAnArcsHitsSumToItsLife)
+{
+    const std::vector<std::string> floor = { "..........", "..........", "..........", "..........", "##########" };
+    ASSERT_TRUE(simulate(floor, 60, { "--unit", "100,48,100", "--projectile", "Fireball,40,52,4,0,10" })) << output;
+    EXPECT_TRUE(results()["units"][0]["burning"].GetBool());
+    EXPECT_GE(results()["units"][0]["hpLost"].GetDouble(), 10.0);
+
+    // An arc standing on the unit hurts it once per 5-step interval of its 23-step life, 5 a time.
+    ASSERT_TRUE(simulate(floor, 60, { "--unit", "100,48,100", "--projectile", "Elec Arc,96,52,0,0,5" })) << output;
+    EXPECT_EQ(results()["projectiles"][0]["endStep"].GetInt(), 23);
+    EXPECT_DOUBLE_EQ(results()["units"][0]["hpLost"].GetDouble(), 20.0);
+}
+
 TEST_F(PhysicsSimProjectileTest, BadProjectilesExitWithTwoAndTheHelpNamesTheOption)
 {
     writeFile("tiles.txt", "....\n####\n");
