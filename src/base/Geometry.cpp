@@ -33,6 +33,17 @@ float vectorLengthSquared(const sf::Vector2f& v)
     return v.x * v.x + v.y * v.y;
 }
 
+float vectorLength(const sf::Vector2f& v)
+{
+    return std::sqrt(vectorLengthSquared(v));
+}
+
+sf::Vector2f normalized(sf::Vector2f v)
+{
+    normalize(v);
+    return v;
+}
+
 int worldToTile(float x)
 {
     const float floored = std::floor(x);

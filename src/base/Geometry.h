@@ -19,6 +19,9 @@ float normalize(sf::Vector2f& v);
 // normalize, so a near-zero d is used as it is).
 sf::Vector2f projectVector(const sf::Vector2f& v, sf::Vector2f d, bool dIsUnit);
 float vectorLengthSquared(const sf::Vector2f& v);
+float vectorLength(const sf::Vector2f& v);
+// v at unit length, by the rule of normalize (a vector shorter than 1e-9 comes back as it is).
+sf::Vector2f normalized(sf::Vector2f v);
 // The 16-pixel tile that holds the world coordinate x (floor division: -1 and -16 give -1, -17 gives -2).
 // Coordinates beyond the int range, and NaN, are held at the ends of the range.
 int worldToTile(float x);

@@ -22,18 +22,6 @@ constexpr std::uint8_t NO_PLAYER = 4;
 // The spell an Icebolt2 scatters.
 constexpr std::int32_t ICE_SHARD_SPELL = 4;
 
-float lengthOf(sf::Vector2f v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-// w over its length; w itself when it is shorter than 1e-9.
-sf::Vector2f unit(sf::Vector2f w)
-{
-    const float l = lengthOf(w);
-    return l < 1e-9f ? w : w / l;
-}
-
 } // namespace
 
 // A cloud grows from 5 x 5 to 5 + grow pixels a side over its timer, around its own centre, and drifts to a stop.
@@ -110,15 +98,15 @@ void Projectile::stepFireball()
     // Steering toward the direction it was told to take, 0.05 radians a step; otherwise it may speed up.
     sf::Vector2f steer(steerDirX, steerDirY);
     const sf::Vector2f v(vx, vy);
-    const float s = lengthOf(v);
+    const float s = vectorLength(v);
     if (steer.x == 0.f && steer.y == 0.f) {
         if (acceleration != 0.f)
-            setVelocity(unit(v) * (s + 0.1f));
+            setVelocity(normalized(v) * (s + 0.1f));
     } else {
         normalize(steer);
         steerDirX = steer.x;
         steerDirY = steer.y;
-        const sf::Vector2f d = unit(v);
+        const sf::Vector2f d = normalized(v);
         const float angle = std::acos(std::clamp(d.x * steer.x + d.y * steer.y, -1.f, 1.f));
         if (angle >= 0.05f) {
             const float cross = d.x * steer.y - d.y * steer.x;
@@ -138,7 +126,7 @@ void Projectile::stepMeteor()
     if (target) {
         if (distanceTo(target) >= 40.f) {
             speed += (7.4f - speed) / 3.f;
-            setVelocity(unit(target->getCenter() - getCenter()) * speed);
+            setVelocity(normalized(target->getCenter() - getCenter()) * speed);
         } else {
             // Close enough: it stops homing for good and falls on.
             target->detachTargetProjectile(shared_from_this());
@@ -185,7 +173,7 @@ static void iceboltFlight(Projectile& bolt)
     bolt.vx *= 1.01f;
     bolt.vy *= 1.01f;
     bolt.rotation += 3.f;
-    const float s = lengthOf(sf::Vector2f(bolt.vx, bolt.vy));
+    const float s = vectorLength(sf::Vector2f(bolt.vx, bolt.vy));
     if (s > 4.f) {
         bolt.vx *= 4.f / s;
         bolt.vy *= 4.f / s;
@@ -203,7 +191,7 @@ void Projectile::stepIcebolt()
 
 void Projectile::stepIcebolt2()
 {
-    progress += lengthOf(sf::Vector2f(vx, vy));
+    progress += vectorLength(sf::Vector2f(vx, vy));
     if (progress >= 10.f) {
         if (level != nullptr && !isClientCopy()) {
             // A ring of 2 or 3 shards at a random turn.
@@ -230,7 +218,7 @@ void Projectile::stepIcebolt2()
 void Projectile::stepIceboltBomb()
 {
     iceboltFlight(*this);
-    const float travelled = lengthOf(sf::Vector2f(x - launchX, y - launchY));
+    const float travelled = vectorLength(sf::Vector2f(x - launchX, y - launchY));
     if (travelled >= maxTravel) {
         destroy();
         freezeSound(*this);
@@ -240,7 +228,7 @@ void Projectile::stepIceboltBomb()
 void Projectile::stepWaterJet()
 {
     const sf::Vector2f centre = getCenter();
-    const float s = lengthOf(sf::Vector2f(vx, vy));
+    const float s = vectorLength(sf::Vector2f(vx, vy));
     const bool submerged = level != nullptr && level->isPointInWater(centre.x, centre.y);
     if (s > 0.f) {
         // Drawn toward 7 pixels a step, 4 in water.

@@ -26,17 +26,6 @@ constexpr std::uint8_t NO_PLAYER = 4;
 // The equipment slot whose item must carry the magic shield attribute for the shields to stay.
 constexpr std::size_t SHIELD_SLOT = 2;
 
-float lengthOf(sf::Vector2f v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-sf::Vector2f unit(sf::Vector2f w)
-{
-    const float l = lengthOf(w);
-    return l < 1e-9f ? w : w / l;
-}
-
 float dot(sf::Vector2f a, sf::Vector2f b)
 {
     return a.x * b.x + a.y * b.y;
@@ -95,7 +84,7 @@ void Projectile::stepBoomerang()
 {
     const float g = getGravity();
     const sf::Vector2f startVelocity(vx, vy);
-    const float startSpeed = lengthOf(startVelocity);
+    const float startSpeed = vectorLength(startVelocity);
     const float startRotation = rotation;
 
     if (guided && startSpeed < launchSpeed) {
@@ -120,7 +109,7 @@ void Projectile::stepBoomerang()
         }
     } else {
         const sf::Vector2f centre = getCenter();
-        if (boomerangTrail.empty() || lengthOf(sf::Vector2f(boomerangTrail.back().x, boomerangTrail.back().y) - centre) > 1.f)
+        if (boomerangTrail.empty() || vectorLength(sf::Vector2f(boomerangTrail.back().x, boomerangTrail.back().y) - centre) > 1.f)
             boomerangTrail.push_back({ centre.x, centre.y, rotation, 20 });
         for (TrailMark& mark : boomerangTrail)
             --mark.life;
@@ -146,7 +135,7 @@ void Projectile::stepBoomerang()
     if (timerLeft == 0) {
         // Coming back: it curls the same way it was thrown until it faces its thrower (straight down without one).
         const sf::Vector2f toThrower = instigator ? instigator->getCenter() - getCenter() : sf::Vector2f(0.f, 1.f);
-        const float product = lengthOf(toThrower) * lengthOf(v);
+        const float product = vectorLength(toThrower) * vectorLength(v);
         const float angle = product != 0.f ? std::acos(std::clamp(dot(toThrower, v) / product, -1.f, 1.f)) : 0.f;
         const float turn = launchVx < 0.f ? 1.f : -1.f;
         if (!returnLocked && angle >= 0.25f) {
@@ -157,13 +146,13 @@ void Projectile::stepBoomerang()
             if (product != 0.f && angle >= 0.01f)
                 setVelocity(rotateVector(v, 0.01f * turn));
         }
-        const float s = lengthOf(sf::Vector2f(vx, vy));
+        const float s = vectorLength(sf::Vector2f(vx, vy));
         if (s < launchSpeed)
-            setVelocity(unit(sf::Vector2f(vx, vy)) * (s + 0.1f));
+            setVelocity(normalized(sf::Vector2f(vx, vy)) * (s + 0.1f));
     } else {
         // Going out: it slows to 1 pixel a step as its timer runs out.
         const float share = timer != 0 ? static_cast<float>(timerLeft) / static_cast<float>(timer) : 0.f;
-        setVelocity(unit(v) * ((launchSpeed - 1.f) * share + 1.f));
+        setVelocity(normalized(v) * ((launchSpeed - 1.f) * share + 1.f));
     }
 
     const float before = std::fmod(std::abs(startRotation), 360.f);
@@ -178,7 +167,7 @@ void Projectile::stepMagicMissile()
 {
     scale += (1.f - scale) / 8.f;
     const sf::Vector2f v(vx, vy);
-    setVelocity(unit(v) * std::clamp(lengthOf(v) + 0.03f, 1.5f, 3.6f));
+    setVelocity(normalized(v) * std::clamp(vectorLength(v) + 0.03f, 1.5f, 3.6f));
 
     // The homing grows from nothing as the timer runs down.
     const float f = timer != 0 ? std::min(1.f, static_cast<float>(timerLeft) / static_cast<float>(timer)) : 0.f;
@@ -189,7 +178,7 @@ void Projectile::stepMagicMissile()
         collidesWithTiles = false;
         const sf::Vector2f now(vx, vy);
         const sf::Vector2f toTarget = target->getCenter() - getCenter();
-        const float product = lengthOf(now) * lengthOf(toTarget);
+        const float product = vectorLength(now) * vectorLength(toTarget);
         float angle = product > 0.f ? std::acos(std::clamp(dot(now, toTarget) / product, -1.f, 1.f)) : 0.f;
         if (angle != 0.f) {
             angle = std::min(angle, guided ? 0.0455f : 0.35f);
@@ -236,15 +225,15 @@ void Projectile::stepBoneCloud()
     vy *= 0.993f;
 
     if (target && timerLeft > 0) {
-        setVelocity(sf::Vector2f(vx, vy) + unit(target->getCenter() - getCenter()) * 0.085f);
-        const float s = lengthOf(sf::Vector2f(vx, vy));
+        setVelocity(sf::Vector2f(vx, vy) + normalized(target->getCenter() - getCenter()) * 0.085f);
+        const float s = vectorLength(sf::Vector2f(vx, vy));
         if (s > 1.5f)
             setVelocity(sf::Vector2f(vx, vy) * (1.5f / s));
         const sf::Vector2f centre = getCenter();
         const bool centreSolid = tileSolidAt(*level, centre);
         if (!centreSolid && s > 0.f) {
             // Feel 8 pixels ahead and slide along a wall there.
-            const sf::Vector2f probe = centre + unit(sf::Vector2f(vx, vy)) * 8.f;
+            const sf::Vector2f probe = centre + normalized(sf::Vector2f(vx, vy)) * 8.f;
             const int column = worldToTile(probe.x);
             const int row = worldToTile(probe.y);
             if (column >= 0 && row >= 0 && column < level->width && row < level->height
@@ -289,7 +278,7 @@ void Projectile::stepExplosionball()
         return;
 
     const sf::Vector2f centre = getCenter();
-    const float dist = lengthOf(sf::Vector2f(aimPointX, aimPointY) - centre);
+    const float dist = vectorLength(sf::Vector2f(aimPointX, aimPointY) - centre);
     if (approachSteps > 0) {
         // It waits near its aim point, then heads for its target; without one it stays on the point and
         // explodes there.
@@ -303,9 +292,9 @@ void Projectile::stepExplosionball()
     }
 
     const sf::Vector2f toAim = sf::Vector2f(aimPointX, aimPointY) - centre;
-    setVelocity(sf::Vector2f(vx, vy) + unit(toAim) * 0.1f);
+    setVelocity(sf::Vector2f(vx, vy) + normalized(toAim) * 0.1f);
     const float limit = approachSteps > 0 ? std::clamp(dist * 0.02f, 0.f, 1.f) * 4.f : 4.f;
-    const float s = lengthOf(sf::Vector2f(vx, vy));
+    const float s = vectorLength(sf::Vector2f(vx, vy));
     if (s > limit && s > 0.f)
         setVelocity(sf::Vector2f(vx, vy) * (limit / s));
 
@@ -322,7 +311,7 @@ void Projectile::stepCultist()
         // Let go by its swarm: it speeds toward its aim point and ends there.
         const sf::Vector2f aim(aimPointX, aimPointY);
         const sf::Vector2f e = aim - centre;
-        const float len = lengthOf(e);
+        const float len = vectorLength(e);
         if (len == 0.f) {
             destroy();
             return;
