@@ -442,8 +442,12 @@ public:
     bool throwLaunching = false;
     bool holdingThrowLaunching = false;
     bool isAttacking = false; // an attack is under way
-    std::shared_ptr<SpellEntity> heldSpell;
-    std::shared_ptr<SpellEntity> heldSpell2;
+    std::shared_ptr<SpellEntity> heldSpell; // the portal
+    std::shared_ptr<SpellEntity> heldSpell2; // the portal's entrance
+    // Let go of the portal, the entrance, or both; on the authority the released spell ends.
+    void releaseHeldSpell();
+    void releaseHeldSpell2();
+    void releaseHeldSpells();
     sf::Vector2f recordedPosition;
     std::vector<sf::Vector2f> positionHistory;
     std::int32_t effectCounter = 0;

@@ -4,6 +4,7 @@
 #include "base/Random.h"
 #include "character/PetDog.h"
 #include "combat/Grapple.h"
+#include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "level/Level.h"
@@ -295,4 +296,28 @@ void Player::setCurrentWeapon(const std::shared_ptr<Weapon>& weapon, const std::
         std::shared_ptr<Entity> weaponEntity = weapon;
         level->addEntity(weaponEntity);
     }
+}
+
+void Player::releaseHeldSpell()
+{
+    if (!heldSpell)
+        return;
+    if (!isClientSide || isServerSide)
+        heldSpell->dead = true;
+    heldSpell.reset();
+}
+
+void Player::releaseHeldSpell2()
+{
+    if (!heldSpell2)
+        return;
+    if (!isClientSide || isServerSide)
+        heldSpell2->dead = true;
+    heldSpell2.reset();
+}
+
+void Player::releaseHeldSpells()
+{
+    releaseHeldSpell();
+    releaseHeldSpell2();
 }

@@ -1,0 +1,5 @@
+#include "combat/SpellEntity.h"
+
+// The shockwave.
+
+void SpellEntity::stepShockwave() { }
