@@ -151,6 +151,20 @@ TEST(SpellGround, AFlamePillarInTheAirStillSpitsEmbersAndTheSoundOnMultiplesOfTw
     }
 }
 
+TEST(SpellGround, AFlamePillarOnAClientCopyMakesNoEmbersOfItsOwn)
+{
+    // The server's pillar spits the embers, and they reach the client like any projectile; a client copy that
+    // made its own would show every ember twice.
+    GroundWorld world(room(20, 30), true);
+    const auto pillar = flamePillar(world, 100.f, 20.f, 31);
+    EntityHandler::NetIdMap byNetId;
+    for (int i = 0; i < 31; ++i)
+        EntityHandler::interpolate(world.entities, world.tree, byNetId);
+    EXPECT_EQ(pillar->timer, 0);
+    EXPECT_EQ(world.freshProjectiles(Projectile::EMBER), 0);
+    EXPECT_EQ(world.freshSounds(), 0);
+}
+
 TEST(SpellGround, AFireWaveLivesItsTimeInTheOpenAndDiesAtTheEndOfASurgeAgainstAWall)
 {
     struct Row {
