@@ -50,7 +50,8 @@ void revealAround(Entity& entity, float radius, bool visit)
 // so, a larger one after 40. The result is the square root of the progress.
 float frostGrowth(int stage, float scale)
 {
-    const float t = scale < 0.5f ? std::min(static_cast<float>(stage) * 0.05f, 1.f) : static_cast<float>(stage) * 0.025f;
+    const float t
+        = scale < 0.5f ? std::min(static_cast<float>(stage) * 0.05f, 1.f) : static_cast<float>(stage) * 0.025f;
     return std::sqrt(t);
 }
 

@@ -25,8 +25,8 @@ float gravityOf(const Level* level)
 }
 
 // A projectile made by a spell: the spell's team, credited to its caster when that is a player.
-std::shared_ptr<Projectile> spellProjectile(SpellEntity& spell, int kind, int damage, DamageType type, float px,
-    float py, float pvx, float pvy)
+std::shared_ptr<Projectile> spellProjectile(
+    SpellEntity& spell, int kind, int damage, DamageType type, float px, float py, float pvx, float pvy)
 {
     std::shared_ptr<Player> player;
     if (spell.caster && spell.caster->type == EntityType::PLAYER)

@@ -42,7 +42,8 @@ void SpellEntity::teleportEntity(const std::shared_ptr<Entity>& entity, sf::Vect
 
     if (burstCooldown == 0) {
         if (sendsEvents) {
-            std::shared_ptr<Entity> sound = makeSoundNetEvent("misc/teleport.wav", getCenter(), NetEvent::NO_ORIGINATOR);
+            std::shared_ptr<Entity> sound
+                = makeSoundNetEvent("misc/teleport.wav", getCenter(), NetEvent::NO_ORIGINATOR);
             level->addEntity(sound);
         }
         burstCooldown = TELEPORT_COOLDOWN;

@@ -99,8 +99,7 @@ void SpellEntity::stepShockwave()
     }
 
     // A new rock image every time the wave has moved on far enough.
-    if (sprite && !dead && timer != 0
-        && std::hypot(x - lastTrailX, y - lastTrailY) > TRAIL_SPACING) {
+    if (sprite && !dead && timer != 0 && std::hypot(x - lastTrailX, y - lastTrailY) > TRAIL_SPACING) {
         const float b = y + height;
         const float centreX = getCenterX();
         sprite->resetAnimation();
@@ -114,7 +113,8 @@ void SpellEntity::stepShockwave()
         lastTrailY = y;
         if (level != nullptr) {
             for (int i = 0; i < 5; ++i)
-                level->addParticle(centreX + off + randomCanonical() * 8.f - 4.f, b - 1.5f, 2, facingLeft ? 2 : 1, true);
+                level->addParticle(
+                    centreX + off + randomCanonical() * 8.f - 4.f, b - 1.5f, 2, facingLeft ? 2 : 1, true);
         }
     }
 

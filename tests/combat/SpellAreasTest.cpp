@@ -32,8 +32,8 @@ struct AreaWorld : PlayerWorld {
         level->initWaterFromTiles();
     }
 
-    std::shared_ptr<SpellEntity> cast(int kind, float px, float py, bool left = false, int team = 0,
-        std::shared_ptr<Entity> caster = nullptr)
+    std::shared_ptr<SpellEntity> cast(
+        int kind, float px, float py, bool left = false, int team = 0, std::shared_ptr<Entity> caster = nullptr)
     {
         return add(std::make_shared<SpellEntity>(kind, team, px, py, left, std::move(caster)));
     }

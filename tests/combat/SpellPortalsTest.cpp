@@ -228,7 +228,8 @@ TEST(SpellPortals, AWindSlashLivesAsLongAsItsAnimation)
 {
     for (const bool left : { false, true }) {
         PortalWorld world;
-        const auto slash = world.add(std::make_shared<SpellEntity>(SpellEntity::WIND_SLASH, 0, 100.f, 60.f, left, nullptr));
+        const auto slash
+            = world.add(std::make_shared<SpellEntity>(SpellEntity::WIND_SLASH, 0, 100.f, 60.f, left, nullptr));
         // What the kind set-up makes of it.
         std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(slash);
         slash->sprite = std::make_unique<Sprite>("fx/slash.png", 32, 32, 4, 1, 0.f, 0.f, false, false, owner);

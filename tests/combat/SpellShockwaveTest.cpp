@@ -44,7 +44,7 @@ bool inList(const PlayerWorld& world, const std::shared_ptr<SpellEntity>& spell)
 
 } // namespace
 
-// Each picture is 24 tiles wide; the wave starts with its bottom on row `startRow`'s top at column 3.
+// Each picture is 24 tiles wide; the wave starts at x 48 (column 3) with its bottom at startBottom, moving right.
 TEST(SpellShockwave, RidesTheTerrainOfEachPicture)
 {
     struct Row {
@@ -165,8 +165,7 @@ TEST(SpellShockwave, MovingLeftMirrorsTheTrailTheOtherWay)
     };
     for (const Row& row : rows) {
         WaveWorld world({ "..............................", "..............................",
-            "..............................", "..............................",
-            "##############################" });
+            "..............................", "..............................", "##############################" });
         const auto wave = world.wave(200.f, 64.f, row.vx);
         const float centre = wave->getCenterX();
         world.play(1);
@@ -191,8 +190,7 @@ TEST(SpellShockwave, MovingLeftMirrorsTheTrailTheOtherWay)
 TEST(SpellShockwave, EndsAfterItsTimerAndIsRemovedOnlyOnceItsLastImageHasFaded)
 {
     WaveWorld world({ "..............................", "..............................",
-        "..............................", "..............................",
-        "##############################" });
+        "..............................", "..............................", "##############################" });
     const auto wave = world.wave(16.f, 64.f);
     wave->timer = 40;
     world.play(40);
