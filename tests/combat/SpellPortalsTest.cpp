@@ -82,8 +82,8 @@ TEST(SpellPortals, TheEntranceSoundsAndSpendsAChargeAtMostOncePerThirtySteps)
     for (const Row& row : rows) {
         PortalWorld world;
         const auto entrance = world.entrance();
-        const auto first = world.monster(30.f, 80.f);
-        const auto second = world.monster(60.f, 80.f);
+        const auto first = world.monster(100.f, 80.f);
+        const auto second = world.monster(130.f, 80.f);
         const sf::Vector2f exit(250.f, 40.f);
 
         entrance->teleportEntity(first, exit);
@@ -104,7 +104,7 @@ TEST(SpellPortals, TeleportBurstsAtBothEndsAndNothingOnAClientCopy)
     for (const bool client : { false, true }) {
         PortalWorld world(client);
         const auto entrance = world.entrance();
-        const auto unit = world.monster(30.f, 80.f);
+        const auto unit = world.monster(100.f, 80.f);
         entrance->teleportEntity(unit, sf::Vector2f(250.f, 40.f));
         EXPECT_FLOAT_EQ(unit->getCenterX(), 250.f) << client;
         EXPECT_FLOAT_EQ(unit->getCenterY(), 40.f) << client;
@@ -129,7 +129,7 @@ TEST(SpellPortals, TheLastChargeClosesTheEntranceAndLetsThePlayerGoOfBothSpells)
 
         world.play(5);
         EXPECT_FALSE(entrance->dead) << "charges are spent only by teleports";
-        entrance->teleportEntity(world.monster(30.f, 80.f), sf::Vector2f(250.f, 40.f));
+        entrance->teleportEntity(world.monster(100.f, 80.f), sf::Vector2f(250.f, 40.f));
         world.play(1);
         EXPECT_TRUE(entrance->dead) << playerCaster;
         EXPECT_EQ(portal->dead, playerCaster) << playerCaster;
