@@ -2,8 +2,12 @@
 // carried bolt's reach to the floor and the electric trap's bolt.
 #include "SpellBeamsWorld.h"
 
+#include "base/Random.h"
+#include "level/Level.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -226,4 +230,76 @@ TEST(SpellLightningTest, AnElecTrapLightningUpDrawsItsBoltOnceFromBottomToAbove)
     world.play(1);
     EXPECT_TRUE(bolt->dead) << "its 10 steps are up";
     EXPECT_EQ(world.all<SpecialEffect>().size(), 1u);
+}
+
+TEST(SpellLightningTest, AnElecLanceInWaterElectrifiesItOnEveryStepIncludingItsLast)
+{
+    SpellWorld world({
+        "####################",
+        "#..................#",
+        "#..................#",
+        "#~~~~~~~~~~~~~~~~~~#",
+        "#~~~~~~~~~~~~~~~~~~#",
+        "####################",
+    });
+    world.level->initWaterFromTiles();
+    auto wading = world.target(100.f, 64.f);
+    struct Call {
+        Unit* unit;
+        int life;
+        int damage;
+    };
+    std::vector<Call> calls;
+    const auto saved = Level::feelHooks.makeElectricArc;
+    Level::feelHooks.makeElectricArc = [&](Level&, const std::shared_ptr<Unit>& unit, int life, int damage) {
+        calls.push_back({ unit.get(), life, damage });
+        return std::shared_ptr<Entity>();
+    };
+    auto lance = world.cast(SpellEntity::ELEC_LANCE, 40.f, 60.f);
+    lance->timer = 3; // what its creator gives it
+    lance->minDamage = 4;
+    lance->maxDamage = 6;
+    world.play(3);
+    EXPECT_TRUE(lance->dead);
+    world.play(2);
+    Level::feelHooks.makeElectricArc = saved;
+
+    ASSERT_EQ(calls.size(), 3u) << "steps 1, 2 and 3, the last one included";
+    for (const Call& call : calls) {
+        EXPECT_EQ(call.unit, wading.get());
+        EXPECT_EQ(call.life, 30);
+        EXPECT_GE(call.damage, 4);
+        EXPECT_LE(call.damage, 6);
+    }
+}
+
+TEST(SpellLightningTest, ABallsArcsFlickerAroundItHurtingNobodyAndClingingToNoUnit)
+{
+    seedRandom(36);
+    SpellWorld world(OPEN_ROOM);
+    auto unit = world.target(60.f, 96.f);
+    std::vector<std::shared_ptr<SpellEntity>> balls;
+    for (int i = 0; i < 6; ++i) {
+        balls.push_back(ball(world, SpellEntity::BALL_LIGHTNING, 40.f + 20.f * static_cast<float>(i), 80.f));
+        balls.back()->anchorX = balls.back()->getCenterX();
+        balls.back()->anchorY = balls.back()->getCenterY();
+    }
+    int arcs = 0;
+    for (int step = 0; step < 200; ++step) {
+        world.play(1);
+        for (const auto& arc : world.all<Projectile>()) {
+            if (arc->projectileType != Projectile::ELEC_ARC || arc->age != 1)
+                continue;
+            ++arcs;
+            EXPECT_EQ(arc->target, arc) << "nothing to cling to but itself";
+            EXPECT_EQ(arc->damage, 0);
+            EXPECT_FALSE(arc->electrifiesWater);
+            const auto holder
+                = std::find_if(balls.begin(), balls.end(), [&](const auto& b) { return arc->source == b; });
+            EXPECT_NE(holder, balls.end()) << "held by the ball that shed it";
+        }
+    }
+    EXPECT_GT(arcs, 0);
+    EXPECT_FLOAT_EQ(unit->hp, unit->maxHp);
+    EXPECT_TRUE(unit->targetProjectiles.empty());
 }
