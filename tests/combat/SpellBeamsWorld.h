@@ -67,6 +67,13 @@ struct SpellWorld : ShotWorld {
         if (other->solid && other != beam.caster)
             beam.blockingEntities.insert(other);
     }
+    // A networked client's entity pass: replicated copies run their client update.
+    void interpolate(int steps)
+    {
+        EntityHandler::NetIdMap byNetId;
+        for (int i = 0; i < steps; ++i)
+            EntityHandler::interpolate(entities, tree, byNetId);
+    }
     template <class T> std::vector<std::shared_ptr<T>> all() const
     {
         std::vector<std::shared_ptr<T>> found;

@@ -192,6 +192,24 @@ TEST_F(SpellRiftTest, APullingRiftDrawsFloatingTilesOntoItsLineAndBackIntoItsSpa
     }
 }
 
+TEST_F(SpellRiftTest, OnAClientTheRiftOpensAndTheSwarmGrowsButNeitherMakesAnything)
+{
+    SpellWorld world(WIDE);
+    world.level->isClientSide = true;
+    auto main = rift(world, 320.f, 60.f, false);
+    auto swarm = world.cast(SpellEntity::FLOATER_SWARM, 200.f, 60.f);
+    swarm->width = swarm->height = 1.f;
+    swarm->floaterCount = 5;
+    world.interpolate(301);
+    EXPECT_NEAR(main->width, 52.5f, 1e-3f);
+    EXPECT_NEAR(main->riftPartner->width, 52.5f, 1e-3f);
+    EXPECT_FALSE(main->riftStreaks.empty()) << "its wind streaks are drawn on the client";
+    EXPECT_TRUE(tiles(world).empty()) << "the server raises the tiles";
+    EXPECT_TRUE(swarm->floaters.empty()) << "the server releases the floaters";
+    EXPECT_TRUE(world.all<StillFloater>().empty());
+    EXPECT_FALSE(swarm->dead) << "nor does the client end the swarm";
+}
+
 TEST_F(SpellRiftTest, AFloaterSwarmReleasesItsFloatersEvenlyAndFollowsItsAnchorTillTheyAreGone)
 {
     struct Case {

@@ -66,6 +66,22 @@ TEST(SpellRodsTest, ARodMagicEndsInAWallOrWhenItsTimeIsUp)
     EXPECT_TRUE(brief->dead) << "its time is up";
 }
 
+TEST(SpellRodsTest, ClientCopiesOfRodShotsFlyOnButLeaveTheirEndsToTheServer)
+{
+    SpellWorld world(OPEN_ROOM);
+    world.level->isClientSide = true;
+    auto magic = shot(world, SpellEntity::ROD_MAGIC, 100.f, 30.f, 1.f, 0.f, 2);
+    auto wave = shot(world, SpellEntity::ROD_WAVE, 100.f, 60.f, 1.f, 0.f, 2);
+    auto spacer = shot(world, SpellEntity::ROD_SPACER, 100.f, 90.f, 1.f, 0.f, 2);
+    world.interpolate(20);
+    EXPECT_FALSE(magic->dead);
+    EXPECT_NEAR(magic->originX, 120.f, 1e-4f) << "its corkscrew goes on";
+    EXPECT_FALSE(wave->dead);
+    EXPECT_TRUE(wave->colorTrail.empty());
+    EXPECT_FLOAT_EQ(wave->vx, 0.f);
+    EXPECT_FALSE(spacer->dead);
+}
+
 TEST(SpellRodsTest, ARodSpacerWithoutAPartnerFliesStraight)
 {
     SpellWorld world(OPEN_ROOM);
