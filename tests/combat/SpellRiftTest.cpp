@@ -1,6 +1,9 @@
 // The rift, the swarms and the meteor marker through the local game's entity pass.
 #include "SpellBeamsWorld.h"
 
+#include "../resources/AudioFixture.h"
+#include "resources/audio/ESound.h"
+
 #include "monsters/FloaterRelease.h"
 #include "objects/FloatingTileRaise.h"
 #include "objects/Platform.h"
@@ -359,5 +362,47 @@ TEST_F(SpellRiftTest, AMeteorMarkerMadeInTheGroundMovesUpOntoTheTileSurface)
         EXPECT_FALSE(marker->dead);
         world.play(1);
         EXPECT_TRUE(marker->dead) << "75 steps of life";
+    }
+}
+
+class SpellRiftSoundTest : public AudioFixture { };
+
+TEST_F(SpellRiftSoundTest, TheVortexAndTheRumbleFadeInAPullingRiftOnlyHasTheVortexAServerNeither)
+{
+    const char* vortex = "enemy/actFinal/final_boss2_vortexwind_loop.wav";
+    const char* rumble = "rumble_loop1.wav";
+    writeSound(vortex);
+    writeSound(rumble);
+    loadInline({ task(Task::SOUND, vortex), task(Task::SOUND, rumble) });
+
+    struct Case {
+        bool pulling;
+        bool server;
+        bool vortexPlays;
+        bool rumblePlays;
+    };
+    for (const Case& c :
+        { Case { false, false, true, true }, Case { true, false, true, false }, Case { false, true, false, false } }) {
+        SpellWorld world(WIDE);
+        world.level->isServerSide = c.server;
+        auto main = world.cast(SpellEntity::DIMENSION_RIFT, 320.f, 60.f, c.pulling);
+        world.play(1);
+        EXPECT_EQ(main->loopSound2 != nullptr, c.vortexPlays) << c.pulling << c.server;
+        EXPECT_EQ(main->loopSound != nullptr, c.rumblePlays) << c.pulling << c.server;
+        if (main->loopSound2)
+            EXPECT_FLOAT_EQ(main->loopSound2->volumeFactor, 0.f) << "it starts silent";
+        world.play(10);
+        for (const auto& sound : { main->loopSound, main->loopSound2 }) {
+            if (sound) {
+                EXPECT_NEAR(sound->volumeFactor, 0.01f, 1e-5f) << "0.001 a step";
+                EXPECT_FLOAT_EQ(sound->x, main->getCenterX());
+            }
+        }
+        world.play(500);
+        for (const auto& sound : { main->loopSound, main->loopSound2 }) {
+            if (sound)
+                EXPECT_FLOAT_EQ(sound->volumeFactor, 0.4f) << "up to 0.4";
+        }
+        world.clear();
     }
 }
