@@ -505,4 +505,154 @@ TEST_F(SpellContactTest, ATkWaveAttachesEnemiesTelepathicallyToItsCaster)
     }
 }
 
+TEST_F(SpellContactTest, TheStrikingKindsKeepTheirRhythmOnAUnitThatStaysInside)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        DamageType type;
+        bool critical;
+        int strikes; // over 31 steps
+        bool ends; // the spell is used up by its hit
+    };
+    const std::vector<Case> cases = {
+        { "a shockwave every 30 steps", SpellEntity::SHOCKWAVE, DamageType::PHYSICAL, false, 2, false },
+        { "a god sword only while it grows", SpellEntity::GOD_SWORD, DamageType::PHYSICAL, true, 1, false },
+        { "a heal circle burns an enemy once", SpellEntity::HEAL_CIRCLE, DamageType::FIRE, false, 1, false },
+        { "an elec lance once", SpellEntity::ELEC_LANCE, DamageType::ELECTRIC, false, 1, false },
+        { "a trap's lightning once", SpellEntity::ELEC_TRAP_LIGHTNING, DamageType::ELECTRIC, false, 1, false },
+        { "a lightning bolt every 8 steps", SpellEntity::LIGHTNING, DamageType::ELECTRIC, false, 4, false },
+        { "tortoise fire every 30", SpellEntity::TORTOISE_FIRE, DamageType::FIRE, false, 2, false },
+        { "a fire wave every 30", SpellEntity::FIRE_WAVE, DamageType::FIRE, false, 2, false },
+        { "a magic rod shot ends on its hit", SpellEntity::ROD_MAGIC, DamageType::PHYSICAL, false, 1, true },
+        { "a wave rod shot goes on", SpellEntity::ROD_WAVE, DamageType::PHYSICAL, false, 2, false },
+        { "a rift every 30", SpellEntity::DIMENSION_RIFT, DamageType::PURE, false, 2, false },
+        { "a wind slash once", SpellEntity::WIND_SLASH, DamageType::PHYSICAL, false, 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto spell = cast(c.kind, 1, MIDDLE, 24.f, 24.f);
+        spell->timer = 1000;
+        spell->minDamage = spell->maxDamage = 4;
+        auto unit = dummy(MIDDLE, 0);
+        unit->armor = 0;
+        int strikes = 0;
+        for (int n = 0; n < 31; ++n) {
+            pass();
+            if (spell->dead && !c.ends)
+                break;
+        }
+        for (const Dummy::Hit& hit : unit->hits) {
+            if (hit.source != spell.get())
+                continue;
+            ++strikes;
+            EXPECT_EQ(hit.type, c.type);
+            EXPECT_EQ(hit.damage, 4);
+        }
+        EXPECT_EQ(strikes, c.strikes);
+        EXPECT_EQ(spell->dead, c.ends);
+    }
+}
+
+TEST_F(SpellContactTest, WhatTheKindsDoBesidesDamage)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<void(SpellEntity&, Dummy&)> prepare;
+        std::function<void(const SpellEntity&, const Dummy&)> check;
+        std::vector<std::string> sounds;
+    };
+    const std::vector<Case> cases = {
+        { "a shockwave throws a monster along its way", SpellEntity::SHOCKWAVE,
+            [](SpellEntity& spell, Dummy&) { spell.vx = 2.f; },
+            [](const SpellEntity&, const Dummy& unit) {
+                EXPECT_FLOAT_EQ(unit.vx, 2.f);
+                EXPECT_FLOAT_EQ(unit.vy, -4.f);
+            },
+            { "player/stick_hit1.wav" } },
+        { "a bark slows and stuns without pushing", SpellEntity::BARK, {},
+            [](const SpellEntity&, const Dummy& unit) {
+                const StatusEffect* slowed = unit.getStatusEffect(STATUS_SLOWED);
+                ASSERT_NE(slowed, nullptr);
+                EXPECT_EQ(slowed->duration, 90);
+                EXPECT_EQ(unit.stuns, 1);
+                EXPECT_EQ(unit.vx, 0.f);
+                EXPECT_EQ(unit.flungTimer, 0);
+            },
+            {} },
+        { "a fire walk sets alight without a hit", SpellEntity::FIRE_WALK, {},
+            [](const SpellEntity&, const Dummy& unit) {
+                EXPECT_NE(unit.getStatusEffect(STATUS_BURNING), nullptr);
+                EXPECT_TRUE(unit.hits.empty());
+            },
+            {} },
+        { "stealth smoke stuns, pushes off and makes a monster lose the caster", SpellEntity::STEALTH_SMOKE,
+            [](SpellEntity& spell, Dummy& unit) {
+                unit.x += 6.f;
+                unit.target = std::static_pointer_cast<Unit>(spell.caster);
+            },
+            [](const SpellEntity&, const Dummy& unit) {
+                EXPECT_NE(unit.getStatusEffect(STATUS_STUNNED), nullptr);
+                EXPECT_FLOAT_EQ(unit.vx, 1.f);
+                EXPECT_EQ(unit.target, nullptr);
+            },
+            {} },
+        { "a bear stomp stuns a unit on the ground and pushes it off", SpellEntity::BEAR_STOMP,
+            [](SpellEntity&, Dummy& unit) {
+                unit.x += 4.f;
+                unit.onGround = true;
+            },
+            [](const SpellEntity&, const Dummy& unit) {
+                EXPECT_EQ(unit.stuns, 1);
+                EXPECT_FLOAT_EQ(unit.vx, 1.f - 4.f / 12.f);
+            },
+            {} },
+        { "a rod hit passes its exposure on", SpellEntity::ROD_WAVE,
+            [](SpellEntity& spell, Dummy&) { spell.fireBuildup = 1.f; },
+            [](const SpellEntity&, const Dummy& unit) { EXPECT_NE(unit.getStatusEffect(STATUS_BURNING), nullptr); },
+            { "player/stick_hit1.wav" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto caster = newPlayer(20.f, 150.f);
+        auto spell = cast(c.kind, 0, MIDDLE, 24.f, 24.f, caster);
+        spell->timer = 1000;
+        auto unit = dummy(MIDDLE, 1);
+        if (c.prepare)
+            c.prepare(*spell, *unit);
+        // Only the pass's contacts: the spell's own step would move some kinds away.
+        EntityHandler::collide(entities, *tree, {}, false);
+        c.check(*spell, *unit);
+        EXPECT_EQ(sounds, c.sounds);
+    }
+}
+
+TEST_F(SpellContactTest, ABladeAttackStrikesOnceAndRingsOnlyOnPlayers)
+{
+    for (const bool onPlayer : { true, false }) {
+        SCOPED_TRACE(onPlayer ? "a player" : "a monster");
+        build();
+        auto blade = cast(SpellEntity::BLADE_ATTACK, 1, MIDDLE, 43.f, 13.f);
+        blade->minDamage = blade->maxDamage = 5;
+        std::shared_ptr<Unit> unit;
+        if (onPlayer) {
+            unit = newPlayer(MIDDLE.x + 4.f, MIDDLE.y - 8.f);
+            unit->hp = unit->maxHp = 100.f;
+        } else {
+            unit = dummy(MIDDLE + sf::Vector2f(12.f, 0.f), 0);
+        }
+        const float vxBefore = unit->vx;
+        EntityHandler::collide(entities, *tree, {}, false);
+        EXPECT_LT(unit->hp, 100.f);
+        EXPECT_GT(unit->vx, vxBefore) << "knocked away from the blade";
+        EXPECT_EQ(sounds, onPlayer ? std::vector<std::string> { "player/blade_hit1.wav" } : std::vector<std::string> {});
+        const float hp = unit->hp;
+        EntityHandler::collide(entities, *tree, {}, false);
+        EXPECT_FLOAT_EQ(unit->hp, hp);
+    }
+}
+
 } // namespace
