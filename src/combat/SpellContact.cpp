@@ -68,8 +68,8 @@ void makeElecArc(SpellEntity& spell, const std::shared_ptr<Entity>& target)
         return;
     std::shared_ptr<Player> credited
         = spell.caster && isPlayer(*spell.caster) ? std::static_pointer_cast<Player>(spell.caster) : nullptr;
-    std::shared_ptr<Entity> arc = std::make_shared<Projectile>(0.f, 0.f, 0.f, 0.f, Projectile::ELEC_ARC, spell.team,
-        0, damageTypeOf(DamageType::ELECTRIC), nullptr, Projectile::DEFAULT_TARGET_RANGE, std::move(credited), target);
+    std::shared_ptr<Entity> arc = std::make_shared<Projectile>(0.f, 0.f, 0.f, 0.f, Projectile::ELEC_ARC, spell.team, 0,
+        damageTypeOf(DamageType::ELECTRIC), nullptr, Projectile::DEFAULT_TARGET_RANGE, std::move(credited), target);
     spell.level->addEntity(arc);
 }
 
@@ -222,7 +222,8 @@ void Contact::apply()
     case SpellEntity::FIRE_WAVE:
         // Fire breaks an ice boulder, whoever's it is.
         if (other->type == EntityType::BOULDER) {
-            if (auto* boulder = dynamic_cast<Boulder*>(other.get()); boulder && boulder->variant == Boulder::ICE_BOULDER)
+            if (auto* boulder = dynamic_cast<Boulder*>(other.get());
+                boulder && boulder->variant == Boulder::ICE_BOULDER)
                 boulder->shatter();
         }
         groundFire();
@@ -431,8 +432,8 @@ void Contact::tkWave()
     const sf::Vector2f head = holder->getHeadPosition();
     const sf::Vector2f d = unitOrZero(target - head);
     const float r = randomCanonical() * 16.f;
-    const sf::Vector2f held = d * r - sf::Vector2f(unit->width / 2.f, unit->height / 2.f)
-        + (head - sf::Vector2f(holder->x, holder->y));
+    const sf::Vector2f held
+        = d * r - sf::Vector2f(unit->width / 2.f, unit->height / 2.f) + (head - sf::Vector2f(holder->x, holder->y));
     unit->attachTelepathicallyTo(holder, held);
 }
 
@@ -493,10 +494,9 @@ void Contact::stealthSmoke()
     if (length > 0.1f)
         unit->applyForce(d.x / length, d.y / length);
     // A monster chasing the caster loses sight of it.
-    if (unit->isMonster && s.caster && isPlayer(*s.caster)) {
-        auto& monster = static_cast<Monster&>(*unit);
-        if (monster.target == s.caster)
-            monster.clearTarget();
+    if (s.caster && isPlayer(*s.caster)) {
+        if (auto* monster = dynamic_cast<Monster*>(unit.get()); monster && monster->target == s.caster)
+            monster->clearTarget();
     }
     unit->inflictStatusEffect(STATUS_STUNNED, 30, 1.f, nullptr);
     cooldown(60);

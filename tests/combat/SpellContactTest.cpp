@@ -9,7 +9,11 @@
 #include "entity/DamageInfo.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/StatusEffect.h"
+#include "level/Tile.h"
+#include "objects/BoulderTrap.h"
+#include "objects/MagicBlock.h"
 #include "objects/Platform.h"
+#include "objects/Spikes.h"
 #include "resources/gfx/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +63,17 @@ struct CountedPlatform : Platform {
     int kills = 0;
 };
 
+// The traps an explosion breaks, standing still.
+template <class Trap> struct StandIn : Trap {
+    StandIn(float px, float py)
+        : Trap(px, py)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
 // A floor 30 x 12 tiles, solid on row 11 (its top at y = 176), stepped by the local game's entity pass.
 class SpellContactTest : public PlayerLevelTest {
 protected:
@@ -89,8 +104,8 @@ protected:
     }
     // A spell of the kind added to the level as its creators add it, then given the box (w x h centred on the
     // point) that its set-up and growth give it.
-    std::shared_ptr<SpellEntity> cast(int kind, int team, sf::Vector2f centre, float w, float h,
-        std::shared_ptr<Entity> caster = nullptr)
+    std::shared_ptr<SpellEntity> cast(
+        int kind, int team, sf::Vector2f centre, float w, float h, std::shared_ptr<Entity> caster = nullptr)
     {
         auto spell = std::make_shared<SpellEntity>(kind, team, centre.x, centre.y, false, std::move(caster));
         add(spell);
@@ -337,12 +352,13 @@ TEST_F(SpellContactTest, AWebCatchesAndStopsWhatFliesIntoIt)
         { "a boomerang is stopped without sticking", [&] { return shoot(Projectile::BOOMERANG, MIDDLE, 2.f, 0); },
             false, true, 0 },
         { "a web ball passes", [&] { return shoot(Projectile::WEB_BALL, MIDDLE, 2.f, 0); }, false, false, 0 },
-        { "a burning unit sets it alight", [&] {
-             auto unit = dummy(MIDDLE, 0);
-             unit->burning = true;
-             unit->vx = 2.f;
-             return unit;
-         },
+        { "a burning unit sets it alight",
+            [&] {
+                auto unit = dummy(MIDDLE, 0);
+                unit->burning = true;
+                unit->vx = 2.f;
+                return unit;
+            },
             false, true, 60 },
     };
     for (const Case& c : cases) {
@@ -648,10 +664,70 @@ TEST_F(SpellContactTest, ABladeAttackStrikesOnceAndRingsOnlyOnPlayers)
         EntityHandler::collide(entities, *tree, {}, false);
         EXPECT_LT(unit->hp, 100.f);
         EXPECT_GT(unit->vx, vxBefore) << "knocked away from the blade";
-        EXPECT_EQ(sounds, onPlayer ? std::vector<std::string> { "player/blade_hit1.wav" } : std::vector<std::string> {});
+        EXPECT_EQ(
+            sounds, onPlayer ? std::vector<std::string> { "player/blade_hit1.wav" } : std::vector<std::string> {});
         const float hp = unit->hp;
         EntityHandler::collide(entities, *tree, {}, false);
         EXPECT_FLOAT_EQ(unit->hp, hp);
+    }
+}
+
+TEST_F(SpellContactTest, AnExplosionBreaksSpikesSetsOffBoulderTrapsAndTakesMagicBlocksDown)
+{
+    const sf::Vector2f at(MIDDLE.x, 168.f);
+    auto blast = cast(SpellEntity::EXPLOSION, 0, at, 32.f, 32.f);
+    blast->breaksTiles = false;
+    auto spikes = std::make_shared<StandIn<Spikes>>(at.x - 8.f, 160.f);
+    auto trap = std::make_shared<StandIn<BoulderTrap>>(at.x - 16.f, 160.f);
+    trap->wasPressed = false;
+    auto platformBlock = std::make_shared<StandIn<MagicBlock>>(at.x, 152.f);
+    auto otherBlock = std::make_shared<StandIn<MagicBlock>>(at.x - 16.f, 152.f);
+    otherBlock->blockType = 1;
+    for (const std::shared_ptr<Entity>& trapped :
+        std::vector<std::shared_ptr<Entity>> { spikes, trap, platformBlock, otherBlock })
+        add(trapped);
+    const sf::Vector2i blockTile(worldToTile(platformBlock->getCenterX()), worldToTile(platformBlock->getCenterY()));
+    const sf::Vector2i otherTile(worldToTile(otherBlock->getCenterX()), worldToTile(otherBlock->getCenterY()));
+    level->setTilePlatform(blockTile.x, blockTile.y, true, false, false);
+    level->setTilePlatform(otherTile.x, otherTile.y, true, false, false);
+
+    EntityHandler::collide(entities, *tree, {}, false);
+    EXPECT_TRUE(spikes->broken);
+    EXPECT_TRUE(spikes->dead);
+    EXPECT_TRUE(trap->triggered);
+    EXPECT_TRUE(trap->dead);
+    EXPECT_TRUE(platformBlock->dead);
+    EXPECT_NE(level->getTile(blockTile.x, blockTile.y)->type, Tile::PLATFORM) << "its tile is no platform any more";
+    EXPECT_TRUE(otherBlock->dead);
+    EXPECT_EQ(level->getTile(otherTile.x, otherTile.y)->type, Tile::PLATFORM);
+}
+
+TEST_F(SpellContactTest, ARiftLiftsWhatSinksBelowItsRisingEdge)
+{
+    struct Case {
+        const char* name;
+        unsigned int ticks;
+        bool facingLeft;
+        float bottom; // of the unit; the rift spans 88 to 152
+        float vy;
+    };
+    // A bottom at 128 lies 24 above the rift's bottom: t = 24 / 64, s = 0.1 + (1 - t) x 0.9.
+    const float lift = 0.1f + (1.f - 24.f / 64.f) * 0.9f;
+    const std::vector<Case> cases = {
+        { "below the edge: lifted", 0, false, 128.f, -lift },
+        { "the pulling rift lifts a tenth as hard", 0, true, 128.f, -0.1f * lift },
+        { "above the edge: left alone", 0, false, 112.f, 0.f },
+        { "half a second on the edge has risen above it", 30, false, 112.f, -(0.1f + (1.f - 40.f / 64.f) * 0.9f) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto rift = cast(SpellEntity::DIMENSION_RIFT, 1, MIDDLE, 64.f, 64.f);
+        rift->facingLeft = c.facingLeft;
+        rift->ticks = c.ticks;
+        auto unit = dummy(sf::Vector2f(MIDDLE.x, c.bottom - 8.f), 1);
+        EntityHandler::collide(entities, *tree, {}, false);
+        EXPECT_NEAR(unit->vy, c.vy, 1e-5f);
     }
 }
 
