@@ -548,10 +548,12 @@ TEST_F(SpellContactTest, TheStrikingKindsKeepTheirRhythmOnAUnitThatStaysInside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto spell = cast(c.kind, 1, MIDDLE, 24.f, 24.f);
+        // On the floor, held still where it strikes.
+        auto spell = cast(c.kind, 1, sf::Vector2f(MIDDLE.x, 164.f), 24.f, 24.f);
         spell->timer = 1000;
+        spell->vx = spell->vy = 0.f;
         spell->minDamage = spell->maxDamage = 4;
-        auto unit = dummy(MIDDLE, 0);
+        auto unit = dummy(sf::Vector2f(MIDDLE.x, 168.f), 0);
         unit->armor = 0;
         int strikes = 0;
         for (int n = 0; n < 31; ++n) {
@@ -623,6 +625,13 @@ TEST_F(SpellContactTest, WhatTheKindsDoBesidesDamage)
             [](const SpellEntity&, const Dummy& unit) {
                 EXPECT_EQ(unit.stuns, 1);
                 EXPECT_FLOAT_EQ(unit.vx, 1.f - 4.f / 12.f);
+            },
+            {} },
+        { "a beam only notes the bodies in its way; its step deals the damage", SpellEntity::LIGHTNINGBEAM, {},
+            [](const SpellEntity& beam, const Dummy& unit) {
+                EXPECT_EQ(beam.hitEntities.size(), 1u);
+                EXPECT_EQ(beam.blockingEntities.size(), 1u) << "a solid monster blocks it";
+                EXPECT_TRUE(unit.hits.empty());
             },
             {} },
         { "a rod hit passes its exposure on", SpellEntity::ROD_WAVE,
