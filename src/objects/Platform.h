@@ -15,6 +15,10 @@ public:
 
     std::int32_t platformType = 0;
 
+    // Ends the platform: a final elevator at its destination, a floating tile. The platform kinds are not built
+    // yet: until they are, nothing ends and the first call logs a WARNING.
+    virtual void kill();
+
 protected:
     Platform(float x, float y, float width, float height, std::int32_t type)
         : Entity(x, EntityType::PLATFORM, y, width, height)
