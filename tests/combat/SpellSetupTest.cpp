@@ -319,6 +319,26 @@ TEST_F(SpellSetupTest, ARiftMakesOneCompanionOnTheAuthority)
     EXPECT_EQ(all<SpellEntity>(client, EntityType::SPELL).size(), 1u);
 }
 
+// When the main rift leaves its level, its companion goes with it.
+TEST_F(SpellSetupTest, ARiftsCompanionEndsWithTheMainRift)
+{
+    const auto rift = cast(world, SpellEntity::DIMENSION_RIFT, 100.f, 40.f);
+    const auto companion = rift->riftPartner;
+    ASSERT_NE(companion, nullptr);
+    world.play(3);
+    ASSERT_FALSE(companion->dead);
+    rift->kill();
+    world.play(2);
+    EXPECT_TRUE(companion->dead);
+    EXPECT_TRUE(all<SpellEntity>(world, EntityType::SPELL).empty()) << "both are gone from the level";
+
+    // The companion leaving first ends nothing else.
+    const auto second = cast(world, SpellEntity::DIMENSION_RIFT, 100.f, 40.f);
+    second->riftPartner->kill();
+    world.play(2);
+    EXPECT_FALSE(second->dead);
+}
+
 // A client makes a spell of a record's kind as a blank "Unknown" at the origin, which the first record turns into
 // its kind.
 TEST_F(SpellSetupTest, TheFactoryMakesABlankSpellForTheNetwork)
