@@ -5,19 +5,20 @@
 //   physics_sim --world rooms.json --room 0,0,<uid> [--room 1,0,<uid> ...] [--act N] [--steps N]
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
 //               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
-//               [--unit x,y,hp ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
+//               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
+//               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
 // 'H' ladder, '~' water, anything else empty (the level type is --act, 0 by default; --drowning makes drowning
 // hurt ten times as much). --player places a player of the class (knight, rogue, mage, wildling, ranger,
-// skeleton or its number) with its top-left corner at x, y, set up as the game sets up a new character of that
-// class (its base stats, skill trees and spells, no background); the n-th --input file drives the n-th player, one
-// line per step naming the buttons held that step (left right up down jump walk interact roll attack; an empty
-// or missing line holds nothing). With players the output has "playerTrace": per step, per player, its position,
-// velocity, contact, ladder, fluid and ledge flags, breath and hp, and the swing of its current weapon (swinging,
-// keyframe, swingFrame: the steps of the swing, which the player's step replaces by its attack pose's frame for
-// the player's own attack scripts).
+// skeleton or its number) with its top-left corner at x, y (a fourth value starts it with that many hit points),
+// set up as the game sets up a new character of that class (its base stats, skill trees and spells, no
+// background); the n-th --input file drives the n-th player, one line per step naming the buttons held that step
+// (left right up down jump walk interact roll attack; an empty or missing line holds nothing). With players the
+// output has "playerTrace": per step, per player, its position, velocity, contact, ladder, fluid and ledge flags,
+// breath and hp, and the swing of its current weapon (swinging, keyframe, swingFrame: the steps of the swing,
+// which the player's step replaces by its attack pose's frame for the player's own attack scripts).
 //
 // Attacks: the attack scripts and weapons come from --attacks FILE, else from "attacks.json" in the working folder
 // as the game reads it. A player holds the weapon the game gives it on entering the level (its fist) unless the
@@ -25,10 +26,10 @@
 // The player's own attack routine is not built yet, so the tool drives the current weapon as that routine will:
 // Weapon::startSwing (no bonus, not critical, the player's team, power 0) on the step "attack" is pressed while
 // the weapon is not swinging, then Weapon::stepAttack once per step, before the entity pass, while it swings.
-// --unit places a target of hp hit points with its top-left corner at x, y: a 16 x 16 monster of the plain
-// goblin kind that stands still and takes hits through the monster's own hurt (the creature kinds have no
-// bodies of their own yet). With units the output has "unitTrace": per step, per unit, its position, hp,
-// stagger meter, stagger cool-down and death.
+// --unit places a target of hp hit points with its top-left corner at x, y: a monster of the plain goblin kind,
+// 16 x 16 unless a width and height follow the hit points, that stands still and takes hits through the monster's
+// own hurt (the creature kinds have no bodies of their own yet). With units the output has "unitTrace": per
+// step, per unit, its position, hp, stagger meter, stagger cool-down and death.
 //
 // --projectile fires a projectile of the kind (its number, 0 to 45, or its name, as "Bomb Arrow") with its top-left
 // corner at x, y and the velocity vx, vy, made as the game makes one (the registered projectile maker) for the
@@ -39,6 +40,20 @@
 // and its wall tile; "items": the items lying in the level (the kind's name as a stack is called, item type,
 // count, position); "tilesBroken": the solid tiles gone; "units": hp lost, burning, dead; "made": how many
 // entities of each kind were added}}.
+//
+// --spell adds a spell of the kind (its number, 0 to 42, or its name, as "Frost Nova"; a name shared by several
+// kinds is the first of them) at x, y, facing right unless "left" is given, made as the game makes one: the
+// constructor for the players' team without a caster, then Level::addEntity, where its kind set-up runs. The
+// --spell-set after a --spell changes that spell: team=N and caster=P (the P-th --player casts it, of its team; a
+// player's Portal and Portal Entrance go into its two held-spell slots, as its cast does) and stage=N (the
+// direction of a trap bolt) are given before it is added; damage=N (both bounds), scale=F, timer=N,
+// length=F, angle=F (radians), width=F (a beam's width factor), anchor=X:Y and count=N (floaters) are set after
+// adding it, as creators do. With spells the output is one JSON line per step ({"step", "spells": per spell its
+// kind, position, size, timer, stage, ticks, burst cool-down, beam end and death; "units": per unit its
+// position, velocity, hp, frozen, ice blocks, burning and death; "players": per player its position and hp}), and
+// one JSON line of results last ({"results": {"spells": per spell its kind, name, end step (-1 while it lives)
+// and last box; "spellsMade": how many spells of each name were added; "tilesBroken"; "units": hp lost, frozen,
+// burning, dead; "players": hp; "made"}}).
 //
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
@@ -51,6 +66,7 @@
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileMaker.h"
+#include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
@@ -145,6 +161,7 @@ struct PlayerArgs {
     int playerClass = 0;
     float x = 0.f;
     float y = 0.f;
+    float hp = -1.f; // below 0: the class's own
     std::vector<Held> input;
     // The weapon handed to the player: attack script and weapon names (no script: the player's own).
     std::string attackScript;
@@ -155,6 +172,8 @@ struct UnitArgs {
     float x = 0.f;
     float y = 0.f;
     float hp = 1.f;
+    float width = 16.f;
+    float height = 16.f;
 };
 
 struct ProjectileArgs {
@@ -164,6 +183,19 @@ struct ProjectileArgs {
     float vx = 0.f;
     float vy = 0.f;
     int damage = 10;
+};
+
+struct SpellArgs {
+    int kind = 0;
+    float x = 0.f;
+    float y = 0.f;
+    bool facingLeft = false;
+    // Given before the spell is added.
+    int team = 0;
+    int caster = -1; // index of the casting --player, -1 for none
+    int stage = 0;
+    // Set after it is added; unset ones keep the set-up's values.
+    std::vector<std::pair<std::string, std::string>> after;
 };
 
 struct RoomChoice {
@@ -192,6 +224,7 @@ struct Options {
     std::string attacks;
     std::vector<UnitArgs> units;
     std::vector<ProjectileArgs> projectiles;
+    std::vector<SpellArgs> spells;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -257,11 +290,11 @@ bool parseNumbers(const std::vector<std::string>& parts, float* out)
 bool parseUnit(const std::string& text, UnitArgs& out)
 {
     const std::vector<std::string> parts = splitCommas(text);
-    float values[3] = {};
-    if (parts.size() != 3 || !parseNumbers(parts, values))
+    float values[5] = { 0.f, 0.f, 0.f, 16.f, 16.f };
+    if ((parts.size() != 3 && parts.size() != 5) || !parseNumbers(parts, values))
         return false;
-    out = { values[0], values[1], values[2] };
-    return out.hp > 0.f;
+    out = { values[0], values[1], values[2], values[3], values[4] };
+    return out.hp > 0.f && out.width > 0.f && out.height > 0.f && out.width <= 4096.f && out.height <= 4096.f;
 }
 
 // KIND,x,y,vx,vy[,damage]: the kind by number or by name (any case).
@@ -293,6 +326,84 @@ bool parseProjectile(const std::string& text, ProjectileArgs& out)
     return true;
 }
 
+// The kind of a spell by number (0 to 42) or by display name (any case; a shared name is its first kind).
+bool parseSpellKind(const std::string& text, int& out)
+{
+    std::string name = text;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (int kind = 0; kind < SpellEntity::TYPE_COUNT; ++kind) {
+        std::string known = SpellEntity::getTypeName(kind);
+        std::transform(known.begin(), known.end(), known.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name == known && known != "unknown spell") {
+            out = kind;
+            return true;
+        }
+    }
+    return parseInt(text, out) && out >= 0 && out < SpellEntity::TYPE_COUNT;
+}
+
+// KIND,x,y[,left|right].
+bool parseSpell(const std::string& text, SpellArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    if (parts.size() != 3 && parts.size() != 4)
+        return false;
+    float values[2] = {};
+    if (!parseSpellKind(parts[0], out.kind) || !parseNumbers({ parts[1], parts[2] }, values))
+        return false;
+    out.x = values[0];
+    out.y = values[1];
+    if (parts.size() == 4) {
+        if (parts[3] != "left" && parts[3] != "right")
+            return false;
+        out.facingLeft = parts[3] == "left";
+    }
+    return true;
+}
+
+// key=value,... for the last spell; the values are checked here, applied when the spell is made.
+bool parseSpellSet(const std::string& text, SpellArgs& out, int playerCount)
+{
+    for (const std::string& pair : splitCommas(text)) {
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string::npos)
+            return false;
+        const std::string key = pair.substr(0, equals);
+        const std::string value = pair.substr(equals + 1);
+        int whole = 0;
+        float number = 0.f;
+        if (key == "team") {
+            if (!parseInt(value, out.team) || out.team < 0 || out.team > 3)
+                return false;
+        } else if (key == "caster") {
+            if (!parseInt(value, out.caster) || out.caster < 0 || out.caster >= playerCount)
+                return false;
+        } else if (key == "stage") {
+            if (!parseInt(value, out.stage) || out.stage < 0 || out.stage > 1000)
+                return false;
+        } else if (key == "damage" || key == "timer" || key == "count") {
+            if (!parseInt(value, whole) || whole < 0 || whole > 100000)
+                return false;
+            out.after.emplace_back(key, value);
+        } else if (key == "scale" || key == "length" || key == "angle" || key == "width") {
+            if (!parseNumbers({ value }, &number))
+                return false;
+            out.after.emplace_back(key, value);
+        } else if (key == "anchor") {
+            std::string both = value;
+            std::replace(both.begin(), both.end(), ':', ',');
+            const std::vector<std::string> parts = splitCommas(both);
+            float point[2] = {};
+            if (parts.size() != 2 || !parseNumbers(parts, point))
+                return false;
+            out.after.emplace_back(key, value);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseWeapon(const std::string& text, PlayerArgs& out)
 {
     const std::vector<std::string> parts = splitCommas(text);
@@ -307,8 +418,8 @@ bool parseWeapon(const std::string& text, PlayerArgs& out)
 // and cool-down, the fade of a dead monster) and hits reach it through the monster's hurt.
 class SimTarget : public Monster {
 public:
-    SimTarget(float x, float y, float hitPoints)
-        : Monster(x, y, EntityType::GOBLIN, 16.f, 16.f)
+    SimTarget(float x, float y, float hitPoints, float width = 16.f, float height = 16.f)
+        : Monster(x, y, EntityType::GOBLIN, width, height)
     {
         hp = hitPoints;
         maxHp = hitPoints;
@@ -426,7 +537,7 @@ bool parsePlayer(const std::string& text, PlayerArgs& out)
 {
     static const char* const names[] = { "knight", "rogue", "mage", "wildling", "ranger", "skeleton" };
     const std::vector<std::string> parts = splitCommas(text);
-    if (parts.size() != 3)
+    if (parts.size() != 3 && parts.size() != 4)
         return false;
     std::string name = parts[0];
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -447,6 +558,12 @@ bool parsePlayer(const std::string& text, PlayerArgs& out)
         if (used != parts[1 + i].size() || !std::isfinite(value) || std::fabs(value) > 1e6f)
             return false;
         (i == 0 ? out.x : out.y) = value;
+    }
+    if (parts.size() == 4) {
+        float hp = 0.f;
+        if (!parseNumbers({ parts[3] }, &hp) || hp <= 0.f)
+            return false;
+        out.hp = hp;
     }
     return true;
 }
@@ -490,12 +607,19 @@ void printUsage(std::ostream& out)
     out << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
         << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
         << "                   [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]\n"
-        << "                   [--unit x,y,hp ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
+        << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
+        << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "The player's attack routine is not built yet: on \"attack\" the tool calls Weapon::startSwing on the "
            "player's current weapon, then Weapon::stepAttack once per step before the entity pass.\n"
-        << "With --projectile the output is the flight, one JSON line per step, and one JSON line of results last.\n";
+        << "With --projectile the output is the flight, one JSON line per step, and one JSON line of results last.\n"
+        << "--player CLASS,x,y,hp starts the player hurt. --spell-set keys, for the --spell before it: team=N, "
+           "caster=P "
+           "(the P-th --player), stage=N (before adding); damage=N, scale=F, timer=N, length=F, angle=F (radians), "
+           "width=F, anchor=X:Y, count=N (after adding).\n"
+        << "With --spell the output is one JSON line per step (spells, units, players) and one JSON line of results "
+           "last.\n";
 }
 
 int usage(const std::string& problem)
@@ -550,6 +674,21 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 return false;
             }
             options.projectiles.push_back(projectile);
+        } else if (arg == "--spell") {
+            SpellArgs spell;
+            if (!parseSpell(argv[++i], spell) || options.spells.size() >= 256) {
+                problem = std::string("bad spell ") + argv[i];
+                return false;
+            }
+            options.spells.push_back(spell);
+        } else if (arg == "--spell-set") {
+            ++i;
+            if (options.spells.empty()
+                || !parseSpellSet(argv[i], options.spells.back(), static_cast<int>(options.players.size()))) {
+                problem
+                    = std::string("bad spell settings ") + argv[i] + " (after its --spell and its caster's --player)";
+                return false;
+            }
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -581,6 +720,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
     }
     if (options.tiles.empty() && (options.world.empty() || options.rooms.empty())) {
         problem = "a tile picture, or a world file and at least one room, are needed";
+        return false;
+    }
+    if (!options.spells.empty() && !options.projectiles.empty()) {
+        problem = "projectiles and spells are run apart";
         return false;
     }
     if (options.inputs.size() > options.players.size()) {
@@ -948,6 +1091,228 @@ void runProjectiles(const Options& options, Level& level, EntityList& entities,
     std::cout << "\n";
 }
 
+// Makes the spell as the game makes one: the constructor (team, caster and a trap bolt's direction first), the
+// level, then what creators set after adding it.
+std::shared_ptr<SpellEntity> castSpell(const SpellArgs& args, Level& level, const std::shared_ptr<Player>& caster)
+{
+    const int team = caster ? caster->team : args.team;
+    auto spell = std::make_shared<SpellEntity>(args.kind, team, args.x, args.y, args.facingLeft, caster);
+    spell->stage = args.stage;
+    std::shared_ptr<Entity> added = spell;
+    level.addEntity(added);
+    if (caster && args.kind == SpellEntity::PORTAL)
+        caster->heldSpell = spell;
+    else if (caster && args.kind == SpellEntity::PORTAL_ENTRANCE)
+        caster->heldSpell2 = spell;
+    for (const auto& [key, value] : args.after) {
+        if (key == "damage") {
+            spell->minDamage = spell->maxDamage = std::stoi(value);
+        } else if (key == "timer") {
+            spell->timer = std::stoi(value);
+        } else if (key == "count") {
+            spell->floaterCount = std::stoi(value);
+        } else if (key == "scale") {
+            spell->setScale(std::stof(value));
+        } else if (key == "length") {
+            spell->beamLength = std::stof(value);
+        } else if (key == "angle") {
+            spell->beamAngle = std::stof(value);
+        } else if (key == "width") {
+            spell->beamWidth = std::stof(value);
+        } else if (key == "anchor") {
+            const std::size_t colon = value.find(':');
+            spell->anchorX = std::stof(value.substr(0, colon));
+            spell->anchorY = std::stof(value.substr(colon + 1));
+        }
+    }
+    return spell;
+}
+
+// The spell run: the spells are made as the game makes them, then the steps run as in the plain run and each step
+// prints one line; the results line comes last.
+template <class P, class U>
+void runSpells(const Options& options, Level& level, EntityList& entities,
+    const std::vector<std::shared_ptr<P>>& players, const std::vector<std::shared_ptr<U>>& units)
+{
+    const int solidBefore = countSolidTiles(level);
+    std::vector<float> startHp;
+    for (const auto& unit : units)
+        startHp.push_back(unit->hp);
+    std::set<std::shared_ptr<Entity>> seen(entities.begin(), entities.end());
+    std::vector<std::shared_ptr<SpellEntity>> spells;
+    for (const SpellArgs& args : options.spells) {
+        const std::shared_ptr<Player> caster = args.caster >= 0
+            ? std::static_pointer_cast<Player>(players[static_cast<std::size_t>(args.caster)])
+            : nullptr;
+        spells.push_back(castSpell(args, level, caster));
+    }
+    std::vector<int> endStep(spells.size(), -1);
+    // Everything ever added, to count what the run made; spells also by name.
+    std::map<std::string, int> made;
+    std::map<std::string, int> spellsMade;
+    auto countNew = [&]() {
+        for (const auto& entity : entities) {
+            if (!entity || !seen.insert(entity).second)
+                continue;
+            ++made[Entity::getEntityStringIdentifier(entity->type)];
+            if (entity->type == EntityType::SPELL)
+                ++spellsMade[entity->getName()];
+        }
+    };
+    countNew();
+
+    rapidjson::OStreamWrapper out(std::cout);
+    bvhTree tree;
+    std::vector<Held> heldBefore(players.size());
+    for (int step = 1; step <= options.steps; ++step) {
+        inputPass(options, players, heldBefore, step);
+        EntityHandler::step(entities, tree, false);
+        countNew();
+        EntityHandler::collide(entities, tree, {}, false);
+        countNew();
+
+        LineWriter line(out);
+        line.StartObject();
+        line.Key("step");
+        line.Int(step);
+        line.Key("spells");
+        line.StartArray();
+        for (std::size_t i = 0; i < spells.size(); ++i) {
+            const SpellEntity& spell = *spells[i];
+            if (spell.dead && endStep[i] < 0)
+                endStep[i] = step;
+            line.StartObject();
+            line.Key("index");
+            line.Int(static_cast<int>(i));
+            line.Key("kind");
+            line.Int(spell.spellType);
+            const std::pair<const char*, float> numbers[]
+                = { { "x", spell.x }, { "y", spell.y }, { "w", spell.width }, { "h", spell.height }, { "vx", spell.vx },
+                      { "vy", spell.vy }, { "endX", spell.beamEndX }, { "endY", spell.beamEndY } };
+            for (const auto& [key, value] : numbers) {
+                line.Key(key);
+                line.Double(value);
+            }
+            const std::pair<const char*, int> counts[] = { { "timer", spell.timer }, { "stage", spell.stage },
+                { "ticks", static_cast<int>(spell.ticks) }, { "cooldown", spell.burstCooldown } };
+            for (const auto& [key, value] : counts) {
+                line.Key(key);
+                line.Int(value);
+            }
+            line.Key("dead");
+            line.Bool(spell.dead);
+            line.EndObject();
+        }
+        line.EndArray();
+        line.Key("units");
+        line.StartArray();
+        for (const auto& unit : units) {
+            line.StartObject();
+            const std::pair<const char*, float> numbers[]
+                = { { "x", unit->x }, { "y", unit->y }, { "vx", unit->vx }, { "vy", unit->vy }, { "hp", unit->hp } };
+            for (const auto& [key, value] : numbers) {
+                line.Key(key);
+                line.Double(value);
+            }
+            line.Key("frozen");
+            line.Bool(unit->frozen);
+            line.Key("iceBlocks");
+            line.Int(static_cast<int>(unit->iceBlocks.size()));
+            line.Key("burning");
+            line.Bool(unit->isBurning());
+            line.Key("dead");
+            line.Bool(unit->dead);
+            line.EndObject();
+        }
+        line.EndArray();
+        line.Key("players");
+        line.StartArray();
+        for (const auto& player : players) {
+            line.StartObject();
+            const std::pair<const char*, float> numbers[]
+                = { { "x", player->x }, { "y", player->y }, { "hp", player->hp } };
+            for (const auto& [key, value] : numbers) {
+                line.Key(key);
+                line.Double(value);
+            }
+            line.EndObject();
+        }
+        line.EndArray();
+        line.EndObject();
+        std::cout << "\n";
+    }
+
+    LineWriter result(out);
+    result.StartObject();
+    result.Key("results");
+    result.StartObject();
+    result.Key("spells");
+    result.StartArray();
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const SpellEntity& spell = *spells[i];
+        result.StartObject();
+        result.Key("index");
+        result.Int(static_cast<int>(i));
+        result.Key("kind");
+        result.Int(spell.spellType);
+        result.Key("name");
+        result.String(SpellEntity::getTypeName(spell.spellType).c_str());
+        result.Key("endStep");
+        result.Int(endStep[i]);
+        const std::pair<const char*, float> numbers[]
+            = { { "x", spell.x }, { "y", spell.y }, { "w", spell.width }, { "h", spell.height } };
+        for (const auto& [key, value] : numbers) {
+            result.Key(key);
+            result.Double(value);
+        }
+        result.EndObject();
+    }
+    result.EndArray();
+    result.Key("spellsMade");
+    result.StartObject();
+    for (const auto& [name, count] : spellsMade) {
+        result.Key(name.c_str());
+        result.Int(count);
+    }
+    result.EndObject();
+    result.Key("tilesBroken");
+    result.Int(solidBefore - countSolidTiles(level));
+    result.Key("units");
+    result.StartArray();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        result.StartObject();
+        result.Key("hpLost");
+        result.Double(startHp[i] - units[i]->hp);
+        result.Key("frozen");
+        result.Bool(units[i]->frozen);
+        result.Key("burning");
+        result.Bool(units[i]->isBurning());
+        result.Key("dead");
+        result.Bool(units[i]->dead);
+        result.EndObject();
+    }
+    result.EndArray();
+    result.Key("players");
+    result.StartArray();
+    for (const auto& player : players) {
+        result.StartObject();
+        result.Key("hp");
+        result.Double(player->hp);
+        result.EndObject();
+    }
+    result.EndArray();
+    result.Key("made");
+    result.StartObject();
+    for (const auto& [kind, count] : made) {
+        result.Key(kind.c_str());
+        result.Int(count);
+    }
+    result.EndObject();
+    result.EndObject();
+    result.EndObject();
+    std::cout << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1054,6 +1419,8 @@ int main(int argc, char** argv)
         player->playerIndex = static_cast<std::uint8_t>(i);
         player->onGround = false;
         player->controlsLocked = false;
+        if (args.hp > 0.f)
+            player->hp = std::min(args.hp, player->maxHp);
         if (!args.attackScript.empty()) {
             auto weapon = std::make_shared<Weapon>(args.attackScript, args.weaponName);
             weapon->isClientSide = player->isClientSide;
@@ -1064,7 +1431,7 @@ int main(int argc, char** argv)
     }
     std::vector<std::shared_ptr<SimTarget>> units;
     for (const UnitArgs& args : options.units) {
-        auto unit = std::make_shared<SimTarget>(args.x, args.y, args.hp);
+        auto unit = std::make_shared<SimTarget>(args.x, args.y, args.hp, args.width, args.height);
         std::shared_ptr<Entity> added = unit;
         level.addEntity(added);
         units.push_back(unit);
@@ -1077,6 +1444,8 @@ int main(int argc, char** argv)
 
     if (!options.projectiles.empty()) {
         runProjectiles(options, level, entities, players, units);
+    } else if (!options.spells.empty()) {
+        runSpells(options, level, entities, players, units);
     } else {
         rapidjson::OStreamWrapper out(std::cout);
         JsonWriter json(out);

@@ -5,6 +5,7 @@
 #include "combat/ProjectileElectric.h"
 #include "combat/ProjectileMaker.h"
 #include "combat/SpecialEffect.h"
+#include "combat/SpellEntity.h"
 #include "entity/EntityFactory.h"
 
 #include <memory>
@@ -33,4 +34,5 @@ void registerCombatKinds()
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
     registerProjectileKind();
     registerElectricArcMakers();
+    SpellEntity::registerKind();
 }

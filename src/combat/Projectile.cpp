@@ -275,7 +275,9 @@ void Projectile::onDestroyed()
         std::shared_ptr<Entity> caster;
         if (player && player->isUnit)
             caster = player;
-        SpellEntity::spawn(SpellEntity::WEB, centre.x, centre.y, 0.f, 0.f, 2, caster, here);
+        std::shared_ptr<Entity> web
+            = std::make_shared<SpellEntity>(SpellEntity::WEB, 2, centre.x, centre.y, false, caster);
+        here.addEntity(web);
         break;
     }
     case BOULDER:

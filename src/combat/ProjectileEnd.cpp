@@ -3,7 +3,6 @@
 
 #include "combat/Projectile.h"
 
-#include "base/Log.h"
 #include "base/Random.h"
 #include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
@@ -16,9 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t PUSH_SPELL = 0;
-constexpr std::int32_t EXPLOSION_SPELL = 3;
-constexpr std::int32_t FROST_NOVA_SPELL = 8;
 constexpr std::uint8_t NO_PLAYER_INDEX = 4;
 constexpr std::uint8_t SHAKE_DURATION = 10;
 
@@ -28,17 +24,14 @@ void addShake(Level& level, sf::Vector2f centre, float strength)
     level.addEntity(shake);
 }
 
-SpellEntity* asSpell(const std::shared_ptr<Entity>& entity)
+// Makes a spell of the kind as the game makes one and adds it to the level, where its kind set-up runs.
+std::shared_ptr<SpellEntity> addSpell(
+    Level& level, int kind, int team, sf::Vector2f at, const std::shared_ptr<Entity>& caster)
 {
-    return entity && entity->type == EntityType::SPELL ? static_cast<SpellEntity*>(entity.get()) : nullptr;
-}
-
-// The tiles an Explosion breaks on its first step: the rectangle of tiles from 16 pixels up and left of the centre
-// to 16 pixels down and right.
-void breakTilesAround(Level& level, sf::Vector2f centre)
-{
-    auto tile = [](float v) { return static_cast<int>(std::floor(v / 16.f)); };
-    level.explodeTiles(tile(centre.x - 16.f), tile(centre.y - 16.f), tile(centre.x + 16.f), tile(centre.y + 16.f));
+    auto spell = std::make_shared<SpellEntity>(kind, team, at.x, at.y, false, caster);
+    std::shared_ptr<Entity> added = spell;
+    level.addEntity(added);
+    return spell;
 }
 
 } // namespace
@@ -96,7 +89,7 @@ void Projectile::destroy()
                         std::shared_ptr<Entity> sound = makeSoundNetEvent("misc/freeze.wav", centre, NO_PLAYER_INDEX);
                         level->addEntity(sound);
                     }
-                    SpellEntity::spawn(FROST_NOVA_SPELL, centre.x, centre.y, 0.f, 0.f, team, instigator, *level);
+                    addSpell(*level, SpellEntity::FROST_NOVA, team, centre, instigator);
                 }
                 break;
             default:
@@ -105,55 +98,37 @@ void Projectile::destroy()
         } else if (level != nullptr && !isClientCopy()) {
             // Explosions happen only in the authoritative game and reach clients as entities.
             Level& here = *level;
-            const std::shared_ptr<Entity> made
-                = SpellEntity::spawn(EXPLOSION_SPELL, centre.x - 16.f, centre.y - 16.f, 32.f, 32.f, 2, caster, here);
-            SpellEntity* explosion = asSpell(made);
-            std::int32_t minDamage = 99;
-            bool breaksTiles = true;
+            const std::shared_ptr<SpellEntity> explosion
+                = addSpell(here, SpellEntity::EXPLOSION, 2, centre - sf::Vector2f(16.f, 16.f), caster);
+            int minDamage = 99;
             float shake = 15.f;
             switch (projectileType) {
             case BOMB_ARROW:
-                breaksTiles = false;
+                explosion->breaksTiles = false;
                 minDamage = 20;
                 break;
             case METEOR:
             case EXPLOSIONBALL:
-                breaksTiles = false;
+                // A small blast of the shot's own side.
+                explosion->breaksTiles = false;
                 minDamage = 33;
                 shake = 5.f;
-                if (explosion != nullptr) {
-                    explosion->setScale(0.1f);
-                    explosion->team = team;
-                    explosion->x = centre.x - 10.f;
-                    explosion->y = centre.y - 10.f;
-                    explosion->width = 24.f;
-                    explosion->height = 24.f;
-                }
+                explosion->setScale(0.1f);
+                explosion->team = team;
+                explosion->x = centre.x - 10.f;
+                explosion->y = centre.y - 10.f;
+                explosion->width = 24.f;
+                explosion->height = 24.f;
                 break;
             case BOMB:
             case PESTILENCE:
-                if (const std::shared_ptr<Entity> push
-                    = SpellEntity::spawn(PUSH_SPELL, centre.x - 0.5f, centre.y - 0.5f, 1.f, 1.f, 2, caster, here)) {
-                    if (SpellEntity* wave = asSpell(push))
-                        wave->setScale(2.f);
-                }
+                addSpell(here, SpellEntity::PUSH, 2, centre - sf::Vector2f(0.5f, 0.5f), caster)->setScale(2.f);
                 break;
             default:
                 break;
             }
             addShake(here, centre, shake);
-            if (empowered)
-                minDamage *= 2;
-            if (explosion != nullptr) {
-                explosion->minDamage = minDamage;
-                explosion->breaksTiles = breaksTiles;
-            } else if (breaksTiles) {
-                // No Explosion spell could be made (the spell kinds are not registered): the blast still opens
-                // the walls it would break on its first step.
-                LOG(L_DEBUG) << "Projectile::destroy"
-                             << ": no explosion spell; breaking the tiles around " << centre.x << "," << centre.y;
-                breakTilesAround(here, centre);
-            }
+            explosion->minDamage = empowered ? minDamage * 2 : minDamage;
         }
     }
     onDestroyed();

@@ -19,8 +19,6 @@ namespace {
 
 constexpr float PI = 3.14159265358979f;
 constexpr std::uint8_t NO_PLAYER = 4;
-// The spell an Icebolt2 scatters.
-constexpr std::int32_t ICE_SHARD_SPELL = 4;
 
 } // namespace
 
@@ -202,10 +200,11 @@ void Projectile::stepIcebolt2()
                                                                             : std::shared_ptr<Entity>();
             const sf::Vector2f centre = getCenter();
             for (int i = 0; i < count; ++i) {
-                std::shared_ptr<Entity> made
-                    = SpellEntity::spawn(ICE_SHARD_SPELL, centre.x - 5.f, centre.y - 5.f, 10.f, 10.f, team, caster, *level);
-                if (auto shard = std::dynamic_pointer_cast<SpellEntity>(made))
-                    shard->angle = start + step * static_cast<float>(i);
+                auto shard = std::make_shared<SpellEntity>(
+                    SpellEntity::ICE_SHARD, team, centre.x - 5.f, centre.y - 5.f, false, caster);
+                std::shared_ptr<Entity> added = shard;
+                level->addEntity(added);
+                shard->angle = start + step * static_cast<float>(i);
             }
             freezeSound(*this);
         }

@@ -21,7 +21,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 constexpr float RAD_TO_DEG = 57.295776f;
-constexpr std::int32_t ICE_SHARD_SPELL = 4;
 constexpr std::uint8_t NO_PLAYER_INDEX = 4;
 constexpr std::size_t TRAIL_LENGTH = 10;
 
@@ -142,10 +141,11 @@ void Projectile::spawnWallIceShard(float angle)
     if (player && player->isUnit)
         caster = player;
     const sf::Vector2f centre = getCenter();
-    const std::shared_ptr<Entity> spell
-        = SpellEntity::spawn(ICE_SHARD_SPELL, centre.x - 5.f, centre.y - 5.f, 0.f, 0.f, team, caster, *level);
-    if (spell && spell->type == EntityType::SPELL)
-        static_cast<SpellEntity&>(*spell).angle = angle;
+    auto shard
+        = std::make_shared<SpellEntity>(SpellEntity::ICE_SHARD, team, centre.x - 5.f, centre.y - 5.f, false, caster);
+    std::shared_ptr<Entity> added = shard;
+    level->addEntity(added);
+    shard->angle = angle;
     if (!isClientCopy()) {
         std::shared_ptr<Entity> sound = makeSoundNetEvent("misc/freeze.wav", centre, NO_PLAYER_INDEX);
         level->addEntity(sound);

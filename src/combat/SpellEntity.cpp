@@ -122,6 +122,11 @@ void SpellEntity::setLevel(Level* newLevel)
             if (const std::shared_ptr<Projectile> projectile = member.lock())
                 projectile->destroy();
         }
+        // A rift's companion has nothing of its own to end it: it goes with the main rift.
+        if (!riftCompanion && riftPartner) {
+            riftPartner->dead = true;
+            riftPartner.reset();
+        }
     }
     if (childSpell) {
         childSpell->dead = true;

@@ -339,17 +339,6 @@ public:
     std::uint8_t ownerIndex = 4; // the caster player's index, 4 for none
     bool spriteMirrored = false; // the entity's mirrored flag (poison spore)
 
-    // TRANSITIONAL (removed once every creator makes spells directly): the old maker seam and test-double
-    // constructor.
-    using Maker = std::function<std::shared_ptr<Entity>(std::int32_t spellType, float x, float y, float width,
-        float height, std::int32_t team, const std::shared_ptr<Entity>& owner)>;
-    static void setMaker(Maker maker);
-    static std::shared_ptr<Entity> spawn(std::int32_t spellType, float x, float y, float width, float height,
-        std::int32_t team, const std::shared_ptr<Entity>& owner, Level& level);
-
-protected:
-    SpellEntity(float x, float y, float width, float height, std::int32_t type);
-
 private:
     // The step frame's dispatch and the client's (SpellEntity.cpp).
     void stepKind();

@@ -33,10 +33,8 @@ constexpr std::int32_t THROWING_DAGGER_ITEM = 104;
 constexpr std::int32_t MAGIC_QUIVER_ITEM = 214;
 // The enchanted boomerang's frame of the boomerang sheet.
 constexpr int ENCHANTED_BOOMERANG_FRAME = 135;
-constexpr std::int32_t SHOCKWAVE_SPELL = 6;
-// A shockwave's box (its kind's set-up keeps it).
-constexpr float SHOCKWAVE_WIDTH = 10.f;
-constexpr float SHOCKWAVE_HEIGHT = 24.f;
+// A cue's shockwaves strike for exactly this much.
+constexpr int SHOCKWAVE_DAMAGE = 10;
 // The tint of a clone's image.
 constexpr std::uint8_t CLONE_ALPHA = 200;
 
@@ -243,16 +241,18 @@ void Weapon::executeEffectCues(bool onStopSwing, bool onReload)
             break;
         case EffectCueType::GENERATE_SHOCKWAVES:
             if (parent && !parent->onPlatform) {
-                const std::shared_ptr<Entity> caster = parent;
-                // Each is made through the spell maker and added at once; the kind's set-up gives it its
-                // speed, which the first one runs against. Their damage of 10 is a spell field that arrives
-                // with the spells.
-                const std::shared_ptr<Entity> left = SpellEntity::spawn(SHOCKWAVE_SPELL, point.x - 10.f,
-                    point.y - 24.f, SHOCKWAVE_WIDTH, SHOCKWAVE_HEIGHT, team, caster, *level);
-                SpellEntity::spawn(
-                    SHOCKWAVE_SPELL, point.x, point.y - 24.f, SHOCKWAVE_WIDTH, SHOCKWAVE_HEIGHT, team, caster, *level);
-                if (left)
-                    left->vx = -left->vx;
+                // Two waves from the point, the first one sent the other way: the kind's set-up gives both their
+                // speed.
+                std::shared_ptr<SpellEntity> waves[2];
+                for (int i = 0; i < 2; ++i) {
+                    waves[i] = std::make_shared<SpellEntity>(
+                        SpellEntity::SHOCKWAVE, team, point.x - (i == 0 ? 10.f : 0.f), point.y - 24.f, false, parent);
+                    std::shared_ptr<Entity> added = waves[i];
+                    level->addEntity(added);
+                    waves[i]->minDamage = SHOCKWAVE_DAMAGE;
+                    waves[i]->maxDamage = SHOCKWAVE_DAMAGE;
+                }
+                waves[0]->vx = -waves[0]->vx;
             }
             break;
         default:

@@ -385,8 +385,13 @@ void Player::endStomp(bool impact)
         if (level != nullptr && !isClientSide) {
             const sf::Vector2f centre = getCenter();
             level->playSound(centre, NO_PLAYER, "enemy/act1/goblin_king_stomp1.wav");
-            SpellEntity::spawn(SpellEntity::BEAR_STOMP, centre.x - 40.f, y + height - 40.f, 80.f, 80.f, team,
-                shared_from_this(), *level);
+            // An 80 x 80 area centred on the player's feet.
+            auto stomp = std::make_shared<SpellEntity>(
+                SpellEntity::BEAR_STOMP, team, centre.x - 40.f, y + height - 40.f, false, shared_from_this());
+            std::shared_ptr<Entity> added = stomp;
+            level->addEntity(added);
+            stomp->width = 80.f;
+            stomp->height = 80.f;
         }
     }
     stompHitUnits.clear();

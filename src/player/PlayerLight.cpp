@@ -22,7 +22,6 @@ namespace {
 
 constexpr int PARTICLE_STEALTH_SPARKLE = 3;
 constexpr int PARTICLE_DASH_DUST = 7;
-constexpr std::int32_t SPELL_STEALTH_SMOKE = 26;
 constexpr int PROJECTILE_EMBER = 29;
 
 // count sparkles at random points of the player's box.
@@ -82,8 +81,9 @@ void Player::updateStealth()
         level->addEntity(sound);
         if (perks.stealthSmoke != 0) {
             // A cloud 40 pixels wide and 32 high standing on the player's feet.
-            SpellEntity::spawn(SPELL_STEALTH_SMOKE, getCenterX() - 20.f, y + height - 32.f, 40.f, 32.f, team,
-                shared_from_this(), *level);
+            std::shared_ptr<Entity> smoke = std::make_shared<SpellEntity>(
+                SpellEntity::STEALTH_SMOKE, team, getCenterX() - 20.f, y + height - 32.f, false, shared_from_this());
+            level->addEntity(smoke);
         }
     }
     if (isServerSide) {

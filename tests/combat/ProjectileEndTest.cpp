@@ -14,24 +14,12 @@ namespace {
 
 class ProjectileEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    std::vector<SpellEntity*> spells(std::int32_t kind) const
     {
-        // The spells a projectile's end makes, recorded as the spell kinds will make them.
-        SpellEntity::setMaker([](std::int32_t kind, float px, float py, float w, float h, std::int32_t team,
-                                  const std::shared_ptr<Entity>&) -> std::shared_ptr<Entity> {
-            auto spell = std::make_shared<RecordedSpell>(kind, px, py, w, h);
-            spell->team = team;
-            return spell;
-        });
-    }
-    void TearDown() override { SpellEntity::setMaker(nullptr); }
-
-    std::vector<RecordedSpell*> spells(std::int32_t kind) const
-    {
-        std::vector<RecordedSpell*> found;
+        std::vector<SpellEntity*> found;
         for (const auto& e : world.entities)
             if (e->type == EntityType::SPELL && static_cast<SpellEntity&>(*e).spellType == kind)
-                found.push_back(static_cast<RecordedSpell*>(e.get()));
+                found.push_back(static_cast<SpellEntity*>(e.get()));
         return found;
     }
     std::vector<NetEvent*> shakes() const
@@ -108,7 +96,7 @@ TEST_F(ProjectileEndTest, EachExplodingKindLeavesItsOwnExplosion)
         shot->destroy();
         const auto explosions = spells(EXPLOSION);
         ASSERT_EQ(explosions.size(), 1u);
-        const RecordedSpell& explosion = *explosions[0];
+        const SpellEntity& explosion = *explosions[0];
         EXPECT_EQ(explosion.minDamage, c.minDamage);
         EXPECT_EQ(explosion.breaksTiles, c.breaksTiles);
         const sf::Vector2f centre = shot->getCenter();
@@ -225,10 +213,9 @@ TEST_F(ProjectileEndTest, AnIceboltBombLeavesAFrostNovaOfItsSide)
     EXPECT_FLOAT_EQ(novas[0]->x, bomb->getCenterX());
 }
 
-// Without the spell kinds a bomb's blast still breaks the walls next to it, on the step its fuse runs out.
+// A bomb's blast breaks the walls next to it on the step its fuse runs out: its explosion does, on its first step.
 TEST_F(ProjectileEndTest, ABombBreaksTheTilesAroundItOnItsHundredthStep)
 {
-    SpellEntity::setMaker(nullptr);
     ShotWorld pit({
         "##########",
         "#........#",

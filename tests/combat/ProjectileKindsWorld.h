@@ -25,17 +25,6 @@ struct StandingTarget : Monster {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-// A spell as the spell kinds will make one: only what the projectile's end sets on it.
-struct RecordedSpell : SpellEntity {
-    RecordedSpell(std::int32_t kind, float px, float py, float w, float h)
-        : SpellEntity(px, py, w, h, kind)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-};
-
 // A tile world (PlayerWorld) that fires projectiles as the game does: made with the constructor and added to the
 // level, where the kind set-up runs.
 struct ShotWorld : PlayerWorld {

@@ -15,24 +15,16 @@
 
 namespace {
 
-// A spell as its maker hands it over: the kind's set-up gives a shockwave its speed of 2.
-struct MadeSpell : SpellEntity {
-    MadeSpell(std::int32_t type, float px, float py, float w, float h)
-        : SpellEntity(px, py, w, h, type)
-    {
-        vx = 2.f;
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-};
-
 class WeaponEffectsTest : public WeaponHitFixture {
 protected:
-    void TearDown() override
+    // The spells in the level, in the order they were added.
+    std::vector<std::shared_ptr<SpellEntity>> spells() const
     {
-        SpellEntity::setMaker(nullptr);
-        WeaponHitFixture::TearDown();
+        std::vector<std::shared_ptr<SpellEntity>> found;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (entity->type == EntityType::SPELL)
+                found.push_back(std::static_pointer_cast<SpellEntity>(entity));
+        return found;
     }
     // The sword's first keyframe lasts 5 steps and carries the cue.
     EffectCue& addCue(EffectCue cue)
@@ -171,27 +163,23 @@ TEST_F(WeaponEffectsTest, EachSideShowsTheCuesThatAreItsOwn)
 // A shockwave cue sends two waves apart from its point, unless the wielder stands on a one-way platform.
 TEST_F(WeaponEffectsTest, AShockwaveCueSendsTwoWavesApart)
 {
-    std::vector<std::shared_ptr<Entity>> made;
-    SpellEntity::setMaker([&made](std::int32_t type, float px, float py, float w, float h, std::int32_t,
-                              const std::shared_ptr<Entity>&) -> std::shared_ptr<Entity> {
-        auto spell = std::make_shared<MadeSpell>(type, px, py, w, h);
-        made.push_back(spell);
-        return spell;
-    });
     for (const bool onPlatform : { false, true }) {
         SCOPED_TRACE(onPlatform ? "on a platform" : "on the ground");
         build(false, false);
-        made.clear();
         EffectCue cue;
         cue.type = EffectCueType::GENERATE_SHOCKWAVES;
         cue.frameDuration = 1;
         cue.position = sf::Vector2f(10.f, 0.f);
         addCue(cue);
         sword->startSwing(0, false, 0, 0.f);
+        // The waves as they are on the step they are made.
+        std::vector<std::shared_ptr<SpellEntity>> made;
         for (int i = 0; i < 30 && sword->attacking; ++i) {
             player->onPlatform = onPlatform;
             sword->stepAttack(false, false);
             step();
+            if (made.empty())
+                made = spells();
         }
         if (onPlatform) {
             EXPECT_TRUE(made.empty());
@@ -199,12 +187,17 @@ TEST_F(WeaponEffectsTest, AShockwaveCueSendsTwoWavesApart)
         }
         ASSERT_EQ(made.size(), 2u);
         // The cue's point: 10 pixels in front of the pivot (104, 170).
-        EXPECT_NEAR(made[0]->x, 114.f - 10.f, 0.5f);
-        EXPECT_NEAR(made[0]->y, 170.f - 24.f, 0.5f);
-        EXPECT_NEAR(made[1]->x, 114.f, 0.5f);
-        EXPECT_EQ(made[0]->vx, -2.f);
-        EXPECT_EQ(made[1]->vx, 2.f);
-        EXPECT_EQ(static_cast<SpellEntity&>(*made[0]).spellType, 6);
+        for (int i = 0; i < 2; ++i) {
+            const SpellEntity& wave = *made[static_cast<std::size_t>(i)];
+            EXPECT_EQ(wave.spellType, SpellEntity::SHOCKWAVE);
+            EXPECT_NEAR(wave.startX, i == 0 ? 114.f - 10.f : 114.f, 0.5f);
+            EXPECT_NEAR(wave.startY, 170.f - 24.f, 0.5f);
+            EXPECT_EQ(wave.minDamage, 10);
+            EXPECT_EQ(wave.maxDamage, 10);
+            EXPECT_EQ(wave.caster, player);
+        }
+        EXPECT_LT(made[0]->vx, 0.f) << "the first runs the other way";
+        EXPECT_GT(made[1]->vx, 0.f);
     }
 }
 

@@ -51,16 +51,6 @@ struct TestPlatform : Platform {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-struct TestSpell : SpellEntity {
-    explicit TestSpell(std::int32_t kind)
-        : SpellEntity(0.f, 0.f, 16.f, 16.f, kind)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-};
-
 struct TestDoodad : Doodad {
     explicit TestDoodad(std::int32_t kind)
         : Doodad(0.f, 0.f, kind)
@@ -236,6 +226,19 @@ TEST_F(PlayerContactTest, StompHitsEachMonsterOnceThenBopsAndEndsWithItsImpact)
     EXPECT_EQ(sounds,
         std::vector<std::string>(
             { "player/stick_hit1.wav", "enemy/act1/goblin_king_stomp1.wav", "player/bop_enemy1.wav" }));
+    // The impact leaves a Bear Stomp area of the player's side, 80 x 80 and centred on its feet.
+    std::vector<SpellEntity*> stomps;
+    for (const auto& e : entities)
+        if (e->type == EntityType::SPELL)
+            stomps.push_back(static_cast<SpellEntity*>(e.get()));
+    ASSERT_EQ(stomps.size(), 1u);
+    EXPECT_EQ(stomps[0]->spellType, SpellEntity::BEAR_STOMP);
+    EXPECT_EQ(stomps[0]->team, player->team);
+    EXPECT_EQ(stomps[0]->caster, player);
+    EXPECT_FLOAT_EQ(stomps[0]->width, 80.f);
+    EXPECT_FLOAT_EQ(stomps[0]->height, 80.f);
+    EXPECT_FLOAT_EQ(stomps[0]->getCenterX(), player->getCenterX());
+    EXPECT_FLOAT_EQ(stomps[0]->getCenterY(), player->y + player->height);
 
     // A client leaves the hit to the server.
     auto client = airbornePlayer();
@@ -292,8 +295,8 @@ TEST_F(PlayerContactTest, TouchedObjectsAreNotedAndForgottenEachStepButTheCheckp
         EXPECT_EQ((*player).*c.reference, object) << Entity::getDisplayName(c.type);
     }
     auto checkpoint = std::make_shared<Checkpoint>(0.f, 0.f);
-    auto portal = std::make_shared<TestSpell>(SpellEntity::PORTAL_ENTRANCE);
-    auto web = std::make_shared<TestSpell>(SpellEntity::WEB);
+    auto portal = std::make_shared<SpellEntity>(SpellEntity::PORTAL_ENTRANCE, 0, 0.f, 0.f, false, nullptr);
+    auto web = std::make_shared<SpellEntity>(SpellEntity::WEB, 2, 0.f, 0.f, false, nullptr);
     auto chest = std::make_shared<TestChest>(1);
     auto thief = std::make_shared<TestThief>();
     thief->carryingLoot = true;
