@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     add(level, std::make_shared<StandingUnit>(), 3);
     add(level, std::make_shared<SpellEntity>(SpellEntity::ROD_SPACER, 0, 60.f, 60.f, false, nullptr), 4);
-    const std::shared_ptr<SpellEntity> copy = add(
-        level, std::make_shared<SpellEntity>(SpellEntity::UNKNOWN, 2, 0.f, 0.f, false, nullptr), 5);
+    const std::shared_ptr<SpellEntity> copy
+        = add(level, std::make_shared<SpellEntity>(SpellEntity::UNKNOWN, 2, 0.f, 0.f, false, nullptr), 5);
 
     for (int i = 0; i < MAX_RECORDS && size >= RECORD_BYTES * static_cast<size_t>(i + 1); ++i) {
         const EntityState state = readRecord(data + RECORD_BYTES * static_cast<size_t>(i));

@@ -94,8 +94,8 @@ void SpellEntity::detachIceFromTarget()
     if (!frozenTarget)
         return;
     std::vector<std::shared_ptr<Entity>>& blocks = frozenTarget->iceBlocks;
-    const auto listed
-        = std::find_if(blocks.begin(), blocks.end(), [this](const std::shared_ptr<Entity>& e) { return e.get() == this; });
+    const auto listed = std::find_if(
+        blocks.begin(), blocks.end(), [this](const std::shared_ptr<Entity>& e) { return e.get() == this; });
     if (listed != blocks.end()) {
         blocks.erase(listed);
     } else {
@@ -115,8 +115,7 @@ void SpellEntity::enterPortal(const std::shared_ptr<Entity>& other)
         return;
     const auto entry = contactCooldowns.find(other);
     const bool known = entry != contactCooldowns.end();
-    Player* const player
-        = caster && caster->type == EntityType::PLAYER ? static_cast<Player*>(caster.get()) : nullptr;
+    Player* const player = caster && caster->type == EntityType::PLAYER ? static_cast<Player*>(caster.get()) : nullptr;
     if (player != nullptr && player->heldSpell && !known) {
         const std::shared_ptr<SpellEntity> portal = player->heldSpell;
         teleportEntity(other, portal->getCenter());

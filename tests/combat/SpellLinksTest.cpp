@@ -351,7 +351,8 @@ TEST(SpellClipTest, AHorizontalSpellIsCutAtTheFirstWallItFaces)
         { "facing left between the walls", true, 20.f, 60.f, 20.f, 60.f },
     };
     for (const Row& row : rows) {
-        auto spell = world.add(std::make_shared<SpellEntity>(SpellEntity::FIRE_WAVE, 0, 0.f, 0.f, row.facingLeft, nullptr));
+        auto spell
+            = world.add(std::make_shared<SpellEntity>(SpellEntity::FIRE_WAVE, 0, 0.f, 0.f, row.facingLeft, nullptr));
         // The caster places the spell after adding it, then clips it.
         spell->x = row.x;
         spell->y = 36.f;

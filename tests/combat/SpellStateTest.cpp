@@ -186,7 +186,8 @@ TEST(SpellStateTest, EveryKindArrivesOnTheClientAsItWasSent)
                 EXPECT_EQ(c.lingerTimer, 20);
                 EXPECT_EQ(c.mirrored, s.mirrored);
             } },
-        { { SpellEntity::SHOCKWAVE }, [](Peers&, SpellEntity& s) {
+        { { SpellEntity::SHOCKWAVE },
+            [](Peers&, SpellEntity& s) {
                 s.timer = 77;
                 s.minDamage = 3;
                 s.maxDamage = 8;
@@ -262,8 +263,7 @@ TEST(SpellStateTest, EveryKindArrivesOnTheClientAsItWasSent)
                 sameDamages(p, s, c);
                 EXPECT_EQ(c.timer, 4);
             } },
-        { { SpellEntity::CARRIED_BOLT, SpellEntity::BLADE_ATTACK, SpellEntity::MECH_BEAM,
-              SpellEntity::SUPER_LASER },
+        { { SpellEntity::CARRIED_BOLT, SpellEntity::BLADE_ATTACK, SpellEntity::MECH_BEAM, SpellEntity::SUPER_LASER },
             [&](Peers& p, SpellEntity& s) {
                 damages(p, s);
                 s.timer = 25;
@@ -427,7 +427,10 @@ TEST(SpellStateTest, AThawedShardLetsGoOfItsUnitOnTheClient)
     const auto copy = peers.copy();
     copy->setEntityState(sent->getEntityState());
     ASSERT_EQ(copy->frozenTarget, peers.clientUnit);
-    peers.clientUnit->frozen = true;
+    // The client's pass shows the unit encased while its shards hold it, whether or not its Frozen arrived.
+    EntityHandler::NetIdMap byNetId;
+    EntityHandler::interpolate(peers.client.entities, peers.client.tree, byNetId);
+    EXPECT_TRUE(peers.clientUnit->frozen);
 
     // A record naming a unit the client does not know yet leaves the shard where it is.
     EntityState unknown = sent->getEntityState();
@@ -494,7 +497,8 @@ TEST(SpellStateTest, APortalRecordTakesItsPlayersSlotAndLetsItGo)
     auto& clientPlayer = peers.client.addPlayer(60.f, 40.f);
     serverPlayer.netId = clientPlayer.netId = 3;
     const std::shared_ptr<Entity> caster = serverPlayer.shared_from_this();
-    const auto portal = peers.server.add(std::make_shared<SpellEntity>(SpellEntity::PORTAL, 0, 80.f, 40.f, false, caster));
+    const auto portal
+        = peers.server.add(std::make_shared<SpellEntity>(SpellEntity::PORTAL, 0, 80.f, 40.f, false, caster));
     const auto entrance
         = peers.server.add(std::make_shared<SpellEntity>(SpellEntity::PORTAL_ENTRANCE, 0, 30.f, 40.f, false, caster));
     const auto portalCopy = peers.copy();
@@ -520,22 +524,42 @@ TEST(SpellStateTest, BrokenRecordsAreRefusedWhole)
         const char* what;
         std::function<void(EntityState&)> spoil;
     };
-    const auto withKind = [](int kind) { return [kind](EntityState& s) { s.flags = (s.flags & ~0xFFu) | static_cast<std::uint32_t>(kind); }; };
+    const auto withKind = [](int kind) {
+        return [kind](EntityState& s) { s.flags = (s.flags & ~0xFFu) | static_cast<std::uint32_t>(kind); };
+    };
     const Row rows[] = {
         { "kind 43", withKind(43) },
         { "kind 255", withKind(255) },
         { "x not a number", [&](EntityState& s) { s.x = nan; } },
         { "y infinite", [&](EntityState& s) { s.y = -inf; } },
         { "dx not a number", [&](EntityState& s) { s.dx = nan; } },
-        { "explosion wider than a level", [](EntityState& s) { s.flags = 3; s.dx = 5000.f; s.dy = 32.f; } },
-        { "explosion of negative height", [](EntityState& s) { s.flags = 3; s.dx = 32.f; s.dy = -1.f; } },
+        { "explosion wider than a level",
+            [](EntityState& s) {
+                s.flags = 3;
+                s.dx = 5000.f;
+                s.dy = 32.f;
+            } },
+        { "explosion of negative height",
+            [](EntityState& s) {
+                s.flags = 3;
+                s.dx = 32.f;
+                s.dy = -1.f;
+            } },
         { "explosion scale not a number",
             [&](EntityState& s) {
                 s.flags = 3;
                 s.statusEffectFlags = std::bit_cast<std::uint32_t>(nan);
             } },
-        { "lance of negative width", [](EntityState& s) { s.flags = 13; s.dx = -30.f; } },
-        { "lance wider than a level", [](EntityState& s) { s.flags = 13; s.dx = 4097.f; } },
+        { "lance of negative width",
+            [](EntityState& s) {
+                s.flags = 13;
+                s.dx = -30.f;
+            } },
+        { "lance wider than a level",
+            [](EntityState& s) {
+                s.flags = 13;
+                s.dx = 4097.f;
+            } },
         { "mech beam width infinite",
             [&](EntityState& s) {
                 s.flags = 31;
