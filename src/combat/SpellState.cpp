@@ -17,6 +17,8 @@ namespace {
 
 // The largest size a record may give a box or a beam: more than any level holds.
 constexpr float MAX_RECORD_SIDE = 4096.f;
+// The farthest a position or a velocity may go: far outside any level, and still safe to turn into a tile index.
+constexpr float MAX_RECORD_REACH = 16777216.f;
 constexpr float BYTE_TO_UNIT = 0.003921569f; // 1 / 255
 
 std::uint32_t bit(bool value, int position)
@@ -61,6 +63,11 @@ int truncated(float value)
 std::uint32_t unitByte(float value)
 {
     return low(truncated(value * 255.f), 8);
+}
+
+bool isWithinReach(float value)
+{
+    return std::isfinite(value) && std::abs(value) <= MAX_RECORD_REACH;
 }
 
 bool isSide(float value)
@@ -228,8 +235,8 @@ const char* SpellEntity::refusalOf(const EntityState& state)
     const std::uint32_t kind = state.flags & 0xFFu;
     if (kind >= TYPE_COUNT)
         return "kind outside the table";
-    if (!std::isfinite(state.x) || !std::isfinite(state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy))
-        return "position or velocity is not a number";
+    if (!isWithinReach(state.x) || !isWithinReach(state.y) || !isWithinReach(state.dx) || !isWithinReach(state.dy))
+        return "position or velocity is not a number or out of reach";
     switch (kind) {
     case EXPLOSION:
         if (!isSide(state.dx) || !isSide(state.dy))
@@ -251,12 +258,12 @@ const char* SpellEntity::refusalOf(const EntityState& state)
             return "ice offset out of range";
         break;
     case ROD_MAGIC:
-        if (!std::isfinite(fromBits(state.flags2)) || !std::isfinite(fromBits(state.flags3))
+        if (!isWithinReach(fromBits(state.flags2)) || !isWithinReach(fromBits(state.flags3))
             || !std::isfinite(fromBits(state.flags4)))
             return "origin or heading is not a number";
         break;
     case ROD_SPACER:
-        if (!std::isfinite(fromBits(state.flags3)) || !std::isfinite(fromBits(state.flags4)))
+        if (!isWithinReach(fromBits(state.flags3)) || !isWithinReach(fromBits(state.flags4)))
             return "base velocity is not a number";
         break;
     case LIGHTBEAM:

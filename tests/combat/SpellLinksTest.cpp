@@ -194,7 +194,8 @@ TEST_F(SpellLinksTest, CasterSteppingIntoItsEntranceSwapsTheEndsOnceUntilItsCoun
     player.heldSpell2 = entrance;
     const auto visitor = world.add(std::make_shared<SizedUnit>(44.f, 60.f, 8.f, 8.f));
 
-    // The entrance's contact rule calls enterPortal for everything it touches, once per contact pass.
+    // A player enters through its interact action, other units through the entrance's contact rule; either
+    // way enterPortal runs once per contact, here once per step while the caster stands in the entrance.
     entrance->enterPortal(caster);
     EXPECT_EQ(entrance->x, 200.f);
     EXPECT_EQ(entrance->y, 40.f);

@@ -533,6 +533,7 @@ TEST(SpellStateTest, BrokenRecordsAreRefusedWhole)
         { "x not a number", [&](EntityState& s) { s.x = nan; } },
         { "y infinite", [&](EntityState& s) { s.y = -inf; } },
         { "dx not a number", [&](EntityState& s) { s.dx = nan; } },
+        { "x beyond any level's reach", [](EntityState& s) { s.x = 1e30f; } },
         { "explosion wider than a level",
             [](EntityState& s) {
                 s.flags = 3;
