@@ -2,6 +2,7 @@
 // the client's factory makes it (kind 42 at (0, 0), no caster) in a client level.
 #include "../player/PlayerTestSupport.h"
 #include "combat/SpellEntity.h"
+#include "resources/gfx/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,18 @@ TEST(SpellStateTest, OneShotAndEasedWords)
     EXPECT_NE(entrance->getEntityState().flags & (1u << 24), 0u);
     EXPECT_FALSE(entrance->portalFlash);
     EXPECT_EQ(entrance->getEntityState().flags & (1u << 24), 0u);
+
+    // An explosion whose animation has played out on the server is shown played out on the client.
+    const auto blast = peers.cast(SpellEntity::EXPLOSION);
+    const auto blastCopy = peers.copy();
+    blastCopy->setEntityState(blast->getEntityState());
+    blast->sprite = std::make_unique<Sprite>("fx/explosion1.png", 32, 32, 2, 1, 0.f, 0.f, false, false);
+    for (int i = 0; i < 10 && !blast->sprite->isFinished(); ++i)
+        blast->sprite->animate();
+    ASSERT_TRUE(blast->sprite->isFinished());
+    blastCopy->sprite = std::make_unique<Sprite>("fx/explosion1.png", 32, 32, 2, 1, 0.f, 0.f, false, false);
+    blastCopy->setEntityState(blast->getEntityState());
+    EXPECT_TRUE(blastCopy->sprite->isFinished());
 
     // A beam's first record places its origin; later ones ease it three quarters of the way.
     const auto beam = peers.cast(SpellEntity::LIGHTBEAM);
