@@ -287,6 +287,9 @@ void SpellEntity::setEntityState(const EntityState& state)
     const int kind = static_cast<int>(state.flags & 0xFFu);
     // The first record, or one that turns the copy into another kind, rebuilds the kind.
     const bool rebuild = awaitingFirstState || kind != spellType;
+    // A shard turned into another kind lets go of its unit (and ends, as a let-go shard does).
+    if (spellType == ICE_SHARD && kind != ICE_SHARD)
+        detachIceFromTarget();
     spellType = kind;
     team = state.owner;
     if (!(spellType == LIGHTBEAM || spellType == LIGHTNINGBEAM || (spellType == MECH_BEAM && caster))) {
