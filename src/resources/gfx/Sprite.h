@@ -53,6 +53,8 @@ public:
     int getFrame() const { return currentFrame; }
     int getTick() const { return tick; }
     bool isFinished() const { return finished; }
+    // Marks a non-looping animation as played out (a copy told so by its authority).
+    void setFinished(bool value) { finished = value; }
     bool isFlipped() const { return flipped; }
     bool isPaused() const { return paused; }
     bool isLooping() const { return looping; }
