@@ -799,6 +799,25 @@ inline void object(Cell& k, const std::string& look)
         }
         for (int y = 0; y < h; y += 4)
             c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 1, foam);
+    } else if (look == "portal" || look == "portal-entrance") {
+        // a spell's portal: a tall swirling oval that fills the tile, violet for the portal a caster steps out
+        // of, amber for the entrance that takes him there; two arms of light turn round a dark eye
+        const bool entrance = look == "portal-entrance";
+        const Rgba rim = entrance ? rgb(255, 170, 50) : rgb(150, 90, 255);
+        const Rgba glow = entrance ? rgb(255, 225, 140) : rgb(205, 175, 255);
+        const Rgba eye = entrance ? rgb(90, 30, 10) : rgb(30, 10, 70);
+        const float cy = h * 0.5f;
+        const float rx = w * 0.44f, ry = h * 0.48f;
+        c.ellipse(cx, cy, rx, ry, withAlpha(rim, 235));
+        c.ellipse(cx, cy, rx * 0.72f, ry * 0.75f, eye);
+        for (int arm = 0; arm < 2; ++arm)
+            for (int i = 0; i < 10; ++i) {
+                const float a = ph * (entrance ? -1.f : 1.f) + arm * PI + i * 0.33f, d = 0.15f + i * 0.07f;
+                c.set(static_cast<int>(cx + std::cos(a) * rx * d), static_cast<int>(cy + std::sin(a) * ry * d),
+                    withAlpha(glow, 255 - i * 12));
+            }
+        c.disc(cx, cy, 1.2f, rgb(255, 255, 255));
+        c.ring(cx, cy, rx, 1, withAlpha(glow, 220));
     } else if (has(look, "portal") || has(look, "teleport") || has(look, "save-point") || has(look, "healing")
         || has(look, "orb") || has(look, "aura") || has(look, "rune")) {
         const Rgba col = has(look, "healing") ? rgb(120, 255, 140)
@@ -1013,7 +1032,53 @@ inline void effect(Cell& k, const std::string& look)
     else if (has(look, "cast_target") || has(look, "meteor"))
         col = rgb(255, 80, 60);
     const int fade = static_cast<int>(255 * (1 - 0.7f * t));
-    if (has(look, "nova") || has(look, "shockwave") || has(look, "explosion")) {
+    if (has(look, "frost_nova")) {
+        // a burst of frost: a pale icy haze inside, a ring of crystal spikes pointing outwards that grows and
+        // thins, and glints between the spikes
+        const float rr = r * (0.25f + 0.7f * t);
+        c.softDisc(cx, cy, rr, withAlpha(rgb(200, 235, 255), static_cast<int>(110 * (1 - 0.6f * t))));
+        c.ring(cx, cy, rr, std::max(1.5f, r * 0.06f * (1.2f - t)), withAlpha(rgb(120, 200, 255), fade));
+        for (int i = 0; i < 12; ++i) {
+            const float a = i * PI / 6 + t * 0.3f;
+            const float len = r * (i % 2 ? 0.12f : 0.2f) * (1.1f - 0.5f * t);
+            const float bx = cx + std::cos(a) * rr, by = cy + std::sin(a) * rr;
+            const float nx = -std::sin(a), ny = std::cos(a), wide = std::max(1.5f, r * 0.035f);
+            c.triangle(bx + nx * wide, by + ny * wide, bx - nx * wide, by - ny * wide, bx + std::cos(a) * len,
+                by + std::sin(a) * len, withAlpha(i % 2 ? rgb(170, 225, 255) : rgb(235, 250, 255), fade));
+            const float ga = a + PI / 12;
+            c.set(static_cast<int>(cx + std::cos(ga) * rr * 0.8f), static_cast<int>(cy + std::sin(ga) * rr * 0.8f),
+                withAlpha(rgb(255, 255, 255), fade));
+        }
+    } else if (has(look, "holy_nova")) {
+        // a circle of holy light: a warm golden ring with rays thrown outwards and small crosses of light inside
+        const float rr = r * (0.25f + 0.7f * t);
+        c.softDisc(cx, cy, rr, withAlpha(rgb(255, 245, 200), static_cast<int>(90 * (1 - 0.6f * t))));
+        c.ring(cx, cy, rr, std::max(2.0f, r * 0.05f), withAlpha(rgb(255, 210, 90), fade));
+        c.ring(cx, cy, rr - std::max(2.0f, r * 0.05f), 1, withAlpha(rgb(255, 250, 220), fade));
+        for (int i = 0; i < 8; ++i) {
+            const float a = i * PI / 4 + PI / 8;
+            c.line(cx + std::cos(a) * rr, cy + std::sin(a) * rr, cx + std::cos(a) * (rr + r * 0.12f),
+                cy + std::sin(a) * (rr + r * 0.12f), withAlpha(rgb(255, 230, 140), fade), 2);
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float a = i * PI / 3 + t * 1.5f;
+            const int px = static_cast<int>(cx + std::cos(a) * rr * 0.55f), py = static_cast<int>(cy + std::sin(a) * rr * 0.55f);
+            const Rgba glint = withAlpha(rgb(255, 255, 235), fade);
+            c.rect(px - 2, py, 5, 1, glint);
+            c.rect(px, py - 2, 1, 5, glint);
+        }
+    } else if (has(look, "shockwave")) {
+        // a wave of force rolling along the ground: a crescent of dust and air standing on the frame's bottom,
+        // tall at first and flattening as it spends itself
+        const float top = h * (0.15f + 0.5f * t), base = h - 1;
+        for (int i = 0; i < 3; ++i) {
+            const float lean = (i - 1) * w * 0.12f;
+            c.ellipse(cx + lean, base - (base - top) * 0.5f, w * (0.12f - 0.02f * i), (base - top) * 0.5f,
+                withAlpha(i == 1 ? rgb(235, 245, 255) : rgb(170, 200, 255), fade - 40 * i));
+        }
+        c.ellipse(cx, base - 1, w * 0.42f, h * 0.06f + 1, withAlpha(rgb(150, 130, 110), fade));
+        c.line(cx - w * 0.3f, base - 2, cx + w * 0.3f, base - 2, withAlpha(rgb(255, 255, 255), fade));
+    } else if (has(look, "nova") || has(look, "explosion")) {
         c.ring(cx, cy, r * (0.2f + 0.78f * t), std::max(2.0f, r * 0.25f * (1 - t)), withAlpha(col, fade));
         if (has(look, "explosion"))
             c.softDisc(cx, cy, r * (0.9f - 0.6f * t), withAlpha(rgb(255, 230, 150), fade));
@@ -1028,8 +1093,21 @@ inline void effect(Cell& k, const std::string& look)
                 w * 0.3f + i * w * 0.15f + std::sin(t * 6 + i) * 3, h * (0.2f + 0.15f * ((i + k.f) % 3)),
                 withAlpha(i % 2 ? rgb(255, 200, 60) : rgb(255, 110, 30), 230));
     } else if (has(look, "god-sword")) {
-        c.rect(0, static_cast<int>(cy - 3), static_cast<int>(w * (0.3f + 0.7f * t)), 6, rgb(255, 245, 190));
-        c.rect(0, static_cast<int>(cy - 1), static_cast<int>(w * (0.3f + 0.7f * t)), 2, rgb(255, 255, 255));
+        // a giant sword of light thrust to the right: golden hilt and guard at the left, a long blade of pale
+        // gold with a white edge tapering to its point, in a soft halo; a glint runs down the blade over the frames
+        const float guard = w * 0.16f, tip = w - 2.f, half = h * 0.2f;
+        c.softDisc(w * 0.55f, cy, h * 0.5f, withAlpha(rgb(255, 240, 170), 70));
+        c.triangle(guard, cy - half, guard, cy + half, tip, cy, rgb(255, 236, 160));
+        c.triangle(guard, cy - half * 0.35f, guard, cy + half * 0.35f, tip - 4.f, cy, rgb(255, 252, 230));
+        c.line(guard, cy - half, tip, cy, rgb(255, 255, 255));
+        c.rect(2, static_cast<int>(cy - 1), static_cast<int>(guard) - 4, 3, rgb(150, 95, 40)); // the grip
+        c.disc(2.f, cy, 2.5f, rgb(230, 180, 60)); // the pommel
+        c.rect(static_cast<int>(guard) - 3, static_cast<int>(cy - h * 0.38f), 3, static_cast<int>(h * 0.76f),
+            rgb(235, 185, 60)); // the guard
+        c.rect(static_cast<int>(guard) - 2, static_cast<int>(cy - h * 0.38f), 1, static_cast<int>(h * 0.76f),
+            rgb(255, 235, 150));
+        const float gx = guard + (tip - guard) * (0.15f + 0.7f * t);
+        c.softDisc(gx, cy - half * 0.3f, 3.f, withAlpha(rgb(255, 255, 255), 230));
     } else if (has(look, "cast_target") || has(look, "meteor")) {
         c.ring(cx, cy, r * 0.9f, 1, col);
         c.line(cx - r, cy, cx + r, cy, col);
