@@ -1,6 +1,8 @@
 // Drawing a spell, once per frame, and its level-editor overlay. A draw changes nothing but sprite state (frame,
 // place, scale, rotation, corner colours) and allocates nothing: the shapes and the strip scratch live in one
-// drawing cache per thread, and every copy of a kind's image is its one sprite drawn again.
+// drawing cache per thread, and every copy of a kind's image is its one sprite drawn again. Spells are drawn at
+// the alphas their kinds give, whatever the light where they are (an explosion lives fewer steps than the light
+// takes to reach a new entity).
 #include "combat/SpellEntity.h"
 
 #include "base/Random.h"
@@ -52,10 +54,10 @@ std::uint8_t channel(float value)
     return static_cast<std::uint8_t>(value);
 }
 
-// An alpha as the kind computes it, dimmed by how lit the spell is.
-std::uint8_t litAlpha(int alpha, float visibility)
+// An alpha as a kind computes it, held to 0 to 255.
+std::uint8_t alphaOf(int alpha)
 {
-    return channel(static_cast<float>(std::clamp(alpha, 0, 255)) * visibility);
+    return static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
 }
 
 // One step of the spark generator (32-bit xorshift).
@@ -125,7 +127,7 @@ void SpellEntity::drawBallLightning(sf::RenderTarget& target)
         image.setScale(image.isFlipped() ? -s : s, s);
         alpha = 50 + static_cast<int>(205.f * (1.f - t));
     }
-    image.setAlpha(litAlpha(alpha, brightness));
+    image.setAlpha(alphaOf(alpha));
     const sf::Vector2f centre = getCenter();
     image.setPosition(centre);
     drawSprite(target, image, true);
@@ -146,12 +148,12 @@ void SpellEntity::drawLightbeam(sf::RenderTarget& target)
 
     // The glow (violet) and the core (the glow moved towards pink by the width).
     const int glowAlpha = static_cast<int>(beamWidth * 225.f) % 256;
-    const sf::Color glow(108, 2, 218, litAlpha(glowAlpha < 0 ? glowAlpha + 256 : glowAlpha, brightness));
+    const sf::Color glow(108, 2, 218, alphaOf(glowAlpha < 0 ? glowAlpha + 256 : glowAlpha));
     const auto towards = [&](std::uint8_t from, std::uint8_t to) {
         return channel(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * beamWidth);
     };
     const sf::Color core(towards(glow.r, 247), towards(glow.g, 110), towards(glow.b, 170),
-        litAlpha(static_cast<int>(beamWidth * 100.f), brightness));
+        alphaOf(static_cast<int>(beamWidth * 100.f)));
 
     sf::RectangleShape& band = cache.rectangle;
     band.setOutlineThickness(0.f);
@@ -188,7 +190,7 @@ void SpellEntity::drawLightbeam(sf::RenderTarget& target)
             s *= d * 0.05f;
         else if (length - d <= 20.f)
             s *= std::max((length - d) * 0.05f, 0.f);
-        spark.setFillColor(sf::Color(core.r, core.g, core.b, litAlpha(static_cast<int>(s * 65.f), brightness)));
+        spark.setFillColor(sf::Color(core.r, core.g, core.b, alphaOf(static_cast<int>(s * 65.f))));
         spark.setScale(10.f, s);
         spark.setPosition(originX + d,
             originY + std::sin((tick + 51.f * static_cast<float>(k)) / (13.f * r + 7.f)) * 0.3f * s);
@@ -199,8 +201,7 @@ void SpellEntity::drawLightbeam(sf::RenderTarget& target)
 void SpellEntity::drawMechBeam(sf::RenderTarget& target)
 {
     Sprite& image = *sprite;
-    const std::uint8_t alpha = litAlpha(static_cast<int>(std::min(static_cast<float>(timer) * 0.1f, 1.f) * 255.f),
-        brightness);
+    const std::uint8_t alpha = alphaOf(static_cast<int>(std::min(static_cast<float>(timer) * 0.1f, 1.f) * 255.f));
     const int count = static_cast<int>(width / 16.f);
     const int shift = ticks % 3 == 0 ? 3 : 0;
     const float flash = 1.f - static_cast<float>(ticks) * 0.1f;
@@ -247,7 +248,7 @@ void SpellEntity::drawRift(sf::RenderTarget& target)
             image.setScale(image.isFlipped() ? -record.scaleX : record.scaleX, record.scaleY);
             image.setRotation(record.rotation);
             image.setColor(record.color.r, record.color.g, record.color.b);
-            image.setAlpha(litAlpha(record.color.a, brightness));
+            image.setAlpha(alphaOf(record.color.a));
             image.draw(target, states);
         };
         for (std::size_t i = 0; i < half; ++i) {
@@ -285,7 +286,7 @@ void SpellEntity::drawMeteorMarker(sf::RenderTarget& target)
     else
         alpha = static_cast<int>(160.f - (t - 0.75f) * 640.f);
     image.setColor(255, 255, 255);
-    image.setAlpha(litAlpha(alpha, brightness));
+    image.setAlpha(alphaOf(alpha));
     const float k = t + 0.25f;
     const sf::Vector2f centre = getCenter();
     for (int i = 0; i < 6; ++i) {
@@ -301,10 +302,8 @@ void SpellEntity::drawSuperLaser(sf::RenderTarget& target)
     Sprite& head = *sprite;
     const float s = std::clamp(width / 32.f, 0.f, 1.f);
     const float centreX = getCenterX();
-    const std::uint8_t alpha = litAlpha(255, brightness);
     head.setScale(head.isFlipped() ? -s : s, 1.f);
     head.setPosition(centreX, y);
-    head.setAlpha(alpha);
     drawSprite(target, head, false);
     if (!auxSprite)
         return;
@@ -315,7 +314,6 @@ void SpellEntity::drawSuperLaser(sf::RenderTarget& target)
     if (frames <= 0 || step <= 0.f)
         return;
     body.setScale(body.isFlipped() ? -s : s, 1.f);
-    body.setAlpha(alpha);
     int frame = head.getFrame() % frames;
     for (float top = y + static_cast<float>(head.getFrameHeight()); top < y + height; top += step) {
         body.setFrame(frame);
@@ -329,9 +327,8 @@ void SpellEntity::drawCommon(sf::RenderTarget& target)
 {
     Sprite& image = *sprite;
     const sf::Vector2f centre = getCenter();
-    // The corner colours the step gave the sprite (a fade, a tint) are shown dimmed by the light and kept.
+    // The corner colours the step gave the sprite (a fade, a tint) are drawn as they are.
     const sf::Color kept = image.getColor();
-    int alpha = kept.a;
     sf::Vector2f place(x, y);
     switch (spellType) {
     case EXPLOSION:
@@ -371,7 +368,7 @@ void SpellEntity::drawCommon(sf::RenderTarget& target)
         const float b = mirrored ? 0.f : std::min(std::abs(vy) * 0.25f, 0.5f);
         image.setScale(image.isFlipped() ? -a : a, a + b);
         place = centre;
-        alpha = timerStart != 0 ? timer * 255 / timerStart : 0;
+        image.setAlpha(alphaOf(timerStart != 0 ? timer * 255 / timerStart : 0));
         break;
     }
     case ROD_WAVE:
@@ -380,7 +377,7 @@ void SpellEntity::drawCommon(sf::RenderTarget& target)
         for (auto mark = colorTrail.rbegin(); mark != colorTrail.rend(); ++mark) {
             image.setPosition(mark->x, mark->y);
             image.setColor(mark->color.r, mark->color.g, mark->color.b);
-            image.setAlpha(litAlpha(static_cast<int>(mark->life * 255.f), brightness));
+            image.setAlpha(alphaOf(static_cast<int>(mark->life * 255.f)));
             drawSprite(target, image, true);
         }
         image.setColor(kept.r, kept.g, kept.b);
@@ -401,9 +398,7 @@ void SpellEntity::drawCommon(sf::RenderTarget& target)
     }
     image.setPosition(place);
     image.setRotation(angle);
-    image.setAlpha(litAlpha(alpha, brightness));
     drawSprite(target, image, false);
-    image.setAlpha(spellType == POISON_SPORE ? channel(static_cast<float>(alpha)) : kept.a);
 
     if (spellType == FIRE_WAVE) {
         sf::RectangleShape& box = drawCache().rectangle;
@@ -418,7 +413,7 @@ void SpellEntity::drawCommon(sf::RenderTarget& target)
             box.setPosition(x, y);
         }
         box.setFillColor(sf::Color::Transparent);
-        box.setOutlineColor(sf::Color(255, 0, 0, litAlpha(255, brightness)));
+        box.setOutlineColor(sf::Color(255, 0, 0, alphaOf(255)));
         box.setOutlineThickness(1.f);
         target.draw(box);
     }
@@ -458,7 +453,7 @@ void SpellEntity::draw(sf::RenderTarget& target)
         blob.setOrigin(0.5f, 0.5f);
         blob.setPosition(getCenter());
         blob.setScale(width, height);
-        blob.setFillColor(sf::Color(0, 0, 0, litAlpha(255, brightness)));
+        blob.setFillColor(sf::Color(0, 0, 0, alphaOf(255)));
         target.draw(blob);
         break;
     }
@@ -478,7 +473,7 @@ void SpellEntity::draw(sf::RenderTarget& target)
 
     if (spellType == PUSH || spellType == TK_WAVE || spellType == BARK) {
         const float r = std::min(width / 2.f, height / 2.f);
-        const std::uint8_t a = litAlpha(static_cast<int>(255.f - static_cast<float>(stage) * 17.f), brightness);
+        const std::uint8_t a = alphaOf(static_cast<int>(255.f - static_cast<float>(stage) * 17.f));
         sf::Color colour(0, 255, 255, a);
         if (spellType == TK_WAVE)
             colour = sf::Color(180, 180, 255, a);

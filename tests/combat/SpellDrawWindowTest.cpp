@@ -10,6 +10,7 @@
 #include "resources/ResourceManagerFixture.h"
 
 #include "app/DrawOrder.h"
+#include "base/Random.h"
 #include "combat/SpecialEffect.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
@@ -88,7 +89,7 @@ protected:
         registerGameKinds();
         ASSERT_TRUE(target.create(SCREEN_W, SCREEN_H));
         buildLevel();
-        // Lit before anything steps, so that spells which are not self-lit are seen at once.
+        // The cave explored and lit before anything steps.
         lightUp();
         look(sf::Vector2f(LEVEL_W * 8.f, 112.f));
     }
@@ -177,6 +178,8 @@ protected:
     // The frame as the world pass draws it, without the left-out entities.
     sf::Image draw(const std::vector<const Entity*>& leftOut = {})
     {
+        // Ball lightnings and beams draw random jitter: every frame draws the same numbers.
+        seedRandom(36);
         target.setView(view);
         target.clear(sf::Color::Black);
         levelView->drawSky(target, view, *level);
@@ -421,6 +424,7 @@ TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnC
     const sf::Vector3f a = look(portal);
     const sf::Vector3f b = look(entrance);
     EXPECT_GT(std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z), 60.f) << "two looks";
+
 }
 
 // The meteor marker fades in to 160 by half its squared life, holds to three quarters and fades out; at the end of
@@ -516,6 +520,121 @@ TEST_F(SpellDrawWindowTest, ASuperLaserIsDrawnAtFullSizeOnceWiderThanThirtyTwo)
             EXPECT_LT(drawn.width(), 0.6f * 48.f * ZOOM) << "squeezed";
     }
     EXPECT_GT(fullWidth, 0.6f * 48.f * ZOOM);
+}
+
+// The rift, both halves, half open with its wind streaks, among a push's ring, a ball lightning, a floater swarm
+// and a shockwave's trail: each draws over its own place, the rift across its whole span.
+TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
+{
+    const sf::Vector2f riftCentre(200.f, 64.f);
+    auto rift = cast(SpellEntity::DIMENSION_RIFT, riftCentre.x, riftCentre.y);
+    // What the rift's set-up gives it (its streak image, its outline, its companion) and its step half way open:
+    // 210 x 16 round its centre, with streaks along its span.
+    const auto setUp = [&](const std::shared_ptr<SpellEntity>& half) {
+        if (!half->sprite)
+            giveSprite(half, "monster/last_boss/environment/rift-particle.png", 64, 64, -1, 4, 0.f, true);
+        half->buildRiftOutline();
+        if (half->riftRing.empty()) {
+            for (int i = 0; i < 30; ++i)
+                half->riftRing.emplace_back(std::cos(i * 0.20944f), std::sin(i * 0.20944f));
+            for (int j = 0; j < 16; ++j) {
+                const sf::Vector2f p = half->riftRing[static_cast<std::size_t>(half->riftCompanion ? (j + 15) % 30 : j)];
+                half->riftBody.insert(half->riftBody.end(), { p, p + sf::Vector2f(0.f, 3.f) });
+                half->riftEdgeUpper.insert(half->riftEdgeUpper.end(), { p, p - sf::Vector2f(0.f, 0.8f) });
+                half->riftEdgeLower.insert(
+                    half->riftEdgeLower.end(), { p + sf::Vector2f(0.f, 3.f), p + sf::Vector2f(0.f, 3.8f) });
+            }
+        }
+        half->alwaysLit = true;
+        half->width = 210.f;
+        half->height = 16.f;
+        half->x = riftCentre.x - 105.f;
+        half->y = riftCentre.y - 8.f;
+        for (int i = 0; i < 8; ++i) {
+            const float x = half->x + 12.f + 26.f * static_cast<float>(i);
+            const float s = (1.f - std::cos(2.f * 3.14159f * (x - half->x) / 210.f)) / 2.f;
+            half->riftStreaks.push_back(SpellEntity::RiftStreak { x, riftCentre.y - 16.f + 4.f * static_cast<float>(i),
+                std::clamp(s, 0.25f, 1.f), 1.f, 10.f * static_cast<float>(i % 3) - 10.f,
+                sf::Color(255, 255, 255, static_cast<std::uint8_t>(255.f * (1.f - s))) });
+        }
+    };
+    if (!rift->riftPartner) {
+        auto companion = std::make_shared<SpellEntity>(
+            SpellEntity::DIMENSION_RIFT, rift->team, riftCentre.x, riftCentre.y, false, nullptr);
+        companion->riftCompanion = true;
+        std::shared_ptr<Entity> entity = companion;
+        level->addEntity(entity);
+        companion->depth = -40;
+        rift->riftPartner = companion;
+    }
+    auto companion = rift->riftPartner;
+    setUp(rift);
+    setUp(companion);
+
+    auto push = cast(SpellEntity::PUSH, 60.f, 130.f);
+    // The push's step at stage 3: a 40-pixel circle round the same centre.
+    push->width = push->height = 40.f;
+    push->x = 40.f;
+    push->y = 110.f;
+    push->stage = 3;
+    auto ball = cast(SpellEntity::BALL_LIGHTNING, 360.f, 40.f);
+    // The set-up's image and timer; half its time gone.
+    giveSprite(ball, "fx/lightning-ball.png", 32, 32, -1, 4, 0.f, true);
+    ball->alwaysLit = true;
+    ball->timerStart = 240;
+    ball->timer = 120;
+    ball->timerRunning = false;
+    auto swarm = cast(SpellEntity::FLOATER_SWARM, 392.f, 120.f);
+    // The swarm grown to 16 x 16 (its step), self-lit (its set-up).
+    swarm->alwaysLit = true;
+    swarm->width = swarm->height = 16.f;
+    auto wave = cast(SpellEntity::SHOCKWAVE, 200.f, GROUND_Y - 24.f);
+    // Three images of the wave's trail along the floor, as its step leaves them.
+    wave->alwaysLit = true;
+    wave->width = 10.f;
+    wave->height = 24.f;
+    for (int i = 0; i < 3; ++i) {
+        auto image = std::make_unique<Sprite>("fx/shockwave.png", 40, 40, 4, 1, 0.f, 0.f, false, false, wave);
+        image->setOrigin(20.f, 40.f);
+        image->setFrame(i);
+        image->setPosition(170.f + 20.f * static_cast<float>(i), GROUND_Y);
+        wave->trail.push_back(SpellEntity::TrailImage { std::move(image), i });
+    }
+    auto blast = cast(SpellEntity::EXPLOSION, 104.f, GROUND_Y - 32.f);
+    // The set-up's 32 x 32 box and its image, anchored at the middle of its bottom edge.
+    blast->width = blast->height = 32.f;
+    giveSprite(blast, "fx/explosion1.png", 32, 32, -1, 2, 0.f, false);
+    blast->sprite->setOrigin(16.f, 32.f);
+    blast->sprite->setTicksPerFrame(1000);
+    step();
+
+    shoot("spell-gallery",
+        { rift.get(), companion.get(), push.get(), ball.get(), swarm.get(), wave.get(), blast.get() });
+    const auto over = [&](const Mask& drawn, sf::Vector2f topLeft, sf::Vector2f bottomRight, const char* what) {
+        ASSERT_GT(drawn.count(), 0) << what;
+        EXPECT_GE(static_cast<float>(drawn.left), onScreen(topLeft).x - 2.f) << what;
+        EXPECT_GE(static_cast<float>(drawn.top), onScreen(topLeft).y - 2.f) << what;
+        EXPECT_LE(static_cast<float>(drawn.right), onScreen(bottomRight).x + 2.f) << what;
+        EXPECT_LE(static_cast<float>(drawn.bottom), onScreen(bottomRight).y + 2.f) << what;
+    };
+    // The rift spans its width; its streaks may stray a frame's height (64) round their places.
+    const Mask front = shoot("", { rift.get() });
+    over(front, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "rift");
+    EXPECT_GT(front.width(), 0.9f * 210.f * ZOOM) << "the whole span";
+    const Mask back = shoot("", { companion.get() });
+    over(back, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "companion");
+    over(shoot("", { push.get() }), sf::Vector2f(39.f, 109.f), sf::Vector2f(81.f, 151.f), "push ring");
+    EXPECT_NEAR(shoot("", { push.get() }).width(), 41.5f * ZOOM, 2.f * ZOOM) << "a ring as wide as the push";
+    over(shoot("", { ball.get() }), ball->getCenter() - sf::Vector2f(16.f, 16.f), ball->getCenter() + sf::Vector2f(16.f, 16.f),
+        "ball lightning");
+    over(shoot("", { swarm.get() }), sf::Vector2f(swarm->x, swarm->y), sf::Vector2f(swarm->x + 16.f, swarm->y + 16.f),
+        "swarm");
+    over(shoot("", { wave.get() }), sf::Vector2f(150.f, GROUND_Y - 40.f), sf::Vector2f(230.f, GROUND_Y), "shockwave");
+    // The explosion stands on the bottom of its box, centred on it.
+    const Mask boom = shoot("", { blast.get() });
+    over(boom, sf::Vector2f(blast->x, blast->y), sf::Vector2f(blast->x + 32.f, GROUND_Y), "explosion");
+    EXPECT_NEAR(static_cast<float>(boom.bottom), onScreen(sf::Vector2f(0.f, GROUND_Y)).y, 3.f * ZOOM);
+    EXPECT_NEAR(boom.centre().x, onScreen(blast->getCenter()).x, 2.f * ZOOM);
 }
 
 } // namespace

@@ -616,6 +616,23 @@ inline void object(Cell& k, const std::string& look)
         c.triangle(x - s, y, x + s, y, x + std::sin(ph * 3) * s * 0.4f, y - s * 2.5f * f, fire);
         c.triangle(x - s * 0.5f, y, x + s * 0.5f, y, x, y - s * 1.4f * f, fireL);
     };
+    if (look == "rift-particle") {
+        // a streak of wind sucked along the rift: a thin line of pale light across the middle of the frame,
+        // thickest a little ahead of its middle and thinning to nothing at both ends, with a faint halo; it
+        // ripples over the frames
+        const float cy = h * 0.5f;
+        for (int x = 6; x < w - 6; ++x) {
+            const float u = (x - 6.f) / (w - 12.f); // 0 at the tail, 1 at the head
+            const float body = std::sin(u * PI) * (0.6f + 0.4f * u);
+            const float y = cy + std::sin(u * 2 * PI + ph) * 1.5f;
+            c.blend(x, static_cast<int>(y) - 2, withAlpha(rgb(200, 170, 255), static_cast<int>(70 * body)));
+            c.blend(x, static_cast<int>(y) + 2, withAlpha(rgb(200, 170, 255), static_cast<int>(70 * body)));
+            c.blend(x, static_cast<int>(y) - 1, withAlpha(rgb(235, 220, 255), static_cast<int>(170 * body)));
+            c.blend(x, static_cast<int>(y) + 1, withAlpha(rgb(235, 220, 255), static_cast<int>(170 * body)));
+            c.blend(x, static_cast<int>(y), withAlpha(rgb(255, 255, 255), static_cast<int>(255 * body)));
+        }
+        return;
+    }
     if (has(look, "falling_door_forest_temple")) {
         templeDoorEnd(c, w, h, has(look, "top"));
         return;
@@ -1032,7 +1049,50 @@ inline void effect(Cell& k, const std::string& look)
     else if (has(look, "cast_target") || has(look, "meteor"))
         col = rgb(255, 80, 60);
     const int fade = static_cast<int>(255 * (1 - 0.7f * t));
-    if (has(look, "frost_nova")) {
+    if (look == "lightning-ball") {
+        // a ball of lightning: a blue halo, a white-hot core and jagged arcs thrown out of it, new ones each frame
+        c.softDisc(cx, cy, r * 0.95f, withAlpha(rgb(90, 140, 255), 150));
+        c.softDisc(cx, cy, r * 0.55f, withAlpha(rgb(190, 215, 255), 230));
+        for (int arc = 0; arc < 4; ++arc) {
+            float a = arc * PI / 2 + k.f * 0.9f + std::sin(k.f * 2.3f + arc) * 0.5f;
+            float px = cx, py = cy;
+            for (int seg = 1; seg <= 4; ++seg) {
+                a += std::sin(k.f * 1.7f + arc * 3.1f + seg * 2.3f) * 0.7f;
+                const float d = r * (0.25f + 0.17f * seg);
+                const float nx = cx + std::cos(a) * d, ny = cy + std::sin(a) * d;
+                c.line(px, py, nx, ny, seg < 3 ? rgb(255, 255, 255) : rgb(170, 205, 255));
+                px = nx, py = ny;
+            }
+        }
+        c.disc(cx, cy, r * 0.22f, rgb(255, 255, 255));
+    } else if (look == "healball") {
+        // a ball of healing light: a green glow round a white cross that pulses
+        const float pulse = 0.85f + 0.15f * std::sin(t * 2 * PI);
+        c.softDisc(cx, cy, r * 0.95f * pulse, withAlpha(rgb(110, 240, 130), 200));
+        c.disc(cx, cy, r * 0.45f, withAlpha(rgb(200, 255, 200), 230));
+        const int arm = std::max(2, static_cast<int>(r * 0.55f)), thick = std::max(1, static_cast<int>(r * 0.2f));
+        c.rect(static_cast<int>(cx) - arm, static_cast<int>(cy) - thick / 2, 2 * arm, thick + 1, rgb(255, 255, 255));
+        c.rect(static_cast<int>(cx) - thick / 2, static_cast<int>(cy) - arm, thick + 1, 2 * arm, rgb(255, 255, 255));
+    } else if (look == "explosion1") {
+        // a blast seen from the side, standing on the ground: a white flash, a ball of fire that swells and
+        // reddens, and dark smoke rising out of it at the end
+        const float rr = r * (0.45f + 0.5f * t);
+        const float by = h - rr - 1; // the ball stands on the frame's bottom
+        if (t < 0.9f)
+            c.softDisc(cx, by, rr * 1.15f, withAlpha(rgb(255, 120, 30), static_cast<int>(230 * (1 - t * 0.6f))));
+        c.disc(cx, by, rr * (0.8f - 0.35f * t), mix(rgb(255, 240, 170), rgb(230, 70, 20), t));
+        for (int i = 0; i < 5; ++i) { // tongues of fire round the ball
+            const float a = i * 2 * PI / 5 + t;
+            c.disc(cx + std::cos(a) * rr * 0.7f, by + std::sin(a) * rr * 0.6f, rr * 0.3f,
+                withAlpha(mix(rgb(255, 200, 60), rgb(200, 50, 20), t), 220));
+        }
+        if (t > 0.3f) // smoke
+            for (int i = 0; i < 3; ++i)
+                c.softDisc(cx + (i - 1) * rr * 0.5f, by - rr * (0.4f + t * 0.5f), rr * 0.45f,
+                    withAlpha(rgb(70, 60, 60), static_cast<int>(200 * (t - 0.3f))));
+        if (k.f == 0)
+            c.softDisc(cx, by, rr * 0.6f, withAlpha(rgb(255, 255, 255), 255));
+    } else if (has(look, "frost_nova")) {
         // a burst of frost: a pale icy haze inside, a ring of crystal spikes pointing outwards that grows and
         // thins, and glints between the spikes
         const float rr = r * (0.25f + 0.7f * t);
@@ -1463,6 +1523,35 @@ inline void texture(Canvas& c, int w, int h, const std::string& look)
         c.rect(0, h / 2 + 1, w, 1, rgb(44, 44, 54));
         c.rect(0, h / 2, w, 1, rgb(24, 22, 30)); // the slot the blade runs in
         c.set(w / 2, h / 2 - 1, rgb(200, 204, 216));
+    } else if (look == "rift") {
+        // the inside of a tear in the world: a deep violet void, lighter along its rim (the top row meets the
+        // rift's line), with bands of colour swirling across it and far stars; it repeats across and scrolls
+        Rng rng(look, 5);
+        for (int y = 0; y < h; ++y) {
+            const float v = static_cast<float>(y) / static_cast<float>(h - 1);
+            const float rim = std::pow(1.f - v, 3.f);
+            for (int x = 0; x < w; ++x) {
+                const float u = static_cast<float>(x) / static_cast<float>(w);
+                const float swirl = 0.5f + 0.5f * std::sin(2 * PI * (u * 2 + v * 1.5f) + std::sin(2 * PI * u) * 1.2f);
+                Rgba col = mix(rgb(14, 4, 30), rgb(70, 20, 120), swirl * 0.6f);
+                col = mix(col, rgb(200, 120, 255), rim);
+                c.set(x, y, col);
+            }
+        }
+        for (int i = 0; i < w * h / 40; ++i) // far stars
+            c.set(rng.range(0, w - 1), rng.range(h / 4, h - 1), i % 4 ? rgb(170, 150, 230) : rgb(255, 255, 255));
+    } else if (look == "rift-edge") {
+        // the rift's burning lip: white-violet where it meets the void (the bottom row), flickering out into
+        // nothing at its outer edge (the top row); tongues of light repeat across
+        for (int y = 0; y < h; ++y) {
+            const float v = static_cast<float>(y) / static_cast<float>(h - 1); // 0 outer, 1 at the void
+            for (int x = 0; x < w; ++x) {
+                const float u = static_cast<float>(x) / static_cast<float>(w);
+                const float tongue = 0.55f + 0.45f * std::sin(2 * PI * u * 3) * std::sin(2 * PI * u + 1.f);
+                const float a = std::clamp(v * 1.4f - (1.f - tongue) * 0.6f, 0.f, 1.f);
+                c.set(x, y, withAlpha(mix(rgb(160, 70, 255), rgb(250, 235, 255), v * v), static_cast<int>(255 * a)));
+            }
+        }
     } else if (has(look, "forcefield") || has(look, "rift") || has(look, "fog")) {
         Rng rng(look, 5);
         const Rgba col = has(look, "fog") ? rgb(200, 200, 220, 70)
