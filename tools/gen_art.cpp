@@ -400,7 +400,7 @@ void drawPart(Frame& fr, const Entry& e)
             if (part == 0) // the muzzle swells out of the emitter
                 r *= 0.5f + 0.5f * std::min(1.f, col / (w * 0.5f));
             const int top = static_cast<int>(cy - r), height = std::max(1, static_cast<int>(2.f * r));
-            c.rect(x, top, 1, height, withAlpha(P[GLOW], 180));
+            c.rect(x, top, 1, height, withAlpha(P[GLOW], 150 + static_cast<int>(40 * std::sin(col * PI / 4.f))));
             c.rect(x, static_cast<int>(cy - r * 0.6f), 1, std::max(1, static_cast<int>(r * 1.2f)), P[GLOW]);
             c.rect(x, static_cast<int>(cy - r * 0.25f), 1, std::max(1, static_cast<int>(r * 0.5f)),
                 hot ? rgb(255, 255, 255) : P[ACC_L]);

@@ -464,6 +464,7 @@ TEST_F(SpellDrawWindowTest, AMechBeamDrawsOneSegmentPerWholeSixteenPixels)
     beam->alwaysLit = true;
     beam->timer = beam->timerStart = 120;
     step();
+    beam->ticks = 20; // past its opening flash
     const struct {
         float width;
         int segments;

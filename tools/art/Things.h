@@ -1192,6 +1192,50 @@ inline void projectile(Cell& k, const std::string& look)
         a = rgb(190, 90, 255), b = rgb(240, 200, 255);
     else if (has(look, "poison") || has(look, "seed") || has(look, "spitball") || has(look, "gore"))
         a = rgb(110, 190, 60), b = rgb(210, 250, 140);
+    if (look == "ice-shard") {
+        // a spike of ice standing on its foot (the image turns about a point near its bottom): pale facets, a
+        // darker side, a bright edge, and a glint that climbs it over the frames
+        const float foot = h * 0.8f, top = 1.f, half = w * 0.22f;
+        c.triangle(cx - half, foot, cx + half, foot, cx, top, rgb(150, 205, 245));
+        c.triangle(cx, foot, cx + half, foot, cx, top, rgb(105, 165, 225));
+        c.line(cx - half + 1, foot - 1, cx, top, rgb(230, 248, 255));
+        c.rect(static_cast<int>(cx - half), static_cast<int>(foot), static_cast<int>(2 * half) + 1, 1, rgb(80, 130, 200));
+        const float gy = foot - (foot - top) * (0.2f + 0.6f * k.t());
+        c.set(static_cast<int>(cx - 1), static_cast<int>(gy), rgb(255, 255, 255));
+        c.outline(rgb(40, 70, 120));
+        return;
+    }
+    if (look == "magic-rod") {
+        // a spark of magic flying right: a white-hot head in violet light and a tail that flickers behind it
+        c.softDisc(cx + r * 0.3f, cy, r * 0.75f, withAlpha(a, 200));
+        c.line(1, cy + std::sin(ph) * 0.6f, cx, cy, withAlpha(b, 170));
+        c.disc(cx + r * 0.3f, cy, r * 0.35f, rgb(255, 255, 255));
+        return;
+    }
+    if (look == "spacer-rod") {
+        // an orb of bound space: a blue ring round a white core, a glint turning on the ring
+        c.softDisc(cx, cy, r * 0.95f, withAlpha(a, 170));
+        c.ring(cx, cy, r * 0.7f, 1, b);
+        c.disc(cx, cy, r * 0.3f, rgb(255, 255, 255));
+        c.set(static_cast<int>(cx + std::cos(ph) * r * 0.7f), static_cast<int>(cy + std::sin(ph) * r * 0.7f),
+            rgb(255, 255, 255));
+        return;
+    }
+    if (look == "wave-rod") {
+        // a standing wave of light moving right: a tall bright crescent with a fainter one behind it, in a haze
+        c.softDisc(cx, cy, r * 0.8f, withAlpha(a, 90));
+        for (int i = 0; i < 2; ++i) {
+            const float x0 = cx + r * 0.25f - i * r * 0.45f;
+            const Rgba col = i == 0 ? rgb(255, 255, 255) : withAlpha(b, 150);
+            for (int y = 1; y < static_cast<int>(h) - 1; ++y) {
+                const float v = (y - cy) / (h * 0.45f);
+                const float bend = (1.f - v * v) * r * 0.45f + std::sin(ph + y * 0.6f) * 0.5f;
+                c.set(static_cast<int>(x0 + bend), y, col);
+                c.blend(static_cast<int>(x0 + bend) - 1, y, withAlpha(a, 160));
+            }
+        }
+        return;
+    }
     const bool shaft = has(look, "dart") || has(look, "arrow") || has(look, "needle") || has(look, "feather")
         || has(look, "laser") || has(look, "bone") || has(look, "grapple") || has(look, "rod") || has(look, "shard");
     if (has(look, "large_arrow")) {
