@@ -361,6 +361,10 @@ void SpellEntity::drawCommon(sf::RenderTarget& target)
     case HEAL_CIRCLE: {
         const float s = std::min(static_cast<float>(ticks) / 60.f, 1.f);
         image.setScale(image.isFlipped() ? -s : s, s);
+        // A heal ball's drawing offset puts its picture on its box; the circle has none and grows round its
+        // centre, so its picture goes there.
+        if (spellType == HEAL_CIRCLE)
+            place = centre;
         break;
     }
     case POISON_SPORE: {

@@ -399,6 +399,30 @@ TEST_F(SpellDrawWindowTest, AFrostNovaHalfGrownShowsItsGrowthFrameCentredOnIt)
     EXPECT_GT(icy, drawn.count() * 3 / 4) << "icy blue";
 }
 
+// A heal circle growing: its golden ring is centred on the spell, not on the corner of its box, and it is drawn
+// at the size of its age (half size at 30 steps).
+TEST_F(SpellDrawWindowTest, AHealCircleGrowsRoundItsCentre)
+{
+    const sf::Vector2f centre(200.f, 90.f);
+    auto circle = cast(SpellEntity::HEAL_CIRCLE, centre.x, centre.y);
+    // The set-up's image; the circle's step at stage 20: a box of (150 - 1) x sqrt(0.5) + 1 round its centre.
+    giveSprite(circle, "fx/holy_nova.png", 150, 150, -1, 69, 0.f, false);
+    circle->alwaysLit = true;
+    const float size = 149.f * std::sqrt(0.5f) + 1.f;
+    circle->width = circle->height = size;
+    circle->x = centre.x - size / 2.f;
+    circle->y = centre.y - size / 2.f;
+    circle->stage = 20;
+    step(30);
+    circle->sprite->setFrame(3);
+    const Mask drawn = shoot("spell-heal-circle", { circle.get() });
+    ASSERT_GT(drawn.count(), 0);
+    EXPECT_NEAR(drawn.centre().x, onScreen(centre).x, 3.f * ZOOM);
+    EXPECT_NEAR(drawn.centre().y, onScreen(centre).y, 3.f * ZOOM);
+    EXPECT_FLOAT_EQ(circle->sprite->getScale().x, 0.5f);
+    EXPECT_LE(drawn.width(), 0.5f * 150.f * ZOOM + 2.f);
+}
+
 // A portal and its entrance: each centred on its box, each in its own colours.
 TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnColours)
 {
