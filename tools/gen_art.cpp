@@ -359,7 +359,65 @@ void drawPart(Frame& fr, const Entry& e)
             c.set(static_cast<int>(cx - 3), static_cast<int>(cy - 4), withAlpha(P[EYE], 120));
             return; // a shine over the eye: no outline
         }
-    } else if (look == "beam" || look == "beam_top" || look == "energy") {
+    } else if ((look == "beam" || look == "beam_top") && shape != "mech") {
+        // a column of energy fired downwards: the body tiles from frame to frame (its edges ripple with the row,
+        // not the frame boundary), a hot white core, and sparks that climb it; the head is a flaring muzzle that
+        // narrows into the column at its bottom
+        const float half = w * 0.22f;
+        const bool head = look == "beam_top";
+        for (int y = 0; y < fr.h; ++y) {
+            const float row = static_cast<float>(y);
+            float r = half + std::sin((row + fr.f * 5.33f) * PI / 8.f) * 1.5f;
+            if (head) // the muzzle: wide and round at the top, the column's width at the bottom
+                r = half + (w * 0.46f - half) * std::pow(1.f - row / h, 1.6f);
+            const float left = cx - r, right = cx + r;
+            c.rect(static_cast<int>(left), y, std::max(1, static_cast<int>(right - left)), 1, withAlpha(P[GLOW], 170));
+            c.rect(static_cast<int>(left + r * 0.3f), y, std::max(1, static_cast<int>(r * 1.4f)), 1, P[GLOW]);
+            c.rect(static_cast<int>(cx - r * 0.35f), y, std::max(1, static_cast<int>(r * 0.7f)), 1, P[ACC_L]);
+            c.rect(static_cast<int>(cx - r * 0.15f), y, std::max(1, static_cast<int>(r * 0.3f)), 1, rgb(255, 250, 255));
+        }
+        for (int i = 0; i < 4; ++i) { // sparks climbing the column
+            const int sy = (fr.h - 1) - ((fr.f * 5 + i * 7) % fr.h);
+            const int sx = static_cast<int>(cx + std::sin(i * 2.3f + fr.f) * half * 0.9f);
+            c.set(sx, sy, rgb(255, 255, 255));
+            c.set(sx, std::min(fr.h - 1, sy + 1), withAlpha(P[ACC_L], 200));
+        }
+        if (head) { // the bright eye of the muzzle
+            c.softDisc(cx, h * 0.3f, w * 0.2f, withAlpha(rgb(255, 255, 255), 220));
+            c.disc(cx, h * 0.3f, w * 0.08f, rgb(255, 255, 255));
+        }
+        return;
+    } else if (look == "beam") {
+        // the mech's horizontal beam in segments of one tile: 0 the muzzle, 1 the body, 2 the end that splashes
+        // on the wall; 3 to 5 the same on the flicker steps, hotter and thicker. The body's edges ripple with
+        // the column so that segments join.
+        const int part = fr.f % 3;
+        const bool hot = fr.f >= 3;
+        const float half = h * (hot ? 0.3f : 0.24f);
+        for (int x = 0; x < fr.w; ++x) {
+            const float col = static_cast<float>(x);
+            float r = half + std::sin(col * PI / 4.f + (hot ? PI / 2.f : 0.f)) * 0.8f;
+            if (part == 0) // the muzzle swells out of the emitter
+                r *= 0.5f + 0.5f * std::min(1.f, col / (w * 0.5f));
+            const int top = static_cast<int>(cy - r), height = std::max(1, static_cast<int>(2.f * r));
+            c.rect(x, top, 1, height, withAlpha(P[GLOW], 150 + static_cast<int>(40 * std::sin(col * PI / 4.f))));
+            c.rect(x, static_cast<int>(cy - r * 0.6f), 1, std::max(1, static_cast<int>(r * 1.2f)), P[GLOW]);
+            c.rect(x, static_cast<int>(cy - r * 0.25f), 1, std::max(1, static_cast<int>(r * 0.5f)),
+                hot ? rgb(255, 255, 255) : P[ACC_L]);
+        }
+        if (part == 0) // the emitter's flare
+            c.softDisc(w * 0.15f, cy, h * 0.35f, withAlpha(rgb(255, 255, 255), hot ? 230 : 170));
+        if (part == 2) { // the splash on the wall: a bright disc with sparks thrown back
+            c.softDisc(w * 0.8f, cy, h * 0.4f, withAlpha(P[GLOW], 230));
+            c.disc(w * 0.85f, cy, h * 0.18f, rgb(255, 255, 255));
+            for (int i = 0; i < 3; ++i)
+                c.set(static_cast<int>(w * 0.55f - i * 2), static_cast<int>(cy - h * 0.35f + i * h * 0.3f),
+                    rgb(255, 255, 255));
+        }
+        for (int x = (fr.f * 3) % 5; x < fr.w; x += 5)
+            c.set(x, static_cast<int>(cy), rgb(255, 255, 255));
+        return;
+    } else if (look == "energy") {
         // a beam: soft edges, the glowing body, a hot core, and sparks that run along it over the frames
         c.rect(0, static_cast<int>(cy - h * 0.3f), fr.w, static_cast<int>(h * 0.6f), P[GLOW]);
         c.rect(0, static_cast<int>(cy - h * 0.3f), fr.w, 1, withAlpha(P[GLOW], 150));

@@ -22,6 +22,9 @@ class Projectile;
 class SpecialEffect;
 class Sprite;
 class Unit;
+namespace sf {
+class Texture;
+}
 
 // Every spell and area effect of the game (entity type 91, "Spell"): pushes and barks, portals, explosions, the
 // ice shards of a frozen unit, webs, shockwaves, healing balls and circles, novas, the god sword, beams,
@@ -338,6 +341,10 @@ public:
     // Entity-level marks the kinds set that the entity base has no field for yet.
     std::uint8_t ownerIndex = 4; // the caster player's index, 4 for none
     bool spriteMirrored = false; // the entity's mirrored flag (poison spore)
+
+    // The rift's two sheets, fetched by name on the first draw and kept.
+    sf::Texture* riftTextureCache = nullptr;
+    sf::Texture* riftEdgeTextureCache = nullptr;
 
 private:
     // The step frame's dispatch and the client's (SpellEntity.cpp).

@@ -616,6 +616,23 @@ inline void object(Cell& k, const std::string& look)
         c.triangle(x - s, y, x + s, y, x + std::sin(ph * 3) * s * 0.4f, y - s * 2.5f * f, fire);
         c.triangle(x - s * 0.5f, y, x + s * 0.5f, y, x, y - s * 1.4f * f, fireL);
     };
+    if (look == "rift-particle") {
+        // a streak of wind sucked along the rift: a thin line of pale light across the middle of the frame,
+        // thickest a little ahead of its middle and thinning to nothing at both ends, with a faint halo; it
+        // ripples over the frames
+        const float cy = h * 0.5f;
+        for (int x = 6; x < w - 6; ++x) {
+            const float u = (x - 6.f) / (w - 12.f); // 0 at the tail, 1 at the head
+            const float body = std::sin(u * PI) * (0.6f + 0.4f * u);
+            const float y = cy + std::sin(u * 2 * PI + ph) * 1.5f;
+            c.blend(x, static_cast<int>(y) - 2, withAlpha(rgb(200, 170, 255), static_cast<int>(70 * body)));
+            c.blend(x, static_cast<int>(y) + 2, withAlpha(rgb(200, 170, 255), static_cast<int>(70 * body)));
+            c.blend(x, static_cast<int>(y) - 1, withAlpha(rgb(235, 220, 255), static_cast<int>(170 * body)));
+            c.blend(x, static_cast<int>(y) + 1, withAlpha(rgb(235, 220, 255), static_cast<int>(170 * body)));
+            c.blend(x, static_cast<int>(y), withAlpha(rgb(255, 255, 255), static_cast<int>(255 * body)));
+        }
+        return;
+    }
     if (has(look, "falling_door_forest_temple")) {
         templeDoorEnd(c, w, h, has(look, "top"));
         return;
@@ -799,6 +816,25 @@ inline void object(Cell& k, const std::string& look)
         }
         for (int y = 0; y < h; y += 4)
             c.rect((y * 7 + k.f * 3) % w, (y + k.f * 2) % h, 2, 1, foam);
+    } else if (look == "portal" || look == "portal-entrance") {
+        // a spell's portal: a tall swirling oval that fills the tile, violet for the portal a caster steps out
+        // of, amber for the entrance that takes him there; two arms of light turn round a dark eye
+        const bool entrance = look == "portal-entrance";
+        const Rgba rim = entrance ? rgb(255, 170, 50) : rgb(150, 90, 255);
+        const Rgba glow = entrance ? rgb(255, 225, 140) : rgb(205, 175, 255);
+        const Rgba eye = entrance ? rgb(90, 30, 10) : rgb(30, 10, 70);
+        const float cy = h * 0.5f;
+        const float rx = w * 0.44f, ry = h * 0.48f;
+        c.ellipse(cx, cy, rx, ry, withAlpha(rim, 235));
+        c.ellipse(cx, cy, rx * 0.72f, ry * 0.75f, eye);
+        for (int arm = 0; arm < 2; ++arm)
+            for (int i = 0; i < 10; ++i) {
+                const float a = ph * (entrance ? -1.f : 1.f) + arm * PI + i * 0.33f, d = 0.15f + i * 0.07f;
+                c.set(static_cast<int>(cx + std::cos(a) * rx * d), static_cast<int>(cy + std::sin(a) * ry * d),
+                    withAlpha(glow, 255 - i * 12));
+            }
+        c.disc(cx, cy, 1.2f, rgb(255, 255, 255));
+        c.ring(cx, cy, rx, 1, withAlpha(glow, 220));
     } else if (has(look, "portal") || has(look, "teleport") || has(look, "save-point") || has(look, "healing")
         || has(look, "orb") || has(look, "aura") || has(look, "rune")) {
         const Rgba col = has(look, "healing") ? rgb(120, 255, 140)
@@ -1013,7 +1049,96 @@ inline void effect(Cell& k, const std::string& look)
     else if (has(look, "cast_target") || has(look, "meteor"))
         col = rgb(255, 80, 60);
     const int fade = static_cast<int>(255 * (1 - 0.7f * t));
-    if (has(look, "nova") || has(look, "shockwave") || has(look, "explosion")) {
+    if (look == "lightning-ball") {
+        // a ball of lightning: a blue halo, a white-hot core and jagged arcs thrown out of it, new ones each frame
+        c.softDisc(cx, cy, r * 0.95f, withAlpha(rgb(90, 140, 255), 150));
+        c.softDisc(cx, cy, r * 0.55f, withAlpha(rgb(190, 215, 255), 230));
+        for (int arc = 0; arc < 4; ++arc) {
+            float a = arc * PI / 2 + k.f * 0.9f + std::sin(k.f * 2.3f + arc) * 0.5f;
+            float px = cx, py = cy;
+            for (int seg = 1; seg <= 4; ++seg) {
+                a += std::sin(k.f * 1.7f + arc * 3.1f + seg * 2.3f) * 0.7f;
+                const float d = r * (0.25f + 0.17f * seg);
+                const float nx = cx + std::cos(a) * d, ny = cy + std::sin(a) * d;
+                c.line(px, py, nx, ny, seg < 3 ? rgb(255, 255, 255) : rgb(170, 205, 255));
+                px = nx, py = ny;
+            }
+        }
+        c.disc(cx, cy, r * 0.22f, rgb(255, 255, 255));
+    } else if (look == "healball") {
+        // a ball of healing light: a green glow round a white cross that pulses
+        const float pulse = 0.85f + 0.15f * std::sin(t * 2 * PI);
+        c.softDisc(cx, cy, r * 0.95f * pulse, withAlpha(rgb(110, 240, 130), 200));
+        c.disc(cx, cy, r * 0.45f, withAlpha(rgb(200, 255, 200), 230));
+        const int arm = std::max(2, static_cast<int>(r * 0.55f)), thick = std::max(1, static_cast<int>(r * 0.2f));
+        c.rect(static_cast<int>(cx) - arm, static_cast<int>(cy) - thick / 2, 2 * arm, thick + 1, rgb(255, 255, 255));
+        c.rect(static_cast<int>(cx) - thick / 2, static_cast<int>(cy) - arm, thick + 1, 2 * arm, rgb(255, 255, 255));
+    } else if (look == "explosion1") {
+        // a blast seen from the side, standing on the ground: a white flash, a ball of fire that swells and
+        // reddens, and dark smoke rising out of it at the end
+        const float rr = r * (0.45f + 0.5f * t);
+        const float by = h - rr - 1; // the ball stands on the frame's bottom
+        if (t < 0.9f)
+            c.softDisc(cx, by, rr * 1.15f, withAlpha(rgb(255, 120, 30), static_cast<int>(230 * (1 - t * 0.6f))));
+        c.disc(cx, by, rr * (0.8f - 0.35f * t), mix(rgb(255, 240, 170), rgb(230, 70, 20), t));
+        for (int i = 0; i < 5; ++i) { // tongues of fire round the ball
+            const float a = i * 2 * PI / 5 + t;
+            c.disc(cx + std::cos(a) * rr * 0.7f, by + std::sin(a) * rr * 0.6f, rr * 0.3f,
+                withAlpha(mix(rgb(255, 200, 60), rgb(200, 50, 20), t), 220));
+        }
+        if (t > 0.3f) // smoke
+            for (int i = 0; i < 3; ++i)
+                c.softDisc(cx + (i - 1) * rr * 0.5f, by - rr * (0.4f + t * 0.5f), rr * 0.45f,
+                    withAlpha(rgb(70, 60, 60), static_cast<int>(200 * (t - 0.3f))));
+        if (k.f == 0)
+            c.softDisc(cx, by, rr * 0.6f, withAlpha(rgb(255, 255, 255), 255));
+    } else if (has(look, "frost_nova")) {
+        // a burst of frost: a pale icy haze inside, a ring of crystal spikes pointing outwards that grows and
+        // thins, and glints between the spikes
+        const float rr = r * (0.25f + 0.7f * t);
+        c.softDisc(cx, cy, rr, withAlpha(rgb(200, 235, 255), static_cast<int>(110 * (1 - 0.6f * t))));
+        c.ring(cx, cy, rr, std::max(1.5f, r * 0.06f * (1.2f - t)), withAlpha(rgb(120, 200, 255), fade));
+        for (int i = 0; i < 12; ++i) {
+            const float a = i * PI / 6 + t * 0.3f;
+            const float len = r * (i % 2 ? 0.12f : 0.2f) * (1.1f - 0.5f * t);
+            const float bx = cx + std::cos(a) * rr, by = cy + std::sin(a) * rr;
+            const float nx = -std::sin(a), ny = std::cos(a), wide = std::max(1.5f, r * 0.035f);
+            c.triangle(bx + nx * wide, by + ny * wide, bx - nx * wide, by - ny * wide, bx + std::cos(a) * len,
+                by + std::sin(a) * len, withAlpha(i % 2 ? rgb(170, 225, 255) : rgb(235, 250, 255), fade));
+            const float ga = a + PI / 12;
+            c.set(static_cast<int>(cx + std::cos(ga) * rr * 0.8f), static_cast<int>(cy + std::sin(ga) * rr * 0.8f),
+                withAlpha(rgb(255, 255, 255), fade));
+        }
+    } else if (has(look, "holy_nova")) {
+        // a circle of holy light: a warm golden ring with rays thrown outwards and small crosses of light inside
+        const float rr = r * (0.25f + 0.7f * t);
+        c.softDisc(cx, cy, rr, withAlpha(rgb(255, 245, 200), static_cast<int>(90 * (1 - 0.6f * t))));
+        c.ring(cx, cy, rr, std::max(2.0f, r * 0.05f), withAlpha(rgb(255, 210, 90), fade));
+        c.ring(cx, cy, rr - std::max(2.0f, r * 0.05f), 1, withAlpha(rgb(255, 250, 220), fade));
+        for (int i = 0; i < 8; ++i) {
+            const float a = i * PI / 4 + PI / 8;
+            c.line(cx + std::cos(a) * rr, cy + std::sin(a) * rr, cx + std::cos(a) * (rr + r * 0.12f),
+                cy + std::sin(a) * (rr + r * 0.12f), withAlpha(rgb(255, 230, 140), fade), 2);
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float a = i * PI / 3 + t * 1.5f;
+            const int px = static_cast<int>(cx + std::cos(a) * rr * 0.55f), py = static_cast<int>(cy + std::sin(a) * rr * 0.55f);
+            const Rgba glint = withAlpha(rgb(255, 255, 235), fade);
+            c.rect(px - 2, py, 5, 1, glint);
+            c.rect(px, py - 2, 1, 5, glint);
+        }
+    } else if (has(look, "shockwave")) {
+        // a wave of force rolling along the ground: a crescent of dust and air standing on the frame's bottom,
+        // tall at first and flattening as it spends itself
+        const float top = h * (0.15f + 0.5f * t), base = h - 1;
+        for (int i = 0; i < 3; ++i) {
+            const float lean = (i - 1) * w * 0.12f;
+            c.ellipse(cx + lean, base - (base - top) * 0.5f, w * (0.12f - 0.02f * i), (base - top) * 0.5f,
+                withAlpha(i == 1 ? rgb(235, 245, 255) : rgb(170, 200, 255), fade - 40 * i));
+        }
+        c.ellipse(cx, base - 1, w * 0.42f, h * 0.06f + 1, withAlpha(rgb(150, 130, 110), fade));
+        c.line(cx - w * 0.3f, base - 2, cx + w * 0.3f, base - 2, withAlpha(rgb(255, 255, 255), fade));
+    } else if (has(look, "nova") || has(look, "explosion")) {
         c.ring(cx, cy, r * (0.2f + 0.78f * t), std::max(2.0f, r * 0.25f * (1 - t)), withAlpha(col, fade));
         if (has(look, "explosion"))
             c.softDisc(cx, cy, r * (0.9f - 0.6f * t), withAlpha(rgb(255, 230, 150), fade));
@@ -1028,8 +1153,21 @@ inline void effect(Cell& k, const std::string& look)
                 w * 0.3f + i * w * 0.15f + std::sin(t * 6 + i) * 3, h * (0.2f + 0.15f * ((i + k.f) % 3)),
                 withAlpha(i % 2 ? rgb(255, 200, 60) : rgb(255, 110, 30), 230));
     } else if (has(look, "god-sword")) {
-        c.rect(0, static_cast<int>(cy - 3), static_cast<int>(w * (0.3f + 0.7f * t)), 6, rgb(255, 245, 190));
-        c.rect(0, static_cast<int>(cy - 1), static_cast<int>(w * (0.3f + 0.7f * t)), 2, rgb(255, 255, 255));
+        // a giant sword of light thrust to the right: golden hilt and guard at the left, a long blade of pale
+        // gold with a white edge tapering to its point, in a soft halo; a glint runs down the blade over the frames
+        const float guard = w * 0.16f, tip = w - 2.f, half = h * 0.2f;
+        c.softDisc(w * 0.55f, cy, h * 0.5f, withAlpha(rgb(255, 240, 170), 70));
+        c.triangle(guard, cy - half, guard, cy + half, tip, cy, rgb(255, 236, 160));
+        c.triangle(guard, cy - half * 0.35f, guard, cy + half * 0.35f, tip - 4.f, cy, rgb(255, 252, 230));
+        c.line(guard, cy - half, tip, cy, rgb(255, 255, 255));
+        c.rect(2, static_cast<int>(cy - 1), static_cast<int>(guard) - 4, 3, rgb(150, 95, 40)); // the grip
+        c.disc(2.f, cy, 2.5f, rgb(230, 180, 60)); // the pommel
+        c.rect(static_cast<int>(guard) - 3, static_cast<int>(cy - h * 0.38f), 3, static_cast<int>(h * 0.76f),
+            rgb(235, 185, 60)); // the guard
+        c.rect(static_cast<int>(guard) - 2, static_cast<int>(cy - h * 0.38f), 1, static_cast<int>(h * 0.76f),
+            rgb(255, 235, 150));
+        const float gx = guard + (tip - guard) * (0.15f + 0.7f * t);
+        c.softDisc(gx, cy - half * 0.3f, 3.f, withAlpha(rgb(255, 255, 255), 230));
     } else if (has(look, "cast_target") || has(look, "meteor")) {
         c.ring(cx, cy, r * 0.9f, 1, col);
         c.line(cx - r, cy, cx + r, cy, col);
@@ -1054,6 +1192,50 @@ inline void projectile(Cell& k, const std::string& look)
         a = rgb(190, 90, 255), b = rgb(240, 200, 255);
     else if (has(look, "poison") || has(look, "seed") || has(look, "spitball") || has(look, "gore"))
         a = rgb(110, 190, 60), b = rgb(210, 250, 140);
+    if (look == "ice-shard") {
+        // a spike of ice standing on its foot (the image turns about a point near its bottom): pale facets, a
+        // darker side, a bright edge, and a glint that climbs it over the frames
+        const float foot = h * 0.8f, top = 1.f, half = w * 0.22f;
+        c.triangle(cx - half, foot, cx + half, foot, cx, top, rgb(150, 205, 245));
+        c.triangle(cx, foot, cx + half, foot, cx, top, rgb(105, 165, 225));
+        c.line(cx - half + 1, foot - 1, cx, top, rgb(230, 248, 255));
+        c.rect(static_cast<int>(cx - half), static_cast<int>(foot), static_cast<int>(2 * half) + 1, 1, rgb(80, 130, 200));
+        const float gy = foot - (foot - top) * (0.2f + 0.6f * k.t());
+        c.set(static_cast<int>(cx - 1), static_cast<int>(gy), rgb(255, 255, 255));
+        c.outline(rgb(40, 70, 120));
+        return;
+    }
+    if (look == "magic-rod") {
+        // a spark of magic flying right: a white-hot head in violet light and a tail that flickers behind it
+        c.softDisc(cx + r * 0.3f, cy, r * 0.75f, withAlpha(a, 200));
+        c.line(1, cy + std::sin(ph) * 0.6f, cx, cy, withAlpha(b, 170));
+        c.disc(cx + r * 0.3f, cy, r * 0.35f, rgb(255, 255, 255));
+        return;
+    }
+    if (look == "spacer-rod") {
+        // an orb of bound space: a blue ring round a white core, a glint turning on the ring
+        c.softDisc(cx, cy, r * 0.95f, withAlpha(a, 170));
+        c.ring(cx, cy, r * 0.7f, 1, b);
+        c.disc(cx, cy, r * 0.3f, rgb(255, 255, 255));
+        c.set(static_cast<int>(cx + std::cos(ph) * r * 0.7f), static_cast<int>(cy + std::sin(ph) * r * 0.7f),
+            rgb(255, 255, 255));
+        return;
+    }
+    if (look == "wave-rod") {
+        // a standing wave of light moving right: a tall bright crescent with a fainter one behind it, in a haze
+        c.softDisc(cx, cy, r * 0.8f, withAlpha(a, 90));
+        for (int i = 0; i < 2; ++i) {
+            const float x0 = cx + r * 0.25f - i * r * 0.45f;
+            const Rgba col = i == 0 ? rgb(255, 255, 255) : withAlpha(b, 150);
+            for (int y = 1; y < static_cast<int>(h) - 1; ++y) {
+                const float v = (y - cy) / (h * 0.45f);
+                const float bend = (1.f - v * v) * r * 0.45f + std::sin(ph + y * 0.6f) * 0.5f;
+                c.set(static_cast<int>(x0 + bend), y, col);
+                c.blend(static_cast<int>(x0 + bend) - 1, y, withAlpha(a, 160));
+            }
+        }
+        return;
+    }
     const bool shaft = has(look, "dart") || has(look, "arrow") || has(look, "needle") || has(look, "feather")
         || has(look, "laser") || has(look, "bone") || has(look, "grapple") || has(look, "rod") || has(look, "shard");
     if (has(look, "large_arrow")) {
@@ -1385,6 +1567,35 @@ inline void texture(Canvas& c, int w, int h, const std::string& look)
         c.rect(0, h / 2 + 1, w, 1, rgb(44, 44, 54));
         c.rect(0, h / 2, w, 1, rgb(24, 22, 30)); // the slot the blade runs in
         c.set(w / 2, h / 2 - 1, rgb(200, 204, 216));
+    } else if (look == "rift") {
+        // the inside of a tear in the world: a deep violet void, lighter along its rim (the top row meets the
+        // rift's line), with bands of colour swirling across it and far stars; it repeats across and scrolls
+        Rng rng(look, 5);
+        for (int y = 0; y < h; ++y) {
+            const float v = static_cast<float>(y) / static_cast<float>(h - 1);
+            const float rim = std::pow(1.f - v, 3.f);
+            for (int x = 0; x < w; ++x) {
+                const float u = static_cast<float>(x) / static_cast<float>(w);
+                const float swirl = 0.5f + 0.5f * std::sin(2 * PI * (u * 2 + v * 1.5f) + std::sin(2 * PI * u) * 1.2f);
+                Rgba col = mix(rgb(14, 4, 30), rgb(70, 20, 120), swirl * 0.6f);
+                col = mix(col, rgb(200, 120, 255), rim);
+                c.set(x, y, col);
+            }
+        }
+        for (int i = 0; i < w * h / 40; ++i) // far stars
+            c.set(rng.range(0, w - 1), rng.range(h / 4, h - 1), i % 4 ? rgb(170, 150, 230) : rgb(255, 255, 255));
+    } else if (look == "rift-edge") {
+        // the rift's burning lip: white-violet where it meets the void (the bottom row), flickering out into
+        // nothing at its outer edge (the top row); tongues of light repeat across
+        for (int y = 0; y < h; ++y) {
+            const float v = static_cast<float>(y) / static_cast<float>(h - 1); // 0 outer, 1 at the void
+            for (int x = 0; x < w; ++x) {
+                const float u = static_cast<float>(x) / static_cast<float>(w);
+                const float tongue = 0.55f + 0.45f * std::sin(2 * PI * u * 3) * std::sin(2 * PI * u + 1.f);
+                const float a = std::clamp(v * 1.4f - (1.f - tongue) * 0.6f, 0.f, 1.f);
+                c.set(x, y, withAlpha(mix(rgb(160, 70, 255), rgb(250, 235, 255), v * v), static_cast<int>(255 * a)));
+            }
+        }
     } else if (has(look, "forcefield") || has(look, "rift") || has(look, "fog")) {
         Rng rng(look, 5);
         const Rgba col = has(look, "fog") ? rgb(200, 200, 220, 70)
