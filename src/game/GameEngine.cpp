@@ -42,10 +42,14 @@ void GameEngine::cleanUp()
     gameRunning = false;
     menuOpenedNotice = false;
     resetBroadPhaseTree();
-    for (const auto& entity : entities)
-        if (entity)
-            entity->setLevel(nullptr);
-    entities.clear();
+    // Leaving may add to the list (an ice shard bursts as it goes): take it aside until nothing more comes.
+    while (!entities.empty()) {
+        EntityList leaving;
+        leaving.swap(entities);
+        for (const auto& entity : leaving)
+            if (entity)
+                entity->setLevel(nullptr);
+    }
     if (currLevel) {
         LOG(L_DEBUG) << "GameEngine::cleanUp"
                      << "Deleting currLevel...";
@@ -55,9 +59,13 @@ void GameEngine::cleanUp()
         LOG(L_DEBUG) << "GameEngine::cleanUp"
                      << "Deleting altLevels[" << i << "]...";
         // The level first, then its entity list: the entities let go of the level they stood in.
-        for (const auto& entity : altLevels[i]->entities)
-            if (entity)
-                entity->setLevel(nullptr);
+        while (!altLevels[i]->entities.empty()) {
+            EntityList leaving;
+            leaving.swap(altLevels[i]->entities);
+            for (const auto& entity : leaving)
+                if (entity)
+                    entity->setLevel(nullptr);
+        }
         altLevels[i]->level.reset();
         altLevels[i].reset();
     }

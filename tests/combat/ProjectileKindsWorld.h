@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/LeaveWorld.h"
 #include "../player/PlayerTestSupport.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
@@ -40,11 +41,7 @@ struct ShotWorld : PlayerWorld {
     // Takes every entity out of the world.
     void clear()
     {
-        for (const auto& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
+        leaveWorld(entities);
     }
     // Entities of the kind now in the list.
     int count(EntityType kind) const

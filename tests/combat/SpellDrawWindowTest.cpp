@@ -7,6 +7,7 @@
 // the box, the timer, a beam's end), it sets it right after adding the spell, as a creator would, with a
 // comment. What a spell puts on the screen is read as the pixels that change when that one entity is left out
 // of the drawing. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
+#include "support/LeaveWorld.h"
 #include "resources/ResourceManagerFixture.h"
 
 #include "app/DrawOrder.h"
@@ -95,11 +96,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
+        leaveWorld(entities);
         level.reset();
         levelView.reset();
         ResourceManagerFixture::TearDown();

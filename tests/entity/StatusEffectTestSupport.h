@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/LeaveWorld.h"
 #include "EntityTestSupport.h"
 #include "base/Random.h"
 #include "entity/StatusEffect.h"
@@ -26,9 +27,7 @@ protected:
     {
         Unit::setIceEncaser(nullptr);
         Unit::setArcMaker(nullptr);
-        for (const auto& e : entities)
-            if (e)
-                e->setLevel(nullptr);
+        leaveWorld(entities);
     }
 
     template <class T, class... Args> std::shared_ptr<T> add(Args&&... args)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/LeaveWorld.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"
@@ -28,11 +29,7 @@ protected:
     // Takes the entities out of the world and drops the level.
     void release()
     {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
+        leaveWorld(entities);
         level.reset();
         // A new level gets a new broad-phase tree, as in the engine.
         tree = std::make_unique<bvhTree>();
