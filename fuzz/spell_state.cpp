@@ -1,13 +1,12 @@
-// Applies received spell records to a client's copy, the way the client applies snapshots: the copy starts as
-// the client's factory makes it (kind 42 at (0, 0), no caster), then each record is applied and the copy is
-// moved, collided and drawn between records. A unit with net id 3 and a second spell with net id 4 stand in the
-// level, so records that name a caster, a frozen unit, a partner or a portal's player find something. A refused
-// record must leave the copy as it was; an accepted one must leave a kind inside the table and a copy that,
-// packed again, gives a record that is accepted again.
+// Applies received spell records to a client's copy, the way the client applies snapshots: the copy starts as the
+// client's factory makes it (kind 42 at (0, 0), no caster), then each record is applied and the copy is moved and
+// collided between records (not drawn: spells draw shapes, which need a graphics context). A unit with net id 3 and
+// a second spell with net id 4 stand in the level, so records that name a caster, a frozen unit, a partner or a
+// portal's player find something. A refused record must leave the copy as it was; an accepted one must leave a kind
+// inside the table and a copy that, packed again, gives a record that is accepted again.
 //
-// Input: records of 44 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then
-// flags, flags2, flags3, flags4 and the first status-effect word, then the owner byte, three unused bytes and
-// the hp word.
+// Input: records of 44 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then flags,
+// flags2, flags3, flags4 and the first status-effect word, then the owner byte, three unused bytes and the hp word.
 #include "base/Log.h"
 #include "combat/CombatKinds.h"
 #include "combat/SpellEntity.h"
@@ -16,8 +15,6 @@
 #include "entity/Unit.h"
 #include "entity/bvhTree.h"
 #include "level/Level.h"
-
-#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <bit>
 #include <cmath>
@@ -35,11 +32,6 @@ void check(bool ok)
     if (!ok)
         std::abort();
 }
-
-class NoTarget : public sf::RenderTarget {
-public:
-    sf::Vector2u getSize() const override { return { 0, 0 }; }
-};
 
 // A unit that stands still: something for a record to name.
 struct StandingUnit : Unit {
@@ -101,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvhTree tree;
     level.broadPhase = &tree;
     EntityHandler::NetIdMap byNetId;
-    NoTarget target;
 
     add(level, std::make_shared<StandingUnit>(), 3);
     add(level, std::make_shared<SpellEntity>(SpellEntity::ROD_SPACER, 0, 60.f, 60.f, false, nullptr), 4);
@@ -121,7 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(copy->spellType >= 0 && copy->spellType < SpellEntity::TYPE_COUNT);
         EntityHandler::interpolate(entities, tree, byNetId);
         EntityHandler::collide(entities, tree, {}, true);
-        copy->draw(target);
         if (copy->dead)
             break;
         if (!refused) {
