@@ -3,7 +3,7 @@
 // records. A refused record must leave the copy as it was; an accepted one must leave a kind inside the table and
 // a record that, packed again, is accepted again.
 //
-// Input: records of 56 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then
+// Input: records of 52 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then
 // flags, flags2 ... flags6 and the first status-effect word, then the owner byte, three unused bytes and the hp
 // word.
 #include "base/Log.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr size_t RECORD_BYTES = 56;
+constexpr size_t RECORD_BYTES = 52;
 constexpr int MAX_RECORDS = 16;
 
 void check(bool ok)
