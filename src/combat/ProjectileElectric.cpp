@@ -79,8 +79,12 @@ void loopHum(Projectile& projectile)
     if (projectile.timerLeft >= 16) {
         if (!projectile.loopSound)
             projectile.loopSound = ResourceManager::playSound(LOOP_SOUND, true, centre.x, centre.y, true);
-        if (projectile.loopSound)
-            projectile.loopSound->setPosition(centre.x, centre.y, 0.f);
+        if (projectile.loopSound) {
+            // The game places its own sounds: the audio library's position is not used.
+            projectile.loopSound->x = centre.x;
+            projectile.loopSound->y = centre.y;
+            projectile.loopSound->updatePosition();
+        }
     } else if (projectile.loopSound) {
         projectile.loopSound->stop();
         projectile.loopSound.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/LeaveWorld.h"
 #include "entity/EntityHandler.h"
 #include "entity/Unit.h"
 #include "entity/bvhTree.h"
@@ -48,13 +49,7 @@ struct PlayerWorld {
     {
         level->setEntities(&entities);
     }
-    ~PlayerWorld()
-    {
-        for (const auto& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-    }
+    ~PlayerWorld() { leaveWorld(entities); }
     PlayerWorld(const PlayerWorld&) = delete;
     PlayerWorld& operator=(const PlayerWorld&) = delete;
 
