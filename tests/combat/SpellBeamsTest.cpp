@@ -126,9 +126,10 @@ TEST(SpellBeamsTest, AUnitStandingInTheRayIsStruckAgainOnlyOnceItsCooldownHasRun
     auto unit = world.target(100.f, 96.f);
     unit->hp = unit->maxHp = 10000.f;
     std::vector<int> struckOn;
+    // Touched before its first step; from then on each pass's contacts record the unit again.
+    SpellWorld::touch(*beam, unit);
     for (int step = 1; step <= 16; ++step) {
         const std::size_t before = unit->hitsFrom(beam).size();
-        SpellWorld::touch(*beam, unit);
         world.play(1);
         if (unit->hitsFrom(beam).size() != before)
             struckOn.push_back(step);
@@ -165,9 +166,16 @@ TEST(SpellBeamsTest, ANarrowRayStrikesNothingAndForgetsWhomItTouched)
 {
     SpellWorld world(HALL);
     auto beam = ray(world, SpellEntity::LIGHTBEAM, 40.f, 104.f, 200.f, 0.f, 10, 0.89f);
-    auto unit = world.target(100.f, 96.f, false);
+    auto unit = world.target(100.f, 96.f);
     SpellWorld::touch(*beam, unit);
-    world.play(1);
+    // The unit stands in the ray: every pass's contacts record it again, and no step strikes it.
+    world.play(10);
+    EXPECT_TRUE(unit->hits.empty());
+    EXPECT_EQ(beam->hitEntities.count(unit), 1u) << "touched again by this pass's contacts";
+    EXPECT_EQ(beam->blockingEntities.count(unit), 1u);
+    EXPECT_NEAR(beam->beamEndX, 100.f, 0.01f) << "a solid unit still cuts a narrow ray";
+    // The step itself lets go of whom the ray touched before.
+    world.run(1);
     EXPECT_TRUE(unit->hits.empty());
     EXPECT_TRUE(beam->hitEntities.empty());
     EXPECT_TRUE(beam->blockingEntities.empty());
@@ -215,7 +223,6 @@ TEST(SpellBeamsTest, AMechBeamReachesToTheNextWallOnItsFirstStepAndKeepsThatWidt
     for (const Case& c : { Case { false, 16.f + 64.f, 80.f }, Case { true, 16.f + 64.f, 80.f - 64.f } }) {
         SpellWorld world(corridor);
         auto beam = world.cast(SpellEntity::MECH_BEAM, 80.f, 48.f, c.facingLeft);
-        beam->timer = beam->timerStart = 120; // the kind set-up's life
         world.play(1);
         EXPECT_FLOAT_EQ(beam->width, c.width) << c.facingLeft;
         EXPECT_FLOAT_EQ(beam->x, c.x) << c.facingLeft;
@@ -233,8 +240,6 @@ TEST(SpellBeamsTest, ASuperLaserReachesTheFloorAndSwellsFromOneTo32PixelsAndBack
 {
     SpellWorld world(HALL);
     auto laser = world.cast(SpellEntity::SUPER_LASER, 100.f, 20.f);
-    laser->timer = laser->timerStart = 30; // the kind set-up's life
-    laser->width = laser->height = 1.f;
     std::vector<float> widths;
     for (int step = 0; step < 30 && world.contains(laser); ++step) {
         world.play(1);

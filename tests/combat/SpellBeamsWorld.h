@@ -58,8 +58,9 @@ struct SpellWorld : ShotWorld {
         unit->solid = solid;
         return unit;
     }
-    // A beam's contacts of this step, as its contact rule records them: the units of other teams it strikes,
-    // the solid entities that may cut it.
+    // A beam's contacts of the pass before its first step, as its contact rule records them: the units of other
+    // teams it strikes, the solid entities that may cut it. (A pass steps before it collides, so a fresh beam has
+    // recorded nobody yet; later passes record their contacts themselves.)
     static void touch(SpellEntity& beam, const std::shared_ptr<Entity>& other)
     {
         if (other->isUnit && other->team != beam.team)

@@ -12,15 +12,6 @@
 
 namespace {
 
-// A ball lightning as the set-up leaves it: 240 steps of life.
-std::shared_ptr<SpellEntity> ball(
-    SpellWorld& world, int kind, float px, float py, std::shared_ptr<Entity> caster = nullptr)
-{
-    auto spell = world.cast(kind, px, py, false, std::move(caster));
-    spell->timer = spell->timerStart = 240; // the kind set-up's life
-    return spell;
-}
-
 // A tall shaft: a floor at row 6 on the left half, a pit down to row 17 on the right.
 const std::vector<std::string> SHAFT = {
     "####################",
@@ -53,7 +44,7 @@ TEST(SpellLightningTest, AHomingBallSpeedsToItsAnchorByItsDistance)
     };
     for (const Case& c : { Case { 100.f, 3.f }, Case { 32.f, 3.f }, Case { 20.f, 1.9125f }, Case { 0.05f, 0.05f } }) {
         SpellWorld world(OPEN_ROOM);
-        auto spell = ball(world, SpellEntity::BALL_LIGHTNING, 40.f, 40.f);
+        auto spell = world.cast(SpellEntity::BALL_LIGHTNING, 40.f, 40.f);
         spell->anchorX = spell->getCenterX() + c.distance;
         spell->anchorY = spell->getCenterY();
         world.play(1);
@@ -62,7 +53,7 @@ TEST(SpellLightningTest, AHomingBallSpeedsToItsAnchorByItsDistance)
     }
     // Close enough, the last step lands exactly on the anchor.
     SpellWorld world(OPEN_ROOM);
-    auto spell = ball(world, SpellEntity::BALL_LIGHTNING_BEAM, 40.f, 40.f);
+    auto spell = world.cast(SpellEntity::BALL_LIGHTNING_BEAM, 40.f, 40.f);
     spell->anchorX = 48.03f;
     spell->anchorY = 48.04f;
     world.play(1);
@@ -88,7 +79,7 @@ TEST(SpellLightningTest, BallEndsStrikeOnceByKind)
     for (const Case& c : cases) {
         SpellWorld world(OPEN_ROOM);
         auto caster = world.target(40.f, 96.f); // standing on the floor
-        auto spell = ball(world, c.kind, 200.f, 60.f, c.withCaster ? caster : nullptr);
+        auto spell = world.cast(c.kind, 200.f, 60.f, false, c.withCaster ? caster : nullptr);
         spell->anchorX = spell->getCenterX();
         spell->anchorY = spell->getCenterY();
         spell->patrolRange = 1000.f;
@@ -96,7 +87,10 @@ TEST(SpellLightningTest, BallEndsStrikeOnceByKind)
         spell->timer = 3;
         // Kept in the world once dead, so that the frame calls its end again.
         spell->removeWhenDead = false;
-        world.play(10);
+        // It ends on the third step; two more steps see it dead, within the short lives of what it leaves.
+        world.play(2);
+        EXPECT_FALSE(spell->dead) << c.kind;
+        world.play(3);
         EXPECT_TRUE(spell->dead) << c.kind;
         EXPECT_EQ(world.particleBursts(9), 1) << c.kind << " " << c.withCaster;
         const auto lightnings = world.spellsOfKind(SpellEntity::LIGHTNING);
@@ -131,7 +125,7 @@ TEST(SpellLightningTest, APatrolBallMakesItsBoltAfter90StepsOrWhenChargedOnItsFi
 {
     {
         SpellWorld world(OPEN_ROOM);
-        auto spell = ball(world, SpellEntity::PATROL_BALL, 150.f, 50.f);
+        auto spell = world.cast(SpellEntity::PATROL_BALL, 150.f, 50.f);
         world.play(89);
         EXPECT_EQ(spell->childSpell, nullptr);
         world.play(1);
@@ -140,7 +134,7 @@ TEST(SpellLightningTest, APatrolBallMakesItsBoltAfter90StepsOrWhenChargedOnItsFi
     }
     {
         SpellWorld world(OPEN_ROOM);
-        auto spell = ball(world, SpellEntity::PATROL_BALL, 150.f, 50.f);
+        auto spell = world.cast(SpellEntity::PATROL_BALL, 150.f, 50.f);
         spell->ballCharged = true;
         spell->anchorX = spell->getCenterX() - spell->patrolRange; // at its right turning point
         world.play(1);
@@ -163,7 +157,7 @@ TEST(SpellLightningTest, APatrolBallsTopSpeedIsOneUnchargedFiveChargedAndTwoWith
     };
     for (const Case& c : { Case { false, false, 1.f }, Case { true, false, 5.f }, Case { true, true, 2.f } }) {
         SpellWorld world(OPEN_ROOM);
-        auto spell = ball(world, SpellEntity::PATROL_BALL, 100.f, 50.f);
+        auto spell = world.cast(SpellEntity::PATROL_BALL, 100.f, 50.f);
         spell->ballCharged = c.charged;
         spell->patrolRange = 10000.f;
         spell->anchorX = 100.f - 200.f; // far away: no turn, no end at the anchor
@@ -196,7 +190,6 @@ TEST(SpellLightningTest, ACarriedBoltReachesTheFloorOrEightTilesDown)
     for (const Case& c : cases) {
         SpellWorld world(SHAFT);
         auto bolt = world.cast(SpellEntity::CARRIED_BOLT, c.x, c.y);
-        bolt->width = bolt->height = 8.f; // the kind set-up's box
         world.play(1);
         EXPECT_FLOAT_EQ(bolt->height, c.height) << c.name;
         world.play(1);
@@ -212,11 +205,12 @@ TEST(SpellLightningTest, ACarriedBoltReachesTheFloorOrEightTilesDown)
 TEST(SpellLightningTest, AnElecTrapLightningUpDrawsItsBoltOnceFromBottomToAbove)
 {
     SpellWorld world(OPEN_ROOM);
-    auto bolt = world.cast(SpellEntity::ELEC_TRAP_LIGHTNING, 100.f, 30.f);
+    // As the trap makes it: its direction set before it is added, so that its set-up makes it tall.
+    auto bolt = std::make_shared<SpellEntity>(SpellEntity::ELEC_TRAP_LIGHTNING, 1, 100.f, 30.f, false, nullptr);
     bolt->stage = 1; // up
-    bolt->width = 6.f; // the kind set-up's box for a bolt up or down, and its life
-    bolt->height = 64.f;
-    bolt->timer = bolt->timerStart = 10;
+    world.add(bolt);
+    EXPECT_FLOAT_EQ(bolt->width, 6.f);
+    EXPECT_FLOAT_EQ(bolt->height, 64.f);
     world.play(5);
     const auto effects = world.all<SpecialEffect>();
     ASSERT_EQ(effects.size(), 1u);
@@ -280,7 +274,7 @@ TEST(SpellLightningTest, ABallsArcsFlickerAroundItHurtingNobodyAndClingingToNoUn
     auto unit = world.target(60.f, 96.f);
     std::vector<std::shared_ptr<SpellEntity>> balls;
     for (int i = 0; i < 6; ++i) {
-        balls.push_back(ball(world, SpellEntity::BALL_LIGHTNING, 40.f + 20.f * static_cast<float>(i), 80.f));
+        balls.push_back(world.cast(SpellEntity::BALL_LIGHTNING, 40.f + 20.f * static_cast<float>(i), 80.f));
         balls.back()->anchorX = balls.back()->getCenterX();
         balls.back()->anchorY = balls.back()->getCenterY();
     }

@@ -74,13 +74,7 @@ protected:
     static std::shared_ptr<SpellEntity> rift(SpellWorld& world, float cx, float cy, bool pulling)
     {
         auto main = world.cast(SpellEntity::DIMENSION_RIFT, cx, cy, pulling);
-        if (!main->riftPartner) {
-            main->riftPartner = std::make_shared<SpellEntity>(SpellEntity::DIMENSION_RIFT, 0, cx, cy, pulling, nullptr);
-            main->riftPartner->riftCompanion = true;
-            world.add(main->riftPartner);
-        }
-        for (const auto& half : { main, main->riftPartner })
-            half->width = half->height = 1.f; // the kind set-up's box
+        EXPECT_NE(main->riftPartner, nullptr);
         return main;
     }
 
@@ -181,7 +175,9 @@ TEST_F(SpellRiftTest, APullingRiftDrawsFloatingTilesOntoItsLineAndBackIntoItsSpa
     const Case cases[] = {
         { "below the line", 300.f, 100.f, 0.f, -0.1f },
         { "above the line", 300.f, 20.f, 0.f, 0.1f },
-        { "on the line", 300.f, 52.5f, 0.f, -0.1f },
+        // This one overlaps the rift, whose lift (its contact) adds 0.1 x 0.775 upwards: the tile's bottom
+        // lies a quarter of the rift's height above the rift's bottom.
+        { "on the line", 300.f, 52.5f, 0.f, -0.1f - 0.0775f },
         { "left of the span", 70.5f, 52.5f, 0.1f, 0.f },
         { "past the right end", 540.5f, 52.5f, -0.1f, 0.f },
     };
@@ -199,9 +195,14 @@ TEST_F(SpellRiftTest, OnAClientTheRiftOpensAndTheSwarmGrowsButNeitherMakesAnythi
 {
     SpellWorld world(WIDE);
     world.level->isClientSide = true;
-    auto main = rift(world, 320.f, 60.f, false);
+    auto main = world.cast(SpellEntity::DIMENSION_RIFT, 320.f, 60.f, false);
+    EXPECT_EQ(main->riftPartner, nullptr) << "a client copy makes no companion: the server sends its own";
+    // What the server's state brings: the companion's copy, linked to the main rift.
+    auto companion = std::make_shared<SpellEntity>(SpellEntity::DIMENSION_RIFT, 0, 320.f, 60.f, false, nullptr);
+    companion->riftCompanion = true;
+    world.add(companion);
+    main->riftPartner = companion;
     auto swarm = world.cast(SpellEntity::FLOATER_SWARM, 200.f, 60.f);
-    swarm->width = swarm->height = 1.f;
     swarm->floaterCount = 5;
     world.interpolate(301);
     EXPECT_NEAR(main->width, 52.5f, 1e-3f);
@@ -226,7 +227,6 @@ TEST_F(SpellRiftTest, AFloaterSwarmReleasesItsFloatersEvenlyAndFollowsItsAnchorT
     for (const Case& c : cases) {
         SpellWorld world(WIDE);
         auto swarm = world.cast(SpellEntity::FLOATER_SWARM, 200.f, 60.f);
-        swarm->width = swarm->height = 1.f; // the kind set-up's box
         swarm->floaterCount = c.count;
         std::vector<unsigned int> releasedAt;
         for (int step = 0; step < 180; ++step) {
@@ -254,7 +254,6 @@ TEST_F(SpellRiftTest, AFollowingSwarmMovesByItsDistanceAndEndsWhenItsFloatersAre
     for (const Case& c : { Case { 100.f, 1.f }, Case { 10.f, 0.4f }, Case { 0.f, 0.f } }) {
         SpellWorld world(WIDE);
         auto swarm = world.cast(SpellEntity::FLOATER_SWARM, 200.f, 60.f);
-        swarm->width = swarm->height = 1.f;
         world.play(180);
         ASSERT_EQ(swarm->floaters.size(), 1u);
         swarm->anchorX = swarm->getCenterX() + c.distance;
@@ -271,7 +270,6 @@ TEST_F(SpellRiftTest, AFollowingSwarmMovesByItsDistanceAndEndsWhenItsFloatersAre
     // Floaters all gone before step 180: the swarm is killed on step 180.
     SpellWorld world(WIDE);
     auto swarm = world.cast(SpellEntity::FLOATER_SWARM, 200.f, 60.f);
-    swarm->width = swarm->height = 1.f;
     world.play(130);
     for (const auto& floater : world.all<StillFloater>())
         floater->dead = true;
@@ -353,9 +351,6 @@ TEST_F(SpellRiftTest, AMeteorMarkerMadeInTheGroundMovesUpOntoTheTileSurface)
     for (const Case& c : { Case { 140.f, 144.f - 6.f }, Case { 150.f, 144.f - 6.f }, Case { 100.f, 100.f } }) {
         SpellWorld world(WIDE);
         auto marker = world.cast(SpellEntity::METEOR_MARKER, 100.f, c.y);
-        marker->width = 48.f; // the kind set-up's box and life
-        marker->height = 12.f;
-        marker->timer = marker->timerStart = 75;
         world.play(1);
         EXPECT_FLOAT_EQ(marker->y, c.settled) << c.y;
         world.play(73);
@@ -389,8 +384,9 @@ TEST_F(SpellRiftSoundTest, TheVortexAndTheRumbleFadeInAPullingRiftOnlyHasTheVort
         world.play(1);
         EXPECT_EQ(main->loopSound2 != nullptr, c.vortexPlays) << c.pulling << c.server;
         EXPECT_EQ(main->loopSound != nullptr, c.rumblePlays) << c.pulling << c.server;
-        if (main->loopSound2)
+        if (main->loopSound2) {
             EXPECT_FLOAT_EQ(main->loopSound2->volumeFactor, 0.f) << "it starts silent";
+        }
         world.play(10);
         for (const auto& sound : { main->loopSound, main->loopSound2 }) {
             if (sound) {
@@ -400,8 +396,9 @@ TEST_F(SpellRiftSoundTest, TheVortexAndTheRumbleFadeInAPullingRiftOnlyHasTheVort
         }
         world.play(500);
         for (const auto& sound : { main->loopSound, main->loopSound2 }) {
-            if (sound)
+            if (sound) {
                 EXPECT_FLOAT_EQ(sound->volumeFactor, 0.4f) << "up to 0.4";
+            }
         }
         world.clear();
     }

@@ -8,11 +8,14 @@
 
 namespace {
 
-// A rod shot as the rod's release makes one: launched at (vx, vy), with the set-up's life.
-std::shared_ptr<SpellEntity> shot(SpellWorld& world, int kind, float px, float py, float pvx, float pvy, int life)
+// A rod shot as the rod's release makes one: launched at (vx, vy). Its set-up gives it its life; a test that
+// wants to see the end sooner gives it a shorter one.
+std::shared_ptr<SpellEntity> shot(
+    SpellWorld& world, int kind, float px, float py, float pvx, float pvy, int shorterLife = 0)
 {
     auto spell = world.cast(kind, px, py);
-    spell->timer = spell->timerStart = life; // the kind set-up's life
+    if (shorterLife > 0)
+        spell->timer = shorterLife;
     spell->vx = pvx;
     spell->vy = pvy;
     return spell;
@@ -28,7 +31,7 @@ TEST(SpellRodsTest, ARodMagicCorkscrewsAroundItsLineTurningByItsDirection)
     };
     for (const Case& c : { Case { 2.f, 0.4f }, Case { -2.f, -0.4f } }) {
         SpellWorld world(OPEN_ROOM);
-        auto spell = shot(world, SpellEntity::ROD_MAGIC, 150.f, 60.f, c.vx, 0.f, 60);
+        auto spell = shot(world, SpellEntity::ROD_MAGIC, 150.f, 60.f, c.vx, 0.f);
         world.play(1);
         // No radius yet: on its line of flight.
         EXPECT_FLOAT_EQ(spell->x, 150.f + c.vx) << c.vx;
@@ -44,7 +47,7 @@ TEST(SpellRodsTest, ARodMagicCorkscrewsAroundItsLineTurningByItsDirection)
     }
     // A clockwise turn on the screen (y grows downwards): from the top of the circle towards the right.
     SpellWorld world(OPEN_ROOM);
-    auto spell = shot(world, SpellEntity::ROD_MAGIC, 150.f, 60.f, 0.5f, 0.f, 60);
+    auto spell = shot(world, SpellEntity::ROD_MAGIC, 150.f, 60.f, 0.5f, 0.f);
     world.play(16);
     const float top = spell->y - spell->originY;
     world.play(1);
@@ -55,7 +58,7 @@ TEST(SpellRodsTest, ARodMagicCorkscrewsAroundItsLineTurningByItsDirection)
 TEST(SpellRodsTest, ARodMagicEndsInAWallOrWhenItsTimeIsUp)
 {
     SpellWorld world(OPEN_ROOM);
-    auto spell = shot(world, SpellEntity::ROD_MAGIC, 260.f, 60.f, 4.f, 0.f, 60);
+    auto spell = shot(world, SpellEntity::ROD_MAGIC, 260.f, 60.f, 4.f, 0.f);
     world.play(15);
     EXPECT_FALSE(world.contains(spell)) << "the right wall stops it";
     EXPECT_EQ(world.particleBursts(9), 1) << "its end burst";
@@ -85,8 +88,7 @@ TEST(SpellRodsTest, ClientCopiesOfRodShotsFlyOnButLeaveTheirEndsToTheServer)
 TEST(SpellRodsTest, ARodSpacerWithoutAPartnerFliesStraight)
 {
     SpellWorld world(OPEN_ROOM);
-    auto spell = shot(world, SpellEntity::ROD_SPACER, 40.f, 40.f, 2.f, 0.5f, 120);
-    spell->width = spell->height = 3.f; // the kind set-up's box
+    auto spell = shot(world, SpellEntity::ROD_SPACER, 40.f, 40.f, 2.f, 0.5f);
     world.play(30);
     EXPECT_FLOAT_EQ(spell->vx, 2.f);
     EXPECT_FLOAT_EQ(spell->vy, 0.5f);
@@ -98,8 +100,8 @@ TEST(SpellRodsTest, ARodSpacerWithoutAPartnerFliesStraight)
 TEST(SpellRodsTest, ALinkedRodSpacerWeavesTowardsItsPartner)
 {
     SpellWorld world(OPEN_ROOM);
-    auto upper = shot(world, SpellEntity::ROD_SPACER, 40.f, 40.f, 2.f, 0.f, 120);
-    auto lower = shot(world, SpellEntity::ROD_SPACER, 40.f, 80.f, 2.f, 0.f, 120);
+    auto upper = shot(world, SpellEntity::ROD_SPACER, 40.f, 40.f, 2.f, 0.f);
+    auto lower = shot(world, SpellEntity::ROD_SPACER, 40.f, 80.f, 2.f, 0.f);
     // What linking the pair sets up: partners, base courses, last centres.
     for (const auto& [self, other] : { std::pair { upper, lower }, std::pair { lower, upper } }) {
         self->linkedSpell = other;
@@ -125,8 +127,6 @@ TEST(SpellRodsTest, ADeadRodSpacersRibbonFadesAndTheSpacerGoesWithIt)
 {
     SpellWorld world(OPEN_ROOM);
     auto spell = shot(world, SpellEntity::ROD_SPACER, 40.f, 40.f, 0.f, 2.f, 5);
-    spell->width = spell->height = 3.f;
-    spell->removeWhenDead = false; // as the kind set-up leaves it
     world.play(1);
     // A fresh pair: 2.88 pixels across (across the flight), alpha 122.
     ASSERT_EQ(spell->vertices.size(), 2u);
@@ -158,7 +158,7 @@ TEST(SpellRodsTest, ADeadRodSpacersRibbonFadesAndTheSpacerGoesWithIt)
 TEST(SpellRodsTest, ARodWaveCyclesItsColourAndLeavesAnEightRecordTrail)
 {
     SpellWorld world(OPEN_ROOM);
-    auto spell = shot(world, SpellEntity::ROD_WAVE, 20.f, 60.f, 0.5f, 0.f, 90);
+    auto spell = shot(world, SpellEntity::ROD_WAVE, 20.f, 60.f, 0.5f, 0.f);
     // The dominant channel by step (the hue grows by 0.08 a step, 12.5 steps a round): red, then green, then blue.
     struct Case {
         int step;
@@ -180,7 +180,7 @@ TEST(SpellRodsTest, ARodWaveCyclesItsColourAndLeavesAnEightRecordTrail)
     }
     // The trail's first colour, hue 0.08: 76 % red, 24 % green.
     SpellWorld fresh(OPEN_ROOM);
-    auto first = shot(fresh, SpellEntity::ROD_WAVE, 20.f, 60.f, 0.5f, 0.f, 90);
+    auto first = shot(fresh, SpellEntity::ROD_WAVE, 20.f, 60.f, 0.5f, 0.f);
     fresh.play(1);
     EXPECT_EQ(first->colorTrail[0].color, sf::Color(193, 61, 0, 255));
 }
@@ -200,13 +200,13 @@ TEST(SpellRodsTest, ARodWaveSpeedsUpToFiveThenStopsAndEndsOnceItsTrailHasFaded)
     };
     for (const Case& c : cases) {
         SpellWorld world(OPEN_ROOM);
-        auto spell = shot(world, SpellEntity::ROD_WAVE, 150.f, 60.f, c.vx, 0.f, 90);
+        auto spell = shot(world, SpellEntity::ROD_WAVE, 150.f, 60.f, c.vx, 0.f);
         world.play(c.steps);
         EXPECT_NEAR(spell->vx, c.expected, 1e-3f) << c.vx << " " << c.steps;
     }
     // Time up on step 90: it stops; the trail fades over 8 steps and the wave ends on the step after.
     SpellWorld world(OPEN_ROOM);
-    auto spell = shot(world, SpellEntity::ROD_WAVE, 20.f, 60.f, 1.f, 0.f, 90);
+    auto spell = shot(world, SpellEntity::ROD_WAVE, 20.f, 60.f, 1.f, 0.f);
     world.play(90);
     EXPECT_FLOAT_EQ(spell->vx, 0.f);
     EXPECT_FALSE(spell->collidesWithEntities);
