@@ -6,7 +6,7 @@
 #include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "entity/StatusEffect.h"
-#include "monsters/FloaterOrders.h"
+#include "monsters/FloaterHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +254,7 @@ struct TestFloater : Unit {
 struct FloaterOrdersTest : SpellLinksTest {
     FloaterOrdersTest()
     {
-        FloaterOrders orders;
+        FloaterHooks orders;
         orders.isFree = [](const Entity& floater) { return !static_cast<const TestFloater&>(floater).busy; };
         orders.orderAttack = [](Entity& floater, int duration, const std::shared_ptr<Entity>& target) {
             auto& f = static_cast<TestFloater&>(floater);
@@ -262,9 +262,9 @@ struct FloaterOrdersTest : SpellLinksTest {
             f.duration = duration;
             f.target = target;
         };
-        FloaterOrders::set(orders);
+        FloaterHooks::set(orders);
     }
-    ~FloaterOrdersTest() override { FloaterOrders::set({}); }
+    ~FloaterOrdersTest() override { FloaterHooks::set({}); }
 };
 
 TEST_F(FloaterOrdersTest, TheSwarmOrdersTheNextFreeFloaterAndRemembersIt)
