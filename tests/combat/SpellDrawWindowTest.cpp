@@ -6,9 +6,10 @@
 // Every spell is added to the cave, where its kind's set-up gives it its box, life, images and flags, and the
 // cave's entity pass steps it. A test sets only what a caster sets (a beam's origin and length...) or, with a
 // comment, the state of a later moment that it wants to show. What a spell puts on the screen is read as the
-// pixels that change when that one entity is left out of the drawing. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
-#include "support/LeaveWorld.h"
+// pixels that change when that one entity is left out of the drawing. With TARNVEL_SCREENSHOTS naming a folder the
+// pictures are saved there.
 #include "resources/ResourceManagerFixture.h"
+#include "support/LeaveWorld.h"
 
 #include "app/DrawOrder.h"
 #include "base/Random.h"
@@ -419,7 +420,6 @@ TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnC
     const sf::Vector3f a = look(portal);
     const sf::Vector3f b = look(entrance);
     EXPECT_GT(std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z), 60.f) << "two looks";
-
 }
 
 // The meteor marker fades in to 160 by half its squared life, holds to three quarters and fades out; at the end of
@@ -494,8 +494,8 @@ TEST_F(SpellDrawWindowTest, ASuperLaserIsDrawnAtFullSizeOnceWiderThanThirtyTwo)
         EXPECT_FLOAT_EQ(laser->auxSprite->getScale().x, c.scale) << c.width;
         EXPECT_NEAR(drawn.centre().x, onScreen(laser->getCenter()).x, 2.f * ZOOM) << c.width;
         EXPECT_NEAR(static_cast<float>(drawn.top), onScreen(sf::Vector2f(0.f, laser->y)).y, 2.f * ZOOM);
-        EXPECT_NEAR(static_cast<float>(drawn.bottom), onScreen(sf::Vector2f(0.f, laser->y + laser->height)).y,
-            16.f * ZOOM);
+        EXPECT_NEAR(
+            static_cast<float>(drawn.bottom), onScreen(sf::Vector2f(0.f, laser->y + laser->height)).y, 16.f * ZOOM);
         if (c.scale == 1.f)
             fullWidth = std::max(fullWidth, drawn.width());
         else
@@ -557,8 +557,8 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
     // The explosion held on its frame while the test draws it again and again.
     blast->sprite->setTicksPerFrame(1000);
 
-    shoot("spell-gallery",
-        { rift.get(), companion.get(), push.get(), ball.get(), swarm.get(), wave.get(), blast.get() });
+    shoot(
+        "spell-gallery", { rift.get(), companion.get(), push.get(), ball.get(), swarm.get(), wave.get(), blast.get() });
     const auto over = [&](const Mask& drawn, sf::Vector2f topLeft, sf::Vector2f bottomRight, const char* what) {
         ASSERT_GT(drawn.count(), 0) << what;
         EXPECT_GE(static_cast<float>(drawn.left), onScreen(topLeft).x - 2.f) << what;
@@ -571,11 +571,12 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
     over(front, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "rift");
     EXPECT_GT(front.width(), 0.9f * 210.f * ZOOM) << "the whole span";
     const Mask back = shoot("", { companion.get() });
-    over(back, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "companion");
+    over(
+        back, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "companion");
     over(shoot("", { push.get() }), sf::Vector2f(39.f, 109.f), sf::Vector2f(81.f, 151.f), "push ring");
     EXPECT_NEAR(shoot("", { push.get() }).width(), 41.5f * ZOOM, 2.f * ZOOM) << "a ring as wide as the push";
-    over(shoot("", { ball.get() }), ball->getCenter() - sf::Vector2f(16.f, 16.f), ball->getCenter() + sf::Vector2f(16.f, 16.f),
-        "ball lightning");
+    over(shoot("", { ball.get() }), ball->getCenter() - sf::Vector2f(16.f, 16.f),
+        ball->getCenter() + sf::Vector2f(16.f, 16.f), "ball lightning");
     over(shoot("", { swarm.get() }), sf::Vector2f(swarm->x, swarm->y), sf::Vector2f(swarm->x + 16.f, swarm->y + 16.f),
         "swarm");
     over(shoot("", { wave.get() }), sf::Vector2f(150.f, GROUND_Y - 40.f), sf::Vector2f(230.f, GROUND_Y), "shockwave");
