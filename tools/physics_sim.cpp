@@ -1553,12 +1553,16 @@ int main(int argc, char** argv)
         std::cout << "\n";
     }
 
-    // Entities link to each other strongly; leaving the world breaks the links.
-    for (const auto& entity : entities) {
-        entity->setLevel(nullptr);
-        entity->clearEntityListMark();
+    // Entities link to each other strongly; leaving the world breaks the links. Leaving may add to the list (an
+    // ice shard bursts as it goes), so the list is taken aside first and emptied again until nothing more comes.
+    while (!entities.empty()) {
+        EntityList leaving;
+        leaving.swap(entities);
+        for (const auto& entity : leaving) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
     }
-    entities.clear();
     AttackScriptDatabase::clear();
     if (options.log)
         Log::shutdown();

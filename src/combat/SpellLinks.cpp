@@ -6,7 +6,7 @@
 #include "entity/DamageInfo.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
-#include "monsters/FloaterOrders.h"
+#include "monsters/FloaterHooks.h"
 #include "monsters/ShopKeeper.h"
 #include "player/Player.h"
 
@@ -152,7 +152,7 @@ void SpellEntity::sendNextFloater(const std::shared_ptr<Entity>& target)
     const int n = static_cast<int>(floaters.size());
     if (n == 0)
         return;
-    const FloaterOrders& orders = FloaterOrders::get();
+    const FloaterHooks& orders = FloaterHooks::get();
     if (orders.isFree == nullptr || orders.orderAttack == nullptr) {
         if (!warnedFloaters.exchange(true)) {
             LOG(L_WARNING) << "SpellEntity::sendNextFloater"

@@ -9,7 +9,7 @@
 #include "combat/Projectile.h"
 #include "level/Level.h"
 #include "level/Tile.h"
-#include "monsters/FloaterRelease.h"
+#include "monsters/FloaterHooks.h"
 #include "net/events/NetEvent.h"
 #include "objects/FloatingTileRaise.h"
 #include "objects/Platform.h"
@@ -125,7 +125,7 @@ void SpellEntity::stepDimensionRift()
             const float riftCentreY = centre.y;
             for (const std::shared_ptr<Entity>& entity : level->getEntitiesOfType(EntityType::PLATFORM)) {
                 const auto* platform = dynamic_cast<const Platform*>(entity.get());
-                if (platform == nullptr || platform->platformType != FLOATING_TILE_KIND)
+                if (platform == nullptr || platform->platformType != Platform::FLOATING_TILE)
                     continue;
                 const float tileCentreY = entity->getCenterY();
                 sf::Vector2f force(0.f, riftCentreY > tileCentreY ? 1.f : -1.f);

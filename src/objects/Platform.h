@@ -10,8 +10,9 @@ class Platform : public Entity {
 public:
     // The final elevator.
     static constexpr std::int32_t FINAL_ELEVATOR = 3;
-    // A moving platform that carries players and that they can drop through.
-    static constexpr std::int32_t MOVING_DROP_THROUGH = 5;
+    // The floating tile: a chunk of scenery that floats up from the ground and can be ridden; players can drop
+    // through it.
+    static constexpr std::int32_t FLOATING_TILE = 5;
 
     std::int32_t platformType = 0;
 

@@ -65,7 +65,7 @@ bool Player::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 {
     if (other->type == EntityType::PLATFORM) {
         const auto* platform = dynamic_cast<const Platform*>(other.get());
-        if (platform != nullptr && platform->platformType == Platform::MOVING_DROP_THROUGH) {
+        if (platform != nullptr && platform->platformType == Platform::FLOATING_TILE) {
             // The test may move the boxes it is given; the real ones stay as they are.
             CollisionBox platformBox = other->collisionBox;
             CollisionBox dropBox = dropThroughBox;

@@ -3,16 +3,16 @@
 // grown and a portal with its entrance; then the rules of the drawings that a screen shows plainly (the meteor
 // marker's fade, the mech beam's segments, the super laser's width, a beam without width).
 //
-// The kinds' set-up and step routines live elsewhere; where a test needs what they would have set (the sprite,
-// the box, the timer, a beam's end), it sets it right after adding the spell, as a creator would, with a
-// comment. What a spell puts on the screen is read as the pixels that change when that one entity is left out
-// of the drawing. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
-#include "support/LeaveWorld.h"
+// Every spell is added to the cave, where its kind's set-up gives it its box, life, images and flags, and the
+// cave's entity pass steps it. A test sets only what a caster sets (a beam's origin and length...) or, with a
+// comment, the state of a later moment that it wants to show. What a spell puts on the screen is read as the
+// pixels that change when that one entity is left out of the drawing. With TARNVEL_SCREENSHOTS naming a folder the
+// pictures are saved there.
 #include "resources/ResourceManagerFixture.h"
+#include "support/LeaveWorld.h"
 
 #include "app/DrawOrder.h"
 #include "base/Random.h"
-#include "combat/SpecialEffect.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"
@@ -131,13 +131,6 @@ protected:
         std::shared_ptr<Entity> entity = spell;
         level->addEntity(entity);
         return spell;
-    }
-    // The sprite the kind set-up gives the spell.
-    static void giveSprite(const std::shared_ptr<SpellEntity>& spell, const std::string& sheet, int frameWidth,
-        int frameHeight, int frames, int ticksPerFrame, float offset, bool looping)
-    {
-        spell->sprite = std::make_unique<Sprite>(
-            sheet, frameWidth, frameHeight, frames, ticksPerFrame, offset, offset, looping, false, spell);
     }
 
     void step(int steps = 1)
@@ -264,18 +257,14 @@ TEST_F(SpellDrawWindowTest, ALightBeamRunsFromItsOriginToTheWallThatCutsIt)
 {
     const sf::Vector2f origin(48.f, 104.f);
     auto beam = cast(SpellEntity::LIGHTBEAM, origin.x, origin.y);
-    // What the set-up and the beam's step would give it: self-lit; the ray cut at the pillar's face, the box
-    // around origin and end.
-    beam->alwaysLit = true;
+    // What its caster gives it: its origin, its reach and its full width. Its step casts the ray, which the
+    // pillar's face cuts.
     beam->originX = origin.x;
     beam->originY = origin.y;
     beam->beamLength = 400.f;
     beam->beamWidth = 1.f;
-    beam->beamEndX = PILLAR_X;
-    beam->beamEndY = origin.y;
-    beam->width = PILLAR_X - origin.x;
-    beam->height = 1.f;
     step(30);
+    ASSERT_NEAR(beam->beamEndX, PILLAR_X, 0.5f);
     sf::Image frame;
     const Mask drawn = shoot("spell-lightbeam", { beam.get() }, &frame);
     ASSERT_GT(drawn.count(), 0);
@@ -305,13 +294,10 @@ TEST_F(SpellDrawWindowTest, ABeamWithoutWidthShowsNothingAndItsSparksDependOnlyO
 {
     const sf::Vector2f origin(48.f, 104.f);
     auto beam = cast(SpellEntity::LIGHTBEAM, origin.x, origin.y);
-    // The set-up's self-lit flag and the beam's step's ray.
-    beam->alwaysLit = true;
+    // What its caster gives it: its origin and its reach; its step casts the ray.
     beam->originX = origin.x;
     beam->originY = origin.y;
     beam->beamLength = 260.f;
-    beam->beamEndX = origin.x + 260.f;
-    beam->beamEndY = origin.y;
     step();
 
     beam->beamWidth = 0.f;
@@ -336,12 +322,13 @@ TEST_F(SpellDrawWindowTest, ALightningBoltReachesFromItsTopDownToTheFloor)
 {
     const float top = 32.f;
     auto bolt = cast(SpellEntity::LIGHTNING, 100.f, top);
-    // The set-up's box down to the floor and its ground bolt.
-    bolt->width = 25.f;
-    bolt->height = GROUND_Y - top;
-    bolt->timer = bolt->timerStart = 5;
-    std::shared_ptr<Entity> effect = std::make_shared<SpecialEffect>(100.f + 12.5f, top, 0, 100.f + 12.5f, GROUND_Y);
-    level->addEntity(effect);
+    // Its set-up reaches down to the floor and adds the lightning that draws it.
+    std::shared_ptr<Entity> effect;
+    for (const std::shared_ptr<Entity>& entity : entities)
+        if (entity->type == EntityType::SPECIAL_EFFECT)
+            effect = entity;
+    ASSERT_TRUE(effect);
+    EXPECT_FLOAT_EQ(bolt->height, GROUND_Y - top);
     step();
     sf::Image frame;
     const Mask both = shoot("spell-lightning", { bolt.get(), effect.get() }, &frame);
@@ -365,15 +352,11 @@ TEST_F(SpellDrawWindowTest, AFrostNovaHalfGrownShowsItsGrowthFrameCentredOnIt)
 {
     const sf::Vector2f centre(200.f, 96.f);
     auto nova = cast(SpellEntity::FROST_NOVA, centre.x, centre.y);
-    // The set-up's image; the nova's step at stage 20 of 40: a box of (150 - 1) x sqrt(0.5) + 1 round its centre.
-    giveSprite(nova, "fx/frost_nova_big.png", 150, 150, -1, 69, 0.f, false);
-    nova->alwaysLit = true;
+    // Half way through its growth: its step at stage 20 of 40 makes a box of (150 - 1) x sqrt(0.5) + 1 round its
+    // centre, and it is drawn at that stage.
     nova->stage = 20;
-    const float size = 149.f * std::sqrt(0.5f) + 1.f;
-    nova->width = nova->height = size;
-    nova->x = centre.x - size / 2.f;
-    nova->y = centre.y - size / 2.f;
     step();
+    EXPECT_NEAR(nova->width, 149.f * std::sqrt(0.5f) + 1.f, 1e-3f);
     nova->stage = 20;
     sf::Image frame;
     const Mask drawn = shoot("spell-frost-nova", { nova.get() }, &frame);
@@ -402,15 +385,9 @@ TEST_F(SpellDrawWindowTest, AHealCircleGrowsRoundItsCentre)
 {
     const sf::Vector2f centre(200.f, 90.f);
     auto circle = cast(SpellEntity::HEAL_CIRCLE, centre.x, centre.y);
-    // The set-up's image; the circle's step at stage 20: a box of (150 - 1) x sqrt(0.5) + 1 round its centre.
-    giveSprite(circle, "fx/holy_nova.png", 150, 150, -1, 69, 0.f, false);
-    circle->alwaysLit = true;
-    const float size = 149.f * std::sqrt(0.5f) + 1.f;
-    circle->width = circle->height = size;
-    circle->x = centre.x - size / 2.f;
-    circle->y = centre.y - size / 2.f;
-    circle->stage = 20;
+    // Its set-up makes it a point at the centre; 30 steps grow it round there (it lasts 40).
     step(30);
+    ASSERT_FALSE(circle->dead);
     circle->sprite->setFrame(3);
     const Mask drawn = shoot("spell-heal-circle", { circle.get() });
     ASSERT_GT(drawn.count(), 0);
@@ -425,9 +402,6 @@ TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnC
 {
     auto portal = cast(SpellEntity::PORTAL, 150.f, GROUND_Y - 24.f);
     auto entrance = cast(SpellEntity::PORTAL_ENTRANCE, 250.f, GROUND_Y - 24.f);
-    // The set-up's images.
-    giveSprite(portal, "portal.png", 16, 16, -1, 3, -8.f, true);
-    giveSprite(entrance, "portal-entrance.png", 16, 16, -1, 3, -8.f, true);
     step(20);
     sf::Image frame;
     shoot("spell-portals", { portal.get(), entrance.get() }, &frame);
@@ -446,7 +420,6 @@ TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnC
     const sf::Vector3f a = look(portal);
     const sf::Vector3f b = look(entrance);
     EXPECT_GT(std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z), 60.f) << "two looks";
-
 }
 
 // The meteor marker fades in to 160 by half its squared life, holds to three quarters and fades out; at the end of
@@ -454,11 +427,7 @@ TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnC
 TEST_F(SpellDrawWindowTest, TheMeteorMarkerFadesInHoldsAndFadesOut)
 {
     auto marker = cast(SpellEntity::METEOR_MARKER, 180.f, GROUND_Y - 12.f);
-    // The set-up's image and self-lit flag; a timer of 100 so that the shares come out even.
-    giveSprite(marker, "fx/meteor_indicator.png", 8, 8, -1, 6, 0.f, true);
-    marker->alwaysLit = true;
-    marker->width = 48.f;
-    marker->height = 12.f;
+    // A timer of 100 so that the shares come out even, held where the test puts it.
     marker->timerRunning = false;
     step();
     marker->timerStart = 100;
@@ -481,10 +450,6 @@ TEST_F(SpellDrawWindowTest, TheMeteorMarkerFadesInHoldsAndFadesOut)
 TEST_F(SpellDrawWindowTest, AMechBeamDrawsOneSegmentPerWholeSixteenPixels)
 {
     auto beam = cast(SpellEntity::MECH_BEAM, 64.f, 96.f);
-    // The set-up's image, self-lit flag and timer.
-    giveSprite(beam, "monster/boss_mech/beam.png", 16, 16, -1, 0, 0.f, false);
-    beam->alwaysLit = true;
-    beam->timer = beam->timerStart = 120;
     step();
     beam->ticks = 20; // past its opening flash
     const struct {
@@ -511,13 +476,7 @@ TEST_F(SpellDrawWindowTest, AMechBeamDrawsOneSegmentPerWholeSixteenPixels)
 TEST_F(SpellDrawWindowTest, ASuperLaserIsDrawnAtFullSizeOnceWiderThanThirtyTwo)
 {
     auto laser = cast(SpellEntity::SUPER_LASER, 150.f, 16.f);
-    // The set-up's head and body images and self-lit flag; a column 100 pixels tall as its step would make it.
-    giveSprite(laser, "monster/last_boss/second/beam_top.png", 48, 24, 3, 4, 0.f, true);
-    laser->sprite->setOrigin(24.f, 0.f);
-    laser->auxSprite = std::make_unique<Sprite>(
-        "monster/last_boss/second/beam.png", 48, 16, 3, 4, 0.f, 0.f, true, false, laser);
-    laser->auxSprite->setOrigin(24.f, 0.f);
-    laser->alwaysLit = true;
+    // A column 100 pixels tall, as its step would make it.
     laser->height = 100.f;
     step();
     const struct {
@@ -535,8 +494,8 @@ TEST_F(SpellDrawWindowTest, ASuperLaserIsDrawnAtFullSizeOnceWiderThanThirtyTwo)
         EXPECT_FLOAT_EQ(laser->auxSprite->getScale().x, c.scale) << c.width;
         EXPECT_NEAR(drawn.centre().x, onScreen(laser->getCenter()).x, 2.f * ZOOM) << c.width;
         EXPECT_NEAR(static_cast<float>(drawn.top), onScreen(sf::Vector2f(0.f, laser->y)).y, 2.f * ZOOM);
-        EXPECT_NEAR(static_cast<float>(drawn.bottom), onScreen(sf::Vector2f(0.f, laser->y + laser->height)).y,
-            16.f * ZOOM);
+        EXPECT_NEAR(
+            static_cast<float>(drawn.bottom), onScreen(sf::Vector2f(0.f, laser->y + laser->height)).y, 16.f * ZOOM);
         if (c.scale == 1.f)
             fullWidth = std::max(fullWidth, drawn.width());
         else
@@ -551,28 +510,24 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
 {
     const sf::Vector2f riftCentre(200.f, 64.f);
     auto rift = cast(SpellEntity::DIMENSION_RIFT, riftCentre.x, riftCentre.y);
-    // What the rift's set-up gives it (its streak image, its outline, its companion) and its step half way open:
-    // 210 x 16 round its centre, with streaks along its span.
-    const auto setUp = [&](const std::shared_ptr<SpellEntity>& half) {
-        if (!half->sprite)
-            giveSprite(half, "monster/last_boss/environment/rift-particle.png", 64, 64, -1, 4, 0.f, true);
-        half->buildRiftOutline();
-        if (half->riftRing.empty()) {
-            for (int i = 0; i < 30; ++i)
-                half->riftRing.emplace_back(std::cos(i * 0.20944f), std::sin(i * 0.20944f));
-            for (int j = 0; j < 16; ++j) {
-                const sf::Vector2f p = half->riftRing[static_cast<std::size_t>(half->riftCompanion ? (j + 15) % 30 : j)];
-                half->riftBody.insert(half->riftBody.end(), { p, p + sf::Vector2f(0.f, 3.f) });
-                half->riftEdgeUpper.insert(half->riftEdgeUpper.end(), { p, p - sf::Vector2f(0.f, 0.8f) });
-                half->riftEdgeLower.insert(
-                    half->riftEdgeLower.end(), { p + sf::Vector2f(0.f, 3.f), p + sf::Vector2f(0.f, 3.8f) });
-            }
-        }
-        half->alwaysLit = true;
+    // Its set-up gives it its streak image, its outline and its companion.
+    auto companion = rift->riftPartner;
+    ASSERT_TRUE(companion);
+    auto push = cast(SpellEntity::PUSH, 60.f, 130.f);
+    auto ball = cast(SpellEntity::BALL_LIGHTNING, 360.f, 40.f);
+    auto swarm = cast(SpellEntity::FLOATER_SWARM, 392.f, 120.f);
+    auto wave = cast(SpellEntity::SHOCKWAVE, 200.f, GROUND_Y - 24.f);
+    auto blast = cast(SpellEntity::EXPLOSION, 104.f, GROUND_Y - 32.f);
+    step();
+
+    // Then each is shown at a later moment of its life, as its step would leave it.
+    // The rift half way open: 210 x 16 round its centre, with streaks along its span.
+    for (const auto& half : { rift, companion }) {
         half->width = 210.f;
         half->height = 16.f;
         half->x = riftCentre.x - 105.f;
         half->y = riftCentre.y - 8.f;
+        half->riftStreaks.clear();
         for (int i = 0; i < 8; ++i) {
             const float x = half->x + 12.f + 26.f * static_cast<float>(i);
             const float s = (1.f - std::cos(2.f * 3.14159f * (x - half->x) / 210.f)) / 2.f;
@@ -580,42 +535,18 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
                 std::clamp(s, 0.25f, 1.f), 1.f, 10.f * static_cast<float>(i % 3) - 10.f,
                 sf::Color(255, 255, 255, static_cast<std::uint8_t>(255.f * (1.f - s))) });
         }
-    };
-    if (!rift->riftPartner) {
-        auto companion = std::make_shared<SpellEntity>(
-            SpellEntity::DIMENSION_RIFT, rift->team, riftCentre.x, riftCentre.y, false, nullptr);
-        companion->riftCompanion = true;
-        std::shared_ptr<Entity> entity = companion;
-        level->addEntity(entity);
-        companion->depth = -40;
-        rift->riftPartner = companion;
     }
-    auto companion = rift->riftPartner;
-    setUp(rift);
-    setUp(companion);
-
-    auto push = cast(SpellEntity::PUSH, 60.f, 130.f);
-    // The push's step at stage 3: a 40-pixel circle round the same centre.
+    // The push at stage 3: a 40-pixel circle round the same centre.
     push->width = push->height = 40.f;
     push->x = 40.f;
     push->y = 110.f;
     push->stage = 3;
-    auto ball = cast(SpellEntity::BALL_LIGHTNING, 360.f, 40.f);
-    // The set-up's image and timer; half its time gone.
-    giveSprite(ball, "fx/lightning-ball.png", 32, 32, -1, 4, 0.f, true);
-    ball->alwaysLit = true;
-    ball->timerStart = 240;
+    // The ball lightning with half its time gone.
     ball->timer = 120;
-    ball->timerRunning = false;
-    auto swarm = cast(SpellEntity::FLOATER_SWARM, 392.f, 120.f);
-    // The swarm grown to 16 x 16 (its step), self-lit (its set-up).
-    swarm->alwaysLit = true;
+    // The swarm grown to 16 x 16.
     swarm->width = swarm->height = 16.f;
-    auto wave = cast(SpellEntity::SHOCKWAVE, 200.f, GROUND_Y - 24.f);
-    // Three images of the wave's trail along the floor, as its step leaves them.
-    wave->alwaysLit = true;
-    wave->width = 10.f;
-    wave->height = 24.f;
+    // Three images of the wave's trail along the floor.
+    wave->trail.clear();
     for (int i = 0; i < 3; ++i) {
         auto image = std::make_unique<Sprite>("fx/shockwave.png", 40, 40, 4, 1, 0.f, 0.f, false, false, wave);
         image->setOrigin(20.f, 40.f);
@@ -623,16 +554,11 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
         image->setPosition(170.f + 20.f * static_cast<float>(i), GROUND_Y);
         wave->trail.push_back(SpellEntity::TrailImage { std::move(image), i });
     }
-    auto blast = cast(SpellEntity::EXPLOSION, 104.f, GROUND_Y - 32.f);
-    // The set-up's 32 x 32 box and its image, anchored at the middle of its bottom edge.
-    blast->width = blast->height = 32.f;
-    giveSprite(blast, "fx/explosion1.png", 32, 32, -1, 2, 0.f, false);
-    blast->sprite->setOrigin(16.f, 32.f);
+    // The explosion held on its frame while the test draws it again and again.
     blast->sprite->setTicksPerFrame(1000);
-    step();
 
-    shoot("spell-gallery",
-        { rift.get(), companion.get(), push.get(), ball.get(), swarm.get(), wave.get(), blast.get() });
+    shoot(
+        "spell-gallery", { rift.get(), companion.get(), push.get(), ball.get(), swarm.get(), wave.get(), blast.get() });
     const auto over = [&](const Mask& drawn, sf::Vector2f topLeft, sf::Vector2f bottomRight, const char* what) {
         ASSERT_GT(drawn.count(), 0) << what;
         EXPECT_GE(static_cast<float>(drawn.left), onScreen(topLeft).x - 2.f) << what;
@@ -645,11 +571,12 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
     over(front, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "rift");
     EXPECT_GT(front.width(), 0.9f * 210.f * ZOOM) << "the whole span";
     const Mask back = shoot("", { companion.get() });
-    over(back, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "companion");
+    over(
+        back, sf::Vector2f(rift->x - 32.f, rift->y - 40.f), sf::Vector2f(rift->x + 242.f, rift->y + 64.f), "companion");
     over(shoot("", { push.get() }), sf::Vector2f(39.f, 109.f), sf::Vector2f(81.f, 151.f), "push ring");
     EXPECT_NEAR(shoot("", { push.get() }).width(), 41.5f * ZOOM, 2.f * ZOOM) << "a ring as wide as the push";
-    over(shoot("", { ball.get() }), ball->getCenter() - sf::Vector2f(16.f, 16.f), ball->getCenter() + sf::Vector2f(16.f, 16.f),
-        "ball lightning");
+    over(shoot("", { ball.get() }), ball->getCenter() - sf::Vector2f(16.f, 16.f),
+        ball->getCenter() + sf::Vector2f(16.f, 16.f), "ball lightning");
     over(shoot("", { swarm.get() }), sf::Vector2f(swarm->x, swarm->y), sf::Vector2f(swarm->x + 16.f, swarm->y + 16.f),
         "swarm");
     over(shoot("", { wave.get() }), sf::Vector2f(150.f, GROUND_Y - 40.f), sf::Vector2f(230.f, GROUND_Y), "shockwave");

@@ -2,11 +2,13 @@
 // swarm's orders, the cultist ring and the wall clipping of a horizontal spell.
 #include "../player/PlayerTestSupport.h"
 #include "base/Random.h"
+#include "combat/CombatKinds.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "entity/StatusEffect.h"
-#include "monsters/FloaterOrders.h"
+#include "monsters/FloaterHooks.h"
+#include "support/LeaveWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +32,6 @@ const std::vector<std::string> ROOM = {
     "####################",
 };
 
-// Takes every entity out of the world before the world goes. An ice shard leaving a level adds its burst to
-// that level's list, so the list is taken aside first and whatever lands in it meanwhile goes the same way.
-void leave(PlayerWorld& world)
-{
-    while (!world.entities.empty()) {
-        const EntityList leaving = std::move(world.entities);
-        world.entities.clear();
-        for (const std::shared_ptr<Entity>& entity : leaving) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-    }
-}
-
 // A creature of a chosen size that stands where it is put (a frozen one still falls: the entity pass moves it).
 struct SizedUnit : Unit {
     SizedUnit(float px, float py, float w, float h)
@@ -58,16 +46,10 @@ struct SizedUnit : Unit {
 };
 
 struct SpellLinksTest : ::testing::Test {
-    SpellLinksTest()
-    {
-        // The spell kind registers the ice maker with the rest of its kind; done here until it does.
-        Unit::setIceEncaser(&SpellEntity::encaseInIce);
-    }
-    ~SpellLinksTest() override
-    {
-        leave(world);
-        Unit::setIceEncaser(nullptr);
-    }
+    // The game registers its kinds before anything plays; the spell kind's registration gives units their ice
+    // maker.
+    SpellLinksTest() { registerCombatKinds(); }
+    ~SpellLinksTest() override { leaveWorld(world.entities); }
 
     std::shared_ptr<SpellEntity> cast(PlayerWorld& world, int kind, float px, float py,
         std::shared_ptr<Entity> caster = nullptr, bool facingLeft = false)
@@ -254,7 +236,7 @@ struct TestFloater : Unit {
 struct FloaterOrdersTest : SpellLinksTest {
     FloaterOrdersTest()
     {
-        FloaterOrders orders;
+        FloaterHooks orders;
         orders.isFree = [](const Entity& floater) { return !static_cast<const TestFloater&>(floater).busy; };
         orders.orderAttack = [](Entity& floater, int duration, const std::shared_ptr<Entity>& target) {
             auto& f = static_cast<TestFloater&>(floater);
@@ -262,9 +244,9 @@ struct FloaterOrdersTest : SpellLinksTest {
             f.duration = duration;
             f.target = target;
         };
-        FloaterOrders::set(orders);
+        FloaterHooks::set(orders);
     }
-    ~FloaterOrdersTest() override { FloaterOrders::set({}); }
+    ~FloaterOrdersTest() override { FloaterHooks::set({}); }
 };
 
 TEST_F(FloaterOrdersTest, TheSwarmOrdersTheNextFreeFloaterAndRemembersIt)

@@ -4,7 +4,7 @@
 #include "../resources/AudioFixture.h"
 #include "resources/audio/ESound.h"
 
-#include "monsters/FloaterRelease.h"
+#include "monsters/FloaterHooks.h"
 #include "objects/FloatingTileRaise.h"
 #include "objects/Platform.h"
 
@@ -31,7 +31,7 @@ const std::vector<std::string> WIDE = {
 // A floating tile, two slots wide, that stays where it is put.
 struct StillTile : Platform {
     StillTile(float px, float py)
-        : Platform(px, py, 32.f, 16.f, FLOATING_TILE_KIND)
+        : Platform(px, py, 32.f, 16.f, Platform::FLOATING_TILE)
     {
         collidesWithTiles = false;
     }
@@ -60,14 +60,14 @@ protected:
     void SetUp() override
     {
         setFloatingTileMaker([](float px, float py) { return std::make_shared<StillTile>(px, py); });
-        setFloaterMaker([](float px, float py, const std::shared_ptr<Entity>& swarm) {
+        FloaterHooks::set({ .make = [](float px, float py, const std::shared_ptr<Entity>& swarm) {
             return std::make_shared<StillFloater>(px, py, swarm);
-        });
+        } });
     }
     void TearDown() override
     {
         setFloatingTileMaker(nullptr);
-        setFloaterMaker(nullptr);
+        FloaterHooks::set({});
     }
 
     // A main rift with its companion: the main rift's set-up makes the companion and a 26-slot record.

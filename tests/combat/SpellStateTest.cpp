@@ -3,6 +3,7 @@
 #include "../player/PlayerTestSupport.h"
 #include "combat/SpellEntity.h"
 #include "resources/gfx/Sprite.h"
+#include "support/LeaveWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,6 @@ const std::vector<std::string> ROOM = {
 constexpr std::int32_t UNIT_ID = 7;
 constexpr std::int32_t PARTNER_ID = 60;
 
-// Takes every entity out of the world before the world goes. An ice shard leaving a level adds its burst to
-// that level's list, so the list is taken aside first and whatever lands in it meanwhile goes the same way.
-void leave(PlayerWorld& world)
-{
-    while (!world.entities.empty()) {
-        const EntityList leaving = std::move(world.entities);
-        world.entities.clear();
-        for (const std::shared_ptr<Entity>& entity : leaving) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-    }
-}
-
 struct StandingUnit : Unit {
     StandingUnit(float px, float py)
         : Unit(px, EntityType::GOBLIN, py, 12.f, 12.f)
@@ -66,8 +53,8 @@ struct Peers {
     }
     ~Peers()
     {
-        leave(server);
-        leave(client);
+        leaveWorld(server.entities);
+        leaveWorld(client.entities);
     }
     Peers(const Peers&) = delete;
     Peers& operator=(const Peers&) = delete;
@@ -461,11 +448,11 @@ TEST(SpellStateTest, OneShotAndEasedWords)
     const auto blast = peers.cast(SpellEntity::EXPLOSION);
     const auto blastCopy = peers.copy();
     blastCopy->setEntityState(blast->getEntityState());
-    blast->sprite = std::make_unique<Sprite>("fx/explosion1.png", 32, 32, 2, 1, 0.f, 0.f, false, false);
-    for (int i = 0; i < 10 && !blast->sprite->isFinished(); ++i)
+    ASSERT_TRUE(blast->sprite && blastCopy->sprite) << "the kind's set-up gives both their animation";
+    EXPECT_FALSE(blastCopy->sprite->isFinished());
+    for (int i = 0; i < 1000 && !blast->sprite->isFinished(); ++i)
         blast->sprite->animate();
     ASSERT_TRUE(blast->sprite->isFinished());
-    blastCopy->sprite = std::make_unique<Sprite>("fx/explosion1.png", 32, 32, 2, 1, 0.f, 0.f, false, false);
     blastCopy->setEntityState(blast->getEntityState());
     EXPECT_TRUE(blastCopy->sprite->isFinished());
 

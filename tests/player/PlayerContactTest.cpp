@@ -135,13 +135,13 @@ TEST_F(PlayerContactTest, PairsThePlayerPassesThrough)
     EXPECT_TRUE(player->ignoresCollisionWith(monster)) << "a roll passes through units";
     EXPECT_FALSE(player->ignoresCollisionWith(crate)) << "but not through what is not a unit";
 
-    // A moving drop-through platform is passed through while the box the player dropped from meets it.
+    // A floating tile is passed through while the box the player dropped from meets it.
     player->isRolling = false;
-    auto moving = std::make_shared<TestPlatform>(Platform::MOVING_DROP_THROUGH);
+    auto floating = std::make_shared<TestPlatform>(Platform::FLOATING_TILE);
     auto elevator = std::make_shared<TestPlatform>(Platform::FINAL_ELEVATOR);
-    EXPECT_FALSE(player->ignoresCollisionWith(moving)) << "the default drop box lies far away";
+    EXPECT_FALSE(player->ignoresCollisionWith(floating)) << "the default drop box lies far away";
     player->dropThroughBox = CollisionBox(4.f, 18.f, 16.f, 8.f);
-    EXPECT_TRUE(player->ignoresCollisionWith(moving));
+    EXPECT_TRUE(player->ignoresCollisionWith(floating));
     EXPECT_FALSE(player->ignoresCollisionWith(elevator));
 }
 

@@ -1,4 +1,4 @@
-#include "monsters/FloaterRelease.h"
+#include "monsters/FloaterHooks.h"
 
 #include "base/Log.h"
 
@@ -7,23 +7,28 @@
 
 namespace {
 
-FloaterMaker& installedMaker()
+FloaterHooks& installed()
 {
-    static FloaterMaker maker;
-    return maker;
+    static FloaterHooks hooks;
+    return hooks;
 }
 
 } // namespace
 
-void setFloaterMaker(FloaterMaker maker)
+void FloaterHooks::set(FloaterHooks hooks)
 {
-    installedMaker() = std::move(maker);
+    installed() = std::move(hooks);
+}
+
+const FloaterHooks& FloaterHooks::get()
+{
+    return installed();
 }
 
 std::shared_ptr<Entity> makeFloater(float x, float y, const std::shared_ptr<Entity>& swarm)
 {
-    if (installedMaker())
-        return installedMaker()(x, y, swarm);
+    if (installed().make)
+        return installed().make(x, y, swarm);
     static std::atomic<bool> logged { false };
     if (!logged.exchange(true)) {
         LOG(L_WARNING) << "makeFloater"
