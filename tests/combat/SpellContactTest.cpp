@@ -32,6 +32,7 @@ struct Dummy : TestMonster {
         const Entity* source;
         DamageType type;
         int damage; // hit points lost
+        bool critical;
     };
     explicit Dummy(EntityType kind)
         : TestMonster(kind)
@@ -43,7 +44,7 @@ struct Dummy : TestMonster {
     {
         const float before = hp;
         const int result = TestMonster::hurt(info);
-        hits.push_back({ info.source.get(), info.type, static_cast<int>(std::lround(before - hp)) });
+        hits.push_back({ info.source.get(), info.type, static_cast<int>(std::lround(before - hp)), info.critical });
         return result;
     }
     int stuns = 0;
@@ -586,6 +587,7 @@ TEST_F(SpellContactTest, TheStrikingKindsKeepTheirRhythmOnAUnitThatStaysInside)
                 continue;
             ++strikes;
             EXPECT_EQ(hit.type, c.type);
+            EXPECT_EQ(hit.critical, c.critical);
             EXPECT_EQ(hit.damage, 4);
         }
         EXPECT_EQ(strikes, c.strikes);
