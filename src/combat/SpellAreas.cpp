@@ -104,7 +104,9 @@ void SpellEntity::stepExplosion()
             level->addEntity(burst);
         }
         exploded = true;
-        if (breaksTiles && level != nullptr) {
+        // Like its burst, the blast's work on the tiles is the authority's: a client waits for the server's tile
+        // changes, and the traps, pedestals and walls standing in the blast may be ended only by the server.
+        if (breaksTiles && level != nullptr && !isClientCopy()) {
             const auto tileOf = [](float v) { return static_cast<int>(std::floor(v)) / 16; };
             const float cx = getCenterX();
             const float cy = getCenterY();

@@ -1,7 +1,10 @@
 // Growing and area spells, stepped by the local game's entity pass on a small tile level.
 #include "../player/PlayerTestSupport.h"
 #include "combat/SpellEntity.h"
+#include "entity/EntityHandler.h"
 #include "net/events/NetEvent.h"
+#include "objects/BoulderTrap.h"
+#include "objects/Spikes.h"
 #include "resources/gfx/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +58,17 @@ struct AreaWorld : PlayerWorld {
     }
 };
 
+// A trap standing still where it is put.
+template <class Trap> struct StandIn : Trap {
+    StandIn(float px, float py)
+        : Trap(px, py)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
 // Steps until the spell dies (at most limit steps); the number of the step it died on, or 0.
 int stepsToDeath(PlayerWorld& world, const SpellEntity& spell, int limit)
 {
@@ -83,8 +97,6 @@ TEST(SpellAreas, PushAndBarkGrowAroundTheirCentreAndDieOnTheSixteenthStep)
     for (const Row& row : rows) {
         AreaWorld world;
         const auto spell = world.cast(row.kind, 160.f, 60.f);
-        // What the kind set-up makes of it: a 1 x 1 point.
-        spell->width = spell->height = 1.f;
         spell->setScale(row.scale);
         EXPECT_EQ(stepsToDeath(world, *spell, 20), 16) << row.kind << " " << row.scale;
         EXPECT_NEAR(spell->width, row.size, 1e-3f);
@@ -114,8 +126,6 @@ TEST(SpellAreas, ExplosionBurstsOnceByWaterAndBreaksTilesOnlyWhenAskedTo)
     for (const Row& row : rows) {
         AreaWorld world;
         const auto explosion = world.cast(SpellEntity::EXPLOSION, row.x, row.y);
-        // What the kind set-up makes of it.
-        explosion->width = explosion->height = 32.f;
         explosion->breaksTiles = row.breaksTiles;
         world.play(1);
         EXPECT_EQ(world.bursts(row.burstKind, row.burstCount), 1) << row.name;
@@ -133,11 +143,44 @@ TEST(SpellAreas, ExplosionBurstsOnceByWaterAndBreaksTilesOnlyWhenAskedTo)
     }
 }
 
+// The blast's tile rectangle reaches spikes and a boulder trap standing clear of its box; on the authority the
+// rock breaks and both are ended, while a client's copy of the explosion breaks nothing and ends nobody: only
+// the server may remove them.
+TEST(SpellAreas, OnlyTheAuthoritysExplosionBreaksTilesAndWhatStandsInThem)
+{
+    for (const bool clientSide : { false, true }) {
+        SCOPED_TRACE(clientSide ? "a client's copy" : "the authority");
+        AreaWorld world;
+        world.level->isClientSide = clientSide;
+        // Its box 208..240 x 64..96; its tiles (13..15, 4..5), taking in what stands from y 48.
+        const auto explosion = world.cast(SpellEntity::EXPLOSION, 208.f, 64.f);
+        explosion->netId = 7;
+        ASSERT_EQ(explosion->isClientCopy(), clientSide);
+        const auto spikes = world.add(std::make_shared<StandIn<Spikes>>(241.f, 40.f));
+        const auto trap = world.add(std::make_shared<StandIn<BoulderTrap>>(216.f, 40.f));
+        trap->wasPressed = false;
+        if (clientSide) {
+            EntityHandler::NetIdMap byNetId { { explosion->netId, explosion } };
+            for (int i = 0; i < 3; ++i)
+                EntityHandler::interpolate(world.entities, world.tree, byNetId);
+        } else {
+            world.play(3);
+        }
+        EXPECT_TRUE(explosion->exploded);
+        EXPECT_EQ(world.level->getTile(14, 4)->solid, clientSide);
+        EXPECT_EQ(spikes->dead, !clientSide);
+        EXPECT_EQ(spikes->broken, !clientSide);
+        EXPECT_EQ(trap->dead, !clientSide);
+        EXPECT_EQ(trap->triggered, !clientSide);
+    }
+}
+
 TEST(SpellAreas, ExplosionDiesWithItsAnimationAndFadesOverItsSecondHalf)
 {
     AreaWorld world;
     const auto explosion = world.cast(SpellEntity::EXPLOSION, 100.f, 40.f);
-    explosion->width = explosion->height = 32.f;
+    // Its sheet as the set-up makes it, with the four frames its image holds: the tests load no images, and a
+    // sheet counts its frames from its image.
     std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(explosion);
     explosion->sprite = std::make_unique<Sprite>("fx/explosion1.png", 32, 32, 4, 2, 0.f, 0.f, false, false, owner);
     int fadedAt = 0;
@@ -167,7 +210,6 @@ TEST(SpellAreas, FrostNovaGrowsTwentyOrFortyStagesToItsScale)
     for (const Row& row : rows) {
         AreaWorld world;
         const auto nova = world.cast(SpellEntity::FROST_NOVA, 150.f, 50.f);
-        nova->width = nova->height = 1.f;
         nova->setScale(row.scale);
         // The first step grows stage 0; the step of the last stage ends it at full size.
         EXPECT_EQ(stepsToDeath(world, *nova, 60), row.lastStage + 1) << row.scale;
@@ -181,12 +223,6 @@ TEST(SpellAreas, GodSwordGrowsFromItsFixedEndThenLingersAndFades)
     for (const bool left : { false, true }) {
         AreaWorld world;
         const auto sword = world.cast(SpellEntity::GOD_SWORD, 160.f, 60.f, left);
-        // What the kind set-up makes of it.
-        sword->width = 0.f;
-        sword->height = 20.f;
-        sword->lingerTimer = 60;
-        std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(sword);
-        sword->sprite = std::make_unique<Sprite>("fx/god-sword.png", 128, 32, 4, 4, 0.f, 0.f, false, false, owner);
 
         for (int i = 1; i <= 31; ++i) {
             world.play(1);
@@ -218,7 +254,6 @@ TEST(SpellAreas, TkWaveEndsWhenItReachesItsScale)
     for (const Row& row : rows) {
         AreaWorld world;
         const auto wave = world.cast(SpellEntity::TK_WAVE, 150.f, 50.f);
-        wave->width = wave->height = 2.f;
         wave->setScale(row.scale);
         EXPECT_EQ(stepsToDeath(world, *wave, 30), row.steps) << row.scale;
         EXPECT_NEAR(wave->width, row.size, 1e-2f) << row.scale;
@@ -243,8 +278,7 @@ TEST(SpellAreas, HealCircleSharesItsHealAmongTheAlliedPlayersItTouched)
         Player& casterPlayer = world.addPlayer(150.f, 80.f);
         const auto caster = std::static_pointer_cast<Entity>(casterPlayer.shared_from_this());
         const auto circle = world.cast(SpellEntity::HEAL_CIRCLE, 160.f, 60.f, false, 0, caster);
-        // What the kind set-up makes of it; a small circle is full grown after 20 stages.
-        circle->width = circle->height = 1.f;
+        // A small circle is full grown after 20 stages.
         circle->setScale(0.4f);
         circle->minDamage = circle->maxDamage = 10;
         std::vector<Player*> allies;

@@ -32,6 +32,7 @@ struct Dummy : TestMonster {
         const Entity* source;
         DamageType type;
         int damage; // hit points lost
+        bool critical;
     };
     explicit Dummy(EntityType kind)
         : TestMonster(kind)
@@ -43,7 +44,7 @@ struct Dummy : TestMonster {
     {
         const float before = hp;
         const int result = TestMonster::hurt(info);
-        hits.push_back({ info.source.get(), info.type, static_cast<int>(std::lround(before - hp)) });
+        hits.push_back({ info.source.get(), info.type, static_cast<int>(std::lround(before - hp)), info.critical });
         return result;
     }
     int stuns = 0;
@@ -102,17 +103,31 @@ protected:
         std::shared_ptr<Entity> added = entity;
         level->addEntity(added);
     }
-    // A spell of the kind added to the level as its creators add it, then given the box (w x h centred on the
-    // point) that its set-up and growth give it.
+    // A spell of the kind added to the level as its creators add it; its set-up gives it its box, which is then
+    // centred on the point. A box size given instead is the one the spell's growth gives it by then.
+    std::shared_ptr<SpellEntity> cast(int kind, int team, sf::Vector2f centre, std::shared_ptr<Entity> caster = nullptr)
+    {
+        return cast(kind, team, centre, sf::Vector2f(), std::move(caster));
+    }
     std::shared_ptr<SpellEntity> cast(
-        int kind, int team, sf::Vector2f centre, float w, float h, std::shared_ptr<Entity> caster = nullptr)
+        int kind, int team, sf::Vector2f centre, sf::Vector2f grown, std::shared_ptr<Entity> caster = nullptr)
     {
         auto spell = std::make_shared<SpellEntity>(kind, team, centre.x, centre.y, false, std::move(caster));
         add(spell);
-        spell->width = w;
-        spell->height = h;
-        spell->x = centre.x - w / 2.f;
-        spell->y = centre.y - h / 2.f;
+        if (grown.x > 0.f) {
+            spell->width = grown.x;
+            spell->height = grown.y;
+        }
+        spell->x = centre.x - spell->width / 2.f;
+        spell->y = centre.y - spell->height / 2.f;
+        return spell;
+    }
+    // A big web (the constructor's draw came out even), which its set-up centres on the point.
+    std::shared_ptr<SpellEntity> bigWeb(sf::Vector2f centre)
+    {
+        auto spell = std::make_shared<SpellEntity>(SpellEntity::WEB, 1, centre.x, centre.y, false, nullptr);
+        spell->mirrored = false;
+        add(spell);
         return spell;
     }
     // A dummy of the kind and team with its centre on the point.
@@ -139,13 +154,6 @@ protected:
             n += e->type == kind ? 1 : 0;
         return n;
     }
-    // The explosion's sheet, as its set-up builds it: 2 steps a frame, frame 0 held no longer.
-    static void giveExplosionSprite(SpellEntity& spell)
-    {
-        const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(spell.shared_from_this());
-        spell.sprite = std::make_unique<Sprite>("fx/explosion1.png", 32, 32, -1, 2, 0.f, 0.f, false, false, owner);
-    }
-
     std::vector<std::string> sounds;
 };
 
@@ -174,7 +182,7 @@ TEST_F(SpellContactTest, APushFadesToNothingAtTheEdgeOfItsReachAndThrowsWhatItRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto push = cast(SpellEntity::PUSH, 0, MIDDLE, 100.f, 100.f);
+        auto push = cast(SpellEntity::PUSH, 0, MIDDLE, { 100.f, 100.f });
         push->stage = 15; // fully grown
         auto unit = dummy(MIDDLE + c.offset, c.team);
         unit->vx = c.vxBefore;
@@ -188,7 +196,7 @@ TEST_F(SpellContactTest, APushFadesToNothingAtTheEdgeOfItsReachAndThrowsWhatItRe
 
 TEST_F(SpellContactTest, APushTurnsEnemyMissilesToTheCastersSideButNotAGoreBall)
 {
-    auto push = cast(SpellEntity::PUSH, 0, MIDDLE, 100.f, 100.f);
+    auto push = cast(SpellEntity::PUSH, 0, MIDDLE, { 100.f, 100.f });
     push->stage = 15;
     auto arrow = shoot(Projectile::ARROW, MIDDLE + sf::Vector2f(20.f, -3.f), -1.f, 1);
     auto goreBall = shoot(Projectile::GORE_BALL, MIDDLE + sf::Vector2f(-26.f, -3.f), 1.f, 1);
@@ -218,7 +226,7 @@ TEST_F(SpellContactTest, AFrostNovaFreezesByItsScaleAndOnlyRingsOnIce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto nova = cast(SpellEntity::FROST_NOVA, 0, MIDDLE, c.scale * 150.f, c.scale * 150.f);
+        auto nova = cast(SpellEntity::FROST_NOVA, 0, MIDDLE, { c.scale * 150.f, c.scale * 150.f });
         nova->stage = 40; // fully grown
         nova->setScale(c.scale);
         nova->minDamage = nova->maxDamage = 5;
@@ -260,7 +268,7 @@ TEST_F(SpellContactTest, AFlamePillarBurnsOnTheFirstStepInsideAndEveryTwentyAfte
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto pillar = cast(SpellEntity::FLAME_PILLAR, 0, sf::Vector2f(MIDDLE.x, 161.f), 12.f, 30.f);
+        auto pillar = cast(SpellEntity::FLAME_PILLAR, 0, sf::Vector2f(MIDDLE.x, 161.f));
         pillar->flameDamage = 2;
         pillar->flameBonusDamage = { 1, 0, 1 };
         auto unit = dummy(sf::Vector2f(MIDDLE.x, 168.f));
@@ -290,7 +298,7 @@ TEST_F(SpellContactTest, AFlamePillarBurnsOnTheFirstStepInsideAndEveryTwentyAfte
 
 TEST_F(SpellContactTest, AMechBeamSplitsItsRollIntoLightningAndFireOncePerUnit)
 {
-    auto beam = cast(SpellEntity::MECH_BEAM, 1, MIDDLE, 16.f, 16.f);
+    auto beam = cast(SpellEntity::MECH_BEAM, 1, MIDDLE);
     beam->timer = 120;
     beam->minDamage = beam->maxDamage = 7;
     auto unit = dummy(MIDDLE, 0);
@@ -306,7 +314,7 @@ TEST_F(SpellContactTest, AMechBeamSplitsItsRollIntoLightningAndFireOncePerUnit)
 
     // A beam in its last ten steps no longer burns.
     build();
-    auto fading = cast(SpellEntity::MECH_BEAM, 1, MIDDLE, 16.f, 16.f);
+    auto fading = cast(SpellEntity::MECH_BEAM, 1, MIDDLE);
     fading->timer = 11; // 10 once the step has counted it down
     auto spared = dummy(MIDDLE, 0);
     pass();
@@ -318,7 +326,7 @@ TEST_F(SpellContactTest, TheSuperLaserEndsThePlatformsItCrossesOnlyOnTheAuthorit
     for (const bool clientSide : { false, true }) {
         SCOPED_TRACE(clientSide ? "client copy" : "authority");
         build(clientSide);
-        auto laser = cast(SpellEntity::SUPER_LASER, 1, MIDDLE, 16.f, 16.f);
+        auto laser = cast(SpellEntity::SUPER_LASER, 1, MIDDLE);
         laser->netId = 3;
         auto platform = std::make_shared<CountedPlatform>(MIDDLE.x - 16.f, MIDDLE.y - 4.f);
         add(platform);
@@ -329,16 +337,20 @@ TEST_F(SpellContactTest, TheSuperLaserEndsThePlatformsItCrossesOnlyOnTheAuthorit
 
 TEST_F(SpellContactTest, AWebCatchesAndStopsWhatFliesIntoIt)
 {
-    auto web = cast(SpellEntity::WEB, 1, MIDDLE, 32.f, 32.f);
+    // An unburnt web loses one of its 40 points of strength on its first step (and one every 30 after); what it
+    // stops wears it further.
+    const float untouched = 39.f;
+    auto web = bigWeb(MIDDLE);
+    ASSERT_FLOAT_EQ(web->width, 32.f);
     // A burning web next to a web that burns well already: neither catches the other.
-    auto burningWeb = cast(SpellEntity::WEB, 1, MIDDLE + sf::Vector2f(20.f, 0.f), 32.f, 32.f);
+    auto burningWeb = bigWeb(MIDDLE + sf::Vector2f(20.f, 0.f));
     burningWeb->burning = true;
     burningWeb->burnTimer = 30;
     burningWeb->vx = 0.5f;
     pass();
     EXPECT_EQ(web->burnTimer, 0u);
     EXPECT_FLOAT_EQ(burningWeb->vx, 0.5f);
-    EXPECT_FLOAT_EQ(web->webStrength, 40.f);
+    EXPECT_FLOAT_EQ(web->webStrength, untouched);
 
     struct Case {
         const char* name;
@@ -364,13 +376,14 @@ TEST_F(SpellContactTest, AWebCatchesAndStopsWhatFliesIntoIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto catcher = cast(SpellEntity::WEB, 1, MIDDLE, 32.f, 32.f);
+        auto catcher = bigWeb(MIDDLE);
         const std::shared_ptr<Entity> other = c.make();
         pass();
-        if (other->type == EntityType::PROJECTILE)
+        if (other->type == EntityType::PROJECTILE) {
             EXPECT_EQ(static_cast<Projectile&>(*other).stuck, c.stuck);
+        }
         EXPECT_EQ(other->vx == 0.f, c.stopped);
-        EXPECT_EQ(catcher->webStrength < 40.f, c.stopped) << "what it stops wears it out";
+        EXPECT_EQ(catcher->webStrength < untouched, c.stopped) << "what it stops wears it out";
         EXPECT_EQ(catcher->burnTimer, c.burnTimer);
     }
 }
@@ -394,10 +407,9 @@ TEST_F(SpellContactTest, AnExplosionSparesItsOwnSideOnlyForPlayersAndTheFinalBos
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto blast = cast(SpellEntity::EXPLOSION, c.spellTeam, sf::Vector2f(MIDDLE.x, 160.f), 32.f, 32.f);
+        auto blast = cast(SpellEntity::EXPLOSION, c.spellTeam, sf::Vector2f(MIDDLE.x, 160.f));
         blast->breaksTiles = false;
         blast->minDamage = 30;
-        giveExplosionSprite(*blast);
         std::shared_ptr<Unit> unit;
         if (c.kind == EntityType::PLAYER) {
             unit = newPlayer(MIDDLE.x - 8.f, 150.f);
@@ -420,11 +432,10 @@ TEST_F(SpellContactTest, AnExplosionHurtsTheClientsOwnPlayerOnceOverBothFrames)
     auto own = newPlayer(MIDDLE.x - 8.f, 150.f);
     own->hp = own->maxHp = 100.f;
     own->locallyControlled = true;
-    auto blast = cast(SpellEntity::EXPLOSION, 1, sf::Vector2f(MIDDLE.x, 160.f), 32.f, 32.f);
+    auto blast = cast(SpellEntity::EXPLOSION, 1, sf::Vector2f(MIDDLE.x, 160.f));
     blast->netId = 12;
     blast->breaksTiles = false;
     blast->minDamage = 30;
-    giveExplosionSprite(*blast);
     ASSERT_TRUE(blast->isClientCopy());
     EntityHandler::NetIdMap byNetId { { blast->netId, blast } };
     EntityHandler::collide(entities, *tree, {}, true);
@@ -446,11 +457,10 @@ TEST_F(SpellContactTest, AClientCopyOfAnExplosionOnlyPredictsItsHitOnOtherUnits)
     own->hp = own->maxHp = 100.f;
     own->locallyControlled = true;
     auto goblin = dummy(sf::Vector2f(MIDDLE.x + 4.f, 168.f));
-    auto blast = cast(SpellEntity::EXPLOSION, 2, sf::Vector2f(MIDDLE.x, 160.f), 32.f, 32.f);
+    auto blast = cast(SpellEntity::EXPLOSION, 2, sf::Vector2f(MIDDLE.x, 160.f));
     blast->netId = 12;
     blast->breaksTiles = false;
     blast->minDamage = 30;
-    giveExplosionSprite(*blast);
     EntityHandler::collide(entities, *tree, {}, false);
     EXPECT_FLOAT_EQ(goblin->hp, 100.f);
     EXPECT_LT(own->hp, 100.f) << "the client's own player is hurt on its own machine";
@@ -474,7 +484,7 @@ TEST_F(SpellContactTest, AHealingBallHealsOneWoundedAllyAfterItsFirstSecond)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto ball = cast(SpellEntity::HEAL, 0, MIDDLE, 10.f, 10.f);
+        auto ball = cast(SpellEntity::HEAL, 0, MIDDLE);
         ball->ticks = c.ticks;
         ball->minDamage = ball->maxDamage = 10;
         auto unit = dummy(MIDDLE, c.team);
@@ -502,7 +512,7 @@ TEST_F(SpellContactTest, ATkWaveAttachesEnemiesTelepathicallyToItsCaster)
         SCOPED_TRACE(c.name);
         build();
         auto caster = newPlayer(MIDDLE.x - 8.f, 160.f);
-        auto wave = cast(SpellEntity::TK_WAVE, 0, caster->getCenter(), 100.f, 100.f, caster);
+        auto wave = cast(SpellEntity::TK_WAVE, 0, caster->getCenter(), { 100.f, 100.f }, caster);
         wave->stage = 15; // fully grown
         if (c.behindWall)
             level->setTileSolid(worldToTile(MIDDLE.x + 24.f), worldToTile(MIDDLE.y + 40.f), true, false);
@@ -528,8 +538,8 @@ TEST_F(SpellContactTest, TheStrikingKindsKeepTheirRhythmOnAUnitThatStaysInside)
         int kind;
         DamageType type;
         bool critical;
-        int strikes; // over 31 steps
-        bool ends; // the spell is used up by its hit
+        int strikes; // over 32 steps
+        bool ends; // dead by then: used up by its hit, or by its own short life
     };
     const std::vector<Case> cases = {
         { "a shockwave every 30 steps", SpellEntity::SHOCKWAVE, DamageType::PHYSICAL, false, 2, false },
@@ -543,20 +553,31 @@ TEST_F(SpellContactTest, TheStrikingKindsKeepTheirRhythmOnAUnitThatStaysInside)
         { "a magic rod shot ends on its hit", SpellEntity::ROD_MAGIC, DamageType::PHYSICAL, false, 1, true },
         { "a wave rod shot goes on", SpellEntity::ROD_WAVE, DamageType::PHYSICAL, false, 2, false },
         { "a rift every 30", SpellEntity::DIMENSION_RIFT, DamageType::PURE, false, 2, false },
-        { "a wind slash once", SpellEntity::WIND_SLASH, DamageType::PHYSICAL, false, 1, false },
+        { "a wind slash once, and lives only as long as its animation", SpellEntity::WIND_SLASH, DamageType::PHYSICAL,
+            false, 1, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        // On the floor, held still where it strikes.
-        auto spell = cast(c.kind, 1, sf::Vector2f(MIDDLE.x, 164.f), 24.f, 24.f);
+        // On the floor, held where it strikes: a fire wave surges on by itself, so its centre is put back before
+        // every step (growing kinds keep their centre), and a magic rod shot corkscrews round the point it was
+        // fired from, which is where it is held.
+        auto spell = cast(c.kind, 1, sf::Vector2f(MIDDLE.x, 164.f), { 24.f, 24.f });
+        const sf::Vector2f heldAt = spell->getCenter();
+        spell->originX = spell->x;
+        spell->originY = spell->y;
         spell->timer = 1000;
         spell->vx = spell->vy = 0.f;
         spell->minDamage = spell->maxDamage = 4;
         auto unit = dummy(sf::Vector2f(MIDDLE.x, 168.f), 0);
         unit->armor = 0;
         int strikes = 0;
-        for (int n = 0; n < 31; ++n) {
+        // 32 steps: a fire wave's flame reaches the unit only on its second step. The pass places a hit box by
+        // the offset it had before the step, and the wave's first step brings its flame down from the set-up's
+        // tall column to the foot of its body.
+        for (int n = 0; n < 32; ++n) {
+            spell->x = heldAt.x - spell->width / 2.f;
+            spell->y = heldAt.y - spell->height / 2.f;
             pass();
             if (spell->dead && !c.ends)
                 break;
@@ -566,6 +587,7 @@ TEST_F(SpellContactTest, TheStrikingKindsKeepTheirRhythmOnAUnitThatStaysInside)
                 continue;
             ++strikes;
             EXPECT_EQ(hit.type, c.type);
+            EXPECT_EQ(hit.critical, c.critical);
             EXPECT_EQ(hit.damage, 4);
         }
         EXPECT_EQ(strikes, c.strikes);
@@ -643,7 +665,7 @@ TEST_F(SpellContactTest, WhatTheKindsDoBesidesDamage)
         SCOPED_TRACE(c.name);
         build();
         auto caster = newPlayer(20.f, 150.f);
-        auto spell = cast(c.kind, 0, MIDDLE, 24.f, 24.f, caster);
+        auto spell = cast(c.kind, 0, MIDDLE, { 24.f, 24.f }, caster);
         spell->timer = 1000;
         auto unit = dummy(MIDDLE, 1);
         if (c.prepare)
@@ -660,7 +682,7 @@ TEST_F(SpellContactTest, ABladeAttackStrikesOnceAndRingsOnlyOnPlayers)
     for (const bool onPlayer : { true, false }) {
         SCOPED_TRACE(onPlayer ? "a player" : "a monster");
         build();
-        auto blade = cast(SpellEntity::BLADE_ATTACK, 1, MIDDLE, 43.f, 13.f);
+        auto blade = cast(SpellEntity::BLADE_ATTACK, 1, MIDDLE);
         blade->minDamage = blade->maxDamage = 5;
         std::shared_ptr<Unit> unit;
         if (onPlayer) {
@@ -684,7 +706,7 @@ TEST_F(SpellContactTest, ABladeAttackStrikesOnceAndRingsOnlyOnPlayers)
 TEST_F(SpellContactTest, AnExplosionBreaksSpikesSetsOffBoulderTrapsAndTakesMagicBlocksDown)
 {
     const sf::Vector2f at(MIDDLE.x, 168.f);
-    auto blast = cast(SpellEntity::EXPLOSION, 0, at, 32.f, 32.f);
+    auto blast = cast(SpellEntity::EXPLOSION, 0, at);
     blast->breaksTiles = false;
     auto spikes = std::make_shared<StandIn<Spikes>>(at.x - 8.f, 160.f);
     auto trap = std::make_shared<StandIn<BoulderTrap>>(at.x - 16.f, 160.f);
@@ -731,7 +753,7 @@ TEST_F(SpellContactTest, ARiftLiftsWhatSinksBelowItsRisingEdge)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        auto rift = cast(SpellEntity::DIMENSION_RIFT, 1, MIDDLE, 64.f, 64.f);
+        auto rift = cast(SpellEntity::DIMENSION_RIFT, 1, MIDDLE, { 64.f, 64.f });
         rift->facingLeft = c.facingLeft;
         rift->ticks = c.ticks;
         auto unit = dummy(sf::Vector2f(MIDDLE.x, c.bottom - 8.f), 1);

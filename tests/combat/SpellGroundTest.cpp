@@ -67,16 +67,10 @@ struct GroundWorld : PlayerWorld {
     std::set<const Entity*> seen;
 };
 
-// A flame pillar as the kind set-up leaves it.
+// A flame pillar given its life as its caster gives it.
 std::shared_ptr<SpellEntity> flamePillar(GroundWorld& world, float px, float py, int timer)
 {
     auto pillar = world.cast(SpellEntity::FLAME_PILLAR, px, py);
-    pillar->width = 12.f;
-    pillar->height = 30.f;
-    pillar->collidesWithTiles = true;
-    pillar->wasOnGround = true;
-    pillar->onGround = true;
-    pillar->burning = true;
     pillar->timer = timer;
     return pillar;
 }
@@ -182,11 +176,6 @@ TEST(SpellGround, AFireWaveLivesItsTimeInTheOpenAndDiesAtTheEndOfASurgeAgainstAW
     for (const Row& row : rows) {
         GroundWorld world(room(40, 8));
         const auto wave = world.cast(SpellEntity::FIRE_WAVE, row.x, 112.f - 12.f, row.left);
-        // What the kind set-up makes of it.
-        wave->width = wave->height = 12.f;
-        wave->timer = 300;
-        wave->collidesWithTiles = true;
-        wave->burning = true;
         int died = 0;
         for (int i = 1; i <= 320 && died == 0; ++i) {
             world.play(1);
@@ -205,11 +194,6 @@ TEST(SpellGround, StealthSmokePuffsElevenParticlesAStepUntilItsLastTenSteps)
 {
     GroundWorld world(room(20, 8));
     const auto smoke = world.cast(SpellEntity::STEALTH_SMOKE, 100.f, 80.f);
-    // What the kind set-up makes of it.
-    smoke->width = 40.f;
-    smoke->height = 32.f;
-    smoke->timer = 22;
-    smoke->alwaysLit = true;
     std::vector<int> puffs;
     while (!smoke->dead && puffs.size() < 40) {
         const std::uint32_t before = world.particles();
@@ -223,18 +207,7 @@ TEST(SpellGround, StealthSmokePuffsElevenParticlesAStepUntilItsLastTenSteps)
 
 TEST(SpellGround, APoisonSporeBurstsOnlyOnTheAuthorityAndStaysTwoHundredStepsDead)
 {
-    const auto spore = [](GroundWorld& world) {
-        auto made = world.cast(SpellEntity::POISON_SPORE, 100.f, 90.f);
-        // What the kind set-up makes of it.
-        made->width = made->height = 7.f;
-        made->collidesWithTiles = true;
-        made->removeWhenDead = false;
-        made->bounces = true;
-        made->mirrored = false;
-        made->timerRunning = false;
-        made->timer = 200;
-        return made;
-    };
+    const auto spore = [](GroundWorld& world) { return world.cast(SpellEntity::POISON_SPORE, 100.f, 90.f); };
 
     {
         GroundWorld world(room(20, 8));

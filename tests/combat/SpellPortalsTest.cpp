@@ -36,13 +36,10 @@ struct PortalWorld : PlayerWorld {
         return add(std::make_shared<SpellEntity>(kind, 0, px, py, false, std::move(caster)));
     }
 
-    // A portal entrance as the kind set-up leaves it: 15 charges, spent only by teleports.
+    // A portal entrance: its set-up gives it 15 charges, spent only by teleports.
     std::shared_ptr<SpellEntity> entrance(std::shared_ptr<Entity> caster = nullptr)
     {
-        auto spell = cast(SpellEntity::PORTAL_ENTRANCE, 40.f, 80.f, std::move(caster));
-        spell->timer = 15;
-        spell->timerRunning = false;
-        return spell;
+        return cast(SpellEntity::PORTAL_ENTRANCE, 40.f, 80.f, std::move(caster));
     }
 
     std::shared_ptr<TestMonster> monster(float px, float py)
@@ -144,12 +141,6 @@ TEST(SpellPortals, AnIceShardDiesWithItsUnitAndALooseOneStaysPut)
     const auto unit = world.monster(100.f, 80.f);
     const auto attached = world.cast(SpellEntity::ICE_SHARD, 102.f, 82.f);
     const auto loose = world.cast(SpellEntity::ICE_SHARD, 200.f, 60.f);
-    for (const auto& shard : { attached, loose }) {
-        // What the kind set-up makes of it.
-        shard->width = shard->height = 10.f;
-        shard->mass = 0.f;
-        shard->forceFactor = 0.f;
-    }
     attached->frozenTarget = unit;
 
     world.play(1);
@@ -183,9 +174,6 @@ TEST(SpellPortals, AWebWeakensByOneEveryThirtyStepsUntilItBurns)
     for (const Row& row : rows) {
         PortalWorld world;
         const auto web = world.cast(SpellEntity::WEB, 100.f, 60.f);
-        // What the kind set-up makes of it.
-        web->lingerTimer = 20;
-        web->timerRunning = false;
         world.play(row.steps);
         EXPECT_FLOAT_EQ(web->webStrength, row.strength) << row.steps;
         EXPECT_FALSE(web->burning);
@@ -196,9 +184,6 @@ TEST(SpellPortals, ABurningWebSparksEveryOtherStepThenFadesOut)
 {
     PortalWorld world;
     const auto web = world.cast(SpellEntity::WEB, 100.f, 60.f);
-    web->width = web->height = 32.f;
-    web->lingerTimer = 20;
-    web->timerRunning = false;
     world.play(5);
     // Set alight by a burning body (its contact rule).
     web->burnTimer = 60;
@@ -230,9 +215,7 @@ TEST(SpellPortals, AWindSlashLivesAsLongAsItsAnimation)
         PortalWorld world;
         const auto slash
             = world.add(std::make_shared<SpellEntity>(SpellEntity::WIND_SLASH, 0, 100.f, 60.f, left, nullptr));
-        // What the kind set-up makes of it.
-        std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(slash);
-        slash->sprite = std::make_unique<Sprite>("fx/slash.png", 32, 32, 4, 1, 0.f, 0.f, false, false, owner);
+        ASSERT_NE(slash->sprite, nullptr);
         int finishedAt = 0;
         for (int i = 1; i <= 30 && !slash->dead; ++i) {
             world.play(1);

@@ -15,20 +15,10 @@ namespace {
 struct WaveWorld : PlayerWorld {
     using PlayerWorld::PlayerWorld;
 
-    // A wave whose bottom is at (left, bottom), as the kind set-up leaves it, then sent off at vx.
+    // A wave (24 pixels tall from its set-up) whose bottom is at (left, bottom), sent off at vx.
     std::shared_ptr<SpellEntity> wave(float left, float bottom, float vx = 2.f)
     {
         auto spell = add(std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, 0, left, bottom - 24.f, false, nullptr));
-        // What the kind set-up makes of it.
-        spell->width = 10.f;
-        spell->height = 24.f;
-        spell->lingerTimer = 30;
-        spell->removeWhenDead = false;
-        std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(spell);
-        spell->sprite = std::make_unique<Sprite>("fx/shockwave.png", 40, 40, 4, 1, 0.f, 0.f, false, false, owner);
-        spell->sprite->reversed = true;
-        spell->sprite->resetAnimation();
-        spell->sprite->setOrigin(20.f, 40.f);
         spell->vx = vx;
         return spell;
     }
