@@ -1,4 +1,5 @@
 #include "combat/SpellEntity.h"
+#include "combat/SpellHelpers.h"
 
 // Beams: the rays (Lightbeam, LightningbeamInstant, Lightningbeam) cast from an origin at an angle and cut by
 // the first blocking tile or solid entity, the MechBeam that reaches to the next wall and the Super Laser column
@@ -23,14 +24,10 @@
 
 namespace {
 
+using spellrules::tileOf;
+
 constexpr float TILE = 16.f;
 constexpr const char* ARC_LOOP = "misc/electric_arc_loop.wav";
-
-// The tile of a pixel coordinate: the whole pixel, divided by 16 towards zero.
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel)) / 16;
-}
 
 // Where the segment from a to b first enters the box, as a distance from a along the segment; false when it
 // misses. A segment that starts inside the box enters it at a (distance 0). Unlike the swept helpers' ray test
@@ -229,9 +226,7 @@ void SpellEntity::stepLightningbeam()
 
     const sf::Vector2f centre = getCenter();
     if (loopSound3) {
-        loopSound3->x = centre.x;
-        loopSound3->y = centre.y;
-        loopSound3->updatePosition();
+        spellrules::moveSound(*loopSound3, centre);
     } else if (!isServerSide) {
         loopSound3 = ResourceManager::playSound(ARC_LOOP, true, centre.x, centre.y, true);
     }

@@ -2,11 +2,13 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
-#include "entity/DamageInfo.h"
 #include "combat/Projectile.h"
 #include "combat/SpecialEffect.h"
+#include "combat/SpellHelpers.h"
+#include "entity/DamageInfo.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
+#include "level/Tile.h"
 #include "net/events/ParticleNetEvent.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
@@ -15,17 +17,17 @@
 #include "resources/gfx/Sprite.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
-constexpr std::array<const char*, SpellEntity::TYPE_COUNT> TYPE_NAMES = {
-    "Push", "Portal", "Portal Entrance", "Explosion", "Ice Shard", "Web", "Shockwave", "Heal", "Frost Nova",
-    "God Sword", "Fire Walk", "Tk Wave", "Heal Circle", "Elec Lance", "Flame Pillar", "Bear Stomp", "Lightning",
-    "Lightning", "Ball Lightning", "Ball Lightning", "Ball Lightning", "Magic Sword", "Tortoise Fire", "Rod Magic",
-    "Rod Spacer", "Rod Wave", "Stealth Smoke", "Fire Wave", "Lightbeam", "LightningbeamInstant", "Lightningbeam",
-    "MechBeam", "Elec Trap Lightning", "Blade Attack", "Interdimensional Rift", "Floater Swarm", "Unknown Spell",
-    "Unknown Spell", "Super Laser", "Wind Slash", "Unknown Spell", "Bark", "Unknown"
-};
+constexpr std::array<const char*, SpellEntity::TYPE_COUNT> TYPE_NAMES
+    = { "Push", "Portal", "Portal Entrance", "Explosion", "Ice Shard", "Web", "Shockwave", "Heal", "Frost Nova",
+          "God Sword", "Fire Walk", "Tk Wave", "Heal Circle", "Elec Lance", "Flame Pillar", "Bear Stomp", "Lightning",
+          "Lightning", "Ball Lightning", "Ball Lightning", "Ball Lightning", "Magic Sword", "Tortoise Fire",
+          "Rod Magic", "Rod Spacer", "Rod Wave", "Stealth Smoke", "Fire Wave", "Lightbeam", "LightningbeamInstant",
+          "Lightningbeam", "MechBeam", "Elec Trap Lightning", "Blade Attack", "Interdimensional Rift", "Floater Swarm",
+          "Unknown Spell", "Unknown Spell", "Super Laser", "Wind Slash", "Unknown Spell", "Bark", "Unknown" };
 
 Player* asPlayer(const std::shared_ptr<Entity>& entity)
 {
@@ -418,4 +420,24 @@ void SpellEntity::interpolateKind()
         stepKind();
         break;
     }
+}
+
+int spellrules::tileOf(float pixel)
+{
+    return static_cast<int>(std::floor(pixel)) / 16;
+}
+
+bool spellrules::isBlockingTile(const Level& level, int column, int row)
+{
+    if (column < 0 || row < 0 || column >= level.width || row >= level.height)
+        return false;
+    const Tile* tile = level.getTile(column, row);
+    return level.isTileSolid(column, row) || (tile != nullptr && tile->platform);
+}
+
+void spellrules::moveSound(ESound& sound, sf::Vector2f position)
+{
+    sound.x = position.x;
+    sound.y = position.y;
+    sound.updatePosition();
 }

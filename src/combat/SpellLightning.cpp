@@ -1,4 +1,5 @@
 #include "combat/SpellEntity.h"
+#include "combat/SpellHelpers.h"
 
 // Lightning spells: the Elec Lance, the carried bolt of a patrolling ball, the three ball lightnings (homing to
 // an anchor, or patrolling around it) and their ends, and the bolt an electric trap discharges.
@@ -19,31 +20,14 @@
 
 namespace {
 
+using spellrules::isBlockingTile;
+using spellrules::moveSound;
+using spellrules::tileOf;
+
 constexpr const char* ARC_LOOP = "misc/electric_arc_loop.wav";
 // Electrified water reaches 5 tiles and its arcs live 30 steps.
 constexpr int WATER_REACH = 5;
 constexpr int WATER_ARC_LIFE = 30;
-
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel)) / 16;
-}
-
-// A tile inside the level that is solid or a one-way platform.
-bool isBlockingTile(const Level& level, int column, int row)
-{
-    if (column < 0 || row < 0 || column >= level.width || row >= level.height)
-        return false;
-    const Tile* tile = level.getTile(column, row);
-    return level.isTileSolid(column, row) || (tile != nullptr && tile->platform);
-}
-
-void moveSound(ESound& sound, sf::Vector2f position)
-{
-    sound.x = position.x;
-    sound.y = position.y;
-    sound.updatePosition();
-}
 
 // The ball's shared moves, kept out of the class: the spark burst over its box and a harmless arc near it.
 void sparkBurst(SpellEntity& spell)

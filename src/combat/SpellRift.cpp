@@ -1,4 +1,5 @@
 #include "combat/SpellEntity.h"
+#include "combat/SpellHelpers.h"
 
 // The rift, the swarms and the meteor marker: the final boss's tear that opens over ten seconds and raises or
 // pulls floating tiles, its floater swarm, the meteor's impact marker and the evil mage's ring of projectiles.
@@ -24,6 +25,10 @@
 
 namespace {
 
+using spellrules::isBlockingTile;
+using spellrules::moveSound;
+using spellrules::tileOf;
+
 constexpr float PI = 3.14159265358979f;
 // The rift's span: 420 pixels, 26 slots of 16 pixels for raised tiles.
 constexpr float RIFT_SPAN = 420.f;
@@ -32,26 +37,6 @@ constexpr std::size_t RIFT_SLOTS = 26;
 constexpr const char* VORTEX_LOOP = "enemy/actFinal/final_boss2_vortexwind_loop.wav";
 constexpr const char* RUMBLE_LOOP = "rumble_loop1.wav";
 constexpr const char* FLOATER_SOUND = "enemy/actFinal/floater_gurgly.wav";
-
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel)) / 16;
-}
-
-bool isBlockingTile(const Level& level, int column, int row)
-{
-    if (column < 0 || row < 0 || column >= level.width || row >= level.height)
-        return false;
-    const Tile* tile = level.getTile(column, row);
-    return level.isTileSolid(column, row) || (tile != nullptr && tile->platform);
-}
-
-void moveSound(ESound& sound, sf::Vector2f position)
-{
-    sound.x = position.x;
-    sound.y = position.y;
-    sound.updatePosition();
-}
 
 // A looping sound grows louder by 0.001 of its full level per step, up to 0.4, and follows the spell.
 void fadeIn(ESound& sound, sf::Vector2f position)

@@ -1,4 +1,5 @@
 #include "combat/SpellEntity.h"
+#include "combat/SpellHelpers.h"
 
 #include "base/Random.h"
 #include "level/Level.h"
@@ -14,6 +15,14 @@
 
 namespace {
 
+using spellrules::tileOf;
+
+// Solid or a platform: the wave stands on it. Outside the grid nothing blocks.
+bool blocks(const Level* level, int col, int row)
+{
+    return level != nullptr && spellrules::isBlockingTile(*level, col, row);
+}
+
 constexpr const char* RUMBLE_SOUND = "rumble_loop1.wav";
 // The wave survives a step down of this many pixels; a deeper drop ends it.
 constexpr float MAX_DROP = 48.f;
@@ -22,20 +31,6 @@ constexpr float TRAIL_SPACING = 13.f;
 // Steps a finished rock image rests before it tilts and fades, and the steps of its fading.
 constexpr int TRAIL_REST = 4;
 constexpr int TRAIL_FADE = 20;
-
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v)) / 16;
-}
-
-// Solid or a platform: the wave stands on it. Outside the grid nothing blocks.
-bool blocks(const Level* level, int col, int row)
-{
-    if (level == nullptr)
-        return false;
-    const Tile* tile = level->getTile(col, row);
-    return tile != nullptr && (tile->solid || tile->platform);
-}
 
 } // namespace
 
@@ -48,7 +43,7 @@ void SpellEntity::stepShockwave()
 
     // The rumble follows the wave.
     if (loopSound)
-        loopSound->setPosition(cx, cy, 0.f);
+        spellrules::moveSound(*loopSound, sf::Vector2f(cx, cy));
     else
         loopSound = ResourceManager::playSound(RUMBLE_SOUND, true, cx, cy, true);
 

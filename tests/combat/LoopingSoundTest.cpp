@@ -9,11 +9,11 @@
 
 namespace {
 
-class ProjectileSoundTest : public AudioFixture { };
+class LoopingSoundTest : public AudioFixture { };
 
 // The game places its looping sounds itself (pan and distance from the listener): a wall crawler's hum must
 // follow the orb in those coordinates.
-TEST_F(ProjectileSoundTest, AWallCrawlersHumFollowsTheOrb)
+TEST_F(LoopingSoundTest, AWallCrawlersHumFollowsTheOrb)
 {
     const char* hum = "misc/electric_arc_loop.wav";
     writeSound(hum);
@@ -32,6 +32,25 @@ TEST_F(ProjectileSoundTest, AWallCrawlersHumFollowsTheOrb)
     // Placed on its centre during the step, before the step's move.
     EXPECT_NEAR(orb->loopSound->x, orb->getCenterX(), 2.f);
     EXPECT_NEAR(orb->loopSound->y, orb->getCenterY(), 2.f);
+    world.clear();
+}
+
+// The same for a shockwave's rumble as it slides along the floor.
+TEST_F(LoopingSoundTest, AShockwavesRumbleFollowsTheWave)
+{
+    const char* rumble = "rumble_loop1.wav";
+    writeSound(rumble);
+    loadInline({ task(Task::SOUND, rumble) });
+
+    ShotWorld world(OPEN_ROOM);
+    auto wave = world.add(std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, 1, 40.f, 88.f, false, nullptr));
+    world.play(1);
+    ASSERT_NE(wave->loopSound, nullptr);
+    const float startX = wave->loopSound->x;
+    world.play(20);
+    ASSERT_NE(wave->loopSound, nullptr);
+    ASSERT_GT(wave->getCenterX() - startX, 30.f) << "the wave has slid on";
+    EXPECT_NEAR(wave->loopSound->x, wave->getCenterX(), 2.f);
     world.clear();
 }
 
