@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -116,20 +115,21 @@ void SpellEntity::stepBeam(int damageType)
     sf::Vector2f end = farEnd;
     bool blocked = false;
     if (level != nullptr) {
-        std::set<std::pair<int, int>> seen;
-        std::vector<std::pair<int, std::pair<int, int>>> candidates;
+        // Kept between steps so that a beam's search allocates nothing once it has run. Cells of equal distance may
+        // be tried in any order, so sorting the whole (distance, cell) tuple both orders them and puts the
+        // duplicates side by side.
+        thread_local std::vector<std::pair<int, std::pair<int, int>>> candidates;
+        candidates.clear();
         static constexpr int OFFSETS[5][2] = { { 0, 0 }, { 0, 1 }, { 0, -1 }, { 1, 0 }, { -1, 0 } };
         for (std::size_t i = 1; i < beamCells.size(); ++i) {
             for (const auto& offset : OFFSETS) {
                 const std::pair<int, int> cell(beamCells[i].first + offset[0], beamCells[i].second + offset[1]);
-                if (seen.insert(cell).second) {
-                    const int distance = std::abs(cell.first - originRow) + std::abs(cell.second - originColumn);
-                    candidates.emplace_back(distance, cell);
-                }
+                const int distance = std::abs(cell.first - originRow) + std::abs(cell.second - originColumn);
+                candidates.emplace_back(distance, cell);
             }
         }
-        std::stable_sort(
-            candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         for (const auto& candidate : candidates) {
             const int row = candidate.second.first;
             const int column = candidate.second.second;
