@@ -98,6 +98,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -781,6 +782,32 @@ bool loadAttacks(const std::string& path, std::string& problem)
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::OStreamWrapper>;
 
+// Writes each (key, value) pair as a member of the open object: floats as doubles, bools and ints as themselves.
+template <class W, class T, std::size_t N> void writeMembers(W& json, const std::pair<const char*, T> (&members)[N])
+{
+    for (const auto& [key, value] : members) {
+        json.Key(key);
+        if constexpr (std::is_same_v<T, float>)
+            json.Double(value);
+        else if constexpr (std::is_same_v<T, bool>)
+            json.Bool(value);
+        else
+            json.Int(value);
+    }
+}
+
+// A map of counts as the object member of the key.
+template <class W> void writeCounts(W& json, const char* key, const std::map<std::string, int>& counts)
+{
+    json.Key(key);
+    json.StartObject();
+    for (const auto& [name, count] : counts) {
+        json.Key(name.c_str());
+        json.Int(count);
+    }
+    json.EndObject();
+}
+
 void writeEntity(JsonWriter& json, const Entity& entity, int index, bool isBody)
 {
     json.StartObject();
@@ -847,18 +874,12 @@ void writePlayerSample(JsonWriter& json, const PlayerSample& s)
     json.StartObject();
     const std::pair<const char*, float> numbers[]
         = { { "x", s.x }, { "y", s.y }, { "vx", s.vx }, { "vy", s.vy }, { "breath", s.breath }, { "hp", s.hp } };
-    for (const auto& [key, value] : numbers) {
-        json.Key(key);
-        json.Double(value);
-    }
+    writeMembers(json, numbers);
     const std::pair<const char*, bool> flags[]
         = { { "onGround", s.onGround }, { "wallLeft", s.wallLeft }, { "wallRight", s.wallRight },
               { "onLadder", s.onLadder }, { "inFluid", s.inFluid }, { "headInFluid", s.headInFluid },
               { "hanging", s.hanging }, { "rolling", s.rolling }, { "stunned", s.stunned } };
-    for (const auto& [key, value] : flags) {
-        json.Key(key);
-        json.Bool(value);
-    }
+    writeMembers(json, flags);
     json.Key("swinging");
     json.Bool(s.swinging);
     json.Key("keyframe");
@@ -883,10 +904,7 @@ void writeUnitSample(JsonWriter& json, const UnitSample& s)
     json.StartObject();
     const std::pair<const char*, float> numbers[]
         = { { "x", s.x }, { "y", s.y }, { "hp", s.hp }, { "stagger", s.stagger } };
-    for (const auto& [key, value] : numbers) {
-        json.Key(key);
-        json.Double(value);
-    }
+    writeMembers(json, numbers);
     json.Key("staggerCooldown");
     json.Int(s.staggerCooldown);
     json.Key("dead");
@@ -973,10 +991,7 @@ void runProjectiles(const Options& options, Level& level, EntityList& entities,
                     endStep[i] = step;
                 const std::pair<const char*, float> numbers[] = { { "x", shot->x }, { "y", shot->y },
                     { "vx", shot->vx }, { "vy", shot->vy }, { "rotation", shot->rotation } };
-                for (const auto& [key, value] : numbers) {
-                    line.Key(key);
-                    line.Double(value);
-                }
+                writeMembers(line, numbers);
                 line.Key("stuck");
                 line.Bool(shot->stuck);
                 line.Key("dead");
@@ -1079,13 +1094,7 @@ void runProjectiles(const Options& options, Level& level, EntityList& entities,
         result.EndObject();
     }
     result.EndArray();
-    result.Key("made");
-    result.StartObject();
-    for (const auto& [kind, count] : made) {
-        result.Key(kind.c_str());
-        result.Int(count);
-    }
-    result.EndObject();
+    writeCounts(result, "made", made);
     result.EndObject();
     result.EndObject();
     std::cout << "\n";
@@ -1189,16 +1198,10 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
             const std::pair<const char*, float> numbers[]
                 = { { "x", spell.x }, { "y", spell.y }, { "w", spell.width }, { "h", spell.height }, { "vx", spell.vx },
                       { "vy", spell.vy }, { "endX", spell.beamEndX }, { "endY", spell.beamEndY } };
-            for (const auto& [key, value] : numbers) {
-                line.Key(key);
-                line.Double(value);
-            }
+            writeMembers(line, numbers);
             const std::pair<const char*, int> counts[] = { { "timer", spell.timer }, { "stage", spell.stage },
                 { "ticks", static_cast<int>(spell.ticks) }, { "cooldown", spell.burstCooldown } };
-            for (const auto& [key, value] : counts) {
-                line.Key(key);
-                line.Int(value);
-            }
+            writeMembers(line, counts);
             line.Key("dead");
             line.Bool(spell.dead);
             line.EndObject();
@@ -1210,10 +1213,7 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
             line.StartObject();
             const std::pair<const char*, float> numbers[]
                 = { { "x", unit->x }, { "y", unit->y }, { "vx", unit->vx }, { "vy", unit->vy }, { "hp", unit->hp } };
-            for (const auto& [key, value] : numbers) {
-                line.Key(key);
-                line.Double(value);
-            }
+            writeMembers(line, numbers);
             line.Key("frozen");
             line.Bool(unit->frozen);
             line.Key("iceBlocks");
@@ -1231,10 +1231,7 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
             line.StartObject();
             const std::pair<const char*, float> numbers[]
                 = { { "x", player->x }, { "y", player->y }, { "hp", player->hp } };
-            for (const auto& [key, value] : numbers) {
-                line.Key(key);
-                line.Double(value);
-            }
+            writeMembers(line, numbers);
             line.EndObject();
         }
         line.EndArray();
@@ -1261,20 +1258,11 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
         result.Int(endStep[i]);
         const std::pair<const char*, float> numbers[]
             = { { "x", spell.x }, { "y", spell.y }, { "w", spell.width }, { "h", spell.height } };
-        for (const auto& [key, value] : numbers) {
-            result.Key(key);
-            result.Double(value);
-        }
+        writeMembers(result, numbers);
         result.EndObject();
     }
     result.EndArray();
-    result.Key("spellsMade");
-    result.StartObject();
-    for (const auto& [name, count] : spellsMade) {
-        result.Key(name.c_str());
-        result.Int(count);
-    }
-    result.EndObject();
+    writeCounts(result, "spellsMade", spellsMade);
     result.Key("tilesBroken");
     result.Int(solidBefore - countSolidTiles(level));
     result.Key("units");
@@ -1301,13 +1289,7 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
         result.EndObject();
     }
     result.EndArray();
-    result.Key("made");
-    result.StartObject();
-    for (const auto& [kind, count] : made) {
-        result.Key(kind.c_str());
-        result.Int(count);
-    }
-    result.EndObject();
+    writeCounts(result, "made", made);
     result.EndObject();
     result.EndObject();
     std::cout << "\n";
