@@ -2,6 +2,7 @@
 // allocates nothing.
 #include "combat/Projectile.h"
 
+#include "combat/ColourChannel.h"
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
@@ -12,16 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// A colour channel from a computed value: truncated and held to 0 to 255 (a value that is not a number is 0).
-std::uint8_t channel(float value)
-{
-    if (!(value > 0.f))
-        return 0;
-    if (value >= 255.f)
-        return 255;
-    return static_cast<std::uint8_t>(value);
-}
 
 void tint(Sprite& sprite, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
 {
@@ -59,7 +50,7 @@ void Projectile::draw(sf::RenderTarget& target)
     case ICEBOLT:
     case ICEBOLT_BOMB: {
         drawStandardPose();
-        tint(image, 255, 255, 255, channel(visibility * 255.f));
+        tint(image, 255, 255, 255, colourChannel(visibility * 255.f));
         const float a = static_cast<float>(age);
         const sf::Vector2f shimmer(3.f * std::sin(a * 0.2f), 3.f * std::sin(a * 0.142857f));
         image.setPosition(centre + shimmer);
@@ -79,24 +70,24 @@ void Projectile::draw(sf::RenderTarget& target)
         for (std::size_t i = 0; i < n; ++i) {
             const float share = static_cast<float>(i) / static_cast<float>(n);
             const float alpha = static_cast<float>(static_cast<int>(225.f * share + 30.f));
-            tint(image, 255, 255, channel(share * 255.f), channel(alpha * fade));
+            tint(image, 255, 255, colourChannel(share * 255.f), colourChannel(alpha * fade));
             image.setPosition(trailPoints[i] + (spin == 0.f ? laserOffset : halfBox));
             image.setRotation(i < trailAngles.size() ? trailAngles[i] : rotation);
             image.draw(target);
         }
         image.setRotation(rotation);
         image.setPosition(spin == 0.f ? sf::Vector2f(x, y) + laserOffset : centre);
-        tint(image, 255, 255, 255, channel(fade * 255.f));
+        tint(image, 255, 255, 255, colourChannel(fade * 255.f));
         image.draw(target);
         return;
     }
     case BONE: {
         drawStandardPose();
-        const std::uint8_t alpha = channel(lifeShare(lifeLeft, lifetime) * visibility * 255.f);
+        const std::uint8_t alpha = colourChannel(lifeShare(lifeLeft, lifetime) * visibility * 255.f);
         tint(image, 255, 255, 255, alpha);
         image.draw(target);
         if (guided) {
-            image.setAlpha(channel(static_cast<float>(alpha) * 0.8f));
+            image.setAlpha(colourChannel(static_cast<float>(alpha) * 0.8f));
             image.draw(target, ADDITIVE);
         }
         return;
@@ -115,14 +106,14 @@ void Projectile::draw(sf::RenderTarget& target)
             image.setRotation(rotation + wobble * 30.f);
         const float fadeAlpha = ballistic ? std::min(1.f, 2.f * lifeShare(lifeLeft, lifetime)) : 1.f;
         const float alpha = static_cast<float>(static_cast<int>(fadeAlpha * 255.f)) * visibility;
-        image.setAlpha(channel(alpha));
+        image.setAlpha(colourChannel(alpha));
         image.draw(target);
         if (!stuck && std::abs(vx) > 1.f) {
             image.setPosition(centre - sf::Vector2f(vx, 0.f));
-            image.setAlpha(channel(alpha * 0.5f));
+            image.setAlpha(colourChannel(alpha * 0.5f));
             image.draw(target);
             image.setPosition(centre - sf::Vector2f(2.f * vx, 0.f));
-            image.setAlpha(channel(alpha * 0.25f));
+            image.setAlpha(colourChannel(alpha * 0.25f));
             image.draw(target);
         }
         return;
@@ -132,7 +123,7 @@ void Projectile::draw(sf::RenderTarget& target)
         image.draw(target);
         return;
     case MAGIC_SHIELD:
-        tint(image, 255, 255, 255, channel(std::max(progress / 3.f, 0.3f) * 200.f));
+        tint(image, 255, 255, 255, colourChannel(std::max(progress / 3.f, 0.3f) * 200.f));
         drawStandardPose();
         image.draw(target);
         if (anchored) {
@@ -142,13 +133,13 @@ void Projectile::draw(sf::RenderTarget& target)
         return;
     case SEED:
         image.setPosition(centre);
-        image.setAlpha(channel(lifeShare(lifeLeft, lifetime) * 255.f));
+        image.setAlpha(colourChannel(lifeShare(lifeLeft, lifetime) * 255.f));
         image.draw(target);
         return;
     case NEEDLE:
         image.setFlipped(mirrored);
         image.setPosition(centre);
-        image.setAlpha(channel(lifeShare(lifeLeft, lifetime) * 255.f));
+        image.setAlpha(colourChannel(lifeShare(lifeLeft, lifetime) * 255.f));
         image.setRotation(rotation + (stuck && lifeLeft > lifetime - 7 ? wobble * 11.f : 0.f));
         image.draw(target);
         return;
@@ -156,7 +147,7 @@ void Projectile::draw(sf::RenderTarget& target)
         image.setPosition(centre);
         image.setRotation(rotation);
         image.setFlipped(mirrored);
-        tint(image, 255, 255, 255, channel(lifetime > 0 ? 60.f / static_cast<float>(lifetime) * lifeLeft : 0.f));
+        tint(image, 255, 255, 255, colourChannel(lifetime > 0 ? 60.f / static_cast<float>(lifetime) * lifeLeft : 0.f));
         image.setScale(image.isFlipped() ? -0.75f : 0.75f, 0.75f);
         image.draw(target);
         return;
@@ -174,7 +165,7 @@ void Projectile::draw(sf::RenderTarget& target)
         image.setPosition(centre);
         image.setRotation(rotation);
         image.setFlipped(mirrored);
-        image.setAlpha(channel(lifetime > 0 ? static_cast<float>(lifeLeft) * 255.f / lifetime : 0.f));
+        image.setAlpha(colourChannel(lifetime > 0 ? static_cast<float>(lifeLeft) * 255.f / lifetime : 0.f));
         image.draw(target);
         return;
     }
@@ -195,7 +186,7 @@ void Projectile::drawCommon(sf::RenderTarget& target, float visibility)
         const std::size_t n = trailPoints.size();
         const sf::Vector2f halfBox(width / 2.f, height / 2.f);
         for (std::size_t i = 0; i < n; ++i) {
-            tint(image, 0, 0, 255, channel(static_cast<float>(static_cast<int>(225.f / n * i + 30.f))));
+            tint(image, 0, 0, 255, colourChannel(static_cast<float>(static_cast<int>(225.f / n * i + 30.f))));
             image.setPosition(trailPoints[i] + halfBox);
             image.draw(target);
         }
@@ -207,14 +198,14 @@ void Projectile::drawCommon(sf::RenderTarget& target, float visibility)
         || projectileType == MAGIC_ARROW)
         alpha = 255;
     if (projectileType == GORE_BALL)
-        alpha = std::min(255, static_cast<int>(channel(255.f * lifeShare(lifeLeft, lifetime))));
+        alpha = std::min(255, static_cast<int>(colourChannel(255.f * lifeShare(lifeLeft, lifetime))));
     const float lit = static_cast<float>(alpha) * visibility;
     std::uint8_t shown;
     if (shadow) {
-        shown = std::min<std::uint8_t>(240, channel(lit));
+        shown = std::min<std::uint8_t>(240, colourChannel(lit));
         tint(image, 100, 100, 100, shown);
     } else {
-        shown = channel(lit);
+        shown = colourChannel(lit);
         tint(image, 255, 255, 255, shown);
     }
     if (projectileType == BOOMERANG && guided) {
@@ -222,7 +213,7 @@ void Projectile::drawCommon(sf::RenderTarget& target, float visibility)
         for (const TrailMark& mark : boomerangTrail) {
             image.setPosition(mark.x, mark.y);
             image.setRotation(mark.rotation);
-            tint(image, 0, 138, 208, channel(static_cast<float>(mark.life) * shown * 0.0125f));
+            tint(image, 0, 138, 208, colourChannel(static_cast<float>(mark.life) * shown * 0.0125f));
             image.draw(target);
         }
         image.setPosition(centre);

@@ -2,6 +2,7 @@
 #include "combat/Projectile.h"
 
 #include "base/Log.h"
+#include "combat/RecordWords.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "level/Level.h"
@@ -20,20 +21,9 @@ constexpr float BYTE_TO_ROTATION = 1.4117647f;
 constexpr std::uint32_t MAX_RECORD_SIDE = 1024;
 constexpr std::int32_t MAX_RECORD_STEPS = 65535;
 
-std::uint32_t bit(bool value, int position)
-{
-    return value ? (1u << position) : 0u;
-}
-
-bool hasBit(std::uint32_t word, int position)
-{
-    return ((word >> position) & 1u) != 0;
-}
-
-std::uint32_t netIdOf(const Entity* entity)
-{
-    return static_cast<std::uint32_t>(entity != nullptr ? entity->netId : -1);
-}
+using recordwords::bit;
+using recordwords::hasBit;
+using recordwords::netIdOf;
 
 std::int32_t high16(std::uint32_t word)
 {

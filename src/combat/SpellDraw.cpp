@@ -6,6 +6,7 @@
 #include "combat/SpellEntity.h"
 
 #include "base/Random.h"
+#include "combat/ColourChannel.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/ParticleSystem.h"
 #include "resources/gfx/Sprite.h"
@@ -43,16 +44,6 @@ DrawCache& drawCache()
 
 // Source alpha, one, add; one, one, add.
 const sf::RenderStates ADDITIVE(sf::BlendAdd);
-
-// A colour channel from a computed value: truncated and held to 0 to 255 (a value that is not a number is 0).
-std::uint8_t channel(float value)
-{
-    if (!(value > 0.f))
-        return 0;
-    if (value >= 255.f)
-        return 255;
-    return static_cast<std::uint8_t>(value);
-}
 
 // An alpha as a kind computes it, held to 0 to 255.
 std::uint8_t alphaOf(int alpha)
@@ -97,7 +88,8 @@ void drawRiftStrip(sf::RenderTarget& target, const std::vector<sf::Vector2f>& po
     std::vector<sf::Vertex>& strip = drawCache().strip;
     strip.clear();
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const float u = static_cast<float>(size.x) * static_cast<float>(i / 2) / halfRing + 5.f * static_cast<float>(ticks);
+        const float u
+            = static_cast<float>(size.x) * static_cast<float>(i / 2) / halfRing + 5.f * static_cast<float>(ticks);
         const bool even = i % 2 == 0;
         const float v = even == evenAtTop ? 0.f : static_cast<float>(size.y);
         strip.emplace_back(place.transformPoint(points[i]), tint, sf::Vector2f(u, v));
@@ -150,10 +142,11 @@ void SpellEntity::drawLightbeam(sf::RenderTarget& target)
     const int glowAlpha = static_cast<int>(beamWidth * 225.f) % 256;
     const sf::Color glow(108, 2, 218, alphaOf(glowAlpha < 0 ? glowAlpha + 256 : glowAlpha));
     const auto towards = [&](std::uint8_t from, std::uint8_t to) {
-        return channel(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * beamWidth);
+        return colourChannel(
+            static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * beamWidth);
     };
-    const sf::Color core(towards(glow.r, 247), towards(glow.g, 110), towards(glow.b, 170),
-        alphaOf(static_cast<int>(beamWidth * 100.f)));
+    const sf::Color core(
+        towards(glow.r, 247), towards(glow.g, 110), towards(glow.b, 170), alphaOf(static_cast<int>(beamWidth * 100.f)));
 
     sf::RectangleShape& band = cache.rectangle;
     band.setOutlineThickness(0.f);
@@ -192,8 +185,8 @@ void SpellEntity::drawLightbeam(sf::RenderTarget& target)
             s *= std::max((length - d) * 0.05f, 0.f);
         spark.setFillColor(sf::Color(core.r, core.g, core.b, alphaOf(static_cast<int>(s * 65.f))));
         spark.setScale(10.f, s);
-        spark.setPosition(originX + d,
-            originY + std::sin((tick + 51.f * static_cast<float>(k)) / (13.f * r + 7.f)) * 0.3f * s);
+        spark.setPosition(
+            originX + d, originY + std::sin((tick + 51.f * static_cast<float>(k)) / (13.f * r + 7.f)) * 0.3f * s);
         target.draw(spark, states);
     }
 }
@@ -213,7 +206,7 @@ void SpellEntity::drawMechBeam(sf::RenderTarget& target)
         image.setAlpha(alpha);
         drawSprite(target, image, false);
         if (flash > 0.f) {
-            image.setAlpha(channel(static_cast<float>(alpha) * flash));
+            image.setAlpha(colourChannel(static_cast<float>(alpha) * flash));
             drawSprite(target, image, true);
             drawSprite(target, image, true);
             image.setAlpha(alpha);
@@ -264,8 +257,8 @@ void SpellEntity::drawRift(sf::RenderTarget& target)
 
     if (riftCompanion)
         drawStreaks();
-    drawRiftStrip(target, riftBody, textureOf(riftTexture, riftTextureCache), true, tint, halfRing, ticks, place,
-        states);
+    drawRiftStrip(
+        target, riftBody, textureOf(riftTexture, riftTextureCache), true, tint, halfRing, ticks, place, states);
     sf::Texture* edge = textureOf(riftEdgeTexture, riftEdgeTextureCache);
     drawRiftStrip(target, riftEdgeUpper, edge, false, tint, halfRing, ticks, place, states);
     drawRiftStrip(target, riftEdgeLower, edge, false, tint, halfRing, ticks, place, states);

@@ -3,6 +3,7 @@
 #include "combat/SpellEntity.h"
 
 #include "base/Log.h"
+#include "combat/RecordWords.h"
 #include "combat/SpecialEffect.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
@@ -21,20 +22,9 @@ constexpr float MAX_RECORD_SIDE = 4096.f;
 constexpr float MAX_RECORD_REACH = 16777216.f;
 constexpr float BYTE_TO_UNIT = 0.003921569f; // 1 / 255
 
-std::uint32_t bit(bool value, int position)
-{
-    return value ? (1u << position) : 0u;
-}
-
-bool hasBit(std::uint32_t word, int position)
-{
-    return ((word >> position) & 1u) != 0;
-}
-
-std::uint32_t netIdOf(const Entity* entity)
-{
-    return static_cast<std::uint32_t>(entity != nullptr ? entity->netId : -1);
-}
+using recordwords::bit;
+using recordwords::hasBit;
+using recordwords::netIdOf;
 
 std::uint32_t floatBits(float value)
 {
