@@ -7,6 +7,7 @@
 //
 // Input: records of 44 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then flags,
 // flags2, flags3, flags4 and the first status-effect word, then the owner byte, three unused bytes and the hp word.
+#include "RecordBytes.h"
 #include "base/Log.h"
 #include "combat/CombatKinds.h"
 #include "combat/SpellEntity.h"
@@ -44,24 +45,19 @@ struct StandingUnit : Unit {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-std::uint32_t word(const uint8_t* at)
-{
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
-        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 EntityState readRecord(const uint8_t* at)
 {
-    EntityState state(EntityType::SPELL, std::bit_cast<float>(word(at)), std::bit_cast<float>(word(at + 4)));
-    state.dx = std::bit_cast<float>(word(at + 8));
-    state.dy = std::bit_cast<float>(word(at + 12));
-    state.flags = word(at + 16);
-    state.flags2 = word(at + 20);
-    state.flags3 = word(at + 24);
-    state.flags4 = word(at + 28);
-    state.statusEffectFlags = word(at + 32);
+    EntityState state(
+        EntityType::SPELL, std::bit_cast<float>(recordWord(at)), std::bit_cast<float>(recordWord(at + 4)));
+    state.dx = std::bit_cast<float>(recordWord(at + 8));
+    state.dy = std::bit_cast<float>(recordWord(at + 12));
+    state.flags = recordWord(at + 16);
+    state.flags2 = recordWord(at + 20);
+    state.flags3 = recordWord(at + 24);
+    state.flags4 = recordWord(at + 28);
+    state.statusEffectFlags = recordWord(at + 32);
     state.owner = at[36];
-    state.hp = std::bit_cast<float>(word(at + 40));
+    state.hp = std::bit_cast<float>(recordWord(at + 40));
     return state;
 }
 
