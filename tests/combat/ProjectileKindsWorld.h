@@ -62,14 +62,3 @@ struct ShotWorld : PlayerWorld {
     }
 };
 
-// Open air over a floor: 20 x 8 tiles, solid on the outer ring.
-inline const std::vector<std::string> OPEN_ROOM = {
-    "####################",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "####################",
-};

@@ -21,17 +21,6 @@
 
 namespace {
 
-const std::vector<std::string> ROOM = {
-    "####################",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "####################",
-};
-
 // A creature of a chosen size that stands where it is put (a frozen one still falls: the entity pass moves it).
 struct SizedUnit : Unit {
     SizedUnit(float px, float py, float w, float h)
@@ -64,7 +53,7 @@ struct SpellLinksTest : ::testing::Test {
         return shards;
     }
 
-    PlayerWorld world { ROOM };
+    PlayerWorld world { OPEN_ROOM };
 };
 
 TEST_F(SpellLinksTest, FrozenUnitsGetARingOrAScatterOfShards)

@@ -13,20 +13,9 @@
 
 namespace {
 
-const std::vector<std::string> PORTAL_ROOM = {
-    "####################",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "####################",
-};
-
 struct PortalWorld : PlayerWorld {
     explicit PortalWorld(bool clientSide = false)
-        : PlayerWorld(PORTAL_ROOM)
+        : PlayerWorld(OPEN_ROOM)
     {
         level->isClientSide = clientSide;
     }

@@ -1,4 +1,5 @@
 #include "../entity/EntityTestSupport.h"
+#include "../support/LeaveWorld.h"
 #include "../support/TempFolderTest.h"
 
 #include "character/PetDog.h"
@@ -50,11 +51,7 @@ protected:
     // The entities leave the world as the engine takes them out (a weapon lets go of its wielder then).
     void clearEntities()
     {
-        for (const std::shared_ptr<Entity>& entity : entities) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-        entities.clear();
+        leaveWorld(entities);
     }
 
     // A level over the test's entity list: binding the list enters every entity already in it.
@@ -303,6 +300,8 @@ TEST_F(PlayerCoreTest, EffectsWhoseEndLeavesAnotherEndSafelyInTheIntermission)
         EXPECT_FALSE(player->hasStatusEffect(c.leaves));
         EXPECT_FALSE(player->frozen);
         EXPECT_TRUE(player->hasStatusEffect(STATUS_REGENERATION));
+        // Out of the world before the intermission they stand in goes (a leaving ice shard tells its level).
+        clearEntities();
     }
 }
 

@@ -43,6 +43,18 @@ struct HeldUnit : Unit {
 
 // A tile fixture (see makeTileLevel) with its own entity list; run() is the engine's entity pass: every
 // entity's step, then its tile collision.
+// Open air over a floor: 20 x 8 tiles, solid on the outer ring.
+inline const std::vector<std::string> OPEN_ROOM = {
+    "####################",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "####################",
+};
+
 struct PlayerWorld {
     explicit PlayerWorld(const std::vector<std::string>& rows, int levelType = 0)
         : level(makeTileLevel(rows, levelType))
