@@ -70,10 +70,10 @@ void boomerangFall(Projectile& boomerang, float g)
 
 bool carriesMagicShield(const Player& player)
 {
-    const auto& slots = player.inventory.equipSlots;
-    if (slots.size() <= SHIELD_SLOT || !slots[SHIELD_SLOT].item)
+    const std::shared_ptr<Item>& worn = player.inventory.equipment[SHIELD_SLOT];
+    if (!worn)
         return false;
-    const auto& attributes = slots[SHIELD_SLOT].item->attributes;
+    const auto& attributes = worn->attributes;
     return std::any_of(attributes.begin(), attributes.end(),
         [](const ItemAttribute& attribute) { return attribute.type == ATTRIBUTE_MAGIC_SHIELD; });
 }

@@ -122,7 +122,7 @@ public:
     std::shared_ptr<Item> takeFirstPotion();
 
     // ---- members, in order ----
-    std::weak_ptr<Player> owner; // set when the player enters a level; locked before every use
+    std::weak_ptr<Entity> owner; // the player; set when it enters a level; locked before every use
     std::shared_ptr<Item> items[GRID_COLUMNS][GRID_ROWS]; // the grid, items[column][row]
     int selectedX = 0; // the menu cursor
     int selectedY = 0;

@@ -7,15 +7,15 @@
 void Inventory::dropAll()
 {
     const std::shared_ptr<Entity> holder = owner.lock();
-    for (EquipSlot& slot : equipSlots) {
-        if (slot.item == nullptr)
+    for (std::shared_ptr<Item>& worn : equipment) {
+        if (worn == nullptr)
             continue;
-        slot.item->owner.reset();
+        worn->owner.reset();
         if (holder != nullptr) {
-            slot.item->x = holder->x;
-            slot.item->y = holder->y;
+            worn->x = holder->x;
+            worn->y = holder->y;
         }
-        slot.item = nullptr;
+        worn = nullptr;
     }
     itemOrders.clear();
 }

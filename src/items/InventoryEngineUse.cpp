@@ -12,13 +12,13 @@ void Inventory::useSelected(bool)
 
 void Inventory::sort()
 {
-    std::vector<std::shared_ptr<Item>> items;
+    std::vector<std::shared_ptr<Item>> packed;
     for (int row = 0; row < GRID_ROWS; ++row)
         for (int column = 0; column < GRID_COLUMNS; ++column)
-            if (grid[column][row])
-                items.push_back(std::move(grid[column][row]));
+            if (items[column][row])
+                packed.push_back(std::move(items[column][row]));
     std::size_t next = 0;
     for (int row = 0; row < GRID_ROWS; ++row)
         for (int column = 0; column < GRID_COLUMNS; ++column)
-            grid[column][row] = next < items.size() ? std::move(items[next++]) : nullptr;
+            items[column][row] = next < packed.size() ? std::move(packed[next++]) : nullptr;
 }

@@ -1,4 +1,4 @@
-// Taking items from the world into the inventory's grid.
+// Taking items from the world into the inventory's items.
 
 #include "items/Inventory.h"
 
@@ -6,21 +6,21 @@
 
 bool Inventory::hasItemOfType(std::int32_t itemType) const
 {
-    for (const auto& column : grid)
+    for (const auto& column : items)
         for (const std::shared_ptr<Item>& item : column)
             if (item && item->getItemType() == itemType)
                 return true;
     return false;
 }
 
-bool Inventory::pickUp(const std::shared_ptr<Item>& item, std::int32_t, std::int32_t, int column, int row)
+bool Inventory::pickUp(const std::shared_ptr<Item>& item, bool, bool, int column, int row)
 {
     if (!item || !item->isFree())
         return false;
     if (column == -1 && row == -1) {
         for (int r = 0; r < GRID_ROWS && column == -1; ++r)
             for (int c = 0; c < GRID_COLUMNS; ++c)
-                if (!grid[c][r]) {
+                if (!items[c][r]) {
                     column = c;
                     row = r;
                     break;
@@ -28,9 +28,9 @@ bool Inventory::pickUp(const std::shared_ptr<Item>& item, std::int32_t, std::int
         if (column == -1)
             return false;
     }
-    if (column < 0 || column >= GRID_COLUMNS || row < 0 || row >= GRID_ROWS || grid[column][row])
+    if (column < 0 || column >= GRID_COLUMNS || row < 0 || row >= GRID_ROWS || items[column][row])
         return false;
-    grid[column][row] = item;
+    items[column][row] = item;
     item->owner = owner;
     return true;
 }

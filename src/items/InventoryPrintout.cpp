@@ -8,14 +8,14 @@
 void Inventory::printout() const
 {
     LOG(L_DEBUG) << "Inventory::printout"
-                 << ": " << equipSlots.size() << " equipment entries";
-    for (std::size_t slot = 0; slot < equipSlots.size(); ++slot) {
-        if (const std::shared_ptr<Item>& item = equipSlots[slot].item)
+                 << ": " << EQUIP_SLOT_COUNT << " equipment entries";
+    for (int slot = 0; slot < EQUIP_SLOT_COUNT; ++slot) {
+        if (const std::shared_ptr<Item>& item = equipment[slot])
             LOG(L_DEBUG) << "\tequipped[" << slot << "]: " << item->getName() << (item->cursed ? " (cursed)" : "");
     }
     for (int column = 0; column < GRID_COLUMNS; ++column) {
         for (int row = 0; row < GRID_ROWS; ++row) {
-            if (const std::shared_ptr<Item>& item = grid[column][row])
+            if (const std::shared_ptr<Item>& item = items[column][row])
                 LOG(L_DEBUG) << "\tgrid[" << column << "][" << row << "]: " << item->getName()
                              << (item->cursed ? " (cursed)" : "");
         }

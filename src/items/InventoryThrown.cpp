@@ -12,7 +12,7 @@ void logMissingEquipment(const char* origin)
 {
     static std::atomic<bool> logged { false };
     if (!logged.exchange(true))
-        LOG(L_WARNING) << origin << ": equipment slots are not built yet; the item stays in the grid";
+        LOG(L_WARNING) << origin << ": equipment slots are not built yet; the item stays in the items";
 }
 
 } // namespace
@@ -21,12 +21,12 @@ bool Inventory::hasFreeSlot() const
 {
     for (int column = 0; column < GRID_COLUMNS; ++column)
         for (int row = 0; row < GRID_ROWS; ++row)
-            if (!grid[column][row])
+            if (!items[column][row])
                 return true;
     return false;
 }
 
-void Inventory::equipItem(const std::shared_ptr<Item>&)
+void Inventory::equipItem(const std::shared_ptr<Item>&, int)
 {
     logMissingEquipment("Inventory::equipItem");
 }

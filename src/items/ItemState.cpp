@@ -189,8 +189,8 @@ bool Item::isEquipped() const
     if (!player)
         return false;
     // The worn entries; the current melee and ranged items join them with the inventory's equipment.
-    for (const Inventory::EquipSlot& slot : player->inventory.equipSlots)
-        if (slot.item.get() == this)
+    for (const std::shared_ptr<Item>& worn : player->inventory.equipment)
+        if (worn.get() == this)
             return true;
     return false;
 }

@@ -40,8 +40,8 @@ Player::MenuTabReader& menuTabReader()
 // player's orbs and what they added to the stats.
 void destroyGridItem(Player& player, int column, int row)
 {
-    std::shared_ptr<Item> item = std::move(player.inventory.grid[column][row]);
-    player.inventory.grid[column][row].reset();
+    std::shared_ptr<Item> item = std::move(player.inventory.items[column][row]);
+    player.inventory.items[column][row].reset();
     const std::int32_t type = item->getItemType();
     item->clearOwner();
     item->dead = true;
@@ -63,7 +63,7 @@ bool destroyFirstOfType(Player& player, std::int32_t itemType, bool byColumns)
         for (int b = 0; b < inner; ++b) {
             const int column = byColumns ? a : b;
             const int row = byColumns ? b : a;
-            const std::shared_ptr<Item>& item = player.inventory.grid[column][row];
+            const std::shared_ptr<Item>& item = player.inventory.items[column][row];
             if (item && item->getItemType() == itemType) {
                 destroyGridItem(player, column, row);
                 return true;
@@ -100,7 +100,7 @@ bool Player::getPlayerActivity(PlayerActivity& out) const
     // The ammunition is the first bundle of arrows in the grid, rows top to bottom.
     for (int row = 0; row < Inventory::GRID_ROWS && out.ammunitionType == PlayerActivity::NO_AMMUNITION; ++row)
         for (int column = 0; column < Inventory::GRID_COLUMNS; ++column) {
-            const std::shared_ptr<Item>& item = inventory.grid[column][row];
+            const std::shared_ptr<Item>& item = inventory.items[column][row];
             const std::int32_t type = item ? item->getItemType() : -1;
             if (type == ARROWS || type == EXPLOSIVE_ARROWS) {
                 out.ammunitionType = type;

@@ -62,7 +62,7 @@ void Player::updateStats(bool resetHealth, bool force)
             s[i] += i < static_cast<int>(bonusStats.size()) ? bonusStats[i] : 0;
         }
         if (godCurseCount > 0) {
-            const int cursed = inventory.countEquippedCursedItems();
+            const int cursed = inventory.countCursedEquipped();
             LOG(L_DEBUG) << "cursedGodBlessing:" << cursed;
             addCursedBlessing(s, cursed);
         }

@@ -280,7 +280,7 @@ TEST_F(ProjectileCollisionTest, ThrowersPickTheirBombsAndBoomerangsUpAgain)
     for (const Case& c : cases) {
         for (Player* toucher : { thrower.get(), friendPlayer.get() }) {
             SCOPED_TRACE(std::string(c.name) + (toucher == thrower.get() ? ", the thrower" : ", the friend"));
-            for (auto& column : toucher->inventory.grid)
+            for (auto& column : toucher->inventory.items)
                 for (auto& cell : column)
                     cell.reset();
             const std::int32_t itemType = c.kind == Projectile::BOMB ? 100 : 101;

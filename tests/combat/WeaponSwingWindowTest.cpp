@@ -648,7 +648,7 @@ TEST_F(WeaponSwingWindowTest, ARangersArrowsStickInTheWallAndArePickedUpAgain)
 
     const auto carried = [&] {
         int count = 0;
-        for (const auto& column : ranger->inventory.grid)
+        for (const auto& column : ranger->inventory.items)
             for (const auto& cell : column)
                 count += cell && cell->getItemType() == Item::ARROWS_ITEM_TYPE ? cell->count : 0;
         return count;

@@ -134,29 +134,29 @@ TEST_F(GameEngineInputTest, SwapHeldInTheOpenMenuSortsOnceAt120Steps)
     const auto second = std::make_shared<TestItem>();
     Inventory& inv = player->inventory;
     const auto scatter = [&] {
-        for (auto& column : inv.grid)
+        for (auto& column : inv.items)
             for (auto& cell : column)
                 cell.reset();
-        inv.grid[3][2] = first;
-        inv.grid[0][4] = second;
+        inv.items[3][2] = first;
+        inv.items[0][4] = second;
     };
     scatter();
     for (int i = 0; i < 119; ++i)
         step({ ACTION_SWAP });
-    EXPECT_EQ(inv.grid[3][2], first) << "sorted before 120 steps";
+    EXPECT_EQ(inv.items[3][2], first) << "sorted before 120 steps";
     step({ ACTION_SWAP });
-    EXPECT_EQ(inv.grid[0][0], first);
-    EXPECT_EQ(inv.grid[1][0], second);
+    EXPECT_EQ(inv.items[0][0], first);
+    EXPECT_EQ(inv.items[1][0], second);
 
     scatter();
     for (int i = 0; i < 200; ++i)
         step({ ACTION_SWAP });
-    EXPECT_EQ(inv.grid[3][2], first) << "sorted twice in one hold";
+    EXPECT_EQ(inv.items[3][2], first) << "sorted twice in one hold";
 
     step({});
     for (int i = 0; i < 120; ++i)
         step({ ACTION_SWAP });
-    EXPECT_EQ(inv.grid[0][0], first) << "a new hold counts again";
+    EXPECT_EQ(inv.items[0][0], first) << "a new hold counts again";
 
     // A player who died does not sort.
     scatter();
@@ -164,7 +164,7 @@ TEST_F(GameEngineInputTest, SwapHeldInTheOpenMenuSortsOnceAt120Steps)
     step({});
     for (int i = 0; i < 130; ++i)
         step({ ACTION_SWAP });
-    EXPECT_EQ(inv.grid[3][2], first);
+    EXPECT_EQ(inv.items[3][2], first);
 }
 
 TEST_F(GameEngineInputTest, RestrictedPlayerKeepsOnlyTheEmoteWheelAndTheSkeletonPresses)

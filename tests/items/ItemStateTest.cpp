@@ -268,7 +268,7 @@ TEST_F(ItemStateTest, ChangingTheCurseRebuildsTheAttributesVariant)
         ring->clearAttributes();
         ring->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_GREEDY));
         ring->owner = player;
-        player->inventory.equipSlots.assign(1, { ring });
+        player->inventory.equipment[EQUIP_HEAD] = ring;
         ASSERT_TRUE(ring->isEquipped());
         const std::uint8_t version = ring->attributeVersion;
 
@@ -278,7 +278,7 @@ TEST_F(ItemStateTest, ChangingTheCurseRebuildsTheAttributesVariant)
         EXPECT_EQ(ring->cursed, c.newCursed);
         EXPECT_EQ(ring->godCursed, c.newGodCursed);
         EXPECT_EQ(ring->attributes.front().negative, c.harmful);
-        EXPECT_EQ(player->inventory.countEquippedCursedItems(), c.newCursed ? 1 : 0);
+        EXPECT_EQ(player->inventory.countCursedEquipped(), c.newCursed ? 1 : 0);
     }
 }
 

@@ -118,10 +118,10 @@ TEST_F(PlayerBranchEntranceTest, AKeyAndAnInteractPressUnlockTheBranchExitOnce)
     step(true);
     EXPECT_TRUE(doodad->animating);
     EXPECT_EQ(sounds, std::vector<std::string>({ "player/unlock_chest.wav" }));
-    EXPECT_EQ(player->inventory.grid[0][2], nullptr);
+    EXPECT_EQ(player->inventory.items[0][2], nullptr);
     EXPECT_TRUE(used->dead);
     EXPECT_TRUE(used->owner.expired());
-    EXPECT_EQ(player->inventory.grid[3][0], kept);
+    EXPECT_EQ(player->inventory.items[3][0], kept);
 
     // Held on, and pressed again while the entrance opens: nothing more is used.
     step(true);

@@ -395,10 +395,10 @@ TEST_F(PlayerContactTest, GoldIsCollectedAtOnceOtherItemsComeWithinReach)
     player->doCollision(arrows);
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ arrows })) << "no quiver yet";
     player->itemsInReach.clear();
-    player->inventory.grid[0][0] = quiver;
+    player->inventory.items[0][0] = quiver;
     player->doCollision(arrows);
     player->doCollision(justDropped);
-    EXPECT_EQ(player->inventory.grid[1][0], arrows);
+    EXPECT_EQ(player->inventory.items[1][0], arrows);
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ justDropped }));
 
     // A client asks the server; the server's copy of the player takes nothing itself.

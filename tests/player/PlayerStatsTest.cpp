@@ -128,7 +128,7 @@ TEST(PlayerStatsTest, OrbsPerksItemsAndTheCursedBlessingAddToTheStats)
         for (int i = 0; i < b.cursed + 2; ++i) {
             auto item = std::make_shared<TestItem>();
             item->cursed = i < b.cursed;
-            blessed->inventory.equipSlots.push_back({ item });
+            blessed->inventory.equipment[i] = item;
         }
         blessed->updateStats(true, false);
         EXPECT_EQ(blessed->stats,
