@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,37 @@ public:
     // The effect of drinking a potion of kinds 6..12 for the live owner; null otherwise.
     std::unique_ptr<StatusEffect> makePotionEffect() const;
     // ---- end of state ----
+
+    // ---- room data and editor links (ItemRoomData.cpp) ----
+    // Writes the entity's own properties, then "itemType", "count", "cursed", "godcursed", a spell book's
+    // "skill" and the "attributes" list.
+    void save(EntityLocation& location) override;
+    // Puts the item on the first book or item pedestal among the doodads it is linked to.
+    void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) override;
+    // ---- end of room data ----
+
+    // ---- taking and giving back (ItemCarry.cpp) ----
+    // The item becomes the player's: pedestal let go, stolen from a shop, pick-up animation unless quiet; a
+    // pork chop is eaten, a rune orb marks the player. False when the item cannot be picked up.
+    bool pickUp(const std::shared_ptr<Player>& player, bool quiet);
+    // The item's attributes start acting on its owner; false (logged) when it cannot be equipped.
+    bool equip(bool quiet);
+    // The item's attributes stop acting on its owner; unless temporary its blessings go. False when not equipped.
+    bool unequip(bool temporary);
+    // Back to the world with a small toss away from the owner (to its left when toLeft).
+    void drop(bool toLeft, bool keepPosition);
+    // ---- end of taking and giving back ----
+
+    // ---- use (ItemUse.cpp, ItemScrolls.cpp, ItemSpellBook.cpp) ----
+    // Drinks, eats, reads or applies the item (to target when given); true when it was used.
+    bool use(const std::shared_ptr<Item>& target);
+    // The new potion a potion transmutation makes of target.
+    std::shared_ptr<Item> transmutatePotions(const std::shared_ptr<Item>& target);
+    // A spell book's skill; false (logged) for a type above 15 or an item that is not a spell book.
+    bool setSkill(std::uint8_t skillType);
+    // A spell book's name, description and picture from its skill.
+    void updateSpellBookBasedOnSkill();
+    // ---- end of use ----
 
     // ---- motion and drawing ----
     void step() override;

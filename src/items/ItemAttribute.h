@@ -6,6 +6,7 @@
 #include <string>
 
 class Message;
+class Player;
 
 // The kinds of item attribute, by value (saves and the network carry the number). 1 to 82 are the primary
 // attributes (special properties), 85 to 98 the secondary ones (the seven stats in stat-block order, defense,
@@ -150,6 +151,9 @@ struct ItemAttribute {
     // (true when cursedVariant and the kind has a cursed variant; otherwise for 85 to 98 when the value is below
     // 0). The caller passes true when the carrying item is cursed and not god-cursed.
     void setNameAndDescription(bool cursedVariant);
+    // Adds (apply) or takes away exactly the attribute's contribution to the wearer: counters, magnitudes, the
+    // equipment stats, resistances, familiars and the orbiting shield (ItemAttributeEffect.cpp).
+    void applyEffect(bool cursedVariant, bool apply, const std::shared_ptr<Player>& holder) const;
 
     // Primary attributes (1 to 82) go to the front of an item's list.
     static bool isPrimary(std::int32_t type) { return type >= ATTRIBUTE_LIFE_STEAL && type <= ATTRIBUTE_MAGE_HEIRLOOM; }

@@ -219,6 +219,27 @@ private:
 public:
     // ---- end of the in-game menu block ----
 
+    // ---- the inventory and spells pages (PlayerMenuInventoryPage.cpp, PlayerMenuSpellsPage.cpp) ----
+
+    // The inventory page on its backdrop at page, with its content origin at q: the grid with its items and
+    // cursor, the held item and the item-on-item arrow, the selected item's tooltip.
+    void drawInventoryPage(sf::Vector2f page, sf::Vector2f q, sf::RenderTarget& target);
+    // The spells page on its backdrop at page, with its content origin at q: the spell grid, the option boxes,
+    // the quick-slot configuration and the cursor of the active section.
+    void drawSpellsPage(sf::Vector2f page, sf::Vector2f q, sf::RenderTarget& target);
+
+    // ---- end of the inventory and spells pages block ----
+
+    // ---- the emote wheel and bubble (PlayerMenuEmotes.cpp) ----
+
+    // In the world pass with the world view set: the player's open emote wheel around its character, with the
+    // glyphs of the controller slot's directions.
+    void drawEmoteWheel(sf::RenderTarget& target, Input& input, int controllerSlot);
+    // In the world pass: the emote the player chose, in a bubble above its head.
+    void drawEmoteBubble(sf::RenderTarget& target);
+
+    // ---- end of the emote block ----
+
     // ---- the stats and affinities pages (PlayerMenuCharacterPages.cpp) ----
 
     // The stats page with its content origin at (x, y): fifteen values in three columns, the background's name

@@ -553,30 +553,11 @@ void PlayerMenu::drawInGameMenu(sf::RenderTarget& target)
         const bool hints = config && config->enableMenuToolTips;
         switch (currentTab) {
         case TAB_INVENTORY:
-            // The grid, its items and its cursor come with the inventory.
-            menuInventorySprite.setPosition(page);
-            menuInventorySprite.draw(target);
+            drawInventoryPage(page, q, target);
             break;
-        case TAB_SPELLS: {
-            // The spell grid, the option boxes and the quick slots on this backdrop come with the spells page.
-            menuSpellsSprite.setPosition(page);
-            menuSpellsSprite.draw(target);
-            menuSpellsQuickConfigSprite.setPosition(page);
-            menuSpellsQuickConfigSprite.draw(target);
-            sf::Vector2f at;
-            if (spellSection == 0) {
-                at = { q.x + 20.0f * static_cast<float>(spellCursor % SPELL_GRID_COLUMNS),
-                    q.y + 18.0f * static_cast<float>(spellCursor / SPELL_GRID_COLUMNS) + 16.0f };
-            } else if (spellSection == 1) {
-                at = { q.x + 74.0f * static_cast<float>(spellOptionCursor % 2),
-                    q.y + 16.0f * static_cast<float>(spellOptionCursor / 2) + 68.0f };
-            } else {
-                at = { q.x + 54.0f + 65.0f * static_cast<float>(quickSlotCursor % 2),
-                    q.y + 69.0f + 18.0f * static_cast<float>(quickSlotCursor / 2) };
-            }
-            drawCommonCursor(at.x, at.y, target);
+        case TAB_SPELLS:
+            drawSpellsPage(page, q, target);
             break;
-        }
         case TAB_STATS: {
             menuStatsSprite.setPosition(page);
             menuStatsSprite.draw(target);
