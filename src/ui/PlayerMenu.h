@@ -227,6 +227,19 @@ public:
     // The spells page on its backdrop at page, with its content origin at q: the spell grid, the option boxes,
     // the quick-slot configuration and the cursor of the active section.
     void drawSpellsPage(sf::Vector2f page, sf::Vector2f q, sf::RenderTarget& target);
+    // The spells with their charges in a grid of seven a row (twenty at most) with content origin (x, y), the
+    // description of the spell under the cursor, and the four quick slots while they are configured or shown.
+    void drawSpellPage(float x, float y, sf::RenderTarget& target);
+    // The character's quick slot (0 to 3, one per direction); null when empty or out of range.
+    Skill* quickSlotSkill(int slot) const;
+
+private:
+    // A skill's description box above the page, q being the page's content origin.
+    void placeSkillDescription(Skill& skill, sf::Vector2f q, sf::RenderTarget& target);
+    // The framed tooltip of the options row above the page: the title in red, the text in grey.
+    void drawTooltipBox(const std::string& title, const std::string& text, sf::RenderTarget& target);
+
+public:
 
     // ---- end of the inventory and spells pages block ----
 

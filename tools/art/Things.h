@@ -341,6 +341,50 @@ inline void guiPiece(Cell& k, const std::string& look)
                 : look == "link"       ? "L"
                                        : "TRG",
             white);
+    } else if (look == "menu_inventory") {
+        // the inventory page: 7 x 5 slots, 19 x 18 apart, from (5, 5)
+        panel(c, 0, 0, w, h, withAlpha(rgb(28, 24, 40), 235), ink);
+        for (int col = 0; col < 7; ++col)
+            for (int row = 0; row < 5; ++row) {
+                const int x = 5 + 19 * col, y = 5 + 18 * row;
+                c.rect(x + 1, y + 1, 17, 16, rgb(40, 34, 58));
+                c.frame(x, y, 19, 18, rgb(62, 52, 88));
+                c.rect(x + 1, y + 16, 17, 1, rgb(33, 28, 48));
+            }
+    } else if (look == "menu_spells") {
+        // the spell grid: 7 x 3 cells, 20 x 18 apart, from (3, 4); the options row below it
+        panel(c, 0, 0, w, h, withAlpha(rgb(28, 24, 40), 235), ink);
+        for (int i = 0; i < 21; ++i) {
+            const int x = 2 + 20 * (i % 7), y = 3 + 18 * (i / 7);
+            c.rect(x + 1, y + 1, 16, 16, rgb(40, 34, 58));
+            c.frame(x, y, 18, 18, rgb(62, 52, 88));
+        }
+        c.rect(4, 58, w - 8, 1, rgb(62, 52, 88));
+    } else if (look == "menu_spells-quick-config") {
+        // the options row: a faint band under the two boxes and the configure entry
+        c.rect(3, 59, w - 6, h - 62, withAlpha(rgb(36, 31, 52), 200));
+        c.rect(3, 79, w - 6, 1, withAlpha(rgb(62, 52, 88), 200));
+    } else if (look == "menu_spells-controls") {
+        // over the options row: the four quick slots (no direction, sideways, up, down), each with its mark
+        panel(c, 0, 57, w, h - 57, rgb(30, 26, 44), ink);
+        for (int j = 0; j < 4; ++j) {
+            const int x = 55 + 68 * (j % 2), y = 60 + 18 * (j / 2);
+            c.rect(x + 1, y + 1, 16, 16, rgb(44, 38, 64));
+            c.frame(x, y, 18, 18, gold);
+            const float mx = static_cast<float>(x) - 8.f, my = static_cast<float>(y) + 9.f;
+            if (j == 0) {
+                c.disc(mx, my, 2.f, white);
+            } else if (j == 1) {
+                c.triangle(mx - 6, my, mx - 2, my - 3.5f, mx - 2, my + 3.5f, white);
+                c.triangle(mx + 6, my, mx + 2, my - 3.5f, mx + 2, my + 3.5f, white);
+                c.rect(static_cast<int>(mx) - 2, static_cast<int>(my), 4, 1, white);
+            } else {
+                const float tip = j == 2 ? my - 5 : my + 5, base = j == 2 ? my - 1 : my + 1;
+                c.triangle(mx, tip, mx - 4, base, mx + 4, base, white);
+                c.rect(static_cast<int>(mx) - 1, j == 2 ? static_cast<int>(base) : static_cast<int>(my) - 4, 2, 4,
+                    white);
+            }
+        }
     } else {
         // the big menu panels and backdrops
         panel(c, 0, 0, w, h, withAlpha(rgb(28, 24, 40), 235), ink);
@@ -846,6 +890,14 @@ inline void object(Cell& k, const std::string& look)
             c.softDisc(cx, h * 0.5f, w * (0.45f - i * 0.12f) * (0.85f + 0.15f * std::sin(ph + i)),
                 withAlpha(col, 120 + i * 40));
         c.ring(cx, h * 0.5f, w * 0.3f, 1, withAlpha(rgb(255, 255, 255), 200));
+    } else if (look == "generic_select" || look == "grab_confirm") {
+        // The menus' pointer: its tip a little up and right of the anchor (the frame's middle), where the thing
+        // it points at has its lower left corner; green while something is held.
+        const Rgba col = look == "grab_confirm" ? rgb(120, 255, 120) : rgb(255, 230, 100);
+        const Rgba hot = mix(col, rgb(255, 255, 255), 0.3f * static_cast<float>(k.f % 2));
+        c.line(4.5f, 14.5f, 10.f, 9.f, col, 2);
+        c.triangle(14.5f, 3.5f, 7.f, 6.5f, 11.5f, 11.f, hot);
+        c.outline();
     } else if (has(look, "select") || has(look, "cursor") || has(look, "grab") || has(look, "indicator")) {
         const float b = 1 + std::sin(ph);
         const Rgba col = has(look, "grab") ? rgb(120, 255, 120) : rgb(255, 230, 100);
@@ -1554,7 +1606,10 @@ inline void flag(Canvas& c, int w, int h, const std::string& code)
 inline void texture(Canvas& c, int w, int h, const std::string& look)
 {
     if (has(look, "arrow")) {
-        c.triangle(2, 4, w - 2.0f, 4, w * 0.5f, h - 3.0f, rgb(255, 230, 120));
+        // repeated along its height: a band of chevrons pointing up (towards the far end of the arrow)
+        c.rect(w / 2 - 1, 0, 2, h, rgb(200, 170, 80));
+        c.triangle(w * 0.5f, 3, 2, h - 4.0f, w - 2.0f, h - 4.0f, rgb(255, 230, 120));
+        c.rect(w / 2 - 1, h - 7, 2, 3, rgb(200, 170, 80));
         c.outline();
     } else if (has(look, "rope")) {
         for (int y = 0; y < h; ++y)
