@@ -894,9 +894,13 @@ inline void object(Cell& k, const std::string& look)
         // The menus' pointer: its tip a little up and right of the anchor (the frame's middle), where the thing
         // it points at has its lower left corner; green while something is held.
         const Rgba col = look == "grab_confirm" ? rgb(120, 255, 120) : rgb(255, 230, 100);
-        const Rgba hot = mix(col, rgb(255, 255, 255), 0.3f * static_cast<float>(k.f % 2));
+        const Rgba hot = mix(col, rgb(255, 255, 255), 0.3f + 0.25f * static_cast<float>(k.f % 2));
+        const Rgba dark = mix(col, rgb(0, 0, 0), 0.35f);
         c.line(4.5f, 14.5f, 10.f, 9.f, col, 2);
+        c.line(5.f, 15.f, 10.5f, 9.5f, dark);
         c.triangle(14.5f, 3.5f, 7.f, 6.5f, 11.5f, 11.f, hot);
+        c.line(11.f, 10.f, 13.5f, 5.f, dark);
+        c.set(13, 4, rgb(255, 255, 255));
         c.outline();
     } else if (has(look, "select") || has(look, "cursor") || has(look, "grab") || has(look, "indicator")) {
         const float b = 1 + std::sin(ph);
