@@ -304,6 +304,14 @@ TEST_F(PlayerMenuPagesWindowTest, TheSpellsPageDrawsEachSpellInItsCellAndTheQuic
     mage.skills.pop_back();
     EXPECT_EQ(changed(twenty, draw()).count, 0);
 
+    // "Configure" is grey and disabled until one of the two aids is on.
+    EXPECT_TRUE(menu().configureLabel.disabled);
+    EXPECT_EQ(menu().configureLabel.textColor, sf::Color(100, 100, 100));
+    menu().quickSwapCheckbox.checked = true;
+    draw();
+    EXPECT_FALSE(menu().configureLabel.disabled);
+    EXPECT_EQ(menu().configureLabel.textColor, sf::Color::White);
+
     // The quick-slot configuration: a spell in the third slot is drawn there.
     menu().spellSection = 2;
     menu().quickSlotCursor = 0;
