@@ -46,8 +46,7 @@ void Item::spawnScrollParticles()
     if (level == nullptr || isClientSide || !reader)
         return;
     const sf::Vector2f corner = reader->getCenter() - sf::Vector2f(4.f, 4.f);
-    std::shared_ptr<Entity> event
-        = makeParticleNetEvent(corner, sf::Vector2f(8.f, 8.f), SCROLL_PARTICLE, 10, 0, false);
+    std::shared_ptr<Entity> event = makeParticleNetEvent(corner, sf::Vector2f(8.f, 8.f), SCROLL_PARTICLE, 10, 0, false);
     level->addEntity(event);
 }
 
@@ -103,8 +102,7 @@ bool Item::activateScrollEffect(const std::shared_ptr<Item>& target)
         // Worked in full integers: a byte's sum could otherwise wrap past 255.
         const unsigned most = target->maxCharges;
         const float m = static_cast<float>(most);
-        const unsigned gained
-            = std::max(1u, static_cast<unsigned>(randomCanonical() * m * (high - low) + m * low));
+        const unsigned gained = std::max(1u, static_cast<unsigned>(randomCanonical() * m * (high - low) + m * low));
         const unsigned newCount = std::min(gained + static_cast<unsigned>(target->charges), most);
         if (newCount > 255) {
             LOG(L_ERROR) << "Item::activateScrollEffect"

@@ -86,7 +86,8 @@ bool Item::readSpellBook(Player& reader)
     Stats::addInteger("spellbooks_read", 1);
     Stats::addAccumulator("books_read", reader.getPlayerIndex(), 1);
     if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> event = makeSoundNetEvent("menu/learn_skill_from_book.wav", reader.getCenter(), NO_PLAYER);
+        std::shared_ptr<Entity> event
+            = makeSoundNetEvent("menu/learn_skill_from_book.wav", reader.getCenter(), NO_PLAYER);
         level->addEntity(event);
     }
     for (const std::unique_ptr<Skill>& known : reader.skills) {

@@ -95,26 +95,65 @@ void changeStatFromPotion(Player& player, std::int32_t itemType)
     player.bonusStats.resize(7, 0);
     const auto stat = [&player](int index, int change) { player.bonusStats[index] += change; };
     switch (itemType) {
-    case 13: stat(STR, 1); break;
-    case 14: stat(INT, 1); break;
-    case 15: stat(DEX, 1); break;
-    case 16: stat(LUK, 1); break;
-    case 17: stat(VIT, 1); break;
-    case 18: stat(SPD, 1); break;
-    case 19: ++player.fireResistance; break;
-    case 20: ++player.coldResistance; break;
-    case 21: ++player.electricResistance; break;
-    case 22: ++player.poisonResistance; break;
-    case 23: stat(STR, -1); break;
-    case 24: stat(INT, -1); break;
-    case 25: stat(DEX, -1); break;
-    case 26: stat(LUK, -1); break;
-    case 27: stat(VIT, -1); break;
-    case 28: --player.fireResistance; break;
-    case 29: --player.coldResistance; break;
-    case 30: --player.electricResistance; break;
-    case 31: --player.poisonResistance; break;
-    default: break;
+    case 13:
+        stat(STR, 1);
+        break;
+    case 14:
+        stat(INT, 1);
+        break;
+    case 15:
+        stat(DEX, 1);
+        break;
+    case 16:
+        stat(LUK, 1);
+        break;
+    case 17:
+        stat(VIT, 1);
+        break;
+    case 18:
+        stat(SPD, 1);
+        break;
+    case 19:
+        ++player.fireResistance;
+        break;
+    case 20:
+        ++player.coldResistance;
+        break;
+    case 21:
+        ++player.electricResistance;
+        break;
+    case 22:
+        ++player.poisonResistance;
+        break;
+    case 23:
+        stat(STR, -1);
+        break;
+    case 24:
+        stat(INT, -1);
+        break;
+    case 25:
+        stat(DEX, -1);
+        break;
+    case 26:
+        stat(LUK, -1);
+        break;
+    case 27:
+        stat(VIT, -1);
+        break;
+    case 28:
+        --player.fireResistance;
+        break;
+    case 29:
+        --player.coldResistance;
+        break;
+    case 30:
+        --player.electricResistance;
+        break;
+    case 31:
+        --player.poisonResistance;
+        break;
+    default:
+        break;
     }
 }
 
@@ -232,8 +271,8 @@ bool Item::use(const std::shared_ptr<Item>& target)
         }
         if (level != nullptr && !isClientSide) {
             addSoundEvent(level, "player/drink_potion1.wav", centre);
-            addUseText(level, *player, isBeneficialPotion(itemType) ? BENEFICIAL_POTION_TEXT : HARMFUL_POTION_TEXT,
-                useText);
+            addUseText(
+                level, *player, isBeneficialPotion(itemType) ? BENEFICIAL_POTION_TEXT : HARMFUL_POTION_TEXT, useText);
         }
         if (player->hasBackground(POTION_ADDICT))
             player->heal(4);

@@ -22,8 +22,8 @@ constexpr std::int32_t IDENTIFY_SCROLL = 40;
 constexpr std::int32_t JUMP_SCROLL = 41;
 
 // 12 x 5 tiles: open air over a solid floor, no side walls.
-const std::vector<std::string> ROOM = { "............", "............", "............", "............",
-    "############" };
+const std::vector<std::string> ROOM
+    = { "............", "............", "............", "............", "############" };
 
 class ItemScrollTest : public ItemWorldTest {
 protected:
@@ -131,8 +131,8 @@ TEST_F(ItemScrollTest, IdentifyFizzlesWhenThereIsNothingToIdentify)
     EXPECT_TRUE(scroll->use(unknown));
     EXPECT_EQ(scroll->count, 3);
     EXPECT_TRUE(unknown->identified);
-    EXPECT_TRUE(logContains(player->getName() + " uses Scroll of Identify to identify " + before + " to be "
-        + unknown->getDisplayName()));
+    EXPECT_TRUE(logContains(
+        player->getName() + " uses Scroll of Identify to identify " + before + " to be " + unknown->getDisplayName()));
     EXPECT_EQ(Stats::getInteger("scrolls_read"), 2);
 }
 
@@ -217,11 +217,11 @@ TEST_F(ItemScrollTest, EnchantActsOnlyOnEquipmentThatIsNotThrown)
     const Case cases[] = {
         { 45, true }, // sword
         { 123, true }, // worn equipment
-        { 100, false }, // the throwables
-        { 101, false },
-        { 102, false },
-        { 103, false },
-        { 104, false },
+        { 100, false }, // bomb
+        { 101, false }, // boomerang
+        { 102, false }, // enchanted boomerang
+        { 103, false }, // snowball
+        { 104, false }, // throwing dagger
         { 9, false }, // a potion is not equipment
     };
     for (const Case& c : cases) {

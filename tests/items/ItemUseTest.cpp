@@ -54,7 +54,8 @@ protected:
         return item;
     }
     // The grid's items other than the ones named.
-    static std::vector<std::shared_ptr<Item>> others(const Player& player, const std::vector<std::shared_ptr<Item>>& known)
+    static std::vector<std::shared_ptr<Item>> others(
+        const Player& player, const std::vector<std::shared_ptr<Item>>& known)
     {
         std::vector<std::shared_ptr<Item>> found;
         for (const auto& column : player.inventory.items)
