@@ -44,3 +44,14 @@ std::shared_ptr<PetDog> PetDog::make(float x, float y)
     return dogMaker()(x, y);
 }
 // ---- end of owner binding ----
+
+// ---- use37 additions ----
+void PetDog::quaff(std::int32_t potionType)
+{
+    static std::atomic<bool> warned { false };
+    if (!warned.exchange(true)) {
+        LOG(L_WARNING) << "PetDog::quaff"
+                       << ": the dog's potions are not built yet; potion " << potionType << " does nothing";
+    }
+}
+// ---- end of use37 additions ----

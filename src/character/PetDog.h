@@ -25,6 +25,11 @@ public:
     // Recomputes the dog's values from its owner and its copied perks, refilling its health when asked. The
     // dog's own values join it with the companions; until then nothing changes.
     virtual void updateStats(bool refillHealth) { }
+    // ---- use37 additions ----
+    // The dog drinks what its owner drank (the kind of the potion) when the owner shares potions. The dog's
+    // potions join it with the companions: until then nothing happens and the first call logs a WARNING.
+    virtual void quaff(std::int32_t potionType);
+    // ---- end of use37 additions ----
     // Makes a dog whose centre is at (x, y), not yet in a level. The companions register the maker of the dog
     // kind once at start-up; without one no dog is made (null, logged at WARNING once).
     using Maker = std::function<std::shared_ptr<PetDog>(float x, float y)>;

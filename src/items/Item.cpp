@@ -232,6 +232,11 @@ bool Item::setNameAndDescription(bool skipSprites)
         maxCharges = kind->maxCharges;
         for (std::int32_t i = 0; i < kind->innateCount; ++i)
             kindAttributes.push_back(ItemAttribute { kind->innate[i].type, static_cast<float>(kind->innate[i].value) });
+        // A spell book is named, described and pictured by its skill.
+        if (itemType == SPELL_BOOK) {
+            updateSpellBookBasedOnSkill();
+            workingName = baseName;
+        }
     }
 
     // 3. The pictures, on the kind's sheet with 20 x 20 frames.
@@ -243,8 +248,24 @@ bool Item::setNameAndDescription(bool skipSprites)
         };
         iconSprite = makeSprite(sheet);
         worldSprite = makeSprite(sheet);
-        if (itemType == SPELL_BOOK)
+        if (itemType == SPELL_BOOK) {
             usable = true;
+            // A book without a skill takes the one of its seed: the seed always names the same skill.
+            if (!dead && !skill) {
+                const bool networked = isServerSide != isClientSide;
+                if (networked) {
+                    LOG_SIDE(isServerSide, isClientSide) << "Item::setNameAndDescription"
+                                                         << ": spellbook randIndex=" << seed;
+                }
+                setSkill(static_cast<std::uint8_t>(seed % 16u));
+                if (networked && skill) {
+                    LOG_SIDE(isServerSide, isClientSide) << "Item::setNameAndDescription"
+                                                         << ": spellbook randIndex=" << seed
+                                                         << " created skill:" << skill->getSkillBookName();
+                }
+            }
+            workingName = baseName;
+        }
         iconSprite->setPaused(true);
         worldSprite->setPaused(true);
     }

@@ -265,6 +265,14 @@ public:
     bool setSkill(std::uint8_t skillType);
     // A spell book's name, description and picture from its skill.
     void updateSpellBookBasedOnSkill();
+    // ---- use37 additions ----
+    // What a scroll does when read (to target for Enchant, Recharge and Identify); true when it took effect.
+    bool activateScrollEffect(const std::shared_ptr<Item>& target);
+    // The scroll's sparkle over the reader's head, for every peer.
+    void spawnScrollParticles();
+    // The owner studies the spell book: it learns the book's skill or raises it. False when the reader cannot read.
+    bool readSpellBook(Player& reader);
+    // ---- end of use37 additions ----
     // ---- end of use ----
 
     // ---- motion and drawing ----

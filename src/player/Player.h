@@ -1192,4 +1192,13 @@ public:
     // 1 hit point.
     void swapSkeletonToPlayer();
     // ---- end of game over, graves and the skeleton form ----
+
+    // ---- use37 additions ----
+    // The jump scroll's one-time high jump: set by reading the scroll, for the next jump to take (the jump does
+    // not take it yet).
+    bool superJumpPending = false;
+    // One random chaos effect centred on the player (luck adds to its rolls); false on a client's copy. Chaos
+    // magic is not built yet: nothing happens and the first call logs a WARNING (PlayerChaos.cpp).
+    bool castChaos(float unused, std::int32_t luck);
+    // ---- end of use37 additions ----
 };

@@ -2,6 +2,7 @@
 // room records), where the kind is applied with its pictures.
 
 #include "base/Random.h"
+#include "combat/Skill.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityVariable.h"
 #include "items/ItemLevelTest.h"
@@ -78,11 +79,16 @@ TEST_F(ItemKindTest, KindsTakeTheirNamesPicturesAndFlags)
         const auto item = spawn(c.itemType);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->getItemType(), c.itemType);
-        EXPECT_EQ(item->baseName, c.baseName);
+        // A spell book is named and pictured by the skill its seed gives it.
+        const bool book = c.itemType == 216;
+        if (book) {
+            ASSERT_NE(item->skill, nullptr);
+        }
+        EXPECT_EQ(item->baseName, book ? item->skill->getSkillBookName() : std::string(c.baseName));
         ASSERT_NE(item->iconSprite, nullptr);
         EXPECT_EQ(item->iconSprite->getFileName(), c.sheet);
         EXPECT_EQ(item->worldSprite->getFileName(), c.sheet);
-        EXPECT_EQ(item->spriteIndex, c.cell);
+        EXPECT_EQ(item->spriteIndex, book ? 2 * item->skill->tier : c.cell);
         EXPECT_EQ(item->equipable, c.equipable);
         EXPECT_EQ(item->stackable, c.stackable);
         EXPECT_EQ(item->unique, c.unique);
