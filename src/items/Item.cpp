@@ -9,6 +9,7 @@
 #include "items/ItemGenerator.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "objects/Doodad.h"
 #include "resources/gfx/Sprite.h"
 
 #include <cmath>
@@ -132,8 +133,10 @@ void Item::setLevel(Level* newLevel)
             setNameAndDescription(false);
         return;
     }
-    // Leaving the world: the pedestal and the projectile that carried the item let it go (the pedestal's and the
-    // projectile's own records of the item join them with the world objects and the thrown items).
+    // Leaving the world: the pedestal and the projectile that carried the item let it go (the projectile's own
+    // record of the item joins it with the thrown items).
+    if (const std::shared_ptr<Doodad> stand = pedestal.lock())
+        stand->setPedestalItem(nullptr);
     pedestal.reset();
     carrier.reset();
     if (dead && removeWhenDead)

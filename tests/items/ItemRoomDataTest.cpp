@@ -253,6 +253,10 @@ TEST_F(ItemRoomDataTest, AnItemLinkedToDoodadsRestsOnTheFirstPedestalAmongThem)
     const sf::Vector2f resting(dagger->x, dagger->y);
     passes(3);
     EXPECT_EQ(sf::Vector2f(dagger->x, dagger->y), resting);
+    // Leaving the world, it leaves the pedestal too.
+    dagger->setLevel(nullptr);
+    EXPECT_EQ(stand->pedestalItem, nullptr);
+    EXPECT_TRUE(dagger->pedestal.expired());
 }
 
 } // namespace
