@@ -127,6 +127,7 @@ TEST_F(ItemRoomDataTest, ASavedItemLoadsBackWithItsKindCountCurseAndAttributes)
         { Item::ARROWS_ITEM_TYPE, 17, false, false, {}, -1 },
         { 123, 1, true, true, { { ATTRIBUTE_DEFENSE, 3.f } }, -1 },
         { 216, 1, false, false, {}, 4 },
+        { 216, 1, false, false, {}, -1 }, // a book without a skill is saved without one
     };
     int n = 0;
     for (const Case& c : cases) {
