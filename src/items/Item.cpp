@@ -9,6 +9,7 @@
 #include "items/ItemGenerator.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "objects/Doodad.h"
 #include "resources/gfx/Sprite.h"
 
 #include <cmath>
@@ -121,17 +122,6 @@ void Item::onFellOutOfLevel(const Level&)
                  << ": Destroying out of bounds item.";
 }
 
-void Item::pickUpGold(const std::shared_ptr<Entity>& player)
-{
-    if (isHeldBySomebody())
-        return;
-    if (level != nullptr)
-        level->playSound(getCenter(), 4, "player/gold_get1.wav");
-    taken = true;
-    dead = true;
-    takenBy = player;
-}
-
 void Item::setLevel(Level* newLevel)
 {
     Entity::setLevel(newLevel);
@@ -143,30 +133,108 @@ void Item::setLevel(Level* newLevel)
             setNameAndDescription(false);
         return;
     }
-    // Leaving the world: the pedestal and the projectile that carried the item let it go (the pedestal's and the
-    // projectile's own records of the item join them with the world objects and the thrown items).
+    // Leaving the world: the pedestal and the projectile that carried the item let it go (the projectile's own
+    // record of the item joins it with the thrown items).
+    if (const std::shared_ptr<Doodad> stand = pedestal.lock())
+        stand->setPedestalItem(nullptr);
     pedestal.reset();
     carrier.reset();
     if (dead && removeWhenDead)
         eraseStoredItems();
 }
 
+namespace {
+
+// A flag of a room record: a bool, or an int read as "not 0". Any other kind is refused (logged) and the flag
+// kept.
+void readFlag(const EntityVariable& variable, bool& flag)
+{
+    if (variable.kind == EntityVariable::KIND_BOOL) {
+        flag = variable.getBool();
+    } else if (variable.kind == EntityVariable::KIND_INT) {
+        flag = variable.getInt() != 0;
+    } else {
+        LOG(L_WARNING) << "Item::load"
+                       << ": \"" << variable.name << "\" is not a flag; ignored";
+    }
+}
+
+// One element of a room record's "attributes": a string sub-property names the type, a float or int one gives the
+// value (a later one of the same role replaces an earlier one); names and other kinds are not looked at. False
+// unless exactly two sub-properties were recognised and the type is a known one.
+bool readAttribute(const EntityVariable& element, std::int32_t& type, float& value)
+{
+    type = ATTRIBUTE_PRIMARY_BEGIN;
+    value = 0.f;
+    int recognised = 0;
+    for (const EntityVariable& part : element.list) {
+        if (part.kind == EntityVariable::KIND_TEXT) {
+            type = ItemAttribute::getTypeFromString(part.text);
+            ++recognised;
+        } else if (part.kind == EntityVariable::KIND_FLOAT) {
+            value = part.getFloat();
+            ++recognised;
+        } else if (part.kind == EntityVariable::KIND_INT) {
+            value = static_cast<float>(part.getInt());
+            ++recognised;
+        }
+    }
+    return recognised == 2 && type < NUM_ATTRIBUTE_TYPES;
+}
+
+} // namespace
+
 void Item::load(const EntityLocation& location)
 {
+    std::int32_t skillType = -1; // none read
     for (const EntityVariable& variable : location.variables) {
         if (variable.name == "itemType") {
+            if (variable.kind != EntityVariable::KIND_INT) {
+                LOG(L_WARNING) << "Item::load"
+                               << ": \"itemType\" is not a whole number; the item stays " << itemType;
+                continue;
+            }
             itemType = variable.getInt();
             setNameAndDescription(false);
         } else if (variable.name == "count") {
             // A stack holds one unit at least; a damaged record's count is refused and the stack kept.
-            if (variable.getInt() < 1) {
+            if (variable.kind != EntityVariable::KIND_INT || variable.getInt() < 1) {
                 LOG(L_WARNING) << "Item::load"
                                << ": refusing count " << variable.getInt() << "; the stack keeps " << count;
             } else {
                 count = variable.getInt();
             }
+        } else if (variable.name == "cursed") {
+            readFlag(variable, cursed);
+        } else if (variable.name == "godcursed") {
+            readFlag(variable, godCursed);
+        } else if (variable.name == "skill") {
+            // The skill kinds fit a byte; setSkill refuses the ones a book cannot teach.
+            if (variable.kind != EntityVariable::KIND_INT || variable.getInt() < 0 || variable.getInt() > 255) {
+                LOG(L_WARNING) << "Item::load"
+                               << ": refusing skill " << variable.getInt();
+                continue;
+            }
+            skillType = variable.getInt();
+        } else if (variable.name == "attributes") {
+            for (const EntityVariable& element : variable.list) {
+                std::int32_t type = ATTRIBUTE_PRIMARY_BEGIN;
+                float value = 0.f;
+                if (element.kind != EntityVariable::KIND_LIST || !readAttribute(element, type, value))
+                    continue;
+                ItemAttribute attribute = ItemAttribute::make(value, type);
+                attribute.setNameAndDescription(attributeCursedVariant());
+                addAttribute(std::move(attribute));
+            }
         }
     }
+    // Name parts, price and texts follow from what was read.
+    if (itemGenerator != nullptr)
+        itemGenerator->setRandomName(*this);
+    generateCost();
+    setNameAndDescription(false);
+    if (skillType >= 0)
+        setSkill(static_cast<std::uint8_t>(skillType));
 }
 
 bool Item::setNameAndDescription(bool skipSprites)

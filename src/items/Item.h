@@ -126,8 +126,9 @@ public:
     std::weak_ptr<Entity> takenBy; // the player who collected it
     // Lying free in the world.
     bool isFree() const { return !isHeld(); }
-    // A player collects the item as gold: unless somebody holds or owns it, plays "player/gold_get1.wav" for
-    // every peer, marks it taken (it leaves the world) and records the player.
+    // A player collects the item as gold (ItemCarry.cpp): unless it is held, plays "player/gold_get1.wav" for
+    // every peer, marks it taken by the player, who becomes its owner, and lets it fly to the player; its flight
+    // ends it. Adding its value to the run is the caller's.
     void pickUpGold(const std::shared_ptr<Entity>& player);
     // ---- end of collision, contact, teleports and small services ----
 
@@ -207,8 +208,11 @@ public:
     // Entering a level takes the level's item generator and applies the kind again, pictures included (not on
     // a client's copy, which the server's state completes).
     void setLevel(Level* newLevel) override;
-    // A room record's kind and count: "itemType" applies the kind at once (an id outside the table is refused by
-    // the kind application, logged), "count" sets the stack size. The other properties join with the room data.
+    // A room record's properties: "itemType" applies the kind at once (an id outside the table is refused by the
+    // kind application, logged), "count" the stack size, "cursed" and "godcursed" the curse, "skill" a spell
+    // book's skill and "attributes" the attribute list (an element without exactly a type name and a value, or
+    // with an unknown name, is skipped). Name parts, price and texts are rebuilt from them. A property of the
+    // wrong kind or out of range is refused (logged) and the item keeps what it had.
     void load(const EntityLocation& location) override;
     // ---- end of kind ----
 

@@ -65,8 +65,20 @@ void Item::setCursed(bool newCursed, bool newGodCursed)
         return;
     if (!isClientSide)
         ++attributeVersion;
-    // The equipped item's attribute effects move from the old variant to the new one once attribute effects
-    // act on their wearer; until then the stat update below counts the new curse state.
+    // The worn item's effects move from the old variant to the new one. The attributes equip leaves out (those
+    // of a weapon that act through its attacks) are left out here too, so that every removal matches its
+    // application.
+    const std::shared_ptr<Player> player = livePlayer(owner);
+    if (player && isEquipped()) {
+        const bool oldVariant = attributeCursedVariant();
+        const bool newVariant = newCursed && !newGodCursed;
+        for (const ItemAttribute& attribute : attributes) {
+            if (attribute.weaponBound && isWeapon())
+                continue;
+            attribute.applyEffect(oldVariant, false, player);
+            attribute.applyEffect(newVariant, true, player);
+        }
+    }
     if (cursed && !newCursed)
         curseLiftFlash = 30;
     cursed = newCursed;
@@ -76,7 +88,7 @@ void Item::setCursed(bool newCursed, bool newGodCursed)
     if (itemGenerator != nullptr)
         itemGenerator->setRandomName(*this);
     refreshDescription();
-    if (const std::shared_ptr<Player> player = livePlayer(owner))
+    if (player)
         player->updateStats(false, false);
 }
 
@@ -84,8 +96,14 @@ bool Item::enchant(bool alwaysGood, bool blessing)
 {
     if (level == nullptr)
         return false;
-    // An equipped item leaves its slot for the enchantment and goes back after it once the inventory equips;
-    // the worn entry stays meanwhile.
+    // A worn item leaves its place for the enchantment through its owner's inventory (a forced unequip keeps
+    // its blessings) and is worn again afterwards.
+    const bool wasEquipped = isEquipped();
+    const std::shared_ptr<Item> self = std::static_pointer_cast<Item>(weak_from_this().lock());
+    if (wasEquipped && !isClientSide && self) {
+        if (const std::shared_ptr<Player> player = livePlayer(owner))
+            player->inventory.unequipItem(true, self);
+    }
     const float r = randomFloat();
     const bool good = r < 0.9f || alwaysGood || blessing;
     const std::int32_t rollLevel = blessing ? 1 : level->floor;
@@ -98,6 +116,10 @@ bool Item::enchant(bool alwaysGood, bool blessing)
     whiteFlash = 20;
     if (good && !blessing && cursed && !godCursed)
         setCursed(false, false);
+    if (wasEquipped && self) {
+        if (const std::shared_ptr<Player> player = livePlayer(owner))
+            player->inventory.equipItem(self, 1);
+    }
     return good;
 }
 

@@ -161,6 +161,11 @@ public:
     // The final boss takes the orbs: each player loses the first of each orb type in its inventory, and the
     // free orbs in the level die.
     void destroyPlayersRuneOrbs();
+    // ---- carry37 additions ----
+    // Set when the first (index 0) and the second (index 1) rune orb is picked up on this level; a drop leaves
+    // them set.
+    bool runeOrbPickedUp[2] = { false, false };
+    // ---- end of carry37 additions ----
 
     // The pixel rectangle of the room covering the grid cell of a point.
     struct RoomPixelRect {

@@ -4,6 +4,9 @@
 #include "level/RoomScriptHooks.h"
 
 #include <cstdint>
+#include <memory>
+
+class Item;
 
 // A doodad: decorations, level entrances and exits, altars, pedestals, crates. Only what the level reads of it
 // exists so far: its kind. Set-up, drawing and behaviour join it with the world objects.
@@ -11,6 +14,7 @@ class Doodad : public Unit, public RoomScriptHooks {
 public:
     static constexpr std::int32_t DOODAD_EXIT_BRANCH = 8;
     static constexpr std::int32_t DOODAD_BOOK_PEDESTAL = 14;
+    static constexpr std::int32_t DOODAD_ITEM_PEDESTAL = 28;
 
     std::int32_t doodadType = 0;
     // The branch exit: a player has unlocked it and its chains and gate are to open. Playing them and then
@@ -31,6 +35,13 @@ public:
         if (doodadType == DOODAD_BOOK_PEDESTAL)
             dead = true;
     }
+
+    // ---- carry37 additions: the pedestals' item ----
+    std::shared_ptr<Item> pedestalItem; // the item shown on an item or book pedestal
+    // Puts the item (may be empty) on the pedestal: the previous item's link back is cleared; on a book or item
+    // pedestal the new item links back to it and stands centred on it. DoodadPedestal.cpp.
+    void setPedestalItem(const std::shared_ptr<Item>& item);
+    // ---- end of carry37 additions ----
 
 protected:
     Doodad(float x, float y, std::int32_t type)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class Item;
 class Player;
 
 // A shop: players touching it browse its wares with left and right and buy with "interact". So far only what
@@ -29,6 +30,11 @@ public:
     virtual std::int32_t getWareCount() const = 0;
     // Starts a purchase for the player.
     virtual void activate(const std::shared_ptr<Player>& player) = 0;
+    // ---- carry37 additions ----
+    // The item is one of the wares still on offer (a bought item has left them): picking it up steals it. The
+    // wares come with the shop's furnishing; until then nothing is on offer (ShopWares.cpp, logged once).
+    virtual bool offersItem(const Item& item) const;
+    // ---- end of carry37 additions ----
     // ---- engine ----
     // Gold the shop has taken from the party (counted into the run's shop spending at a level change).
     virtual std::int32_t getGoldTaken() const = 0;

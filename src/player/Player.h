@@ -164,6 +164,10 @@ public:
     std::int32_t playerClass = CLASS_KNIGHT; // PlayerClass
     bool mountGrounded = false; // on ground while riding (or just hopped out of the caravan)
     std::vector<bool> runeOrbs; // one bit per rune orb held, bits 0 to 3
+    // ---- carry37 additions ----
+    bool hasGrapplingHook = false; // set while the grappling-hook item is carried
+    std::int32_t projectileReflectionCount = 0; // worn items that reflect every incoming projectile
+    // ---- end of carry37 additions ----
     // (playerIndex, the slot 0 to 3, is declared above.)
     std::int32_t paletteIndex = 0; // colour variant; the class sprite folder is paletteIndex + 1
     bool disconnected = false; // the owning client dropped out (isDisconnected)

@@ -381,7 +381,8 @@ TEST_F(PlayerContactTest, GoldIsCollectedAtOnceOtherItemsComeWithinReach)
         player->doCollision(e);
     EXPECT_EQ(player->coinsCollected, 7);
     EXPECT_TRUE(gold->taken);
-    EXPECT_TRUE(gold->dead);
+    EXPECT_FALSE(gold->dead) << "it flies to the player first";
+    EXPECT_EQ(gold->owner.lock(), player);
     EXPECT_EQ(gold->takenBy.lock(), player);
     EXPECT_EQ(sounds, std::vector<std::string>({ "player/gold_get1.wav" }));
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ risingGold, sword }));
