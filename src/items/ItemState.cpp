@@ -207,11 +207,14 @@ bool Item::isPickuable() const
 
 bool Item::isEquipped() const
 {
+    // The owner's inventory knows: the current melee or ranged item, or a worn position.
     const std::shared_ptr<Player> player = livePlayer(owner);
     if (!player)
         return false;
-    // The worn entries; the current melee and ranged items join them with the inventory's equipment.
-    for (const std::shared_ptr<Item>& worn : player->inventory.equipment)
+    const Inventory& inventory = player->inventory;
+    if (inventory.currMeleeItem.get() == this || inventory.currRangeItem.get() == this)
+        return true;
+    for (const std::shared_ptr<Item>& worn : inventory.equipment)
         if (worn.get() == this)
             return true;
     return false;
@@ -219,7 +222,13 @@ bool Item::isEquipped() const
 
 bool Item::isInQuickSlot() const
 {
-    // The weapon quick-slot lists come with the inventory's equipment; until then no item is quick-slotted.
+    const std::shared_ptr<Player> player = livePlayer(owner);
+    if (!player)
+        return false;
+    for (const auto* list : { &player->inventory.meleeWeapons, &player->inventory.rangedWeapons })
+        for (const std::weak_ptr<Item>& entry : *list)
+            if (entry.lock().get() == this)
+                return true;
     return false;
 }
 

@@ -1012,6 +1012,21 @@ public:
     // full; without it a pick-up shows no flash.
     using PickUpFlash = std::function<void(PlayerMenu& menu)>;
     static void setPickUpFlash(PickUpFlash flash);
+    // ---- equip37 additions ----
+    // The menu's quick-display flashes (0 melee weapon, 1 ranged weapon, 3 ammunition), set to full when what the
+    // position shows changes. The user interface registers once how a position is set; without it, or without a
+    // menu, nothing flashes.
+    using SlotFlash = std::function<void(PlayerMenu& menu, int position)>;
+    static void setSlotFlash(SlotFlash flash);
+    void flashSlot(int position);
+    // The current weapon follows the inventory's current melee item: that item's weapon, or the fist weapon for
+    // bare hands or an item that makes none. Nothing without a level (weapons live in one).
+    void takeInventoryWeapon();
+    // Equipping worn equipment ends the ascetic vow for good and lowers the stats it raised.
+    void breakAsceticVow();
+    // A client's item requests for the server: (item netId, target netId or -1), sent and emptied by the network.
+    std::vector<std::pair<std::int32_t, std::int32_t>> pendingItemActions;
+    // ---- end of equip37 additions ----
     // The ends of the three contact attacks. Each forgets the units it hit; the stomp's impact adds dust, a
     // shake, a sound and the stomp's area spell; the sprint's end exhausts the player for what it used.
     void endStomp(bool impact);
@@ -1165,8 +1180,8 @@ public:
     // Melee or jump pressed while a fallen skeleton: counts the press toward reassembly.
     void countDownedPress();
     // Swap held with melee, range or skill held: the next melee weapon, ranged weapon or spell, once per hold
-    // (the weapon-cycle latch); each starts its swap indicator. The equipment rows to cycle through come with the
-    // inventory's weapon slots.
+    // (the weapon-cycle latch); each starts its swap indicator. The weapons go round the inventory's quick slots;
+    // the current weapon follows the melee slot.
     void cycleWeapon();
     void cycleRangeWeapon();
     void cycleSkill();

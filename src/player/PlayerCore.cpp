@@ -38,6 +38,9 @@ void enterLevel(Player& p, Level& newLevel)
     // Each client keeps its own fist weapon.
     if (p.isClientSide)
         p.unarmedWeapon->networked = false;
+    // The inventory's melee slot comes along: its weapon is made again in the new level.
+    if (!p.isClientSide)
+        p.takeInventoryWeapon();
 
     if (!p.isOutOfPlay() && !p.isSkeleton) {
         LOG(L_DEBUG) << "Player::setLevel"

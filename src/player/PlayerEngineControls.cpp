@@ -30,14 +30,20 @@ bool startCycle(Player& p)
 
 void Player::cycleWeapon()
 {
-    if (startCycle(*this))
-        startSwapTimer(SWAP_MELEE);
+    if (!startCycle(*this))
+        return;
+    // The inventory switches to its next melee quick slot; the player fights with what that slot holds.
+    inventory.cycleMeleeWeapon();
+    takeInventoryWeapon();
+    startSwapTimer(SWAP_MELEE);
 }
 
 void Player::cycleRangeWeapon()
 {
-    if (startCycle(*this))
-        startSwapTimer(SWAP_RANGED);
+    if (!startCycle(*this))
+        return;
+    inventory.cycleRangeWeapon();
+    startSwapTimer(SWAP_RANGED);
 }
 
 void Player::cycleSkill()

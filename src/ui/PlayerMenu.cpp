@@ -213,6 +213,14 @@ std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
     static std::once_flag pickUpFlash;
     std::call_once(
         pickUpFlash, [] { Player::setPickUpFlash([](PlayerMenu& menu) { menu.tabFlash[TAB_INVENTORY] = 1.0f; }); });
+    // The inventory's equipment flashes the quick displays (melee weapon, ranged weapon, ammunition).
+    static std::once_flag slotFlash;
+    std::call_once(slotFlash, [] {
+        Player::setSlotFlash([](PlayerMenu& menu, int position) {
+            if (position >= 0 && static_cast<std::size_t>(position) < menu.slotFlash.size())
+                menu.slotFlash[static_cast<std::size_t>(position)] = 1.0f;
+        });
+    });
     // Room scripts read which tab of a player's menu is open.
     static std::once_flag menuTab;
     std::call_once(menuTab, [] {

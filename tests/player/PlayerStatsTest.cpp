@@ -1,12 +1,15 @@
 #include "../entity/EntityTestSupport.h"
 #include "../support/TempFolderTest.h"
+#include "player/PlayerTestSupport.h"
 
 #include "entity/StatusEffect.h"
+#include "items/Item.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -122,18 +125,26 @@ TEST(PlayerStatsTest, OrbsPerksItemsAndTheCursedBlessingAddToTheStats)
         { 8, { 4, 4, 4, 4, 4 } },
         { 9, { 1, 1, 2, 1, 3 } },
     };
+    // Seven worn positions and the two current weapons, equipped the way the menu does; the first ones cursed.
+    const std::int32_t equipped[] = { 123, 107, 155, 187, 139, 140, 171, 49, 93 };
     for (const Blessing& b : blessings) {
-        auto blessed = std::make_shared<TestPlayer>(0);
-        blessed->godCurseCount = 1;
-        for (int i = 0; i < b.cursed + 2; ++i) {
-            auto item = std::make_shared<TestItem>();
+        SCOPED_TRACE(std::to_string(b.cursed) + " cursed");
+        PlayerWorld world(OPEN_ROOM);
+        SteppedPlayer& blessed = world.addPlayer(48.f, 48.f);
+        blessed.godCurseCount = 1;
+        for (int i = 0; i < b.cursed + 2 && i < 9; ++i) {
+            auto item = std::make_shared<Item>(world.level.get(), 40.f, 40.f, equipped[i], 1);
+            std::shared_ptr<Entity> entity = item;
+            world.level->addEntity(entity);
             item->cursed = i < b.cursed;
-            blessed->inventory.equipment[i] = item;
+            ASSERT_TRUE(blessed.inventory.pickUp(item, true, false));
+            blessed.inventory.equipItem(item, 1);
+            ASSERT_TRUE(item->isEquipped()) << i;
         }
-        blessed->updateStats(true, false);
-        EXPECT_EQ(blessed->stats,
-            (std::vector<std::int32_t> { b.added[0], b.added[1], b.added[2], 0, 0, b.added[3], b.added[4] }))
-            << b.cursed << " cursed";
+        EXPECT_EQ(blessed.inventory.countCursedEquipped(), b.cursed);
+        blessed.updateStats(true, false);
+        EXPECT_EQ(blessed.stats,
+            (std::vector<std::int32_t> { b.added[0], b.added[1], b.added[2], 0, 0, b.added[3], b.added[4] }));
     }
 }
 
