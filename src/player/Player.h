@@ -507,7 +507,8 @@ public:
     std::int32_t magicShieldSources = 0;
     std::vector<std::weak_ptr<Projectile>> orbitingShields;
     // Three orbiting shields (projectile kind 38) at the player's centre, starting at 0, 120 and 240 degrees, on
-    // the player's team with the player as instigator, added to the level. Nothing without a level.
+    // the player's team with the player as instigator, added to the level. Nothing without a level or on a client's
+    // copy of the player (the server's shields come over the network).
     void spawnOrbitingProjectiles();
     // Ends every orbiting shield spawned for the player that is still alive.
     void removeOrbitingProjectiles();

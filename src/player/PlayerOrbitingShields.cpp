@@ -12,7 +12,9 @@
 
 void Player::spawnOrbitingProjectiles()
 {
-    if (level == nullptr)
+    // A client's shields are the server's, which come over the network: a shield made here would never move,
+    // since a client does not fly this kind.
+    if (level == nullptr || isClientSide)
         return;
     std::erase_if(orbitingShields, [](const std::weak_ptr<Projectile>& shield) {
         const std::shared_ptr<Projectile> alive = shield.lock();

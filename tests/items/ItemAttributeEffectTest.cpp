@@ -414,6 +414,11 @@ TEST_F(ItemAttributeEffectTest, ShieldsGoWithTheLastShieldedItemAndDoNotPileUp)
     EXPECT_EQ(liveShields(world), 6);
     wear(ATTRIBUTE_MAGIC_SHIELD, 1.f, false, false);
     EXPECT_EQ(liveShields(world), 0);
+
+    // A client's copy of a player makes none: the server's come over the network.
+    player->isClientSide = true;
+    wear(ATTRIBUTE_MAGIC_SHIELD, 1.f, false, true);
+    EXPECT_EQ(liveShields(world), 0);
 }
 
 // Through the entity pass: the shields of a shielded item worn in the shield slot keep circling the player
