@@ -12,6 +12,7 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ class Item;
 class Monster;
 class PetDog;
 class PlayerMenu;
+class Projectile;
 class SpellEntity;
 class Thief;
 class Weapon;
@@ -487,6 +489,34 @@ public:
     // change.
     bool hidden = false;
     // ---- end of data model, construction and level binding ----
+
+    // ---- attr37 additions ----
+    // What equipped items' attributes add that no routine of the player kept before: each counter is the sum of
+    // the contributions of the worn attributes (ItemAttribute::applyEffect); the weapons, the damage routine and
+    // the world read them.
+    std::int32_t lifeSteal = 0; // life steal on attack; below 0 the wearer bleeds on attack instead
+    std::int32_t knockbackModifier = 0; // more (or, below 0, less) knock-back on the wearer's hits
+    std::int32_t corruptedFairyFire = 0; // corrupted fairy magic on hits (fairyFireCount: the plain one)
+    std::int32_t boulderProtection = 0; // boulder protection
+    std::int32_t slowAura = 0; // the slow aura
+    std::int32_t freezeAura = 0; // the freezing aura
+    std::int32_t flameAura = 0; // the flame aura
+    std::int32_t coinHeal = 0; // coins heal injuries
+    std::int32_t projectileDeflection = 0; // reflects projectiles
+    std::int32_t magicPogo = 0; // channels magic from the earth (the magic pogo)
+    // Worn attributes granting each familiar kind (0 shooter, 1 healer, 2 melee, 3 lifter): a familiar comes with
+    // its kind's first source and goes with its last, so two items granting one kind give one familiar.
+    std::array<std::int32_t, 4> familiarSources {};
+    // Worn attributes granting the magic shield, and the shields spawned for this player while they are worn.
+    std::int32_t magicShieldSources = 0;
+    std::vector<std::weak_ptr<Projectile>> orbitingShields;
+    // Three orbiting shields (projectile kind 38) at the player's centre, starting at 0, 120 and 240 degrees, on
+    // the player's team with the player as instigator, added to the level. Nothing without a level or on a client's
+    // copy of the player (the server's shields come over the network).
+    void spawnOrbitingProjectiles();
+    // Ends every orbiting shield spawned for the player that is still alive.
+    void removeOrbitingProjectiles();
+    // ---- end of attr37 additions ----
 
     // ---- stats ----
     // Derives the effective stats (stats) and every value that follows from them from the base stats, the item
