@@ -1,16 +1,16 @@
 // The inventory tab of the player menu driven as the game drives it: one controller slot's presses routed by the
-// engine (GameEngine::handlePlayerInput) to the menu of a real player with items in its grid. The cursor over
-// the 7 x 5 grid, the move press, the drop press and its held repeat, the forced close, the close that ends a
-// move, and the inventory page's button hints.
+// engine (GameEngine::handlePlayerInput) to the menu of a real knight standing in a level, with items in its
+// grid. The cursor over the 7 x 5 grid, the move press, the drop press and its held repeat, the forced close, the
+// close that ends a move, and the inventory page's button hints.
 #include "game/GameEngine.h"
 
 #include "base/Random.h"
-#include "entity/EntityTestSupport.h"
 #include "game/PlayerMenus.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
+#include "items/ItemWorld.h"
 #include "progression/Stats.h"
 #include "ui/PlayerMenu.h"
 
@@ -31,27 +31,43 @@ constexpr int REGENERATION_POTION = 6;
 constexpr int MAGIC_MAPPING_SCROLL = 34;
 constexpr int ENCHANT_SCROLL = 35;
 
-class PlayerMenuNavigationTest : public ::testing::Test {
+class PlayerMenuNavigationTest : public ItemWorldTest {
 protected:
     void SetUp() override
     {
+        ItemWorldTest::SetUp();
         Stats::reset();
         Stats::buildUnlockTable();
         seedRandom(5);
+        makeLevel({ "..........", "..........", "..........", "##########" });
         engine = std::make_unique<GameEngine>();
         engine->players.assign(4, nullptr);
         engine->runStarting = false;
-        player = std::make_shared<TestPlayer>(0);
-        player->controlsLocked = false;
-        player->inventory.owner = player;
+        player = addPlayer(64.0f, 16.0f);
+        if (player->inventory.owner.expired())
+            player->inventory.owner = player;
         engine->players[0] = player;
         engine->attachPlayerMenu(0);
         menu().creationMode = false; // the party has left the start camp
+        emptyGrid();
     }
     void TearDown() override
     {
         engine.reset();
         Stats::reset();
+        ItemWorldTest::TearDown();
+    }
+    // The grid without the knight's own kit, the cursor at the top-left corner.
+    void emptyGrid()
+    {
+        Inventory& grid = player->inventory;
+        for (auto& column : grid.items)
+            for (auto& cell : column)
+                cell.reset();
+        grid.selectedX = 0;
+        grid.selectedY = 0;
+        grid.movingItem = false;
+        grid.usingItemOnItem = false;
     }
 
     // One step of slot 0 with the listed actions down.
@@ -75,19 +91,30 @@ protected:
         press(ACTION_PLAYER_MENU);
         ASSERT_TRUE(menu().isOpen);
     }
-    // An item of the kind in the grid cell.
+    // An item of the kind held in the grid cell.
     std::shared_ptr<Item> put(int itemType, int column, int row, int count = 1)
     {
-        auto item = std::make_shared<Item>(nullptr, 0.0f, 0.0f, itemType, count);
+        auto item = std::make_shared<Item>(level.get(), 0.0f, 0.0f, itemType, count);
+        item->owner = player;
         player->inventory.items[column][row] = item;
         return item;
+    }
+    // Units of the kind lying loose in the level.
+    int lyingInLevel(int itemType) const
+    {
+        int units = 0;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (const auto item = std::dynamic_pointer_cast<Item>(entity))
+                if (item->itemType == itemType && item->owner.expired() && !item->dead)
+                    units += item->count;
+        return units;
     }
     PlayerMenu& menu() { return *engine->playerMenus[0]; }
     Inventory& inventory() { return player->inventory; }
 
     Input input;
     std::unique_ptr<GameEngine> engine;
-    std::shared_ptr<TestPlayer> player;
+    std::shared_ptr<Player> player;
 };
 
 // A sequence of presses on the open menu, from the inventory tab with the cursor at (0, 0) and a dagger at (1, 1)
@@ -117,10 +144,11 @@ TEST_F(PlayerMenuNavigationTest, PressesMoveTheCursorOverTheGridAndPickUpAndPlac
         { "other tabs leave the grid cursor", { ACTION_INTERACT, R, D }, 0, 0, TAB_STATS, false },
         { "no move press on other tabs", { R, D, ACTION_INTERACT, J }, 1, 1, TAB_STATS, false },
     };
+    open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        open();
+        emptyGrid();
+        menu().currentTab = TAB_INVENTORY;
         const std::shared_ptr<Item> dagger = put(DAGGER, 1, 1);
         const std::shared_ptr<Item> potion = put(REGENERATION_POTION, 2, 1);
         for (int action : c.presses)
@@ -136,7 +164,6 @@ TEST_F(PlayerMenuNavigationTest, PressesMoveTheCursorOverTheGridAndPickUpAndPlac
             EXPECT_EQ(inventory().items[1][1], nullptr);
             EXPECT_EQ(inventory().items[2][1], potion);
         }
-        TearDown();
     }
 }
 
@@ -162,12 +189,14 @@ TEST_F(PlayerMenuNavigationTest, HoldingRangeDropsOnceThenTheWholeStackAfterSixt
     const std::shared_ptr<Item> arrows = put(ARROWS, 0, 0, 10);
     step({ ACTION_RANGE });
     EXPECT_EQ(arrows->count, 9);
+    EXPECT_EQ(lyingInLevel(ARROWS), 1);
     for (int held = 2; held <= 60; ++held)
         step({ ACTION_RANGE });
     EXPECT_EQ(inventory().items[0][0], arrows);
     EXPECT_EQ(arrows->count, 9);
     step({ ACTION_RANGE });
     EXPECT_EQ(inventory().items[0][0], nullptr);
+    EXPECT_EQ(lyingInLevel(ARROWS), 10);
     step({});
     EXPECT_EQ(menu().dropHoldTicks, 0);
     // Not on the other tabs.
