@@ -99,7 +99,8 @@ const InputGlyph* PlayerMenu::emoteDirectionGlyph(Input& input, int controllerSl
 {
     if (direction < 0 || direction > 3)
         return nullptr;
-    return input.getControllerButtonSprite(controllerSlot, DIRECTION_ACTIONS[static_cast<std::size_t>(direction)], false);
+    return input.getControllerButtonSprite(
+        controllerSlot, DIRECTION_ACTIONS[static_cast<std::size_t>(direction)], false);
 }
 
 void PlayerMenu::drawEmoteWheel(sf::RenderTarget& target, Input& input, int controllerSlot)
@@ -160,8 +161,8 @@ void PlayerMenu::drawEmoteWheel(sf::RenderTarget& target, Input& input, int cont
             if (j == group || j == opposite(group))
                 continue;
             if (const InputGlyph* glyph = emoteDirectionGlyph(input, controllerSlot, j))
-                drawGlyph(target, *glyph, ring + reach * DIRECTIONS[static_cast<std::size_t>(j)],
-                    j == hover ? full : middle);
+                drawGlyph(
+                    target, *glyph, ring + reach * DIRECTIONS[static_cast<std::size_t>(j)], j == hover ? full : middle);
         }
     }
 }

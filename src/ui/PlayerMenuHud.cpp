@@ -344,16 +344,16 @@ std::vector<PlayerMenu::SwapIcon> PlayerMenu::swapIndicatorIcons()
     Inventory& inventory = player->inventory;
     // A weapon: the old one slides 16 pixels right and fades while the new one slides in from 16 pixels left;
     // the new one then stays until its timer reaches -14.
-    const auto weapon = [&](const std::shared_ptr<Item>& current, const std::shared_ptr<Item>& previous,
-                            std::int32_t timer) {
-        const SwapSlide slide = swapSlide(timer);
-        if (!current || !slide.visible)
-            return;
-        const float p = slide.progress;
-        if (p < 1.0f && previous)
-            icons.push_back({ previous.get(), nullptr, { anchor.x + 16.0f * p, anchor.y }, opacityOf(1.0f - p) });
-        icons.push_back({ current.get(), nullptr, { anchor.x + 16.0f * (p - 1.0f), anchor.y }, opacityOf(p) });
-    };
+    const auto weapon
+        = [&](const std::shared_ptr<Item>& current, const std::shared_ptr<Item>& previous, std::int32_t timer) {
+              const SwapSlide slide = swapSlide(timer);
+              if (!current || !slide.visible)
+                  return;
+              const float p = slide.progress;
+              if (p < 1.0f && previous)
+                  icons.push_back({ previous.get(), nullptr, { anchor.x + 16.0f * p, anchor.y }, opacityOf(1.0f - p) });
+              icons.push_back({ current.get(), nullptr, { anchor.x + 16.0f * (p - 1.0f), anchor.y }, opacityOf(p) });
+          };
     const std::array<std::shared_ptr<Item>, 4> items = equipSlotItems();
     weapon(items[EQUIP_MELEE], inventory.getMeleeSlot(-1), player->meleeSwapTimer);
     weapon(items[EQUIP_RANGED], inventory.getRangeSlot(-1), player->rangedSwapTimer);

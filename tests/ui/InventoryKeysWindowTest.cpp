@@ -61,8 +61,8 @@ protected:
         Stats::setInteger("started_tutorial", 1); // the camp leads to the first floor
         // The menu's sheets, the item sheets, the tree and spell icons, the key glyphs, the status icons and the
         // knight's sheets.
-        std::vector<AssetTask> tasks = { task(Task::FONT, "Tiny_04b.ttf"),
-            task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
+        std::vector<AssetTask> tasks
+            = { task(Task::FONT, "Tiny_04b.ttf"), task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
         for (const PlayerMenuSpriteRow& row : PlayerMenu::spriteTable())
             tasks.push_back(task(Task::IMAGE_WITH_MASK, row.image));
         for (const char* image : { "items/items.png", "items/items-weapons.png", "items/spell_books.png" })

@@ -278,8 +278,7 @@ TEST_F(PlayerMenuNavigationTest, InventoryHintsNameWhatTheButtonsDoWithTheItemUn
     EXPECT_EQ(menu().buttonHintTexts(), (std::array<std::string, 8> { "", "", "Place", "", "", "", "", next }));
     inventory().movingItem = false;
     inventory().usingItemOnItem = true;
-    EXPECT_EQ(
-        menu().buttonHintTexts(), (std::array<std::string, 8> { "", "", "", "Apply to item", "", "", "", next }));
+    EXPECT_EQ(menu().buttonHintTexts(), (std::array<std::string, 8> { "", "", "", "Apply to item", "", "", "", next }));
 }
 
 } // namespace
