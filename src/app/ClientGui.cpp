@@ -224,9 +224,10 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     ClientHud& hud = client.hud;
     sf::View& guiView = client.guiView;
 
-    // 2.-3. In the world view: the purchase prompt of the shop a player stands at (with its networked item
-    // table first), the players' menus' equipped items, emote wheels and emote bubbles are drawn here once the
-    // shops and the player menus draw them.
+    // 2. In the world view: the purchase prompt of the shop a player stands at (with its networked item table
+    // first) is drawn here once the shops draw it.
+    // 3. The players' menus in the world: the swap indicators, emote bubbles and emote wheels.
+    drawPlayerMenusInWorld(engine.playerMenus, target, input, engine.networked);
 
     // 4. The players' lock and transition icons over their heads, unless in-game tooltips are off.
     engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 class GameEngine;
+class Input;
 class Player;
 class PlayerMenu;
 namespace sf {
@@ -25,6 +26,10 @@ void setPlayerMenuLayoutDirty(PlayerMenu& menu);
 // The GUI pass of the menus, with the GUI view set on the target: each menu's heads-up panel (PlayerMenu::draw),
 // from the last slot to the first.
 void drawPlayerMenus(const std::vector<std::shared_ptr<PlayerMenu>>& menus, sf::RenderTarget& target);
+// The world pass of the menus, with the world view set: each menu's swap indicator, emote bubble and emote wheel,
+// the wheel with the glyphs of controller slot 0 in a networked game, else of the menu's own slot.
+void drawPlayerMenusInWorld(
+    const std::vector<std::shared_ptr<PlayerMenu>>& menus, sf::RenderTarget& target, Input& input, bool networked);
 
 // ---- engine: a new run's menus ----
 // A new run begins for the slot's menu. Gives the background chosen on it: the selected entry of its background

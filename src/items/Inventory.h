@@ -155,4 +155,10 @@ public:
     // addStartingItem once the kinds exist.
     std::vector<ItemOrder> itemOrders;
     void orderItem(ItemOrder order) { itemOrders.push_back(std::move(order)); }
+
+    // ---- menunav37 additions ----
+    // The player menu is to close on its next step: raised when the menu is closed by its key (the next step
+    // only clears it) and by whatever must end the menu at once; the menu's step clears it.
+    bool closeMenuRequested = false;
+    // ---- end of menunav37 additions ----
 };

@@ -183,6 +183,7 @@ void PlayerMenu::step()
                 ++previewIdleTicks[p];
         }
     }
+    stepInGame();
 }
 
 void PlayerMenu::buildSpellOptions()

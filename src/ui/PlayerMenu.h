@@ -17,6 +17,8 @@
 class Config;
 class GameEngine;
 class Input;
+class InputGlyph;
+class Item;
 class Player;
 class Skill;
 class TFont;
@@ -144,8 +146,11 @@ public:
     // grey when empty, yellow between. Ranged and ammunition: a stack above one shows its count. Spell: limited
     // charges show what is left. Other numbers are white, grey at 0.
     static EquipSlotQuantity equipSlotQuantity(int slot, const EquipSlotContent& content);
-    // The four slots of the attached player (all empty without one).
+    // The four slots of the attached player (all empty without one): the inventory's current melee weapon item
+    // (none for bare hands), its current ranged weapon item, the selected spell and the ammunition item.
     std::array<EquipSlotContent, 4> equipSlotContents() const;
+    // The items of the melee, ranged and ammunition slots (the spell slot's entry is always null).
+    std::array<std::shared_ptr<Item>, 4> equipSlotItems() const;
     // The player's selected spell: null when the index is outside the skill list, the entry is null or the
     // skill is not valid.
     Skill* selectedSpell() const;
@@ -157,6 +162,18 @@ public:
         float progress = 0.0f;
     };
     static SwapSlide swapSlide(int32_t timer);
+    // One icon of the swap indicator: an item's or the spell's, its top-left corner in world pixels and its
+    // opacity 0 to 255.
+    struct SwapIcon {
+        Item* item = nullptr;
+        Skill* spell = nullptr;
+        sf::Vector2f position;
+        int32_t opacity = 0;
+    };
+    // What the swap indicator draws this frame, in drawing order, over the player's head (16 pixels left of its
+    // centre, 24 above its top): the old and the new melee weapon, the old and the new ranged weapon (the previous
+    // one is the quick slot before the current), the new spell.
+    std::vector<SwapIcon> swapIndicatorIcons();
 
     // ---- the step and the menu panel ----
 
@@ -190,9 +207,21 @@ public:
     static const std::array<int, 8>& buttonHintActions();
     // The menu acts for its player on this machine: a local game, or a networked client's own player.
     bool actsForOwnPlayer() const;
+    // The end of the step's own work (from step): a fresh stepRandom, and a close-menu request of the player's
+    // inventory closes the menu at once (unless it is already closing) and is cleared.
+    void stepInGame();
 
 private:
     bool inGameToggle();
+    // The move press on the inventory tab: picks up or places the item under the cursor (not once the run has
+    // ended, and not on the other tabs).
+    void inGameMoveItem();
+    // The inventory tab's cursor over the grid; true when it moved (it stops at the edges).
+    bool inventorySideways(int direction);
+    bool inventoryVertical(int direction);
+    // The inventory page's hints: "Place" alone while an item is held, "Apply to item" alone in apply mode,
+    // otherwise what the buttons do with the item under the cursor.
+    void inventoryHintTexts(std::array<std::string, 8>& texts);
     // The directions' common part: the drop hold forgotten, and every direction refused (with its sound) once
     // the run's end has moved past the menu; false when refused.
     bool beginDirection();
@@ -250,6 +279,23 @@ public:
     void drawEmoteWheel(sf::RenderTarget& target, Input& input, int controllerSlot);
     // In the world pass: the emote the player chose, in a bubble above its head.
     void drawEmoteBubble(sf::RenderTarget& target);
+    // The glyph of the controller slot's input action for a wheel direction (0 right, 1 up, 2 left, 3 down);
+    // null when there is none. The glyph belongs to the Input.
+    static const InputGlyph* emoteDirectionGlyph(Input& input, int controllerSlot, int direction);
+    // The emote-sheet frame the wheel shows for a group (its first direction) and a second direction: group g
+    // holds frames 3g to 3g + 2 in the three directions other than its opposite; -1 for the opposite.
+    static int emoteWheelFrame(int group, int direction);
+    // How the bubble looks at a countdown value: the bubble's and the icon's opacity (0 to 1), how far it still
+    // has to rise, and whether a die is still rolling. An emote lasts 200 steps, a die 300: the bubble rises
+    // and fades in over the first 12, the icon waits 15 and fades in over 12 more, both fade out over the last
+    // 12; a die rolls until 180 steps are left.
+    struct EmoteBubbleLook {
+        float bubbleAlpha = 1.0f;
+        float iconAlpha = 1.0f;
+        float rise = 0.0f;
+        bool dieRolling = false;
+    };
+    static EmoteBubbleLook emoteBubbleLook(int32_t timer, bool die);
 
     // ---- end of the emote block ----
 

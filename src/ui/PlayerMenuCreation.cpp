@@ -413,10 +413,11 @@ void PlayerMenu::use()
 
 void PlayerMenu::moveItem()
 {
-    // Outside creation the move press picks up or places the item under the inventory's cursor, which comes
-    // with the inventory grid.
+    // Outside creation the move press picks up or places the item under the inventory's cursor.
     if (creationMode)
         creationUse();
+    else
+        inGameMoveItem();
 }
 
 bool PlayerMenu::toggle()

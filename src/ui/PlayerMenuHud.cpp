@@ -4,6 +4,8 @@
 #include "base/TextUtil.h"
 #include "combat/Skill.h"
 #include "entity/StatusEffect.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/TFont.h"
@@ -21,6 +23,24 @@ namespace {
 constexpr float HEALTH_BAR_WIDTH = 122.0f;
 constexpr float HEALTH_BAR_HEIGHT = 7.0f;
 const char* const QUANTITY_FONT = "font/font_small_outlined.png";
+
+PlayerMenu::EquipSlotContent contentOfItem(const std::shared_ptr<Item>& item)
+{
+    PlayerMenu::EquipSlotContent content;
+    if (!item)
+        return content;
+    content.present = true;
+    content.itemType = item->itemType;
+    content.count = item->count;
+    content.charges = item->charges;
+    content.maxCharges = item->maxCharges;
+    return content;
+}
+
+std::int32_t opacityOf(float fraction)
+{
+    return static_cast<std::int32_t>(std::clamp(fraction, 0.0f, 1.0f) * 255.0f);
+}
 
 } // namespace
 
@@ -131,10 +151,26 @@ Skill* PlayerMenu::selectedSpell() const
     return skill && skill->valid ? skill : nullptr;
 }
 
+std::array<std::shared_ptr<Item>, 4> PlayerMenu::equipSlotItems() const
+{
+    std::array<std::shared_ptr<Item>, 4> items;
+    if (!player)
+        return items;
+    Inventory& inventory = player->inventory;
+    // The weapons in hand; bare hands are no item, the melee slot then stays empty.
+    if (inventory.currMeleeItem != inventory.unarmedItem)
+        items[EQUIP_MELEE] = inventory.currMeleeItem;
+    items[EQUIP_RANGED] = inventory.currRangeItem;
+    items[EQUIP_AMMUNITION] = inventory.getAmmoItem();
+    return items;
+}
+
 std::array<PlayerMenu::EquipSlotContent, 4> PlayerMenu::equipSlotContents() const
 {
     std::array<EquipSlotContent, 4> contents;
-    // The melee, ranged and ammunition slots stay empty until the inventory keeps weapon slots and ammunition.
+    const std::array<std::shared_ptr<Item>, 4> items = equipSlotItems();
+    for (int slot : { EQUIP_MELEE, EQUIP_RANGED, EQUIP_AMMUNITION })
+        contents[static_cast<std::size_t>(slot)] = contentOfItem(items[static_cast<std::size_t>(slot)]);
     if (const Skill* spell = selectedSpell()) {
         EquipSlotContent& content = contents[EQUIP_SPELL];
         content.present = true;
@@ -233,6 +269,7 @@ void PlayerMenu::draw(sf::RenderTarget& target)
 
 void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)
 {
+    const std::array<std::shared_ptr<Item>, 4> items = equipSlotItems();
     const std::array<EquipSlotContent, 4> contents = equipSlotContents();
     std::array<EquipSlotQuantity, 4> quantities;
     for (int i = 0; i < 4; ++i)
@@ -255,9 +292,15 @@ void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)
         }
     }
 
-    // The contents: icons at (x + 33 + 21i, y - 4), faded while their slot flashes. The spell draws its own icon,
-    // plain (no frame, no count: the quantity below shows its charges); the weapons and ammunition join once the
-    // inventory keeps their slots.
+    // The contents: icons at (x + 33 + 21i, y - 4), faded while their slot flashes, so that a flashing slot shows
+    // its background. Items without their highlight animations; the spell plain (no frame, no count: the quantity
+    // below shows its charges).
+    for (int i : { EQUIP_MELEE, EQUIP_RANGED, EQUIP_AMMUNITION }) {
+        const std::shared_ptr<Item>& item = items[static_cast<std::size_t>(i)];
+        if (item)
+            item->drawIcon(target, x + 33.0f + 21.0f * static_cast<float>(i), y - 4.0f,
+                opacityOf(1.0f - slotFlash[static_cast<std::size_t>(i)]), false);
+    }
     if (Skill* spell = selectedSpell()) {
         const float opacity = (1.0f - slotFlash[EQUIP_SPELL]) * 255.0f;
         spell->draw(target, x + 33.0f + 21.0f * EQUIP_SPELL, y - 4.0f, std::clamp(opacity, 0.0f, 255.0f), false, false);
@@ -292,12 +335,44 @@ PlayerMenu::SwapSlide PlayerMenu::swapSlide(int32_t timer)
     return slide;
 }
 
+std::vector<PlayerMenu::SwapIcon> PlayerMenu::swapIndicatorIcons()
+{
+    std::vector<SwapIcon> icons;
+    if (!player)
+        return icons;
+    const sf::Vector2f anchor(player->x + player->width * 0.5f - 8.0f, player->y - 24.0f);
+    Inventory& inventory = player->inventory;
+    // A weapon: the old one slides 16 pixels right and fades while the new one slides in from 16 pixels left;
+    // the new one then stays until its timer reaches -14.
+    const auto weapon
+        = [&](const std::shared_ptr<Item>& current, const std::shared_ptr<Item>& previous, std::int32_t timer) {
+              const SwapSlide slide = swapSlide(timer);
+              if (!current || !slide.visible)
+                  return;
+              const float p = slide.progress;
+              if (p < 1.0f && previous)
+                  icons.push_back({ previous.get(), nullptr, { anchor.x + 16.0f * p, anchor.y }, opacityOf(1.0f - p) });
+              icons.push_back({ current.get(), nullptr, { anchor.x + 16.0f * (p - 1.0f), anchor.y }, opacityOf(p) });
+          };
+    const std::array<std::shared_ptr<Item>, 4> items = equipSlotItems();
+    weapon(items[EQUIP_MELEE], inventory.getMeleeSlot(-1), player->meleeSwapTimer);
+    weapon(items[EQUIP_RANGED], inventory.getRangeSlot(-1), player->rangedSwapTimer);
+    // A spell rises 16 pixels into place; no old spell is shown.
+    if (Skill* spell = selectedSpell()) {
+        const SwapSlide slide = swapSlide(player->spellSwapTimer);
+        if (slide.visible)
+            icons.push_back({ nullptr, spell, { anchor.x, anchor.y + 16.0f * (1.0f - slide.progress) },
+                opacityOf(slide.progress) });
+    }
+    return icons;
+}
+
 void PlayerMenu::drawSwapIndicator(sf::RenderTarget& target)
 {
-    if (!player)
-        return;
-    // The anchor over the player's head; the old weapon slides 16 pixels right and fades while the new one slides
-    // in from the left, and a new spell rises 16 pixels into place (swapSlide). The icons are drawn once items
-    // and skills draw them; until then the indicator has nothing to show.
-    (void)target;
+    for (const SwapIcon& icon : swapIndicatorIcons()) {
+        if (icon.item)
+            icon.item->drawIcon(target, icon.position.x, icon.position.y, icon.opacity, false);
+        else if (icon.spell)
+            icon.spell->draw(target, icon.position.x, icon.position.y, static_cast<float>(icon.opacity), false, false);
+    }
 }

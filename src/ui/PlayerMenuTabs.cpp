@@ -1,12 +1,13 @@
 // The player menu of a running game: opening and closing, the tab switch, the directions and actions of the
 // tabs, the tab bar and the box of button hints.
 //
-// The inventory grid belongs to the items: until the inventory has its cursor, its held item and apply modes, its
-// close-menu request and its drop and move operations, the inventory tab only shows its backdrop, its directions
-// move nothing and its drop and move presses do nothing.
+// The inventory tab works the player's inventory: its cursor over the 7 x 5 grid, its held item (an item picked
+// up to be placed elsewhere) and its apply mode (an item chosen to be applied to another), its drop and its
+// close-menu request.
 #include "ui/PlayerMenu.h"
 
 #include "base/Log.h"
+#include "base/Random.h"
 #include "base/TextUtil.h"
 #include "base/Translation.h"
 #include "combat/Skill.h"
@@ -14,6 +15,8 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
 #include "level/Level.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
@@ -31,6 +34,18 @@
 namespace {
 
 constexpr int SPELL_GRID_COLUMNS = 7;
+// The inventory tab's cursor runs over the grid, columns 0 to 6 and rows 0 to 4.
+constexpr int LAST_GRID_COLUMN = Inventory::GRID_COLUMNS - 1;
+constexpr int LAST_GRID_ROW = Inventory::GRID_ROWS - 1;
+// Potions are kinds 6 to 31; scrolls that are read, 34 to 41 and 216.
+bool isQuaffedKind(std::int32_t itemType)
+{
+    return itemType >= 6 && itemType <= 31;
+}
+bool isReadKind(std::int32_t itemType)
+{
+    return (itemType >= 34 && itemType <= 41) || itemType == 216;
+}
 // The last row of the stats cursor: rows 0 to 4 are the values, 5 the background, 6 and 7 the status effects.
 constexpr int STATS_LAST_ROW = 7;
 // Status effects on the stats page: five a row, at most ten.
@@ -66,8 +81,15 @@ bool PlayerMenu::inGameToggle()
     if (isOpen) {
         isOpen = false;
         closing = true;
-        // The inventory's held item and apply modes, its close-menu request and the new choice of ammunition
-        // join here once the inventory has them.
+        // A held item stays in its cell and an item chosen for applying is let go; the request is only cleared by
+        // the next step, as the menu is already closing. The ammunition is chosen again (the quiver may have
+        // changed while the menu was open).
+        Inventory& inventory = player->inventory;
+        inventory.movingItem = false;
+        inventory.usingItemOnItem = false;
+        inventory.closeMenuRequested = true;
+        if (!inventory.owner.expired())
+            inventory.setAmmoType(inventory.getAmmoType());
         ResourceManager::playSound("menu/cancel1.wav");
     } else {
         opening = true;
@@ -93,6 +115,25 @@ bool PlayerMenu::switchTab(int delta)
     openTicks = 0;
     ResourceManager::playSound("menu/switch_tabs.wav");
     return true;
+}
+
+void PlayerMenu::stepInGame()
+{
+    stepRandom = randomInt();
+    if (!player)
+        return;
+    // Something asked the menu to close: it closes at once, without the close of the menu key.
+    Inventory& inventory = player->inventory;
+    if (inventory.closeMenuRequested) {
+        inventory.closeMenuRequested = false;
+        if (!closing) {
+            isOpen = false;
+            opening = false;
+            closing = true;
+            creationPanelOpen = false;
+            creationConfirmed = false;
+        }
+    }
 }
 
 // ---- the four directions ----
@@ -154,8 +195,10 @@ void PlayerMenu::inGameSideways(int direction)
         }
         break;
     }
+    case TAB_INVENTORY:
+        moved = inventorySideways(direction);
+        break;
     default:
-        // The inventory's cursor comes with the inventory grid.
         break;
     }
     answerDirection(moved);
@@ -200,11 +243,45 @@ void PlayerMenu::inGameVertical(int direction)
         moved = true;
         break;
     }
+    case TAB_INVENTORY:
+        moved = inventoryVertical(direction);
+        break;
     default:
-        // The inventory's cursor comes with the inventory grid.
         break;
     }
     answerDirection(moved);
+}
+
+bool PlayerMenu::inventorySideways(int direction)
+{
+    if (!player)
+        return false;
+    int& column = player->inventory.selectedX;
+    if (direction < 0 && column > 0) {
+        --column;
+        return true;
+    }
+    if (direction > 0 && column < LAST_GRID_COLUMN) {
+        ++column;
+        return true;
+    }
+    return false;
+}
+
+bool PlayerMenu::inventoryVertical(int direction)
+{
+    if (!player)
+        return false;
+    int& row = player->inventory.selectedY;
+    if (direction < 0 && row > 0) {
+        --row;
+        return true;
+    }
+    if (direction > 0 && row < LAST_GRID_ROW) {
+        ++row;
+        return true;
+    }
+    return false;
 }
 
 bool PlayerMenu::spellsSideways(int direction)
@@ -473,11 +550,30 @@ void PlayerMenu::useAffinities()
 
 // ---- the drop press ----
 
-void PlayerMenu::drop(bool)
+void PlayerMenu::inGameMoveItem()
+{
+    if (!player || player->runEnded || currentTab != TAB_INVENTORY)
+        return;
+    player->inventory.moveSelected();
+}
+
+void PlayerMenu::drop(bool held)
 {
     if (dropEndOfRun())
         return;
-    // Dropping the selected item (and the throw that shows it) comes with the inventory grid.
+    if (creationMode || currentTab != TAB_INVENTORY || !actsForOwnPlayer())
+        return;
+    if (!player->inventory.dropSelected(held, player->isOwnNetworkedClientPlayer()))
+        return;
+    // The player tosses it: the throw pose starts over. The pose's own 15-step counter is not kept by the
+    // player yet, so only its picture restarts.
+    player->throwLaunchSprite.resetAnimation();
+    static bool told = false;
+    if (!told) {
+        told = true;
+        LOG(L_WARNING) << "PlayerMenu::drop"
+                       << ": the player's throw counter is not built yet; only the throw picture restarts";
+    }
 }
 
 // ---- drawing ----
@@ -632,9 +728,48 @@ std::array<std::string, 8> PlayerMenu::buttonHintTexts()
                     texts[0] = translate("Level up");
             }
         }
+    } else if (currentTab == TAB_INVENTORY) {
+        inventoryHintTexts(texts);
     }
-    // The inventory's hints (equip, use, apply, drop, move, place) come with the inventory grid.
     return texts;
+}
+
+void PlayerMenu::inventoryHintTexts(std::array<std::string, 8>& texts)
+{
+    Inventory& inventory = player->inventory;
+    // A held item can only be placed; an item chosen for applying waits for its target.
+    if (inventory.movingItem) {
+        texts[2] = translate("Place");
+        return;
+    }
+    if (inventory.usingItemOnItem) {
+        texts[3] = translate("Apply to item");
+        return;
+    }
+    const int column = inventory.selectedX;
+    const int row = inventory.selectedY;
+    if (column < 0 || column > LAST_GRID_COLUMN || row < 0 || row > LAST_GRID_ROW)
+        return;
+    const std::shared_ptr<Item>& item = inventory.items[column][row];
+    if (!item)
+        return;
+    const bool worn = inventory.isEquipped(item) || inventory.isInQuickSlot(item);
+    if (item->equipable) {
+        texts[0] = translate(worn ? "Unequip" : "Equip");
+    } else if (item->usable) {
+        if (isQuaffedKind(item->itemType))
+            texts[0] = translate("Quaff");
+        else if (isReadKind(item->itemType))
+            texts[0] = translate("Read");
+        else
+            texts[0] = translate("Use");
+    }
+    // An item that works on other items says so once the player knows what it is.
+    if (item->appliedToItem && item->isIdentified())
+        texts[3] = translate("Apply to");
+    if (!worn && item->droppable)
+        texts[1] = translate("Drop");
+    texts[2] = translate("Move");
 }
 
 void PlayerMenu::drawButtonHints(sf::RenderTarget& target)

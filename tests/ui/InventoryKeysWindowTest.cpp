@@ -1,0 +1,299 @@
+// A player's items in a local run, played by keys through the application object: a knight on the first floor
+// walks onto a talisman and picks it up, opens the menu, equips the talisman (the stats tab shows the strength
+// it gives), drinks a potion, reads a scroll, learns a spell from a book and finds it on the spells tab, cycles
+// its weapons with the menu closed, holds swap in the open menu to sort the grid, and drops arrows. Every tab is
+// saved as a picture into "menunav37-shots" beside the work folder for a look. Drawn with the generated art of
+// the build. Needs a display. (Sacrificing at a bonfire is not played: the game has no bonfire kind to stand at.)
+#include "support/ClientWindowFixture.h"
+
+#include "app/Client.h"
+#include "character/Affinity.h"
+#include "combat/Skill.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "input/InputBind.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "player/Player.h"
+#include "player/PlayerClass.h"
+#include "progression/Stats.h"
+#include "resources/AssetCatalogue.h"
+#include "support/GameProcess.h"
+#include "ui/PlayerMenu.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Task = ResourceTask;
+
+constexpr int ARROWS = 3;
+constexpr int STRENGTH_POTION = 13;
+constexpr int JUMP_SCROLL = 41;
+constexpr int BASELARD = 46;
+constexpr int LION_TALISMAN = 119; // strength +2, worn at the neck
+constexpr int SPELL_BOOK = 216;
+
+class InventoryKeysWindowTest : public ClientWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        linkRunFolderContent(folder);
+        ResourceManager::setBuiltInRoomDatabase(std::make_shared<RoomDatabase>(true, "rooms.json"));
+        Stats::reset();
+        Stats::buildUnlockTable();
+        Stats::setInteger("started_tutorial", 1); // the camp leads to the first floor
+        // The menu's sheets, the item sheets, the tree and spell icons, the key glyphs, the status icons and the
+        // knight's sheets.
+        std::vector<AssetTask> tasks
+            = { task(Task::FONT, "Tiny_04b.ttf"), task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
+        for (const PlayerMenuSpriteRow& row : PlayerMenu::spriteTable())
+            tasks.push_back(task(Task::IMAGE_WITH_MASK, row.image));
+        for (const char* image : { "items/items.png", "items/items-weapons.png", "items/spell_books.png" })
+            tasks.push_back(task(Task::IMAGE_WITH_OUTLINE, image));
+        for (const char* image : { Affinity::ICON_SHEET, "gui/controllers/keyboard_32.png", "status.png",
+                 "affinities/skills.png", "gui/equip_e.png", "gui/selection-corner.png", "gui/arrow.png" })
+            tasks.push_back(task(Task::IMAGE_WITH_MASK, image));
+        for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks("classes/knight/1/"))
+            tasks.push_back(sheet);
+        ResourceManager::initializeWithTasks(tasks, false, false, false);
+        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+
+        input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
+        input.createBuiltInProfiles();
+        makeClient();
+        client->guiView.setSize(640.0f, 360.0f);
+        ASSERT_TRUE(target.create(640, 360));
+        shots = fs::path(TARNVEL_SOURCE_DIR).parent_path() / "menunav37-shots";
+        fs::create_directories(shots);
+    }
+    void TearDown() override
+    {
+        client.reset();
+        ResourceManager::setBuiltInRoomDatabase(nullptr);
+        Stats::reset();
+        ClientWindowFixture::TearDown();
+    }
+
+    // One step and the GUI pass of its frame, as the main loop runs them.
+    sf::Image play(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            client->update();
+            target.clear(sf::Color::Black);
+            client->drawGui(target, 1.0f);
+            target.display();
+        }
+        return target.getTexture().copyToImage();
+    }
+    std::size_t keyOf(int action) const
+    {
+        return static_cast<std::size_t>(input.controllers[0].keyboardBinds[action].key);
+    }
+    // The first keyboard player's key of an action, down for one step and up for the next.
+    void press(int action, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            held.set(keyOf(action));
+            play();
+            held.reset(keyOf(action));
+            play();
+        }
+    }
+    // The key held for a number of steps, then let go.
+    void hold(int action, int steps)
+    {
+        held.set(keyOf(action));
+        play(steps);
+        held.reset(keyOf(action));
+        play();
+    }
+    // A new item of the kind lying in the level at (x, y).
+    std::shared_ptr<Item> place(int itemType, float x, float y, int count = 1)
+    {
+        Level& level = *client->gameEngine->currLevel;
+        auto item = std::make_shared<Item>(&level, x, y, itemType, count);
+        std::shared_ptr<Entity> entity = item;
+        level.addEntity(entity);
+        return item;
+    }
+    // The grid cell of an item (column, row); (-1, -1) when it is not in the grid.
+    std::pair<int, int> cellOf(const Player& player, const std::shared_ptr<Item>& item) const
+    {
+        for (int column = 0; column < Inventory::GRID_COLUMNS; ++column)
+            for (int row = 0; row < Inventory::GRID_ROWS; ++row)
+                if (item && player.inventory.items[column][row] == item)
+                    return { column, row };
+        return { -1, -1 };
+    }
+    // The menu's cursor is taken to the item's cell by keys, from the grid's top-left corner.
+    void cursorTo(const Player& player, const std::shared_ptr<Item>& item)
+    {
+        const auto [column, row] = cellOf(player, item);
+        ASSERT_GE(column, 0) << "not in the grid";
+        press(ACTION_LEFT, Inventory::GRID_COLUMNS);
+        press(ACTION_UP, Inventory::GRID_ROWS);
+        press(ACTION_RIGHT, column);
+        press(ACTION_DOWN, row);
+        ASSERT_EQ(player.inventory.selectedX, column);
+        ASSERT_EQ(player.inventory.selectedY, row);
+    }
+    // The menu goes to a tab by the interact key (to the right), and the page is saved after it settles.
+    void shootTab(PlayerMenu& menu, int tab, const char* name)
+    {
+        for (int i = 0; i < 4 && menu.currentTab != tab; ++i)
+            press(ACTION_INTERACT);
+        ASSERT_EQ(menu.currentTab, tab);
+        const sf::Image shot = play(40);
+        EXPECT_TRUE(shot.saveToFile((shots / name).string()));
+    }
+    int strength(const Player& player) const { return PlayerMenu::statEntries(player)[0].value; }
+
+    std::bitset<KEY_CODE_COUNT> held;
+    sf::RenderTexture target;
+    fs::path shots;
+};
+
+TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSortsAndDropsByKeys)
+{
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    client->loadNextLevel();
+    GameEngine& engine = *client->gameEngine;
+    const std::shared_ptr<Player> knight = engine.players[0];
+    ASSERT_NE(knight, nullptr);
+    for (int i = 0; i < 400 && (knight->controlsLocked || knight->isArrivalPending || knight->enteringLevel); ++i)
+        play();
+    ASSERT_FALSE(knight->controlsLocked);
+    PlayerMenu& menu = *engine.playerMenus[0];
+    ASSERT_FALSE(menu.creationMode);
+    Inventory& inventory = knight->inventory;
+
+    // 1. Picking up: the talisman lies a little to the right; the knight walks onto it.
+    const float feet = knight->y + knight->height - 8.0f;
+    const std::shared_ptr<Item> talisman = place(LION_TALISMAN, knight->x + 24.0f, feet);
+    for (int i = 0; i < 90 && cellOf(*knight, talisman).first < 0; ++i) {
+        held.set(keyOf(ACTION_RIGHT));
+        play();
+    }
+    held.reset(keyOf(ACTION_RIGHT));
+    play();
+    ASSERT_GE(cellOf(*knight, talisman).first, 0) << "the talisman was not picked up";
+
+    // The rest lies where the knight stands and is taken on touch.
+    const std::shared_ptr<Item> potion = place(STRENGTH_POTION, knight->x, feet);
+    const std::shared_ptr<Item> scroll = place(JUMP_SCROLL, knight->x, feet);
+    const std::shared_ptr<Item> book = place(SPELL_BOOK, knight->x, feet);
+    ASSERT_TRUE(book->setSkill(Skill::FROST_NOVA));
+    const std::shared_ptr<Item> baselard = place(BASELARD, knight->x, feet);
+    const std::shared_ptr<Item> arrows = place(ARROWS, knight->x, feet, 5);
+    for (int i = 0; i < 120; ++i) {
+        play();
+        bool all = true;
+        for (const auto& item : { potion, scroll, book, baselard, arrows })
+            all = all && cellOf(*knight, item).first >= 0;
+        if (all)
+            break;
+    }
+    for (const auto& item : { potion, scroll, book, baselard, arrows })
+        ASSERT_GE(cellOf(*knight, item).first, 0) << item->itemType << " was not picked up";
+
+    // 2. The menu opens on the inventory.
+    press(ACTION_PLAYER_MENU);
+    ASSERT_TRUE(menu.isOpen);
+    ASSERT_EQ(menu.currentTab, TAB_INVENTORY);
+    EXPECT_TRUE(play(40).saveToFile((shots / "inventory.png").string()));
+
+    // 3. Equipping the talisman: the stats tab shows two more strength, in green.
+    const int strengthBefore = strength(*knight);
+    cursorTo(*knight, talisman);
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Equip");
+    press(ACTION_MELEE);
+    EXPECT_TRUE(inventory.isEquipped(talisman));
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Unequip");
+    EXPECT_EQ(strength(*knight), strengthBefore + 2);
+    EXPECT_GT(PlayerMenu::statEntries(*knight)[0].modifier, 0);
+    shootTab(menu, TAB_STATS, "stats.png");
+    while (menu.currentTab != TAB_INVENTORY)
+        press(ACTION_SWAP);
+
+    // 4. Drinking the potion: strength rises once more and the log tells it.
+    cursorTo(*knight, potion);
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Quaff");
+    press(ACTION_MELEE);
+    EXPECT_TRUE(logContains(" drinks a "));
+    EXPECT_EQ(strength(*knight), strengthBefore + 3);
+    EXPECT_LT(cellOf(*knight, potion).first, 0);
+
+    // 5. Reading the scroll.
+    cursorTo(*knight, scroll);
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Read");
+    press(ACTION_MELEE);
+    EXPECT_TRUE(logContains(" uses a "));
+    EXPECT_LT(cellOf(*knight, scroll).first, 0);
+
+    // 6. Learning the spell from the book: it is on the spells tab.
+    const std::size_t spellsBefore = knight->skills.size();
+    cursorTo(*knight, book);
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Read");
+    press(ACTION_MELEE);
+    EXPECT_TRUE(logContains(" reads a "));
+    ASSERT_EQ(knight->skills.size(), spellsBefore + 1);
+    EXPECT_EQ(knight->skills.back()->type, Skill::FROST_NOVA);
+    shootTab(menu, TAB_SPELLS, "spells.png");
+    shootTab(menu, TAB_AFFINITIES, "affinities.png");
+    while (menu.currentTab != TAB_INVENTORY)
+        press(ACTION_SWAP);
+
+    // 7. Cycling the weapons with the menu closed: the other sword comes to hand and the swap indicator runs.
+    press(ACTION_PLAYER_MENU);
+    play(30);
+    ASSERT_FALSE(menu.isOpen);
+    const std::shared_ptr<Item> inHand = inventory.currMeleeItem;
+    press(ACTION_SWAP);
+    EXPECT_NE(inventory.currMeleeItem, inHand);
+    EXPECT_GT(knight->meleeSwapTimer, Player::SWAP_TIMER_REST);
+    EXPECT_FALSE(menu.swapIndicatorIcons().empty());
+    play(40);
+
+    // 8. Holding swap in the open menu sorts the grid once: the weapon in hand goes to (0, 3).
+    press(ACTION_PLAYER_MENU);
+    ASSERT_TRUE(menu.isOpen);
+    hold(ACTION_SWAP, 125);
+    EXPECT_EQ(inventory.items[0][3], inventory.currMeleeItem);
+    while (menu.currentTab != TAB_INVENTORY)
+        press(ACTION_SWAP);
+
+    // 9. Dropping one arrow, then the rest by holding the drop key; they lie in the level.
+    cursorTo(*knight, arrows);
+    EXPECT_EQ(menu.buttonHintTexts()[1], "Drop");
+    press(ACTION_RANGE);
+    EXPECT_EQ(arrows->count, 4);
+    hold(ACTION_RANGE, 62);
+    EXPECT_LT(cellOf(*knight, arrows).first, 0);
+    EXPECT_TRUE(play(10).saveToFile((shots / "inventory-after.png").string()));
+
+    // The menu key closes the menu again.
+    press(ACTION_PLAYER_MENU);
+    play(30);
+    EXPECT_FALSE(menu.isOpen);
+    EXPECT_EQ(menu.openness, 0.0f);
+}
+
+} // namespace
