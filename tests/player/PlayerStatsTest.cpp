@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -125,10 +126,19 @@ TEST(PlayerStatsTest, OrbsPerksItemsAndTheCursedBlessingAddToTheStats)
     for (const Blessing& b : blessings) {
         auto blessed = std::make_shared<TestPlayer>(0);
         blessed->godCurseCount = 1;
-        for (int i = 0; i < b.cursed + 2; ++i) {
+        // Worn in the seven equipment positions, then as the melee and the ranged weapon; two more uncursed
+        // items while there is room. Every one lies in the grid.
+        Inventory& inventory = blessed->inventory;
+        for (int i = 0; i < std::min(b.cursed + 2, 9); ++i) {
             auto item = std::make_shared<TestItem>();
             item->cursed = i < b.cursed;
-            blessed->inventory.equipment[i] = item;
+            inventory.items[i % Inventory::GRID_COLUMNS][i / Inventory::GRID_COLUMNS] = item;
+            if (i < Inventory::EQUIP_SLOT_COUNT)
+                inventory.equipment[i] = item;
+            else if (i == Inventory::EQUIP_SLOT_COUNT)
+                inventory.currMeleeItem = item;
+            else
+                inventory.currRangeItem = item;
         }
         blessed->updateStats(true, false);
         EXPECT_EQ(blessed->stats,
