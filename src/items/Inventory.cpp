@@ -34,7 +34,7 @@ void playAtPlayer(Player& player, const char* sound)
 // attributes, the same curse and the same stolen mark. A merge would otherwise lose what the picked item carried.
 bool sameStack(const Item& a, const Item& b)
 {
-    if (a.itemType != b.itemType || a.cursed != b.cursed || a.godCursed != b.godCursed || a.stolen != b.stolen
+    if (a.getItemType() != b.getItemType() || a.cursed != b.cursed || a.godCursed != b.godCursed || a.stolen != b.stolen
         || a.attributes.size() != b.attributes.size())
         return false;
     for (std::size_t i = 0; i < a.attributes.size(); ++i) {
@@ -119,7 +119,7 @@ bool Inventory::hasItemOfType(std::int32_t itemType) const
 {
     for (const auto& column : items)
         for (const std::shared_ptr<Item>& item : column)
-            if (item && item->itemType == itemType)
+            if (item && item->getItemType() == itemType)
                 return true;
     return false;
 }
@@ -139,7 +139,7 @@ std::shared_ptr<Item> Inventory::findItemOfType(std::int32_t itemType, int* row,
 {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLUMNS; ++c)
-            if (items[c][r] && items[c][r]->itemType == itemType) {
+            if (items[c][r] && items[c][r]->getItemType() == itemType) {
                 if (row != nullptr)
                     *row = r;
                 if (column != nullptr)
@@ -193,7 +193,7 @@ bool Inventory::pickUp(const std::shared_ptr<Item>& item, bool quiet, bool takeP
                      << ": item->isPickuable() == false, returning...";
         return false;
     }
-    if (item->unique && hasItemOfType(item->itemType)) {
+    if (item->unique && hasItemOfType(item->getItemType())) {
         LOG(L_DEBUG) << "Inventory::pickUp"
                      << ": duplicate unique item, returning...";
         return false;
@@ -203,7 +203,7 @@ bool Inventory::pickUp(const std::shared_ptr<Item>& item, bool quiet, bool takeP
 
     if (item->stackable && doStackItem(item, quiet, takePosition)) {
         if (player) {
-            if (quiet && item->itemType == ARROWS && player->level != nullptr)
+            if (quiet && item->getItemType() == ARROWS && player->level != nullptr)
                 playAtPlayer(*player, "menu/equip_armor1.wav");
             else if (!quiet && !player->isClientSide && player->level != nullptr)
                 playAtPlayer(*player, "player/small_item_get1.wav");
@@ -214,7 +214,7 @@ bool Inventory::pickUp(const std::shared_ptr<Item>& item, bool quiet, bool takeP
         return true;
     }
 
-    if (item->itemType == PORK_CHOP && player) {
+    if (item->getItemType() == PORK_CHOP && player) {
         LOG(L_DEBUG) << "Inventory::pickUp"
                      << ": pork chop pickup!";
         item->pickUp(player, quiet);
@@ -322,6 +322,6 @@ void Inventory::refreshItemsOfType(std::int32_t itemType)
 {
     for (const auto& column : items)
         for (const std::shared_ptr<Item>& item : column)
-            if (item && item->itemType == itemType)
+            if (item && item->getItemType() == itemType)
                 item->setNameAndDescription(false);
 }

@@ -249,7 +249,7 @@ void Inventory::destroyInventorySlot(int x, int y)
     const std::shared_ptr<Item> item = insideGrid(x, y) ? items[x][y] : nullptr;
     if (item) {
         const std::string name = item->getDisplayName();
-        if (item->itemType == TREASURE_KEY)
+        if (item->getItemType() == TREASURE_KEY)
             LOG(L_DEBUG) << "Inventory::destroyInventorySlot"
                          << ": destroying boss key!";
         const bool equipped = isEquipped(item);
@@ -280,7 +280,7 @@ void Inventory::destroyItem(const std::shared_ptr<Item>& item)
 {
     if (!item)
         return;
-    if (item->itemType == GOLD) {
+    if (item->getItemType() == GOLD) {
         item->dead = true;
         item->removeWhenDead = true;
         return;
@@ -400,7 +400,7 @@ void Inventory::sort()
         place(scrolls.top(), column, 1);
         scrolls.pop();
     }
-    LargestFirst arrows = collect([](const Item& item) { return item.itemType == 3 || item.itemType == 4; });
+    LargestFirst arrows = collect([](const Item& item) { return item.getItemType() == 3 || item.getItemType() == 4; });
     std::size_t filled = 0;
     for (; filled < ARROW_SLOTS.size() && !arrows.empty(); ++filled) {
         place(arrows.top(), ARROW_SLOTS[filled].first, ARROW_SLOTS[filled].second);
