@@ -159,18 +159,20 @@ TEST_F(InventoryDropTest, QuickSlotIndexesKeepTheirItemWhenAnEntryGoes)
     const auto sword = give(DAGGER + 4, 1, 0);
     const auto bombs = give(100, 2, 0, 3);
     const auto boomerang = give(101, 3, 0);
-    inv().meleeWeapons.push_back(club);
-    inv().meleeWeapons.push_back(sword);
+    const auto axe = give(DAGGER + 10, 4, 0);
+    const auto snowballs = give(103, 5, 0, 4);
+    for (const auto& weapon : { club, sword, axe })
+        inv().meleeWeapons.push_back(weapon);
     inv().currMeleeWeaponIndex = 2;
-    inv().rangedWeapons.push_back(bombs);
-    inv().rangedWeapons.push_back(boomerang);
+    for (const auto& weapon : { bombs, boomerang, snowballs })
+        inv().rangedWeapons.push_back(weapon);
     inv().currRangeWeapon = 1;
 
     inv().destroyInventorySlot(0, 0);
     inv().destroyInventorySlot(2, 0);
-    ASSERT_EQ(inv().meleeWeapons.size(), 2u);
+    ASSERT_EQ(inv().meleeWeapons.size(), 3u);
     EXPECT_EQ(inv().meleeWeapons[inv().currMeleeWeaponIndex].lock(), sword);
-    ASSERT_EQ(inv().rangedWeapons.size(), 1u);
+    ASSERT_EQ(inv().rangedWeapons.size(), 2u);
     EXPECT_EQ(inv().rangedWeapons[inv().currRangeWeapon].lock(), boomerang);
     EXPECT_TRUE(club->dead);
 
@@ -178,7 +180,7 @@ TEST_F(InventoryDropTest, QuickSlotIndexesKeepTheirItemWhenAnEntryGoes)
     EXPECT_EQ(inv().meleeWeapons.size(), 1u);
     EXPECT_EQ(inv().currMeleeWeaponIndex, 0u) << "only bare hands are left";
     EXPECT_TRUE(inv().rangedWeapons.empty());
-    EXPECT_TRUE(sword->dead && boomerang->dead);
+    EXPECT_TRUE(sword->dead && boomerang->dead && axe->dead && snowballs->dead);
     EXPECT_FALSE(inv().hasItem(sword));
 }
 
@@ -280,6 +282,8 @@ TEST_F(InventoryDropTest, RestoringRefusesPositionsOutsideTheGrid)
         SCOPED_TRACE(testing::Message() << x << "," << y);
         inv().setSlotItem(x, y, dagger);
         EXPECT_FALSE(inv().hasItem(dagger));
+        EXPECT_TRUE(dagger->owner.expired()) << "not taken";
+        EXPECT_TRUE(logContains("lies outside the grid"));
     }
     inv().setSlotItem(2, 3, dagger);
     EXPECT_EQ(inv().items[2][3], dagger);
