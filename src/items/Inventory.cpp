@@ -65,8 +65,7 @@ void takeFromHolder(Item& item)
 
 Inventory::Inventory()
     : unarmedItem(std::make_shared<Item>(nullptr, 0.f, 0.f, UNARMED_ITEM_TYPE, 1))
-    , selectionCornerSprite(
-          std::make_unique<Sprite>("gui/selection-corner.png", 16, 16, -1, 0, 8.f, 8.f, false, false))
+    , selectionCornerSprite(std::make_unique<Sprite>("gui/selection-corner.png", 16, 16, -1, 0, 8.f, 8.f, false, false))
     , arrowSprite(std::make_unique<Sprite>("gui/arrow.png", 0, 0, 1, 0, 8.f, 8.f, false, false))
 {
     meleeWeapons.push_back(unarmedItem);

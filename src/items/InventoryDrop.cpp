@@ -139,8 +139,8 @@ std::shared_ptr<Item> Inventory::dropItemAt(int x, int y, bool wholeStack, bool 
     const bool quickSlotted = isInQuickSlot(item);
     if (equipped || quickSlotted) {
         LOG(L_DEBUG) << "Inventory::dropItemAt"
-                     << ": item equipped or in quick-slot! item=" << item->getDisplayName()
-                     << " equipped=" << equipped << " inQuickSlot=" << quickSlotted;
+                     << ": item equipped or in quick-slot! item=" << item->getDisplayName() << " equipped=" << equipped
+                     << " inQuickSlot=" << quickSlotted;
         return nullptr;
     }
     const std::shared_ptr<Player> player = playerOf(owner);
@@ -268,9 +268,8 @@ void Inventory::destroyInventorySlot(int x, int y)
         finishItem(*item, "Inventory::destroyInventorySlot");
         eraseQuickSlot(meleeWeapons, currMeleeWeaponIndex, item);
         eraseQuickSlot(rangedWeapons, currRangeWeapon, item);
-        LOG_SIDE(item->isServerSide, item->isClientSide)
-            << "Inventory::destroyInventorySlot"
-            << ": nullifying items[" << x << "][" << y << "] " << name;
+        LOG_SIDE(item->isServerSide, item->isClientSide) << "Inventory::destroyInventorySlot"
+                                                         << ": nullifying items[" << x << "][" << y << "] " << name;
         items[x][y].reset();
     }
     setAmmoType(getAmmoType());
@@ -342,9 +341,8 @@ constexpr std::array<std::pair<int, int>, Inventory::EQUIP_SLOT_COUNT> PAPER_DOL
 } };
 
 // Arrow bundles fill the two rightmost columns from the bottom up.
-constexpr std::array<std::pair<int, int>, 10> ARROW_SLOTS = { {
-    { 6, 4 }, { 5, 4 }, { 6, 3 }, { 5, 3 }, { 6, 2 }, { 5, 2 }, { 6, 1 }, { 5, 1 }, { 6, 0 }, { 5, 0 },
-} };
+constexpr std::array<std::pair<int, int>, 10> ARROW_SLOTS
+    = { { { 6, 4 }, { 5, 4 }, { 6, 3 }, { 5, 3 }, { 6, 2 }, { 5, 2 }, { 6, 1 }, { 5, 1 }, { 6, 0 }, { 5, 0 } } };
 
 struct SmallerCount {
     bool operator()(const std::shared_ptr<Item>& a, const std::shared_ptr<Item>& b) const

@@ -199,9 +199,9 @@ TEST_F(InventoryDropTest, SortingArrangesWornWeaponsPotionsScrollsAndArrows)
 {
     // Worn items, the weapons in use, 9 potion stacks of 1 to 9 and 2 scrolls, scattered.
     std::map<std::string, std::shared_ptr<Item>> named;
-    const std::pair<int, int> scatter[] = { { 6, 4 }, { 5, 4 }, { 4, 4 }, { 3, 4 }, { 6, 3 }, { 5, 3 }, { 4, 3 },
-        { 3, 3 }, { 6, 2 }, { 5, 2 }, { 4, 2 }, { 3, 2 }, { 6, 1 }, { 5, 1 }, { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 },
-        { 0, 0 }, { 1, 0 } };
+    const std::pair<int, int> scatter[]
+        = { { 6, 4 }, { 5, 4 }, { 4, 4 }, { 3, 4 }, { 6, 3 }, { 5, 3 }, { 4, 3 }, { 3, 3 }, { 6, 2 }, { 5, 2 },
+              { 4, 2 }, { 3, 2 }, { 6, 1 }, { 5, 1 }, { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 }, { 0, 0 }, { 1, 0 } };
     std::size_t next = 0;
     const auto add = [&](const std::string& name, std::int32_t itemType, std::int32_t count) {
         named[name] = give(itemType, scatter[next].first, scatter[next].second, count);
@@ -224,13 +224,11 @@ TEST_F(InventoryDropTest, SortingArrangesWornWeaponsPotionsScrollsAndArrows)
     inv().selectedY = 2;
 
     inv().sort();
-    const std::map<std::string, std::pair<int, int>> expected = {
-        { "worn0", { 1, 2 } }, { "worn1", { 2, 2 } }, { "worn2", { 1, 3 } }, { "worn3", { 2, 3 } },
-        { "worn4", { 0, 4 } }, { "worn5", { 2, 4 } }, { "worn6", { 1, 4 } }, { "melee", { 0, 3 } },
-        { "ranged", { 0, 2 } }, { "potion9", { 0, 0 } }, { "potion8", { 1, 0 } }, { "potion7", { 2, 0 } },
-        { "potion6", { 3, 0 } }, { "potion5", { 4, 0 } }, { "potion4", { 5, 0 } }, { "potion3", { 6, 0 } },
-        { "scroll2", { 0, 1 } }, { "scroll1", { 1, 1 } },
-    };
+    const std::map<std::string, std::pair<int, int>> expected = { { "worn0", { 1, 2 } }, { "worn1", { 2, 2 } },
+        { "worn2", { 1, 3 } }, { "worn3", { 2, 3 } }, { "worn4", { 0, 4 } }, { "worn5", { 2, 4 } },
+        { "worn6", { 1, 4 } }, { "melee", { 0, 3 } }, { "ranged", { 0, 2 } }, { "potion9", { 0, 0 } },
+        { "potion8", { 1, 0 } }, { "potion7", { 2, 0 } }, { "potion6", { 3, 0 } }, { "potion5", { 4, 0 } },
+        { "potion4", { 5, 0 } }, { "potion3", { 6, 0 } }, { "scroll2", { 0, 1 } }, { "scroll1", { 1, 1 } } };
     for (const auto& [name, slot] : expected)
         EXPECT_EQ(slotOf(named[name]), slot) << name;
     for (const char* small : { "potion1", "potion2" })

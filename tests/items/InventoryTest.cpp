@@ -28,15 +28,14 @@ TEST_F(InventoryTest, PickingUpStacksOnlyEqualItemsAndKeepsUniqueKindsAndTheWant
         std::pair<int, int> slot; // (-1, -1): merged into the arrows at (0, 0)
         std::int32_t arrows; // the count at (0, 0) after
     };
-    const auto none = [](Item&) { };
+    const auto none = [](Item&) {};
     const Case cases[] = {
         { "equal arrows stack", ARROWS, none, -1, -1, true, { -1, -1 }, 8 },
         { "the other arrow kind", EXPLOSIVE_ARROWS, none, -1, -1, true, { 2, 0 }, 5 },
         { "cursed arrows", ARROWS, [](Item& i) { i.cursed = true; }, -1, -1, true, { 2, 0 }, 5 },
         { "stolen arrows", ARROWS, [](Item& i) { i.stolen = true; }, -1, -1, true, { 2, 0 }, 5 },
         { "arrows with an attribute", ARROWS,
-            [](Item& i) { i.addAttribute(ItemAttribute::make(5.f, ATTRIBUTE_CRITICAL)); }, -1, -1, true, { 2, 0 },
-            5 },
+            [](Item& i) { i.addAttribute(ItemAttribute::make(5.f, ATTRIBUTE_CRITICAL)); }, -1, -1, true, { 2, 0 }, 5 },
         { "a second unique kind", GRAPPLING_HOOK, none, -1, -1, false, { -1, -1 }, 5 },
         { "a free wanted slot", DAGGER, none, 4, 3, true, { 4, 3 }, 5 },
         { "an occupied wanted slot", DAGGER, none, 1, 0, false, { -1, -1 }, 5 },
