@@ -109,6 +109,33 @@ TEST_F(InventoryDropTest, ADropRequestCancelsAPendingMenuMode)
     EXPECT_EQ(inv().items[0][0], nullptr);
 }
 
+TEST_F(InventoryDropTest, AClientOnlyAsksToDropItsOwnItem)
+{
+    const auto potion = give(POTION, 0, 0, 2);
+    potion->isClientSide = true;
+    potion->netId = 12;
+    EXPECT_EQ(inv().dropItemAt(0, 0, true, true), potion);
+    EXPECT_EQ(inv().items[0][0], potion) << "the server's state moves it";
+    EXPECT_EQ(potion->count, 2);
+    ASSERT_EQ(player->pendingItemDrops.size(), 1u);
+    EXPECT_EQ(player->pendingItemDrops[0].itemNetId, 12);
+    EXPECT_TRUE(player->pendingItemDrops[0].wholeStack);
+}
+
+TEST_F(InventoryDropTest, ADestroyedItemStaysOnTheServerWhileEventsMayNameIt)
+{
+    for (const bool serverSide : { false, true }) {
+        SCOPED_TRACE(serverSide);
+        const auto potion = give(POTION, 0, 0);
+        potion->isServerSide = serverSide;
+        inv().destroyInventorySlot(0, 0);
+        EXPECT_EQ(inv().items[0][0], nullptr);
+        EXPECT_TRUE(potion->dead);
+        EXPECT_EQ(potion->serverDead, serverSide);
+        EXPECT_EQ(potion->removeWhenDead, !serverSide);
+    }
+}
+
 TEST_F(InventoryDropTest, AtABonfireTheDroppedItemIsSacrificed)
 {
     player->atBonfire = true;
