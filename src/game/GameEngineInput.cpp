@@ -105,8 +105,8 @@ void GameEngine::handlePlayerInput(Input& input, int playerIndex, int controller
                 playerMenuSwitchTab(*menu, -1);
             if (player && !swapSortForbidden(*player)) {
                 if (!a.held(ACTION_SWAP))
-                    player->swapHoldSteps = 0;
-                else if (++player->swapHoldSteps == 120)
+                    player->inventory.sortHoldSteps = 0;
+                else if (++player->inventory.sortHoldSteps == 120)
                     player->inventory.sort();
             }
         } else if (gameOver) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "items/ItemKindTable.h"
-#include "items/ItemOrder.h"
 
 #include <cstdint>
 #include <map>
@@ -150,11 +149,6 @@ public:
     std::map<std::uint16_t, bool> handledItemEvents; // client: item events already applied
     std::unique_ptr<Sprite> selectionCornerSprite; // "gui/selection-corner.png"
     std::unique_ptr<Sprite> arrowSprite; // "gui/arrow.png"
-
-    // Items the inventory was asked to take before item kinds could be made (a new character's kit): filled by
-    // addStartingItem once the kinds exist.
-    std::vector<ItemOrder> itemOrders;
-    void orderItem(ItemOrder order) { itemOrders.push_back(std::move(order)); }
 
     // ---- menunav37 additions ----
     // The player menu is to close on its next step: raised when the menu is closed by its key (the next step

@@ -75,6 +75,17 @@ public:
         std::uint8_t flagA = 0;
         std::int32_t itemNetId = -1;
     };
+    // ---- inv140 additions ----
+    // A client's request to drop one of its items (the whole stack or one unit), sent to the server with the
+    // next item actions; the grid changes when the server's state arrives.
+    struct ItemDropRequest {
+        std::int32_t itemNetId = -1;
+        bool wholeStack = false;
+    };
+    std::vector<ItemDropRequest> pendingItemDrops; // client side
+    // Pressing down on the ground (or in fluid) takes the first item in reach that can be taken.
+    void pickUpItemInReach();
+    // ---- end of inv140 additions ----
     // A hit the client applied to its own player, reported to the server. A network id is -1 for none.
     struct PlayerHurtEvent {
         std::int32_t damage = 0;
@@ -543,10 +554,12 @@ public:
     static void initClassAffinities(const std::shared_ptr<Player>& player);
     // The trees of the listed types (at level 0), then the five stat trees.
     static void setAffinities(const std::shared_ptr<Player>& player, const std::vector<std::int32_t>& affinityTypes);
-    // Hands the inventory the class's items, the background's items and, on a snowy camp level, snowballs, each
-    // as an ItemOrder at the player's position. A skeleton gets nothing.
+    // Makes the class's items, the background's items and, on a snowy camp level, snowballs at the player's
+    // position, in its level, and hands them to the inventory: the weapon in use, equipped items put on, the rest
+    // picked up. A skeleton gets nothing.
     static void giveStartingItems(const std::shared_ptr<Player>& player);
-    // One random scroll (even draw) or potion (odd draw), ordered at the player's position.
+    // One random scroll (even draw) or potion (odd draw) of the level's item generator, made at the player's
+    // position and picked up.
     static void giveStartingConsumables(const std::shared_ptr<Player>& player);
 
     // Progression and skill bookkeeping (player/PlayerProgression.cpp).
@@ -1195,7 +1208,6 @@ public:
     // lock actionsLocked.
     bool victoryMode = false; // the final victory: free movement, no item use from the player menu
     bool swapTapMark = false; // cleared by a swap press
-    std::int32_t swapHoldSteps = 0; // steps swap has been held with the player menu open
     bool weaponCycleLatch = false; // a cycle ran during this step's swap hold
     bool prevWeaponCycleLatch = false;
     bool waitingMark = false; // waiting at the edge of a camp or intermission for the others

@@ -343,6 +343,22 @@ bool Player::pickUpItem(const std::shared_ptr<Item>& item, std::int32_t flagA, s
     return false;
 }
 
+void Player::pickUpItemInReach()
+{
+    if (!heldDown || !(onGround || inFluid))
+        return;
+    for (const std::shared_ptr<Entity>& entity : itemsInReach) {
+        const std::shared_ptr<Item> item = std::dynamic_pointer_cast<Item>(entity);
+        if (!item || !item->isPickuable())
+            continue;
+        const bool foundBefore = item->pickedUpBefore;
+        if (pickUpItem(item, 0, 1) && !isClientSide && !foundBefore)
+            LOG(L_GAME) << getName() << " found new item: " << item->getBaseName()
+                        << (item->isIdentified() ? "" : " (unidentified)");
+        return;
+    }
+}
+
 void Player::setPlayerMenu(const std::shared_ptr<PlayerMenu>& menu)
 {
     playerMenu = menu;

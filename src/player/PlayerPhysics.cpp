@@ -653,6 +653,7 @@ void Player::stepLanding()
         }
     }
 
+    pickUpItemInReach();
     updateStealth();
     stepWallSlide();
     stepBlockStance();

@@ -2,12 +2,14 @@
 // the starting kit.
 #include "player/PlayerSetup.h"
 
+#include "base/Log.h"
 #include "base/Random.h"
 #include "character/Affinity.h"
 #include "character/AffinityStats.h"
 #include "combat/Skill.h"
 #include "items/Inventory.h"
-#include "items/ItemOrder.h"
+#include "items/Item.h"
+#include "items/ItemGenerator.h"
 #include "level/Level.h"
 #include "player/Player.h"
 
@@ -156,52 +158,52 @@ const KitItem BACKGROUND_KIT[] = {
 // On a snowy camp level everybody gets snowballs.
 constexpr std::int32_t SNOWBALL_COUNT = 20;
 
-bool isRangedWeaponType(std::int32_t itemType)
-{
-    return (itemType >= 93 && itemType <= 96) || (itemType >= 100 && itemType <= 104);
-}
-
 bool rowApplies(const KitItem& row, std::uint8_t background)
 {
     return (!row.with || *row.with == background) && (!row.without || *row.without != background);
 }
 
-// Whether the inventory already has a ranged weapon in use, among what it holds and what it was handed so far.
-bool hasRangedWeaponInUse(const Inventory& inventory)
+// A new item at the player's position, in the player's level.
+std::shared_ptr<Item> placeAtPlayer(Player& player, std::shared_ptr<Item> item)
 {
-    for (const ItemOrder& order : inventory.itemOrders)
-        if (order.source == ItemOrder::Source::KIND && order.take != ItemOrder::Take::PICK_UP
-            && isRangedWeaponType(order.itemType))
-            return true;
-    return false;
+    if (item && player.level != nullptr) {
+        std::shared_ptr<Entity> entity = item;
+        player.level->addEntity(entity);
+    }
+    return item;
 }
 
+// Makes a kit item at the player's position and hands it to the inventory as the kit says. The weapon becomes
+// the weapon in use; an equipped item is picked up and put on; the rest is picked up. Everything goes in quietly.
 void giveKitItem(Player& player, const KitItem& row)
 {
-    ItemOrder order;
-    order.itemType = row.itemType;
-    order.count = row.count;
-    order.attributes = row.attributes;
-    order.prefixName = row.prefixName;
-    order.randomName = row.randomName;
-    order.rebuildDescription = row.rebuildDescription && !player.isClientSide;
-    order.x = player.x;
-    order.y = player.y;
-    switch (row.take) {
-    case KitTake::PICK_UP:
-        order.take = ItemOrder::Take::PICK_UP;
+    const std::shared_ptr<Item> item
+        = placeAtPlayer(player, std::make_shared<Item>(player.level, player.x, player.y, row.itemType, row.count));
+    for (const ItemAttribute& attribute : row.attributes)
+        item->addAttribute(ItemAttribute::make(attribute.value, attribute.type));
+    if (row.prefixName[0] != '\0')
+        item->prefix = row.prefixName;
+    if (row.randomName && player.level != nullptr && player.level->itemGenerator != nullptr)
+        player.level->itemGenerator->setRandomName(*item);
+    if (row.rebuildDescription && !player.isClientSide)
+        item->refreshDescription();
+
+    Inventory& inventory = player.inventory;
+    KitTake take = row.take;
+    if (take == KitTake::EQUIP_WITHOUT_RANGED)
+        take = inventory.currRangeItem ? KitTake::PICK_UP : KitTake::EQUIP;
+    switch (take) {
+    case KitTake::WEAPON:
+        inventory.addStartingItem(item, false, 1);
         break;
     case KitTake::EQUIP:
-        order.take = ItemOrder::Take::EQUIP;
+        if (inventory.pickUp(item, true, false))
+            inventory.equipItem(item, 1);
         break;
-    case KitTake::WEAPON:
-        order.take = ItemOrder::Take::STARTING_WEAPON;
-        break;
-    case KitTake::EQUIP_WITHOUT_RANGED:
-        order.take = hasRangedWeaponInUse(player.inventory) ? ItemOrder::Take::PICK_UP : ItemOrder::Take::EQUIP;
+    default:
+        inventory.pickUp(item, true, false);
         break;
     }
-    player.inventory.orderItem(std::move(order));
 }
 
 std::unique_ptr<Affinity> makeTree(std::int32_t type, std::int32_t value)
@@ -269,6 +271,7 @@ void Player::initNewCharacter(std::uint8_t backgroundType, const std::shared_ptr
         player->addSkill(std::make_unique<Skill>(SKILL_CIRCLE_OF_LIGHT), false);
 
     player->updateStats(true, false);
+    player->inventory.removeDepletedItems();
 }
 
 void Player::initBaseStats(const std::shared_ptr<Player>& player)
@@ -347,9 +350,16 @@ void Player::giveStartingItems(const std::shared_ptr<Player>& player)
 
 void Player::giveStartingConsumables(const std::shared_ptr<Player>& player)
 {
-    ItemOrder order;
-    order.source = randomInt() % 2 == 0 ? ItemOrder::Source::RANDOM_SCROLL : ItemOrder::Source::RANDOM_POTION;
-    order.x = player->x;
-    order.y = player->y;
-    player->inventory.orderItem(std::move(order));
+    const bool scroll = randomInt() % 2 == 0;
+    Level* level = player->level;
+    ItemGenerator* generator = level != nullptr ? level->itemGenerator : nullptr;
+    if (generator == nullptr) {
+        LOG(L_WARNING) << "Player::giveStartingConsumables"
+                       << ": no item generator, no starting consumable";
+        return;
+    }
+    const std::shared_ptr<Item> item = scroll ? generator->generateRandomScroll(level, player->x, player->y)
+                                              : generator->generateRandomPotion(level, player->x, player->y);
+    if (placeAtPlayer(*player, item))
+        player->inventory.pickUp(item, true, false);
 }

@@ -238,6 +238,7 @@ void Player::stepAlive()
     }
 
     updateSprite();
+    inventory.removeDepletedItems();
     weaponCycleTimer = std::max(-22, weaponCycleTimer - 1);
     rangeCycleTimer = std::max(-22, rangeCycleTimer - 1);
     skillCycleTimer = std::max(-22, skillCycleTimer - 1);

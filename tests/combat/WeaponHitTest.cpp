@@ -525,7 +525,8 @@ TEST_F(WeaponHitTest, OnlyTheAuthorityMakesMidasGold)
             goblin->hp = 1000.f;
             swing(*sword);
             for (const std::shared_ptr<Entity>& entity : entities) {
-                if (auto* item = dynamic_cast<Item*>(entity.get())) {
+                // The coins lie free; the player's own kit is held.
+                if (auto* item = dynamic_cast<Item*>(entity.get()); item && !item->isHeldBySomebody()) {
                     EXPECT_GE(item->value, 1);
                     EXPECT_LE(item->value, 2);
                     ++coins;

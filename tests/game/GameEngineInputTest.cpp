@@ -130,8 +130,12 @@ TEST_F(GameEngineInputTest, RangeHeldInTheOpenMenuCountsTowardTheLongDrop)
 TEST_F(GameEngineInputTest, SwapHeldInTheOpenMenuSortsOnceAt120Steps)
 {
     menu().isOpen = true;
+    // Two potions: the sort puts the larger stack first in the top row.
     const auto first = std::make_shared<TestItem>();
     const auto second = std::make_shared<TestItem>();
+    first->itemType = 6;
+    first->count = 3;
+    second->itemType = 7;
     Inventory& inv = player->inventory;
     const auto scatter = [&] {
         for (auto& column : inv.items)

@@ -269,6 +269,7 @@ TEST_F(ItemStateTest, ChangingTheCurseRebuildsTheAttributesVariant)
         ring->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_GREEDY));
         ring->owner = player;
         player->inventory.equipment[EQUIP_HEAD] = ring;
+        player->inventory.items[0][0] = ring; // worn items are grid items
         ASSERT_TRUE(ring->isEquipped());
         const std::uint8_t version = ring->attributeVersion;
 

@@ -95,7 +95,7 @@ protected:
     std::shared_ptr<Key> giveKey(int column, int row)
     {
         auto key = std::make_shared<Key>();
-        EXPECT_TRUE(player->inventory.pickUp(key, 0, 0, column, row));
+        EXPECT_TRUE(player->inventory.pickUp(key, true, false, column, row)); // quietly: no pick-up sound
         return key;
     }
 
@@ -145,19 +145,19 @@ TEST_F(PlayerBranchEntranceTest, NoKeyAFactoryFloorAHeldButtonOrNoDoodadLeaveItL
         { "no key", [] {}, false, false },
         { "factory floor",
             [this] {
-                giveKey(0, 0);
+                giveKey(0, 1); // the knight's sword lies at (0, 0)
                 level->levelType = 7;
             },
             true, false },
         { "button held from before",
             [this] {
-                giveKey(0, 0);
+                giveKey(0, 1); // the knight's sword lies at (0, 0)
                 player->heldInteract = true;
             },
             true, false },
         { "no branch exit doodad",
             [this] {
-                giveKey(0, 0);
+                giveKey(0, 1); // the knight's sword lies at (0, 0)
                 doodad->doodadType = 7;
             },
             true, true },

@@ -388,10 +388,12 @@ TEST_F(PlayerContactTest, GoldIsCollectedAtOnceOtherItemsComeWithinReach)
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ risingGold, sword }));
 
     // Arrows go straight to a quiver the player already has, once their pick-up delay has run out.
+    // They join the bundle the player carries.
     player->itemsInReach.clear();
-    auto quiver = std::make_shared<TypedItem>(Item::ARROWS_ITEM_TYPE);
-    auto arrows = std::make_shared<TypedItem>(Item::ARROWS_ITEM_TYPE);
-    auto justDropped = std::make_shared<TypedItem>(Item::ARROWS_ITEM_TYPE);
+    player->inventory.owner = player;
+    auto quiver = std::make_shared<Item>(nullptr, 0.f, 0.f, Item::ARROWS_ITEM_TYPE, 5);
+    auto arrows = std::make_shared<Item>(nullptr, 0.f, 0.f, Item::ARROWS_ITEM_TYPE, 2);
+    auto justDropped = std::make_shared<Item>(nullptr, 0.f, 0.f, Item::ARROWS_ITEM_TYPE, 1);
     justDropped->pickupDelay = 30;
     player->doCollision(arrows);
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ arrows })) << "no quiver yet";
@@ -399,7 +401,9 @@ TEST_F(PlayerContactTest, GoldIsCollectedAtOnceOtherItemsComeWithinReach)
     player->inventory.items[0][0] = quiver;
     player->doCollision(arrows);
     player->doCollision(justDropped);
-    EXPECT_EQ(player->inventory.items[1][0], arrows);
+    EXPECT_EQ(quiver->count, 7);
+    EXPECT_TRUE(arrows->dead);
+    EXPECT_EQ(player->inventory.items[1][0], nullptr);
     EXPECT_EQ(player->itemsInReach, std::vector<std::shared_ptr<Entity>>({ justDropped }));
 
     // A client asks the server; the server's copy of the player takes nothing itself.

@@ -285,7 +285,7 @@ TEST_F(PlayerRoomScriptTest, TheLevelCountsAndTakesTheOrbsThePlayersCarry)
     EXPECT_EQ(places[3], slots[2]->getCenter() + slots[2]->runeOrbOffsets[3]);
     EXPECT_NE(slots[2]->runeOrbOffsets[3], sf::Vector2f(0.f, 0.f));
 
-    std::shared_ptr<Item> first = slots[0]->inventory.items[0][0];
+    std::shared_ptr<Item> first = slots[0]->inventory.findItemOfType(218);
     level->destroyPlayersRuneOrbs();
     for (const std::shared_ptr<Player>& player : slots) {
         if (!player)

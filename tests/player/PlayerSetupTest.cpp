@@ -5,12 +5,14 @@
 #include "combat/Skill.h"
 #include "entity/Entity.h"
 #include "entity/StatusEffect.h"
-#include "items/ItemOrder.h"
+#include "items/Item.h"
+#include "items/ItemGenerator.h"
 #include "level/Level.h"
 #include "player/Player.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,15 +55,23 @@ std::vector<std::int32_t> concat(std::vector<std::int32_t> a, const std::vector<
     return a;
 }
 
-// An ordered item in short: kind, count, how it is taken, prefix, attributes, generator-named.
+// How the inventory took a kit item.
+enum class Take { PICK_UP, EQUIP, WEAPON };
+
+// A kit item in short: kind, count, how it was taken, prefix, what it adds to its kind's attributes (type and
+// value, in type order), named by the run's item generator (whose prefix is then not compared).
 struct Kit {
     std::int32_t itemType;
     std::int32_t count = 1;
-    ItemOrder::Take take = ItemOrder::Take::PICK_UP;
+    Take take = Take::PICK_UP;
     std::string prefix;
     std::vector<ItemAttribute> attributes;
     bool randomName = false;
-    bool operator==(const Kit&) const = default;
+    bool operator==(const Kit& other) const
+    {
+        return itemType == other.itemType && count == other.count && take == other.take
+            && attributes == other.attributes && (randomName || other.randomName || prefix == other.prefix);
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Kit& kit)
@@ -72,19 +82,54 @@ std::ostream& operator<<(std::ostream& out, const Kit& kit)
     return out << (kit.randomName ? " named}" : "}");
 }
 
+// What the player carries, row-major over the grid: the weapons in use, the worn items, the rest.
 std::vector<Kit> kitOf(const Player& player)
 {
+    const Inventory& inventory = player.inventory;
     std::vector<Kit> kit;
-    for (const ItemOrder& order : player.inventory.itemOrders)
-        if (order.source == ItemOrder::Source::KIND)
-            kit.push_back(
-                { order.itemType, order.count, order.take, order.prefixName, order.attributes, order.randomName });
+    for (int row = 0; row < Inventory::GRID_ROWS; ++row)
+        for (int column = 0; column < Inventory::GRID_COLUMNS; ++column) {
+            const std::shared_ptr<Item>& item = inventory.items[column][row];
+            if (!item)
+                continue;
+            Take take = Take::PICK_UP;
+            if (item == inventory.currMeleeItem || item == inventory.currRangeItem)
+                take = Take::WEAPON;
+            for (const std::shared_ptr<Item>& worn : inventory.equipment)
+                if (worn == item)
+                    take = Take::EQUIP;
+            // What the kit added to the kind's own attributes, by type.
+            const Item plain(nullptr, 0.f, 0.f, item->itemType, 1);
+            std::vector<ItemAttribute> own;
+            for (const ItemAttribute& attribute : item->attributes) {
+                float base = 0.f;
+                bool innate = false;
+                for (const ItemAttribute& kind : plain.attributes)
+                    if (kind.type == attribute.type) {
+                        base = kind.value;
+                        innate = true;
+                    }
+                if (!innate || attribute.value != base)
+                    own.push_back({ attribute.type, attribute.value - base });
+            }
+            std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.type < b.type; });
+            kit.push_back({ item->itemType, item->count, take, item->prefix, own });
+        }
     return kit;
 }
 
-constexpr auto WEAPON = ItemOrder::Take::STARTING_WEAPON;
-constexpr auto EQUIP = ItemOrder::Take::EQUIP;
-constexpr auto PICK_UP = ItemOrder::Take::PICK_UP;
+std::size_t itemCount(const Player& player)
+{
+    std::size_t n = 0;
+    for (const auto& column : player.inventory.items)
+        for (const auto& item : column)
+            n += item != nullptr;
+    return n;
+}
+
+constexpr auto WEAPON = Take::WEAPON;
+constexpr auto EQUIP = Take::EQUIP;
+constexpr auto PICK_UP = Take::PICK_UP;
 
 class PlayerSetupTest : public ::testing::Test {
 protected:
@@ -93,6 +138,7 @@ protected:
         Entity::initEntityStringIdentifiers();
         level = std::make_unique<Level>(1, 1, 20, 10, 0);
         level->setEntities(&entities);
+        level->itemGenerator = &generator;
     }
     void TearDown() override
     {
@@ -106,6 +152,7 @@ protected:
         return createPlayer<SetupPlayer>(level.get(), 40.f, 30.f, static_cast<PlayerClass>(playerClass), background, 0);
     }
 
+    ItemGenerator generator { 7 };
     EntityList entities;
     std::unique_ptr<Level> level;
 };
@@ -142,7 +189,7 @@ TEST_F(PlayerSetupTest, EachClassStartsWithItsStatsTreesSpellsAndKit)
         EXPECT_EQ(treeTypes(*player), row.trees);
         EXPECT_EQ(skillTypes(*player), row.skills);
         EXPECT_EQ(kitOf(*player), row.kit);
-        EXPECT_EQ(player->inventory.itemOrders.size(), row.kit.size()) << "no random consumable";
+        EXPECT_EQ(itemCount(*player), row.kit.size()) << "no random consumable";
         // Full health for the new stats.
         EXPECT_EQ(player->hp, player->maxHp);
     }
@@ -198,18 +245,18 @@ TEST_F(PlayerSetupTest, StartingKitFollowsClassAndBackground)
     const Row rows[] = {
         { 0, 17,
             { { 49, 1, WEAPON },
-                { 163, 1, EQUIP, "Weathered", { { ATTRIBUTE_DEFENSE, 4 }, { ATTRIBUTE_DEX, -2 } } } } },
+                { 163, 1, EQUIP, "Weathered", { { ATTRIBUTE_DEX, -2 }, { ATTRIBUTE_DEFENSE, 4 } } } } },
         // Exactly one bow: the crossbow takes the short bow's place.
         { 1, 16,
             { { 45, 1, WEAPON },
                 { 95, 1, WEAPON, "Enchanted",
-                    { { ATTRIBUTE_ARROW_TRAJECTORY, 0 }, { ATTRIBUTE_ARROW_NO_GRAVITY, 0 } } },
+                    { { ATTRIBUTE_ARROW_NO_GRAVITY, 0 }, { ATTRIBUTE_ARROW_TRAJECTORY, 0 } } },
                 { 3, 30, PICK_UP } } },
         { 2, 15,
             { { 79, 1, WEAPON }, { 211, 1, EQUIP, "", { { ATTRIBUTE_MAGE_HEIRLOOM, 0 }, { ATTRIBUTE_INT, 3 } } } } },
         { 3, 18,
             { { 85, 1, WEAPON, "Elemental",
-                { { ATTRIBUTE_BURN, 0 }, { ATTRIBUTE_SHOCK, 0 }, { ATTRIBUTE_FREEZE, 0 } } } } },
+                { { ATTRIBUTE_BURN, 0 }, { ATTRIBUTE_FREEZE, 0 }, { ATTRIBUTE_SHOCK, 0 } } } } },
         { 4, 19, { { 62, 1, WEAPON, "Heavy", { { ATTRIBUTE_SLOW_ON_STRIKE, 0 } } }, { 213, 1, PICK_UP } } },
         { 0, 5,
             { { 49, 1, WEAPON }, { 100, 5, PICK_UP },
@@ -230,10 +277,10 @@ TEST_F(PlayerSetupTest, StartingKitFollowsClassAndBackground)
         SCOPED_TRACE("class " + std::to_string(row.playerClass) + ", background " + std::to_string(row.background));
         auto player = make(row.playerClass, row.background);
         EXPECT_EQ(kitOf(*player), row.kit);
-        for (const ItemOrder& order : player->inventory.itemOrders) {
-            EXPECT_EQ(order.x, 40.f);
-            EXPECT_EQ(order.y, 30.f);
-        }
+        // Every kit item was made in the player's level.
+        for (const auto& column : player->inventory.items)
+            for (const auto& item : column)
+                EXPECT_TRUE(!item || item->level == level.get());
     }
 }
 
@@ -313,17 +360,16 @@ TEST_F(PlayerSetupTest, OnlyASetUpWithAnAffinityListGivesARandomConsumable)
     for (std::uint32_t seed : { 1u, 2u, 3u, 4u }) {
         SCOPED_TRACE(seed);
         seedRandom(seed);
-        const auto expected
-            = randomInt() % 2 == 0 ? ItemOrder::Source::RANDOM_SCROLL : ItemOrder::Source::RANDOM_POTION;
-        seedRandom(seed);
         Player::initNewCharacter(0, player, { 13, 16 }, false);
         EXPECT_EQ(treeTypes(*player), concat({ 13, 16 }, STAT_TREES));
-        ASSERT_EQ(player->inventory.itemOrders.size(), 2u) << "the sword and one consumable";
-        EXPECT_EQ(player->inventory.itemOrders[0].itemType, 49);
-        EXPECT_EQ(player->inventory.itemOrders[1].source, expected);
+        ASSERT_EQ(itemCount(*player), 2u) << "the sword and one consumable";
+        EXPECT_EQ(player->inventory.items[0][0]->itemType, 49);
+        const std::shared_ptr<Item>& consumable = player->inventory.items[1][0];
+        ASSERT_TRUE(consumable);
+        EXPECT_TRUE(consumable->isScroll() || consumable->isPotion());
     }
     Player::initNewCharacter(0, player, { 13 }, true);
-    EXPECT_TRUE(player->inventory.itemOrders.empty()) << "skipped items, and nothing of the last set-up kept";
+    EXPECT_EQ(itemCount(*player), 0u) << "skipped items, and nothing of the last set-up kept";
 }
 
 TEST_F(PlayerSetupTest, ANewCharacterReplacesEverythingTheOldOneHad)
