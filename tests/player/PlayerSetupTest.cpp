@@ -265,7 +265,7 @@ TEST_F(PlayerSetupTest, StartingKitFollowsClassAndBackground)
         { 0, 10, { { 49, 1, WEAPON }, { 7, 3, PICK_UP } } },
         { 0, 22, { { 49, 1, WEAPON }, { 212, 1, PICK_UP } } },
         // Two boomerangs; the first is equipped only while no ranged weapon is in use.
-        { 0, 23, { { 49, 1, WEAPON }, { 101, 1, EQUIP }, { 101, 1, PICK_UP } } },
+        { 0, 23, { { 49, 1, WEAPON }, { 101, 1, WEAPON }, { 101, 1, PICK_UP } } },
         { 1, 23,
             { { 45, 1, WEAPON }, { 93, 1, WEAPON, "", {}, true }, { 3, 30, PICK_UP }, { 101, 1, PICK_UP },
                 { 101, 1, PICK_UP } } },

@@ -91,10 +91,12 @@ protected:
         press(ACTION_PLAYER_MENU);
         ASSERT_TRUE(menu().isOpen);
     }
-    // An item of the kind held in the grid cell.
+    // An item of the kind in the level, held in the grid cell.
     std::shared_ptr<Item> put(int itemType, int column, int row, int count = 1)
     {
         auto item = std::make_shared<Item>(level.get(), 0.0f, 0.0f, itemType, count);
+        std::shared_ptr<Entity> entity = item;
+        level->addEntity(entity);
         item->owner = player;
         player->inventory.items[column][row] = item;
         return item;
@@ -246,7 +248,8 @@ TEST_F(PlayerMenuNavigationTest, InventoryHintsNameWhatTheButtonsDoWithTheItemUn
     put(SHORT_BOW, 1, 0);
     put(REGENERATION_POTION, 2, 0, 2);
     put(MAGIC_MAPPING_SCROLL, 3, 0);
-    put(ENCHANT_SCROLL, 4, 0);
+    // A scroll the player has learnt to know.
+    put(ENCHANT_SCROLL, 4, 0)->identified = true;
     put(ARROWS, 5, 0, 20);
     // The dagger in hand.
     inventory().currMeleeItem = dagger;
