@@ -38,27 +38,7 @@ protected:
         Stats::reset();
         ItemWorldTest::TearDown();
     }
-    std::shared_ptr<Player> reader(std::uint8_t background = 0)
-    {
-        std::shared_ptr<Player> player = addPlayer(48.f, 16.f);
-        player->background.type = background;
-        for (auto& column : player->inventory.items) {
-            for (std::shared_ptr<Item>& slot : column) {
-                if (slot)
-                    slot->clearOwner();
-                slot.reset();
-            }
-        }
-        return player;
-    }
-    std::shared_ptr<Item> carried(
-        const std::shared_ptr<Player>& player, std::int32_t itemType, std::int32_t count, int column, int row = 0)
-    {
-        std::shared_ptr<Item> item = place(itemType, player->x, player->y, count);
-        player->inventory.items[column][row] = item;
-        item->owner = player;
-        return item;
-    }
+    std::shared_ptr<Player> reader(std::uint8_t background = 0) { return addPlayerWithEmptyGrid(48.f, 16.f, background); }
 };
 
 TEST_F(ItemScrollTest, RechargeKeepsChargesWithinTheWandsLimit)

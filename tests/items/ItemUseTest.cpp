@@ -30,29 +30,7 @@ protected:
         Stats::reset();
         ItemWorldTest::TearDown();
     }
-    // A player with an empty grid and the background given.
-    std::shared_ptr<Player> user(std::uint8_t background = 0)
-    {
-        std::shared_ptr<Player> player = addPlayer(48.f, 16.f);
-        player->background.type = background;
-        for (auto& column : player->inventory.items) {
-            for (std::shared_ptr<Item>& slot : column) {
-                if (slot)
-                    slot->clearOwner();
-                slot.reset();
-            }
-        }
-        return player;
-    }
-    // A stack of the kind in the player's grid at (column, row).
-    std::shared_ptr<Item> carried(
-        const std::shared_ptr<Player>& player, std::int32_t itemType, std::int32_t count, int column, int row = 0)
-    {
-        std::shared_ptr<Item> item = place(itemType, player->x, player->y, count);
-        player->inventory.items[column][row] = item;
-        item->owner = player;
-        return item;
-    }
+    std::shared_ptr<Player> user(std::uint8_t background = 0) { return addPlayerWithEmptyGrid(48.f, 16.f, background); }
     // The grid's items other than the ones named.
     static std::vector<std::shared_ptr<Item>> others(
         const Player& player, const std::vector<std::shared_ptr<Item>>& known)

@@ -42,6 +42,29 @@ protected:
         players.push_back(player);
         return player;
     }
+    // A knight with the background given and its grid emptied of its kit.
+    std::shared_ptr<Player> addPlayerWithEmptyGrid(float px, float py, std::uint8_t background = 0)
+    {
+        std::shared_ptr<Player> player = addPlayer(px, py);
+        player->background.type = background;
+        for (auto& column : player->inventory.items) {
+            for (std::shared_ptr<Item>& slot : column) {
+                if (slot)
+                    slot->clearOwner();
+                slot.reset();
+            }
+        }
+        return player;
+    }
+    // A stack of the kind in the level, held in the player's grid at (column, row).
+    std::shared_ptr<Item> carried(
+        const std::shared_ptr<Player>& player, std::int32_t itemType, std::int32_t count, int column, int row = 0)
+    {
+        std::shared_ptr<Item> item = place(itemType, player->x, player->y, count);
+        player->inventory.items[column][row] = item;
+        item->owner = player;
+        return item;
+    }
     void passes(int n)
     {
         for (int i = 0; i < n; ++i)
