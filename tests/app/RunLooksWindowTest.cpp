@@ -262,9 +262,14 @@ TEST_F(RunLooksWindowTest, AChampionsLootFallsOnTheFirstFloor)
     const sf::Image image = texture.copyToImage();
     if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
         image.saveToFile(std::string(dir) + "/looks-loot-tooltip.png");
-    // The description's grey and the title's own colour show in the panel above the anchor.
-    const auto grey = [](sf::Color c) { return c.r == 150 && c.g == 150 && c.b == 150; };
-    EXPECT_GT(count(image, 540, 200, 900, 500, grey), 20) << piece->getDisplayName();
+    // Every line of the tooltip shows in its own colour in the panel above the anchor: the title, and whichever
+    // of the unidentified mark, figures, attributes and description the rolled piece has.
+    ASSERT_NE(piece->tooltip, nullptr);
+    ASSERT_FALSE(piece->tooltip->lines.empty()) << piece->getDisplayName();
+    for (const ItemTooltip::Line& line : piece->tooltip->lines) {
+        const auto own = [&line](sf::Color c) { return c == line.colour; };
+        EXPECT_GT(count(image, 540, 200, 900, 500, own), 20) << piece->getDisplayName() << ": " << line.text;
+    }
     ItemTooltip::setDrawer(nullptr);
 }
 
