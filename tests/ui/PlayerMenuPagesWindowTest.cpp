@@ -187,16 +187,20 @@ TEST_F(PlayerMenuPagesWindowTest, GridItemsAreDrawnInTheirSlots)
     inventory().selectedX = 3;
     inventory().selectedY = 4;
     const sf::Image empty = draw();
-    // Corners and middle of the grid; kinds of both item sheets.
+    // Corners and middle of the grid; kinds of both item sheets. Arrows (kind 3) in the grid are also the
+    // ammunition the heads-up panel's slot shows; nothing else is drawn outside the page.
+    const std::int32_t arrows = 3;
     const struct {
         int column, row;
         std::int32_t itemType;
-    } cases[] = { { 0, 0, 6 }, { 6, 0, 45 }, { 2, 2, 3 }, { 0, 4, 93 }, { 6, 4, 34 } };
+    } cases[] = { { 0, 0, 6 }, { 6, 0, 45 }, { 2, 2, arrows }, { 0, 4, 93 }, { 6, 4, 34 } };
     for (const auto& c : cases) {
         inventory().items[c.column][c.row] = item(c.itemType);
-        const Changed drawn = changed(empty, draw());
+        const sf::Image shown = draw();
         inventory().items[c.column][c.row].reset();
+        const Changed drawn = changed(empty, shown, box(0.0f, content().y - 3.0f, 640.0f, 360.0f));
         ASSERT_TRUE(drawn.any()) << c.column << "," << c.row;
+        EXPECT_EQ(changed(empty, shown).count > drawn.count, c.itemType == arrows) << c.column << "," << c.row;
         // The picture (20 x 20 with its outline) is centred on the slot's 16 x 16 icon square at its corner.
         const sf::Vector2f corner = slotCorner(c.column, c.row);
         EXPECT_NEAR(drawn.centreX(), corner.x + 8.0f, 2.0f) << c.column << "," << c.row;
