@@ -282,6 +282,16 @@ TEST_F(PlayerMenuPagesWindowTest, AHeldItemRidesOnTheGrabCursorAndAnAppliedItemP
     ASSERT_TRUE(between.any()) << "the arrow";
     EXPECT_NEAR(between.centreY(), from.y, 2.0f) << "along the row";
     EXPECT_GE(between.right - between.left, to.x - from.x - 30) << "all the way between the slots";
+
+    // With the cursor back on the source there is no arrow: the corners alone, centred on its slot.
+    inventory().selectedX = 1;
+    inventory().usingItemOnItem = false;
+    const sf::Image onSource = draw();
+    inventory().usingItemOnItem = true;
+    const Changed alone = changed(onSource, draw());
+    ASSERT_TRUE(alone.any()) << "the corners";
+    EXPECT_NEAR(alone.centreX(), from.x, 2.0f);
+    EXPECT_NEAR(alone.centreY(), from.y, 2.0f);
 }
 
 TEST_F(PlayerMenuPagesWindowTest, TheSpellsPageDrawsEachSpellInItsCellAndTheQuickSlots)
