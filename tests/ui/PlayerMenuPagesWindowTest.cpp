@@ -294,6 +294,16 @@ TEST_F(PlayerMenuPagesWindowTest, AHeldItemRidesOnTheGrabCursorAndAnAppliedItemP
     EXPECT_NEAR(alone.centreY(), from.y, 2.0f);
 }
 
+TEST_F(PlayerMenuPagesWindowTest, EveryPagePictureEndsAtTheBottomOfTheView)
+{
+    // An open menu's page starts as far above the view's bottom as the panel rises.
+    for (Sprite* page : { &menu().menuInventorySprite, &menu().menuSpellsSprite, &menu().menuStatsSprite,
+             &menu().menuAffinitySprite }) {
+        ASSERT_NE(page->getTexture(), nullptr) << page->getFileName();
+        EXPECT_EQ(static_cast<float>(page->getTexture()->getSize().y), menu().hudLift) << page->getFileName();
+    }
+}
+
 TEST_F(PlayerMenuPagesWindowTest, TheSpellsPageDrawsEachSpellInItsCellAndTheQuickSlots)
 {
     Player& mage = *players[0];
