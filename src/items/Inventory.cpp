@@ -65,9 +65,12 @@ void takeFromHolder(Item& item)
 
 Inventory::Inventory()
     : unarmedItem(std::make_shared<Item>(nullptr, 0.f, 0.f, UNARMED_ITEM_TYPE, 1))
-    , selectionCornerSprite(std::make_unique<Sprite>("gui/selection-corner.png", 16, 16, -1, 0, 8.f, 8.f, false, false))
-    , arrowSprite(std::make_unique<Sprite>("gui/arrow.png", 0, 0, 1, 0, 8.f, 8.f, false, false))
+    , selectionCornerSprite(std::make_unique<Sprite>("gui/selection-corner.png", 16, 16, -1, 0, 0.f, 0.f, false, false))
+    , arrowSprite(std::make_unique<Sprite>("gui/arrow.png", 16, 16, 1, 0, 0.f, 0.f, false, false))
 {
+    // Both turn about their middle (8, 8); no placement offset, so that they sit where the grid puts them.
+    selectionCornerSprite->setOrigin(8.f, 8.f);
+    arrowSprite->setOrigin(8.f, 8.f);
     meleeWeapons.push_back(unarmedItem);
 }
 

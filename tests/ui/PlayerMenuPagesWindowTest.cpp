@@ -187,16 +187,20 @@ TEST_F(PlayerMenuPagesWindowTest, GridItemsAreDrawnInTheirSlots)
     inventory().selectedX = 3;
     inventory().selectedY = 4;
     const sf::Image empty = draw();
-    // Corners and middle of the grid; kinds of both item sheets.
+    // Corners and middle of the grid; kinds of both item sheets. Arrows (kind 3) in the grid are also the
+    // ammunition the heads-up panel's slot shows; nothing else is drawn outside the page.
+    const std::int32_t arrows = 3;
     const struct {
         int column, row;
         std::int32_t itemType;
-    } cases[] = { { 0, 0, 6 }, { 6, 0, 45 }, { 2, 2, 3 }, { 0, 4, 93 }, { 6, 4, 34 } };
+    } cases[] = { { 0, 0, 6 }, { 6, 0, 45 }, { 2, 2, arrows }, { 0, 4, 93 }, { 6, 4, 34 } };
     for (const auto& c : cases) {
         inventory().items[c.column][c.row] = item(c.itemType);
-        const Changed drawn = changed(empty, draw());
+        const sf::Image shown = draw();
         inventory().items[c.column][c.row].reset();
+        const Changed drawn = changed(empty, shown, box(0.0f, content().y - 3.0f, 640.0f, 360.0f));
         ASSERT_TRUE(drawn.any()) << c.column << "," << c.row;
+        EXPECT_EQ(changed(empty, shown).count > drawn.count, c.itemType == arrows) << c.column << "," << c.row;
         // The picture (20 x 20 with its outline) is centred on the slot's 16 x 16 icon square at its corner.
         const sf::Vector2f corner = slotCorner(c.column, c.row);
         EXPECT_NEAR(drawn.centreX(), corner.x + 8.0f, 2.0f) << c.column << "," << c.row;
@@ -278,6 +282,26 @@ TEST_F(PlayerMenuPagesWindowTest, AHeldItemRidesOnTheGrabCursorAndAnAppliedItemP
     ASSERT_TRUE(between.any()) << "the arrow";
     EXPECT_NEAR(between.centreY(), from.y, 2.0f) << "along the row";
     EXPECT_GE(between.right - between.left, to.x - from.x - 30) << "all the way between the slots";
+
+    // With the cursor back on the source there is no arrow: the corners alone, centred on its slot.
+    inventory().selectedX = 1;
+    inventory().usingItemOnItem = false;
+    const sf::Image onSource = draw();
+    inventory().usingItemOnItem = true;
+    const Changed alone = changed(onSource, draw());
+    ASSERT_TRUE(alone.any()) << "the corners";
+    EXPECT_NEAR(alone.centreX(), from.x, 2.0f);
+    EXPECT_NEAR(alone.centreY(), from.y, 2.0f);
+}
+
+TEST_F(PlayerMenuPagesWindowTest, EveryPagePictureEndsAtTheBottomOfTheView)
+{
+    // An open menu's page starts as far above the view's bottom as the panel rises.
+    for (Sprite* page : { &menu().menuInventorySprite, &menu().menuSpellsSprite, &menu().menuStatsSprite,
+             &menu().menuAffinitySprite }) {
+        ASSERT_NE(page->getTexture(), nullptr) << page->getFileName();
+        EXPECT_EQ(static_cast<float>(page->getTexture()->getSize().y), menu().hudLift) << page->getFileName();
+    }
 }
 
 TEST_F(PlayerMenuPagesWindowTest, TheSpellsPageDrawsEachSpellInItsCellAndTheQuickSlots)
