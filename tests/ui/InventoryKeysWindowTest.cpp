@@ -1,9 +1,10 @@
 // A player's items in a local run, played by keys through the application object: a knight on the first floor
-// walks onto a talisman and picks it up by holding down, opens the menu, equips the talisman (the stats tab shows the
-// strength it gives), drinks a potion, reads a scroll, learns a spell from a book and finds it on the spells tab,
-// cycles its weapons with the menu closed, holds swap in the open menu to sort the grid, and drops arrows. Every tab is
-// saved as a picture into "menunav37-shots" beside the work folder for a look. Drawn with the generated art of
-// the build. Needs a display. (Sacrificing at a bonfire is not played: the game has no bonfire kind to stand at.)
+// holds down over a talisman to pick it up, opens the menu, equips the talisman (the stats tab shows the strength
+// it gives), drinks a potion, reads a scroll, learns a spell from a book and finds it on the spells tab, equips a
+// picked-up baselard and cycles its weapons with the menu closed, holds swap in the open menu to sort the grid,
+// drops arrows, and switches to German (the hints and the tooltip follow). Every tab is saved as a 1280 x 720
+// picture into "menunav37-shots" beside the work folder for a look. Drawn with the generated art of the build.
+// Needs a display. (Sacrificing at a bonfire is not played: the game has no bonfire kind to stand at.)
 #include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
@@ -15,6 +16,7 @@
 #include "input/InputBind.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
+#include "items/ItemAttribute.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
@@ -74,14 +76,19 @@ protected:
                  "items/items-explosives.png", "items/items-special-weapons.png", "items/potions.png",
                  "items/scrolls.png", "items/spell_books.png", "items/unarmed.png" })
             tasks.push_back(task(Task::IMAGE_WITH_OUTLINE, image));
-        for (const char* image : { Affinity::ICON_SHEET, "gui/controllers/keyboard_32.png", "status.png",
-                 "affinities/skills.png", "gui/equip_e.png", "gui/selection-corner.png", "gui/arrow.png" })
+        for (const char* image :
+            { Affinity::ICON_SHEET, "gui/controllers/keyboard_32.png", "status.png", "affinities/skills.png",
+                "gui/equip_e.png", "gui/selection-corner.png", "gui/arrow.png", "gui/nine_slice.png" })
             tasks.push_back(task(Task::IMAGE_WITH_MASK, image));
         for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks("classes/knight/1/"))
             tasks.push_back(sheet);
         ResourceManager::initializeWithTasks(tasks, false, false, false);
         ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
-        AttackScriptDatabase::initialize(); // the weapons' damage the tooltips show
+        // The game's loader fills these after the assets: the weapons' damage the tooltips show, the attribute
+        // and spell names.
+        AttackScriptDatabase::initialize();
+        ItemAttribute::initAttributeStrings();
+        Skill::initSkillStringIdentifiers();
 
         input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
         input.createBuiltInProfiles();
@@ -215,8 +222,8 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     ASSERT_FALSE(menu.creationMode);
     Inventory& inventory = knight->inventory;
 
-    // 1. Picking up: the knight arrives in a narrow door niche; the talisman drops at its feet. Touching it takes
-    // nothing: the knight holds down to pick it up.
+    // 1. Picking up: the talisman drops at the knight's feet (the floor's entrance may be walled in on both
+    // sides). Touching it takes nothing: the knight holds down to pick it up.
     const float feet = knight->y + knight->height - 8.0f;
     const std::shared_ptr<Item> talisman = place(LION_TALISMAN, knight->x, feet);
     play(30);
@@ -235,7 +242,10 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     for (const auto& item : { potion, scroll, book, baselard, arrows })
         ASSERT_GE(cellOf(*knight, item).first, 0) << item->itemType << " was not picked up";
 
-    // 2. The menu opens on the inventory.
+    // 2. The menu opens on the inventory, once the floor's name has crossed the screen (it would lie over the
+    // pictures).
+    for (int i = 0; i < 300 && !client->levelNameOutTween.hasEnded(); ++i)
+        play();
     press(ACTION_PLAYER_MENU);
     ASSERT_TRUE(menu.isOpen);
     ASSERT_EQ(menu.currentTab, TAB_INVENTORY);
@@ -279,6 +289,7 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     EXPECT_TRUE(logContains(" reads a "));
     ASSERT_EQ(knight->skills.size(), spellsBefore + 1);
     EXPECT_EQ(knight->skills.back()->type, Skill::FROST_NOVA);
+    EXPECT_EQ(knight->skills.back()->name, "Frost Nova");
     shootTab(menu, TAB_SPELLS, "spells.png");
     shootTab(menu, TAB_AFFINITIES, "affinities.png");
     while (menu.currentTab != TAB_INVENTORY)
