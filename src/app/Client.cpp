@@ -6,6 +6,7 @@
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
+#include "items/Item.h"
 #include "level/Level.h"
 #include "level/LevelView.h"
 #include "net/ClientConnection.h"
@@ -256,16 +257,26 @@ void Client::resized()
 
 void Client::refreshTexts()
 {
-    // The texts to rebuild belong to the items and players of the running game (the players' skill trees and
-    // backgrounds so far), then to the components: the player menus, the title screen, the online menu and the
-    // options menu.
+    // The texts to rebuild belong to the items and players of the running game, then to the components: the
+    // player menus, the title screen, the online menu and the options menu.
     LOG(L_DEBUG) << "Client::refreshTexts";
-    if (gameEngine)
+    if (gameEngine) {
+        // Every item of the game, carried ones included (they stay in the entity list): its attributes' lines,
+        // then its name, description and tooltip.
+        for (const std::shared_ptr<Entity>& entity : gameEngine->entities) {
+            const std::shared_ptr<Item> item = std::dynamic_pointer_cast<Item>(entity);
+            if (!item)
+                continue;
+            for (ItemAttribute& attribute : item->attributes)
+                attribute.setNameAndDescription(item->attributeCursedVariant());
+            item->setNameAndDescription(false);
+        }
         for (const std::shared_ptr<Player>& player : gameEngine->players)
             if (player != nullptr) {
                 player->refreshAffinityTexts();
                 player->background.setTexts();
             }
+    }
     components.refreshTexts();
 }
 

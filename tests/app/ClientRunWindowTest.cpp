@@ -8,6 +8,7 @@
 #include "base/Translation.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
+#include "items/Item.h"
 #include "level/FluidGrid.h"
 #include "level/Level.h"
 #include "net/ClientConnection.h"
@@ -173,6 +174,25 @@ TEST_F(ClientRunWindowTest, AChangeOfLanguageRefillsThePlayersBackgrounds)
     std::locale::global(std::locale::classic());
     EXPECT_EQ(background.name, "Stark");
     EXPECT_EQ(background.pros, (std::vector<std::string> { "Schwere Würfe", "+2 STR" }));
+}
+
+TEST_F(ClientRunWindowTest, AChangeOfLanguageRenamesTheItemsOfTheGame)
+{
+    startPlaying();
+    Level& level = *client->gameEngine->currLevel;
+    auto talisman = std::make_shared<Item>(&level, 16.f, 16.f, 119, 1); // a lion talisman: strength +2
+    std::shared_ptr<Entity> entity = talisman;
+    level.addEntity(entity);
+    ASSERT_EQ(talisman->getDisplayName(), "Lion Talisman");
+    std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+        std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(installLanguage("de"));
+    client->refreshTexts();
+    const std::string name = talisman->getDisplayName();
+    const std::string strength = talisman->attributes.empty() ? "" : talisman->attributes[0].description;
+    std::locale::global(std::locale::classic());
+    EXPECT_EQ(name, "Löwentalisman");
+    EXPECT_EQ(strength, "+2 Stärke");
 }
 
 TEST_F(ClientRunWindowTest, CollectedGoldIsHeldOnTheBannerThenCountedOff)

@@ -1,19 +1,22 @@
 // A player's items in a local run, played by keys through the application object: a knight on the first floor
-// walks onto a talisman and picks it up, opens the menu, equips the talisman (the stats tab shows the strength
-// it gives), drinks a potion, reads a scroll, learns a spell from a book and finds it on the spells tab, cycles
-// its weapons with the menu closed, holds swap in the open menu to sort the grid, and drops arrows. Every tab is
-// saved as a picture into "menunav37-shots" beside the work folder for a look. Drawn with the generated art of
-// the build. Needs a display. (Sacrificing at a bonfire is not played: the game has no bonfire kind to stand at.)
+// holds down over a talisman to pick it up, opens the menu, equips the talisman (the stats tab shows the strength
+// it gives), drinks a potion, reads a scroll, learns a spell from a book and finds it on the spells tab, equips a
+// picked-up baselard and cycles its weapons with the menu closed, holds swap in the open menu to sort the grid,
+// drops arrows, and switches to German (the hints and the tooltip follow). Every tab is saved as a 1280 x 720
+// picture into "menunav37-shots" beside the work folder for a look. Drawn with the generated art of the build.
+// Needs a display. (Sacrificing at a bonfire is not played: the game has no bonfire kind to stand at.)
 #include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "character/Affinity.h"
+#include "combat/AttackScriptDatabase.h"
 #include "combat/Skill.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
+#include "items/ItemAttribute.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
@@ -30,6 +33,8 @@
 
 #include <bitset>
 #include <filesystem>
+#include <initializer_list>
+#include <locale>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +51,7 @@ constexpr int JUMP_SCROLL = 41;
 constexpr int BASELARD = 46;
 constexpr int LION_TALISMAN = 119; // strength +2, worn at the neck
 constexpr int SPELL_BOOK = 216;
+constexpr int FADE_STEPS = 8; // a used-up item fades for 5 steps before its slot empties
 
 class InventoryKeysWindowTest : public ClientWindowFixture {
 protected:
@@ -62,37 +68,48 @@ protected:
         // The menu's sheets, the item sheets, the tree and spell icons, the key glyphs, the status icons and the
         // knight's sheets.
         std::vector<AssetTask> tasks
-            = { task(Task::FONT, "Tiny_04b.ttf"), task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
+            = { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
+                  task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
         for (const PlayerMenuSpriteRow& row : PlayerMenu::spriteTable())
             tasks.push_back(task(Task::IMAGE_WITH_MASK, row.image));
-        for (const char* image : { "items/items.png", "items/items-weapons.png", "items/spell_books.png" })
+        for (const char* image : { "items/items.png", "items/items-weapons.png", "items/items-armor.png",
+                 "items/items-explosives.png", "items/items-special-weapons.png", "items/potions.png",
+                 "items/scrolls.png", "items/spell_books.png", "items/unarmed.png" })
             tasks.push_back(task(Task::IMAGE_WITH_OUTLINE, image));
-        for (const char* image : { Affinity::ICON_SHEET, "gui/controllers/keyboard_32.png", "status.png",
-                 "affinities/skills.png", "gui/equip_e.png", "gui/selection-corner.png", "gui/arrow.png" })
+        for (const char* image :
+            { Affinity::ICON_SHEET, "gui/controllers/keyboard_32.png", "status.png", "affinities/skills.png",
+                "gui/equip_e.png", "gui/selection-corner.png", "gui/arrow.png", "gui/nine_slice.png" })
             tasks.push_back(task(Task::IMAGE_WITH_MASK, image));
         for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks("classes/knight/1/"))
             tasks.push_back(sheet);
         ResourceManager::initializeWithTasks(tasks, false, false, false);
         ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+        // The game's loader fills these after the assets: the weapons' damage the tooltips show, the attribute
+        // and spell names.
+        AttackScriptDatabase::initialize();
+        ItemAttribute::initAttributeStrings();
+        Skill::initSkillStringIdentifiers();
 
         input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
         input.createBuiltInProfiles();
         makeClient();
         client->guiView.setSize(640.0f, 360.0f);
-        ASSERT_TRUE(target.create(640, 360));
+        ASSERT_TRUE(target.create(1280, 720)); // the GUI view of 640 x 360 drawn at a pixel scale of 2
         shots = fs::path(TARNVEL_SOURCE_DIR).parent_path() / "menunav37-shots";
         fs::create_directories(shots);
     }
     void TearDown() override
     {
         client.reset();
+        std::locale::global(std::locale::classic());
+        AttackScriptDatabase::clear();
         ResourceManager::setBuiltInRoomDatabase(nullptr);
         Stats::reset();
         ClientWindowFixture::TearDown();
     }
 
     // One step and the GUI pass of its frame, as the main loop runs them.
-    sf::Image play(int count = 1)
+    void play(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
             client->update();
@@ -100,7 +117,12 @@ protected:
             client->drawGui(target, 1.0f);
             target.display();
         }
-        return target.getTexture().copyToImage();
+    }
+    // The screen after a number of steps, saved as a picture of that name.
+    void shoot(int count, const char* name)
+    {
+        play(count);
+        EXPECT_TRUE(target.getTexture().copyToImage().saveToFile((shots / name).string())) << name;
     }
     std::size_t keyOf(int action) const
     {
@@ -142,6 +164,22 @@ protected:
                     return { column, row };
         return { -1, -1 };
     }
+    // Down is held until every item is in the grid (at most two seconds), then let go.
+    void holdDownUntilTaken(std::initializer_list<std::shared_ptr<Item>> items)
+    {
+        Player& player = *client->gameEngine->players[0];
+        held.set(keyOf(ACTION_DOWN));
+        for (int i = 0; i < 120; ++i) {
+            play();
+            bool all = true;
+            for (const auto& item : items)
+                all = all && cellOf(player, item).first >= 0;
+            if (all)
+                break;
+        }
+        held.reset(keyOf(ACTION_DOWN));
+        play();
+    }
     // The menu's cursor is taken to the item's cell by keys, from the grid's top-left corner.
     void cursorTo(const Player& player, const std::shared_ptr<Item>& item)
     {
@@ -160,8 +198,7 @@ protected:
         for (int i = 0; i < 4 && menu.currentTab != tab; ++i)
             press(ACTION_INTERACT);
         ASSERT_EQ(menu.currentTab, tab);
-        const sf::Image shot = play(40);
-        EXPECT_TRUE(shot.saveToFile((shots / name).string()));
+        shoot(40, name);
     }
     int strength(const Player& player) const { return PlayerMenu::statEntries(player)[0].value; }
 
@@ -185,40 +222,34 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     ASSERT_FALSE(menu.creationMode);
     Inventory& inventory = knight->inventory;
 
-    // 1. Picking up: the talisman lies a little to the right; the knight walks onto it.
+    // 1. Picking up: the talisman drops at the knight's feet (the floor's entrance may be walled in on both
+    // sides). Touching it takes nothing: the knight holds down to pick it up.
     const float feet = knight->y + knight->height - 8.0f;
-    const std::shared_ptr<Item> talisman = place(LION_TALISMAN, knight->x + 24.0f, feet);
-    for (int i = 0; i < 90 && cellOf(*knight, talisman).first < 0; ++i) {
-        held.set(keyOf(ACTION_RIGHT));
-        play();
-    }
-    held.reset(keyOf(ACTION_RIGHT));
-    play();
+    const std::shared_ptr<Item> talisman = place(LION_TALISMAN, knight->x, feet);
+    play(30);
+    EXPECT_LT(cellOf(*knight, talisman).first, 0) << "taken by touch alone";
+    holdDownUntilTaken({ talisman });
     ASSERT_GE(cellOf(*knight, talisman).first, 0) << "the talisman was not picked up";
 
-    // The rest lies where the knight stands and is taken on touch.
+    // The rest lies where the knight stands and is taken one a step while down is held.
     const std::shared_ptr<Item> potion = place(STRENGTH_POTION, knight->x, feet);
     const std::shared_ptr<Item> scroll = place(JUMP_SCROLL, knight->x, feet);
     const std::shared_ptr<Item> book = place(SPELL_BOOK, knight->x, feet);
     ASSERT_TRUE(book->setSkill(Skill::FROST_NOVA));
     const std::shared_ptr<Item> baselard = place(BASELARD, knight->x, feet);
     const std::shared_ptr<Item> arrows = place(ARROWS, knight->x, feet, 5);
-    for (int i = 0; i < 120; ++i) {
-        play();
-        bool all = true;
-        for (const auto& item : { potion, scroll, book, baselard, arrows })
-            all = all && cellOf(*knight, item).first >= 0;
-        if (all)
-            break;
-    }
+    holdDownUntilTaken({ potion, scroll, book, baselard, arrows });
     for (const auto& item : { potion, scroll, book, baselard, arrows })
         ASSERT_GE(cellOf(*knight, item).first, 0) << item->itemType << " was not picked up";
 
-    // 2. The menu opens on the inventory.
+    // 2. The menu opens on the inventory, once the floor's name has crossed the screen (it would lie over the
+    // pictures).
+    for (int i = 0; i < 300 && !client->levelNameOutTween.hasEnded(); ++i)
+        play();
     press(ACTION_PLAYER_MENU);
     ASSERT_TRUE(menu.isOpen);
     ASSERT_EQ(menu.currentTab, TAB_INVENTORY);
-    EXPECT_TRUE(play(40).saveToFile((shots / "inventory.png").string()));
+    shoot(40, "inventory.png");
 
     // 3. Equipping the talisman: the stats tab shows two more strength, in green.
     const int strengthBefore = strength(*knight);
@@ -239,6 +270,7 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     press(ACTION_MELEE);
     EXPECT_TRUE(logContains(" drinks a "));
     EXPECT_EQ(strength(*knight), strengthBefore + 3);
+    play(FADE_STEPS);
     EXPECT_LT(cellOf(*knight, potion).first, 0);
 
     // 5. Reading the scroll.
@@ -246,6 +278,7 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     EXPECT_EQ(menu.buttonHintTexts()[0], "Read");
     press(ACTION_MELEE);
     EXPECT_TRUE(logContains(" uses a "));
+    play(FADE_STEPS);
     EXPECT_LT(cellOf(*knight, scroll).first, 0);
 
     // 6. Learning the spell from the book: it is on the spells tab.
@@ -256,23 +289,36 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     EXPECT_TRUE(logContains(" reads a "));
     ASSERT_EQ(knight->skills.size(), spellsBefore + 1);
     EXPECT_EQ(knight->skills.back()->type, Skill::FROST_NOVA);
+    EXPECT_EQ(knight->skills.back()->name, "Frost Nova");
     shootTab(menu, TAB_SPELLS, "spells.png");
     shootTab(menu, TAB_AFFINITIES, "affinities.png");
     while (menu.currentTab != TAB_INVENTORY)
         press(ACTION_SWAP);
 
-    // 7. Cycling the weapons with the menu closed: the other sword comes to hand and the swap indicator runs.
+    // 7. Equipping the baselard puts it in a quick slot and in hand (a picked-up weapon is only carried).
+    cursorTo(*knight, baselard);
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Equip");
+    press(ACTION_MELEE);
+    EXPECT_TRUE(inventory.isInQuickSlot(baselard));
+    EXPECT_EQ(inventory.currMeleeItem, baselard);
+
+    // 8. Cycling the weapons with the menu closed (swap held, then melee): the knight's own sword comes back to
+    // hand, not bare hands, and the swap indicator runs.
     press(ACTION_PLAYER_MENU);
     play(30);
     ASSERT_FALSE(menu.isOpen);
     const std::shared_ptr<Item> inHand = inventory.currMeleeItem;
-    press(ACTION_SWAP);
+    held.set(keyOf(ACTION_SWAP));
+    play();
+    press(ACTION_MELEE);
+    held.reset(keyOf(ACTION_SWAP));
     EXPECT_NE(inventory.currMeleeItem, inHand);
+    EXPECT_NE(inventory.currMeleeItem, inventory.unarmedItem);
     EXPECT_GT(knight->meleeSwapTimer, Player::SWAP_TIMER_REST);
     EXPECT_FALSE(menu.swapIndicatorIcons().empty());
     play(40);
 
-    // 8. Holding swap in the open menu sorts the grid once: the weapon in hand goes to (0, 3).
+    // 9. Holding swap in the open menu sorts the grid once: the weapon in hand goes to (0, 3).
     press(ACTION_PLAYER_MENU);
     ASSERT_TRUE(menu.isOpen);
     hold(ACTION_SWAP, 125);
@@ -280,14 +326,23 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     while (menu.currentTab != TAB_INVENTORY)
         press(ACTION_SWAP);
 
-    // 9. Dropping one arrow, then the rest by holding the drop key; they lie in the level.
+    // 10. Dropping one arrow, then the rest by holding the drop key; they lie in the level.
     cursorTo(*knight, arrows);
     EXPECT_EQ(menu.buttonHintTexts()[1], "Drop");
     press(ACTION_RANGE);
     EXPECT_EQ(arrows->count, 4);
     hold(ACTION_RANGE, 62);
     EXPECT_LT(cellOf(*knight, arrows).first, 0);
-    EXPECT_TRUE(play(10).saveToFile((shots / "inventory-after.png").string()));
+    shoot(10, "inventory-after.png");
+
+    // 11. The same page in German: the button hints and the worn talisman's tooltip are translated.
+    cursorTo(*knight, talisman);
+    config.setLanguage(1);
+    client->refreshTexts();
+    EXPECT_EQ(menu.buttonHintTexts()[0], "Ablegen");
+    EXPECT_EQ(menu.buttonHintTexts()[2], "Verschieben");
+    EXPECT_EQ(talisman->getDisplayName(), "Löwentalisman");
+    shoot(40, "inventory-de.png");
 
     // The menu key closes the menu again.
     press(ACTION_PLAYER_MENU);
