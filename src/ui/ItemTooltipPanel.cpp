@@ -70,7 +70,7 @@ void draw(sf::RenderTarget& target, const ItemTooltip& tooltip, float x, float y
     panel.x = static_cast<std::int32_t>(x);
     panel.y = static_cast<std::int32_t>(y);
     if (panel.growUpwards)
-        panel.y -= static_cast<std::int32_t>(static_cast<float>(panel.height) * tooltip.scale);
+        panel.y -= static_cast<std::int32_t>(static_cast<float>(panel.boxHeight()) * tooltip.scale);
     panel.draw(target);
 }
 

@@ -254,7 +254,9 @@ void GuiTextContainer::setText(sf::Color colour, uint32_t style, const std::stri
         probe.setString(s);
         return probe.getLocalBounds().width * 0.5f;
     };
-    addLines(wrap(display, static_cast<float>(width), measure), colour, style);
+    // Inside a frame the lines start inset from its left edge and keep as far from its right one.
+    const float lineWidth = static_cast<float>(width) - (framed ? 2.0f * inset : 0.0f);
+    addLines(wrap(display, lineWidth, measure), colour, style);
 }
 
 void GuiTextContainer::draw(sf::RenderTarget& target)
@@ -263,7 +265,8 @@ void GuiTextContainer::draw(sf::RenderTarget& target)
     const float top = static_cast<float>(y);
     if (framed) {
         const int cols = std::max(2, static_cast<int>(std::ceil(static_cast<float>(width) / 16.0f)));
-        const int rows = std::max(2, static_cast<int>(std::ceil(static_cast<float>(height) / 16.0f)));
+        const int32_t frameHeight = boxHeight();
+        const int rows = std::max(2, static_cast<int>(std::ceil(static_cast<float>(frameHeight) / 16.0f)));
         for (int c = 0; c < cols; ++c) {
             for (int r = 0; r < rows; ++r) {
                 frameSprite.setFrame((c == 0 ? 0 : c == cols - 1 ? 2 : 1) + (r == 0 ? 0 : r == rows - 1 ? 6 : 3));
@@ -271,8 +274,8 @@ void GuiTextContainer::draw(sf::RenderTarget& target)
                 if (pieceX + 16.0f > scale * static_cast<float>(width))
                     pieceX = static_cast<float>(width - 16);
                 float pieceY = static_cast<float>(r * 16) * scale;
-                if (pieceY + 16.0f > scale * static_cast<float>(height))
-                    pieceY = static_cast<float>(height - 16);
+                if (pieceY + 16.0f > scale * static_cast<float>(frameHeight))
+                    pieceY = static_cast<float>(frameHeight - 16);
                 frameSprite.setPosition(left + pieceX, top + pieceY);
                 frameSprite.draw(target);
             }

@@ -92,6 +92,9 @@ public:
     void addLines(const std::vector<WrappedLine>& wrapped, sf::Color colour, uint32_t style);
     // The frame (when framed) and the lines; the hidden flag and the draw offset are not used.
     void draw(sf::RenderTarget& target) override;
+    // How tall the container draws: its lines, and inside a frame the inset above and below them, so that the
+    // last line stays inside the frame.
+    int32_t boxHeight() const { return height + (framed ? static_cast<int32_t>(2.0f * inset) : 0); }
 
     // Splits text into words (each but the first led by the white space before it) and packs them into lines
     // of at most maxWidth; a word that fits on no line becomes a line of its own, squeezed to maxWidth.

@@ -211,4 +211,31 @@ TEST_F(WidgetWindowTest, EveryKindDrawsPlainAndHovered)
     EXPECT_GT(panel.height, 1);
 }
 
+// A framed panel's text starts inset from the frame's corner: its wrapped lines keep that inset from the right edge,
+// and the frame reaches below the last line, so no letter is drawn outside the frame.
+TEST_F(WidgetWindowTest, AFramedPanelKeepsItsTextInsideTheFrame)
+{
+    GuiTextContainer panel(20, 20, 120);
+    panel.framed = true;
+    panel.setText(sf::Color::White, 0, "Strength increases your damage, especially with melee weapons.");
+    panel.setText(sf::Color::White, 0, "+2 Strength");
+    target.clear(sf::Color(16, 16, 24));
+    panel.draw(target);
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
+    const unsigned right = 20 + 120;
+    const unsigned bottom = 20 + static_cast<unsigned>(panel.boxHeight());
+    int inside = 0;
+    int outside = 0;
+    for (unsigned x = 0; x < image.getSize().x; ++x)
+        for (unsigned y = 0; y < image.getSize().y; ++y)
+            if (image.getPixel(x, y).r > 200)
+                ++(x >= 20 && x < right && y >= 20 && y < bottom ? inside : outside);
+    EXPECT_GT(inside, 50) << "the lines are drawn";
+    EXPECT_EQ(outside, 0) << "no letter outside the frame";
+    // The frame covers the box it reports, down to its bottom row.
+    EXPECT_NE(image.getPixel(20 + 60, bottom - 1), sf::Color(16, 16, 24));
+    EXPECT_EQ(image.getPixel(20 + 60, bottom + 1), sf::Color(16, 16, 24));
+}
+
 } // namespace
