@@ -79,13 +79,13 @@ TEST_F(ItemTooltipWindowTest, ThePanelGrowsUpwardsFromItsAnchor)
         EXPECT_GE(panel.lines.size(), 3u) << "title and a wrapped description";
         EXPECT_EQ(panel.width, 135);
         EXPECT_EQ(panel.x, 40);
-        EXPECT_EQ(panel.y, 200 - static_cast<int>(static_cast<float>(panel.height) * scale)) << scale;
+        EXPECT_EQ(panel.y, 200 - static_cast<int>(static_cast<float>(panel.boxHeight()) * scale)) << scale;
         const auto [first, last] = inkRows(image);
         EXPECT_GE(first, panel.y) << scale;
         EXPECT_LT(first, panel.y + 10) << scale;
-        // The last line ends at the anchor: only its inset, descenders and outline reach a little below.
-        EXPECT_GE(last, 200 - 12) << scale;
-        EXPECT_LE(last, 200 + 6) << scale;
+        // The frame ends at the anchor and the last line inside it, its inset above the frame's bottom.
+        EXPECT_GE(last, 200 - 20) << scale;
+        EXPECT_LT(last, 200) << scale;
     }
 }
 

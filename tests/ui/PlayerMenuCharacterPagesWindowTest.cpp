@@ -138,7 +138,7 @@ protected:
     static int tooltipBottom(const Affinity& tree)
     {
         const GuiTextContainer& panel = ItemTooltipPanel::panelFor(*tree.tooltip);
-        return panel.y + panel.height;
+        return panel.y + panel.boxHeight();
     }
 
     ItemTooltip::Drawer previousDrawer = nullptr;
