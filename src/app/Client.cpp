@@ -3,6 +3,7 @@
 #include "app/ClientOptionsMenu.h"
 #include "app/LaunchArguments.h"
 #include "base/Log.h"
+#include "combat/Skill.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -261,20 +262,26 @@ void Client::refreshTexts()
     // player menus, the title screen, the online menu and the options menu.
     LOG(L_DEBUG) << "Client::refreshTexts";
     if (gameEngine) {
+        // The skill names first: spell books and the spells page name their skills.
+        Skill::initSkillStringIdentifiers();
         // Every item of the game, carried ones included (they stay in the entity list): its attributes' lines,
-        // then its name, description and tooltip.
+        // a spell book's skill, then its name, description and tooltip.
         for (const std::shared_ptr<Entity>& entity : gameEngine->entities) {
             const std::shared_ptr<Item> item = std::dynamic_pointer_cast<Item>(entity);
             if (!item)
                 continue;
             for (ItemAttribute& attribute : item->attributes)
                 attribute.setNameAndDescription(item->attributeCursedVariant());
+            if (item->skill)
+                item->skill->refreshTexts();
             item->setNameAndDescription(false);
         }
         for (const std::shared_ptr<Player>& player : gameEngine->players)
             if (player != nullptr) {
                 player->refreshAffinityTexts();
                 player->background.setTexts();
+                for (const std::unique_ptr<Skill>& skill : player->skills)
+                    skill->refreshTexts();
             }
     }
     components.refreshTexts();

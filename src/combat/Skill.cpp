@@ -109,6 +109,16 @@ void Skill::initSkillStringIdentifiers()
     names[WHISTLE] = translate("Whistle");
 }
 
+void Skill::refreshTexts()
+{
+    const std::map<SkillType, std::string>& names = skillNames();
+    const auto found = names.find(type);
+    name = found != names.end() ? found->second : UNKNOWN_NAME;
+    if (type < KIND_COUNT && type != 16)
+        description = translate(KINDS[type].description);
+    updateLevelText();
+}
+
 Skill::Skill(SkillType skillType)
     : type(skillType)
     , icon("affinities/skills.png", 16, 16, -1, 0, 0.f, 0.f, false, false)

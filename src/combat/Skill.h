@@ -99,6 +99,9 @@ public:
     // Rebuilds textPanel: the name, "Level: n" for tiers 0 and up, the description. Holders call it after
     // changing the level.
     void updateLevelText();
+    // After a change of language (and initSkillStringIdentifiers): the name, the description and the text panel
+    // in the new language.
+    void refreshTexts();
     // Draws the icon with its top-left corner at (x, y). Decorated adds the selection frame and the charge count;
     // bright draws the icon at full colour without frame and count. Alpha 0 to 255.
     void draw(sf::RenderTarget& target, float x, float y, float alpha, bool decorated, bool bright);

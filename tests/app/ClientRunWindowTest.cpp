@@ -6,6 +6,7 @@
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
 #include "base/Translation.h"
+#include "combat/Skill.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "items/Item.h"
@@ -184,15 +185,30 @@ TEST_F(ClientRunWindowTest, AChangeOfLanguageRenamesTheItemsOfTheGame)
     std::shared_ptr<Entity> entity = talisman;
     level.addEntity(entity);
     ASSERT_EQ(talisman->getDisplayName(), "Lion Talisman");
+    // A spell the knight knows, and a book of the same spell lying beside it, named in the language of the moment.
+    Skill::initSkillStringIdentifiers();
+    GameEngine& engine = *client->gameEngine;
+    engine.players[0] = createPlayer(engine.currLevel.get(), 16.f, 16.f, CLASS_KNIGHT, 0, 0);
+    Player& knight = *engine.players[0];
+    knight.skills.push_back(std::make_unique<Skill>(Skill::FROST_NOVA));
+    auto book = std::make_shared<Item>(&level, 32.f, 16.f, 216, 1);
+    std::shared_ptr<Entity> bookEntity = book;
+    level.addEntity(bookEntity);
+    ASSERT_TRUE(book->setSkill(Skill::FROST_NOVA));
+    ASSERT_EQ(knight.skills.back()->name, "Frost Nova");
     std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
         std::filesystem::copy_options::recursive);
     ASSERT_TRUE(installLanguage("de"));
     client->refreshTexts();
     const std::string name = talisman->getDisplayName();
     const std::string strength = talisman->attributes.empty() ? "" : talisman->attributes[0].description;
+    const std::string spell = knight.skills.back()->name;
+    const std::string bookName = book->getDisplayName();
     std::locale::global(std::locale::classic());
     EXPECT_EQ(name, "Löwentalisman");
     EXPECT_EQ(strength, "+2 Stärke");
+    EXPECT_EQ(spell, "Frostnova");
+    EXPECT_NE(bookName.find("Frostnova"), std::string::npos) << bookName;
 }
 
 TEST_F(ClientRunWindowTest, CollectedGoldIsHeldOnTheBannerThenCountedOff)
