@@ -7,7 +7,8 @@
 void makeEvilMageAppearAt(Entity&, float, float)
 {
     static std::atomic<bool> logged { false };
-    if (!logged.exchange(true))
+    if (!logged.exchange(true)) {
         LOG(L_WARNING) << "makeEvilMageAppearAt"
                        << ": the evil mage cannot appear yet";
+    }
 }

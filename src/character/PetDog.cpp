@@ -36,9 +36,10 @@ std::shared_ptr<PetDog> PetDog::make(float x, float y)
 {
     if (!dogMaker()) {
         static std::atomic<bool> warned { false };
-        if (!warned.exchange(true))
+        if (!warned.exchange(true)) {
             LOG(L_WARNING) << "PetDog::make"
                            << ": no maker of the dog kind is registered; no dog is made";
+        }
         return nullptr;
     }
     return dogMaker()(x, y);

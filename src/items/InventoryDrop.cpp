@@ -182,10 +182,11 @@ std::shared_ptr<Item> Inventory::dropItemAt(int x, int y, bool wholeStack, bool 
 
     setAmmoType(getAmmoType());
     dropped->droppedFromInventory = true;
-    if (player && player->isClientSide != player->isServerSide)
+    if (player && player->isClientSide != player->isServerSide) {
         LOG_SIDE(player->isServerSide, player->isClientSide)
             << "Inventory::dropItemAt"
             << "Player: " << int(player->playerIndex) << " dropping item=" << dropped->getDisplayName();
+    }
     return dropped;
 }
 
@@ -249,16 +250,18 @@ void Inventory::destroyInventorySlot(int x, int y)
     const std::shared_ptr<Item> item = insideGrid(x, y) ? items[x][y] : nullptr;
     if (item) {
         const std::string name = item->getDisplayName();
-        if (item->getItemType() == TREASURE_KEY)
+        if (item->getItemType() == TREASURE_KEY) {
             LOG(L_DEBUG) << "Inventory::destroyInventorySlot"
                          << ": destroying boss key!";
+        }
         const bool equipped = isEquipped(item);
-        if (item->isClientSide)
+        if (item->isClientSide) {
             LOG(L_CLIENT) << "Inventory::destroyInventorySlot"
                           << ":(" << x << ", " << y << ") \"" << name << "\" equipped=" << equipped;
-        else if (item->isServerSide)
+        } else if (item->isServerSide) {
             LOG(L_SERVER) << "Inventory::destroyInventorySlot"
                           << ": (" << x << ", " << y << ") " << name;
+        }
         if (equipped) {
             LOG_SIDE(item->isServerSide, item->isClientSide) << "Inventory::destroyInventorySlot"
                                                              << ": force unequiping item";

@@ -17,6 +17,7 @@
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -88,71 +89,40 @@ void addUseText(Level* level, const Player& player, int kind, const std::string&
     level->addEntity(entity);
 }
 
-// One potion's change of the stat bonuses (index in stat order) or of a resistance.
+// One potion's change of the stat bonuses or of a resistance: potions 13 to 31, one row each.
 void changeStatFromPotion(Player& player, std::int32_t itemType)
 {
-    constexpr int STR = 0, DEX = 1, VIT = 2, SPD = 3, INT = 5, LUK = 6;
-    player.bonusStats.resize(7, 0);
-    const auto stat = [&player](int index, int change) { player.bonusStats[index] += change; };
-    switch (itemType) {
-    case 13:
-        stat(STR, 1);
+    enum Target { STR = 0, DEX = 1, VIT = 2, SPD = 3, INT = 5, LUK = 6, FIRE, COLD, ELECTRIC, POISON };
+    struct Change {
+        Target target;
+        int amount;
+    };
+    static constexpr std::int32_t FIRST = 13;
+    static constexpr Change CHANGES[] = {
+        { STR, 1 }, { INT, 1 }, { DEX, 1 }, { LUK, 1 }, { VIT, 1 }, { SPD, 1 }, // 13 to 18
+        { FIRE, 1 }, { COLD, 1 }, { ELECTRIC, 1 }, { POISON, 1 }, // 19 to 22
+        { STR, -1 }, { INT, -1 }, { DEX, -1 }, { LUK, -1 }, { VIT, -1 }, // 23 to 27
+        { FIRE, -1 }, { COLD, -1 }, { ELECTRIC, -1 }, { POISON, -1 }, // 28 to 31
+    };
+    if (itemType < FIRST || itemType >= FIRST + static_cast<std::int32_t>(std::size(CHANGES)))
+        return;
+    const Change& change = CHANGES[itemType - FIRST];
+    switch (change.target) {
+    case FIRE:
+        player.fireResistance += change.amount;
         break;
-    case 14:
-        stat(INT, 1);
+    case COLD:
+        player.coldResistance += change.amount;
         break;
-    case 15:
-        stat(DEX, 1);
+    case ELECTRIC:
+        player.electricResistance += change.amount;
         break;
-    case 16:
-        stat(LUK, 1);
-        break;
-    case 17:
-        stat(VIT, 1);
-        break;
-    case 18:
-        stat(SPD, 1);
-        break;
-    case 19:
-        ++player.fireResistance;
-        break;
-    case 20:
-        ++player.coldResistance;
-        break;
-    case 21:
-        ++player.electricResistance;
-        break;
-    case 22:
-        ++player.poisonResistance;
-        break;
-    case 23:
-        stat(STR, -1);
-        break;
-    case 24:
-        stat(INT, -1);
-        break;
-    case 25:
-        stat(DEX, -1);
-        break;
-    case 26:
-        stat(LUK, -1);
-        break;
-    case 27:
-        stat(VIT, -1);
-        break;
-    case 28:
-        --player.fireResistance;
-        break;
-    case 29:
-        --player.coldResistance;
-        break;
-    case 30:
-        --player.electricResistance;
-        break;
-    case 31:
-        --player.poisonResistance;
+    case POISON:
+        player.poisonResistance += change.amount;
         break;
     default:
+        player.bonusStats.resize(7, 0);
+        player.bonusStats[change.target] += change.amount;
         break;
     }
 }

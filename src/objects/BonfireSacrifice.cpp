@@ -7,7 +7,8 @@
 void Bonfire::sacrificeItem(const std::shared_ptr<Item>&)
 {
     static std::atomic<bool> logged { false };
-    if (!logged.exchange(true))
+    if (!logged.exchange(true)) {
         LOG(L_WARNING) << "Bonfire::sacrificeItem"
                        << ": bonfire sacrifices are not built yet";
+    }
 }

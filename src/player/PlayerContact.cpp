@@ -352,9 +352,10 @@ void Player::pickUpItemInReach()
         if (!item || !item->isPickuable())
             continue;
         const bool foundBefore = item->pickedUpBefore;
-        if (pickUpItem(item, 0, 1) && !isClientSide && !foundBefore)
+        if (pickUpItem(item, 0, 1) && !isClientSide && !foundBefore) {
             LOG(L_GAME) << getName() << " found new item: " << item->getBaseName()
                         << (item->isIdentified() ? "" : " (unidentified)");
+        }
         return;
     }
 }

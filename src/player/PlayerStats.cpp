@@ -152,9 +152,10 @@ void Player::updateStats(bool resetHealth, bool force)
         stats = s;
     }
     if (isServerSide) {
-        if (!netStatsUpdated)
+        if (!netStatsUpdated) {
             LOG(L_SERVER) << "Player::updateStats"
                           << " set netStatsUpdated to true for " << (isSkeleton ? "skeleton" : "nonskeleton");
+        }
         netStatsUpdated = true;
     }
 }

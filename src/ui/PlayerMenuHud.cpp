@@ -303,7 +303,7 @@ void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)
     }
     if (Skill* spell = selectedSpell()) {
         const float opacity = (1.0f - slotFlash[EQUIP_SPELL]) * 255.0f;
-        spell->draw(target, x + 33.0f + 21.0f * EQUIP_SPELL, y - 4.0f, std::clamp(opacity, 0.0f, 255.0f), false, false);
+        spell->draw(target, x + 33.0f + 21.0f * static_cast<float>(EQUIP_SPELL), y - 4.0f, std::clamp(opacity, 0.0f, 255.0f), false, false);
     }
 
     // Quantities, right-aligned to three characters.
