@@ -35,6 +35,9 @@ class SpellEntity;
 class Thief;
 class Weapon;
 
+// A chaos effect kind, 0 to 12 (player/ChaosEffect.h).
+enum ChaosEffect : std::int32_t;
+
 // A player character: a unit that a controller slot drives. It carries an inventory, a background, skill
 // trees, skills and a base stat block, and owns the fist weapon and companions it brings into each level. Its
 // source is split by concern; each block below belongs to one concern.
@@ -152,6 +155,8 @@ public:
     void releaseGrapple();
     // The entity framework's view of the flags below.
     bool isDisconnected() const override { return disconnected; }
+    // The unit carried in the hands has been put down.
+    void clearCarriedUnit() override { carriedUnit = nullptr; }
     bool isDebugHidden() const override { return debugInvisible; }
     std::int32_t getMortalAttributeCount() const override { return mortalCount; }
     std::int32_t getRodSyphonPerk() const override { return perks.rodSpellSyphon; }
@@ -1262,4 +1267,100 @@ public:
     // magic is not built yet: nothing happens and the first call logs a WARNING (PlayerChaos.cpp).
     bool castChaos(float unused, std::int32_t luck);
     // ---- end of use37 additions ----
+
+    // ---- attack38: attack and cast controls (PlayerAttack.cpp, PlayerCastControls.cpp) ----
+    // The shared start of a melee or ranged attack: buying from the touched shop, throwing the held unit,
+    // dropping the carried one or swinging the current weapon; a weapon that did not start swinging is retired.
+    void attack();
+    // Drops a swing that is under way (cycling, skeleton swaps, the step, the slow teleport, the weapon's hit
+    // test): the combo is forgotten and the weapon stops without releasing.
+    void cancelAttack();
+    // One step of the sword spin: the body and the weapon turn, slowing to a stop after 25 steps.
+    void stepSwordSpin();
+    // A timed block throws the attacker's hit back at it (at least 1 damage) and knocks it away.
+    void onReflectBlock(const std::shared_ptr<Unit>& source, const DamageInfo& incoming);
+    // Berserk for 900 steps at strength 5, or the perk's shorter form; never while Berserk or Exhausted.
+    void goBerserk(bool fromPerk);
+    // The selected skill, or null when the index is out of range or the skill is not valid.
+    Skill* getCurrentSkill();
+    // ---- end of attack38 ----
+
+    // ---- revive38: downed, revival and skeleton form (PlayerRevival.cpp, PlayerSkeleton.cpp) ----
+    // ---- end of revive38 ----
+
+    // ---- skills38: skill casting and utility skills (PlayerSkills.cpp, PlayerUtilitySkills.cpp) ----
+    // (useSkill is declared with the skill bookkeeping above.)
+    // The utility skills: true when the cast counts.
+    bool castFireShield(float castStrength, std::int32_t duration);
+    bool castBlink(float castStrength);
+    bool castCharm(float castStrength);
+    bool castSpirits(float castStrength);
+    bool castSummonMonster(Skill& skill, float castStrength);
+    // The visible and audible failure of a cast at strength 0.
+    void miscast();
+    // Where a Blink at castStrength lands: (column, row) of a free tile.
+    sf::Vector2i getBlinkDestination(float castStrength);
+    // Adds one summoned companion on the player's side.
+    void addSummon(const std::shared_ptr<Monster>& monster);
+    // Refills the charges of every skill after the stats changed.
+    void refreshAllSkills();
+    // ---- end of skills38 ----
+
+    // ---- chaos38: chaos magic (PlayerChaos.cpp) ----
+    // One chaos effect at the player with luck adding to its rolls, at the given strength; its result.
+    bool doChaosEffect(ChaosEffect effect, std::int32_t luck, float strength);
+    // ---- end of chaos38 ----
+
+    // ---- hurt38: the player's damage (PlayerDamage.cpp) ----
+    // The player's own damage rules on top of the unit's: blocking, reflecting, mortal wounds, bulwark, the
+    // client's report of its hits. Returns the unit's result code.
+    int hurt(DamageInfo& info) override;
+    // ---- end of hurt38 ----
+
+    // ---- events38: weapon events, perks and game events (PlayerWeaponEvents.cpp, PlayerPerkEvents.cpp) ----
+    void onWeaponDealtDamage(std::int32_t keyframe, std::int32_t keyframeCount, bool keyframeDone, float damage);
+    void doCoinHeal(std::int32_t coins);
+    void onCurrWeaponStopSwinging();
+    // A current weapon that did not start swinging is cancelled, marked dead unless it is the fist, and cleared.
+    void retireIdleWeapon(const std::shared_ptr<Weapon>& weapon);
+    void onSwingStart();
+    void setGodFist(bool forced);
+    void triggerGodFist(bool forced);
+    void spawnGodFistGlow();
+    void activateDivineWeapon();
+    void releaseDivineWeapon(float swingDuration);
+    void addEnchantment(float power, std::int32_t statusType);
+    float getCastStrength(const Skill* skill) const;
+    void dashAttack();
+    void selectControlledSkill();
+    bool isWeaponAttacking() const;
+    bool isCarrying() const;
+    bool hasSlingWeapon() const;
+    // ---- end of events38 ----
+
+    // ---- spells38: enchanting, mana orbs, cast target, held spells and attack spells
+    //      (PlayerEnchant.cpp, PlayerAttackSpells.cpp) ----
+    // Enchants the melee weapon with the selected skill.
+    void enchant();
+    static void brandItem(const std::shared_ptr<Item>& item, std::int32_t attributeType);
+    void summonManaOrb();
+    void castManaOrb();
+    // Null clears the target.
+    void setCastTarget(const std::shared_ptr<Unit>& target);
+    // Null once the target has left its level.
+    std::shared_ptr<Unit> getCastTarget() const;
+    // The attack spells; each returns true when the cast counts.
+    bool castIceball(float castStrength);
+    bool castFireball(float castStrength);
+    bool castLightning(float castStrength, float range);
+    bool castChainLightning(float castStrength, float range);
+    bool castMagicMissile(float castStrength, float range);
+    bool castShockwave(float castStrength);
+    bool castEleclance();
+    bool castFrostNova();
+    bool castFlamePillar();
+    bool castCircleOfLight(float castStrength);
+    bool castBlueFirebolt(float castStrength, float range);
+    bool throwBone();
+    // ---- end of spells38 ----
 };

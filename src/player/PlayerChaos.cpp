@@ -2,6 +2,7 @@
 #include "player/Player.h"
 
 #include "base/Log.h"
+#include "player/ChaosEffect.h"
 
 #include <atomic>
 
@@ -17,3 +18,5 @@ bool Player::castChaos(float, std::int32_t luck)
     }
     return false;
 }
+
+bool Player::doChaosEffect(ChaosEffect, std::int32_t, float) { return false; }

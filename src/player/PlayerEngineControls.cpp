@@ -7,14 +7,6 @@ void Player::walkHeld()
     activeThisStep = true;
 }
 
-void Player::countDownedPress()
-{
-    // Only a fallen skeleton gathers its bones.
-    if (!isSkeleton || !dead)
-        return;
-    ++downedPressCount;
-}
-
 namespace {
 
 // One cycle per hold of swap: the weapon-cycle latch is set for this step, and the cycle runs only when it was

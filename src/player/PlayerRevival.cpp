@@ -14,3 +14,11 @@ void Player::revive(bool withBody)
                        << (withBody ? "" : " (as a spectator)");
     }
 }
+
+void Player::countDownedPress()
+{
+    // Only a fallen skeleton gathers its bones.
+    if (!isSkeleton || !dead)
+        return;
+    ++downedPressCount;
+}

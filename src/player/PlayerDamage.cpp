@@ -1,0 +1,4 @@
+// The player's own damage rules.
+#include "player/Player.h"
+
+int Player::hurt(DamageInfo& info) { return Unit::hurt(info); }
