@@ -1182,9 +1182,10 @@ public:
     // Set by the cast controls when a cast or an aim ran this step; it breaks the stealth build-up.
     bool castHandled = false;
 
-    // Downed and revival are not built yet: revive stands in for them (PlayerRevival.cpp). It brings the player
-    // back (withBody false: as a spectator, without its body); until then it only logs a WARNING.
-    void revive(bool withBody);
+    // Brings a dead player back (PlayerRevival.cpp). A plain revival (full false) clears the death state and gives
+    // a third of the health (a skeleton: all of it). A full one also picks where and how: a worn reincarnation
+    // item, the checkpoint, the level's start when it keeps dead players, else a holy reincarnation (2 VIT).
+    void revive(bool full);
     // ---- end of stealth, status visuals and light ----
 
     // ---- player menus ----
@@ -1286,6 +1287,15 @@ public:
     // ---- end of attack38 ----
 
     // ---- revive38: downed, revival and skeleton form (PlayerRevival.cpp, PlayerSkeleton.cpp) ----
+    // The full revival of a living form: the sound and sparkle, then the first way back that applies, and 120
+    // invulnerable steps.
+    void reviveWhereAndHow();
+    // What status effects change on a player (PlayerStatusEffectStats.cpp): its base stats, armour bonus and the
+    // counters below, then the stats are worked out again.
+    void applyStatusEffectStats(StatusEffect& effect, bool start) override;
+    std::int32_t thirdEyeCount = 0; // Unbounded Sight effects running
+    float speedModifier = 0.f; // Speedy's share of the speed
+    std::int32_t exhaustion = 0; // lowered by 2 while Exhausted
     // ---- end of revive38 ----
 
     // ---- skills38: skill casting and utility skills (PlayerSkills.cpp, PlayerUtilitySkills.cpp) ----

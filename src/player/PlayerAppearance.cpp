@@ -137,9 +137,14 @@ const std::vector<Player::SpriteSheetRow>& Player::getSpriteSheetTable()
 void Player::loadClassSprites(PlayerClass sheetClass, std::int32_t palette)
 {
     const std::string folder = getClassFolder(sheetClass, palette);
+    // The wraith's skull and the headless body belong to the skeleton: every class takes them from the
+    // skeleton's folder of its colour.
+    const std::string skeletonFolder = getClassFolder(CLASS_SKELETON, palette);
     const std::weak_ptr<SpriteEntityInterface> owner = weak_from_this();
     for (const SpriteSheetRow& row : getSpriteSheetTable()) {
-        const std::string file = row.classSheet ? folder + row.file : std::string(row.file);
+        const bool skeletonSheet = row.member == &Player::skullWraithSprite || row.member == &Player::deadNoHeadSprite;
+        const std::string file
+            = row.classSheet ? (skeletonSheet ? skeletonFolder : folder) + row.file : std::string(row.file);
         // The assignment hands the new sprite's place in the sprite list over to the member.
         this->*row.member = Sprite(file, row.frameWidth, row.frameHeight, row.frameCount, row.ticksPerFrame,
             row.offsetX, row.offsetY, row.looping, false, owner);

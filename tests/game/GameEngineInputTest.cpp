@@ -197,10 +197,12 @@ TEST_F(GameEngineInputTest, RestrictedPlayerKeepsOnlyTheEmoteWheelAndTheSkeleton
     player->emoteWheelOpen = false;
     player->isSkeleton = true;
     player->dead = true;
-    const std::int32_t before = player->downedPressCount;
+    player->skeletonDeathTimer = 0;
+    player->downedPressCount = 0;
     step({ ACTION_MELEE });
+    EXPECT_TRUE(player->reassembleRequested);
     step({ ACTION_JUMP });
-    EXPECT_EQ(player->downedPressCount, before + 2);
+    EXPECT_EQ(player->downedPressCount, 1); // the press reached the skeleton; only the first one counts
 
     // In victory mode the restriction is lifted.
     player->isSkeleton = false;

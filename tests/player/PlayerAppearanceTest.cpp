@@ -128,7 +128,10 @@ TEST_F(PlayerSpriteLoadTest, LoadingFillsEveryMemberFromTheClassFolderAndRegiste
         const Sprite& sprite = (*player).*row.member;
         SCOPED_TRACE(row.file);
         EXPECT_TRUE(members.insert(&sprite).second) << "two rows fill one member";
-        EXPECT_EQ(sprite.getFileName(), (row.classSheet ? std::string("classes/mage/2/") : std::string()) + row.file);
+        // The wraith's sheets are the skeleton's, in the same colour.
+        const bool wraithSheet = row.member == &Player::skullWraithSprite || row.member == &Player::deadNoHeadSprite;
+        const std::string folder = wraithSheet ? "classes/skeleton/2/" : "classes/mage/2/";
+        EXPECT_EQ(sprite.getFileName(), (row.classSheet ? folder : std::string()) + row.file);
         EXPECT_EQ(sprite.getFrameCount(), row.frameCount);
         EXPECT_EQ(sprite.getTicksPerFrame(), row.ticksPerFrame);
         EXPECT_EQ(sprite.getOffsetX(), row.offsetX);
