@@ -4,6 +4,7 @@
 #include "level/NetGameEvent.h"
 #include "level/PathManager.h"
 #include "level/RetargetManager.h"
+#include "level/RpcRecord.h"
 #include "level/StolenGoods.h"
 #include "level/Tile.h"
 #include "level/TileSearch.h"
@@ -496,6 +497,12 @@ public:
     // The game events the host announces to its clients, oldest first; the server's network pass sends and
     // drops them. Nothing reads the list outside a hosted game.
     std::vector<NetGameEvent> gameEvents;
+    // ---- skills38: spell charges and remote calls ----
+    // While set, casting spends no skill charges (the level generator sets it on intermission levels).
+    bool noSkillCharges = false;
+    // A networked client's calls for the host to make (CL_RELIABLE_RPC), oldest first.
+    std::vector<RpcRecord> remoteCalls;
+    // ---- end of skills38 ----
     std::uint32_t frameCounter = 0;
     // Fluid amounts, row-major, fluidWidth x fluidHeight; 100 = full.
     std::vector<std::uint8_t> fluid;

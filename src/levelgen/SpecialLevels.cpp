@@ -76,6 +76,7 @@ std::unique_ptr<Level> LevelGenerator::generateIntermissionLevel(EntityList& ent
     auto level = std::make_unique<Level>(1, 1, roomWidth, roomHeight, INTERMISSION);
     copyStateToLevel(*level);
     level->isIntermission = true;
+    level->noSkillCharges = true;
     level->intermissionType = intermissionType;
     level->updateHazeAlpha();
     setIntermissionSky(*level, intermissionType);

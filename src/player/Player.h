@@ -620,8 +620,12 @@ public:
     void castSkillFromWeapon(float angle);
     // One step of Holy Spirit, anchored at the player's centre.
     void grantHolySpirit();
-    // Casts the selected skill with a strength 0 to 1; ignoreCharges lets a weapon cast run without charges.
-    // Casting joins the player with the spells: until then this logs a WARNING and casts nothing.
+    // Casts the selected skill with a strength 0 to 1 (0 a failed cast, 0.1 a weakened one from a weapon);
+    // ignoreCharges lets a weapon cast run without charges. Out of charges: the not-enough-mana sound and nothing
+    // else; on cooldown: nothing. Otherwise the skill's effect runs on the sides it belongs to, and a cast that
+    // counts ends Stealth, spends a charge (none on a no-charge level, one cast in three free with Spell Cost
+    // Reduction in the first equipment slot) and starts the skill's cooldown. Every cast past the checks, counted
+    // or not, starts the player's cast cooldown (PlayerSkills.cpp).
     virtual void useSkill(float castStrength, bool ignoreCharges);
     // The index of the skill in the list, -1 when it is not there.
     std::int32_t skillIndexOf(const Skill* skill) const;

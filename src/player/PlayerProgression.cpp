@@ -411,13 +411,6 @@ void Player::grantHolySpirit()
     holySpiritAnchor = getCenter();
 }
 
-void Player::useSkill(float castStrength, bool ignoreCharges)
-{
-    LOG(L_WARNING) << "Player::useSkill"
-                   << ": casting is not built yet (strength " << castStrength
-                   << (ignoreCharges ? ", charges ignored)" : ")");
-}
-
 std::int32_t Player::skillIndexOf(const Skill* skill) const
 {
     for (std::size_t i = 0; i < skills.size(); ++i)
