@@ -6,7 +6,7 @@
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
 //               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
 //               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
-//               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
+//               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...] [--scenario hurt]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -55,6 +55,18 @@
 // and last box; "spellsMade": how many spells of each name were added; "tilesBroken"; "units": hp lost, frozen,
 // burning, dead; "players": hp; "made"}}).
 //
+// --scenario hurt shows the order of the player's damage rules: after the steps (the plain run, which may settle the
+// first --player on a floor), the first --unit hits the first player with a table of PHYSICAL hits, each through
+// the player's own hurt, as a monster's attack does: three blows of 40 against a raised guard with a full block
+// meter (70, then 37, then 4: the third breaks the guard and lands), a blow of 10 against a guard raised 19 and
+// 20 steps before with Reflex Stance, a blow of 5 with a mortal item worn, and two blows of 10 with Bulwark. The
+// player's armour and evasion are set to 0 so that what lands shows in full; its hit points are refilled before
+// each case that is not a follow-up, and the attacker's velocity is cleared before each case. The reflect cases run
+// as a networked client's own player, which queues its reflections for the server. The output is one JSON object:
+// {"scenario": "hurt", "cases": per case its name, damage, result (0 not hurt, 1 hurt, 2 no damage taken, 3
+// evaded), hp, hpLost, dead, blockMeter, blockHeldSteps, bulwarkCooldown, combatEvents (queued reflections) and
+// the attacker's velocity (attackerVx, attackerVy)}.
+//
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
 // other apart by mass. With --trace every step's body positions are printed too. Exit status 0 on success, 2 on
@@ -68,6 +80,7 @@
 #include "combat/ProjectileMaker.h"
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
+#include "entity/DamageInfo.h"
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
 #include "entity/Monster.h"
@@ -226,6 +239,7 @@ struct Options {
     std::vector<UnitArgs> units;
     std::vector<ProjectileArgs> projectiles;
     std::vector<SpellArgs> spells;
+    std::string scenario; // empty: the plain run
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -609,7 +623,7 @@ void printUsage(std::ostream& out)
         << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
         << "                   [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]\n"
         << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
-        << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
+        << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...] [--scenario hurt]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "The player's attack routine is not built yet: on \"attack\" the tool calls Weapon::startSwing on the "
@@ -620,7 +634,10 @@ void printUsage(std::ostream& out)
            "(the P-th --player), stage=N (before adding); damage=N, scale=F, timer=N, length=F, angle=F (radians), "
            "width=F, anchor=X:Y, count=N (after adding).\n"
         << "With --spell the output is one JSON line per step (spells, units, players) and one JSON line of results "
-           "last.\n";
+           "last.\n"
+        << "--scenario hurt: after the steps the first --unit hits the first --player with a table of blows (a block "
+           "meter of 70, 37 and 4, then a landed hit; reflect with a guard held 19 and 20 steps; mortal; Bulwark) and "
+           "the output is one JSON object of the cases.\n";
 }
 
 int usage(const std::string& problem)
@@ -690,6 +707,12 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                     = std::string("bad spell settings ") + argv[i] + " (after its --spell and its caster's --player)";
                 return false;
             }
+        } else if (arg == "--scenario") {
+            options.scenario = argv[++i];
+            if (options.scenario != "hurt") {
+                problem = "unknown scenario " + options.scenario;
+                return false;
+            }
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -725,6 +748,12 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
     }
     if (!options.spells.empty() && !options.projectiles.empty()) {
         problem = "projectiles and spells are run apart";
+        return false;
+    }
+    if (options.scenario == "hurt"
+        && (options.players.empty() || options.units.empty() || !options.spells.empty()
+            || !options.projectiles.empty())) {
+        problem = "the hurt scenario needs a player and a unit, and no projectiles or spells";
         return false;
     }
     if (options.inputs.size() > options.players.size()) {
@@ -1297,6 +1326,114 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
 
 } // namespace
 
+// One case of the hurt scenario: what it does to the player before the blow, whether it starts afresh (hp refilled,
+// guard lowered, perks and counters of the table cleared) or follows the case before, and the blow.
+struct HurtCase {
+    const char* name;
+    bool fresh;
+    int damage;
+    bool asClient; // the player is a networked client's own for the blow
+    void (*setUp)(Player& p);
+};
+
+// The hurt scenario: the plain steps, then the table of blows from the first unit against the first player.
+template <class P, class U>
+void runHurtScenario(const Options& options, EntityList& entities, const std::vector<std::shared_ptr<P>>& players,
+    const std::vector<std::shared_ptr<U>>& units)
+{
+    bvhTree tree;
+    std::vector<Held> heldBefore(players.size());
+    for (int step = 1; step <= options.steps; ++step) {
+        inputPass(options, players, heldBefore, step);
+        EntityHandler::step(entities, tree, false);
+        EntityHandler::collide(entities, tree, {}, false);
+    }
+    Player& player = *players[0];
+    const std::shared_ptr<U>& attacker = units[0];
+    player.armor = 0;
+    player.evasionChance = 0.f;
+
+    static const HurtCase cases[] = {
+        { "block", true, 40, false,
+            [](Player& p) {
+                p.isBlocking = true;
+                p.blockHeldSteps = 30;
+                p.blockMeter = 70.f;
+            } },
+        { "block", false, 40, false, [](Player&) { } },
+        { "block", false, 40, false, [](Player&) { } },
+        { "reflect", true, 10, true,
+            [](Player& p) {
+                p.isBlocking = true;
+                p.perks.reflectBlocks = 1;
+                p.blockHeldSteps = 19;
+            } },
+        { "reflect", true, 10, true,
+            [](Player& p) {
+                p.isBlocking = true;
+                p.perks.reflectBlocks = 1;
+                p.blockHeldSteps = 20;
+            } },
+        { "mortal", true, 5, false, [](Player& p) { p.mortalCount = 1; } },
+        { "bulwark", true, 10, false, [](Player& p) { p.perks.rechargingShield = true; } },
+        { "bulwark", false, 10, false, [](Player&) { } },
+    };
+
+    rapidjson::OStreamWrapper out(std::cout);
+    JsonWriter json(out);
+    json.StartObject();
+    json.Key("scenario");
+    json.String("hurt");
+    json.Key("steps");
+    json.Int(options.steps);
+    json.Key("cases");
+    json.StartArray();
+    for (const HurtCase& c : cases) {
+        if (c.fresh) {
+            player.hp = player.maxHp;
+            player.dead = false;
+            player.isBlocking = false;
+            player.blockHeldSteps = 0;
+            player.blockMeter = 70.f;
+            player.perks.reflectBlocks = 0;
+            player.perks.rechargingShield = false;
+            player.bulwarkCooldown = 0;
+            player.mortalCount = 0;
+            player.combatEvents.clear();
+        }
+        c.setUp(player);
+        attacker->vx = 0.f;
+        attacker->vy = 0.f;
+        const bool wasClientSide = player.isClientSide;
+        player.isClientSide = c.asClient;
+        const float hpBefore = player.hp;
+        DamageInfo blow(c.damage, static_cast<int>(DamageType::PHYSICAL), false, attacker, attacker);
+        const int result = player.hurt(blow);
+        player.isClientSide = wasClientSide;
+
+        json.StartObject();
+        json.Key("name");
+        json.String(c.name);
+        json.Key("damage");
+        json.Int(c.damage);
+        json.Key("result");
+        json.Int(result);
+        const std::pair<const char*, float> numbers[] = { { "hp", player.hp }, { "hpLost", hpBefore - player.hp },
+            { "blockMeter", player.blockMeter }, { "attackerVx", attacker->vx }, { "attackerVy", attacker->vy } };
+        writeMembers(json, numbers);
+        const std::pair<const char*, int> counts[] = { { "blockHeldSteps", player.blockHeldSteps },
+            { "bulwarkCooldown", player.bulwarkCooldown },
+            { "combatEvents", static_cast<int>(player.combatEvents.size()) } };
+        writeMembers(json, counts);
+        json.Key("dead");
+        json.Bool(player.dead);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    std::cout << "\n";
+}
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -1424,7 +1561,9 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
 
-    if (!options.projectiles.empty()) {
+    if (options.scenario == "hurt") {
+        runHurtScenario(options, entities, players, units);
+    } else if (!options.projectiles.empty()) {
         runProjectiles(options, level, entities, players, units);
     } else if (!options.spells.empty()) {
         runSpells(options, level, entities, players, units);

@@ -1325,10 +1325,27 @@ public:
     bool doChaosEffect(ChaosEffect effect, std::int32_t luck, float strength);
     // ---- end of chaos38 ----
 
-    // ---- hurt38: the player's damage (PlayerDamage.cpp) ----
-    // The player's own damage rules on top of the unit's: blocking, reflecting, mortal wounds, bulwark, the
-    // client's report of its hits. Returns the unit's result code.
+    // ---- hurt38: the player's damage (PlayerDamage.cpp, PlayerDamageEffects.cpp) ----
+    // The single entry through which anything damages the player. Works on a copy of the record: decides whether
+    // the hit lands (spikes-only while stomping or sprinting, teleports and invulnerability, the server's rule,
+    // elemental resists, dodge, miss, the block meter with the timed reflection, auto-block), adjusts it (mortal
+    // wounds, Bulwark, Pain Tolerance, Fire Shield, the pet's share), hands it to Unit::hurt and runs the
+    // after-effects of a landed hit. 0 not hurt, 1 hurt, 2 allowed but no damage taken, 3 evaded. A client queues
+    // every hit for the server (hurtEvents) and its reflections (combatEvents); the server only answers
+    // canBeHurt, except while it replays a client's reported hurts (isReplayingHurt), when hp and the dead flag
+    // stay as they were. A replayed instigator that is not a unit is dropped.
     int hurt(DamageInfo& info) override;
+    // The after-effects of a landed hit (PlayerDamageEffects.cpp), in the order hurt runs them.
+    // Knock-back away from the source (or backwards without one), unless immune or a skeleton.
+    void knockBackFrom(const Entity* source);
+    // A charged cast is released at once: at 0 strength (a miscast) when it was not fully charged.
+    void interruptCast();
+    // Retaliation of the worn armour against the attacker (burn, freeze, shock, poison, reflect, spirits,
+    // repulsion), and the cursed armour's hurt of the wearer.
+    void retaliateAgainst(const std::shared_ptr<Unit>& attacker, const DamageInfo& hit);
+    // The bookkeeping of a death with no way back: the fatal hit's kind and source, the wisps, the mana orbs
+    // and the enchantments go.
+    void recordFinalDeath(const DamageInfo& hit);
     // ---- end of hurt38 ----
 
     // ---- events38: weapon events, perks and game events (PlayerWeaponEvents.cpp, PlayerPerkEvents.cpp) ----

@@ -214,6 +214,61 @@ TEST_F(PhysicsSimPlayerTest, EachClassStartsWithItsOwnStatBlock)
     }
 }
 
+// A knight on a floor with a goblin beside it: the blows of the hurt scenario follow the damage rules in order.
+TEST_F(PhysicsSimPlayerTest, TheHurtScenarioBlocksReflectsAndWoundsInTheRulesOrder)
+{
+    writeFile("tiles.txt", "..........\n..........\n..........\n..........\n..........\n##########\n");
+    ASSERT_EQ(run({ TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--steps", "5", "--player", "knight,40,68",
+                  "--unit", "80,64,50", "--scenario", "hurt" }),
+        0);
+    output = readFile("out.json");
+    ASSERT_FALSE(json.Parse(output.c_str()).HasParseError()) << output;
+    const rapidjson::Value& cases = json["cases"];
+    ASSERT_EQ(cases.Size(), 8u) << output;
+    struct Row {
+        const char* name;
+        int result;
+        double blockMeter; // below 0: not looked at
+        double hpLost; // below 0: not looked at
+        int combatEvents;
+    } rows[] = {
+        { "block", 2, 37.0, 0.0, 0 },
+        { "block", 2, 4.0, 0.0, 0 },
+        { "block", 1, 0.0, 40.0, 0 },
+        { "reflect", 2, 60.0, 0.0, 1 },
+        { "reflect", 2, 60.0, 0.0, 0 },
+        { "mortal", 1, -1.0, 100.0, 0 },
+        { "bulwark", 1, -1.0, -1.0, 0 },
+        { "bulwark", 1, -1.0, 10.0, 0 },
+    };
+    for (rapidjson::SizeType i = 0; i < cases.Size(); ++i) {
+        const Row& row = rows[i];
+        const rapidjson::Value& c = cases[i];
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(c["name"].GetString(), row.name);
+        EXPECT_EQ(c["result"].GetInt(), row.result);
+        if (row.blockMeter >= 0.0) {
+            EXPECT_DOUBLE_EQ(c["blockMeter"].GetDouble(), row.blockMeter);
+        }
+        if (row.hpLost >= 0.0) {
+            EXPECT_DOUBLE_EQ(c["hpLost"].GetDouble(), row.hpLost);
+        }
+        EXPECT_EQ(c["combatEvents"].GetInt(), row.combatEvents);
+    }
+    // A block pushes the attacker away (to the right of the knight) and up.
+    EXPECT_GT(cases[0]["attackerVx"].GetDouble(), 0.0);
+    EXPECT_LT(cases[0]["attackerVy"].GetDouble(), 0.0);
+    EXPECT_TRUE(cases[5]["dead"].GetBool());
+    // Bulwark takes 1 to 4 off the first blow and then cools down.
+    EXPECT_GE(cases[6]["hpLost"].GetDouble(), 6.0);
+    EXPECT_LE(cases[6]["hpLost"].GetDouble(), 9.0);
+    EXPECT_EQ(cases[6]["bulwarkCooldown"].GetInt(), 120);
+
+    EXPECT_EQ(run({ TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--player", "knight,40,68", "--scenario", "hurt" }),
+        2);
+    EXPECT_EQ(run({ TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--scenario", "heal" }), 2);
+}
+
 TEST_F(PhysicsSimPlayerTest, HelpPrintsTheUsageAndSucceeds)
 {
     EXPECT_EQ(run({ TARNVEL_PHYSICS_SIM, "--help" }), 0);
