@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "combat/CombatText.h"
+#include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
 #include "level/Level.h"
 #include "net/GameEventWire.h"
@@ -9,12 +10,14 @@
 #include "net/Server.h"
 #include "net/wire/Message.h"
 #include "platform/Steam.h"
+#include "player/Player.h"
 
 #include <SFML/Network/Http.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -801,6 +804,39 @@ void ClientConnection::onReceivePlayerList(Message& message)
         retrievePlayerNamesAndAvatars();
 }
 
+void ClientConnection::applyOwnPlayerEvent(const NetGameEvent& event)
+{
+    static const char* const NAMES[] = { "NET_EVENT_DIVINE_WEAPON_ACTIVATE", "NET_EVENT_GOD_FIST_ACTIVATE",
+        "NET_EVENT_GOD_FIST_DEACTIVATE", "NET_EVENT_GOD_FIST_TRIGGER", "NET_EVENT_WEAPON_DEALT_DAMAGE" };
+    const std::shared_ptr<Player> me
+        = myPlayerIndex < engine.players.size() ? engine.players[myPlayerIndex] : nullptr;
+    if (!me) {
+        LOG(L_ERROR) << "Client::onReceiveGameEvents"
+                     << ": myPlayer is null (" << NAMES[event.kind - NetGameEvent::DIVINE_WEAPON_ACTIVATE] << ")";
+        return;
+    }
+    switch (event.kind) {
+    case NetGameEvent::DIVINE_WEAPON_ACTIVATE:
+        me->activateDivineWeapon();
+        break;
+    case NetGameEvent::GOD_FIST_ACTIVATE:
+        me->setGodFist(true);
+        break;
+    case NetGameEvent::GOD_FIST_DEACTIVATE:
+        if (me->isClientSide) {
+            if (StatusEffect* godfist = me->getStatusEffect(STATUS_GODFIST))
+                godfist->startOrEndEffect(false);
+        }
+        break;
+    case NetGameEvent::GOD_FIST_TRIGGER:
+        me->triggerGodFist(true);
+        break;
+    default:
+        me->onWeaponDealtDamage(event.valueA, event.valueB, event.flag, std::bit_cast<float>(event.amount));
+        break;
+    }
+}
+
 void ClientConnection::onReceiveGameEvents(Message& message)
 {
     const int32_t count = message.readBits(8);
@@ -827,8 +863,7 @@ void ClientConnection::onReceiveGameEvents(Message& message)
         case NetGameEvent::GOD_FIST_DEACTIVATE:
         case NetGameEvent::GOD_FIST_TRIGGER:
         case NetGameEvent::WEAPON_DEALT_DAMAGE:
-            // The player's own events wait for the player's weapon events to join the client.
-            LOG(L_DEBUG) << "Client: no handler yet for game event " << event.kind;
+            applyOwnPlayerEvent(event);
             break;
         default:
             break;

@@ -15,6 +15,7 @@
 class GameEngine;
 class Message;
 class Server;
+struct NetGameEvent;
 struct ServerAddress;
 
 // What the client knows of one of the four player slots.
@@ -265,6 +266,9 @@ private:
     void onReceivePlayerList(Message& message);
     // SV_GAME_EVENTS: the combat texts the host announced, made in the current level.
     void onReceiveGameEvents(Message& message);
+    // The server's game events for this client's own player (Godfist, Divine Weapon, a weapon's dealt damage):
+    // the same operations on the player of myPlayerIndex; an ERROR when there is none.
+    void applyOwnPlayerEvent(const NetGameEvent& event);
     void sendUnreliable(Message& message);
     void sendReliable(Message& message);
     void addOnScreenLine(int32_t sender, const std::string& text);

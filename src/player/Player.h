@@ -160,9 +160,10 @@ public:
     bool isDebugHidden() const override { return debugInvisible; }
     std::int32_t getMortalAttributeCount() const override { return mortalCount; }
     std::int32_t getRodSyphonPerk() const override { return perks.rodSpellSyphon; }
-    // Charges the held rod from the damage of one of the player's spells or projectiles (and a rod's own swing):
-    // the damage builds up at 0.3 per point (0.5 with "Rod Adept") and each whole charge it reaches goes into
-    // the rod, never past its maximum. Nothing without a rod in hand. A client's copy of the rod is left alone.
+    // Charges the rod in the melee slot from the damage of one of the player's spells or projectiles (and a rod's
+    // own swing): the damage builds up at 0.3 per point (0.5 with "Rod Adept") and each whole charge it reaches
+    // goes into the rod, never past its maximum. Nothing without a rod in the slot. A client's copy of the rod is
+    // left alone. The rod's weapon, while it is the one in use, keeps the same charges.
     void rodSpellSyphon(float amount) override;
 
     // Members, in order. Counters named ...Count are the numbers of equipped items carrying an attribute.
@@ -1349,23 +1350,55 @@ public:
     // ---- end of hurt38 ----
 
     // ---- events38: weapon events, perks and game events (PlayerWeaponEvents.cpp, PlayerPerkEvents.cpp) ----
+    // What happens around the swings. Several operations are split between the server and the player's own
+    // client: the server's copy only queues a game event for that client (the level's gameEvents), whose handler
+    // calls the same operation on the client's player (forced where it takes the flag); a local game does the
+    // work at once. The item counters they read are lifeSteal and coinHeal above.
+    float lifeStealProgress = 0.f; // damage dealt that has not been turned into healing yet
+    std::int32_t berserkStreak = 0; // finished swings in a row counted for "Berserker's Blood"
+    std::int32_t berserkStreakTimer = 0; // 60 after each counted swing; the step ends the streak when it runs out
+    bool divineSwing = false; // the swing started under Divine Aura (what the server's copy goes by)
+    bool godfistSwing = false; // the server's copy's record that a Godfist is charged
+    std::int32_t carriedWandValue = 0; // handed to a wand weapon and taken back while carrying over; 0 after a rod cast
+    bool cancelledAttack = false; // the last attack was cancelled rather than finished
+    std::vector<std::uint32_t> comboHashes; // the last (at most four) fist attack scripts used, oldest first
+
+    // One step of a swing whose weapon has hit something: life steal (with Evil Transformation, a Berserk with
+    // "Berserker's Blood" 2 and the "Bloody Adherent" background), then on the swing's last keyframe the cursed
+    // life steal's bleeding and the Berserk build-up. damage is what the weapon dealt since the previous call.
     void onWeaponDealtDamage(std::int32_t keyframe, std::int32_t keyframeCount, bool keyframeDone, float damage);
+    // Picked-up gold: each coin heals 1 with a chance of one in four while the coin-heal attribute is worn.
     void doCoinHeal(std::int32_t coins);
+    // The end of the current weapon's swing: the crossbow's loaded state, poison wear, wand and rod charges, the
+    // Divine Weapon, the fist combo and the Godfist, then a weapon other than the fist is retired.
     void onCurrWeaponStopSwinging();
     // A current weapon that did not start swinging is cancelled, marked dead unless it is the fist, and cleared.
     void retireIdleWeapon(const std::shared_ptr<Weapon>& weapon);
+    // A close-combat swing starting with a charged Godfist spends it.
     void onSwingStart();
+    // Charges the Godfist (status 32); forced: on the player's own client, at the server's word.
     void setGodFist(bool forced);
+    // Spends the Godfist on the swing under way and shows its glow; forced as for setGodFist.
     void triggerGodFist(bool forced);
+    // Nine glow copies at random offsets behind the fist (chargeGlowOffsets).
     void spawnGodFistGlow();
+    // Grants Divine Aura (status 28) after a swing that dealt damage.
     void activateDivineWeapon();
+    // At the last active keyframe of a divine swing: a holy-light projectile flies from the weapon.
     void releaseDivineWeapon(float swingDuration);
+    // Adds or strengthens an elemental enchantment (status 25, 26, 27 or 31); the oldest ones end while more are
+    // listed than the Enchant tree allows.
     void addEnchantment(float power, std::int32_t statusType);
+    // The strength of a charged cast, 0 to 1, from castTimer between the skill's two adjusted charge times.
     float getCastStrength(const Skill* skill) const;
+    // A swing started during a dash hits harder: 1 + half the Dash skill's level (1 without the skill).
     void dashAttack();
+    // Selects the skill bound to the held direction (up, down, sideways, none).
     void selectControlledSkill();
     bool isWeaponAttacking() const;
+    // A unit other than the pet dog is held telepathically.
     bool isCarrying() const;
+    // The current weapon is of a sling kind (properties flag bit 3 or 4).
     bool hasSlingWeapon() const;
     // ---- end of events38 ----
 

@@ -340,6 +340,7 @@ bool Player::pickUpItem(const std::shared_ptr<Item>& item, std::int32_t flagA, s
     if (greedyCount > 0 && randomCanonical() < static_cast<float>(item->value) * 0.11111111f)
         ++coinsCollected;
     item->pickUpGold(shared_from_this());
+    doCoinHeal(item->value);
     return false;
 }
 

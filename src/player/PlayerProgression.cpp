@@ -110,33 +110,6 @@ void Player::clearAffinities()
     affinities.clear();
 }
 
-void Player::rodSpellSyphon(float amount)
-{
-    const std::shared_ptr<Item> rod = currentWeaponItem;
-    if (rod == nullptr || !ItemKindTable::isRod(rod->itemType))
-        return;
-    const bool clientCopy = rod->isClientSide;
-    if (currentWeapon != nullptr && !clientCopy) {
-        rod->charges = static_cast<std::uint8_t>(
-            std::clamp<int>(currentWeapon->charges, 0, static_cast<int>(rod->maxCharges)));
-        rod->refreshDescription();
-    }
-    const float rate = perks.rodRechargeRate > 0 ? 0.5f : 0.3f;
-    spellSyphonProgress += amount;
-    const float gathered = spellSyphonProgress * rate;
-    if (gathered > 1.f) {
-        const auto n = static_cast<unsigned>(gathered);
-        if (!clientCopy) {
-            rod->charges = static_cast<std::uint8_t>(
-                std::min<unsigned>(rod->maxCharges, static_cast<unsigned>(rod->charges) + n));
-            rod->refreshDescription();
-        }
-        spellSyphonProgress -= static_cast<float>(n) / rate;
-    }
-    if (currentWeapon != nullptr)
-        currentWeapon->charges = rod->charges;
-}
-
 void Player::refreshAffinityTexts()
 {
     for (const std::unique_ptr<Affinity>& tree : affinities) {

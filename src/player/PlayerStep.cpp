@@ -101,6 +101,9 @@ void Player::stepTimers()
             level->addParticle(x + randomFloat() * width, y + randomFloat() * height, 3, 0, false);
     }
     hurtFlashTimer = countDown(hurtFlashTimer);
+    // "Berserker's Blood" counts swings in a row: a pause of 60 steps ends the streak.
+    if (berserkStreakTimer > 0 && --berserkStreakTimer == 0)
+        berserkStreak = 0;
 }
 
 void Player::stepDead()

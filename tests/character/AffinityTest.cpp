@@ -340,12 +340,15 @@ TEST_F(AffinityPlayerTest, SpellDamageChargesTheHeldRodAtTheRateOfRodAdept)
         { 81, 1, { 40.f }, 6, 0.f }, // 20 charges fill the rod to its maximum
         { 70, 1, { 40.f }, 2, 0.f }, // a wand is not a rod
     };
+    const std::vector<std::weak_ptr<Item>> savedMeleeSlots = player->inventory.meleeWeapons;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemType);
         auto rod = std::make_shared<Item>(nullptr, 0.f, 0.f, c.itemType, 1);
         rod->maxCharges = 6;
         rod->charges = 2;
-        player->currentWeaponItem = rod;
+        // The rod is the item of the current melee slot.
+        player->inventory.meleeWeapons = { rod };
+        player->inventory.currMeleeWeaponIndex = 0;
         player->spellSyphonProgress = 0.f;
         player->perks = PlayerPerks();
         player->perks.rodSpellSyphon = 1;
@@ -356,7 +359,7 @@ TEST_F(AffinityPlayerTest, SpellDamageChargesTheHeldRodAtTheRateOfRodAdept)
         EXPECT_EQ(rod->charges, c.charges);
         EXPECT_NEAR(player->spellSyphonProgress, c.progressLeft, 1e-4f);
     }
-    player->currentWeaponItem.reset();
+    player->inventory.meleeWeapons = savedMeleeSlots;
 }
 
 } // namespace
