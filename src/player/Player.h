@@ -1411,8 +1411,11 @@ public:
     void castManaOrb();
     // Null clears the target.
     void setCastTarget(const std::shared_ptr<Unit>& target);
-    // Null once the target has left its level.
-    std::shared_ptr<Unit> getCastTarget() const;
+    // The target named by a network id in a player's input (-1: none). An id that names no entity, or one
+    // that is not a unit, clears the target; the current target named again stays.
+    void setCastTargetByNetId(std::int32_t netId);
+    // Null once the target has left its level (the stale target is dropped then).
+    std::shared_ptr<Unit> getCastTarget();
     // The attack spells; each returns true when the cast counts.
     bool castIceball(float castStrength);
     bool castFireball(float castStrength);
