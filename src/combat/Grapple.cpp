@@ -33,10 +33,22 @@ constexpr KindValues KIND_VALUES[] = {
 };
 
 // hypot: a far point does not overflow the squares.
-float length(sf::Vector2f v) { return std::hypot(v.x, v.y); }
-float degreesOf(sf::Vector2f v) { return std::atan2(v.y, v.x) * DEGREES_PER_RADIAN; }
-sf::Vector2f position(const Entity& e) { return sf::Vector2f(e.x, e.y); }
-sf::Vector2f velocity(const Entity& e) { return sf::Vector2f(e.vx, e.vy); }
+float length(sf::Vector2f v)
+{
+    return std::hypot(v.x, v.y);
+}
+float degreesOf(sf::Vector2f v)
+{
+    return std::atan2(v.y, v.x) * DEGREES_PER_RADIAN;
+}
+sf::Vector2f position(const Entity& e)
+{
+    return sf::Vector2f(e.x, e.y);
+}
+sf::Vector2f velocity(const Entity& e)
+{
+    return sf::Vector2f(e.vx, e.vy);
+}
 void addVelocity(Entity& e, sf::Vector2f dv)
 {
     e.vx += dv.x;
@@ -244,8 +256,7 @@ void Grapple::step()
         payOutRequest = false;
     } else if (retracting) {
         ++retractSteps;
-        lastSegmentLength
-            -= std::max(std::min(static_cast<float>(retractSteps) * 0.05f, 1.f), 0.2f) * linkSpacing;
+        lastSegmentLength -= std::max(std::min(static_cast<float>(retractSteps) * 0.05f, 1.f), 0.2f) * linkSpacing;
         while (lastSegmentLength <= 0.f) {
             lastSegmentLength += linkSpacing;
             removeLastLink();
@@ -301,8 +312,7 @@ void Grapple::step()
         const float distance = length(d);
         if (distance > 0.f && std::isfinite(distance)) {
             const sf::Vector2f u = d / distance;
-            const std::size_t count
-                = std::min(static_cast<std::size_t>(distance / linkSpacing), maxLinkCount() - 1);
+            const std::size_t count = std::min(static_cast<std::size_t>(distance / linkSpacing), maxLinkCount() - 1);
             for (std::size_t i = 1; i <= count; ++i) {
                 const sf::Vector2f at = from + u * (linkSpacing * static_cast<float>(i));
                 addLink(at.x, at.y);
@@ -428,7 +438,8 @@ EntityState& Grapple::getEntityState()
     entityState.dx = vx;
     entityState.dy = vy;
     entityState.owner = static_cast<std::uint8_t>(kind);
-    entityState.flags = (attached ? ATTACHED_BIT : 0u) | (flying ? FLYING_BIT : 0u) | (retracting ? RETRACTING_BIT : 0u);
+    entityState.flags
+        = (attached ? ATTACHED_BIT : 0u) | (flying ? FLYING_BIT : 0u) | (retracting ? RETRACTING_BIT : 0u);
     entityState.flags2 = static_cast<std::uint32_t>(owner ? owner->netId : -1);
     entityState.flags3 = static_cast<std::uint32_t>(links.size());
     return entityState;
@@ -468,7 +479,8 @@ void Grapple::setEntityState(const EntityState& state)
     vx = state.dx;
     vy = state.dy;
     // The server's count, held to what this hook may ever hold.
-    targetLinkCount = static_cast<int>(std::min<std::uint32_t>(state.flags3, static_cast<std::uint32_t>(maxLinkCount())));
+    targetLinkCount
+        = static_cast<int>(std::min<std::uint32_t>(state.flags3, static_cast<std::uint32_t>(maxLinkCount())));
 }
 
 void Grapple::draw(sf::RenderTarget& target)

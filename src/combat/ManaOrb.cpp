@@ -27,7 +27,10 @@ constexpr float PUSH_AT_REST = 0.01f;
 const sf::BlendMode GLOW(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::BlendMode::Add, sf::BlendMode::One,
     sf::BlendMode::One, sf::BlendMode::Add);
 
-std::uint8_t channel(float value) { return static_cast<std::uint8_t>(static_cast<int>(value)); }
+std::uint8_t channel(float value)
+{
+    return static_cast<std::uint8_t>(static_cast<int>(value));
+}
 
 } // namespace
 

@@ -46,7 +46,10 @@ constexpr int ROD_OVERCHARGE = 60;
 constexpr float THIRD_ARC_CHARGE = 0.9f;
 constexpr float ARC_TARGET_RANGE = 125.f;
 
-int damageTypeOf(DamageType type) { return static_cast<int>(type); }
+int damageTypeOf(DamageType type)
+{
+    return static_cast<int>(type);
+}
 
 } // namespace
 
@@ -85,8 +88,8 @@ void Weapon::releaseWand(sf::Vector2f point)
             // The arcs share one set of taken targets, so each finds a target of its own.
             Projectile::EntitySet taken;
             for (int i = 0; i < arcs; ++i) {
-                auto arc = makeProjectile(Projectile::ELEC_ARC, sf::Vector2f(s, 0.f), 1, DamageType::ELECTRIC,
-                    &taken, ARC_TARGET_RANGE);
+                auto arc = makeProjectile(
+                    Projectile::ELEC_ARC, sf::Vector2f(s, 0.f), 1, DamageType::ELECTRIC, &taken, ARC_TARGET_RANGE);
                 addAtPoint(arc);
                 arc->buildArcSegments(half + r + 15);
                 attachSourceProjectile(arc);
@@ -114,9 +117,8 @@ void Weapon::releaseWand(sf::Vector2f point)
             for (int i = 0; i < count; ++i) {
                 const float a = -PI / 2.f + static_cast<float>(i) * step;
                 const float theta = a + randomCanonical() * step;
-                auto fireball = makeProjectile(Projectile::FIREBALL,
-                    sf::Vector2f(s * std::sin(theta), std::cos(theta)), half + r + 3, DamageType::FIRE, nullptr,
-                    Projectile::DEFAULT_TARGET_RANGE);
+                auto fireball = makeProjectile(Projectile::FIREBALL, sf::Vector2f(s * std::sin(theta), std::cos(theta)),
+                    half + r + 3, DamageType::FIRE, nullptr, Projectile::DEFAULT_TARGET_RANGE);
                 addAtPoint(fireball);
                 fireball->steerDirX = s * std::sin(theta);
                 fireball->steerDirY = -std::cos(theta);

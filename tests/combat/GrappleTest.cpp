@@ -1,5 +1,5 @@
-#include "../player/PlayerTestSupport.h"
 #include "combat/Grapple.h"
+#include "../player/PlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +40,23 @@ protected:
             hook->setLevel(nullptr);
     }
 
-    std::shared_ptr<Grapple> throwHook(int kind, float vx, float vy)
+    std::shared_ptr<Grapple> throwHook(int kind, float vx, float vy, const std::shared_ptr<Unit>& by = nullptr)
     {
-        auto hook = std::make_shared<Grapple>(kind, owner->getCenterX(), owner->getCenterY(), vx, vy, owner);
+        const std::shared_ptr<Unit> thrower = by ? by : owner;
+        auto hook = std::make_shared<Grapple>(kind, thrower->getCenterX(), thrower->getCenterY(), vx, vy, thrower);
         world.add(hook);
         hooks.push_back(hook);
         return hook;
     }
     // A caught hook at (hx, hy) whose chain reaches the owner in links of 6 pixels straight below the hook.
-    std::shared_ptr<Grapple> caughtHook(int kind, int linkCount)
+    std::shared_ptr<Grapple> caughtHook(int kind, int linkCount, const std::shared_ptr<Unit>& by = nullptr)
     {
-        auto hook = throwHook(kind, 0.f, 0.f);
+        auto hook = throwHook(kind, 0.f, 0.f, by);
         hook->flying = false;
         hook->attached = true;
         hook->collidesWithTiles = false;
-        hook->x = owner->getCenterX() - 1.f;
-        hook->y = owner->getCenterY() - 6.f * static_cast<float>(linkCount);
+        hook->x = hook->owner->getCenterX() - 1.f;
+        hook->y = hook->owner->getCenterY() - 6.f * static_cast<float>(linkCount);
         for (int i = 0; i < linkCount; ++i)
             hook->addLink(hook->getCenterX(), hook->getCenterY() + 6.f * static_cast<float>(i));
         return hook;
@@ -156,6 +157,29 @@ TEST_F(GrappleTest, RopeRates)
     paid->payOut();
     world.run(1);
     EXPECT_EQ(paid->links.size(), 5u);
+}
+
+TEST_F(GrappleTest, APlayerClimbsItsRopeWithUpAndLetsItDownWithDown)
+{
+    Player& player = world.addPlayer(100.f, 40.f);
+    auto self = std::static_pointer_cast<Unit>(player.shared_from_this());
+    auto hook = caughtHook(0, 8, self);
+    player.grapple = hook;
+    ASSERT_TRUE(player.isGrappleHooked());
+    for (int i = 0; i < 9; ++i) {
+        player.heldUp = true;
+        world.play(1);
+    }
+    EXPECT_EQ(hook->links.size(), 6u); // 16.2 pixels in: 1.8 of the owner's segment are left
+    for (int i = 0; i < 21; ++i) { // to 12.3 pixels: one link more
+        player.heldDown = true;
+        world.play(1);
+    }
+    EXPECT_EQ(hook->links.size(), 7u);
+    // Letting go: the chain is pulled back and the player falls free.
+    player.releaseGrapple();
+    EXPECT_FALSE(player.isGrappleHooked());
+    EXPECT_TRUE(hook->retracting);
 }
 
 TEST_F(GrappleTest, RequestsHaveTheirLimits)

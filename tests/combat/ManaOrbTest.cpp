@@ -1,5 +1,5 @@
-#include "../player/PlayerTestSupport.h"
 #include "combat/ManaOrb.h"
+#include "../player/PlayerTestSupport.h"
 #include "net/events/NetEvent.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,20 @@
 
 namespace {
 
+// A script whose first keyframe runs the wand cue at every one of its 5 steps, with a wand of Icebolts and a rod of
+// Rod Waves.
+constexpr const char* CUE_ATTACKS = R"({
+  "attack-scripts": [
+    {"name": "cast", "weilder-anchor-x": 0.5, "weilder-anchor-y": 1, "keyframes": [
+      {"weapon-duration-factor": 1, "frames": 5, "enabled": true, "effect-cues": [{"type": 3, "position-x": 12}]},
+      {"weapon-duration-factor": 1, "frames": 5, "enabled": true}]}
+  ],
+  "weapon-properties": [
+    {"name": "ice-wand", "per-frame-duration": 5, "type-flags": 4, "wand-type-flags": 4},
+    {"name": "wave-rod", "per-frame-duration": 5, "type-flags": 32, "rod-type-flags": 4}
+  ]
+})";
+
 // A wand or rod in the hand of a player standing in open air; casts go off 20 pixels ahead of the player.
 class WeaponReleaseTest : public WeaponTest {
 protected:
@@ -59,14 +73,9 @@ TEST_F(WeaponReleaseTest, WandCodes)
         std::size_t made;
     } cases[] = {
         { 8, 108, Projectile::ELEC_ARC, 2 }, // a charge of exactly 0.9: two arcs
-        { 8, 109, Projectile::ELEC_ARC, 3 },
-        { 2, 0, Projectile::FIREBALL, 6 },
-        { 2, 60, Projectile::FIREBALL, 8 },
-        { 2, 120, Projectile::FIREBALL, 10 },
-        { 4, 0, Projectile::ICEBOLT2, 1 },
-        { 16, 0, Projectile::PESTILENCE, 1 },
-        { 1, 0, Projectile::DIG, 1 },
-        { 17, 0, -1, 1 },
+        { 8, 109, Projectile::ELEC_ARC, 3 }, { 2, 0, Projectile::FIREBALL, 6 }, { 2, 60, Projectile::FIREBALL, 8 },
+        { 2, 120, Projectile::FIREBALL, 10 }, { 4, 0, Projectile::ICEBOLT2, 1 }, { 16, 0, Projectile::PESTILENCE, 1 },
+        { 1, 0, Projectile::DIG, 1 }, { 17, 0, -1, 1 },
         { 99, 0, Projectile::FIREBALL, 0 }, // an unknown code casts nothing
     };
     for (const auto& c : cases) {
@@ -161,6 +170,31 @@ TEST_F(WeaponReleaseTest, RodSpacersGoAsALinkedPairAndCarryTheWeaponsBuildUp)
     EXPECT_EQ(spacers[0]->minDamage, spacers[1]->minDamage);
     EXPECT_FLOAT_EQ(spacers[1]->fireBuildup, 0.5f);
     ASSERT_EQ(spells(SpellEntity::ROD_MAGIC).size(), 1u);
+}
+
+TEST_F(WeaponReleaseTest, TheCueCastsAWandAtEveryStepAndARodOncePerSwing)
+{
+    AttackScriptDatabase::clear();
+    writeFile("attacks.json", CUE_ATTACKS);
+    AttackScriptDatabase::loadScripts();
+    makeWorld(OPEN_ROOM, 100.f, 68.f);
+
+    auto wand = wield("cast", "ice-wand");
+    wand->charges = 3;
+    wand->startSwing(0, false, 0, 0.f);
+    for (int i = 0; i < 5; ++i)
+        step(wand);
+    EXPECT_EQ(projectiles(Projectile::ICEBOLT2).size(), 3u); // three charges, three bolts
+    EXPECT_EQ(wand->charges, 0);
+
+    auto rod = wield("cast", "wave-rod");
+    rod->charges = 3;
+    rod->startSwing(0, false, 0, 0.f);
+    rod->chargeTicks = 20;
+    for (int i = 0; i < 5; ++i)
+        step(rod);
+    EXPECT_EQ(spells(SpellEntity::ROD_WAVE).size(), 1u);
+    EXPECT_EQ(rod->charges, 2);
 }
 
 } // namespace

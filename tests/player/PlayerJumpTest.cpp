@@ -15,7 +15,6 @@
 
 namespace {
 
-
 const std::string air = "........";
 // Row 5 is a floor (solid or one-way) under a player standing at y = 68.
 const std::vector<std::string> solidFloor = { air, air, air, air, air, "########", "########" };
