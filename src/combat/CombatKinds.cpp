@@ -1,6 +1,7 @@
 #include "combat/CombatKinds.h"
 
 #include "combat/CombatText.h"
+#include "combat/Grapple.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileElectric.h"
 #include "combat/ProjectileMaker.h"
@@ -25,6 +26,12 @@ std::shared_ptr<Entity> makeSpecialEffect(const EntityFactory::Making& making)
     return std::make_shared<SpecialEffect>(making.x, making.y, SpecialEffect::BOLT, making.x, making.y);
 }
 
+// A hook the server replicates: kind 0, still and without an owner until its first record names them.
+std::shared_ptr<Entity> makeGrapple(const EntityFactory::Making& making)
+{
+    return std::make_shared<Grapple>(0, making.x, making.y, 0.f, 0.f, nullptr);
+}
+
 } // namespace
 
 void registerCombatKinds()
@@ -32,6 +39,7 @@ void registerCombatKinds()
     registerProjectileMaker();
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
+    EntityFactory::registerKind(EntityType::GRAPPLE, { .make = &makeGrapple });
     registerProjectileKind();
     registerElectricArcMakers();
     SpellEntity::registerKind();

@@ -150,6 +150,13 @@ public:
     void dropHeldProjectile();
     void updateAfterImages();
     void executeEffectCues(bool onStopSwing, bool onReload);
+    // ---- wand and rod release (WeaponRelease.cpp) ----
+    // A wand's cast at the world point: one charge spent and the projectiles or spell of its wand code made
+    // there. Nothing without charges, without properties or when the weapon cannot charge.
+    void releaseWand(sf::Vector2f point);
+    // A rod's cast at the world point: its spells with a power from the wielding player's INT. A cast charged
+    // for 14 steps spends a charge; an uncharged one needs a landed hit in this swing and the on-hit perk.
+    void releaseRod(sf::Vector2f point);
 
     // ---- entity operations ----
     void setLevel(Level* newLevel) override;

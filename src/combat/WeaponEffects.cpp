@@ -237,7 +237,15 @@ void Weapon::executeEffectCues(bool onStopSwing, bool onReload)
             }
             break;
         case EffectCueType::ACTIVATE_WAND:
-            // Casting a wand or a rod at the point is the wand and rod release, which is not built yet.
+            // A wand casts at every such cue; a rod once per swing, charged or after a landed hit with the
+            // on-hit perk.
+            if (weaponProperties) {
+                if (weaponProperties->typeFlags & FLAG_WAND)
+                    releaseWand(point);
+                else if ((weaponProperties->typeFlags & FLAG_ROD) && !rodReleased
+                    && (chargeTicks >= 14 || (rodShotOnHit && hitLanded)))
+                    releaseRod(point);
+            }
             break;
         case EffectCueType::GENERATE_SHOCKWAVES:
             if (parent && !parent->onPlatform) {

@@ -170,16 +170,16 @@ bool Player::isOutOfPlay() const
 
 bool Player::isGrappleHooked() const
 {
-    return grapple && grapple->hooked;
+    return grapple && grapple->attached;
 }
 
 void Player::releaseGrapple()
 {
     if (!grapple)
         return;
-    grapple->hookState[0] = 0;
-    grapple->hookState[1] = 1;
-    grapple->hooked = false;
+    // The hook lets go and its chain is pulled back.
+    grapple->attached = false;
+    grapple->retracting = true;
 }
 
 void Player::stepEmoteWheel()

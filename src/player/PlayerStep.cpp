@@ -158,12 +158,17 @@ void Player::stepAlive()
     keepInsideWorld();
     stepSkeletonTimer();
 
-    // A grapple goes when it is dead, and lets go of its hold when the player is grabbed. (Reeling it in and
-    // out with up and down belongs to the grapple.)
-    if (grapple && grapple->dead)
+    // A grapple goes when it is dead. Up climbs the rope and down lets it out; a grabbed player's hook lets go.
+    if (grapple && grapple->dead) {
         grapple.reset();
-    else if (grapple && isGrabbed)
+    } else if (grapple && isGrabbed) {
         releaseGrapple();
+    } else if (grapple) {
+        if (heldUp)
+            grapple->reelIn();
+        if (heldDown)
+            grapple->payOut();
+    }
 
     stepExitAlignment();
     stepExitProgress();

@@ -15,16 +15,6 @@
 
 namespace {
 
-struct TestGrapple : Grapple {
-    TestGrapple()
-        : Grapple(0.f, 0.f)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-};
-
 const std::string air = "........";
 // Row 5 is a floor (solid or one-way) under a player standing at y = 68.
 const std::vector<std::string> solidFloor = { air, air, air, air, air, "########", "########" };
@@ -179,11 +169,13 @@ TEST_F(PlayerJumpTest, AJumpOutOfARollIsHigherAndEndsIt)
 TEST_F(PlayerJumpTest, AHookedGrappleIsReleasedAndJumpedFromInTheAir)
 {
     auto p = makePlayer(nullptr, false);
-    auto hook = std::make_shared<TestGrapple>();
-    hook->hooked = true;
+    auto hook = std::make_shared<Grapple>(0, 0.f, 0.f, 0.f, 0.f, p);
+    hook->attached = true;
     p->grapple = hook;
     p->jump();
-    EXPECT_FALSE(hook->hooked);
+    EXPECT_FALSE(hook->attached);
+    EXPECT_TRUE(hook->retracting);
+    hook->owner.reset(); // the hook and its owner hold each other until the hook leaves its level
     EXPECT_FLOAT_EQ(p->vy, -3.5f);
 }
 

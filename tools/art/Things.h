@@ -879,6 +879,13 @@ inline void object(Cell& k, const std::string& look)
             }
         c.disc(cx, cy, 1.2f, rgb(255, 255, 255));
         c.ring(cx, cy, rx, 1, withAlpha(glow, 220));
+    } else if (look == "orb") {
+        // The mana orb: a white glow with a hot core; the game tints it with the orb's element, so it stays
+        // colourless here. It breathes a little over the frames.
+        const float breath = 0.9f + 0.1f * std::sin(ph);
+        for (int i = 0; i < 3; ++i)
+            c.softDisc(cx, h * 0.5f, w * (0.42f - i * 0.12f) * breath, withAlpha(rgb(255, 255, 255), 90 + i * 60));
+        c.disc(cx, h * 0.5f, 1.5f, rgb(255, 255, 255));
     } else if (has(look, "portal") || has(look, "teleport") || has(look, "save-point") || has(look, "healing")
         || has(look, "orb") || has(look, "aura") || has(look, "rune")) {
         const Rgba col = has(look, "healing") ? rgb(120, 255, 140)
