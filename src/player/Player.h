@@ -1430,4 +1430,7 @@ public:
     bool castBlueFirebolt(float castStrength, float range);
     bool throwBone();
     // ---- end of spells38 ----
+
+    // ---- step38: the fighting part of the player's step (PlayerFightStep.cpp) ----
+    // ---- end of step38 ----
 };
