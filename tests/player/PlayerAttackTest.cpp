@@ -288,4 +288,34 @@ TEST_F(PlayerAttackTest, ThrowingTheHeldUnitMarksTheThrowAndLetsGo)
     EXPECT_FLOAT_EQ(held->x, startX - 5.f);
 }
 
+TEST_F(PlayerAttackTest, TheSwordSpinTurnsTheBodyAndEndsAsAPogoAfter25Steps)
+{
+    use(give(SWORD));
+    player->perks.swordSpin = true;
+    player->perks.pogoAttack = 1;
+    player->onGround = false;
+    player->y -= 40.f;
+    player->facingLeft = false;
+    player->heldDown = true;
+    player->heldRight = true;
+    player->meleePress();
+    ASSERT_TRUE(swinging());
+    const auto weapon = player->currentWeapon;
+    ASSERT_TRUE(weapon->isPogoSpin());
+    EXPECT_FLOAT_EQ(player->airCharge, 0.68f);
+
+    world->run(1);
+    EXPECT_FLOAT_EQ(player->bodyRotation, 55.f) << "55 degrees on the first step";
+    EXPECT_FLOAT_EQ(weapon->aimAngle, 55.f);
+    world->run(23);
+    EXPECT_EQ(player->spinCounter, 24);
+    EXPECT_TRUE(weapon->isPogoSpin());
+    world->run(1);
+    EXPECT_EQ(player->spinCounter, 25);
+    EXPECT_FLOAT_EQ(player->bodyRotation, 0.f);
+    EXPECT_FALSE(weapon->isPogoSpin());
+    EXPECT_TRUE(weapon->isPogo()) << "the spin ends as a plain pogo";
+    EXPECT_GE(player->airCharge, 1.f);
+}
+
 } // namespace
