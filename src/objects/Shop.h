@@ -35,6 +35,16 @@ public:
     // wares come with the shop's furnishing; until then nothing is on offer (ShopWares.cpp, logged once).
     virtual bool offersItem(const Item& item) const;
     // ---- end of carry37 additions ----
+    // ---- attack38: buying ----
+    // A ware's price is its cost times this factor, truncated.
+    float priceFactor = 1.f;
+    // The ware at the index (the cursor's), or null for an empty slot. The wares come with the shop's
+    // furnishing: until then every slot is empty (ShopWares.cpp).
+    virtual std::shared_ptr<Item> getWareAt(std::int32_t index) const;
+    // Sells the displayed ware to the current customer (payment and the purchase sound); false when the item is
+    // not one of the wares. Until the wares come nothing is sold (ShopWares.cpp, logged once).
+    virtual bool buy(const std::shared_ptr<Item>& item);
+    // ---- end of attack38 ----
     // ---- engine ----
     // Gold the shop has taken from the party (counted into the run's shop spending at a level change).
     virtual std::int32_t getGoldTaken() const = 0;

@@ -1232,14 +1232,16 @@ public:
     void walkHeld();
     // Melee or jump pressed while a fallen skeleton: counts the press toward reassembly.
     void countDownedPress();
-    // Swap held with melee, range or skill held: the next melee weapon, ranged weapon or spell, once per hold
-    // (the weapon-cycle latch); each starts its swap indicator. The weapons go round the inventory's quick slots;
-    // the current weapon follows the melee slot.
+    // Swap held with melee, range or skill held (every step of the hold; weaponCycleLatch marks the hold and
+    // swapTapMark is the quick-swap latch): an interruptible swing is cancelled; otherwise, on the first step of
+    // the hold, the next melee weapon, ranged weapon or quick skill, shown over the head.
     void cycleWeapon();
     void cycleRangeWeapon();
     void cycleSkill();
-    // The attack controls. A melee press and release go first to an open save-point menu; the attacks and casts
-    // themselves come with the weapons and spells.
+    // The attack controls (PlayerAttack.cpp, PlayerCastControls.cpp). A melee press and release go first to an
+    // open save-point menu; then a press swings the melee weapon (or the fists, or a skeleton's bone), a range
+    // press shoots, throws or casts the grappling hook, a skill press casts or starts charging the selected
+    // skill and a held skill press aims it. stopAttack lets go of a drawn bow, a held-out throw or a charged swing.
     void meleePress();
     void meleeRelease();
     void rangeAttack();
@@ -1289,6 +1291,18 @@ public:
     void goBerserk(bool fromPerk);
     // The selected skill, or null when the index is out of range or the skill is not valid.
     Skill* getCurrentSkill();
+    // A throw: the throw pose starts over; the step ends it once its animation has played.
+    void markThrow();
+
+    std::shared_ptr<Item> rangedItem; // the item in the ranged slot while a ranged weapon is drawn
+    bool attackRequested = false; // an attack was tried this step (the step moves it to the previous-step copy)
+    bool attackRequestedLastStep = false;
+    bool meleeHeld = false;
+    bool castHandledLastStep = false; // castHandled of the previous step
+    bool cancelledAttack = false; // the last swing was cancelled rather than finished
+    bool divineSwing = false; // Divine Aura was active when the swing started
+    std::vector<std::uint32_t> comboHashes; // name hashes of the last (at most four) fist scripts swung
+    std::int32_t spinCounter = 0; // steps of the sword spin under way
     // ---- end of attack38 ----
 
     // ---- revive38: downed, revival and skeleton form (PlayerRevival.cpp, PlayerSkeleton.cpp) ----

@@ -51,6 +51,7 @@ void Player::step()
     if (isClientSide)
         ++stepsSinceState;
     stepEmoteWheel();
+    stepSwordSpin();
     ++stepCounter;
     ++stepCounter2;
     ++effectCounter;
@@ -192,6 +193,11 @@ void Player::stepAlive()
     castCooldown = countDown(castCooldown);
     jumpEdgePrev = jumpEdge;
     jumpEdge = false;
+    // An attack or a cast needs a step without one before it.
+    castHandledLastStep = castHandled;
+    castHandled = false;
+    attackRequestedLastStep = attackRequested;
+    attackRequested = false;
     inFluidPrev = inFluid;
 
     stepFluidsAndBreath();
@@ -246,6 +252,9 @@ void Player::stepAlive()
     }
 
     updateSprite();
+    // The throw pose ends once its animation has played.
+    if (throwLaunching && throwLaunchSprite.isFinished())
+        throwLaunching = false;
     inventory.removeDepletedItems();
     weaponCycleTimer = std::max(-22, weaponCycleTimer - 1);
     rangeCycleTimer = std::max(-22, rangeCycleTimer - 1);

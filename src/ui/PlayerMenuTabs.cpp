@@ -565,15 +565,8 @@ void PlayerMenu::drop(bool held)
         return;
     if (!player->inventory.dropSelected(held, player->isOwnNetworkedClientPlayer()))
         return;
-    // The player tosses it: the throw pose starts over. The pose's own 15-step counter is not kept by the
-    // player yet, so only its picture restarts.
-    player->throwLaunchSprite.resetAnimation();
-    static bool told = false;
-    if (!told) {
-        told = true;
-        LOG(L_WARNING) << "PlayerMenu::drop"
-                       << ": the player's throw counter is not built yet; only the throw picture restarts";
-    }
+    // The player tosses it: the throw pose starts over.
+    player->markThrow();
 }
 
 // ---- drawing ----

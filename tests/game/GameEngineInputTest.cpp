@@ -88,32 +88,26 @@ TEST_F(GameEngineInputTest, OppositeDirectionsHeldTogether)
     EXPECT_FALSE(player->heldLeft);
 }
 
-TEST_F(GameEngineInputTest, SwapWithAnAttackButtonCyclesOncePerHold)
+TEST_F(GameEngineInputTest, SwapWithAnAttackButtonCallsTheCycleOnEveryStepOfTheHold)
 {
-    struct Case {
-        int button;
-        std::int32_t Player::*timer;
-    };
-    for (const Case c : { Case { ACTION_MELEE, &Player::meleeSwapTimer },
-             Case { ACTION_RANGE, &Player::rangedSwapTimer }, Case { ACTION_SKILL, &Player::spellSwapTimer } }) {
-        SCOPED_TRACE(c.button);
+    // The routing calls the cycle on every step the combination is held (each marks the hold); the player
+    // acts on the first step of a hold only, which the previous step's mark tells it.
+    for (const int button : { ACTION_MELEE, ACTION_RANGE, ACTION_SKILL }) {
+        SCOPED_TRACE(button);
         step({});
-        step({});
-        step({ ACTION_SWAP, c.button });
-        EXPECT_EQ((*player).*c.timer, Player::SWAP_TIMER_START);
-        (*player).*c.timer = 0;
-        for (int i = 0; i < 30; ++i)
-            step({ ACTION_SWAP, c.button });
-        EXPECT_EQ((*player).*c.timer, 0) << "a continued hold cycles again";
+        EXPECT_FALSE(player->weaponCycleLatch);
+        step({ ACTION_SWAP, button });
+        EXPECT_TRUE(player->weaponCycleLatch);
+        EXPECT_FALSE(player->prevWeaponCycleLatch) << "the first step of the hold";
+        step({ ACTION_SWAP, button });
+        EXPECT_TRUE(player->weaponCycleLatch);
+        EXPECT_TRUE(player->prevWeaponCycleLatch);
         // Letting go of the button starts a new hold, swap held or not.
         step({ ACTION_SWAP });
-        step({ ACTION_SWAP, c.button });
-        EXPECT_EQ((*player).*c.timer, Player::SWAP_TIMER_START);
-        (*player).*c.timer = 0;
-        step({});
-        step({});
-        step({ ACTION_SWAP, c.button });
-        EXPECT_EQ((*player).*c.timer, Player::SWAP_TIMER_START);
+        EXPECT_FALSE(player->weaponCycleLatch);
+        step({ ACTION_SWAP, button });
+        EXPECT_FALSE(player->prevWeaponCycleLatch);
+        EXPECT_TRUE(player->weaponCycleLatch);
     }
 }
 

@@ -28,11 +28,12 @@ constexpr std::int32_t WOOD_RING = 143;
 
 class InventoryEquipTest : public EquipWorldTest {
 protected:
-    // One press of swap with melee held.
+    // One press of swap with melee held, the switch indicator of the last one run out.
     void cycle()
     {
         player->weaponCycleLatch = false;
         player->prevWeaponCycleLatch = false;
+        player->weaponCycleTimer = Player::SWAP_TIMER_REST;
         player->cycleWeapon();
     }
 };
