@@ -87,6 +87,20 @@ TEST_F(GrappleTest, AFlyingHookGivesUpAtItsMaximumLength)
     }
 }
 
+TEST_F(GrappleTest, AThrowIntoOpenAirGivesUpAtThirtyLinks)
+{
+    owner->x = 20.f;
+    auto hook = throwHook(0, 9.f, 0.f);
+    std::size_t linksWhenGivingUp = 0;
+    for (int i = 0; i < 40 && !hook->retracting; ++i) {
+        world.play(1);
+        linksWhenGivingUp = hook->links.size();
+    }
+    ASSERT_TRUE(hook->retracting);
+    EXPECT_FALSE(hook->attached);
+    EXPECT_EQ(linksWhenGivingUp, 30u);
+}
+
 TEST_F(GrappleTest, AThrownHookCatchesOnAWallAndHoldsItsOwner)
 {
     owner->x = 200.f;
