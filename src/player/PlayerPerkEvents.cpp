@@ -72,7 +72,7 @@ void Player::doCoinHeal(std::int32_t coins)
                      << ": totalCoinHeal=" << healed;
     }
     heal(healed);
-    if (level != nullptr) {
+    if (level != nullptr && level->areParticlesEnabled()) {
         const float px = x + randomFloat() * width;
         const float py = y + randomFloat() * height;
         level->addParticle(px, py, COIN_HEAL_PARTICLE, 0, false);

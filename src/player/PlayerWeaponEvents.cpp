@@ -22,10 +22,10 @@ namespace {
 
 constexpr std::uint8_t BLOODY_ADHERENT = 25;
 constexpr std::int32_t CROSSBOW = 95;
-// Weapon properties: a swing of this kind that is retired counts as a cancelled attack.
-constexpr std::uint16_t FLAG_CANCELS_WHEN_RETIRED = 0x10;
+// Weapon properties: a weapon of this kind that is retired before it swings counts as a cancelled attack.
+constexpr std::uint16_t FLAG_CANCELS_WHEN_RETIRED = Weapon::FLAG_FIRES_ON_STOP;
 // Weapon properties: the sling kinds.
-constexpr std::uint16_t FLAGS_SLING = 0x08 | 0x10;
+constexpr std::uint16_t FLAGS_SLING = Weapon::FLAG_BOW | Weapon::FLAG_FIRES_ON_STOP;
 
 // The item's charges follow the weapon's, never past the item's maximum.
 void takeWeaponCharges(Item& item, const Weapon& weapon)

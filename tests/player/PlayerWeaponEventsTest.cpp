@@ -9,8 +9,15 @@
 #include "combat/Skill.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
+#include "game/EngineTestSupport.h"
 #include "items/Item.h"
 #include "level/NetGameEvent.h"
+#include "net/ClientConnection.h"
+#include "net/GameEventWire.h"
+#include "net/Packets.h"
+#include "net/wire/Message.h"
+#include "net/wire/Netchan.h"
+#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +109,9 @@ TEST_F(PlayerWeaponEventsTest, PickedUpCoinsHealOneInFourOnlyWithTheAttribute)
         seedRandom(77);
         EXPECT_FALSE(player.pickUpItem(gold, 0, 1));
         EXPECT_EQ(player.hp, 10.f + static_cast<float>(expected));
-        if (expected == 0)
+        if (expected == 0) {
             EXPECT_EQ(randomInt(), nextDraw) << "no coin, or no attribute: nothing is drawn";
+        }
     }
 }
 
@@ -185,6 +193,26 @@ TEST_F(PlayerWeaponEventsTest, ABloodyAdherentAtLowHealthHealsOneOnOddDraws)
     seedRandom(5);
     player.onWeaponDealtDamage(0, 4, false, 0.f);
     EXPECT_EQ(randomInt(), nextDraw);
+}
+
+TEST_F(PlayerWeaponEventsTest, FinishedSwingsBuildABerserkStreakThatAPauseEnds)
+{
+    player.perks.berserkLevel = 1;
+    for (int swing = 1; swing <= 3; ++swing) {
+        player.onWeaponDealtDamage(2, 4, true, 5.f); // not the final keyframe
+        player.onWeaponDealtDamage(3, 4, false, 5.f); // the final keyframe, not done yet
+        player.onWeaponDealtDamage(3, 4, true, 5.f);
+        EXPECT_EQ(player.berserkStreak, swing);
+        EXPECT_EQ(player.berserkStreakTimer, 60);
+    }
+    world.run(59);
+    EXPECT_EQ(player.berserkStreak, 3);
+    world.run(1);
+    EXPECT_EQ(player.berserkStreak, 0);
+
+    player.isSkeleton = true;
+    player.onWeaponDealtDamage(3, 4, true, 5.f);
+    EXPECT_EQ(player.berserkStreak, 0) << "a skeleton builds no streak";
 }
 
 TEST_F(PlayerWeaponEventsTest, TheGodfistIsChargedAndSpentOnEachRole)
@@ -331,6 +359,74 @@ TEST_F(PlayerWeaponEventsTest, CarryingAndSlingQueries)
         EXPECT_EQ(player.hasSlingWeapon(), c.sling);
     }
     player.currentWeapon.reset();
+}
+
+// The server's game events for a client's own player reach that player on the client.
+class PlayerOwnGameEventsTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        giveEngineLevel(engine);
+        player = seatPlayer(engine, 1);
+        player->isClientSide = true;
+    }
+    // One SV_GAME_EVENTS message with the events, as the client receives it.
+    void receive(ClientConnection& client, const std::vector<NetGameEvent>& events)
+    {
+        Message out(Netchan::MAX_MESSAGE_SIZE);
+        out.writeBits(SV_GAME_EVENTS, 8);
+        out.writeBits(static_cast<std::int32_t>(events.size()), 8);
+        for (const NetGameEvent& event : events)
+            writeGameEvent(out, event);
+        Message in(out.getData(), out.getSize());
+        in.readBits(32, true);
+        in.readBits(32, true);
+        client.dispatchMessage(in, sf::IpAddress::LocalHost, 27015);
+    }
+    static NetGameEvent event(NetGameEvent::Kind kind)
+    {
+        NetGameEvent made;
+        made.kind = kind;
+        return made;
+    }
+    static ClientConnectionSettings quietClient()
+    {
+        ClientConnectionSettings settings;
+        settings.bindAddress = sf::IpAddress::LocalHost;
+        settings.libraryLookupFallback = false;
+        return settings;
+    }
+
+    GameEngine engine;
+    std::shared_ptr<EnginePlayer> player;
+};
+
+TEST_F(PlayerOwnGameEventsTest, TheClientsOwnPlayerTakesTheGodfistAndTheDivineAura)
+{
+    ClientConnection client(engine, quietClient());
+    client.netState = ClientConnection::CLIENT_IN_GAME;
+    client.myPlayerIndex = 1;
+    receive(client, { event(NetGameEvent::GOD_FIST_ACTIVATE), event(NetGameEvent::DIVINE_WEAPON_ACTIVATE),
+                        event(NetGameEvent::GOD_FIST_TRIGGER) });
+    EXPECT_TRUE(player->hasStatusEffect(STATUS_GODFIST));
+    EXPECT_TRUE(player->hasStatusEffect(STATUS_DIVINE_AURA));
+    EXPECT_EQ(player->chargeGlow, 0.f);
+    EXPECT_EQ(player->chargeGlowOffsets.size(), 9u);
+
+    player->inflictStatusEffect(STATUS_STEALTH, 1, 0.f, nullptr);
+    NetGameEvent dealt = event(NetGameEvent::WEAPON_DEALT_DAMAGE);
+    dealt.valueA = 2;
+    dealt.valueB = 4;
+    dealt.amount = std::bit_cast<std::int32_t>(12.5f);
+    receive(client, { event(NetGameEvent::GOD_FIST_DEACTIVATE), dealt });
+    EXPECT_FALSE(player->hasStatusEffect(STATUS_GODFIST));
+    EXPECT_FALSE(player->hasStatusEffect(STATUS_STEALTH)) << "the weapon's hit breaks the stealth";
+
+    // Without its own player the client logs what it could not apply.
+    client.myPlayerIndex = 3;
+    receive(client, { event(NetGameEvent::GOD_FIST_TRIGGER) });
+    EXPECT_TRUE(logContains("Client::onReceiveGameEvents: myPlayer is null (NET_EVENT_GOD_FIST_TRIGGER)"));
 }
 
 } // namespace
