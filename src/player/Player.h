@@ -1371,11 +1371,8 @@ public:
     float lifeStealProgress = 0.f; // damage dealt that has not been turned into healing yet
     std::int32_t berserkStreak = 0; // finished swings in a row counted for "Berserker's Blood"
     std::int32_t berserkStreakTimer = 0; // 60 after each counted swing; the step ends the streak when it runs out
-    bool divineSwing = false; // the swing started under Divine Aura (what the server's copy goes by)
     bool godfistSwing = false; // the server's copy's record that a Godfist is charged
     std::int32_t carriedWandValue = 0; // handed to a wand weapon and taken back while carrying over; 0 after a rod cast
-    bool cancelledAttack = false; // the last attack was cancelled rather than finished
-    std::vector<std::uint32_t> comboHashes; // the last (at most four) fist attack scripts used, oldest first
 
     // One step of a swing whose weapon has hit something: life steal (with Evil Transformation, a Berserk with
     // "Berserker's Blood" 2 and the "Bloody Adherent" background), then on the swing's last keyframe the cursed

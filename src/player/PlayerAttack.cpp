@@ -174,15 +174,13 @@ void Player::rangeAttack()
     const std::shared_ptr<Entity> grabber = swallowedBy.lock();
     if (heldUp && hasGrapplingHook && !isGrabbed && !(grabber && !grabber->dead)) {
         if (!isServerSide && !grapple) {
-            // GRAPPLE SEAM: the hook is made here, aimed 9 pixels up and 9 forward, once the grappling hook takes
-            // (kind, x, y, aim x, aim y, owner). Until then no hook is thrown.
+            // The hook flies 9 pixels up and 9 forward per step.
             const float aimX = facingLeft ? -9.f : 9.f;
             const float aimY = -9.f;
-            (void)aimX;
-            (void)aimY;
-            std::shared_ptr<Grapple> hook; // = std::make_shared<Grapple>(0, x, y, aimX, aimY, self)
-            if (hook && level != nullptr) {
-                std::shared_ptr<Entity> hookEntity = std::static_pointer_cast<Entity>(hook);
+            const std::shared_ptr<Entity> self = weak_from_this().lock();
+            if (self && level != nullptr) {
+                auto hook = std::make_shared<Grapple>(0, x, y, aimX, aimY, std::static_pointer_cast<Unit>(self));
+                std::shared_ptr<Entity> hookEntity = hook;
                 hookEntity->centerAt(getCenterX(), getCenterY());
                 hookEntity->locallyControlled = locallyControlled;
                 level->addEntity(hookEntity);
