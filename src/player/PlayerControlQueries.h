@@ -2,9 +2,8 @@
 
 class Player;
 
-// What the movement and jump controls ask of the player's current attack. The attack scripts, their kind flags
-// and the weapon's swing state come with the attacks; until then no script has a kind, so an attack (which
-// nothing starts yet) is treated as a plain one: no bow strafing, no sword slide.
+// What the movement and jump controls ask of the player's current attack: the kind of its script (read from the
+// weapon, player/AttackScriptKind.h) and the weapon's charge.
 namespace playerControls {
 
 // The current weapon's attack script is a bow or crossbow script.

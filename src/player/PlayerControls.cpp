@@ -1,6 +1,7 @@
 // Movement controls: walking, running, turning, climbing, looking up, opening chests, swimming up and down,
 // the walk-off ledge grab and the dodge roll.
 #include "player/Player.h"
+#include "player/AttackScriptKind.h"
 
 #include "base/Log.h"
 #include "base/Random.h"
@@ -307,21 +308,23 @@ void Player::roll()
 
 // ---- What the controls ask of the current attack ----
 
-bool playerControls::attackScriptIsBow(const Player&)
+bool playerControls::attackScriptIsBow(const Player& player)
 {
-    return false;
+    return player.currentWeapon && attackKind::isBowOrCrossbow(*player.currentWeapon);
 }
 
-bool playerControls::attackScriptIsSword(const Player&)
+bool playerControls::attackScriptIsSword(const Player& player)
 {
-    return false;
+    return player.currentWeapon && attackKind::isSword(*player.currentWeapon);
 }
 
-bool playerControls::weaponAllowsJump(const Player&)
+bool playerControls::weaponAllowsJump(const Player& player)
 {
-    return true;
+    const Weapon* weapon = player.currentWeapon.get();
+    return weapon == nullptr || (!weapon->charging && !attackKind::isHoldOut(*weapon) && !attackKind::isNoJump(*weapon));
 }
 
+// The weapon keeps no mark of its own for the slide: the perk's used flag, which the caller sets, is the mark.
 void playerControls::markWeaponSlide(Player&) { }
 
 bool playerControls::hasResilience(const Player&)
