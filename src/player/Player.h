@@ -1440,6 +1440,8 @@ public:
     bool castCircleOfLight(float castStrength);
     bool castBlueFirebolt(float castStrength, float range);
     bool throwBone();
+    // A weapon's dig effect: a digging shot ahead, aimed up or down by the held direction; always true.
+    bool shootDigProjectile();
     // ---- end of spells38 ----
 
     // ---- step38: the fighting part of the player's step (PlayerFightStep.cpp) ----

@@ -529,3 +529,13 @@ bool Player::castCircleOfLight(float castStrength)
     circle->setScale(castStrength);
     return true;
 }
+
+bool Player::shootDigProjectile()
+{
+    const AttackSpellRules rules { *this };
+    const float angle = upHeldLastStep ? -PI / 3.f : (downHeldLastStep ? PI / 3.f : 0.f);
+    const sf::Vector2f velocity(4.f * std::cos(angle) * rules.facing(), 4.f * std::sin(angle));
+    rules.shoot(sf::Vector2f(facingLeft ? x - 6.f : x + width, y), velocity, Projectile::DIG, team, 0,
+        DamageType::PURE, false);
+    return true;
+}

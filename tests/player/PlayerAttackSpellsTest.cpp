@@ -202,7 +202,7 @@ TEST_F(PlayerAttackSpellsTest, SpellsLeftInTheWorldByStrength)
     EXPECT_EQ(pillar->flameBonusDamage.size(), 6u);
     EXPECT_GE(total, 12);
     EXPECT_LE(total, 18);
-    EXPECT_EQ(pillar->timer, 120) << "no cooldown on the skill: 120 steps";
+    EXPECT_EQ(pillar->timer, skill().cooldown) << "it burns as long as the skill cools down";
 }
 
 TEST_F(PlayerAttackSpellsTest, IceballCountSpeedAndFloor)
@@ -381,6 +381,36 @@ TEST_F(PlayerAttackSpellsTest, ThrowBoneArcsUpAndAhead)
     EXPECT_FLOAT_EQ(bones[0]->vy, -2.f);
     EXPECT_GE(bones[0]->damage, 2);
     EXPECT_LE(bones[0]->damage, 8);
+}
+
+TEST_F(PlayerAttackSpellsTest, DigShotFollowsTheHeldDirection)
+{
+    struct Case {
+        bool up, down, left;
+        float vx, vy;
+        float x; // from the player's x
+    };
+    const float c = 4.f * 0.5f;
+    const float s = 4.f * 0.8660254f;
+    const Case cases[] = {
+        { false, false, false, 4.f, 0.f, 8.f },
+        { true, false, false, c, -s, 8.f },
+        { false, true, true, -c, s, -6.f },
+    };
+    for (const Case& k : cases) {
+        restart(Skill::DASH, 0);
+        player->upHeldLastStep = k.up;
+        player->downHeldLastStep = k.down;
+        player->facingLeft = k.left;
+        EXPECT_TRUE(player->shootDigProjectile());
+        const auto digs = shots();
+        ASSERT_EQ(digs.size(), 1u);
+        EXPECT_EQ(digs[0]->projectileType, Projectile::DIG);
+        EXPECT_NEAR(digs[0]->vx, k.vx, 1e-4f);
+        EXPECT_NEAR(digs[0]->vy, k.vy, 1e-4f);
+        EXPECT_FLOAT_EQ(digs[0]->x, player->x + k.x);
+        EXPECT_EQ(digs[0]->damage, 0);
+    }
 }
 
 } // namespace
