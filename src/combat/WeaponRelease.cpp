@@ -156,8 +156,10 @@ void Weapon::releaseWand(sf::Vector2f point)
         }
         break;
     case WAND_DIG:
-        if (makes) {
-            // The player's own dig shot (aimed by its up and down) is not built yet: the shot leaves the wand.
+        if (makes && player) {
+            // The player's own dig shot, aimed by its up and down.
+            player->shootDigProjectile();
+        } else if (makes) {
             auto shot = makeProjectile(Projectile::DIG, sf::Vector2f(s * 4.f, 0.f), 0, DamageType::PURE, nullptr,
                 Projectile::DEFAULT_TARGET_RANGE);
             addAtPoint(shot);
