@@ -203,7 +203,7 @@ bool throwPotion(Player& player)
         + (player.heldRight ? 2.f : 0.f);
     const float velocityY = -2.f - (player.heldUp ? 2.f : 0.f) + (player.heldDown ? 3.f : 0.f);
     auto projectile = std::make_shared<Projectile>(player.x, player.y, velocityX, velocityY, Projectile::POTION, 0,
-        0, NO_DAMAGE_TYPE, nullptr, 0.f, nullptr, nullptr);
+        0, NO_DAMAGE_TYPE, nullptr, 0.f, std::static_pointer_cast<Player>(player.shared_from_this()), nullptr);
     projectile->setInstigator(player.shared_from_this());
     projectile->potionItem = potion;
     addToLevel(*player.level, projectile);
