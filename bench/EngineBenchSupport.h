@@ -1,0 +1,74 @@
+#pragma once
+
+// What the engine benchmarks share: the built-in world in a scratch working folder, a new party of four and one
+// step of the run as the client drives it.
+#include "base/Random.h"
+#include "entity/EntityHandler.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "player/PlayerClass.h"
+#include "progression/Stats.h"
+#include "resources/ResourceManager.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace enginebench {
+
+// The built-in world and a scratch working folder (the engine writes its statistics and log relative to it),
+// set up once for the whole benchmark program.
+struct BenchWorld {
+    BenchWorld()
+    {
+        folder = std::filesystem::temp_directory_path() / ("tarnvel-engine-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+        ResourceManager::setBuiltInRoomDatabase(world);
+        Stats::reset();
+        Stats::buildUnlockTable();
+    }
+    ~BenchWorld()
+    {
+        ResourceManager::setBuiltInRoomDatabase(nullptr);
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+    std::shared_ptr<RoomDatabase> world;
+};
+
+inline void ensureWorld()
+{
+    static BenchWorld world;
+    (void)world;
+}
+
+// A new game of four players in the start camp.
+inline void startParty(GameEngine& engine, std::uint32_t seed)
+{
+    seedRandom(seed);
+    engine.newGame({ CLASS_KNIGHT, CLASS_ROGUE, CLASS_MAGE, CLASS_RANGER }, { 0, 0, 0, 0 }, { false });
+}
+
+// One step as the client runs it: every player's input, the engine's rules, the entity pass, fluids and level.
+inline void stepRun(GameEngine& engine, Input& input)
+{
+    for (int slot = 0; slot < 4; ++slot)
+        engine.handlePlayerInput(input, slot, slot);
+    engine.step();
+    if (engine.currLevel) {
+        EntityHandler::step(engine.entities, engine.broadPhaseTree, false);
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
+        engine.currLevel->settleFluids();
+        engine.currLevel->step(nullptr);
+    }
+}
+
+} // namespace enginebench
