@@ -113,9 +113,10 @@ void GameEngine::updateGameOver()
 void GameEngine::updateGraves()
 {
     const bool levelServerSide = currLevel && currLevel->isServerSide;
-    if (currLevel && levelServerSide != clientSide)
+    if (currLevel && levelServerSide != clientSide) {
         LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGraves"
                                               << ": *****************************";
+    }
 
     const bool networkedClient = networked && clientSide;
     graves.clear();
@@ -182,10 +183,11 @@ void GameEngine::updateGrave(const std::shared_ptr<Player>& player)
     const bool needed = player && (isPlayerDown(*player) || player->isSkeleton);
     const bool levelServerSide = currLevel && currLevel->isServerSide;
     const bool sideLines = currLevel && levelServerSide != clientSide;
-    if (sideLines)
+    if (sideLines) {
         LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGrave"
                                               << ": ***************************** graveExists?=" << (needed ? 1 : 0)
                                               << " graves.size()=" << graves.size();
+    }
     if (!needed)
         return;
 
@@ -193,19 +195,22 @@ void GameEngine::updateGrave(const std::shared_ptr<Player>& player)
         Grave& grave = asGrave(entity);
         if (grave.active) {
             if (grave.getPlayer() == player) {
-                if (sideLines)
+                if (sideLines) {
                     LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGrave"
                                                           << ": player already has this grave!";
+                }
                 return;
             }
-            if (sideLines)
+            if (sideLines) {
                 LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGrave"
                                                       << ": grave is already taken by another player!";
+            }
             continue;
         }
-        if (sideLines)
+        if (sideLines) {
             LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGrave"
                                                   << ": setting grave to be this player!!!";
+        }
         grave.setPlayer(player);
         setGraveActive(grave, true);
         return;

@@ -1258,8 +1258,9 @@ public:
     std::int32_t deadTimer = 0;
     // A grave lets the skeleton become its class again at the engine's next game-over check.
     bool restoreRequested = false;
-    // Turns the player into a skeleton: skeleton mark on, press count cleared, carried units dropped, the Throw
-    // Bone skill added and made current (not on a client copy), the skeleton's sheets and stats.
+    // Turns the player into a skeleton: skeleton mark on, press count cleared, carried units dropped, the swing
+    // cancelled, everything worn taken off, the Throw Bone skill added and made current (not on a client copy
+    // other than the client's own player), the skeleton's sheets and stats.
     void swapPlayerToSkeleton();
     // Turns a skeleton back into its class: a wraith is revived plainly first; the Throw Bone skill removed, carried
     // units dropped, restoreRequested and the skeleton and bonfire marks cleared, the class's sheets and stats,
@@ -1312,6 +1313,7 @@ public:
     // What status effects change on a player (PlayerStatusEffectStats.cpp): its base stats, armour bonus and the
     // counters below, then the stats are worked out again.
     void applyStatusEffectStats(StatusEffect& effect, bool start) override;
+    std::int32_t armorBonus = 0; // armour laid on or taken away by status effects
     std::int32_t thirdEyeCount = 0; // Unbounded Sight effects running
     float speedModifier = 0.f; // Speedy's share of the speed
     std::int32_t exhaustion = 0; // lowered by 2 while Exhausted

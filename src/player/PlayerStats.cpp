@@ -88,7 +88,7 @@ void Player::updateStats(bool resetHealth, bool force)
         const float oldMaxHp = std::max(1.f, static_cast<float>(10 * stats[VIT] + 50));
         const auto f = [&s](int i) { return static_cast<float>(s[i]); };
         maxHp = std::max(1.f, 10.f * f(VIT) + 50.f);
-        armor = perks.bonusDefense + defense;
+        armor = perks.bonusDefense + defense + armorBonus; // the last: status effects (Stone Skin, Fairy Fire)
         meleeDamageFactor = std::max(0.f, 0.25f * f(DEX) + 0.5f * f(STR)) + 1.f + damageBonus;
         rangedDamageFactor = std::max(0.f, 0.5f * f(DEX) + 0.25f * f(STR));
         if (rangedDamageBonus)

@@ -50,10 +50,10 @@ void Player::applyStatusEffectStats(StatusEffect& effect, bool start)
         break;
     case STATUS_STONE_SKIN:
     case STATUS_CORRUPTED_FAIRY_FIRE:
-        perks.bonusDefense += sign * whole;
+        armorBonus += sign * whole;
         break;
     case STATUS_FAIRY_FIRE:
-        perks.bonusDefense -= sign * whole;
+        armorBonus -= sign * whole;
         break;
     case STATUS_STRENGTH:
         raise({ STR }, whole);
@@ -82,7 +82,7 @@ void Player::applyStatusEffectStats(StatusEffect& effect, bool start)
     case STATUS_SUGAR_RUSH:
         raise({ STR, DEX, INT, LUK }, 1);
         raise({ SPD }, 8);
-        perks.bonusDefense += sign * 6;
+        armorBonus += sign * 6;
         for (std::int32_t* resistance : { &fireResistance, &coldResistance, &electricResistance, &poisonResistance })
             *resistance += sign * 2;
         break;

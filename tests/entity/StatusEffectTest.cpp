@@ -71,6 +71,11 @@ TEST_F(StatusEffectTest, EveryKindStartedAndEndedLeavesTheUnitAsBefore)
     for (const auto& unit : units) {
         unit->speed = 1.f;
         unit->armor = 3;
+        // A player's armour is worked out from what it wears whenever its stats change.
+        if (auto* player = dynamic_cast<Player*>(unit.get())) {
+            player->defense = 3;
+            player->updateStats(false, false);
+        }
         unit->hp = unit->maxHp = 50.f;
         for (int kind = 0; kind < STATUS_TYPE_COUNT; ++kind) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " on " + unit->getName());

@@ -119,7 +119,8 @@ TEST_F(PlayerInputStepTest, ASprintGivesItsSpeedBackAndExhaustsForWhatItUsed)
         if (c.heldSteps < 240)
             step(world, {});
         EXPECT_EQ(player.sprintTimer, 0);
-        EXPECT_FLOAT_EQ(player.moveSpeed, walking);
+        // The sprint's boost is gone; the exhaustion it leaves costs a point of speed.
+        EXPECT_FLOAT_EQ(player.moveSpeed, walking - 0.1f);
         const StatusEffect* exhausted = player.getStatusEffect(STATUS_EXHAUSTED);
         ASSERT_NE(exhausted, nullptr);
         EXPECT_NEAR(exhausted->remaining, c.exhaustion, 2);

@@ -99,6 +99,7 @@ TEST_F(PlayerRevivalTest, TheRevivalTakesTheFirstWayBackThatApplies)
         player->holyReincarnations = c.holy;
         const std::int32_t vitality = player->bonusStats[VIT];
         const float maxHpBefore = player->maxHp;
+        sounds.clear(); // putting the item on has its own sound
         fall();
         const sf::Vector2f fellAt(player->x, player->y);
 

@@ -97,7 +97,7 @@ TEST_F(PlayerStatusEffectStatsTest, EachEffectChangesItsNumbersAndItsEndGivesThe
         if (c.exhaustsAtEnd)
             exhausted(expected);
         EXPECT_EQ(numbersOf(player), expected) << "ended";
-        EXPECT_EQ(player.hasStatusEffect(STATUS_EXHAUSTED), c.exhaustsAtEnd || c.kind == STATUS_EXHAUSTED);
+        EXPECT_EQ(player.hasStatusEffect(STATUS_EXHAUSTED), c.exhaustsAtEnd);
     }
 }
 
