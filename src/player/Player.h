@@ -1272,8 +1272,8 @@ public:
     // The jump scroll's one-time high jump: set by reading the scroll, for the next jump to take (the jump does
     // not take it yet).
     bool superJumpPending = false;
-    // One random chaos effect centred on the player (luck adds to its rolls); false on a client's copy. Chaos
-    // magic is not built yet: nothing happens and the first call logs a WARNING (PlayerChaos.cpp).
+    // One random chaos effect centred on the player, picked by a weighted roll (luck adds to its rolls); one cast
+    // in fifty casts twice. Its result; false on a client's copy (PlayerChaos.cpp).
     bool castChaos(float unused, std::int32_t luck);
     // ---- end of use37 additions ----
 
@@ -1338,8 +1338,24 @@ public:
     // ---- end of skills38 ----
 
     // ---- chaos38: chaos magic (PlayerChaos.cpp) ----
-    // One chaos effect at the player with luck adding to its rolls, at the given strength; its result.
+    // One chaos effect at the player with luck adding to its rolls, at the given strength; its result. A value
+    // outside 0 to 12 is logged at ERROR and gives false.
     bool doChaosEffect(ChaosEffect effect, std::int32_t luck, float strength);
+    // A chaos status effect on the target, without an instigator. On the host a player's effect is queued for its
+    // client (pendingStatusEffects), and Regeneration is also given to the host's copy; otherwise it is given
+    // directly.
+    void applyChaosStatus(const std::shared_ptr<Unit>& target, int statusType, std::int32_t duration, float strength);
+    // A slap or a berserk fit queued for the player's client, with what the client replays it with.
+    struct ChaosReplay {
+        float strength = 1.f;
+        std::int32_t luck = 0;
+    };
+    // Host side: chaos effects that move or change this player's own body, which its client runs itself, oldest
+    // first; whoever sends the game state to the client takes them from here.
+    std::vector<sf::Vector2f> pendingSlowTeleports; // slow teleport destinations
+    std::vector<std::int32_t> pendingChaosTeleports; // chaos teleport timers (chaosTeleportTimer)
+    std::vector<ChaosReplay> pendingSlaps;
+    std::vector<ChaosReplay> pendingBerserks;
     // ---- end of chaos38 ----
 
     // ---- hurt38: the player's damage (PlayerDamage.cpp, PlayerDamageEffects.cpp) ----

@@ -444,7 +444,7 @@ void Player::stepChaosBackground()
             level->playSound(getCenter(), playerIndex, "enemy/act1/goblin_king_stomp1.wav");
             LOG(L_DEBUG) << "Player::step"
                          << "Acolyte of Chaos Background triggers!";
-            // The chaos cast itself (castChaos) comes with chaos magic.
+            castChaos(0.f, 0);
         }
         return;
     }
