@@ -28,6 +28,7 @@ struct TargetDummy : Monster {
     void initSprites() override { }
     void drawSilhouette(sf::RenderTarget&) override { }
     void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
 // The button each slot works: pressed for `held` steps out of every `period`.

@@ -38,22 +38,6 @@ sf::Vector2f normalised(sf::Vector2f v)
     return length > 0.f ? v / length : v;
 }
 
-bool isPhysicalShot(std::uint8_t kind)
-{
-    switch (kind) {
-    case Projectile::ARROW:
-    case Projectile::GIANT_ARROW:
-    case Projectile::BOMB_ARROW:
-    case Projectile::ARROW_TRAP:
-    case Projectile::THROWING_DAGGER:
-    case Projectile::MAGIC_ARROW:
-    case Projectile::NEEDLE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The kinds whose contact rules run whatever the teams (a thrown bomb, snowball, boomerang and the flail head).
 bool ignoresTeams(std::uint8_t kind)
 {
@@ -512,16 +496,18 @@ void Contact::apply()
     case Projectile::GORE_BALL:
     case Projectile::WATER_JET:
         if (p.timerLeft == 0 || p.lifeLeft != p.lifetime) {
-            if (p.projectileType == Projectile::GORE_BALL && p.isClientCopy())
+            if (p.projectileType == Projectile::GORE_BALL && p.isClientCopy()) {
                 LOG(L_CLIENT) << "Projectile::doCollision"
                               << ": lifeTimer=" << p.timerLeft << " deathTimer/deathTime=" << p.lifeLeft << "/"
                               << p.lifetime;
+            }
             break;
         }
         if (p.hitCooldowns.count(other) != 0) {
-            if (p.projectileType == Projectile::GORE_BALL && p.isClientCopy())
+            if (p.projectileType == Projectile::GORE_BALL && p.isClientCopy()) {
                 LOG(L_CLIENT) << "Projectile::doCollision"
                               << ": attackCooldown=" << p.hitCooldowns[other];
+            }
             break;
         }
         if (p.projectileType == Projectile::GORE_BALL) {

@@ -219,9 +219,10 @@ void Player::rangeAttack()
         weapon->dead = true;
         return;
     }
-    if (networkedGame(*this))
+    if (networkedGame(*this)) {
         LOG_SIDE(isServerSide, isClientSide) << "[" << static_cast<int>(playerIndex)
                                              << "] rangeWeapon->ammoType set to non-null value: " << inventory.ammoType;
+    }
     weapon->itemType = inventory.ammoType;
     attack();
 }
@@ -252,9 +253,10 @@ void throwHeldUnit(Player& p)
 {
     Unit& unit = *p.heldUnit;
     const bool dog = unit.type == EntityType::PET_DOG;
-    if (networkedGame(p))
+    if (networkedGame(p)) {
         LOG_SIDE(p.isServerSide, p.isClientSide) << "Player::attack"
                                                  << ": throwing heldUnit " << unit.getName();
+    }
     p.markThrow();
 
     const float s = p.facingLeft ? -1.f : 1.f;
@@ -566,17 +568,19 @@ void Player::stopAttack()
         recentShotTimer = 60;
         Stats::addInteger("arrows_shot", 1);
         w.itemType = NO_AMMO;
-        if (networkedGame(*this))
+        if (networkedGame(*this)) {
             LOG_SIDE(isServerSide, isClientSide) << "[" << static_cast<int>(playerIndex)
                                                  << "] rangeWeapon->ammoType set to NULL";
+        }
         inventory.setAmmoType(inventory.getAmmoType());
     } else if (attackKind::isHoldOut(w) && held && !isClientSide) {
         // The thrown item leaves the inventory with the projectile.
         const std::shared_ptr<Item> slotItem = inventory.getRangeWeaponItem();
         if (!slotItem) {
-            if (networkedGame(*this))
+            if (networkedGame(*this)) {
                 LOG_SIDE(isServerSide, isClientSide)
                     << ": ERROR: inventory.getRangeSlot is empty, did not drop the throwable item!";
+            }
         } else {
             removeStatusEffect(STATUS_STEALTH);
             LOG(L_DEBUG) << ": rangeItem=" << slotItem->getDisplayName();
@@ -586,8 +590,9 @@ void Player::stopAttack()
             } else {
                 LOG(L_DEBUG) << ": dropItem=" << dropped->getDisplayName() << " dropItem->die=" << dropped->dead;
                 w.attachItemToProjectile(dropped);
-                if (networkedGame(*this))
+                if (networkedGame(*this)) {
                     LOG_SIDE(isServerSide, isClientSide) << ": decreasing quantity of ammoType=" << w.itemType;
+                }
             }
         }
     }
@@ -659,9 +664,10 @@ void Player::onReflectBlock(const std::shared_ptr<Unit>& source, const DamageInf
                      << ": null sourceUnit";
         return;
     }
-    if (networkedGame(*this))
+    if (networkedGame(*this)) {
         LOG_SIDE(isServerSide, isClientSide) << "Player::onReflectBlock"
                                              << ": applying damage to " << source->getName();
+    }
     DamageInfo reflected(std::max(1, incoming.damage), static_cast<int>(incoming.type), false, shared_from_this(),
         nullptr);
     source->hurt(reflected);

@@ -140,8 +140,9 @@ void Player::cycleWeapon()
     }
     if (!first)
         return;
-    if (networkedGame(*this))
+    if (networkedGame(*this)) {
         LOG_SIDE(isServerSide, isClientSide) << "Player::cycleWeapon";
+    }
     if (weaponCycleTimer >= 1)
         return;
     const unsigned before = inventory.currMeleeWeaponIndex;

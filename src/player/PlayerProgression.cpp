@@ -309,9 +309,10 @@ std::int32_t Player::getAdjustedCooldownTime(const Skill* skill) const
         return 0;
     const std::int32_t reduction = skill->type == SKILL_ELECLANCE ? cooldownReduction / 4 : cooldownReduction;
     std::int32_t cooldown = std::max(0, skill->cooldown - reduction);
-    if (reduction != 0)
+    if (reduction != 0) {
         LOG(L_DEBUG) << "Player::getAdjustedCooldownTime"
                      << ": skill cooldown modified to " << skill->cooldown << "->" << cooldown;
+    }
     if (perks.spellCooldownReduction != 0) {
         cooldown = std::max(0, cooldown - castSpeedCut(skill->cooldown));
         LOG(L_DEBUG) << "Player::getAdjustedCooldownTime"

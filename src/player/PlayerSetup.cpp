@@ -35,12 +35,12 @@ constexpr std::array<Stats, 7> CLASS_BASE_STATS = { {
 struct BackgroundSetup {
     std::uint8_t background;
     Stats statChange {};
-    std::optional<std::int32_t> luck; // LUK is set to this, whatever the class gave
-    std::optional<std::int32_t> merchantCount;
+    std::optional<std::int32_t> luck {}; // LUK is set to this, whatever the class gave
+    std::optional<std::int32_t> merchantCount {};
     std::int32_t lightRadiusChange = 0;
     bool rangedDamageBonus = false;
     std::int32_t mortalCountChange = 0;
-    std::optional<std::int32_t> poisonResistance;
+    std::optional<std::int32_t> poisonResistance {};
     std::int32_t affinityPointChange = 0;
 };
 
