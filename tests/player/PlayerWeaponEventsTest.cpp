@@ -145,6 +145,8 @@ TEST_F(PlayerWeaponEventsTest, LifeStealPaysWholePointsAndKeepsTheRest)
         if (c.berserk)
             player.inflictStatusEffect(STATUS_BERSERK, 600, 1.f, nullptr);
         player.inflictStatusEffect(STATUS_STEALTH, 1, 0.f, nullptr);
+        // Status effects recompute the stats; the heal is measured against a roomy maximum.
+        player.maxHp = 100.f;
         player.hp = 50.f;
         world.level->gameEvents.clear();
         setRole(c.role);
