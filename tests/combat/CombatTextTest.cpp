@@ -421,8 +421,11 @@ TEST_F(CombatTextTest, TheHostsTextsReachTheClientsAsGameEvents)
 
     DamageInfo critical(9, 0, true, nullptr, nullptr);
     ASSERT_EQ(monster->hurt(critical), 1);
+    // The server hurts a player only in a replay of its client's report.
+    player->isReplayingHurt = true;
     DamageInfo onPlayer(4, static_cast<int>(DamageType::COLD), false, nullptr, nullptr);
     ASSERT_EQ(player->hurt(onPlayer), 1);
+    player->isReplayingHurt = false;
     auto local = std::make_shared<CombatText>(10.f, 10.f, &serverLevel, 13, false, -1);
     std::shared_ptr<Entity> localEntity = local;
     serverLevel.addEntity(localEntity);

@@ -688,6 +688,8 @@ TEST_F(SpellContactTest, ABladeAttackStrikesOnceAndRingsOnlyOnPlayers)
         if (onPlayer) {
             unit = newPlayer(MIDDLE.x + 4.f, MIDDLE.y - 8.f);
             unit->hp = unit->maxHp = 100.f;
+            // A hit without a source throws a player backwards: facing the blade, away from it.
+            unit->facingLeft = true;
         } else {
             unit = dummy(MIDDLE + sf::Vector2f(12.f, 0.f), 0);
         }

@@ -374,6 +374,8 @@ TEST_F(UnitDamageTest, ArenaDeathQueuesTwoGateChecksAndPlayersNumbersCarryTheirI
     auto hero = add(std::make_shared<Hero>(2));
     hero->hp = 50.f;
     hero->isServerSide = true;
+    // The server hurts a player only in a replay of its client's report.
+    hero->isReplayingHurt = true;
     DamageInfo scratch(1, 0, false, nullptr, nullptr);
     EXPECT_EQ(hero->hurt(scratch), 1);
     ASSERT_EQ(texts.size(), 2u);
