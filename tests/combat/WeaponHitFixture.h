@@ -87,15 +87,17 @@ protected:
         level->step(nullptr);
         pass();
     }
-    // A whole swing of the weapon by its wielder: the start, then `prepare` for the swing's modifiers, then the
-    // wielder's attack step and a game step until the swing is over.
+    // A whole swing of the weapon by its wielder: the start, then `prepare` for the swing's modifiers, then a
+    // game step until the swing is over (the player's step swings its current weapon; another weapon is stepped
+    // here first, as its wielder's attack code would).
     void swing(Weapon& weapon, const std::function<void(Weapon&)>& prepare = {})
     {
         weapon.startSwing(0, false, weapon.parent ? weapon.parent->team : weapon.team, 0.f);
         if (prepare)
             prepare(weapon);
         for (int i = 0; i < 30 && weapon.attacking; ++i) {
-            weapon.stepAttack(weapon.parent ? weapon.parent->facingLeft : weapon.facingLeft, false);
+            if (!player || player->currentWeapon.get() != &weapon)
+                weapon.stepAttack(weapon.parent ? weapon.parent->facingLeft : weapon.facingLeft, false);
             step();
         }
     }
