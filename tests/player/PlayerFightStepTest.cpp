@@ -191,4 +191,33 @@ TEST_F(PlayerCastStepTest, AChargedCastGrowsWhileHeldAndIsCastWhenLetGo)
     }
 }
 
+TEST(PlayerChargeShotStepTest, TheServersCopyShootsWhatTheClientAskedForWhileChargesLast)
+{
+    struct Case {
+        const char* what;
+        bool server;
+        std::int32_t doneAfterOne, doneAfterTwo;
+        float chargesAfterOne;
+    };
+    const Case cases[] = {
+        // Two charges for three shots: the second shot leaves less than one charge, which ends the request.
+        { "the server's copy", true, 1, 3, 1.f },
+        { "a local player", false, 0, 0, 2.f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerWorld world { OPEN_ROOM };
+        SteppedPlayer& player = world.addPlayer(64.f, 80.f);
+        player.isServerSide = c.server;
+        player.perks.pummelLevel = 2;
+        player.perks.pummelPower = 2.f;
+        player.chargeShotCount = 3;
+        world.play(1);
+        EXPECT_EQ(player.chargeShotsDone, c.doneAfterOne);
+        EXPECT_NEAR(player.perks.pummelPower, c.chargesAfterOne, 1e-4f);
+        world.play(1);
+        EXPECT_EQ(player.chargeShotsDone, c.doneAfterTwo);
+    }
+}
+
 } // namespace
