@@ -42,7 +42,8 @@ Skill* selectedSkill(Player& player)
 bool Player::isOrdinarySwing() const
 {
     return currentWeapon && currentWeapon->attacking && !godfistPending
-        && !(currentWeapon->attackScript && currentWeapon->attackScript->useAimOrigin) && !currentWeapon->currProjectile;
+        && !(currentWeapon->attackScript && currentWeapon->attackScript->useAimOrigin)
+        && !currentWeapon->currProjectile;
 }
 
 void Player::stepCasting()
@@ -119,8 +120,8 @@ void Player::stepWeapon()
     }
 
     stepPogo(*weapon);
-    dropThroughPlatforms = isAttacking && weapon->attacking && magicPogo > 0 && (weapon->isPogo() || weapon->isPogoSpin())
-        && vy > 0.f && heldDown;
+    dropThroughPlatforms = isAttacking && weapon->attacking && magicPogo > 0
+        && (weapon->isPogo() || weapon->isPogoSpin()) && vy > 0.f && heldDown;
 
     // The swing is over: the attack ends with it.
     if (isAttacking && !weapon->attacking && currentWeapon == weapon) {

@@ -17,8 +17,8 @@
 // A floor 20 x 12 tiles with solid ground on row 11, a knight standing at x = 100 and a goblin of 1000 hit points
 // right in front of it, stepped as the game steps a level: the level's own step (target lists), then the entity
 // pass. The knight's sword plays "test-swing" with the weapon "test-blade": three keyframes of 2 steps, its one
-// square hit shape 4 to 20 pixels in front of the knight's centre, 12 high. The knight does not start swings by
-// itself yet, so a test starts the swing and calls the attack step each step as the wielder does.
+// square hit shape 4 to 20 pixels in front of the knight's centre, 12 high. A test starts the swing; the knight's
+// step swings its current weapon.
 class WeaponHitFixture : public PlayerLevelTest {
 protected:
     void SetUp() override

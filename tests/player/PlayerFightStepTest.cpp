@@ -2,6 +2,7 @@
 // attack, a charged cast grows while held and is cast when let go, the attack rate of a player who swings every
 // step, and the close-combat charges.
 
+#include "../combat/WeaponHitFixture.h"
 #include "../combat/WeaponTestWorld.h"
 
 #include "combat/Skill.h"
@@ -218,6 +219,21 @@ TEST(PlayerChargeShotStepTest, TheServersCopyShootsWhatTheClientAskedForWhileCha
         world.play(1);
         EXPECT_EQ(player.chargeShotsDone, c.doneAfterTwo);
     }
+}
+
+class PlayerSwingHitsTest : public WeaponHitFixture { };
+
+TEST_F(PlayerSwingHitsTest, WhatEachSwingDealsReachesTheOnHitPerksOnce)
+{
+    // Life steal gathers every point handed over (too few here to heal one).
+    player->lifeSteal = 1;
+    player->lifeStealProgress = 0.f;
+    const float first = damageOfSwing();
+    ASSERT_GT(first, 0.f);
+    EXPECT_FLOAT_EQ(player->lifeStealProgress, first);
+    const float second = damageOfSwing();
+    ASSERT_GT(second, 0.f);
+    EXPECT_FLOAT_EQ(player->lifeStealProgress, first + second) << "a new swing hands over from its own start";
 }
 
 } // namespace
