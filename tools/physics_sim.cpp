@@ -23,9 +23,8 @@
 // Attacks: the attack scripts and weapons come from --attacks FILE, else from "attacks.json" in the working folder
 // as the game reads it. A player holds the weapon the game gives it on entering the level (its fist) unless the
 // n-th --weapon hands the n-th player a weapon of the attack script and weapon names, as its weapon item will.
-// The player's own attack routine is not built yet, so the tool drives the current weapon as that routine will:
-// Weapon::startSwing (no bonus, not critical, the player's team, power 0) on the step "attack" is pressed while
-// the weapon is not swinging, then Weapon::stepAttack once per step, before the entity pass, while it swings.
+// The tool starts the swing itself: Weapon::startSwing (no bonus, not critical, the player's team, power 0) on the
+// step "attack" is pressed while the weapon is not swinging; the player's own step then swings it, step by step.
 // --unit places a target of hp hit points with its top-left corner at x, y: a monster of the plain goblin kind,
 // 16 x 16 unless a width and height follow the hit points, that stands still and takes hits through the monster's
 // own hurt (the creature kinds have no bodies of their own yet). With units the output has "unitTrace": per
@@ -491,8 +490,7 @@ bool drivePlayer(Player& p, const Held& held, const Held& before)
     return true;
 }
 
-// The attack as the player's attack routine will drive its current weapon: a press starts a swing when none
-// runs, and a running swing takes its attack step before the entity pass.
+// A press starts a swing of the current weapon when none runs; the player's step swings it.
 void driveWeapon(Player& p, bool controlled, const Held& held, const Held& before)
 {
     Weapon* const weapon = p.currentWeapon.get();
@@ -500,8 +498,6 @@ void driveWeapon(Player& p, bool controlled, const Held& held, const Held& befor
         return;
     if (controlled && held.attack && !before.attack && !weapon->attacking)
         weapon->startSwing(0, false, p.team, 0.f);
-    if (weapon->attacking)
-        weapon->stepAttack(p.facingLeft, false);
 }
 
 bool parseHeld(const std::string& line, Held& out)
@@ -626,8 +622,8 @@ void printUsage(std::ostream& out)
         << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...] [--scenario hurt]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
-        << "The player's attack routine is not built yet: on \"attack\" the tool calls Weapon::startSwing on the "
-           "player's current weapon, then Weapon::stepAttack once per step before the entity pass.\n"
+        << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
+           "swings it.\n"
         << "With --projectile the output is the flight, one JSON line per step, and one JSON line of results last.\n"
         << "--player CLASS,x,y,hp starts the player hurt. --spell-set keys, for the --spell before it: team=N, "
            "caster=P "

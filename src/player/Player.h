@@ -1463,5 +1463,25 @@ public:
     // ---- end of spells38 ----
 
     // ---- step38: the fighting part of the player's step (PlayerFightStep.cpp) ----
+    // The current weapon swings an ordinary attack this step (what the attack rate counts): not a Godfist, not
+    // an aimed script, no projectile held.
+    bool isOrdinarySwing() const;
+    // A charged cast: grows while the skill button is held, cast once it is let go (at strength 0 when released
+    // before the skill was ready).
+    void stepCasting();
+    // The current weapon's step: an idle weapon is retired, a running swing steps (or stops when the player is
+    // stunned, dead or frozen), its keyframe events and hits are handled, the pogo bounces, and a swing that has
+    // ended ends the player's attack. Also sets whether the player drops through platforms.
+    void stepWeapon();
+    // A charge shot the player's client asked for is performed by the server's copy while charges last.
+    void stepChargeShots();
+    // Keyframe events of the swing under way: food in a wall, the lightning strike, the divine swing.
+    void onWeaponKeyframe(Weapon& weapon);
+    void searchWallMeat(Weapon& weapon);
+    void strikeWeaponLightning(Weapon& weapon);
+    // The pogo stance follows the fall; a pogo hit bounces the player.
+    void stepPogo(Weapon& weapon);
+    float weaponDamageTally = 0.f; // what the current swing's damage tally was at its last hand-over
+    std::weak_ptr<Weapon> tallyWeapon; // the weapon the tally belongs to
     // ---- end of step38 ----
 };

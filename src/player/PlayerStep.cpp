@@ -43,7 +43,7 @@ void Player::step()
     // The attack rate: swings per second over the last two seconds, smoothed.
     if (swingHistory.size() > 120)
         swingHistory.erase(swingHistory.begin());
-    swingHistory.push_back(currentWeapon && currentWeapon->attacking && !godfistPending);
+    swingHistory.push_back(isOrdinarySwing());
     const auto swings = std::count(swingHistory.begin(), swingHistory.end(), true);
     attackRate
         += (59.999996f / static_cast<float>(swingHistory.size()) * static_cast<float>(swings) - attackRate) * 0.2f;
@@ -189,6 +189,7 @@ void Player::stepAlive()
         --bulwarkCooldown;
 
     stepMovement();
+    stepCasting();
 
     castCooldown = countDown(castCooldown);
     jumpEdgePrev = jumpEdge;
@@ -211,10 +212,7 @@ void Player::stepAlive()
     stepRolling();
     rollCooldown = countDown(rollCooldown);
 
-    if (currentWeapon && currentWeapon->attacking)
-        stealthCounter = 0;
-    // Without a pogo weapon swinging downward the player lands on platforms.
-    dropThroughPlatforms = false;
+    stepWeapon();
 
     // Entities resting on a standing player ride along with its last horizontal speed.
     if (onGround && !locallyControlled) {
@@ -266,6 +264,7 @@ void Player::stepAlive()
 
     stepAttachedProjectiles();
     stepStatusVisuals();
+    stepChargeShots();
     landingDisplayTimer = countDown(landingDisplayTimer);
 
     // Back on its feet (or swimming, or climbing) the player ends a stomp or a rise and may rise again.

@@ -88,6 +88,8 @@ TEST_F(WeaponCoreTest, TheStepFollowsTheSwing)
     EXPECT_EQ(weapon->getKeyframeSpriteFrame(), 1);
     weapon->scheduleCancel();
     EXPECT_EQ(weapon->hitShakeTimer, 6);
+    // The player swings only its current weapon: held as another of its weapons, the swing is left alone.
+    player->currentWeapon = nullptr;
     int steps = 0;
     while (weapon->attacking && steps < 30) {
         world->play(1);
@@ -95,6 +97,7 @@ TEST_F(WeaponCoreTest, TheStepFollowsTheSwing)
     }
     EXPECT_EQ(steps, 13);
     EXPECT_EQ(weapon->hitShakeTimer, 0);
+    player->currentWeapon = weapon;
 
     // A wielder frozen in ice drops the swing at once.
     weapon->startSwing(0, false, 0, 0.f);

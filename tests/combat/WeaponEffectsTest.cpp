@@ -41,8 +41,7 @@ protected:
         sword->startSwing(0, false, 0, 0.f);
         std::size_t seen = events(kind).size();
         for (int i = 1; i <= 30 && sword->attacking; ++i) {
-            sword->stepAttack(false, false);
-            step();
+            step(); // the player's step swings its current weapon
             const std::size_t now = events(kind).size();
             for (std::size_t n = seen; n < now; ++n)
                 fired.push_back(i);
@@ -249,10 +248,8 @@ TEST_F(WeaponEffectsTest, TheHeldProjectileLeavesWithTheSwingsSpeed)
         // Projectiles are not made yet: the test hands the swing the one it holds.
         auto held = std::make_shared<TestProjectile>();
         weapon->currProjectile = held;
-        for (int i = 0; i < row.steps; ++i) {
-            weapon->stepAttack(row.facingLeft, false);
-            step();
-        }
+        for (int i = 0; i < row.steps; ++i)
+            step(); // the player's step swings its current weapon
         const float side = row.facingLeft ? -1.f : 1.f;
         EXPECT_NEAR(held->getCenterX(), weapon->scriptOrigin.x + side * 10.f, 0.01f);
         EXPECT_NEAR(held->getCenterY(), weapon->scriptOrigin.y - 3.f, 0.01f);

@@ -17,8 +17,8 @@
 // A floor 20 x 12 tiles with solid ground on row 11, a knight standing at x = 100 and a goblin of 1000 hit points
 // right in front of it, stepped as the game steps a level: the level's own step (target lists), then the entity
 // pass. The knight's sword plays "test-swing" with the weapon "test-blade": three keyframes of 2 steps, its one
-// square hit shape 4 to 20 pixels in front of the knight's centre, 12 high. The knight does not start swings by
-// itself yet, so a test starts the swing and calls the attack step each step as the wielder does.
+// square hit shape 4 to 20 pixels in front of the knight's centre, 12 high. A test starts the swing; the knight's
+// step swings its current weapon.
 class WeaponHitFixture : public PlayerLevelTest {
 protected:
     void SetUp() override
@@ -87,15 +87,17 @@ protected:
         level->step(nullptr);
         pass();
     }
-    // A whole swing of the weapon by its wielder: the start, then `prepare` for the swing's modifiers, then the
-    // wielder's attack step and a game step until the swing is over.
+    // A whole swing of the weapon by its wielder: the start, then `prepare` for the swing's modifiers, then a
+    // game step until the swing is over (the player's step swings its current weapon; another weapon is stepped
+    // here first, as its wielder's attack code would).
     void swing(Weapon& weapon, const std::function<void(Weapon&)>& prepare = {})
     {
         weapon.startSwing(0, false, weapon.parent ? weapon.parent->team : weapon.team, 0.f);
         if (prepare)
             prepare(weapon);
         for (int i = 0; i < 30 && weapon.attacking; ++i) {
-            weapon.stepAttack(weapon.parent ? weapon.parent->facingLeft : weapon.facingLeft, false);
+            if (!player || player->currentWeapon.get() != &weapon)
+                weapon.stepAttack(weapon.parent ? weapon.parent->facingLeft : weapon.facingLeft, false);
             step();
         }
     }

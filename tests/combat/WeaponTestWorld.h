@@ -119,12 +119,19 @@ protected:
     }
 
 public:
-    // One step of the game with the player as the wielder: its attack code steps a running swing, then the
-    // engine's entity pass runs (the player's step places the weapon, the weapon's step follows).
+    // One step of the game with the player as the wielder: the engine's entity pass runs (the player's step
+    // swings its current weapon and places the weapon, the weapon's step follows); a weapon that is not the
+    // player's current one is stepped here first, as its attack code would. A skip is the attack code finishing
+    // the keyframe at once, without a game step.
     void step(const std::shared_ptr<Weapon>& weapon, bool skip = false)
     {
-        if (weapon->attacking)
-            weapon->stepAttack(player->facingLeft, skip);
+        if (skip) {
+            if (weapon->attacking)
+                weapon->stepAttack(player->facingLeft, true);
+            return;
+        }
+        if (weapon->attacking && player->currentWeapon != weapon)
+            weapon->stepAttack(player->facingLeft, false);
         world->play(1);
     }
 
