@@ -95,6 +95,19 @@ struct AttackSpellRules {
         return !p.isSkeleton && p.perks.criticalSpells != 0 && 2.f * randomFloat() < p.critChance;
     }
 
+    // A damage range: the amplifying wand's share of INT on both ends, then both doubled on a critical.
+    void finishRange(int& low, int& high, std::uint8_t wandMask, float wandShare) const
+    {
+        if (wandBonus(wandMask)) {
+            low += static_cast<int>(intelligence() * wandShare);
+            high += static_cast<int>(intelligence() * wandShare);
+        }
+        if (critical()) {
+            low *= 2;
+            high *= 2;
+        }
+    }
+
     // "Magic Amplifier": the wand in the melee slot shares an element with the spell.
     bool wandBonus(std::uint8_t mask) const
     {
@@ -427,14 +440,7 @@ bool Player::castEleclance()
 
     int low = static_cast<int>(intelligence * (skill.level * 0.1f + 0.3f)) + skill.minDamage;
     int high = static_cast<int>(intelligence * (skill.level * 0.1f + 0.5f)) + skill.maxDamage;
-    if (rules.wandBonus(WAND_LIGHTNING)) {
-        low += static_cast<int>(intelligence * 0.3f);
-        high += static_cast<int>(intelligence * 0.3f);
-    }
-    if (rules.critical()) {
-        low *= 2;
-        high *= 2;
-    }
+    rules.finishRange(low, high, WAND_LIGHTNING, 0.3f);
     lance->minDamage = low;
     lance->maxDamage = high;
     lance->timer = skill.duration;
@@ -451,14 +457,7 @@ bool Player::castFrostNova()
     nova->setScale(0.45f);
     int low = static_cast<int>(intelligence * (skill.level * 0.1f + 0.2f)) + skill.minDamage;
     int high = static_cast<int>(intelligence * (skill.level * 0.1f + 0.3f)) + skill.maxDamage;
-    if (rules.wandBonus(WAND_COLD)) {
-        low += static_cast<int>(intelligence * 0.3f);
-        high += static_cast<int>(intelligence * 0.3f);
-    }
-    if (rules.critical()) {
-        low *= 2;
-        high *= 2;
-    }
+    rules.finishRange(low, high, WAND_COLD, 0.3f);
     nova->minDamage = low;
     nova->maxDamage = high;
     return true;
@@ -484,14 +483,7 @@ bool Player::castFlamePillar()
 
     int low = static_cast<int>(intelligence * (skill.level * 0.2f + 0.8f)) + skill.minDamage;
     int high = static_cast<int>(intelligence * (skill.level * 0.2f + 0.8f)) + skill.maxDamage;
-    if (rules.wandBonus(WAND_FIRE)) {
-        low += static_cast<int>(intelligence * 0.5f);
-        high += static_cast<int>(intelligence * 0.5f);
-    }
-    if (rules.critical()) {
-        low *= 2;
-        high *= 2;
-    }
+    rules.finishRange(low, high, WAND_FIRE, 0.5f);
     pillar->minDamage = low;
     pillar->maxDamage = high;
 
