@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "EngineBenchSupport.h"
+#include "combat/AttackScriptDatabase.h"
 #include "entity/Monster.h"
 #include "player/Player.h"
 
@@ -7,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 // Four players fighting on the first floor among 40 target units: the knight and the rogue swing, the mage charges
 // and releases its spell, the ranger shoots. One whole engine step as the client runs it, and the allocations the
@@ -30,6 +33,18 @@ struct TargetDummy : Monster {
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
+
+// The attack scripts of the build, loaded once into the scratch folder the engine benchmarks work in.
+void ensureAttackScripts()
+{
+    static const bool loaded = [] {
+        std::filesystem::copy_file(std::string(TARNVEL_RUN_DIR) + "/attacks.json", "attacks.json",
+            std::filesystem::copy_options::overwrite_existing);
+        AttackScriptDatabase::loadScripts();
+        return true;
+    }();
+    (void)loaded;
+}
 
 // The button each slot works: pressed for `held` steps out of every `period`.
 struct Pattern {
@@ -58,6 +73,7 @@ void setButtons(Input& input, long step)
 void BM_FightStepFirstFloor(benchmark::State& state)
 {
     ensureWorld();
+    ensureAttackScripts();
     GameEngine engine;
     Input input;
     for (std::size_t slot = 0; slot < 4; ++slot)
@@ -92,17 +108,22 @@ void BM_FightStepFirstFloor(benchmark::State& state)
         setButtons(input, step);
         stepRun(engine, input);
     }
+    // Players swinging or charging a spell, summed over the measured steps (the figure that shows the party fights).
+    int attacks = 0;
     const std::uint64_t allocationsBefore = benchalloc::count();
     std::int64_t steps = 0;
     for (auto _ : state) {
         setButtons(input, step++);
         stepRun(engine, input);
+        for (const auto& player : engine.players)
+            attacks += player && (player->isAttacking || player->isCasting) ? 1 : 0;
         ++steps;
         benchmark::DoNotOptimize(engine.currLevel.get());
     }
     const std::uint64_t allocations = benchalloc::count() - allocationsBefore;
     state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(steps > 0 ? steps : 1);
     state.counters["targets"] = static_cast<double>(targets);
+    state.counters["fighting/step"] = static_cast<double>(attacks) / static_cast<double>(steps > 0 ? steps : 1);
     state.counters["entities"] = static_cast<double>(engine.entities.size());
 }
 BENCHMARK(BM_FightStepFirstFloor)->Unit(benchmark::kMicrosecond);
