@@ -179,6 +179,9 @@ protected:
         made->facingLeft = facingLeft;
         made->controlsLocked = false;
         made->spawnLock = false;
+        // Every blow lands (no chance of a miss) and the target stands its ground, under its combat number.
+        made->evasionChance = 0.f;
+        made->perks.knockbackImmunity = 1;
         return made;
     }
     // Makes the weapon the player's (in the level, among its weapons).
@@ -195,8 +198,9 @@ protected:
     void step(int steps = 1)
     {
         for (int i = 0; i < steps; ++i) {
+            // The wielder's own step swings its current weapon; any other driven weapon is swung here.
             for (const auto& [weapon, wielder] : driven)
-                if (weapon->attacking)
+                if (weapon->attacking && wielder->currentWeapon != weapon)
                     weapon->stepAttack(wielder->facingLeft, false);
             level->step(nullptr);
             EntityHandler::step(entities, *tree, false);
