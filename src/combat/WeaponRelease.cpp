@@ -195,9 +195,8 @@ void Weapon::releaseRod(sf::Vector2f point)
     }
 
     if (charges > 0 && chargeTicks >= ROD_CHARGED_CAST) {
-        // The level's free-casting mark (camp and some intermissions) is not kept by the level yet: every
-        // charged cast on a level spends its charge.
-        if (level != nullptr)
+        // A level that casts for free (the rest stops) keeps the charge.
+        if (level != nullptr && !level->noSkillCharges)
             --charges;
     } else if (rodShotOnHit && hitLanded) {
         base = static_cast<int>(static_cast<float>(base) * 0.5f);

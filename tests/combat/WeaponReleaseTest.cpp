@@ -130,6 +130,7 @@ TEST_F(WeaponReleaseTest, RodCastsByChargeAndByLandedHit)
         bool casts;
         int waveDamage; // the wave's minimum: INT, +4 from 60 steps, halved for a free cast
         int chargesLeft;
+        bool freeLevel = false;
     } cases[] = {
         { 0, 0, false, false, 0, 0 }, // nothing to pay with, no hit
         { 2, 13, false, false, 0, 2 }, // not charged enough to pay
@@ -138,6 +139,7 @@ TEST_F(WeaponReleaseTest, RodCastsByChargeAndByLandedHit)
         { 2, 60, false, true, 14, 1 },
         { 0, 60, true, true, 7, 0 }, // free on a landed hit, at half power
         { 0, 0, true, true, 5, 0 },
+        { 2, 14, false, true, 10, 2, true }, // a level that casts for free keeps the charge
     };
     for (const auto& c : cases) {
         auto rod = wieldRod(0x04, c.charges, c.chargeTicks);
@@ -145,6 +147,7 @@ TEST_F(WeaponReleaseTest, RodCastsByChargeAndByLandedHit)
         player->stats[5] = 10;
         rod->rodShotOnHit = c.onHit;
         rod->hitLanded = c.onHit;
+        rod->level->noSkillCharges = c.freeLevel;
         rod->releaseRod(castPoint());
         const auto waves = spells(SpellEntity::ROD_WAVE);
         EXPECT_EQ(rod->rodReleased, c.casts) << c.charges << " " << c.chargeTicks << " " << c.onHit;
