@@ -49,10 +49,7 @@ void Player::knockBackFrom(const Entity* source)
 
 void Player::interruptCast()
 {
-    Skill* skill = nullptr;
-    if (currentSkill >= 0 && static_cast<std::size_t>(currentSkill) < skills.size() && skills[currentSkill]
-        && skills[currentSkill]->valid)
-        skill = skills[currentSkill].get();
+    Skill* skill = getCurrentSkill();
     if (skill != nullptr) {
         float strength = 0.f;
         if (castTimer < getAdjustedFullChargeTime(skill)) {

@@ -38,15 +38,6 @@ constexpr std::int32_t ITEM_ENCHANTED_BOOMERANG = 102;
 constexpr std::int32_t ITEM_SNOWBALL = 103;
 constexpr std::int32_t ITEM_THROWING_DAGGER = 104;
 
-// The selected skill, or null when the index is out of range or the skill is not usable.
-Skill* selectedSkill(Player& player)
-{
-    if (player.currentSkill < 0 || static_cast<std::size_t>(player.currentSkill) >= player.skills.size())
-        return nullptr;
-    Skill* skill = player.skills[static_cast<std::size_t>(player.currentSkill)].get();
-    return skill != nullptr && skill->valid ? skill : nullptr;
-}
-
 // The orb element a summoning skill stores.
 int summonElementOf(SkillType type)
 {
@@ -90,7 +81,7 @@ bool brandable(const std::shared_ptr<Item>& ranged)
 
 void Player::enchant()
 {
-    Skill* skill = selectedSkill(*this);
+    Skill* skill = getCurrentSkill();
     if (skill == nullptr) {
         LOG(L_ERROR) << "Player::enchant(): invalid skill: " << currentSkill;
         return;
@@ -226,7 +217,7 @@ void Player::brandItem(const std::shared_ptr<Item>& item, std::int32_t attribute
 
 void Player::summonManaOrb()
 {
-    Skill* skill = selectedSkill(*this);
+    Skill* skill = getCurrentSkill();
     if (skill == nullptr) {
         LOG(L_ERROR) << "Player::summonManaOrb(): invalid skill: " << currentSkill;
         return;
@@ -258,7 +249,7 @@ void Player::summonManaOrb()
 
 void Player::castManaOrb()
 {
-    Skill* skill = selectedSkill(*this);
+    Skill* skill = getCurrentSkill();
     if (skill == nullptr) {
         LOG(L_ERROR) << "Player::castManaOrb(): cannot castManaOrb with no skills";
         return;

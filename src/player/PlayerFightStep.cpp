@@ -28,15 +28,6 @@ int tileOf(float coordinate)
     return static_cast<int>(std::floor(coordinate / 16.f));
 }
 
-// The selected skill, when there is a valid one.
-Skill* selectedSkill(Player& player)
-{
-    if (player.currentSkill < 0 || static_cast<std::size_t>(player.currentSkill) >= player.skills.size())
-        return nullptr;
-    Skill* skill = player.skills[static_cast<std::size_t>(player.currentSkill)].get();
-    return skill != nullptr && skill->valid ? skill : nullptr;
-}
-
 } // namespace
 
 bool Player::isOrdinarySwing() const
@@ -50,7 +41,7 @@ void Player::stepCasting()
 {
     if (!isCasting)
         return;
-    Skill* skill = selectedSkill(*this);
+    Skill* skill = getCurrentSkill();
     if (skill == nullptr)
         return;
     // castHandled is this step's skill button (pressed or held).
