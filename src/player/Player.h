@@ -1034,7 +1034,6 @@ public:
     std::int32_t stepsSinceJump = 0;
     std::int32_t hintPulse = 0; // grows by 2 while a lock hint applies
     std::int32_t hoverSteps = 0; // steps standing still next to something usable
-    std::int32_t outOfPlaySteps = 0;
     bool wasOutOfPlay = false;
     bool liesDown = false; // out of play or stunned on ground: stuck projectiles sit lower
     std::int32_t stepsSinceUpHeld = 0;
@@ -1253,8 +1252,8 @@ public:
     // ---- game over, graves and the skeleton form ----
     // The dead player has entered its downed state.
     bool downed = false;
-    // Steps since death, counted by the player's step; the engine turns a player down for more than 200 steps
-    // into a skeleton while others play on.
+    // Steps out of play since death, counted by the player's step and cleared by a revival; the engine turns a
+    // player down for more than 200 of them into a skeleton while others play on.
     std::int32_t deadTimer = 0;
     // A grave lets the skeleton become its class again at the engine's next game-over check.
     bool restoreRequested = false;

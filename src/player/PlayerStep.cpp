@@ -113,7 +113,7 @@ void Player::stepDead()
     // own player, outside the intermission).
     if (isSkeleton) {
         skeletonDeathTimer = countDown(skeletonDeathTimer);
-        if (downedPressCount >= 1 && !reassembleRequested && outOfPlaySteps > 60 && !isSpectatingWraith && isClientSide
+        if (downedPressCount >= 1 && !reassembleRequested && deadTimer > 60 && !isSpectatingWraith && isClientSide
             && level != nullptr && !level->isIntermission)
             becomeWraith();
     }
@@ -385,7 +385,7 @@ void Player::stepAttachedProjectiles()
     }
     wasOutOfPlay = isOutOfPlay();
     if (wasOutOfPlay)
-        ++outOfPlaySteps;
+        ++deadTimer;
 }
 
 void Player::stepStatusVisuals()

@@ -108,10 +108,14 @@ TEST_F(GameEngineGameOverTest, DownPlayerBecomesSkeletonAfter201StepsWhileOthers
     seatPlayer(engine, 0);
     auto fallen = seatPlayer(engine, 1);
     fell(*fallen);
-    fallen->deadTimer = 200;
-    engine.updateGameOver();
+    // The fallen player's own step counts its steps out of play.
+    for (int i = 0; i < 200; ++i) {
+        fallen->step();
+        engine.updateGameOver();
+    }
+    EXPECT_EQ(fallen->deadTimer, 200);
     EXPECT_FALSE(fallen->isSkeleton);
-    fallen->deadTimer = 201;
+    fallen->step();
     engine.updateGameOver();
     EXPECT_TRUE(fallen->isSkeleton);
     EXPECT_TRUE(logContains("Deadtimer > 200, swapping player to skeleton"));
