@@ -69,7 +69,8 @@ int comboBonus(const std::vector<std::uint32_t>& hashes, bool pummel)
     for (std::size_t i = 1; i < hashes.size(); ++i) {
         int c = static_cast<int>(i);
         if (!pummel)
-            c -= static_cast<int>(std::count(hashes.begin(), hashes.begin() + static_cast<std::ptrdiff_t>(i), hashes[i]));
+            c -= static_cast<int>(
+                std::count(hashes.begin(), hashes.begin() + static_cast<std::ptrdiff_t>(i), hashes[i]));
         bonus += static_cast<int>(1.5f * static_cast<float>(c));
     }
     return bonus;
@@ -569,8 +570,8 @@ void Player::stopAttack()
         Stats::addInteger("arrows_shot", 1);
         w.itemType = NO_AMMO;
         if (networkedGame(*this)) {
-            LOG_SIDE(isServerSide, isClientSide) << "[" << static_cast<int>(playerIndex)
-                                                 << "] rangeWeapon->ammoType set to NULL";
+            LOG_SIDE(isServerSide, isClientSide)
+                << "[" << static_cast<int>(playerIndex) << "] rangeWeapon->ammoType set to NULL";
         }
         inventory.setAmmoType(inventory.getAmmoType());
     } else if (attackKind::isHoldOut(w) && held && !isClientSide) {
@@ -598,12 +599,12 @@ void Player::stopAttack()
     }
 
     // A fully charged club swing on the ground sends out a shockwave before it is let go.
-    if (perks.clubShockwave && attackKind::isClub(w) && onGround && w.chargeTicks >= w.maxChargeTicks
-        && !w.stoppedSwing && level != nullptr) {
+    if (perks.clubShockwave && attackKind::isClub(w) && onGround && w.chargeTicks >= w.maxChargeTicks && !w.stoppedSwing
+        && level != nullptr) {
         const float s = facingLeft ? -1.f : 1.f;
         const float waveX = facingLeft ? x - 4.f : x + width + 4.f;
-        auto wave = std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, team, waveX, y + height - 24.f, facingLeft,
-            shared_from_this());
+        auto wave = std::make_shared<SpellEntity>(
+            SpellEntity::SHOCKWAVE, team, waveX, y + height - 24.f, facingLeft, shared_from_this());
         wave->minDamage = (w.damageMin + w.damageMax) / 2 + getStat(STR) + 3;
         wave->maxDamage = wave->minDamage + 1;
         wave->vx *= s;
@@ -668,8 +669,8 @@ void Player::onReflectBlock(const std::shared_ptr<Unit>& source, const DamageInf
         LOG_SIDE(isServerSide, isClientSide) << "Player::onReflectBlock"
                                              << ": applying damage to " << source->getName();
     }
-    DamageInfo reflected(std::max(1, incoming.damage), static_cast<int>(incoming.type), false, shared_from_this(),
-        nullptr);
+    DamageInfo reflected(
+        std::max(1, incoming.damage), static_cast<int>(incoming.type), false, shared_from_this(), nullptr);
     source->hurt(reflected);
 
     sf::Vector2f push = source->getCenter() - getCenter();

@@ -71,8 +71,7 @@ int randomBelow(int count)
 
 float baseRoll(const SpellSkill& skill)
 {
-    return static_cast<float>(skill.minDamage)
-        + randomFloat() * static_cast<float>(skill.maxDamage - skill.minDamage);
+    return static_cast<float>(skill.minDamage) + randomFloat() * static_cast<float>(skill.maxDamage - skill.minDamage);
 }
 
 // Melee items that a wand's element can amplify spells through.
@@ -90,10 +89,7 @@ struct AttackSpellRules {
     std::shared_ptr<Player> self() const { return std::static_pointer_cast<Player>(p.shared_from_this()); }
 
     // A spell critical: "Critical Magic" gives half of the critical chance; never for a skeleton.
-    bool critical() const
-    {
-        return !p.isSkeleton && p.perks.criticalSpells != 0 && 2.f * randomFloat() < p.critChance;
-    }
+    bool critical() const { return !p.isSkeleton && p.perks.criticalSpells != 0 && 2.f * randomFloat() < p.critChance; }
 
     // A damage range: the amplifying wand's share of INT on both ends, then both doubled on a critical.
     void finishRange(int& low, int& high, std::uint8_t wandMask, float wandShare) const
@@ -168,8 +164,8 @@ struct AttackSpellRules {
         const sf::Vector2f centre = p.getCenter();
         for (int i = 0; i < count; ++i) {
             const std::shared_ptr<Entity> target = everyArcPrefersTarget || i == 0 ? preferred : nullptr;
-            const std::shared_ptr<Projectile> arc = shoot(centre, sf::Vector2f(facing(), 0.f), Projectile::ELEC_ARC,
-                0, 1, DamageType::ELECTRIC, isCritical, &excluded, range, target);
+            const std::shared_ptr<Projectile> arc = shoot(centre, sf::Vector2f(facing(), 0.f), Projectile::ELEC_ARC, 0,
+                1, DamageType::ELECTRIC, isCritical, &excluded, range, target);
             if (arc->target) {
                 anyFound = true;
                 excluded.insert(arc->target.get());
@@ -357,7 +353,8 @@ bool Player::castBlueFirebolt(float castStrength, float range)
     if (const std::shared_ptr<Unit> target = getCastTarget()) {
         aim = target->getCenter();
     } else if (level != nullptr) {
-        const std::shared_ptr<Entity> seen = level->getTargetsInCone(shared_from_this(), vx, vy, team, range, nullptr, 0);
+        const std::shared_ptr<Entity> seen
+            = level->getTargetsInCone(shared_from_this(), vx, vy, team, range, nullptr, 0);
         aim = seen ? seen->getCenter() : centre + sf::Vector2f(range * rules.facing(), 0.f);
     } else {
         aim = centre + sf::Vector2f(range * rules.facing(), 0.f);
@@ -527,7 +524,7 @@ bool Player::shootDigProjectile()
     const AttackSpellRules rules { *this };
     const float angle = upHeldLastStep ? -PI / 3.f : (downHeldLastStep ? PI / 3.f : 0.f);
     const sf::Vector2f velocity(4.f * std::cos(angle) * rules.facing(), 4.f * std::sin(angle));
-    rules.shoot(sf::Vector2f(facingLeft ? x - 6.f : x + width, y), velocity, Projectile::DIG, team, 0,
-        DamageType::PURE, false);
+    rules.shoot(
+        sf::Vector2f(facingLeft ? x - 6.f : x + width, y), velocity, Projectile::DIG, team, 0, DamageType::PURE, false);
     return true;
 }

@@ -46,8 +46,8 @@ void showSwitchText(Player& p, const std::string& name)
 {
     if (p.isServerSide || p.level == nullptr || name.empty())
         return;
-    auto text = std::make_shared<CombatText>(
-        p.x + p.width / 2.f, p.y - 2.5f * p.height, p.level, WEAPON_NAME_TEXT, false, 0);
+    auto text
+        = std::make_shared<CombatText>(p.x + p.width / 2.f, p.y - 2.5f * p.height, p.level, WEAPON_NAME_TEXT, false, 0);
     text->setText(name);
     text->attachTo(p.shared_from_this());
     std::shared_ptr<Entity> entity = text;
@@ -123,7 +123,8 @@ void Player::holdCast()
                 target = getCastTarget();
             }
             // Every 10 steps a target that went dark or out of sight is let go.
-            if (target && stepCounter % 10 == 0 && !(target->brightness > 0.01f && level->canSeeAnyCorner(target, self)))
+            if (target && stepCounter % 10 == 0
+                && !(target->brightness > 0.01f && level->canSeeAnyCorner(target, self)))
                 setCastTarget(nullptr);
         }
     }
@@ -207,7 +208,8 @@ void Player::cycleSkill()
     // The quick skill after the selected one, round the list.
     const Skill* current = getCurrentSkill();
     const auto at = std::find(quickSkills.begin(), quickSkills.end(), current);
-    const std::size_t next = at == quickSkills.end() ? 0 : static_cast<std::size_t>(at - quickSkills.begin() + 1) % quickSkills.size();
+    const std::size_t next
+        = at == quickSkills.end() ? 0 : static_cast<std::size_t>(at - quickSkills.begin() + 1) % quickSkills.size();
     const std::int32_t index = skillIndexOf(quickSkills[next]);
     if (index < 0)
         return;

@@ -1,7 +1,7 @@
 // Movement controls: walking, running, turning, climbing, looking up, opening chests, swimming up and down,
 // the walk-off ledge grab and the dodge roll.
-#include "player/Player.h"
 #include "player/AttackScriptKind.h"
+#include "player/Player.h"
 
 #include "base/Log.h"
 #include "base/Random.h"
@@ -171,8 +171,8 @@ void Player::moveHorizontal(bool left)
     }
 
     // Fire walk: the flames themselves are spells of the combat subsystem; here only the cadence runs.
-    if ((fireWalkCount > 0 || cursedFireWalkCount > 0) && ground
-        && (!isAttacking || (bowScript && perks.bowStrafing)) && !inWater && std::fabs(vx) > 0.2f) {
+    if ((fireWalkCount > 0 || cursedFireWalkCount > 0) && ground && (!isAttacking || (bowScript && perks.bowStrafing))
+        && !inWater && std::fabs(vx) > 0.2f) {
         if (fireWalkTimer == 0) {
             if (cursedFireWalkCount == 0) {
                 // The "Fire Walk" flame is a spell; spells are made by the combat subsystem.
@@ -228,8 +228,7 @@ void Player::upHeld()
     }
 
     const bool castBlocksClimb = isCasting && (!perks.castMovement || isSkeleton);
-    const bool climb
-        = canClimb() && vy >= 0.f && !isAttacking && !castBlocksClimb && !perks.stomping && !perks.rising;
+    const bool climb = canClimb() && vy >= 0.f && !isAttacking && !castBlocksClimb && !perks.stomping && !perks.rising;
     if (climb)
         isHoldingLedge = false;
     onLadder = climb;
@@ -321,7 +320,8 @@ bool playerControls::attackScriptIsSword(const Player& player)
 bool playerControls::weaponAllowsJump(const Player& player)
 {
     const Weapon* weapon = player.currentWeapon.get();
-    return weapon == nullptr || (!weapon->charging && !attackKind::isHoldOut(*weapon) && !attackKind::isNoJump(*weapon));
+    return weapon == nullptr
+        || (!weapon->charging && !attackKind::isHoldOut(*weapon) && !attackKind::isNoJump(*weapon));
 }
 
 // The weapon keeps no mark of its own for the slide: the perk's used flag, which the caller sets, is the mark.

@@ -9,8 +9,8 @@
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
-#include "items/ItemKindTable.h"
 #include "items/ItemGenerator.h"
+#include "items/ItemKindTable.h"
 #include "items/ItemTooltip.h"
 #include "level/Level.h"
 #include "player/Player.h"
@@ -189,7 +189,8 @@ void Player::addSkill(std::unique_ptr<Skill> skill, bool showSelection)
     toggleQuickSkill(index, showSelection);
     if (quickSwapOption || quickCastOption)
         controlSkill(index, 4);
-    added.charges = added.computeMaxCharges(getStat(STAT_INT), perks.spellChargeBonus > 0, perks.spellChargeBonusGreat > 0);
+    added.charges
+        = added.computeMaxCharges(getStat(STAT_INT), perks.spellChargeBonus > 0, perks.spellChargeBonusGreat > 0);
 }
 
 bool Player::removeThrowBoneSkill()

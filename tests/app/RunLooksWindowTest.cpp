@@ -2,13 +2,13 @@
 // the title screen, the start camp with the caravan, the tutorial, a floor of each act and an island floor with
 // four players. Each picture is checked for what makes it read as a game (a lit screen around the party, every
 // player's health panel along the bottom); with TARNVEL_SCREENSHOTS set the pictures are also saved there.
-#include "support/ClientWindowFixture.h"
+#include "support/RunWindowFixture.h"
 
 #include "../entity/EntityTestSupport.h"
 
 #include "app/Client.h"
-#include "entity/Entity.h"
 #include "entity/DamageInfo.h"
+#include "entity/Entity.h"
 #include "game/GameEngine.h"
 #include "items/Item.h"
 #include "level/Level.h"
@@ -32,119 +32,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class RunLooksWindowTest : public ClientWindowFixture {
-protected:
-    void SetUp() override
-    {
-        ClientWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        // The run folder's art, sounds and data, as the installed game reads them (loose files).
-        for (const char* content : { "gfx", "sfx", "shaders" })
-            if (fs::exists(fs::path(TARNVEL_RUN_DIR) / content))
-                fs::create_directory_symlink(fs::path(TARNVEL_RUN_DIR) / content, folder / content);
-        for (const char* data : { "palettes.json", "rooms.json" })
-            fs::copy_file(fs::path(TARNVEL_RUN_DIR) / data, folder / data);
-        ResourceManager::initialize(false, false, false);
-        while (!ResourceManager::isInitializationFinished())
-            ResourceManager::finishInitialization(false);
-        Entity::initEntityStringIdentifiers();
-        world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
-        ResourceManager::setBuiltInRoomDatabase(world);
-        Stats::reset();
-        Stats::buildUnlockTable();
-
-        window.create(sf::VideoMode(1280, 720), "run looks");
-        ASSERT_TRUE(small.create(160, 90));
-        makeClient();
-        client->resized();
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManager::setBuiltInRoomDatabase(nullptr);
-        Stats::reset();
-        ClientWindowFixture::TearDown();
-    }
-
-    // Steps and frames as the main loop runs them; the picture of the last frame. The fades and banners advance
-    // in the GUI pass, so every frame has one, and the light builds up in the world pass over some 40 frames;
-    // only those draw the whole screen (the world at full size
-    // is what takes the time with the software renderer), the others draw the GUI pass into a small texture.
-    sf::Image play(int steps, const std::string& name)
-    {
-        for (int i = 0; i < steps; ++i) {
-            client->update();
-            if (i + 40 >= steps) {
-                window.clear(sf::Color::Black);
-                client->draw(16666.f, 1.0f);
-            } else {
-                small.clear(sf::Color::Black);
-                client->drawGui(small, 1.0f);
-            }
-        }
-        sf::Texture texture;
-        EXPECT_TRUE(texture.create(1280, 720));
-        texture.update(window);
-        window.display();
-        const sf::Image image = texture.copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
-    }
-    // The next floor-type level after the given number of floors (an intermission is left behind first).
-    void enterFloor(int floorsBefore, bool branch)
-    {
-        GameEngine& engine = *client->gameEngine;
-        engine.floorIndex = floorsBefore;
-        engine.inIntermission = true;
-        engine.branchPending = branch;
-        client->loadNextLevel();
-        ASSERT_NE(engine.currLevel, nullptr);
-        ASSERT_FALSE(engine.inIntermission);
-    }
-
-    static int count(const sf::Image& image, unsigned x0, unsigned y0, unsigned x1, unsigned y1,
-        const std::function<bool(sf::Color)>& test)
-    {
-        int n = 0;
-        for (unsigned y = y0; y < y1; ++y)
-            for (unsigned x = x0; x < x1; ++x)
-                n += test(image.getPixel(x, y)) ? 1 : 0;
-        return n;
-    }
-    // The share of the screen above the panels that is not near black.
-    static float litShare(const sf::Image& image)
-    {
-        const int lit = count(image, 0, 0, 1280, 600, [](sf::Color c) { return c.r + c.g + c.b > 60; });
-        return static_cast<float>(lit) / (1280.f * 600.f);
-    }
-    // Distinct colours (to 4 bits a channel) of the screen above the panels: a flat placeholder has few.
-    static int colours(const sf::Image& image)
-    {
-        std::vector<bool> seen(4096, false);
-        int n = 0;
-        for (unsigned y = 0; y < 600; y += 2)
-            for (unsigned x = 0; x < 1280; x += 2) {
-                const sf::Color c = image.getPixel(x, y);
-                const int key = (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4);
-                if (!seen[static_cast<size_t>(key)]) {
-                    seen[static_cast<size_t>(key)] = true;
-                    ++n;
-                }
-            }
-        return n;
-    }
-    static bool healthBar(sf::Color c)
-    {
-        return std::abs(c.r - 120) <= 8 && std::abs(c.g - 44) <= 8 && std::abs(c.b - 11) <= 8;
-    }
-
-    std::shared_ptr<RoomDatabase> world;
-    sf::RenderTexture small;
-};
+using RunLooksWindowTest = RunWindowFixture;
 
 TEST_F(RunLooksWindowTest, TheTitleTheCampAndTheTutorialAreDrawnInFull)
 {

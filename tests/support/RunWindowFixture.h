@@ -1,0 +1,143 @@
+#pragma once
+
+// The real Client over the built-in art, sounds and world in a 1280 x 720 window, as the installed game runs: the
+// base of the window tests that play a run and look at its pictures.
+#include "support/ClientWindowFixture.h"
+
+#include "app/Client.h"
+#include "entity/Entity.h"
+#include "entity/Unit.h"
+#include "game/GameEngine.h"
+#include "game/ServiceHooks.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "progression/Stats.h"
+#include "resources/ResourceManager.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RunWindowFixture : public ClientWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ClientWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // The run folder's art, sounds and data, as the installed game reads them (loose files).
+        for (const char* content : { "gfx", "sfx", "shaders" })
+            if (std::filesystem::exists(std::filesystem::path(TARNVEL_RUN_DIR) / content))
+                std::filesystem::create_directory_symlink(
+                    std::filesystem::path(TARNVEL_RUN_DIR) / content, folder / content);
+        for (const char* data : { "attacks.json", "palettes.json", "rooms.json" })
+            std::filesystem::copy_file(std::filesystem::path(TARNVEL_RUN_DIR) / data, folder / data);
+        // The game's hooks load the world and the attack file with the rest, as its start does.
+        registerServiceHooks();
+        ResourceManager::initialize(false, false, false);
+        while (!ResourceManager::isInitializationFinished())
+            ResourceManager::finishInitialization(false);
+        Entity::initEntityStringIdentifiers();
+        ASSERT_NE(ResourceManager::getBuiltInRoomDatabase(), nullptr);
+        Stats::reset();
+        Stats::buildUnlockTable();
+
+        window.create(sf::VideoMode(1280, 720), "run");
+        ASSERT_TRUE(small.create(160, 90));
+        makeClient();
+        client->resized();
+    }
+    void TearDown() override
+    {
+        client.reset();
+        ResourceManager::setBuiltInRoomDatabase(nullptr);
+        ResourceManager::setDatabaseLoader(ResourceTask::ROOM_DATABASE, nullptr);
+        ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, nullptr);
+        Unit::setCombatTextMaker(nullptr);
+        Stats::reset();
+        ClientWindowFixture::TearDown();
+    }
+
+    // Steps and frames as the main loop runs them; the picture of the last frame. The fades and banners advance
+    // in the GUI pass, so every frame has one, and the light builds up in the world pass over some 40 frames;
+    // only those draw the whole screen (the world at full size
+    // is what takes the time with the software renderer), the others draw the GUI pass into a small texture. Once
+    // the light has built up, fewer full frames do (fullFrames).
+    sf::Image play(int steps, const std::string& name, int fullFrames = 40)
+    {
+        for (int i = 0; i < steps; ++i) {
+            client->update();
+            if (i + fullFrames >= steps) {
+                window.clear(sf::Color::Black);
+                client->draw(16666.f, 1.0f);
+            } else {
+                small.clear(sf::Color::Black);
+                client->drawGui(small, 1.0f);
+            }
+        }
+        sf::Texture texture;
+        EXPECT_TRUE(texture.create(1280, 720));
+        texture.update(window);
+        window.display();
+        const sf::Image image = texture.copyToImage();
+        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
+            image.saveToFile(std::string(dir) + "/" + name + ".png");
+        return image;
+    }
+    // The next floor-type level after the given number of floors (an intermission is left behind first).
+    void enterFloor(int floorsBefore, bool branch)
+    {
+        GameEngine& engine = *client->gameEngine;
+        engine.floorIndex = floorsBefore;
+        engine.inIntermission = true;
+        engine.branchPending = branch;
+        client->loadNextLevel();
+        ASSERT_NE(engine.currLevel, nullptr);
+        ASSERT_FALSE(engine.inIntermission);
+    }
+
+    static int count(const sf::Image& image, unsigned x0, unsigned y0, unsigned x1, unsigned y1,
+        const std::function<bool(sf::Color)>& test)
+    {
+        int n = 0;
+        for (unsigned y = y0; y < y1; ++y)
+            for (unsigned x = x0; x < x1; ++x)
+                n += test(image.getPixel(x, y)) ? 1 : 0;
+        return n;
+    }
+    // The share of the screen above the panels that is not near black.
+    static float litShare(const sf::Image& image)
+    {
+        const int lit = count(image, 0, 0, 1280, 600, [](sf::Color c) { return c.r + c.g + c.b > 60; });
+        return static_cast<float>(lit) / (1280.f * 600.f);
+    }
+    // Distinct colours (to 4 bits a channel) of the screen above the panels: a flat placeholder has few.
+    static int colours(const sf::Image& image)
+    {
+        std::vector<bool> seen(4096, false);
+        int n = 0;
+        for (unsigned y = 0; y < 600; y += 2)
+            for (unsigned x = 0; x < 1280; x += 2) {
+                const sf::Color c = image.getPixel(x, y);
+                const int key = (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4);
+                if (!seen[static_cast<size_t>(key)]) {
+                    seen[static_cast<size_t>(key)] = true;
+                    ++n;
+                }
+            }
+        return n;
+    }
+    static bool healthBar(sf::Color c)
+    {
+        return std::abs(c.r - 120) <= 8 && std::abs(c.g - 44) <= 8 && std::abs(c.b - 11) <= 8;
+    }
+
+    sf::RenderTexture small;
+};
