@@ -33,6 +33,8 @@ constexpr std::uint8_t STRONG_THROW_BACKGROUND = 1;
 constexpr int ARROW_PROJECTILE = 0;
 constexpr int MAGIC_ARROW_PROJECTILE = 30;
 constexpr std::size_t COMBO_LENGTH = 4;
+// The worn equipment slot whose explosion affinity makes thrown bombs hit harder.
+constexpr std::size_t EXPLOSION_AFFINITY_SLOT = 3;
 // Steps the sword spin turns before it becomes a plain pogo.
 constexpr std::int32_t SPIN_STEPS = 25;
 
@@ -513,6 +515,8 @@ void Player::attack()
             power += 2;
         if (cursedRangeFocusCount > 0)
             power -= 1;
+        // The cursed focus also makes the aim tremble while the arm is left alone.
+        w.aimShake = cursedRangeFocusCount > 0;
     }
 
     w.bonusMaxFlag = perks.maxDamageBonus > 0;
@@ -524,6 +528,9 @@ void Player::attack()
     w.speedBonus = speed;
 
     w.startSwing(power, critical, team, static_cast<float>(power));
+    // "Leech Cast": a rod casts without charge once this swing lands a hit. Set after the swing has started,
+    // since starting a swing clears it.
+    w.rodShotOnHit = perks.rodLeechCast > 0;
 
     // Enchantments add to the swing's elements (the swing has just set them from the weapon's own attributes).
     if (const float level = effectLevel(*this, STATUS_FIRE_ENCHANTED); level > 0.f)
@@ -560,6 +567,14 @@ void Player::stopAttack()
     if (held && (held->projectileType == ARROW_PROJECTILE || held->projectileType == MAGIC_ARROW_PROJECTILE)) {
         held->pierceLimit = perks.arrowPierce;
         held->bounceLimit = perks.arrowBounces;
+    }
+
+    // A thrown item flies empowered (a bomb's blast hits twice as hard) while the worn explosion affinity lasts.
+    if (attackKind::isHoldOut(w)) {
+        const std::shared_ptr<Item>& worn = inventory.equipment[EXPLOSION_AFFINITY_SLOT];
+        w.empowerProjectiles = worn
+            && std::any_of(worn->attributes.begin(), worn->attributes.end(),
+                [](const ItemAttribute& a) { return a.type == ATTRIBUTE_EXPLOSION_AFFINITY; });
     }
 
     if (attackKind::isBowOrCrossbow(w) && held) {
