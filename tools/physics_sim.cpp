@@ -6,7 +6,8 @@
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
 //               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
 //               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
-//               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...] [--scenario hurt]
+//               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
+//               [--scenario hurt|charges|combo|wand|hook]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -66,6 +67,36 @@
 // evaded), hp, hpLost, dead, blockMeter, blockHeldSteps, bulwarkCooldown, combatEvents (queued reflections) and
 // the attacker's velocity (attackerVx, attackerVy)}.
 //
+// The attacker scenarios drive the first --player after the steps through its own controls, as the game's input
+// routing calls them (the melee, range and skill presses, holds and releases), and its own step in the level's
+// entity pass; each prints one JSON object {"scenario": NAME, ..., "steps": the steps the scenario ran}:
+// --scenario charges casts each of the player's skills (a class's own, and Circle of Light, learned as from a
+// spell book when the player lacks it) with the skill button as soon as it may, holding a charged cast until it is
+// full, until the skill has no charge left (a skill without a limit: three times), then, once the skill would
+// be ready, presses once more; then the player rests (every skill refilled) and rests again with 10 more INT. Per
+// skill: name, type, tier, startCharges, unlimited, casts, chargesAfter (per cast), cooldown (the adjusted
+// cool-down), readySteps (steps from each cast to the next), lastPressCast (whether that last press cast),
+// restedCharges and raisedCharges; and intelligence, raisedIntelligence.
+// --scenario combo punches the first --unit with the bare fists (a weapon in hand is put away first by cycling
+// the melee weapons, as swap with melee does; bareHands says whether that worked), three punches a combo, each
+// aimed by holding up (the uppercut), down (the hammer punch) or neither (the stab): with "Brawler", up-down-up
+// and up-down-stab; with a pummel level, three stabs; with neither, up-down-up. The unit is put back in front of
+// the player, unhurt, before every punch. Each combo is tried 24 times, each from its own seed; per combo: name,
+// brawler, pummelLevel, punches, scripts (the attack scripts swung in the first try), combo (fist scripts
+// remembered after it), hits (the fewest punches that landed in a try), and bonusLow and bonusHigh (the lowest
+// and highest maximum-damage bonus of the third punch over the tries).
+// --scenario wand gives the player "Wand Channelling" and, one after the other, a new Lightning Wand held for 108
+// and for 109 steps and a Fire Wand held for 120, each picked up and wielded as from the floor, pressed with
+// melee, held and let go. Per case: wand, taken, heldSteps, chargeSteps (the charge counted when let go),
+// chargesBefore, chargesAfter (the wand item's) and made (the projectiles made, by kind name).
+// --scenario hook gives the player a Grappling Hook and throws it with range while holding up; the scenario
+// follows the hook until it is gone: carried, thrown, throwStep, maxLength, linkSpacing, gaveUpStep (the step it
+// started pulling back), linksAtGiveUp, riseAtGiveUp (pixels above the player's centre), flightLinks (the links
+// after the throw's step and after each step the hook started in flight), mostLinks, attached and endStep (-1
+// while the hook lasts, as a caught one does). A hook that should miss needs open air above the player.
+// charges, wand and hook need a player, combo a player and a unit; combo and wand need the attack scripts of the
+// fists and of the wands.
+//
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
 // other apart by mass. With --trace every step's body positions are printed too. Exit status 0 on success, 2 on
@@ -93,6 +124,8 @@
 #include "level/Tile.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
+
+#include "physics_sim_fight.h"
 
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
@@ -619,7 +652,8 @@ void printUsage(std::ostream& out)
         << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
         << "                   [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]\n"
         << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
-        << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...] [--scenario hurt]\n"
+        << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
+        << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
@@ -633,7 +667,17 @@ void printUsage(std::ostream& out)
            "last.\n"
         << "--scenario hurt: after the steps the first --unit hits the first --player with a table of blows (a block "
            "meter of 70, 37 and 4, then a landed hit; reflect with a guard held 19 and 20 steps; mortal; Bulwark) and "
-           "the output is one JSON object of the cases.\n";
+           "the output is one JSON object of the cases.\n"
+        << "The attacker scenarios drive the first --player through its own controls and step, and print one JSON "
+           "object:\n"
+        << "--scenario charges: each skill (and Circle of Light) cast until empty, the steps between casts, a press "
+           "on the empty skill, then a rest and a rest with 10 more INT.\n"
+        << "--scenario combo: three-punch fist combos against the first --unit (Brawler, a pummel level, neither) "
+           "and the lowest and highest damage bonus of the third punch over 24 tries.\n"
+        << "--scenario wand: with Wand Channelling, a Lightning Wand held 108 and 109 steps and a Fire Wand held 120, "
+           "and the projectiles each cast made.\n"
+        << "--scenario hook: a Grappling Hook thrown up and forward, the step and link count at which it gives up "
+           "and the step it is gone.\n";
 }
 
 int usage(const std::string& problem)
@@ -705,7 +749,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             }
         } else if (arg == "--scenario") {
             options.scenario = argv[++i];
-            if (options.scenario != "hurt") {
+            if (options.scenario != "hurt" && !physicssim::isFightScenario(options.scenario)) {
                 problem = "unknown scenario " + options.scenario;
                 return false;
             }
@@ -751,6 +795,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             || !options.projectiles.empty())) {
         problem = "the hurt scenario needs a player and a unit, and no projectiles or spells";
         return false;
+    }
+    if (physicssim::isFightScenario(options.scenario)) {
+        problem = physicssim::fightScenarioNeeds(options.scenario, options.players.size(), options.units.size());
+        if (problem.empty() && (!options.spells.empty() || !options.projectiles.empty()))
+            problem = "the " + options.scenario + " scenario runs without projectiles or spells";
+        if (!problem.empty())
+            return false;
     }
     if (options.inputs.size() > options.players.size()) {
         problem = "an input file without its player";
@@ -1430,6 +1481,23 @@ void runHurtScenario(const Options& options, EntityList& entities, const std::ve
     std::cout << "\n";
 }
 
+// An attacker scenario: the plain steps, then the scenario with the first player.
+template <class P, class U>
+void runFightScenario(const Options& options, Level& level, EntityList& entities,
+    const std::vector<std::shared_ptr<P>>& players, const std::vector<std::shared_ptr<U>>& units)
+{
+    bvhTree tree;
+    std::vector<Held> heldBefore(players.size());
+    for (int step = 1; step <= options.steps; ++step) {
+        inputPass(options, players, heldBefore, step);
+        EntityHandler::step(entities, tree, false);
+        EntityHandler::collide(entities, tree, {}, false);
+    }
+    const std::vector<std::shared_ptr<Player>> fighters(players.begin(), players.end());
+    const std::vector<std::shared_ptr<Monster>> targets(units.begin(), units.end());
+    physicssim::runFightScenario(options.scenario, level, entities, fighters, targets, std::cout);
+}
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -1459,6 +1527,11 @@ int main(int argc, char** argv)
             if (!args.weaponName.empty() && !AttackScriptDatabase::weaponExists(args.weaponName))
                 return usage("no weapon " + args.weaponName);
         }
+    }
+    if (physicssim::isFightScenario(options.scenario)) {
+        problem = physicssim::fightScenarioScripts(options.scenario);
+        if (!problem.empty())
+            return usage(problem);
     }
 
     int act = options.act;
@@ -1559,6 +1632,8 @@ int main(int argc, char** argv)
 
     if (options.scenario == "hurt") {
         runHurtScenario(options, entities, players, units);
+    } else if (physicssim::isFightScenario(options.scenario)) {
+        runFightScenario(options, level, entities, players, units);
     } else if (!options.projectiles.empty()) {
         runProjectiles(options, level, entities, players, units);
     } else if (!options.spells.empty()) {
