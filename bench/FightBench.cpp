@@ -74,10 +74,13 @@ void setButtons(GameEngine& engine, Input& input, long step)
         refillArrows(*engine.players[1]);
     for (std::size_t slot = 0; slot < PATTERNS.size(); ++slot) {
         const Pattern& p = PATTERNS[slot];
-        auto& actions = input.controllers[slot].currentActions;
-        actions.reset(p.action);
+        // Last step's buttons become the previous ones, as the input's own update does, so that a press and a
+        // release are each seen once.
+        auto& controller = input.controllers[slot];
+        controller.previousActions = controller.currentActions;
+        controller.currentActions.reset(p.action);
         if (step % p.period < p.held)
-            actions.set(p.action);
+            controller.currentActions.set(p.action);
     }
 }
 
