@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 // Four players fighting on the first floor among 40 target units: the knight and the ranger swing, the rogue draws
 // and looses its bow, the mage charges and releases its spell. One whole engine step as the client runs it, and the
@@ -35,16 +36,20 @@ struct TargetDummy : Monster {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-// The attack scripts of the build, loaded once into the scratch folder the engine benchmarks work in.
-void ensureAttackScripts()
+// The attack scripts of the build, loaded once into the scratch folder the engine benchmarks work in. False when
+// the build has not written them (the art target makes them).
+bool ensureAttackScripts()
 {
     static const bool loaded = [] {
+        std::error_code failed;
         std::filesystem::copy_file(std::string(TARNVEL_RUN_DIR) + "/attacks.json", "attacks.json",
-            std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_options::overwrite_existing, failed);
+        if (failed)
+            return false;
         AttackScriptDatabase::loadScripts();
         return true;
     }();
-    (void)loaded;
+    return loaded;
 }
 
 // The button each slot works: pressed for `held` steps out of every `period`.
@@ -87,7 +92,10 @@ void setButtons(GameEngine& engine, Input& input, long step)
 void BM_FightStepFirstFloor(benchmark::State& state)
 {
     ensureWorld();
-    ensureAttackScripts();
+    if (!ensureAttackScripts()) {
+        state.SkipWithError("the build's attacks.json is missing");
+        return;
+    }
     GameEngine engine;
     Input input;
     for (std::size_t slot = 0; slot < 4; ++slot)
