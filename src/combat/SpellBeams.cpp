@@ -106,9 +106,12 @@ void SpellEntity::stepBeam(int damageType)
         height = 1.f;
     }
 
+    // Walked straight into the beam's own list, which keeps its storage from step to step.
     beamCells.clear();
-    for (const sf::Vector2i& cell : bresenhamLine(originRow, originColumn, tileOf(farEnd.y), tileOf(farEnd.x), false))
+    walkBresenhamLine(originRow, originColumn, tileOf(farEnd.y), tileOf(farEnd.x), false, [this](sf::Vector2i cell) {
         beamCells.emplace_back(cell.x, cell.y);
+        return true;
+    });
 
     // Candidate cells: the line past its first cell and the four neighbours of each, nearest the origin's cell
     // first (Manhattan distance).

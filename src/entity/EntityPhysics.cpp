@@ -643,11 +643,9 @@ bool Entity::hasLineOfSight(int row0, int column0, int row1, int column1) const
 {
     if (level == nullptr)
         return false;
-    for (const sf::Vector2i& cell : bresenhamLine(row0, column0, row1, column1, false)) {
-        if (level->isTileSolid(cell.y, cell.x))
-            return false;
-    }
-    return true;
+    // Walked cell by cell: a sight test runs for many units every step and builds no list.
+    return walkBresenhamLine(
+        row0, column0, row1, column1, false, [this](sf::Vector2i cell) { return !level->isTileSolid(cell.y, cell.x); });
 }
 
 bool Entity::canSeePoint(float py, float px) const

@@ -103,45 +103,14 @@ bool rayIntersectsBox(
 
 std::vector<sf::Vector2i> bresenhamLine(int a0, int b0, int a1, int b1, bool thick)
 {
-    constexpr std::size_t maxCells = 5000;
+    constexpr std::int64_t maxCells = 5000;
     std::vector<sf::Vector2i> cells;
-
-    // 64-bit arithmetic: the ends may be far apart.
     const std::int64_t da = std::llabs(std::int64_t(a1) - a0);
-    const std::int64_t db = -std::llabs(std::int64_t(b1) - b0);
-    const int stepA = a0 < a1 ? 1 : -1;
-    const int stepB = b0 < b1 ? 1 : -1;
-    std::int64_t error = da + db;
-    int a = a0;
-    int b = b0;
-    cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(std::max(da, -db) + 1, maxCells + 1)));
-    while (true) {
-        cells.emplace_back(a, b);
-        if (a == a1 && b == b1)
-            break;
-        if (cells.size() >= maxCells) {
-            cells.emplace_back(a1, b1);
-            break;
-        }
-        const std::int64_t doubled = 2 * error;
-        const bool moveA = doubled >= db;
-        const bool moveB = doubled <= da;
-        if (moveA) {
-            error += db;
-            a += stepA;
-        }
-        if (moveB) {
-            if (thick && moveA) {
-                // Keep the line 4-connected: list the cell the first move reached before the second.
-                cells.emplace_back(a, b);
-                if (cells.size() >= maxCells) {
-                    cells.emplace_back(a1, b1);
-                    break;
-                }
-            }
-            error += da;
-            b += stepB;
-        }
-    }
+    const std::int64_t db = std::llabs(std::int64_t(b1) - b0);
+    cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(std::max(da, db) + 1, maxCells + 1)));
+    walkBresenhamLine(a0, b0, a1, b1, thick, [&cells](sf::Vector2i cell) {
+        cells.push_back(cell);
+        return true;
+    });
     return cells;
 }

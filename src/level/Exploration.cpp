@@ -219,15 +219,18 @@ void Level::Exploration::markMapped(Tile& tile, int x, int y)
 
 void Level::Exploration::updateExploration(const sf::View* view)
 {
-    // The queue is taken first: a reveal never appends, but whatever code it calls may.
-    std::vector<RevealEvent> events;
-    events.swap(level.revealEvents);
-    for (const RevealEvent& event : events)
+    // The queue is taken first: a reveal never appends, but whatever code it calls may. The level's queue and
+    // this list trade storage, so both keep their capacity.
+    revealsInProgress.clear();
+    revealsInProgress.swap(level.revealEvents);
+    for (const RevealEvent& event : revealsInProgress)
         processRevealEvent(event);
+    revealsInProgress.clear();
 
     const int width = level.width;
     const int height = level.height;
-    std::vector<std::array<int, 4>> regions;
+    std::vector<std::array<int, 4>>& regions = viewRegions;
+    regions.clear();
     auto addRegion = [&](float left, float top, float right, float bottom) {
         int x0 = 0;
         int y0 = 0;
@@ -262,12 +265,12 @@ void Level::Exploration::updateExploration(const sf::View* view)
         }
     }
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        const std::vector<std::array<int, 4>> earlier(regions.begin(), regions.begin() + static_cast<long>(i));
+        const std::span<const std::array<int, 4>> earlier(regions.data(), i);
         passViewRegion(regions[i][0], regions[i][1], regions[i][2], regions[i][3], earlier);
     }
 }
 
-void Level::Exploration::passViewRegion(int x0, int y0, int x1, int y1, const std::vector<std::array<int, 4>>& skip)
+void Level::Exploration::passViewRegion(int x0, int y0, int x1, int y1, std::span<const std::array<int, 4>> skip)
 {
     auto skipped = [&skip](int x, int y) {
         return std::any_of(skip.begin(), skip.end(),

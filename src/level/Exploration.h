@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <set>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -74,13 +75,17 @@ private:
     void revealRoomAt(int x, int y);
     void castFieldOfView(float px, float py, float radius);
     // The view pass over one tile rectangle (inclusive); skip lists rectangles already passed this step.
-    void passViewRegion(int x0, int y0, int x1, int y1, const std::vector<std::array<int, 4>>& skip);
+    void passViewRegion(int x0, int y0, int x1, int y1, std::span<const std::array<int, 4>> skip);
     // The room whose tile rectangle holds the tile, or null.
     Room* roomOfTile(int x, int y) const;
     void queueRoomToForget(Room& room);
     void sortForgettableTiles();
 
     Level& level;
+    // The reveal requests being worked through and this step's view rectangles: kept from step to step so that
+    // a steady game allocates nothing for them.
+    std::vector<RevealEvent> revealsInProgress;
+    std::vector<std::array<int, 4>> viewRegions;
     // A room was queued since the forgettable tiles were last put in order.
     bool forgetOrderStale = false;
 };

@@ -317,8 +317,11 @@ void Player::tryBop(const std::shared_ptr<Unit>& unit)
             static_cast<int>(weight * cursedJumpDamage), static_cast<int>(DamageType::PURE), false, self, nullptr);
         hurt(recoil);
     }
-    if (level != nullptr && !isClientSide)
-        level->playSound(getCenter(), NO_PLAYER, "player/bop_enemy1.wav");
+    if (level != nullptr && !isClientSide) {
+        // Named once: a bop can come every few steps in a scrum.
+        static const std::string BOP_SOUND = "player/bop_enemy1.wav";
+        level->playSound(getCenter(), NO_PLAYER, BOP_SOUND);
+    }
 }
 
 bool Player::pickUpItem(const std::shared_ptr<Item>& item, std::int32_t flagA, std::int32_t flagB)

@@ -644,11 +644,14 @@ void Player::stepLanding()
                 if (perks.stomping)
                     endStomp(true);
                 vy = landingSpeed * -0.71428573f;
-                playSharedSound("player/bop_enemy1.wav");
+                static const std::string BOUNCE_SOUND = "player/bop_enemy1.wav";
+                playSharedSound(BOUNCE_SOUND);
             } else if (landingSpeed > SAFE_LANDING_SPEED) {
                 landHard(static_cast<int>((landingSpeed - SAFE_LANDING_SPEED) * 3.f + 10.f));
             } else if (sneakyCount == 0 && !isGrappleHooked() && !dead && level != nullptr) {
-                playLocalSound("player/land1.wav");
+                // Named once: a player in a scrum lands every few steps.
+                static const std::string LAND_SOUND = "player/land1.wav";
+                playLocalSound(LAND_SOUND);
             }
         }
     }

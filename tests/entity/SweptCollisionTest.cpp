@@ -132,4 +132,33 @@ TEST(SweptCollisionTest, ThickBresenhamLineIsFourConnected)
     EXPECT_EQ(line.back(), sf::Vector2i(3, 3));
 }
 
+TEST(SweptCollisionTest, WalkedLineVisitsTheListedCellsAndStopsWhenAsked)
+{
+    struct Case {
+        int a0, b0, a1, b1;
+        bool thick;
+    };
+    const Case cases[] = {
+        { 0, 0, 6, 2, false }, { 2, 2, 0, 0, false }, { 0, 0, 3, 3, true }, { -4, 7, 9, -1, true },
+        { 0, 0, 100000, 7, false }, // cut after 5000 cells, then the end
+    };
+    for (const Case& c : cases) {
+        const std::vector<sf::Vector2i> listed = bresenhamLine(c.a0, c.b0, c.a1, c.b1, c.thick);
+        std::vector<sf::Vector2i> walked;
+        EXPECT_TRUE(walkBresenhamLine(c.a0, c.b0, c.a1, c.b1, c.thick, [&walked](sf::Vector2i cell) {
+            walked.push_back(cell);
+            return true;
+        }));
+        EXPECT_EQ(walked, listed) << c.a0 << "," << c.b0 << " to " << c.a1 << "," << c.b1;
+
+        // Stopped at the third cell: nothing after it is visited, and the walk says so.
+        std::vector<sf::Vector2i> stopped;
+        EXPECT_FALSE(walkBresenhamLine(c.a0, c.b0, c.a1, c.b1, c.thick, [&stopped](sf::Vector2i cell) {
+            stopped.push_back(cell);
+            return stopped.size() < 3;
+        }));
+        EXPECT_EQ(stopped, std::vector<sf::Vector2i>(listed.begin(), listed.begin() + 3));
+    }
+}
+
 } // namespace
