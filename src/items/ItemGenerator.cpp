@@ -215,9 +215,10 @@ std::int32_t ItemGenerator::pickForEntry(
     const char* origin, std::int32_t table, std::int32_t floor, const std::vector<std::int32_t>* exclusions)
 {
     const std::int32_t type = pickItemType(table, floor, exclusions);
-    if (type == NO_ITEM)
+    if (type == NO_ITEM) {
         LOG(L_WARNING) << origin << ": loot table " << table << " has nothing for floor " << floor
                        << "; no item is made";
+    }
     return type;
 }
 

@@ -7,7 +7,8 @@
 void shatterBoulder(Entity&)
 {
     static std::atomic<bool> logged { false };
-    if (!logged.exchange(true))
+    if (!logged.exchange(true)) {
         LOG(L_WARNING) << "shatterBoulder"
                        << ": boulders cannot be broken yet";
+    }
 }

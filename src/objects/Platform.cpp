@@ -7,7 +7,8 @@
 void Platform::kill()
 {
     static std::atomic<bool> logged { false };
-    if (!logged.exchange(true))
+    if (!logged.exchange(true)) {
         LOG(L_WARNING) << "Platform::kill"
                        << ": platforms cannot end yet";
+    }
 }

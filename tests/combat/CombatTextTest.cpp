@@ -192,10 +192,11 @@ TEST_F(CombatTextTest, ATextRisesHoldsFadesAndLeavesTheLevel)
         for (int i = 1; i <= c.fade; ++i) {
             stepWorld();
             EXPECT_EQ(text->alpha, (c.fade - i) * 255 / c.fade);
-            if (i == c.fade - 1)
+            if (i == c.fade - 1) {
                 EXPECT_EQ(text->alpha, 255 / c.fade); // the last visible step
         }
         EXPECT_FALSE(text->dead);
+            }
         EXPECT_EQ(texts().size(), 1u);
         stepWorld();
         EXPECT_TRUE(text->dead);

@@ -163,8 +163,9 @@ TEST_F(ProjectileCollisionTest, AnArrowPiercesTwoUnitsAndSticksInTheThird)
 
     for (int i = 0; i < 40 && !arrow->stuck; ++i) {
         pass();
-        if (!arrow->stuck)
+        if (!arrow->stuck) {
             EXPECT_FLOAT_EQ(arrow->vx, 4.f) << "it flies on at full speed while it pierces";
+        }
     }
     ASSERT_TRUE(arrow->stuck);
     EXPECT_EQ(arrow->pierceCount, 2);

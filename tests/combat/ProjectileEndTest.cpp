@@ -112,8 +112,9 @@ TEST_F(ProjectileEndTest, EachExplodingKindLeavesItsOwnExplosion)
         }
         const auto pushes = spells(PUSH);
         ASSERT_EQ(pushes.size(), c.push ? 1u : 0u);
-        if (c.push)
+        if (c.push) {
             EXPECT_FLOAT_EQ(pushes[0]->scale, 2.f);
+        }
         ASSERT_EQ(shakes().size(), 1u);
         EXPECT_FLOAT_EQ(shakes()[0]->shakeMagnitude, c.shake);
         EXPECT_EQ(shakes()[0]->shakeDuration, 10);

@@ -91,8 +91,9 @@ TEST_F(ProjectilePhysicalTest, AGiantArrowBreaksOnTheStepAfterItSticks)
         world.play(1);
         if (stuckStep < 0 && arrow->stuck)
             stuckStep = step;
-        if (arrow->dead)
+        if (arrow->dead) {
             EXPECT_EQ(step, stuckStep + 1);
+        }
     }
     EXPECT_TRUE(arrow->dead);
 }

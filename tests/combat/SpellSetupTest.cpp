@@ -105,8 +105,9 @@ TEST_F(SpellSetupTest, EachKindTakesItsBoxLifeSheetAndFlags)
         EXPECT_EQ(spell->timer, row.timer);
         EXPECT_EQ(spell->timerStart, row.timer);
         EXPECT_EQ(spell->sprite ? spell->sprite->getFileName() : std::string(), row.sheet);
-        if (spell->sprite)
+        if (spell->sprite) {
             EXPECT_EQ(spell->sprite->getOwner().get(), static_cast<SpriteEntityInterface*>(spell.get()));
+        }
         EXPECT_EQ(spell->depth, row.depth);
         EXPECT_EQ(spell->collidesWithTiles, (row.flags & TILES) != 0);
         EXPECT_EQ(spell->burning, (row.flags & BURNS) != 0);

@@ -133,8 +133,9 @@ TEST_F(WeaponEffectsTest, EachSideShowsTheCuesThatAreItsOwn)
         EXPECT_EQ(events(NetEvent::KIND_PARTICLES).size(), row.events ? 1u : 0u);
         const std::vector<NetEvent*> soundEvents = events(NetEvent::KIND_SOUND);
         ASSERT_EQ(soundEvents.size(), row.events ? 1u : 0u);
-        if (row.server)
+        if (row.server) {
             EXPECT_EQ(soundEvents[0]->originator, 2) << "marked with the wielding player's slot";
+        }
         // The events play where they are made too; without them only the own player's weapon shows its cues.
         if (!row.events) {
             EXPECT_EQ(level->shakeMagnitude, row.localShow ? 4.f : 0.f);

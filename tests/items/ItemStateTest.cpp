@@ -386,8 +386,9 @@ TEST_F(ItemStateTest, PotionsOfTheFirstKindsGiveTheirEffectToTheirOwner)
         EXPECT_EQ(effect->duration, c.duration);
         EXPECT_FLOAT_EQ(effect->level, c.level);
         EXPECT_EQ(effect->unit.lock(), player);
-        if (c.status == STATUS_POISONED)
+        if (c.status == STATUS_POISONED) {
             EXPECT_EQ(effect->instigator.lock(), potion);
+        }
     }
     auto other = place(13, 16.f, 16.f);
     other->owner = player;

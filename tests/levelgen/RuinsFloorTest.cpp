@@ -88,28 +88,34 @@ TEST_F(RuinsFloorTest, TheWalksCrossTheRuinsFromTheRingsLeftSideToItsRightSide)
         for (int x = 0; x < N; ++x) {
             for (int y = 0; y < N; ++y) {
                 const int type = layout.type(x, y);
-                if (x == 7 || y < 2 || y > 5)
+                if (x == 7 || y < 2 || y > 5) {
                     EXPECT_EQ(type, 0) << "outside the walk region " << x << "," << y << " seed " << s;
+                }
                 // Every exit the walks opened has its partner (the ring's fixed doors may lead into unvisited
                 // cells).
                 const bool ring = y == 2 || ((x == 0 || x == 6) && (y == 3 || y == 4));
                 if (ring)
                     continue;
-                if ((type & R) != 0)
+                if ((type & R) != 0) {
                     EXPECT_NE(layout.type(x + 1, y) & L, 0) << x << "," << y << " seed " << s;
-                if ((type & D) != 0)
+                }
+                if ((type & D) != 0) {
                     EXPECT_NE(layout.type(x, y + 1) & U, 0) << x << "," << y << " seed " << s;
-                if ((type & L) != 0)
+                }
+                if ((type & L) != 0) {
                     EXPECT_NE(layout.type(x - 1, y) & R, 0) << x << "," << y << " seed " << s;
-                if ((type & U) != 0)
+                }
+                if ((type & U) != 0) {
                     EXPECT_NE(layout.type(x, y - 1) & D, 0) << x << "," << y << " seed " << s;
+                }
             }
         }
         // A cell the walk leaves upwards is a ruin.
         for (std::size_t i = 1; i < walk.mainWalk.size(); ++i) {
             const sf::Vector2i from = walk.mainWalk[i - 1];
-            if (walk.mainWalk[i].y < from.y)
+            if (walk.mainWalk[i].y < from.y) {
                 EXPECT_NE(layout.type(from.x, from.y) & Room::BIT_RUINS, 0) << from.x << "," << from.y << " seed " << s;
+            }
         }
     }
     // Both starts and both ends occur.

@@ -125,9 +125,10 @@ TEST_F(SpikesTest, TheFirstFloorsLoseAShareOfTheirRoomSpikesAtTheNextEntityPass)
         level.hardMode = c.hardMode;
         // Every record makes spikes; the thinned ones are dead until the pass takes them out.
         EXPECT_EQ(build(level), RECORDS);
-        if (c.draws)
+        if (c.draws) {
             EXPECT_EQ(randomInt(), afterTheDraws); // one draw per record, whatever the floor
         EntityHandler::step(entities, tree, false);
+        }
         EXPECT_EQ(spikesLeft(), c.kept);
         for (const auto& e : entities)
             EXPECT_FALSE(e->dead);

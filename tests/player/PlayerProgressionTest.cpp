@@ -36,7 +36,7 @@ struct CastingPlayer : Player {
     void useSkill(float castStrength, bool ignoreCharges) override
     {
         const Skill& skill = *skills[currentSkill];
-        casts.push_back({ castStrength, ignoreCharges, castingFromWeapon, skill.level, skill.minDamage, skill.maxDamage,
+        casts.push_back({ castStrength, ignoreCharges, castingFromWeapon, static_cast<std::int32_t>(skill.level), skill.minDamage, skill.maxDamage,
             baseStats[5], bonusStats[5] });
     }
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +62,16 @@ enum class Take { PICK_UP, EQUIP, WEAPON };
 // A kit item in short: kind, count, how it was taken, prefix, what it adds to its kind's attributes (type and
 // value, in type order), named by the run's item generator (whose prefix is then not compared).
 struct Kit {
+    Kit(std::int32_t type, std::int32_t n = 1, Take how = Take::PICK_UP, std::string name = {},
+        std::vector<ItemAttribute> attrs = {}, bool anyName = false)
+        : itemType(type)
+        , count(n)
+        , take(how)
+        , prefix(std::move(name))
+        , attributes(std::move(attrs))
+        , randomName(anyName)
+    {
+    }
     std::int32_t itemType;
     std::int32_t count = 1;
     Take take = Take::PICK_UP;

@@ -64,8 +64,9 @@ TEST(ForestRoomsTest, EveryPlannedRoomPassesAndIsDrawnTheSameEachTime)
             shapes.insert(shape);
             ++rooms;
         }
-        if ((type & Room::BIT_RUINS) != 0 && count > 1)
+        if ((type & Room::BIT_RUINS) != 0 && count > 1) {
             EXPECT_GT(shapes.size(), 1u) << "type " << type;
+        }
     }
     EXPECT_GE(rooms, 27);
 }

@@ -163,8 +163,9 @@ TEST_F(PhysicsSimSpellTest, AShockwaveDiesOffALedgeDeeperThanFortyEightPixels)
         ASSERT_TRUE(simulate(picture, 45, { "--spell", "Shockwave,100," + std::to_string(top) })) << output;
         EXPECT_FALSE(spellAt(20, 0)["dead"].GetBool()) << "still on the high ground";
         EXPECT_EQ(spellAt(45, 0)["dead"].GetBool(), c.dies);
-        if (!c.dies)
+        if (!c.dies) {
             EXPECT_NEAR(spellAt(45, 0)["y"].GetDouble() + 24.0, 112.0, 0.01) << "standing on the lower ground";
+        }
     }
 }
 
@@ -208,8 +209,9 @@ TEST_F(PhysicsSimSpellTest, ABeamStopsAtAWall)
         EXPECT_NEAR(spellAt(10, 0)["endX"].GetDouble(), c.endX, 0.5);
         EXPECT_NEAR(spellAt(10, 0)["endY"].GetDouble(), 104.0, 0.5);
         EXPECT_DOUBLE_EQ(results()["units"][0]["hpLost"].GetDouble(), 0.0);
-        if (c.units.size() > 2)
+        if (c.units.size() > 2) {
             EXPECT_GT(results()["units"][1]["hpLost"].GetDouble(), 0.0);
+        }
     }
 }
 

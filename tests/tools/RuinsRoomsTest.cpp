@@ -100,8 +100,9 @@ TEST(RuinsRoomsTest, StoredRoomsPassAndOpenIntoTheUnvisitedRuins)
                             && ruin->tiles[0][k].type != Tile::SOLID;
                     EXPECT_TRUE(open) << room->uid << " into " << ruin->uid;
                 }
-                if ((type & D) != 0)
+                if ((type & D) != 0) {
                     EXPECT_TRUE(RoomDatabase::roomFitsBelow(*room, *ruin)) << room->uid << " over " << ruin->uid;
+                }
             }
         }
     }

@@ -72,8 +72,9 @@ protected:
     // banners on by (0: a still picture).
     sf::Image guiPass(float r = 0.0f)
     {
-        if (target.getSize().x == 0)
+        if (target.getSize().x == 0) {
             EXPECT_TRUE(target.create(640, 360));
+        }
         target.clear(sf::Color::Black);
         client->drawGui(target, r);
         target.display();
