@@ -331,10 +331,13 @@ TEST_F(CrashHandlerTest, EachCrashWritesADumpAndEndsTheProcessWithItsSignal)
         }
         EXPECT_TRUE(logContains(c.logLine));
     }
-    // The reporter wrote the stack trace to the log, and offered nothing: no address is set.
+    // The reporter wrote the stack trace to the log, and offered nothing: no address is set. A frame of the
+    // executable reads "<executable>(<symbol or offset>)[<address>]", or "<executable>[<address>]" when the
+    // program is linked at a fixed address and the frame has no exported symbol.
     const auto lines = logLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find(" DEBUG  : ") != std::string::npos && line.find(EXECUTABLE + "(") != std::string::npos;
+        return line.find(" DEBUG  : ") != std::string::npos
+            && (line.find(EXECUTABLE + "(") != std::string::npos || line.find(EXECUTABLE + "[") != std::string::npos);
     }));
     EXPECT_TRUE(logContains("sendCrashReport: no crash-report address is set; no report is offered"));
     EXPECT_FALSE(fs::exists(folder / "boxes.txt"));
