@@ -2,6 +2,7 @@
 // preparing and starting a swing), stopping and cancelling a swing, the sword spin, the reflected block and
 // Berserk.
 #include "player/Player.h"
+#include "player/WornAttributes.h"
 
 #include "base/Log.h"
 #include "base/Random.h"
@@ -33,8 +34,6 @@ constexpr std::uint8_t STRONG_THROW_BACKGROUND = 1;
 constexpr int ARROW_PROJECTILE = 0;
 constexpr int MAGIC_ARROW_PROJECTILE = 30;
 constexpr std::size_t COMBO_LENGTH = 4;
-// The worn equipment slot whose explosion affinity makes thrown bombs hit harder.
-constexpr std::size_t EXPLOSION_AFFINITY_SLOT = 3;
 // Steps the sword spin turns before it becomes a plain pogo.
 constexpr std::int32_t SPIN_STEPS = 25;
 
@@ -571,10 +570,8 @@ void Player::stopAttack()
 
     // A thrown item flies empowered (a bomb's blast hits twice as hard) while the worn explosion affinity lasts.
     if (attackKind::isHoldOut(w)) {
-        const std::shared_ptr<Item>& worn = inventory.equipment[EXPLOSION_AFFINITY_SLOT];
-        w.empowerProjectiles = worn
-            && std::any_of(worn->attributes.begin(), worn->attributes.end(),
-                [](const ItemAttribute& a) { return a.type == ATTRIBUTE_EXPLOSION_AFFINITY; });
+        w.empowerProjectiles
+            = carriesAttribute(inventory.equipment[EXPLOSION_AFFINITY_SLOT], ATTRIBUTE_EXPLOSION_AFFINITY);
     }
 
     if (attackKind::isBowOrCrossbow(w) && held) {

@@ -1,6 +1,7 @@
 // The player's own damage rules: whether a hit lands, what it does on the way in, and the hand-over to the unit's
 // hurt. The after-effects of a landed hit are in PlayerDamageEffects.cpp.
 #include "player/Player.h"
+#include "player/WornAttributes.h"
 
 #include "base/Log.h"
 #include "base/Random.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int COMBAT_WORD_KIND = 14;
 // The worn item whose explosion affinity tames the player's own explosions.
-constexpr int EXPLOSION_AFFINITY_SLOT = 3;
 constexpr int HOLY_SHIELD_PARTICLE = 9;
 // Cost in block meter of the largest hit.
 constexpr std::int32_t MAX_BLOCK_COST = 33;
@@ -41,12 +41,6 @@ bool isElemental(DamageType type)
 {
     return type == DamageType::FIRE || type == DamageType::COLD || type == DamageType::POISON
         || type == DamageType::ELECTRIC;
-}
-
-bool carriesAttribute(const Item& item, std::int32_t attributeType)
-{
-    return std::any_of(item.attributes.begin(), item.attributes.end(),
-        [attributeType](const ItemAttribute& attribute) { return attribute.type == attributeType; });
 }
 
 // One combat word over the player per hit: the first word clears the flag.
@@ -95,7 +89,7 @@ int Player::hurt(DamageInfo& info)
         if (perks.stomping || sprintTimer > 0)
             return 0;
         const std::shared_ptr<Item>& worn = inventory.equipment[EXPLOSION_AFFINITY_SLOT];
-        if (hit.source->type == EntityType::SPELL && worn && carriesAttribute(*worn, ATTRIBUTE_EXPLOSION_AFFINITY)) {
+        if (hit.source->type == EntityType::SPELL && carriesAttribute(worn, ATTRIBUTE_EXPLOSION_AFFINITY)) {
             if (const auto spell = std::dynamic_pointer_cast<SpellEntity>(hit.source)) {
                 if (spell->caster && spell->caster->team == team)
                     return 0;
@@ -144,8 +138,8 @@ int Player::hurt(DamageInfo& info)
         }
         if (perks.holyShield > 0 && hasStatusEffect(STATUS_DIVINE_AURA)) {
             if (!isClientSide && level != nullptr) {
-                std::shared_ptr<Entity> sparkle = makeParticleNetEvent(
-                    getCenter(), sf::Vector2f(1.f, 1.f), HOLY_SHIELD_PARTICLE, 5, 0, false);
+                std::shared_ptr<Entity> sparkle
+                    = makeParticleNetEvent(getCenter(), sf::Vector2f(1.f, 1.f), HOLY_SHIELD_PARTICLE, 5, 0, false);
                 level->addEntity(sparkle);
             }
             // Three quarters of the hit, the lost fraction rounding up by chance.

@@ -14,6 +14,7 @@
 #include "items/ItemGenerator.h"
 #include "level/Level.h"
 #include "player/Player.h"
+#include "player/WornAttributes.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -199,11 +200,11 @@ bool throwPotion(Player& player)
     std::shared_ptr<Item> potion = player.inventory.takeFirstPotion();
     if (!potion)
         return false;
-    const float velocityX = (player.facingLeft ? -1.f : 1.f) - (player.heldLeft ? 2.f : 0.f)
-        + (player.heldRight ? 2.f : 0.f);
+    const float velocityX
+        = (player.facingLeft ? -1.f : 1.f) - (player.heldLeft ? 2.f : 0.f) + (player.heldRight ? 2.f : 0.f);
     const float velocityY = -2.f - (player.heldUp ? 2.f : 0.f) + (player.heldDown ? 3.f : 0.f);
-    auto projectile = std::make_shared<Projectile>(player.x, player.y, velocityX, velocityY, Projectile::POTION, 0,
-        0, NO_DAMAGE_TYPE, nullptr, 0.f, std::static_pointer_cast<Player>(player.shared_from_this()), nullptr);
+    auto projectile = std::make_shared<Projectile>(player.x, player.y, velocityX, velocityY, Projectile::POTION, 0, 0,
+        NO_DAMAGE_TYPE, nullptr, 0.f, std::static_pointer_cast<Player>(player.shared_from_this()), nullptr);
     projectile->setInstigator(player.shared_from_this());
     projectile->potionItem = potion;
     addToLevel(*player.level, projectile);
@@ -284,13 +285,6 @@ bool runSkillEffect(Player& player, Skill& skill, float castStrength)
         LOG(L_ERROR) << "Skill not implemented: " << static_cast<int>(skill.type);
         return false;
     }
-}
-
-bool carriesAttribute(const std::shared_ptr<Item>& item, std::int32_t attributeType)
-{
-    return item
-        && std::any_of(item->attributes.begin(), item->attributes.end(),
-            [attributeType](const ItemAttribute& attribute) { return attribute.type == attributeType; });
 }
 
 } // namespace
