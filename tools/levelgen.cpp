@@ -4,7 +4,9 @@
 //                                                                "hash <16 hex digits>"
 //   levelgen [--kind NAME] [--floor F] --sweep N [--rooms FILE]  builds seeds 1 to N; the last line is one JSON
 //                                                                object with the failures, regenerations, missing
-//                                                                rooms, build times and the largest level message
+//                                                                rooms, build times, the largest level message and
+//                                                                "unmade": per kind, what the floors asked for and
+//                                                                could not make
 //   levelgen --help                                              lists the kinds
 //
 // Without --kind the floor number picks the kind as a run does: 0 to 8 the main line, 9 to 11 the islands, 12

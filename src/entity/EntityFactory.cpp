@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "entity/Entity.h"
+#include "level/Level.h"
 
 #include <array>
 #include <map>
@@ -121,11 +122,15 @@ std::shared_ptr<Entity> EntityFactory::spawn(
     return entity;
 }
 
-std::shared_ptr<Entity> EntityFactory::createFromRecord(
-    EntityType type, float x, float y, Level* level, const EntityLocation& record)
+namespace {
+
+// createFromRecord without its count of what was not made.
+std::shared_ptr<Entity> makeFromRecord(EntityType type, float x, float y, Level* level, const EntityLocation& record)
 {
+    using Making = EntityFactory::Making;
+    using SpawnRule = EntityFactory::SpawnRule;
     reportEmptyTable();
-    const KindLine& line = getKind(type);
+    const EntityFactory::KindLine& line = EntityFactory::getKind(type);
     // Reported as the room's entity creation, which this serves.
     if (!line.fromRooms) {
         LOG(L_ERROR) << "Room::createEntity"
@@ -141,7 +146,7 @@ std::shared_ptr<Entity> EntityFactory::createFromRecord(
     if (line.spawnRule != SpawnRule::NOT_SPAWNED) {
         const std::vector<std::int32_t> parameters
             = line.roomParameters != nullptr ? line.roomParameters(level) : std::vector<std::int32_t>();
-        std::shared_ptr<Entity> entity = spawn(type, parameters, making);
+        std::shared_ptr<Entity> entity = EntityFactory::spawn(type, parameters, making);
         if (entity) {
             // Spawned kinds are placed by whoever asked for them.
             entity->x = x;
@@ -159,6 +164,18 @@ std::shared_ptr<Entity> EntityFactory::createFromRecord(
     std::shared_ptr<Entity> entity = line.make(making);
     if (entity && line.afterRoomMaking != nullptr)
         line.afterRoomMaking(*entity, level);
+    return entity;
+}
+
+} // namespace
+
+std::shared_ptr<Entity> EntityFactory::createFromRecord(
+    EntityType type, float x, float y, Level* level, const EntityLocation& record)
+{
+    std::shared_ptr<Entity> entity = makeFromRecord(type, x, y, level, record);
+    // The floor keeps count of what it asked for and did not get; the level tools report it.
+    if (!entity && level != nullptr)
+        ++level->unmadeKinds[type];
     return entity;
 }
 

@@ -34,6 +34,28 @@ int tileCoordinate(float pixels)
     return static_cast<int>(std::floor(pixels / 16.f));
 }
 
+// The kind's string identifier; its number for a value that has none.
+std::string kindIdentifier(EntityType type)
+{
+    const char* identifier = entityTypeIdentifier(static_cast<int>(type));
+    return *identifier != '\0' ? std::string(identifier) : "kind " + std::to_string(static_cast<int>(type));
+}
+
+// The text as the inside of a JSON string: quotes and backslashes escaped, control characters dropped.
+std::string jsonEscaped(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+        }
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 } // namespace
 
 std::uint64_t hashFloor(const Level& level)
@@ -398,6 +420,9 @@ FloorBuild buildFloorKind(LevelGenerator& generator, const FloorKind& kind, int 
     build.missingRooms = missingLookups(databases) - missingBefore;
     if (build.level) {
         build.messageBytes = levelMessageBytes(*build.level);
+        for (const auto& [type, count] : build.level->unmadeKinds) {
+            build.unmade[kindIdentifier(type)] += count;
+        }
     }
     return build;
 }
@@ -517,13 +542,6 @@ double percentile(std::vector<double> values, double fraction)
 
 std::string FloorSweep::json() const
 {
-    std::string problem;
-    for (const char c : firstProblem) {
-        if (c == '"' || c == '\\') {
-            problem += '\\';
-        }
-        problem += c;
-    }
     char text[512];
     std::snprintf(text, sizeof text,
         "{\"kind\":\"%s\",\"floor\":%d,\"seeds\":%d,\"failures\":%d,\"regenerations\":%lld,\"missingRooms\":%lld,"
@@ -532,7 +550,12 @@ std::string FloorSweep::json() const
         percentile(milliseconds, 0.95),
         milliseconds.empty() ? 0.0 : *std::max_element(milliseconds.begin(), milliseconds.end()), largestMessageBytes,
         Level::LEVEL_MESSAGE_CAPACITY);
-    return std::string(text) + "\"firstProblem\":\"" + problem + "\"}";
+    std::string unmadeKinds;
+    for (const auto& [identifier, count] : unmade) {
+        unmadeKinds += (unmadeKinds.empty() ? "\"" : ",\"") + jsonEscaped(identifier) + "\":" + std::to_string(count);
+    }
+    return std::string(text) + "\"firstProblem\":\"" + jsonEscaped(firstProblem) + "\",\"unmade\":{" + unmadeKinds
+        + "}}";
 }
 
 FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, int first, int count)
@@ -546,6 +569,9 @@ FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int 
         sweep.milliseconds.push_back(build.milliseconds);
         sweep.missingRooms += build.missingRooms;
         sweep.regenerations += generator.lastRegenerations;
+        for (const auto& [identifier, count] : build.unmade) {
+            sweep.unmade[identifier] += count;
+        }
         if (build.level) {
             const int bytes = build.messageBytes < 0 ? 4 * Level::LEVEL_MESSAGE_CAPACITY : build.messageBytes;
             sweep.largestMessageBytes = std::max(sweep.largestMessageBytes, bytes);

@@ -3,6 +3,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ struct FloorBuild {
     double milliseconds = 0.0;
     int missingRooms = 0;
     int messageBytes = 0; // levelMessageBytes of the level, measured after the build's time
+    // What the floor asked for and could not make (Level::unmadeKinds), by the kind's string identifier.
+    std::map<std::string, int> unmade;
     FloorBuild();
     ~FloorBuild();
     FloorBuild(FloorBuild&&) noexcept;
@@ -122,8 +125,11 @@ struct FloorSweep {
     std::vector<double> milliseconds;
     int largestMessageBytes = 0;
     std::string firstProblem; // with its seed; empty when every floor was sound
+    // The floors' unmade entities added up, by the kind's string identifier.
+    std::map<std::string, long long> unmade;
     // The sweep as one JSON object on one line: "kind", "floor", "seeds", "failures", "regenerations",
-    // "missingRooms", "p50ms", "p95ms", "maxms", "largestMessageBytes", "messageLimitBytes", "firstProblem".
+    // "missingRooms", "p50ms", "p95ms", "maxms", "largestMessageBytes", "messageLimitBytes", "firstProblem",
+    // "unmade" (an object from identifier to count, without the kinds every floor made).
     std::string json() const;
 };
 FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, int first, int count);

@@ -395,7 +395,7 @@ public:
     }
     // Makes a kind at a position through the kind table with the given argument, records the request and
     // adds what was made to the level. Null when the class is not built yet (WARNING once per kind and
-    // generator) or the kind has no line.
+    // generator) or the kind has no line; the level then counts the kind in its unmadeKinds.
     std::shared_ptr<Entity> makeKind(Level& level, EntityType type, float x, float y, int32_t argument = 0);
     // spawnEnemy's placing, one case per monster kind.
     std::shared_ptr<Entity> placeEnemy(Level& level, EntityType kind, int column, int row);

@@ -49,6 +49,8 @@ std::shared_ptr<Entity> LevelGenerator::makeKind(Level& level, EntityType type, 
         entity->y = y;
         level.addEntity(entity);
         placement.made = true;
+    } else {
+        ++level.unmadeKinds[type];
     }
     placements.push_back(placement);
     return entity;

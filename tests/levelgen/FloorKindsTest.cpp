@@ -3,9 +3,11 @@
 
 #include "base/Log.h"
 #include "entity/Entity.h"
+#include "entity/EntityFactory.h"
 #include "game/Kinds.h"
 #include "level/Act.h"
 #include "level/Level.h"
+#include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
 #include "levelgen/FloorReport.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -246,6 +249,53 @@ TEST_F(FloorKindsTest, TheExitMustBeReachedOnFootOrThroughTheTeleporters)
     // The same teleporter leading into the sky below the islands reaches nothing.
     generator.lastTeleporters.back().destination = sf::Vector2f(12 * 16.f, 3 * 16.f);
     EXPECT_EQ(checkFloorKind(generator, islands, drawnFloor(sky, ACT_FOUR)), unreachable);
+}
+
+// What a floor could not make is counted by kind, once for each request and record of it. Checked on the kinds whose
+// class is not built (the kind table has no make function for them): every generator request of such a kind and
+// every record of it in the floor's rooms gives nothing. The secret rooms' walls, the generator's own records,
+// are left out of the check.
+TEST_F(FloorKindsTest, AFloorCountsEveryRequestAndRecordOfAnUnbuiltKind)
+{
+    struct Case {
+        const char* kind;
+        int floor;
+        std::uint32_t seed;
+    };
+    for (const Case c : { Case { "main", 1, 5 }, Case { "islands", 9, 6 }, Case { "ruins", 0, 7 },
+             Case { "tutorial", -1, 8 }, Case { "camp", -1, 9 }, Case { "arena", -1, 10 } }) {
+        LevelGenerator run;
+        run.roomDatabase = world.get();
+        const FloorBuild build = buildFloorKind(run, *findFloorKind(c.kind), c.floor, c.seed);
+        ASSERT_NE(build.level, nullptr) << c.kind;
+        const Level& level = *build.level;
+        std::map<std::string, int> expected;
+        for (const LevelGenerator::Placement& placement : run.placements) {
+            ++expected[entityTypeIdentifier(static_cast<int>(placement.type))];
+        }
+        for (int y = 0; y < level.roomsY; ++y) {
+            for (int x = 0; x < level.roomsX; ++x) {
+                const Room* room = level.getRoom(x, y);
+                if (room == nullptr || room->gridX != x || room->gridY != y) {
+                    continue;
+                }
+                for (const EntityLocation& record : room->entityLocations) {
+                    ++expected[record.type == "HoverTextTrigger" ? std::string("Trigger") : record.type];
+                }
+            }
+        }
+        for (int value = 0; value < 256; ++value) {
+            const auto type = static_cast<EntityType>(value);
+            if (!isAssignedEntityType(value) || EntityFactory::getKind(type).make != nullptr
+                || type == EntityType::BREAKABLE_WALL) {
+                continue;
+            }
+            const std::string identifier = entityTypeIdentifier(value);
+            const auto counted = build.unmade.find(identifier);
+            EXPECT_EQ(counted == build.unmade.end() ? 0 : counted->second, expected[identifier])
+                << identifier << " on " << c.kind;
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The levelgen tool end to end: its help, its refusals, one floor by seed and a sweep's report line.
 
+#include "entity/EntityType.h"
 #include "level/Level.h"
 #include "levelgen/FloorReport.h"
 #include "support/GameProcess.h"
@@ -7,8 +8,11 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,28 @@ protected:
         const int code = runToolToFile(std::move(args), "out.txt");
         output = readFile("out.txt");
         return code;
+    }
+    // The "unmade" object of a sweep's line: each key a kind's identifier, each count above zero.
+    static std::map<std::string, long long> unmadeOf(const std::string& line)
+    {
+        std::map<std::string, long long> counts;
+        rapidjson::Document json;
+        json.Parse(line.c_str());
+        if (json.HasParseError() || !json.IsObject() || !json.HasMember("unmade") || !json["unmade"].IsObject()) {
+            ADD_FAILURE() << "no \"unmade\" object in " << line;
+            return counts;
+        }
+        for (const auto& member : json["unmade"].GetObject()) {
+            const std::string identifier = member.name.GetString();
+            bool known = false;
+            for (int value = 0; value < 256; ++value) {
+                known = known || (isAssignedEntityType(value) && identifier == entityTypeIdentifier(value));
+            }
+            EXPECT_TRUE(known) << identifier << " is no kind";
+            EXPECT_TRUE(member.value.IsInt64() && member.value.GetInt64() > 0) << identifier;
+            counts[identifier] = member.value.IsInt64() ? member.value.GetInt64() : -1;
+        }
+        return counts;
     }
     // The output's last line.
     std::string lastLine() const
@@ -119,9 +145,66 @@ TEST_F(LevelgenToolTest, ASweepEndsInOneJsonLine)
     EXPECT_EQ(json["missingRooms"].GetInt(), 0);
     EXPECT_GT(json["largestMessageBytes"].GetInt(), 0);
     EXPECT_EQ(json["messageLimitBytes"].GetInt(), Level::LEVEL_MESSAGE_CAPACITY);
-    for (const char* key : { "regenerations", "p50ms", "p95ms", "maxms", "floor", "firstProblem" }) {
+    for (const char* key : { "regenerations", "p50ms", "p95ms", "maxms", "floor", "firstProblem", "unmade" }) {
         EXPECT_TRUE(json.HasMember(key)) << key;
     }
+    unmadeOf(lastLine());
+}
+
+// What the floors asked for and could not make, counted by kind. The same tutorial is swept on the built-in world
+// and on a copy whose tutorial room holds four records more: two of a kind rooms never make, one of a kind that is
+// made, and one of that kind lying outside every level. Only the three that give nothing add to the count, once
+// per floor; every other kind keeps its count.
+TEST_F(LevelgenToolTest, ASweepCountsWhatTheFloorsCouldNotMakeByKind)
+{
+    const std::string builtIn = std::string(TARNVEL_RUN_DIR) + "/rooms.json";
+    writeFile("built-in.json", readFile(builtIn));
+    rapidjson::Document world;
+    ASSERT_FALSE(world.Parse(readFile("built-in.json").c_str()).HasParseError());
+    rapidjson::Value* tutorialRoom = nullptr;
+    for (rapidjson::Value& act : world["acts"].GetArray()) {
+        if (act.HasMember("_comment") && std::string(act["_comment"].GetString()) == "TUTORIAL") {
+            rapidjson::Value& rooms = act["rooms"];
+            ASSERT_TRUE(rooms.IsObject() && rooms.MemberCount() == 1);
+            tutorialRoom = &rooms.MemberBegin()->value[0];
+        }
+    }
+    ASSERT_NE(tutorialRoom, nullptr);
+    const char* player = entityTypeIdentifier(static_cast<int>(EntityType::PLAYER));
+    const char* firefly = entityTypeIdentifier(static_cast<int>(EntityType::FIREFLY));
+    struct Record {
+        const char* type;
+        double x;
+    };
+    auto& allocator = world.GetAllocator();
+    for (const Record record : { Record { player, 48.0 }, Record { player, 64.0 }, Record { firefly, 48.0 },
+             Record { firefly, 1.0e7 } }) {
+        rapidjson::Value entity(rapidjson::kObjectType);
+        entity.AddMember("type", rapidjson::StringRef(record.type), allocator);
+        entity.AddMember("x", record.x, allocator);
+        entity.AddMember("y", 48.0, allocator);
+        (*tutorialRoom)["entities"].PushBack(entity, allocator);
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    world.Accept(writer);
+    writeFile("more.json", text.GetString());
+
+    const int seeds = 2;
+    std::map<std::string, long long> counts[2];
+    const std::string worlds[2] = { (folder / "built-in.json").string(), (folder / "more.json").string() };
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(runToolToFile({ TARNVEL_LEVELGEN, "--kind", "tutorial", "--sweep", std::to_string(seeds), "--rooms",
+                                    worlds[i] },
+                      "out.txt"),
+            0);
+        output = readFile("out.txt");
+        counts[i] = unmadeOf(lastLine());
+    }
+    std::map<std::string, long long> expected = counts[0];
+    expected[player] += 2 * seeds;
+    expected[firefly] += seeds;
+    EXPECT_EQ(counts[1], expected);
 }
 
 } // namespace

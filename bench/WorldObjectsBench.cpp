@@ -1,0 +1,79 @@
+#include "EngineBenchSupport.h"
+
+#include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+// The first floor's world objects stepped as the engine's entity pass steps them: the floor made by a new run's
+// level change from the start camp, its party of four standing at the entrance, and each step the objects' own
+// entity pass (their step and tile collision) and their share of the entity-entity pass (every pair with an
+// object in it). The players and monsters are not stepped. Aim: under 50 us a step.
+
+namespace {
+
+using namespace enginebench;
+
+// A world object: a kind made from room records or by the generator that is neither a unit (a player or a
+// monster), nor an item, nor a trigger.
+bool isWorldObject(const Entity& entity)
+{
+    if (entity.isUnit || entity.type == EntityType::ITEM || entity.type == EntityType::TRIGGER)
+        return false;
+    return EntityFactory::getKind(entity.type).fromRooms || entity.type == EntityType::TELEPORTAL
+        || entity.type == EntityType::CARAVAN;
+}
+
+void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
+{
+    ensureWorld();
+    GameEngine engine;
+    Input input;
+    for (int slot = 0; slot < 4; ++slot)
+        input.controllers[static_cast<std::size_t>(slot)].enabled = true;
+    startParty(engine, 1234);
+    engine.loadNextLevel(nullptr);
+    if (!engine.currLevel || engine.inIntermission) {
+        state.SkipWithError("the first floor was not made");
+        return;
+    }
+    // Past the entry fade: the party stands in play.
+    for (int i = 0; i < 120; ++i)
+        stepRun(engine, input);
+
+    GameEngine::EntityList objects;
+    std::set<EntityType> kinds;
+    for (const std::shared_ptr<Entity>& entity : engine.entities) {
+        if (entity && isWorldObject(*entity)) {
+            objects.push_back(entity);
+            kinds.insert(entity->type);
+        }
+    }
+    EntityHandler::RestrictionSet restriction(objects.begin(), objects.end());
+    for (auto _ : state) {
+        EntityHandler::step(objects, engine.broadPhaseTree, false);
+        if (objects.size() != restriction.size()) {
+            // An object left the world: the engine's list lets go of it as the entity pass would.
+            state.PauseTiming();
+            EntityHandler::RestrictionSet kept(objects.begin(), objects.end());
+            std::erase_if(engine.entities, [&](const std::shared_ptr<Entity>& entity) {
+                return restriction.count(entity) != 0 && kept.count(entity) == 0;
+            });
+            restriction = std::move(kept);
+            state.ResumeTiming();
+        }
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, restriction, false);
+        benchmark::DoNotOptimize(objects.data());
+    }
+    state.counters["objects"] = static_cast<double>(objects.size());
+    state.counters["kinds"] = static_cast<double>(kinds.size());
+    state.counters["entities"] = static_cast<double>(engine.entities.size());
+}
+BENCHMARK(BM_WorldObjectsStepFirstFloor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
