@@ -67,7 +67,9 @@ void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
             restriction = std::move(kept);
             state.ResumeTiming();
         }
-        EntityHandler::collide(engine.entities, engine.broadPhaseTree, restriction, false);
+        // An empty restriction would be no restriction at all.
+        if (!restriction.empty())
+            EntityHandler::collide(engine.entities, engine.broadPhaseTree, restriction, false);
         benchmark::DoNotOptimize(objects.data());
     }
     state.counters["objects"] = static_cast<double>(objects.size());

@@ -359,9 +359,9 @@ public:
     // into live entities of this level.
     void createRoomEntities();
     // ---- sweep39: what the floor asked for and could not make ----
-    // By kind: the room records (and the generator's own, such as a secret room's walls) of which nothing was
-    // made (the factory gave nothing, or the record lies outside every level) and the generator's requests whose
-    // kind gave no entity; most often a class that is not built yet. Only the level tools read it.
+    // By kind: the room records (and the generator's own, such as a secret room's walls) of which the factory
+    // made nothing, and the generator's requests whose kind gave no entity; most often a class that is not built
+    // yet. Only the level tools read it.
     std::map<EntityType, std::int32_t> unmadeKinds;
     // ---- end of sweep39 ----
 

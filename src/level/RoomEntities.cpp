@@ -57,8 +57,6 @@ void Room::createEntities(EntityList& entities, Level* level, Input* input, int 
             || std::fabs(y) > MAX_LEVEL_PIXELS) {
             LOG(L_ERROR) << "Room::createEntities"
                          << ": " << name << " of room " << uid << " lies outside every level; it is not created";
-            if (level != nullptr)
-                ++level->unmadeKinds[type];
             continue;
         }
         std::shared_ptr<Entity> entity = createEntity(x, y, type, entities, level, location);
