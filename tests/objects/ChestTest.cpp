@@ -31,7 +31,7 @@ constexpr std::uint8_t MIMIC_WHISPERER = 24;
 class ChestTest : public InventoryFixture {
 protected:
     // A chest as a room record makes it, standing right of the player.
-    std::shared_ptr<Chest> makeChest(std::int32_t chestType, float px = 56.f, float py = 100.f)
+    std::shared_ptr<Chest> makeChest(std::int32_t chestType, float px = 52.f, float py = 100.f)
     {
         EntityLocation record("Chest", px, py);
         record.uid = "chest";
