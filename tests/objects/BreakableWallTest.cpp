@@ -73,19 +73,18 @@ TEST_F(BreakableWallTest, NeighboursInARowOrColumnLinkAndARowFallsInOneStep)
     below->dead = true;
     EXPECT_EQ(a->linkedWalls, set({ b }));
 
-    // Later meetings link nothing more.
+    // A wall that comes later still links during its own first two steps.
     const auto late = wallAt(1, 2);
     pass();
     pass();
-    EXPECT_TRUE(late->linkedWalls.empty());
+    EXPECT_EQ(late->linkedWalls, set({ a }));
 
     // One blow breaks the middle wall; the whole row goes at once, each wall with its tile.
     DamageInfo blow(14, static_cast<int>(DamageType::PHYSICAL), false, nullptr, nullptr);
     EXPECT_EQ(b->hurtOrPredict(blow, false), 1);
-    for (const auto& wall : { a, b, c })
+    for (const auto& wall : { late, a, b, c })
         EXPECT_TRUE(wall->dead && wall->killed);
     EXPECT_FALSE(diagonal->dead);
-    EXPECT_FALSE(late->dead);
     for (int column = 2; column <= 4; ++column)
         EXPECT_EQ(level->getTile(column, 2)->type, Tile::EMPTY) << column;
     EXPECT_EQ(level->getTile(5, 3)->type, Tile::SOLID);

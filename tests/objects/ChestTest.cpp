@@ -349,7 +349,7 @@ TEST_F(ChestTest, AMimicWhispererTurnsACommonChestIntoAFriendlyMimicOnceMimicsEx
     const auto chest = makeChest(CHEST_COMMON);
     settle(chest);
     EXPECT_FALSE(chest->dead);
-    EXPECT_TRUE(logContains("Mimic is not built yet"));
+    EXPECT_TRUE(logContains("Mimic (13) is not built yet"));
 
     StandInMakers makers;
     makers.set(EntityType::MIMIC, [](const EntityFactory::Making&) -> std::shared_ptr<Entity> {
