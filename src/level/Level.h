@@ -492,6 +492,8 @@ public:
     int branchExitY = -1;
     int markerX = -1;
     int markerY = -1;
+    // The tile of the floor's boss chest (set by the chest), (-1, -1) when there is none.
+    sf::Vector2i bossChestTile { -1, -1 };
     bool isTutorial = false;
     // ---- Tile entities ----
     // The entrance doodad made from the entrance marker (the last one in scan order); null until then.

@@ -8,6 +8,7 @@
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/PlayerMoves.h"
 #include "net/wire/Message.h"
+#include "objects/Chest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -163,7 +164,8 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             if (entity->type == EntityType::SHRINE) {
                 ++shrines;
             }
-            if (entity->type == EntityType::CHEST && !entity->dead) {
+            const auto* chest = dynamic_cast<const Chest*>(entity.get());
+            if (entity->type == EntityType::CHEST && !entity->dead && (chest == nullptr || chest->chestType == CHEST_COMMON)) {
                 ++chests;
             }
             if (entity->isMonster && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns

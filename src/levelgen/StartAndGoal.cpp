@@ -7,6 +7,7 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "objects/BreakableWall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +282,9 @@ void LevelGenerator::sealOffSecretRooms(Level& level, const std::vector<sf::Vect
                     level.updateDisplayIndices(x, y, x, y);
                 }
                 if (wall) {
+                    // Sealing walls sit squarely over their tiles.
+                    if (auto* breakable = dynamic_cast<BreakableWall*>(wall.get()))
+                        breakable->alignToTile();
                     level.addEntity(wall);
                 }
                 removeMushrooms(level, x, y);

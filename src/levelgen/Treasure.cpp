@@ -8,6 +8,7 @@
 #include "level/Room.h"
 #include "level/RoomScriptHooks.h"
 #include "level/Tile.h"
+#include "objects/Chest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,12 +66,15 @@ void LevelGenerator::generateTreasure(Level& level, int champions)
     const sf::Vector2i startCell(entrance.x / cw, entrance.y / ch);
     LOG(L_INFO) << "LevelGenerator::generateTreasure(...) - Start.";
 
-    // Every chest counts as an ordinary one until the chest kinds carry their type. A branch entrance has had
-    // its exit doodad made by now (the tile entities come first), so both of its kinds keep chests off it.
+    // Only common chests are treasure locations: boss, life-water and linked chests stay as their rooms put them.
+    // A branch entrance has had its exit doodad made by now (the tile entities come first), so both of its kinds
+    // keep chests off it.
     std::vector<std::shared_ptr<Entity>> chests;
     const LevelGenerator::EntityList snapshot = level.getEntities() != nullptr ? *level.getEntities() : EntityList {};
     for (const auto& entity : snapshot) {
         if (!entity || entity->type != EntityType::CHEST || entity->dead)
+            continue;
+        if (const auto* chest = dynamic_cast<const Chest*>(entity.get()); chest != nullptr && chest->chestType != CHEST_COMMON)
             continue;
         const int tx = static_cast<int>(std::floor(entity->x)) / 16;
         const int ty = static_cast<int>(std::floor(entity->y)) / 16;

@@ -2,8 +2,10 @@
 
 #include "entity/EntityFactory.h"
 #include "objects/BoulderBlocker.h"
+#include "objects/BreakableWall.h"
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
+#include "objects/Chest.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
 #include "objects/Spikes.h"
@@ -11,6 +13,20 @@
 namespace {
 
 using Factory = EntityFactory;
+
+// A chest of the kind the generator asks for (its argument); room records make a common chest and then load
+// their own "chestType".
+std::shared_ptr<Entity> makeChest(const Factory::Making& making)
+{
+    return std::make_shared<Chest>(making.x, making.y, making.argument);
+}
+
+// A wall over the tile that holds the point when the maker's argument asks for it (room records make it where
+// they put it).
+std::shared_ptr<Entity> makeBreakableWall(const Factory::Making& making)
+{
+    return std::make_shared<BreakableWall>(making.x, making.y, making.argument != 0);
+}
 
 struct Line {
     EntityType type;
@@ -34,10 +50,10 @@ const Line OBJECT_LINES[] = {
     { EntityType::FIRE_SPINNER, { .fromRooms = true } },
     { EntityType::PENDULUM_AXE, { .fromRooms = true } },
     { EntityType::GAS_TRAP_SPOUT, { .fromRooms = true } },
-    { EntityType::CHEST, { .fromRooms = true } },
+    { EntityType::CHEST, { .make = &makeChest, .fromRooms = true } },
     { EntityType::SHRINE, { .fromRooms = true } },
     { EntityType::HOVER_TEXT, { .fromRooms = true } },
-    { EntityType::BREAKABLE_WALL, { .fromRooms = true } },
+    { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true } },
     { EntityType::FALLING_DOOR, { .fromRooms = true } },
     { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true } },
     { EntityType::CHECKPOINT, { .make = &Factory::makeAtPosition<Checkpoint>, .fromRooms = true } },

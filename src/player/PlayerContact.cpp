@@ -217,10 +217,10 @@ void Player::touchChest(const std::shared_ptr<Entity>& other)
     }
     if (chest->opened)
         return;
-    if (hasBackground(BACKGROUND_MIMIC_WHISPERER) && chest->chestKind == 0)
-        chest->convertToMimic();
-    else
-        touchingChest = chest;
+    // Without a mimic to take its place the chest stays a chest to open.
+    if (hasBackground(BACKGROUND_MIMIC_WHISPERER) && chest->chestType == CHEST_COMMON && chest->convertToMimic())
+        return;
+    touchingChest = chest;
 }
 
 void Player::touchItem(const std::shared_ptr<Entity>& other)

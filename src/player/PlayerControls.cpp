@@ -8,6 +8,8 @@
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "net/events/NetEvent.h"
+#include "objects/Chest.h"
 #include "objects/LoadSavePoint.h"
 #include "objects/Shop.h"
 #include "player/PlayerControlQueries.h"
@@ -17,6 +19,36 @@
 #include <cmath>
 
 namespace {
+
+constexpr std::uint8_t CURSED_ADHERENT_BACKGROUND = 28;
+// From the Shadow tree's second level opening a chest no longer breaks stealth.
+constexpr std::int32_t STEALTH_KEPT_WHILE_LOOTING = 2;
+
+// Holding up at a touched chest: a Treasure Key unlocks a locked one (the copy on a client keeps its key), then
+// the chest opens with the player's magic find, "Fortune" perk and curse-adherent background. An opened chest
+// sounds for every peer, breaks stealth and counts as no movement this step.
+void openTouchedChest(Player& p)
+{
+    const std::shared_ptr<Chest> chest = std::dynamic_pointer_cast<Chest>(p.touchingChest);
+    if (!chest)
+        return;
+    bool unlocked = false;
+    if (chest->locked && p.hasKey() && !chest->opened) {
+        unlocked = chest->unlock();
+        if (unlocked && !p.isClientSide)
+            p.useKey();
+    }
+    if (!chest->open(p.magicFind, p.perks.chestExtraItem > 0, p.hasBackground(CURSED_ADHERENT_BACKGROUND)))
+        return;
+    if (!p.isClientSide && p.level != nullptr) {
+        std::shared_ptr<Entity> sound = makeSoundNetEvent(
+            unlocked ? "player/unlock_chest.wav" : "player/open_chest1.wav", p.getCenter(), 4);
+        p.level->addEntity(sound);
+    }
+    if (p.perks.stealthLevel < STEALTH_KEPT_WHILE_LOOTING)
+        p.removeStatusEffect(STATUS_STEALTH);
+    p.movedThisStep = false;
+}
 
 // Raises one request of the touched save point's menu. True when the menu is active and so takes the action.
 bool steerSaveMenu(Player& p, const char* origin, bool LoadSaveMenuInterface::*request)
@@ -237,7 +269,7 @@ void Player::upHeld()
     if ((onGround || inFluid) && !isGrappleHooked()) {
         if (!isAttacking && !walking)
             lookingUp = true;
-        // Opening a touched chest (a key unlocks a locked one) comes with the chests and the inventory grid.
+        openTouchedChest(*this);
     }
 
     if (onLadder && !(isCasting && !perks.castMovement)) {

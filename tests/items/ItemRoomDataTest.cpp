@@ -35,10 +35,10 @@ std::shared_ptr<Entity> makeDoodad(const EntityFactory::Making& making)
 
 struct RecordChest : Chest {
     RecordChest(float px, float py)
-        : Chest(px, py, 16.f, 16.f, 0)
+        : Chest(px, py, CHEST_COMMON)
     {
     }
-    void convertToMimic() override { }
+    bool convertToMimic() override { return false; }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }

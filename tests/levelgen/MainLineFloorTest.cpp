@@ -375,6 +375,12 @@ TEST_F(MainLineFloorTest, TheFloorCheckSeesTooManyChestsAndRequestsInTheStartBox
         return std::find(problems.begin(), problems.end(), problem) != problems.end();
     };
 
+    // The floor's own chests are set aside, so that the count below starts from none.
+    for (const std::shared_ptr<Entity>& entity : *level->getEntities()) {
+        if (entity->type == EntityType::CHEST)
+            entity->dead = true;
+    }
+    ASSERT_TRUE(checkMainLineFloor(generator, *level).empty());
     for (int i = 0; i < 2; ++i) {
         addMarker(*level, EntityType::CHEST, static_cast<float>(i * 16), 0.f);
     }

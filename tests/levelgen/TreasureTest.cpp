@@ -1,5 +1,7 @@
 #include "PopulationFixture.h"
 
+#include "objects/Chest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,6 +60,31 @@ INSTANTIATE_TEST_SUITE_P(Population, ChestLimitTest,
         ChestCase { "FirstFloorHasNoMimic", 0, 0, 10, 3 },
         ChestCase { "SecondFloorHasNoMimicButItsCage", 1, 0, 10, 3 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Boss, life-water and linked chests are no treasure locations: only the common ones are thinned out.
+TEST(Treasure, OnlyCommonChestsAreThinned)
+{
+    PopulationFloor f = makePopulationFloor(0, 3);
+    std::vector<std::shared_ptr<Entity>> common;
+    std::vector<std::shared_ptr<Entity>> special;
+    const std::vector<int> columns { 18, 21, 24, 27, 34, 37, 40, 43 };
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::int32_t type = i < 5 ? CHEST_COMMON : static_cast<std::int32_t>(i - 4); // boss, life water, linked
+        std::shared_ptr<Entity> chest = std::make_shared<Chest>(columns[i] * 16.f, 8 * 16.f, CHEST_COMMON);
+        f.level->addEntity(chest);
+        static_cast<Chest&>(*chest).chestType = type;
+        (i < 5 ? common : special).push_back(chest);
+    }
+    LevelGenerator gen;
+    gen.seed(5);
+    gen.generateTreasure(*f.level, 0);
+    EXPECT_EQ(living(common), 3);
+    EXPECT_EQ(living(special), 3);
+    for (const auto& chest : common)
+        chest->setLevel(nullptr);
+    for (const auto& chest : special)
+        chest->setLevel(nullptr);
+}
 
 TEST(Treasure, MimicsTurnUpOnLaterFloors)
 {

@@ -31,10 +31,10 @@ struct ContactPlayer : Player {
 
 struct TestChest : Chest {
     explicit TestChest(std::int32_t kind)
-        : Chest(0.f, 0.f, 16.f, 16.f, kind)
+        : Chest(0.f, 0.f, kind)
     {
     }
-    void convertToMimic() override { ++conversions; }
+    bool convertToMimic() override { return ++conversions > 0; }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
