@@ -266,8 +266,13 @@ void Bonfire::stepSeat(int index)
         sound("menu/equip_armor1.wav", p.getCenter());
     }
     const bool customWorld = level != nullptr && level->isCustomWorld;
-    if (!p.bonfireRestUsed || (customWorld && healedHere[static_cast<std::size_t>(index)] == 0))
+    // Once per floor; on a custom-world floor once per fire. (Keyed on the fire's healing alone, the rest would
+    // repeat every step until the first tick.)
+    bool& restedAtThisFire = restedHere[static_cast<std::size_t>(index)];
+    if (!p.bonfireRestUsed || (customWorld && !restedAtThisFire)) {
+        restedAtThisFire = true;
         restOnce(p);
+    }
     if (p.pendingLevelUps > 0) {
         p.levelUp(p.pendingLevelUps);
         p.pendingLevelUps = 0;

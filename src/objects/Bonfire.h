@@ -93,6 +93,8 @@ public:
     std::array<Seat, 4> seats;
     // Healing given here by player index, used instead of the level's counts on custom-world floors.
     std::array<std::int32_t, 4> healedHere {};
+    // The rest effects this fire has given by player index: on custom-world floors each fire gives them once.
+    std::array<bool, 4> restedHere {};
     std::list<Offering> offerings;
     std::list<Cooking> cooking;
 

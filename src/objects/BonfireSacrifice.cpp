@@ -9,8 +9,9 @@
 
 void Bonfire::sacrificeItem(const std::shared_ptr<Item>& item)
 {
-    if (networkedGame())
+    if (networkedGame()) {
         LOG_SIDE(isServerSide, isClientSide) << "Bonfire::sacrificeItem";
+    }
     // The item may come from a client's request: only a loose item of this floor, not yet offered, counts. An
     // item offered twice would burn twice.
     if (!item || item->dead || item->sacrificed || item->level != level || item->isHeld()) {

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr std::int32_t SCROLL = 34;
-constexpr std::int32_t SWORD = 12;
-constexpr std::uint8_t ASCETIC = 9;
+constexpr std::int32_t DAGGER = 45;
+constexpr std::int32_t FIRST_WAND = 68;
 constexpr std::uint8_t SURVIVOR = 4;
 
 class BonfireTest : public InventoryFixture {
@@ -75,6 +75,14 @@ protected:
         return steps;
     }
 
+    // Puts the player on the floor at x, at rest.
+    void standAt(float px)
+    {
+        player->x = px;
+        player->vx = 0.f;
+        pass();
+    }
+
     Input input;
     std::unique_ptr<GameEngine> engine;
 };
@@ -108,6 +116,7 @@ TEST_F(BonfireTest, Resting_HealsUpToTheFloorsCapAndGivesTheControlsBack)
         player->bonfireRestUsed = false;
         player->atBonfire = false;
         player->hp = 10.f;
+        standAt(100.f);
         // The player stands at the fire's left edge, a few pixels right of its seat.
         auto bonfire = addBonfire(player->x - 4.f);
         const float seatX = bonfire->getCenterX() - 18.f;
@@ -136,30 +145,33 @@ TEST_F(BonfireTest, Resting_HealsUpToTheFloorsCapAndGivesTheControlsBack)
 
 TEST_F(BonfireTest, ASecondFireOfTheFloorGivesNothingMoreUnlessTheWorldIsCustom)
 {
+    // The rest's wand recharge shows each rest: one charge each (on a custom world once per fire, not once per
+    // step until the fire's first healing tick).
+    player->perks.wandRestRecharge = 1;
+    const auto wand = give(FIRST_WAND, 0, 0);
+    wand->maxCharges = 5;
     struct Case {
         bool customWorld;
         float hpAfterSecond;
-        std::int32_t strengthAfterSecond; // the Ascetic's STR: one more for each rest
+        int chargesAfterSecond;
     };
-    const Case cases[] = { { false, 30.f, 2 }, { true, 50.f, 3 } };
+    const Case cases[] = { { false, 30.f, 1 }, { true, 50.f, 2 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.customWorld ? "custom world" : "normal floor");
         level->isCustomWorld = c.customWorld;
-        level->floor = 2;
         level->bonfireHealing = {};
         player->bonfireRestUsed = false;
-        player->background.type = ASCETIC;
-        player->asceticVowIntact = true;
-        player->baseStats[0] = 1;
         player->hp = 10.f;
+        wand->charges = 0;
         for (int fire = 0; fire < 2; ++fire) {
+            standAt(100.f);
             auto bonfire = addBonfire(player->x - 4.f);
             restAtTheFire(*bonfire);
             bonfire->dead = true;
             step({ ACTION_RIGHT });
         }
         EXPECT_FLOAT_EQ(player->hp, c.hpAfterSecond);
-        EXPECT_EQ(player->baseStats[0], c.strengthAfterSecond);
+        EXPECT_EQ(wand->charges, c.chargesAfterSecond);
     }
 }
 
@@ -171,9 +183,9 @@ TEST_F(BonfireTest, DroppedScrollsBurnForEverySeatAndHealWhoeverSitsThere)
     const float rested = player->hp;
 
     // A weapon is refused: it stays where it fell.
-    const auto sword = give(SWORD, 0, 0);
+    const auto dagger = give(DAGGER, 0, 0);
     ASSERT_TRUE(inv().dropSelected(true, false));
-    EXPECT_FALSE(sword->sacrificed);
+    EXPECT_FALSE(dagger->sacrificed);
     EXPECT_TRUE(bonfire->offerings.empty());
 
     // A stack of three scrolls is worth 6 to every seat once it reaches the fire, 30 steps later. The player
@@ -181,8 +193,11 @@ TEST_F(BonfireTest, DroppedScrollsBurnForEverySeatAndHealWhoeverSitsThere)
     const auto scrolls = give(SCROLL, 0, 0, 3);
     ASSERT_TRUE(inv().dropSelected(true, false));
     ASSERT_EQ(bonfire->offerings.size(), 1u);
-    // The same item offered again (a repeated or forged request) burns only once.
+    // The same item offered again (a repeated or forged request) burns only once, and an item that somebody
+    // holds, or that is gone, not at all.
     bonfire->sacrificeItem(scrolls);
+    bonfire->sacrificeItem(give(SCROLL, 1, 0));
+    bonfire->sacrificeItem(nullptr);
     EXPECT_EQ(bonfire->offerings.size(), 1u);
     step({ ACTION_RIGHT });
     ASSERT_FALSE(player->atBonfire);
