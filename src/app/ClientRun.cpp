@@ -449,6 +449,7 @@ MusicChoiceInput Client::musicInput() const
         in.tutorial = level->isTutorial;
         in.cutsceneStage = level->cutsceneState;
         in.replicatedBossFight = level->bossFightActiveRemote;
+        in.campfire = level->campfire;
     }
     return in;
 }

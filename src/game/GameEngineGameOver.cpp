@@ -19,10 +19,10 @@ Grave& asGrave(const std::shared_ptr<Entity>& entity)
     return static_cast<Grave&>(*entity);
 }
 
-void setGraveActive(Grave& grave, bool active)
+void setGraveOccupied(Grave& grave, bool occupied)
 {
-    grave.active = active;
-    grave.collidesWithEntities = active;
+    grave.occupied = occupied;
+    grave.collidesWithEntities = occupied;
 }
 
 } // namespace
@@ -166,7 +166,7 @@ void GameEngine::updateGraves()
         const std::shared_ptr<Player>& player = players[slot];
         const bool needed = player && (isPlayerDown(*player) || player->isSkeleton);
         Grave& grave = asGrave(graves[graveIndex]);
-        setGraveActive(grave, needed);
+        setGraveOccupied(grave, needed);
         if (!needed)
             continue;
         LOG(L_DEBUG) << "GameEngine::updateGraves"
@@ -175,7 +175,7 @@ void GameEngine::updateGraves()
         ++graveIndex;
     }
     for (std::size_t index = graveIndex; index < handed; ++index)
-        setGraveActive(asGrave(graves[index]), false);
+        setGraveOccupied(asGrave(graves[index]), false);
 }
 
 void GameEngine::updateGrave(const std::shared_ptr<Player>& player)
@@ -193,7 +193,7 @@ void GameEngine::updateGrave(const std::shared_ptr<Player>& player)
 
     for (const auto& entity : graves) {
         Grave& grave = asGrave(entity);
-        if (grave.active) {
+        if (grave.occupied) {
             if (grave.getPlayer() == player) {
                 if (sideLines) {
                     LOG_SIDE(levelServerSide, clientSide) << "GameEngine::updateGrave"
@@ -212,7 +212,7 @@ void GameEngine::updateGrave(const std::shared_ptr<Player>& player)
                                                   << ": setting grave to be this player!!!";
         }
         grave.setPlayer(player);
-        setGraveActive(grave, true);
+        setGraveOccupied(grave, true);
         return;
     }
 }

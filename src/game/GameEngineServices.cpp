@@ -64,22 +64,8 @@ void GameEngine::setHoverTextInput(Input* input)
 
 void GameEngine::loadGameSaveData(const std::vector<GameSave>& saves)
 {
-    if (const std::shared_ptr<LoadSavePoint> chosen = chosenLoadSavePoint.lock()) {
-        LoadSavePoint& point = *chosen;
-        LOG(L_DEBUG) << "LoadSavePoint::loadGameSaveData"
-                     << ": m_gameSaveData size: " << (point.m_gameSaveData ? point.m_gameSaveData->size() : 0);
-        point.m_gameSaveData = std::make_shared<const std::vector<GameSave>>(saves);
-        point.savesReceived = true;
-        if (saves.empty()) {
-            point.hasSaves = false;
-            point.cancel();
-        } else {
-            point.hasSaves = true;
-        }
-        // A networked game offers no saves to load.
-        if (point.isClientSide || point.isServerSide)
-            point.hasSaves = false;
-    }
+    if (const std::shared_ptr<LoadSavePoint> chosen = chosenLoadSavePoint.lock())
+        chosen->loadGameSaveData(std::make_shared<const std::vector<GameSave>>(saves), saves.size());
     chosenLoadSavePoint.reset();
     loadRequested = false;
 }
@@ -153,6 +139,12 @@ void GameEngine::spawnThiefQuestNpc(const StolenGoods& goods)
 
 void GameEngine::spawnSavedFairies(Level* level)
 {
+    // The intermission's bonfires burn stronger for each rescued fairy.
+    if (level) {
+        const std::vector<bool>& rescuedKinds = levelGenerator.rescuedFairies;
+        for (std::size_t kind = 0; kind < level->rescuedFairies.size(); ++kind)
+            level->rescuedFairies[kind] = kind < rescuedKinds.size() && rescuedKinds[kind];
+    }
     if (networked && clientSide)
         return;
     if (!level) {

@@ -644,6 +644,15 @@ public:
     // the same kind and empties the list, so the list never outlives a step.
     std::vector<LightRequest> lightRequests;
     // ---- end of net events, stealth, status visuals and light ----
+    // ---- rest: bonfires ----
+    // A bonfire burns on this floor: the campfire ambience plays and the game save records it.
+    bool campfire = false;
+    // The fairies the party has rescued in this run, one mark per fairy kind (the run hands them on from floor to
+    // floor); a bonfire of an intermission grows stronger with each.
+    std::array<bool, 4> rescuedFairies {};
+    // Healing the floor's bonfires have given each player index: one cap per floor, shared by all its bonfires.
+    std::array<std::int32_t, 4> bonfireHealing {};
+    // ---- end of rest: bonfires ----
 
     // Where playSound and playSoundVariant get their replicated events: the network events' makers
     // (net/events/NetEvent.h) unless a test puts its own here. An empty maker, or a null event, adds nothing.

@@ -1,6 +1,8 @@
 #include "objects/ObjectKinds.h"
 
 #include "entity/EntityFactory.h"
+#include "level/EntityLocation.h"
+#include "objects/Bonfire.h"
 #include "objects/BoulderBlocker.h"
 #include "objects/BreakableWall.h"
 #include "objects/Caravan.h"
@@ -8,6 +10,8 @@
 #include "objects/Chest.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
+#include "objects/Grave.h"
+#include "objects/LoadSavePoint.h"
 #include "objects/Spikes.h"
 
 namespace {
@@ -26,6 +30,13 @@ std::shared_ptr<Entity> makeChest(const Factory::Making& making)
 std::shared_ptr<Entity> makeBreakableWall(const Factory::Making& making)
 {
     return std::make_shared<BreakableWall>(making.x, making.y, making.argument != 0);
+}
+
+// A save point; a record whose "mode" is 1 makes the load point (the engine's start camp asks for it so).
+std::shared_ptr<Entity> makeLoadSavePoint(const EntityFactory::Making& making)
+{
+    const EntityVariable* mode = making.record != nullptr ? making.record->findVariable("mode") : nullptr;
+    return std::make_shared<LoadSavePoint>(making.x, making.y, mode != nullptr && mode->getInt() == 1 ? 1 : 0);
 }
 
 struct Line {
@@ -57,9 +68,9 @@ const Line OBJECT_LINES[] = {
     { EntityType::FALLING_DOOR, { .fromRooms = true } },
     { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true } },
     { EntityType::CHECKPOINT, { .make = &Factory::makeAtPosition<Checkpoint>, .fromRooms = true } },
-    { EntityType::LOAD_SAVE_POINT, { .fromRooms = true } },
-    { EntityType::BONFIRE, { .fromRooms = true } },
-    { EntityType::GRAVE, { .fromRooms = true } },
+    { EntityType::LOAD_SAVE_POINT, { .make = &makeLoadSavePoint, .fromRooms = true } },
+    { EntityType::BONFIRE, { .make = &Factory::makeAtPosition<Bonfire>, .fromRooms = true } },
+    { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true } },
     { EntityType::MAGIC_BLOCK, { .fromRooms = true } },
     { EntityType::TOWER_DOOR, { .fromRooms = true } },
     { EntityType::PLATFORM, { .fromRooms = true } },

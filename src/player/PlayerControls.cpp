@@ -103,6 +103,8 @@ void Player::moveHorizontal(bool left)
     if (steerSaveMenu(*this, left ? "LoadSavePoint::left" : "LoadSavePoint::right",
             left ? &LoadSaveMenuInterface::leftRequest : &LoadSaveMenuInterface::rightRequest))
         return;
+    // Walking off gets the player up from a bonfire.
+    atBonfire = false;
     if (!debugFlying && (isRolling || stunned || dashTimer > 0 || isHoldingLedge || frozen || ledgeGrab))
         return;
 

@@ -103,21 +103,14 @@ void Player::interact()
     }
 
     if (!isSkeleton) {
-        if (auto savePoint = touchedSavePoint(); savePoint && !savePoint->activated()) {
-            if (!savePoint->loadSaveMenu) {
-                LOG(L_ERROR) << "LoadSavePoint::activate"
-                             << ": loadSaveMenu is null!";
-            } else if (savePoint->usable) {
-                savePoint->heldSelect = false;
-                savePoint->openMenu();
-            }
-        }
+        if (auto savePoint = touchedSavePoint(); savePoint && !savePoint->activated())
+            savePoint->activate();
         auto shrine = std::dynamic_pointer_cast<Shrine>(touchingShrine);
         if (shrine && !touchingTeleportal && (shrine->shrineKind == 1 || shrine->shrineKind == 2))
             shrine->activate(std::static_pointer_cast<Player>(shared_from_this()), !isClientSide);
         // Settling a heist with a caught thief comes with the creatures.
         if (auto grave = std::dynamic_pointer_cast<Grave>(touchingGrave))
-            grave->activate(std::static_pointer_cast<Player>(shared_from_this()));
+            grave->tryRevive(std::static_pointer_cast<Player>(shared_from_this()));
     }
 
     if (auto bonfire = std::dynamic_pointer_cast<Bonfire>(touchingBonfire); bonfire && !isRolling) {
@@ -262,11 +255,7 @@ bool Player::saveMenuSelectPress()
     auto savePoint = touchedSavePoint();
     if (!savePoint || !savePoint->activated())
         return false;
-    if (!savePoint->loadSaveMenu)
-        LOG(L_ERROR) << "LoadSavePoint::selectPress"
-                     << ": loadSaveMenu is null!";
-    else
-        savePoint->loadSaveMenu->selectPress();
+    savePoint->selectPress();
     return true;
 }
 
@@ -275,16 +264,6 @@ bool Player::saveMenuSelectRelease()
     auto savePoint = touchedSavePoint();
     if (!savePoint || !savePoint->activated())
         return false;
-    if (!savePoint->loadSaveMenu) {
-        LOG(L_ERROR) << "LoadSavePoint::selectRelease"
-                     << ": loadSaveMenu is null!";
-        return true;
-    }
-    LoadSaveMenuInterface& menu = *savePoint->loadSaveMenu;
-    if (menu.getPage() == 0)
-        menu.activateButton(menu.getSelectedButton() == 1 ? 1 : 0);
-    else if (!menu.isLocked())
-        menu.activateButton(2);
-    savePoint->heldSelect = false;
+    savePoint->selectRelease();
     return true;
 }

@@ -17,6 +17,8 @@ void Player::jump()
     const bool castBlocks = isCasting && (!perks.castMovement || isSkeleton);
     if (stunned || frozen || castCooldown > 0 || (isRolling && !perks.wallJumpEnabled) || (onGround && castBlocks))
         return;
+    // Jumping gets the player up from a bonfire.
+    atBonfire = false;
 
     // A platform tile under the feet is not solid ground.
     const bool solidGround = isOnGround();

@@ -21,7 +21,7 @@ struct TestGrave : Grave {
         : Grave(px, 100.f)
     {
     }
-    void activate(const std::shared_ptr<Player>&) override { }
+    void tryRevive(const std::shared_ptr<Player>&) override { }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
@@ -269,10 +269,10 @@ TEST_F(GameEngineGameOverTest, GravesGoRightToLeftToTheSlotsThatNeedThem)
     ASSERT_EQ(engine.graves.size(), 4u);
     EXPECT_EQ(g400->getPlayer(), p0);
     EXPECT_EQ(g300->getPlayer(), p2);
-    EXPECT_TRUE(g400->active && g400->collidesWithEntities);
-    EXPECT_TRUE(g300->active && g300->collidesWithEntities);
-    EXPECT_FALSE(g200->active || g200->collidesWithEntities);
-    EXPECT_FALSE(g100->active || g100->collidesWithEntities);
+    EXPECT_TRUE(g400->occupied && g400->collidesWithEntities);
+    EXPECT_TRUE(g300->occupied && g300->collidesWithEntities);
+    EXPECT_FALSE(g200->occupied || g200->collidesWithEntities);
+    EXPECT_FALSE(g100->occupied || g100->collidesWithEntities);
     // The fallen came back as skeletons.
     EXPECT_TRUE(p0->isSkeleton);
     EXPECT_TRUE(p2->isSkeleton);
@@ -282,9 +282,9 @@ TEST_F(GameEngineGameOverTest, GravesGoRightToLeftToTheSlotsThatNeedThem)
     p1->downed = true;
     engine.updateGrave(p1);
     EXPECT_EQ(g200->getPlayer(), p1);
-    EXPECT_TRUE(g200->active);
+    EXPECT_TRUE(g200->occupied);
     engine.updateGrave(p1);
-    EXPECT_FALSE(g100->active);
+    EXPECT_FALSE(g100->occupied);
 }
 
 TEST_F(GameEngineGameOverTest, FewerThanFourGravesNeitherOverflowNorPause)
@@ -293,7 +293,7 @@ TEST_F(GameEngineGameOverTest, FewerThanFourGravesNeitherOverflowNorPause)
     fell(*seatPlayer(engine, 0));
     fell(*seatPlayer(engine, 1));
     engine.updateGraves();
-    EXPECT_TRUE(only->active);
+    EXPECT_TRUE(only->occupied);
     EXPECT_EQ(only->getPlayer(), engine.players[0]);
 
     // No graves at all: reported loudly, and the game thread does not wait. (The graves leave the world; the

@@ -53,7 +53,7 @@ struct TestGrave : Grave {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
-    void activate(const std::shared_ptr<Player>&) override { ++activations; }
+    void tryRevive(const std::shared_ptr<Player>&) override { ++activations; }
     int activations = 0;
 };
 

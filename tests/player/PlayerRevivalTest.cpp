@@ -193,7 +193,7 @@ struct RevivalGrave : Grave {
         : Grave(px, 100.f)
     {
     }
-    void activate(const std::shared_ptr<Player>&) override { }
+    void tryRevive(const std::shared_ptr<Player>&) override { }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
