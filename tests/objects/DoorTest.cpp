@@ -111,13 +111,12 @@ TEST_F(DoorTest, AClosingDoorPushesPeopleOutOfTheDoorway)
     doorSteps(40); // open
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        door->open();
+        doorSteps(40);
         if (c.closing) {
             door->close();
             doorSteps(Door::CLOSE_DELAY);
             ASSERT_TRUE(door->isClosing());
-        } else {
-            door->open();
-            doorSteps(40);
         }
         player->x = c.otherCentreX - player->width / 2.f;
         player->vx = c.vx;
@@ -197,6 +196,7 @@ TEST_F(DoorTest, AClientCopyFollowsTheAuthoritysState)
     EXPECT_EQ(copy->tileX, 6);
 
     door->close();
+    doorSteps(Door::CLOSE_DELAY); // swinging shut: no longer fully open
     door->facingLeft = true;
     door->hitFlash = 5;
     const EntityState closing = door->getEntityState();
