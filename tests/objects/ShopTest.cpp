@@ -6,11 +6,14 @@
 
 #include "../player/PlayerLevelTest.h"
 #include "entity/EntityState.h"
+#include "entity/EntityTestSupport.h"
 #include "entity/EntityVariable.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
 #include "level/Room.h"
 #include "level/TileGridSupport.h"
+#include "monsters/ShopKeeper.h"
+#include "objects/Doodad.h"
 #include "objects/Door.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,32 @@
 #include <vector>
 
 namespace {
+
+// Stand-ins for the keeper and the pedestal doodads, made through the kind table as the furnishing makes them.
+struct TestKeeper : ShopKeeper {
+    TestKeeper(float px, float py)
+        : ShopKeeper(px, py)
+    {
+    }
+    bool isChasingParty() const override { return false; }
+    void setHunting() override { }
+    void becomeHostile(bool flag) override { hostile = flag; }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+    void initSprites() override { }
+    void drawSilhouette(sf::RenderTarget&) override { }
+};
+
+struct TestPedestal : Doodad {
+    TestPedestal(float px, float py)
+        : Doodad(px, py, 0)
+    {
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+};
 
 class ShopTest : public PlayerLevelTest {
 protected:
@@ -343,6 +372,63 @@ TEST_F(ShopTest, AClientCopySetsItselfUpFromOneState)
     copy->setEntityState(state);
     EXPECT_EQ(copy->size, 5);
     leaveWorld(clientEntities);
+}
+
+// With a keeper: the furnishing places keeper, pedestals and door and hands the keeper its watch; a sale goes to
+// the keeper's takings and waits for the keeper's hands; a hostile keeper closes the shop for good.
+TEST_F(ShopTest, AKeeperTakesTheMoneyHandsTheGoodsOverAndClosesTheShopWhenHostile)
+{
+    StandInMakers makers;
+    makers.set(EntityType::SHOP_KEEPER, &EntityFactory::makeAtPosition<TestKeeper>);
+    makers.set(EntityType::DOODAD, &EntityFactory::makeAtPosition<TestPedestal>);
+    build();
+    shop->furnish(); // a second run leaves one keeper, one door and one pedestal per slot
+    steps(1);
+    EXPECT_EQ(count(EntityType::SHOP_KEEPER), 1);
+    EXPECT_EQ(count(EntityType::DOOR), 1);
+    EXPECT_EQ(count(EntityType::DOODAD), 2);
+    const std::shared_ptr<ShopKeeper> keeper = shop->keeper;
+    ASSERT_TRUE(keeper);
+    EXPECT_FALSE(shop->servesAlone);
+    EXPECT_EQ(keeper->x, 160.f - 23.f);
+    EXPECT_EQ(keeper->door.lock(), shop->door);
+    EXPECT_EQ(keeper->watchMap.size(), 2u);
+    for (std::int32_t i = 0; i < 2; ++i) {
+        const std::shared_ptr<Doodad>& pedestal = shop->pedestals[static_cast<std::size_t>(i)];
+        EXPECT_EQ(pedestal->doodadType, Doodad::DOODAD_ITEM_PEDESTAL);
+        EXPECT_EQ(pedestal->y + pedestal->height, 80.f); // on the row below the stand's top
+        EXPECT_EQ(pedestal->pedestalItem, shop->getWareAt(i));
+    }
+
+    gold = 100000;
+    auto player = customerAtStand();
+    steps(2);
+    player->interact();
+    const std::shared_ptr<Item> ware = shop->getWareAt(0);
+    const auto price = static_cast<std::int32_t>(ware->cost);
+    player->attack();
+    EXPECT_EQ(keeper->takings, price);
+    EXPECT_EQ(keeper->itemToDeliver, ware);
+    EXPECT_EQ(keeper->deliveryTimer, 200);
+    steps(3);
+    EXPECT_TRUE(shop->saleInProgress); // not yet in the keeper's hands
+    keeper->heldItem = ware;
+    keeper->holdingItem = true;
+    steps(1);
+    EXPECT_FALSE(shop->saleInProgress);
+    EXPECT_FALSE(keeper->holdingItem);
+    EXPECT_GT(ware->vx, 0.f);
+
+    player->touchingShop.reset();
+    steps(1);
+    player->interact();
+    ASSERT_TRUE(shop->hasCustomer());
+    keeper->becomeHostile(true);
+    steps(1);
+    EXPECT_FALSE(shop->hasCustomer());
+    player->interact();
+    EXPECT_FALSE(shop->hasCustomer());
+    EXPECT_TRUE(shop->isClosed());
 }
 
 // "Purchase" fades in over 60 steps and stops at 190.
