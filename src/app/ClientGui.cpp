@@ -7,6 +7,7 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "level/Level.h"
+#include "objects/Shop.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 
@@ -224,8 +225,22 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     ClientHud& hud = client.hud;
     sf::View& guiView = client.guiView;
 
-    // 2. In the world view: the purchase prompt of the shop a player stands at (with its networked item table
-    // first) is drawn here once the shops draw it.
+    // 2. In the world view: the purchase prompt of the shop the first player (in slot order) stands at. (A
+    // networked client's slots take their items from the replicated state once the client keeps the table of
+    // networked shop items.)
+    std::shared_ptr<Shop> shop;
+    int playerCount = 0;
+    engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
+        if (player) {
+            ++playerCount;
+            if (!shop)
+                shop = std::dynamic_pointer_cast<Shop>(player->touchingShop);
+        }
+        return true;
+    });
+    if (shop)
+        shop->drawPurchasePrompt(
+            target, input, config.enableMenuToolTips, playerCount == 1 ? client.cameraZoom * config.viewZoom : 1.f);
     // 3. The players' menus in the world: the swap indicators, emote bubbles and emote wheels.
     drawPlayerMenusInWorld(engine.playerMenus, target, input, engine.networked);
 

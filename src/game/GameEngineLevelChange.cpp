@@ -437,7 +437,7 @@ void GameEngine::setUpNewLevel(Level* givenLevel)
         } else if (entity->type == EntityType::SHOP && entity->level) {
             // A wanted poster beside every shop.
             const auto* shop = dynamic_cast<const Shop*>(entity.get());
-            const float x = shop && shop->flipped ? entity->x + 4.0f : entity->x - 20.0f;
+            const float x = shop && shop->facingLeft ? entity->x + 4.0f : entity->x - 20.0f;
             EntityLocation poster("Doodad", x, entity->y - 25.0f);
             poster.variables.emplace_back("doodadType", std::int32_t { 9 });
             makeWorldObject(TAG, *entity->level, EntityType::DOODAD, poster);

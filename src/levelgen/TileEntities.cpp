@@ -5,6 +5,7 @@
 #include "entity/Entity.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "objects/Shop.h"
 
 namespace {
 
@@ -37,9 +38,12 @@ void LevelGenerator::addTileEntities(Level& level)
             const float py = static_cast<float>(16 * y);
             if (tile->type == Tile::SHOP_COUNTER) {
                 const bool side = shopSide(level, x, tile->midground);
-                // The shop kind takes its type and side once its class is built; the request records both.
-                makeKind(level, EntityType::SHOP, px, py, shopSpendingTier + 2);
+                // The shop type is the make function's argument; the side turns the made shop (which
+                // furnishes it again). The request records both.
+                const std::shared_ptr<Entity> made = makeKind(level, EntityType::SHOP, px, py, shopSpendingTier + 2);
                 placements.back().flag = side;
+                if (auto shop = std::dynamic_pointer_cast<Shop>(made); shop && side)
+                    shop->setFacingLeft(true);
             } else if (tile->type == Tile::ENTRANCE) {
                 if (std::shared_ptr<Entity> doodad = makeKind(level, EntityType::DOODAD, px, py, ENTRANCE_DOODAD))
                     level.entranceDoodad = doodad;

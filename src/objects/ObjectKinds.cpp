@@ -8,10 +8,12 @@
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
+#include "objects/Door.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
 #include "objects/Grave.h"
 #include "objects/LoadSavePoint.h"
+#include "objects/Shop.h"
 #include "objects/Spikes.h"
 
 namespace {
@@ -44,10 +46,19 @@ struct Line {
     EntityFactory::KindLine line;
 };
 
+// A shop facing right; the generator's argument (2 to 5, from the run's shop spending) is its shop type.
+std::shared_ptr<Entity> makeShop(const Factory::Making& making)
+{
+    auto shop = std::make_shared<Shop>(making.x, making.y, false);
+    if (making.argument > 0)
+        shop->setShopType(making.argument);
+    return shop;
+}
+
 // Every world object is made from room records only, at the record's position. A line without a make function
 // is an object whose class is not built yet.
 const Line OBJECT_LINES[] = {
-    { EntityType::SHOP, { .fromRooms = true } },
+    { EntityType::SHOP, { .make = &makeShop, .fromRooms = true } },
     { EntityType::DOODAD, { .fromRooms = true } },
     { EntityType::FAIRY_CAGE, { .fromRooms = true } },
     { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors } },
@@ -86,6 +97,8 @@ const Line OBJECT_LINES[] = {
     { EntityType::PLAYER_MOD, { .fromRooms = true } },
     // The engine makes the caravan with its start camp; rooms never place one.
     { EntityType::CARAVAN, { .make = &Factory::makeAtPosition<Caravan> } },
+    // The shop's furnishing makes its door; rooms never place one (the network factory makes the copies).
+    { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door> } },
 };
 
 } // namespace

@@ -1078,6 +1078,9 @@ public:
     void breakAsceticVow();
     // A client's item requests for the server: (item netId, target netId or -1), sent and emptied by the network.
     std::vector<std::pair<std::int32_t, std::int32_t>> pendingItemActions;
+    // A client's buy requests for the server: the network ids of the shop items asked for (Shop::buy on a
+    // client-side copy appends them); sent and emptied by the network.
+    std::vector<std::int32_t> buyRequests;
     // ---- end of equip37 additions ----
     // The ends of the three contact attacks. Each forgets the units it hit; the stomp's impact adds dust, a
     // shake, a sound and the stomp's area spell; the sprint's end exhausts the player for what it used.

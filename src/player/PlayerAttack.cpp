@@ -240,10 +240,11 @@ bool buyFromShop(Player& p)
     const std::shared_ptr<Shop> shop = std::dynamic_pointer_cast<Shop>(p.touchingShop);
     if (!shop || shop->customers.empty() || shop->customers.front().lock().get() != &p)
         return false;
-    const std::shared_ptr<Item> ware = shop->getWareAt(shop->cursor);
-    const std::int32_t price = ware ? static_cast<std::int32_t>(ware->cost * shop->priceFactor) : 0;
+    const std::shared_ptr<Item> ware = shop->getWareAt(shop->selectedSlot);
+    // The price is this customer's own (its discount, not the last customer's).
+    const std::int32_t price = shop->getPriceOf(ware.get(), p);
     const std::int32_t gold = p.level != nullptr && p.level->gold != nullptr ? *p.level->gold : 0;
-    if (ware && price <= gold && shop->buy(ware)) {
+    if (ware && price <= gold && shop->buy(nullptr, std::static_pointer_cast<Player>(p.shared_from_this()))) {
         LOG(L_GAME) << p.getName() << " buys " << ware->getDisplayName() << " for " << price << " gold.";
         Stats::addInteger("items_bought", 1);
         p.touchingShop.reset();

@@ -71,19 +71,19 @@ bool steerShop(Player& p, bool left)
         return false;
     if (shop->isServerSide)
         return true;
-    bool& request = left ? shop->leftRequest : shop->rightRequest;
-    const bool latched = left ? shop->leftLatch : shop->rightLatch;
+    bool& request = left ? shop->leftHeld : shop->rightHeld;
+    const bool latched = left ? shop->leftHeldBefore : shop->rightHeldBefore;
     request = true;
     if (latched)
         return true;
-    const int forward = shop->flipped ? -1 : 1;
-    shop->cursor += left ? forward : -forward;
-    if (shop->cursor < 0) {
+    const int forward = shop->facingLeft ? -1 : 1;
+    shop->selectedSlot += left ? forward : -forward;
+    if (shop->selectedSlot < 0) {
         // Walking off the first ware ends the purchase.
         shop->customers.clear();
-        shop->cursor = 0;
-    } else if (shop->cursor >= shop->getWareCount()) {
-        shop->cursor = std::max(0, shop->getWareCount() - 1);
+        shop->selectedSlot = 0;
+    } else if (shop->selectedSlot >= shop->getWareCount()) {
+        shop->selectedSlot = std::max(0, shop->getWareCount() - 1);
     }
     return true;
 }

@@ -196,7 +196,7 @@ TEST(ClientCameraTest, AShopWithNobodyInsideTakesNoFocus)
 
     // The keeper stands 96 pixels to the shop's facing side and 32 above it.
     EXPECT_EQ(shop.getKeeperPosition(), sf::Vector2f(404.0f, 268.0f));
-    shop.flipped = true;
+    shop.facingLeft = true;
     EXPECT_EQ(shop.getKeeperPosition(), sf::Vector2f(596.0f, 268.0f));
 }
 

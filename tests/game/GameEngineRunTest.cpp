@@ -368,6 +368,8 @@ TEST_F(GameEngineRunTest, TheSameLevelSeedGivesTheSameFloorAndTheSameNextSeed)
         run.levelGenerator.roomDatabase = &builtInWorld();
         run.inIntermission = true;
         run.levelSeed = 4242;
+        // The run's items follow the run's own item seed, as a new game sets it (a floor's shop is stocked from it).
+        run.itemGenerator = ItemGenerator(77);
         seedRandom(threadSeed); // where the thread's generator stood does not matter
         run.loadNextLevel(nullptr);
         EXPECT_NE(run.currLevel, nullptr);
