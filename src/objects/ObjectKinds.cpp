@@ -4,6 +4,7 @@
 #include "objects/BoulderBlocker.h"
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
+#include "objects/Doodad.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
 #include "objects/Spikes.h"
@@ -21,7 +22,7 @@ struct Line {
 // is an object whose class is not built yet.
 const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .fromRooms = true } },
-    { EntityType::DOODAD, { .fromRooms = true } },
+    { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true } },
     { EntityType::FAIRY_CAGE, { .fromRooms = true } },
     { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors } },
     { EntityType::DART_TRAP, { .fromRooms = true } },
