@@ -150,7 +150,7 @@ public:
     // The spooky feel: a Halloween decoration (doodad kind 30) joins the level at a random free place, or stays
     // at (0, 0) when there is none. Not on a client-side level; nothing without makeDoodad.
     void spawnHalloweenDoodad();
-    // Makes a doodad of the kind at (0, 0): by default through the kind table's doodad line. Empty: none is made.
+    // Makes a doodad of the kind at (0, 0); registered by the world objects. Empty: no doodad is made.
     std::function<std::shared_ptr<Entity>(std::int32_t doodadType)> makeDoodad;
     // Rune orbs of the final fight (item types 218 to 221, orb index = type - 218).
     // Whether the players' orbs together with the free orbs lying in the level make up every orb index that

@@ -29,7 +29,8 @@ bool swallowByPlant(Entity& plant, const std::shared_ptr<Unit>& victim)
     if (installed().swallow != nullptr)
         return installed().swallow(plant, victim);
     static std::atomic<bool> warned { false };
-    if (!warned.exchange(true))
+    if (!warned.exchange(true)) {
         LOG(L_WARNING) << "ManEatingPlantHooks: the man-eating plant is not built yet; it swallows nothing";
+    }
     return false;
 }

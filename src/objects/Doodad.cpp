@@ -159,11 +159,12 @@ void Doodad::load(const EntityLocation& location)
         } else if (variable.name == "crateType") {
             // The look picks a sheet frame: a number that names none keeps the look the crate has.
             const std::int32_t look = variable.getInt();
-            if (look >= 0 && look < CRATE_LOOKS)
+            if (look >= 0 && look < CRATE_LOOKS) {
                 crateType = look;
-            else
+            } else {
                 LOG(L_WARNING) << "Doodad::load"
                                << ": crateType " << look << " names no crate; keeping " << crateType;
+            }
         }
     }
     // Rooms made before crates had looks hold barrels; they load as crates.
@@ -210,7 +211,9 @@ void Doodad::stepKind()
         stepExit();
         break;
     case DOODAD_EXIT_BRANCH:
-        if (animating && sprite && sprite->isFinished() && (!secondSprite || secondSprite->isFinished() || secondSprite->isLooping()))
+        // Once its chains and then its gate have played, the tile under it opens.
+        if (animating && sprite && sprite->isFinished()
+            && (!secondSprite || secondSprite->isFinished() || secondSprite->isLooping()))
             openBranchExit();
         break;
     case DOODAD_TORCH:

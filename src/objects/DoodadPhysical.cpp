@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Translation.h"
 #include "combat/CombatText.h"
 #include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
@@ -14,7 +15,7 @@
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -36,8 +37,9 @@ std::shared_ptr<Entity> makeCreature(EntityType type, Level* level, float x, flo
     const EntityFactory::KindLine& line = EntityFactory::getKind(type);
     if (line.make == nullptr) {
         static std::set<EntityType> warned;
-        if (warned.insert(type).second)
+        if (warned.insert(type).second) {
             LOG(L_WARNING) << "Doodad: " << Entity::getEntityStringIdentifier(type) << " is not built yet";
+        }
         return nullptr;
     }
     EntityFactory::Making making;
@@ -153,7 +155,7 @@ void Doodad::dummyTalks(float hpBefore)
         return;
     const char* line = dummyLine(mark);
     auto text = std::make_shared<CombatText>(getCenterX(), y, level, CombatText::LOCAL_KIND, false, -1);
-    text->setText(line);
+    text->setText(translate(line));
     text->holdTime = 50;
     text->holdLeft = 50;
     std::shared_ptr<Entity> added = text;
@@ -413,8 +415,9 @@ void Doodad::stepHatching()
     }
     if (hatchTimer > 0)
         return;
-    if (!onGround && !inWater) {
-        hatchTimer = 1; // waits for the ground or water
+    // One in mid-air waits for the ground or water; one that is carried is let go of first.
+    if (!onGround && !inWater && !isHeld()) {
+        hatchTimer = 1;
         return;
     }
     if (isHeld())

@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "combat/CombatText.h"
+#include "combat/SpellEntity.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
 #include "entity/EntityTestSupport.h"
@@ -17,6 +18,7 @@
 #include "level/Room.h"
 #include "level/RoomScriptHooks.h"
 #include "level/Tile.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "resources/gfx/Sprite.h"
 #include "support/EngineTest.h"
 
@@ -341,6 +343,14 @@ TEST_F(DoodadTest, TheEntranceClosesAfterItsDelayAndWhileNoChaserIsDue)
     EXPECT_EQ(entrance->sprite->getTick(), 1);
     ASSERT_NE(entrance->particles, nullptr);
     EXPECT_EQ(entrance->particles->getCapacity(), 50u);
+
+    // The dust falls across the width: a box without width puts it at the left edge instead of dividing by 0.
+    const std::shared_ptr<Doodad> narrow = place(Doodad::DOODAD_ENTRANCE, 64.f, 96.f);
+    narrow->width = 0.f;
+    narrow->activationDelay = 0;
+    stepWorld(2);
+    ASSERT_NE(narrow->particles, nullptr);
+    EXPECT_GE(narrow->particles->getAllocatedCount(), 1u);
 }
 
 TEST_F(DoodadTest, TorchesBurnGoOutInWaterAndLightAgainByTouchOrTrigger)
@@ -506,10 +516,11 @@ TEST_F(DoodadTest, ABrokenCrateLeavesItsLootFromTheGeneratorsDraws)
         }
         EXPECT_EQ(outcomes[0], outcomes[1]) << "the same seed, the same loot";
         const std::vector<std::string>& loot = outcomes[0];
-        chickens += std::count(loot.begin(), loot.end(), "chicken");
-        potionsOrScrolls += std::count(loot.begin(), loot.end(), "potion or scroll");
-        coinDrops += std::count(loot.begin(), loot.end(), "coin") > 0 ? 1 : 0;
-        arrowDrops += std::count(loot.begin(), loot.end(), "arrows");
+        const auto times = [&loot](const char* what) { return static_cast<int>(std::count(loot.begin(), loot.end(), what)); };
+        chickens += times("chicken");
+        potionsOrScrolls += times("potion or scroll");
+        coinDrops += times("coin") > 0 ? 1 : 0;
+        arrowDrops += times("arrows");
         EXPECT_LE(loot.size(), 2u);
         if (loot.size() == 2u)
             EXPECT_EQ(loot, (std::vector<std::string> { "coin", "coin" }));
@@ -561,6 +572,52 @@ TEST_F(DoodadTest, ACrateLandingHardLosesHpAndARestingCrateSlows)
     }
     // A fall of 100 pixels lands at well over 2.4 pixels a step: a crate of 3 hp does not survive it.
     EXPECT_TRUE(crate->dead);
+}
+
+struct TestBroodling : TestMonster {
+    TestBroodling()
+        : TestMonster(EntityType::BROODLING)
+    {
+    }
+    static std::shared_ptr<Entity> make(const EntityFactory::Making&) { return std::make_shared<TestBroodling>(); }
+};
+
+TEST_F(DoodadTest, ABroodEggHatchesOnTheGroundOrInHandsAndAnArmedOneExplodes)
+{
+    StandInMakers makers;
+    makers.set(EntityType::BROODLING, &TestBroodling::make);
+    const struct {
+        const char* name;
+        bool onGround;
+        bool carried;
+        bool armed;
+        bool hatches;
+    } cases[] = {
+        { "in mid-air it waits", false, false, false, false },
+        { "on the ground it hatches", true, false, false, true },
+        { "carried it is let go of and hatches", false, true, false, true },
+        { "armed it explodes instead", true, false, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& entity : engine->entities)
+            entity->setLevel(nullptr);
+        engine->entities.clear();
+        auto player = seatStillPlayer(200.f, 100.f);
+        const std::shared_ptr<Doodad> egg = place(Doodad::DOODAD_BROOD_SPAWN_EGG, 64.f, 64.f);
+        if (c.armed)
+            egg->armBroodEgg();
+        if (c.carried)
+            egg->setPickedUp(player);
+        egg->hatchTimer = 1;
+        egg->onGround = c.onGround;
+        egg->step();
+        EXPECT_EQ(egg->dead, c.hatches);
+        EXPECT_EQ(egg->hatchTimer, c.hatches ? 0 : 1);
+        EXPECT_FALSE(egg->isHeld());
+        EXPECT_EQ(count<TestBroodling>(), c.hatches && !c.armed ? 1 : 0);
+        EXPECT_EQ(count<SpellEntity>(), c.armed ? 1 : 0);
+    }
 }
 
 } // namespace
