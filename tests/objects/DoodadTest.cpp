@@ -135,10 +135,11 @@ TEST_F(DoodadTest, RoomRecordsReadTheirKeysWithTheirQuirks)
         const std::shared_ptr<Doodad> doodad = makeFromRoom(*level, c.variables);
         ASSERT_NE(doodad, nullptr);
         EXPECT_EQ(doodad->doodadType, c.type);
-        if (c.crateType)
+        if (c.crateType) {
             EXPECT_EQ(doodad->crateType, *c.crateType);
-        else if (c.type == Doodad::DOODAD_CRATE)
+        } else if (c.type == Doodad::DOODAD_CRATE) {
             EXPECT_TRUE(doodad->crateType == 0 || doodad->crateType == 1) << doodad->crateType;
+        }
 
         // What the editor saves is what loads again.
         EntityLocation saved;
@@ -522,8 +523,9 @@ TEST_F(DoodadTest, ABrokenCrateLeavesItsLootFromTheGeneratorsDraws)
         coinDrops += times("coin") > 0 ? 1 : 0;
         arrowDrops += times("arrows");
         EXPECT_LE(loot.size(), 2u);
-        if (loot.size() == 2u)
+        if (loot.size() == 2u) {
             EXPECT_EQ(loot, (std::vector<std::string> { "coin", "coin" }));
+        }
     }
     EXPECT_GT(chickens, 0);
     EXPECT_GT(potionsOrScrolls, 40);
