@@ -78,7 +78,7 @@ void GameEngine::step()
             shopkeeperChaseCountdown = 120;
         }
         if (auto doodad = std::dynamic_pointer_cast<Doodad>(level.entranceDoodad))
-            doodad->allClear = shopkeeperChaseCount == 0;
+            doodad->animating = shopkeeperChaseCount == 0;
     }
 
     // The start camp's side switch may have put another level in place.

@@ -1,6 +1,7 @@
 #include "level/Level.h"
 
 #include "base/Log.h"
+#include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Room.h"
 #include "net/events/NetEvent.h"
@@ -47,6 +48,15 @@ Level::Level(int newRoomsX, int newRoomsY, int newRoomWidth, int newRoomHeight, 
     }
     makeSoundEvent = makeSoundNetEvent;
     makeGlobalSoundEvent = makeGlobalSoundNetEvent;
+    // Doodads come from the kind table, with the kind as the making's argument.
+    makeDoodad = [](std::int32_t doodadType) -> std::shared_ptr<Entity> {
+        const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::DOODAD);
+        if (line.make == nullptr)
+            return nullptr;
+        EntityFactory::Making making;
+        making.argument = doodadType;
+        return line.make(making);
+    };
     roomsX = newRoomsX;
     roomsY = newRoomsY;
     roomWidth = newRoomWidth;

@@ -1,9 +1,21 @@
 // The item a pedestal shows.
-#include "base/Log.h"
 #include "items/Item.h"
 #include "objects/Doodad.h"
+#include "resources/gfx/Sprite.h"
 
 #include <memory>
+
+namespace {
+
+// Weapons (daggers to the hammers, wands among them), the throwables after the bomb and one more kind stand on
+// the pedestal's low stand; anything else, the bomb included, on the flat one.
+bool standsOnLowStand(std::int32_t itemType)
+{
+    return (itemType >= 45 && itemType <= 90) || (itemType >= 93 && itemType <= 96)
+        || (itemType >= 101 && itemType <= 104) || itemType == 231;
+}
+
+} // namespace
 
 void Doodad::setPedestalItem(const std::shared_ptr<Item>& item)
 {
@@ -18,13 +30,15 @@ void Doodad::setPedestalItem(const std::shared_ptr<Item>& item)
         item->y = y + 2.f - item->height;
         return;
     }
-    // The item pedestal's stand picture (three frames by the item's kind) and the item's height on it come
-    // with the pedestal's drawing; until then the item stands on the pedestal's top.
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        LOG(L_WARNING) << "Doodad::setPedestalItem"
-                       << ": the item pedestal's stand picture is not built yet; the item stands on its top";
+    // The stand shows frame 1 for the long kinds and frame 2 for the rest. (Items of the class that sits on
+    // frame 0 come with the items' class values; until then they take one of the other two.)
+    int frame = 2;
+    if (standsOnLowStand(item->itemType)) {
+        frame = 1;
+        item->y = y - 3.f;
+    } else {
+        item->y = y + 3.f - item->height;
     }
-    item->y = y - item->height;
+    if (sprite)
+        sprite->setFrame(frame);
 }

@@ -8,6 +8,7 @@
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
+#include "objects/Doodad.h"
 #include "objects/Door.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
@@ -59,7 +60,7 @@ std::shared_ptr<Entity> makeShop(const Factory::Making& making)
 // is an object whose class is not built yet.
 const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .make = &makeShop, .fromRooms = true } },
-    { EntityType::DOODAD, { .fromRooms = true } },
+    { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true } },
     { EntityType::FAIRY_CAGE, { .fromRooms = true } },
     { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors } },
     { EntityType::DART_TRAP, { .fromRooms = true } },

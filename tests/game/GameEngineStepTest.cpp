@@ -123,13 +123,13 @@ TEST_F(GameEngineStepTest, AngryShopkeepersChaseAt180ThenEvery120Steps)
         steps(1);
         EXPECT_EQ(engine->shopkeeperChaseCount, 1);
         EXPECT_EQ(shopKeepers(), clientCopy ? 0 : 1);
-        EXPECT_FALSE(doodad->allClear);
+        EXPECT_FALSE(doodad->animating);
         steps(119);
         EXPECT_EQ(engine->shopkeeperChaseCount, 1);
         steps(1);
         EXPECT_EQ(engine->shopkeeperChaseCount, 0);
         EXPECT_EQ(shopKeepers(), clientCopy ? 0 : 2);
-        EXPECT_TRUE(doodad->allClear);
+        EXPECT_TRUE(doodad->animating);
         for (const auto& e : engine->entities)
             if (auto keeper = std::dynamic_pointer_cast<ShopKeeper>(e)) {
                 EXPECT_TRUE(keeper->arrivedChasing);

@@ -1,0 +1,36 @@
+#include "monsters/ManEatingPlantHooks.h"
+
+#include "base/Log.h"
+
+#include <atomic>
+
+namespace {
+
+ManEatingPlantHooks& installed()
+{
+    static ManEatingPlantHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void ManEatingPlantHooks::set(ManEatingPlantHooks hooks)
+{
+    installed() = hooks;
+}
+
+const ManEatingPlantHooks& ManEatingPlantHooks::get()
+{
+    return installed();
+}
+
+bool swallowByPlant(Entity& plant, const std::shared_ptr<Unit>& victim)
+{
+    if (installed().swallow != nullptr)
+        return installed().swallow(plant, victim);
+    static std::atomic<bool> warned { false };
+    if (!warned.exchange(true)) {
+        LOG(L_WARNING) << "ManEatingPlantHooks: the man-eating plant is not built yet; it swallows nothing";
+    }
+    return false;
+}
