@@ -102,7 +102,8 @@ public:
     void addGraveyardSpot(int row, int column, bool front, std::mt19937& engine);
     // Spots of both lists whose shake runs.
     std::int32_t countShakingSpots() const;
-    void drawGraveyardSpots(sf::RenderTarget& target, const std::vector<GraveyardSpot>& spots, sf::Color tint);
+    // Draws the spots, each channel of the sheet's colours scaled by shade / 255 (the back row is darkened).
+    void drawGraveyardSpots(sf::RenderTarget& target, const std::vector<GraveyardSpot>& spots, std::uint8_t shade);
     // The graveyard's own step (authority) and its client side.
     void stepGraveyard();
     void interpolateGraveyard();

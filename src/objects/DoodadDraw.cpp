@@ -5,6 +5,8 @@
 #include "base/Random.h"
 #include "level/Level.h"
 #include "resources/ResourceManager.h"
+#include "resources/gfx/ParticleSystem.h"
+#include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -86,8 +88,8 @@ void Doodad::updateSprite()
 void Doodad::draw(sf::RenderTarget& target)
 {
     if (doodadType == GRAVEYARD) {
-        drawGraveyardSpots(target, backSpots, sf::Color(100, 100, 100, 255));
-        drawGraveyardSpots(target, frontSpots, sf::Color::White);
+        drawGraveyardSpots(target, backSpots, 100);
+        drawGraveyardSpots(target, frontSpots, 255);
         return;
     }
 

@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Tile.h"
+#include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -311,7 +312,7 @@ void Doodad::raiseFromGraveyard()
     level->addEntity(raised);
 }
 
-void Doodad::drawGraveyardSpots(sf::RenderTarget& target, const std::vector<GraveyardSpot>& spots, sf::Color tint)
+void Doodad::drawGraveyardSpots(sf::RenderTarget& target, const std::vector<GraveyardSpot>& spots, std::uint8_t shade)
 {
     for (const GraveyardSpot& spot : spots) {
         Sprite* picture = spot.variant == 1 ? secondSprite.get() : sprite.get();
@@ -320,8 +321,8 @@ void Doodad::drawGraveyardSpots(sf::RenderTarget& target, const std::vector<Grav
         const float jitter
             = spot.shakeTimer > 0 ? (2.f * randomFloat() - 1.f) * static_cast<float>(spot.shakeTimer) / 30.f : 0.f;
         picture->setFlipped(spot.flipped);
-        picture->setColor(tint.r, tint.g, tint.b);
-        picture->setAlpha(tint.a);
+        picture->setColor(shade, shade, shade);
+        picture->setAlpha(255);
         picture->setPosition(spot.x + jitter, spot.y - static_cast<float>(picture->getFrameHeight()) / 2.f);
         picture->draw(target);
     }

@@ -5,6 +5,8 @@
 #include "base/Random.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "resources/gfx/ParticleSystem.h"
+#include "resources/gfx/Sprite.h"
 
 #include <bit>
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "game/Kinds.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "resources/gfx/Sprite.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>

@@ -358,8 +358,9 @@ TEST_F(GraveyardTest, AnEmptySpotListIsNeverPickedFrom)
         for (int i = 0; i < 600; ++i)
             pass();
         EXPECT_EQ(graveyard.fillTimer, 300u);
-        if (!bothEmpty)
+        if (!bothEmpty) {
             EXPECT_EQ(graveyard.remainingSpawns, 14); // the first rise, at step 540
+        }
         doodad->dead = true;
         player->dead = true;
         EntityHandler::step(entities, tree, false);
