@@ -214,7 +214,7 @@ TEST_F(GraveyardTest, EveryPeerBuildsTheSameSpotsFromTheSeedWithoutTouchingTheGa
 
 TEST_F(GraveyardTest, ItSettlesOnTheGroundAndAlwaysHasAtLeastThreeCandidateSpots)
 {
-    // Box columns 21 to 28 (inset 8 pixels); the centre column is 24. Walls fill every column but the open ones
+    // Box columns 21 to 28 (inset 8 pixels); the centre column is 25. Walls fill every column but the open ones
     // from row 4 down to the ground.
     const struct {
         const char* name;
@@ -223,7 +223,7 @@ TEST_F(GraveyardTest, ItSettlesOnTheGroundAndAlwaysHasAtLeastThreeCandidateSpots
     } cases[] = {
         { "all eight columns open", { 21, 22, 23, 24, 25, 26, 27, 28 }, 8 },
         { "two open columns, three more on the ground row", { 24, 25 }, 5 },
-        { "only the centre column open", { 24 }, 4 },
+        { "only the centre column open", { 25 }, 4 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +300,8 @@ TEST_F(GraveyardTest, AFullGraveyardRaisesFiveBonesFiveGhostsAndFivePumpkinMonst
     const Doodad& graveyard = asDoodad(doodad);
     addPlayer(380.f, 140.f);
 
+    pass(); // the spots and the spawn string are built at the first step
+    ASSERT_EQ(graveyard.remainingSpawns, 15);
     std::map<EntityType, int> raised;
     std::vector<std::uint32_t> riseAges;
     for (int i = 0; i < 7000 && graveyard.remainingSpawns > 0; ++i) {
@@ -361,9 +363,8 @@ TEST_F(GraveyardTest, AnEmptySpotListIsNeverPickedFrom)
         if (!bothEmpty) {
             EXPECT_EQ(graveyard.remainingSpawns, 14); // the first rise, at step 540
         }
-        doodad->dead = true;
-        player->dead = true;
-        EntityHandler::step(entities, tree, false);
+        for (auto& entity : entities)
+            entity->setLevel(nullptr);
         entities.clear();
     }
 }
