@@ -3,11 +3,15 @@
 #include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/RoomScriptHooks.h"
+#include "resources/gfx/ParticleSystem.h"
+#include "resources/gfx/Sprite.h"
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 class Item;
 class ParticleSystem;
@@ -218,15 +222,72 @@ private:
 
 public:
     // ---- replication, drawing and the graveyard ----
-    // Stand-ins until the replication, drawing and graveyard block joins (DoodadStepSeams.cpp): the step runs
-    // the kind's logic in the doodad's order, nothing is drawn, and the fields the set-up and the kinds share
-    // with that block live here.
+    // The authority's step: the kind's logic (the graveyard's own below), the sprite, the hit shake, the
+    // doodad's particles, the unit's shared step; then the doodad has aged one step.
     void step() override;
+    // A client's copy: the kind's client logic, the sprite, the particles and the hit shake; it never decides.
+    void interpolate() override;
+    // The replicated words: flags (kind in bits 0 to 7, hit toggle 9, animating 10, on ground 11, the kind's
+    // flag 12, tree depth 13, carried 14, held telepathically 15, under water 16, thrower team 29 to 31), and
+    // flags2 to flags4 by kind.
+    EntityState& getEntityState() override;
+    // Applies a received state. The first state of a copy (kind still the placeholder 31) sets the kind up;
+    // later kind changes only change the number.
+    void setEntityState(const EntityState& state) override;
+    void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
-    std::uint32_t graveyardSeed = 0;
-    bool steppedOnce = false;
-    std::uint32_t age = 0;
-    float glowPhase = 0.f;
+    // A crate's rotation as text; the graveyard's fill as a bar.
+    void drawEditorInfo(sf::RenderTarget& target) override;
+    // Whether the doodad's box could stand with its top-left corner at the point: every column of the box (inset
+    // 8 pixels) has ground to stand on inside the box, and no tile of the box is the exit tile, lies in the
+    // start room or in a shop room.
+    bool isPlaceFree(float px, float py) const override;
+
+    // The seasonal graveyard: graves and pumpkin patches on the ground of its 128 x 64 box. While a player stands
+    // in it the fill timer climbs to 300; then it raises its fifteen monsters one by one.
+    struct GraveyardSpot {
+        float x = 0.f; // centre
+        float y = 0.f; // bottom
+        std::uint8_t variant = 0; // 1 the pumpkin patch, 0 and 2 a grave
+        bool flipped = false;
+        std::int32_t shakeTimer = 0;
+    };
+    static constexpr std::uint32_t GRAVEYARD_FULL = 300;
+    static constexpr std::int32_t GRAVEYARD_SPAWNS = 15;
+    std::vector<GraveyardSpot> backSpots; // drawn darkened, behind the front spots
+    std::vector<GraveyardSpot> frontSpots;
+    std::uint32_t graveyardSeed = 0; // replicated; every spot's placement derives from it
+    std::uint32_t fillTimer = 0; // 0 to GRAVEYARD_FULL
+    // What rises, read from the end: "!" bones, " " a ghost, "," a pumpkin monster.
+    std::string spawnString;
+    std::int32_t remainingSpawns = 0;
+    // A player touched the graveyard this step (the doodad's collision sets it; the step clears it).
     bool playerInside = false;
+    // False until the first step or interpolation after the set-up or a new seed (the spots are built then).
+    bool steppedOnce = false;
+    std::uint32_t age = 0; // steps since the last set-up
+
+    // Settles the graveyard on the ground below it and builds both spot lists and the spawn string from the seed,
+    // with an engine of its own: every peer builds the same spots, and the game's generator is not touched.
+    void buildGraveyard();
+    // One spot on the tile (row, column), drawn from the graveyard's engine: a front spot always, a back spot
+    // three times in four.
+    void addGraveyardSpot(int row, int column, bool front, std::mt19937& engine);
+    // Spots of both lists whose shake runs.
+    std::int32_t countShakingSpots() const;
+    // Draws the spots, each channel of the sheet's colours scaled by shade / 255 (the back row is darkened).
+    void drawGraveyardSpots(sf::RenderTarget& target, const std::vector<GraveyardSpot>& spots, std::uint8_t shade);
+    // The graveyard's own step (authority) and its client side.
+    void stepGraveyard();
+    void interpolateGraveyard();
+    // A random spot of both lists, or null when both are empty.
+    GraveyardSpot* pickGraveyardSpot();
+    // Raises the next monster of the spawn string at a random spot.
+    void raiseFromGraveyard();
+
+    // A copy held telepathically, as replicated, with its holder's angle (radians); the glow phase of the hold.
+    bool heldTelepathically = false;
+    float holderAngle = 0.f;
+    float glowPhase = 0.f;
     // ---- end of replication, drawing and the graveyard ----
 };
