@@ -10,6 +10,7 @@
 #include "level/Room.h"
 #include "level/TileGridSupport.h"
 #include "net/wire/Message.h"
+#include "net/wire/Netchan.h"
 #include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
@@ -67,7 +68,7 @@ TEST(HoverTextLayoutTest, TheWalkLaysOutRowsHighlightsAndButtonCodes)
         { "highlighted whole", "#Hard Mode", true, { "T:Hard Mode@0,0/hi" } },
         { "two marks colour the middle only", "a#bc#d", true, { "T:a@0,0", "T:bc@5,0/hi", "T:d@15,0/plain" } },
         { "an icon is 16 wide", "Jump @JU now", true, { "T:Jump @0,0", "B:4@25,0", "T: now@41,0" } },
-        { "no icon: the key name joins the run", "Go @EX!", true, { "T:Go <12>!@0,0" } },
+        { "no icon: the key name starts the next run", "Go @EX!", true, { "T:Go @0,0", "T:<12>!@15,0" } },
         { "ends in @", "Press @", true, { "T:Press @0,0" } },
         { "ends in @ and a letter", "Press @U", true, { "T:Press @0,0" } },
         { "unknown code ends the text", "a @ZZ b", true, { "T:a @0,0" } },
@@ -273,6 +274,8 @@ TEST(HoverTextDetailsTest, AClientAsksForAMissingTextNoMoreThanEveryTwoSeconds)
 std::vector<std::int32_t> readReply(Message& reply, std::vector<std::shared_ptr<HoverText>>& labels)
 {
     std::vector<std::int32_t> ids;
+    reply.readBits(32, true); // the channel's header
+    reply.readBits(32, true);
     EXPECT_EQ(reply.readBits(8), 8); // SV_ENTITY_DETAILS
     for (;;) {
         const std::int32_t netId = reply.readBits(32);
@@ -305,7 +308,7 @@ TEST(HoverTextDetailsTest, TextsAreCutToTheLengthFieldAndRepliesStayInsideTheMes
         server.back()->netId = 100 + i;
         server.back()->revision = static_cast<std::uint8_t>(40 + i);
     }
-    Message reply(Message::DEFAULT_CAPACITY);
+    Message reply(Netchan::MAX_MESSAGE_SIZE);
     reply.writeBits(8, 8);
     std::vector<std::int32_t> sent;
     for (const auto& label : server) {
@@ -327,12 +330,14 @@ TEST(HoverTextDetailsTest, TextsAreCutToTheLengthFieldAndRepliesStayInsideTheMes
     EXPECT_EQ(readReply(received, client), sent);
     for (std::size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(client[i]->text, std::string(2047, char('A' + i)));
-        EXPECT_EQ(client[i]->receivedRevision, 40 + i);
+        EXPECT_EQ(static_cast<int>(client[i]->receivedRevision), 40 + static_cast<int>(i));
     }
     EXPECT_EQ(client[sent.size()]->text, "");
 
     // A reply that ends inside an entry changes no label.
-    Message shortReply(reply.getData(), 20);
+    Message shortReply(reply.getData(), 28);
+    shortReply.readBits(32, true);
+    shortReply.readBits(32, true);
     shortReply.readBits(8);
     shortReply.readBits(32);
     shortReply.readBits(16);

@@ -4,6 +4,7 @@
 
 #include "objects/Sign.h"
 
+#include "level/EntityLocation.h"
 #include "level/Trigger.h"
 #include "levelgen/BuiltInWorld.h"
 #include "levelgen/LevelGenerator.h"
@@ -115,13 +116,15 @@ TEST_F(SignTest, AReadSignShowsItsLabelWhileALivingPlayerStaysAtIt)
     player->x += 160.f;
     pass(2);
     EXPECT_FALSE(sign->isShowing());
-    pass(20);
+    pass(30);
     EXPECT_EQ(label->alpha, 0.f);
 
     // A dead player lying at the sign does not hold it up.
     player->x = sign->x;
     player->y = sign->y - 8.f;
-    sign->read();
+    pass(20);
+    ASSERT_EQ(player->touchingSign, sign);
+    player->interact();
     pass(3);
     EXPECT_TRUE(sign->isShowing());
     player->dead = true;

@@ -29,7 +29,8 @@ protected:
     std::shared_ptr<Teleportal> addPortal(float px, float py, sf::Vector2f destination)
     {
         auto portal = std::make_shared<Teleportal>(px, py, destination);
-        level->addEntity(portal);
+        std::shared_ptr<Entity> entity = portal;
+        level->addEntity(entity);
         return portal;
     }
 };
