@@ -399,6 +399,9 @@ void Level::setLevelFeel(int feel, bool force)
         LOG(L_WARNING) << "Level::setLevelFeel: the feel message cannot be shown yet";
         return;
     }
+    // A new feel replaces the message of the old one.
+    if (feelText)
+        feelText->dead = true;
     const int ex = entrances.empty() ? -1 : entrances.front().x;
     const int ey = entrances.empty() ? -1 : entrances.front().y;
     std::shared_ptr<Entity> text = feelHooks.makeFeelText(

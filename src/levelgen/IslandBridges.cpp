@@ -6,6 +6,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Tile.h"
+#include "objects/Teleportal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -469,8 +470,9 @@ void LevelGenerator::linkIslandsWithTeleportals(
         const sf::Vector2f arrival = surfacePoint(b);
         const sf::Vector2f position { departure.x, departure.y - 32.f };
         const sf::Vector2f destination { arrival.x, arrival.y - 32.f };
-        // The teleporter is not a built kind yet: the request and where it leads are recorded all the same.
-        makeKind(level, EntityType::TELEPORTAL, position.x, position.y);
+        if (auto portal = std::dynamic_pointer_cast<Teleportal>(
+                makeKind(level, EntityType::TELEPORTAL, position.x, position.y)))
+            portal->destination = destination;
         lastTeleporters.push_back({ static_cast<int>(a), static_cast<int>(b), position, destination });
         const int groundRow = static_cast<int>(std::floor((position.y + 40.f) / 16.f));
         for (float px : { position.x - 5.f, position.x + TELEPORTER_WIDTH / 2.f, position.x + TELEPORTER_WIDTH }) {

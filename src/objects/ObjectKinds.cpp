@@ -2,6 +2,7 @@
 
 #include "entity/EntityFactory.h"
 #include "level/EntityLocation.h"
+#include "level/Level.h"
 #include "objects/Bonfire.h"
 #include "objects/BoulderBlocker.h"
 #include "objects/BreakableWall.h"
@@ -13,9 +14,15 @@
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
 #include "objects/Grave.h"
+#include "objects/HoverText.h"
 #include "objects/LoadSavePoint.h"
 #include "objects/Shop.h"
+#include "objects/Sign.h"
 #include "objects/Spikes.h"
+#include "objects/Teleportal.h"
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -40,6 +47,31 @@ std::shared_ptr<Entity> makeLoadSavePoint(const EntityFactory::Making& making)
 {
     const EntityVariable* mode = making.record != nullptr ? making.record->findVariable("mode") : nullptr;
     return std::make_shared<LoadSavePoint>(making.x, making.y, mode != nullptr && mode->getInt() == 1 ? 1 : 0);
+}
+
+// A room's hover text starts as an empty 16 x 16 label; its record gives the text and the size.
+std::shared_ptr<Entity> makeHoverText(const EntityFactory::Making& making)
+{
+    return std::make_shared<HoverText>(making.x, making.y, 16.f, 16.f, std::string());
+}
+
+// A portal leads to where it stands until its maker names the destination.
+std::shared_ptr<Entity> makeTeleportal(const EntityFactory::Making& making)
+{
+    return std::make_shared<Teleportal>(making.x, making.y, sf::Vector2f(making.x, making.y));
+}
+
+// The floor's feel message: a centred text revealed slowly and shown for a while.
+std::shared_ptr<Entity> makeFeelText(Level&, const std::string& message, float x, float y)
+{
+    auto text = std::make_shared<HoverText>(x, y, 1.f, 1.f, message);
+    text->animated = true;
+    text->animDelay = 120;
+    text->charInterval = 3.f;
+    text->showTimer = 340;
+    text->centred = true;
+    text->locallyControlled = true;
+    return text;
 }
 
 struct Line {
@@ -75,7 +107,7 @@ const Line OBJECT_LINES[] = {
     { EntityType::GAS_TRAP_SPOUT, { .fromRooms = true } },
     { EntityType::CHEST, { .make = &makeChest, .fromRooms = true } },
     { EntityType::SHRINE, { .fromRooms = true } },
-    { EntityType::HOVER_TEXT, { .fromRooms = true } },
+    { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true } },
     { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true } },
     { EntityType::FALLING_DOOR, { .fromRooms = true } },
     { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true } },
@@ -92,7 +124,7 @@ const Line OBJECT_LINES[] = {
     { EntityType::LEVER, { .fromRooms = true } },
     { EntityType::EXIT_DESTINATION, { .make = &Factory::makeAtPosition<ExitDestination>, .fromRooms = true } },
     { EntityType::SPRING, { .fromRooms = true } },
-    { EntityType::SIGN, { .fromRooms = true } },
+    { EntityType::SIGN, { .make = &Factory::makeAtPosition<Sign>, .fromRooms = true } },
     { EntityType::HAYSTACK, { .fromRooms = true } },
     { EntityType::HEALING_STATION, { .fromRooms = true } },
     { EntityType::PLAYER_MOD, { .fromRooms = true } },
@@ -100,6 +132,8 @@ const Line OBJECT_LINES[] = {
     { EntityType::CARAVAN, { .make = &Factory::makeAtPosition<Caravan> } },
     // The shop's furnishing makes its door; rooms never place one (the network factory makes the copies).
     { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door> } },
+    // The level generator places portals and names their destinations; rooms never place one.
+    { EntityType::TELEPORTAL, { .make = &makeTeleportal } },
 };
 
 } // namespace
@@ -108,4 +142,5 @@ void registerObjectKinds()
 {
     for (const Line& entry : OBJECT_LINES)
         EntityFactory::registerKind(entry.type, entry.line);
+    Level::feelHooks.makeFeelText = &makeFeelText;
 }

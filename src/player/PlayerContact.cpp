@@ -18,6 +18,7 @@
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
 #include "objects/Doodad.h"
+#include "objects/ExitDestination.h"
 #include "objects/LoadSavePoint.h"
 #include "objects/Platform.h"
 
@@ -181,6 +182,7 @@ void Player::doCollision(const std::shared_ptr<Entity>& other)
         return;
     case EntityType::EXIT_DESTINATION:
         touchingExit = other;
+        exitDestination = std::dynamic_pointer_cast<ExitDestination>(other);
         return;
     case EntityType::SIGN:
         touchingSign = other;
@@ -447,8 +449,10 @@ void Player::clearContacts()
     touchingBonfire.reset();
     touchingTeleportal.reset();
     touchingGrave.reset();
-    if (!isEnteringExit)
+    if (!isEnteringExit) {
         touchingExit.reset();
+        exitDestination.reset();
+    }
     touchingSign.reset();
     touchingPortal.reset();
     touchingThief.reset();

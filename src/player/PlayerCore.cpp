@@ -115,6 +115,7 @@ void leaveLevel(Player& p)
     p.touchingSign.reset();
     p.onHaystack = false;
     p.touchingExit.reset();
+    p.exitDestination.reset();
     p.heldSpell.reset();
     p.heldSpell2.reset();
     p.boppedUnit.reset();

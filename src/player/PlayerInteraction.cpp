@@ -92,7 +92,7 @@ void Player::interact()
 
     // Travelling through a portal comes with the spells.
     if (auto sign = std::dynamic_pointer_cast<Sign>(touchingSign))
-        sign->read = true;
+        sign->read();
     if (pickedUp)
         return;
 

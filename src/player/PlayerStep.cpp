@@ -9,6 +9,7 @@
 #include "combat/Weapon.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "objects/Teleportal.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ constexpr int FIRE_ENCHANTED = 25;
 constexpr int ICE_ENCHANTED = 26;
 constexpr int LIGHTNING_ENCHANTED = 27;
 constexpr std::uint8_t ACOLYTE_OF_CHAOS = 30;
+// Steps of charging that send a player through a portal.
+constexpr int PORTAL_CHARGE_STEPS = 100;
 
 int countDown(int value)
 {
@@ -293,8 +296,21 @@ void Player::stepSkeletonTimer()
 
 void Player::stepExitProgress()
 {
+    // Holding up in a portal while on the ground charges it (its glow shows the charge); a full charge of 100
+    // steps sends the player through.
+    if (auto portal = std::dynamic_pointer_cast<Teleportal>(touchingTeleportal); portal && heldUp && onGround) {
+        exitAligned = false;
+        enteringPortal = true;
+        removeStatusEffect(STATUS_STEALTH);
+        if (exitEnterSteps < PORTAL_CHARGE_STEPS)
+            portal->raiseGlow(static_cast<float>(exitEnterSteps) * 0.01f);
+        else
+            portal->teleport(shared_from_this());
+        ++exitEnterSteps;
+        return;
+    }
     // Standing still on an exit tile for a moment takes the player through it: the exit kinds 0 to 2 lead on, a
-    // kind 3 exit is the branch entrance, which a key opens instead. (Portals join this with their kind.)
+    // kind 3 exit is the branch entrance, which a key opens instead.
     const bool canEnter = canUseExits && !isGrabbed && !isRolling && !isAttacking && !isSkeleton && !grapple
         && (onGround || onPlatform) && onExitSteps >= 1;
     if (!canEnter || exitKind == Tile::EXIT_BRANCH_MADE || heldLeft || heldRight) {
@@ -324,7 +340,10 @@ void Player::stepExitAlignment()
         return;
     if (exitAligned)
         return;
-    const float target = static_cast<float>(static_cast<int>(getCenterX() / 16.f) * 16 + 8);
+    // A portal is entered at its centre, an exit at the centre of the tile column.
+    float target = static_cast<float>(static_cast<int>(getCenterX() / 16.f) * 16 + 8);
+    if (enteringPortal)
+        target = touchingTeleportal ? touchingTeleportal->getCenterX() : getCenterX();
     if (getCenterX() < target - 3.f) {
         vx = 1.f;
         facingLeft = false;

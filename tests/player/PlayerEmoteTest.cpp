@@ -107,7 +107,7 @@ struct TestSavePoint : LoadSavePoint {
 
 struct TestHoverText : HoverText {
     TestHoverText()
-        : HoverText(0.f, 0.f, "@UP")
+        : HoverText(0.f, 0.f, 1.f, 1.f, "@UP")
     {
     }
     void step() override { }
@@ -393,7 +393,7 @@ TEST_F(PlayerEmoteTest, ASkeletonUsesOnlyShopsSignsBonfiresAndLiftsUnits)
     player->touchingSavePoint = savePoint;
     player->interact();
     EXPECT_EQ(shop->activations, 1);
-    EXPECT_TRUE(sign->read);
+    EXPECT_TRUE(sign->isShowing());
     EXPECT_EQ(bonfire->lightings, 1);
     EXPECT_EQ(shrine->activations, 0);
     EXPECT_EQ(grave->activations, 0);

@@ -224,8 +224,9 @@ Room drawTutorialRoom(int width, int height)
     // What each stretch teaches.
     const int T = Condition::TOUCHING_PLAYER;
     const std::string signText = c.hoverText(
-        5, 19, "Deep caves lie below. Learn to move before you go down.\nRead signs by standing at them.");
+        5, 19, "Deep caves lie below. Learn to move before you go down.\nRead a sign with @EX.");
     EntityLocation& sign = c.stand("Sign", 6, 19);
+    sign.uid = c.nextUid("sign"); // the room resolves the links of entities with a uid
     sign.variables.emplace_back("spriteIndex", std::int32_t(0));
     sign.links.push_back(signText);
     c.teach(1, 11, 4, 19, leaf(T), 2, 16, "Walk with @LE and @RI. Hold @WA to walk slowly.");
