@@ -135,8 +135,10 @@ std::string drawFloor(const Level& level)
             } else if (entity->type == EntityType::SHRINE) {
                 c = '&';
             }
-            if (c != 0) {
-                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = c;
+            // The start, the goal and the branch entrance keep their marks under what stands on them.
+            char& cell = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            if (c != 0 && cell != 'S' && cell != 'G' && cell != 'B') {
+                cell = c;
             }
         }
     }

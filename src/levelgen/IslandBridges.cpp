@@ -369,13 +369,14 @@ void LevelGenerator::linkIslandsWithTeleportals(
         }
     }
     const sf::Vector2i entrance = level.entrances.empty() ? sf::Vector2i(0, 0) : level.entrances.front();
+    bool avoiding = true;
     const auto free = [&](int x, int y) {
         const Tile* tile = level.getTile(x, y);
         if (tile == nullptr || level.isTileSolid(x, y) || tile->platform)
             return false;
         if ((x == entrance.x && y == entrance.y) || (std::abs(x - level.exitX) <= 1 && std::abs(y - level.exitY) <= 1))
             return false;
-        return tile->type != 3 && tile->type != Tile::EXIT && avoid.count({ y, x }) == 0;
+        return tile->type != 3 && tile->type != Tile::EXIT && (!avoiding || avoid.count({ y, x }) == 0);
     };
 
     const std::size_t n = origins.size();
@@ -391,22 +392,28 @@ void LevelGenerator::linkIslandsWithTeleportals(
         const TileRect rect { column * level.roomWidth, row * level.roomHeight, room->width, room->height };
         rects[i] = rect;
         const bool shop = room->isShopRoom;
-        for (int x = rect.x; x < rect.x + rect.w; ++x) {
-            int roofAbove = -1; // the first solid row from the top of the column
-            for (int y = rect.y; y < rect.y + rect.h - 1; ++y) {
-                if (shop && roofAbove >= 0 && roofAbove < y)
-                    break; // inside the shop's hall: the teleporter stands on the roof
-                bool fits = true;
-                for (int dx = -1; dx <= 1 && fits; ++dx) {
-                    for (int dy = -1; dy <= 0 && fits; ++dy)
-                        fits = free(x + dx, y + dy);
+        // An island whose every standing place is taken by what the teleporter must not cover looks again
+        // without that rule, rather than losing its teleporter's place on its ground.
+        for (avoiding = true;; avoiding = false) {
+            for (int x = rect.x; x < rect.x + rect.w; ++x) {
+                int roofAbove = -1; // the first solid row from the top of the column
+                for (int y = rect.y; y < rect.y + rect.h - 1; ++y) {
+                    if (shop && roofAbove >= 0 && roofAbove < y)
+                        break; // inside the shop's hall: the teleporter stands on the roof
+                    bool fits = true;
+                    for (int dx = -1; dx <= 1 && fits; ++dx) {
+                        for (int dy = -1; dy <= 0 && fits; ++dy)
+                            fits = free(x + dx, y + dy);
+                    }
+                    if (fits && level.isTileSolid(x, y + 1) && level.isTileSolid(x - 1, y + 1)
+                        && level.isTileSolid(x + 1, y + 1))
+                        spots[i].emplace_back(y, x);
+                    if (roofAbove < 0 && level.isTileSolid(x, y))
+                        roofAbove = y;
                 }
-                if (fits && level.isTileSolid(x, y + 1) && level.isTileSolid(x - 1, y + 1)
-                    && level.isTileSolid(x + 1, y + 1))
-                    spots[i].emplace_back(y, x);
-                if (roofAbove < 0 && level.isTileSolid(x, y))
-                    roofAbove = y;
             }
+            if (!spots[i].empty() || !avoiding)
+                break;
         }
         shuffle(spots[i]);
         for (int c = 0; c < rect.w; ++c) {
@@ -415,6 +422,19 @@ void LevelGenerator::linkIslandsWithTeleportals(
                 if (level.isTileSolid(rect.x + c, y)) {
                     top = y;
                     break;
+                }
+            }
+            // Over the shop's hall the top is its roof, with the hall and its floor below: nobody arriving there
+            // gets down into the hall, so the roof takes no arrivals.
+            if (shop && top >= 0) {
+                bool open = false;
+                for (int y = top + 1; y < rect.y + rect.h; ++y) {
+                    const bool solid = level.isTileSolid(rect.x + c, y);
+                    if (open && solid) {
+                        top = -1;
+                        break;
+                    }
+                    open = open || !solid;
                 }
             }
             surfaces[i].push_back(top);
