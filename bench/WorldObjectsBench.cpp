@@ -19,14 +19,15 @@ namespace {
 
 using namespace enginebench;
 
-// A world object: a kind made from room records or by the generator that is neither a unit (a player or a
-// monster), nor an item, nor a trigger.
+// A world object: a kind made from room records or by the generator (doodads, walls and the shop's door among
+// them) that is neither a player nor a monster, nor an item, nor a trigger.
 bool isWorldObject(const Entity& entity)
 {
-    if (entity.isUnit || entity.type == EntityType::ITEM || entity.type == EntityType::TRIGGER)
+    if (entity.isMonster || entity.type == EntityType::PLAYER || entity.type == EntityType::ITEM
+        || entity.type == EntityType::TRIGGER)
         return false;
     return EntityFactory::getKind(entity.type).fromRooms || entity.type == EntityType::TELEPORTAL
-        || entity.type == EntityType::CARAVAN;
+        || entity.type == EntityType::CARAVAN || entity.type == EntityType::DOOR;
 }
 
 void BM_WorldObjectsStepFirstFloor(benchmark::State& state)

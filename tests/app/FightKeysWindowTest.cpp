@@ -34,36 +34,11 @@ protected:
         RunWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        input.setKeyboardSource([this](int key) { return key >= 0 && keys.test(static_cast<std::size_t>(key)); });
-        if (input.profiles.empty())
-            input.createBuiltInProfiles();
-        input.controllers.resize(std::max<std::size_t>(input.controllers.size(), 3));
-        const char* layouts[] = { "Default Keyboard", "Classic Keyboard", "Keyboard Home-Row" };
-        for (std::size_t slot = 0; slot < 3; ++slot) {
-            for (const InputProfile& profile : input.profiles)
-                if (profile.name == layouts[slot])
-                    input.controllers[slot].copyBindsFromProfile(profile);
-            input.controllers[slot].enabled = true;
-        }
+        useKeyboards({ "Default Keyboard", "Classic Keyboard", "Keyboard Home-Row" });
         Stats::setInteger("started_tutorial", 1);
     }
 
-    // Holds the key for the given steps (drawing the last frames), then lets it go for one step.
-    sf::Image hold(int key, int steps, const std::string& name)
-    {
-        keys.set(static_cast<std::size_t>(key));
-        const sf::Image image = step(steps, name);
-        keys.reset(static_cast<std::size_t>(key));
-        step(1, name);
-        return image;
-    }
-
-    // Steps on the lit floor: only the last frame is drawn in full.
-    sf::Image step(int steps, const std::string& name) { return play(steps, name, 1); }
-
     std::shared_ptr<Player> player(std::size_t slot) const { return client->gameEngine->players[slot]; }
-
-    std::bitset<KEY_CODE_COUNT> keys;
 };
 
 TEST_F(FightKeysWindowTest, AKnightAMageAndAnArcherFightByKeysOnOneScreen)

@@ -42,27 +42,8 @@ protected:
         RunWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        input.setKeyboardSource([this](int key) { return key >= 0 && keys.test(static_cast<std::size_t>(key)); });
-        if (input.profiles.empty())
-            input.createBuiltInProfiles();
-        input.controllers.resize(std::max<std::size_t>(input.controllers.size(), 1));
-        for (const InputProfile& profile : input.profiles)
-            if (profile.name == "Default Keyboard")
-                input.controllers[0].copyBindsFromProfile(profile);
-        input.controllers[0].enabled = true;
+        useKeyboards({ "Default Keyboard" });
     }
-
-    // Holds the key for the given steps, then lets it go for one step; the picture of the last held step.
-    sf::Image hold(int key, int steps, const std::string& name)
-    {
-        keys.set(static_cast<std::size_t>(key));
-        const sf::Image image = step(steps, name);
-        keys.reset(static_cast<std::size_t>(key));
-        step(1, name);
-        return image;
-    }
-    // Steps on a lit level: only the last frame is drawn in full.
-    sf::Image step(int steps, const std::string& name) { return play(steps, name, 1); }
 
     std::shared_ptr<Player> knight() const { return client->gameEngine->players[0]; }
     Level& level() const { return *client->gameEngine->currLevel; }
@@ -94,8 +75,6 @@ protected:
                 items.insert(entity.get());
         return items;
     }
-
-    std::bitset<KEY_CODE_COUNT> keys;
 };
 
 TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)

@@ -9,6 +9,7 @@
 #include "entity/Unit.h"
 #include "game/GameEngine.h"
 #include "game/ServiceHooks.h"
+#include "input/Input.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "progression/Stats.h"
@@ -18,6 +19,8 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+#include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -139,5 +142,32 @@ protected:
         return std::abs(c.r - 120) <= 8 && std::abs(c.g - 44) <= 8 && std::abs(c.b - 11) <= 8;
     }
 
+    // Keys come from the test's key set, and slot i plays on the keyboard layout named layouts[i].
+    void useKeyboards(const std::vector<std::string>& layouts)
+    {
+        input.setKeyboardSource([this](int key) { return key >= 0 && keys.test(static_cast<std::size_t>(key)); });
+        if (input.profiles.empty())
+            input.createBuiltInProfiles();
+        input.controllers.resize(std::max(input.controllers.size(), layouts.size()));
+        for (std::size_t slot = 0; slot < layouts.size(); ++slot) {
+            for (const InputProfile& profile : input.profiles)
+                if (profile.name == layouts[slot])
+                    input.controllers[slot].copyBindsFromProfile(profile);
+            input.controllers[slot].enabled = true;
+        }
+    }
+    // Holds the key for the given steps (drawing the last frame), then lets it go for one step.
+    sf::Image hold(int key, int steps, const std::string& name)
+    {
+        keys.set(static_cast<std::size_t>(key));
+        const sf::Image image = step(steps, name);
+        keys.reset(static_cast<std::size_t>(key));
+        step(1, name);
+        return image;
+    }
+    // Steps on a lit level: only the last frame is drawn in full.
+    sf::Image step(int steps, const std::string& name) { return play(steps, name, 1); }
+
     sf::RenderTexture small;
+    std::bitset<KEY_CODE_COUNT> keys;
 };
