@@ -565,8 +565,9 @@ void Bonfire::setEntityState(const EntityState& state)
 
 void Bonfire::draw(sf::RenderTarget& target)
 {
+    // The fire stands on the ground at the bottom of its body: the picture is centred on the body.
     if (Sprite* sprite = lit ? litSprite.get() : unlitSprite.get()) {
-        sprite->setPosition(x, y);
+        sprite->setPosition(getCenterX(), getCenterY());
         sprite->draw(target);
     }
     particles->draw(target);
