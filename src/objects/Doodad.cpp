@@ -204,6 +204,18 @@ void Doodad::applyPhysics()
     step();
 }
 
+namespace {
+
+// The training dummy trembles while its hit shake runs, on every machine alike, and its swing starts over.
+void shakeDummy(Doodad& dummy)
+{
+    dummy.rotation = (randomFloat() - 0.5f) * static_cast<float>(dummy.shakeTimer);
+    if (dummy.shakeTimer > 0 && dummy.sprite)
+        dummy.sprite->resetAnimation();
+}
+
+} // namespace
+
 void Doodad::stepKind()
 {
     switch (doodadType) {
@@ -239,9 +251,7 @@ void Doodad::stepKind()
         vy = 0.f;
         break;
     case DOODAD_DUMMY:
-        rotation = (randomFloat() - 0.5f) * static_cast<float>(shakeTimer);
-        if (shakeTimer > 0 && sprite)
-            sprite->resetAnimation();
+        shakeDummy(*this);
         break;
     default:
         break;
@@ -271,9 +281,7 @@ void Doodad::interpolateKind()
         turnPhysical();
         break;
     case DOODAD_DUMMY:
-        rotation = (randomFloat() - 0.5f) * static_cast<float>(shakeTimer);
-        if (shakeTimer > 0 && sprite)
-            sprite->resetAnimation();
+        shakeDummy(*this);
         break;
     default:
         break;
