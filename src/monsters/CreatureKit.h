@@ -1,0 +1,103 @@
+#pragma once
+
+#include "entity/DamageInfo.h"
+
+#include <cstdint>
+
+class Entity;
+class Monster;
+class Sprite;
+class Unit;
+namespace sf {
+class Color;
+class RenderTarget;
+}
+
+// What every creature of the monsters folder does the same way: contact damage, the reaction to a landed hit,
+// placing and glowing its sprite, sliding off a body it stands on, sheets whose frame count is left to the image,
+// and the packing of its replicated state into the flag words.
+namespace creature {
+
+// Steps a victim of contact damage is spared before the same creature hits it again, unless a kind says otherwise.
+constexpr int CONTACT_COOLDOWN = 30;
+// Value a counter takes on a client when its running bit turns on (it lasts until the bit clears).
+constexpr std::int32_t RUNNING_COUNTER_ON = 45887;
+
+// ---- Contact damage ----
+// A contact hit of `self` on `other`: nothing while self is held by telekinesis, is dead or frozen, is a client-side
+// copy or has no level; nothing unless other is a unit of another team; a creature with a master hurts only
+// targetable units; nothing while other is in self's hit cool-downs. Otherwise other is put into the cool-downs for
+// `cooldown` steps and gets a DamageInfo {damage, type, not critical, source = self, no instigator} through its hurt.
+// The victim's answer (1 a hit, 2 a hit for no damage), or 0 when no hit was made.
+int contactHit(Monster& self, Entity& other, int damage, int cooldown = CONTACT_COOLDOWN,
+    DamageType type = DamageType::PHYSICAL);
+
+// ---- Hits taken ----
+// What a creature does once its hurt landed (the unit's hurt answered 1; Monster::hurt has already run the death):
+// a dead body goes to draw depth 1, behind the living; the hurt toggle flips; on the authority with a level, a
+// particle burst of `particleCount` particles of `particleKind` over the body and, when `hurtSound` is given, the
+// sound at the body's centre, both replicated.
+void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound);
+
+// ---- Drawing ----
+// Places the current sprite the way every creature does: mirrored while the body faces left (sheets face right;
+// `sheetFacesLeft` turns that round), paused while it is frozen, white with alpha int(alpha x 255), advanced one
+// tick, and its anchor on the body's centre less the sprite's draw offset (x plus the offset when mirrored).
+void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesLeft = false);
+// A champion's glow: the sprite drawn a second time, additively, in `colour` with alpha
+// int((sin(0.1 x step) + 1) x k x light), held to 0..255. The sprite's own colour is restored afterwards.
+void drawChampionGlow(
+    Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, float k, std::int64_t step, float light);
+// The glow's alpha alone (the rule above).
+std::uint8_t championGlowAlpha(float k, std::int64_t step, float light);
+
+// ---- Collisions ----
+// Standing on another body: when other is a hurtable unit that takes part in pushing (solid) and its top lies below
+// self's bottom less one pixel, self's x moves by -0.2 x (other's centre x - self's centre x), so self slides off it.
+void slideOffUnitBelow(Entity& self, const Entity& other);
+
+// ---- Sheets ----
+// Gives a sprite whose frame count is left to its sheet (-1) its real count before anything times itself by it:
+// from the sheet's decoded image when the resources hold it, else as a one-row sheet of `fallbackFrames` (the count
+// the game's art has), so that animations end the same way without a graphics context. A sprite whose count is
+// known is left alone. The frame count afterwards.
+int fitSheet(Sprite& sprite, int fallbackFrames);
+
+// ---- Replicated state ----
+// Packs booleans into a flag word from bit 0 upwards, one running bit per counter (set while it is above 0), and
+// small counters as whole bytes (byte 0..3, the value held to 0..255). Bits and bytes may share a word as long as
+// the bits stay below the lowest byte used.
+class FlagWriter {
+public:
+    explicit FlagWriter(std::uint32_t& word)
+        : word(word)
+    {
+    }
+    FlagWriter& bit(bool value);
+    FlagWriter& running(std::int32_t counter) { return bit(counter > 0); }
+    FlagWriter& byte(int index, std::int32_t value);
+
+private:
+    std::uint32_t& word;
+    int next = 0;
+};
+
+// Reads a word written by FlagWriter in the same order.
+class FlagReader {
+public:
+    explicit FlagReader(std::uint32_t word)
+        : word(word)
+    {
+    }
+    bool bit();
+    // A running counter: `onValue` when the bit is set and the counter is 0, kept while the bit stays set and the
+    // counter is above 0, 0 when the bit is clear.
+    void running(std::int32_t& counter, std::int32_t onValue = RUNNING_COUNTER_ON);
+    std::int32_t byte(int index) const;
+
+private:
+    std::uint32_t word;
+    int next = 0;
+};
+
+} // namespace creature
