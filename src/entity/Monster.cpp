@@ -98,7 +98,6 @@ Monster::Monster(float x, float y, EntityType type, float width, float height)
     team = 1;
     depth = 3;
     isMonster = true;
-    dropsStuckProjectiles = true;
     solid = true;
 }
 
@@ -272,6 +271,16 @@ void Monster::dropLoot()
         else
             level->addEntity(coin);
     }
+}
+
+bool Monster::becomeChampion(int newChampionLevel, const std::string& paletteGroup, bool championsIgnoreSpikes)
+{
+    championLevel = newChampionLevel;
+    setPalette(paletteGroup, championLevel > 0 ? "champion" : "default");
+    if (championsIgnoreSpikes)
+        spikeImmune = championLevel > 0;
+    initSprites();
+    return true;
 }
 
 void Monster::save(EntityLocation& location)

@@ -92,6 +92,10 @@ public:
     // none and answers false.
     virtual bool setChampion(int championLevel) { return false; }
 
+    // A short text of the kind's own state for tools and traces (the hunting phase, a counter); empty when the
+    // kind offers none.
+    virtual std::string describeState() const { return {}; }
+
     // Asks the level's retarget manager for the nearest opponent within maxDistance (in sight unless
     // skipSightTest), never one of ignored. Nothing without a level or for a neutral monster (team 2).
     void requestRetarget(float maxDistance, bool skipSightTest, const std::vector<std::weak_ptr<Entity>>& ignored);
@@ -176,9 +180,15 @@ public:
     bool pathRequestPending = false;
     // A target request of this monster is queued or cooling down (level/RetargetManager.h).
     bool retargetPending = false;
+    // Spikes do not hurt the monster (some kinds always, some as champions).
+    bool spikeImmune = false;
 
 protected:
     Monster(float x, float y, EntityType type, float width, float height);
+    // The champion set-up most kinds share: stores the level, shows the palette "champion" (level above 0) or
+    // "default" of the kind's palette group, makes a champion immune to spikes when the kind's champions are,
+    // and rebuilds the stats (initSprites). True: the kind has champions.
+    bool becomeChampion(int newChampionLevel, const std::string& paletteGroup, bool championsIgnoreSpikes);
 
 private:
     // Drops the gold and, for a champion, the sack with its random items.

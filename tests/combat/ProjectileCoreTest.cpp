@@ -63,6 +63,8 @@ protected:
         auto made = std::make_shared<TestMonster>();
         made->x = px;
         made->y = py;
+        // As the kinds whose bodies shed what is stuck in them.
+        made->dropsStuckProjectiles = true;
         std::shared_ptr<Entity> entity = made;
         level->addEntity(entity);
         return made;
