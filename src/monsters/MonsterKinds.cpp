@@ -3,6 +3,8 @@
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "level/Level.h"
+#include "monsters/Bat.h"
+#include "monsters/DiveBomber.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,12 @@ std::vector<std::int32_t> zero(const Level*)
     return { 0 };
 }
 
+// A bat made with a first parameter other than 0 is the dark variant.
+std::shared_ptr<Entity> makeBat(const EntityFactory::Making& making)
+{
+    return std::make_shared<Bat>(making.x, making.y, making.argument != 0);
+}
+
 // A piranha placed in the tower (level type 5) is the lit variant.
 std::vector<std::int32_t> litInTheTower(const Level* level)
 {
@@ -36,11 +44,12 @@ std::vector<std::int32_t> cultistKind(const Level*)
 
 const Line MONSTER_LINES[] = {
     { EntityType::GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::BAT, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
+    { EntityType::BAT, { .make = makeBat, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
     { EntityType::LURKER, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
     { EntityType::SLIME, { .spawnRule = Rule::VALUE, .fromRooms = true, .roomParameters = &zero } },
     { EntityType::MIMIC, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::DIVEBOMBER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::DIVEBOMBER,
+        { .make = EntityFactory::makeAtPosition<DiveBomber>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::CRAWLER, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::PIRANHA, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &litInTheTower } },
     { EntityType::MINNOW, { .spawnRule = Rule::NONE, .fromRooms = true } },
