@@ -7,7 +7,7 @@
 //               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
 //               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
 //               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
-//               [--scenario hurt|charges|combo|wand|hook]
+//               [--scenario hurt|charges|combo|wand|hook] [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -97,6 +97,22 @@
 // charges, wand and hook need a player, combo a player and a unit; combo and wand need the attack scripts of the
 // fists and of the wands.
 //
+// --monster adds a creature of the kind (its string identifier in any case, as "Bat", "Divebomber", "Goblin" or
+// "ShopKeeper", or its number) with its top-left corner at x, y, made through the entity factory's line for the
+// kind as a room makes it (the optional argument is the make function's: a dark bat is "Bat,x,y,1"; a champion
+// level above 0 is given to the creature after it joins the level), then added to the level with the players,
+// units and bodies. The party's size scales the creatures, the whole level is lit (creatures see only in light)
+// and the party's gold starts at --gold (0 by default). Each step then runs as a game step: the input, the entity
+// pass, the contacts and the level's own step (which hands out the creatures' targets and paths). The output is
+// one JSON line per step ({"step", "monsters": per creature its index, kind, x, y, vx, vy, hp, dead, removed (gone
+// from the level), team, target ("player N", "monster N", another kind's identifier, or null) and state (the
+// creature's own short account of what it does, "" when it has none); "players": per player x, y, vx, vy, hp and
+// dead}) and one JSON line of results last ({"results": {"monsters": per creature its index, kind, alive, dead,
+// removed, hp and hpLost; "loot": the items the run made (name, itemType, count, stored: the items a sack holds,
+// x, y); goldStart, goldEnd, goldTaken (what the party lost); experience (the party's meter); "kills" (the level's
+// kill counts by kind); "players": hp and dead; "made": how many entities of each kind were added}}). Creatures
+// run apart from projectiles, spells and scenarios.
+//
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
 // other apart by mass. With --trace every step's body positions are printed too. Exit status 0 on success, 2 on
@@ -126,6 +142,7 @@
 #include "player/PlayerSetup.h"
 
 #include "physics_sim_fight.h"
+#include "physics_sim_monster.h"
 
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/prettywriter.h>
@@ -272,6 +289,8 @@ struct Options {
     std::vector<ProjectileArgs> projectiles;
     std::vector<SpellArgs> spells;
     std::string scenario; // empty: the plain run
+    std::vector<physicssim::MonsterArgs> monsters;
+    std::int32_t gold = 0;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -654,6 +673,7 @@ void printUsage(std::ostream& out)
         << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
         << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
+        << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
@@ -677,7 +697,13 @@ void printUsage(std::ostream& out)
         << "--scenario wand: with Wand Channelling, a Lightning Wand held 108 and 109 steps and a Fire Wand held 120, "
            "and the projectiles each cast made.\n"
         << "--scenario hook: a Grappling Hook thrown up and forward, the step and link count at which it gives up "
-           "and the step it is gone.\n";
+           "and the step it is gone.\n"
+        << "--monster KIND,x,y adds a creature made through the entity factory (KIND: its identifier, as Bat, "
+           "Divebomber or Goblin, or its number; the argument goes to its make function, a champion level to "
+           "setChampion); the level is lit and stepped with the level's own step; the output is one JSON line per "
+           "step (monsters: kind, x, y, vx, vy, hp, dead, removed, team, target, state; players) and one JSON line "
+           "of results last (monsters alive or dead, loot, goldTaken, experience, kills). --gold N: the party's "
+           "gold at the start.\n";
 }
 
 int usage(const std::string& problem)
@@ -753,6 +779,18 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 problem = "unknown scenario " + options.scenario;
                 return false;
             }
+        } else if (arg == "--monster") {
+            physicssim::MonsterArgs monster;
+            if (!physicssim::parseMonster(argv[++i], monster) || options.monsters.size() >= 256) {
+                problem = std::string("bad monster ") + argv[i];
+                return false;
+            }
+            options.monsters.push_back(monster);
+        } else if (arg == "--gold") {
+            if (!parseInt(argv[++i], options.gold) || options.gold < 0 || options.gold > 100000000) {
+                problem = "bad gold";
+                return false;
+            }
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -802,6 +840,11 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             problem = "the " + options.scenario + " scenario runs without projectiles or spells";
         if (!problem.empty())
             return false;
+    }
+    if (!options.monsters.empty()
+        && (!options.projectiles.empty() || !options.spells.empty() || !options.scenario.empty())) {
+        problem = "creatures run apart from projectiles, spells and scenarios";
+        return false;
     }
     if (options.inputs.size() > options.players.size()) {
         problem = "an input file without its player";
@@ -1373,6 +1416,20 @@ void runSpells(const Options& options, Level& level, EntityList& entities,
 
 } // namespace
 
+// Entities link to each other strongly; leaving the world breaks the links. Leaving may add to the list (an ice
+// shard bursts as it goes), so the list is taken aside first and emptied again until nothing more comes.
+void releaseEntities(EntityList& entities)
+{
+    while (!entities.empty()) {
+        EntityList leaving;
+        leaving.swap(entities);
+        for (const auto& entity : leaving) {
+            entity->setLevel(nullptr);
+            entity->clearEntityListMark();
+        }
+    }
+}
+
 // One case of the hurt scenario: what it does to the player before the blow, whether it starts afresh (hp refilled,
 // guard lowered, perks and counters of the table cleared) or follows the case before, and the blow.
 struct HurtCase {
@@ -1528,6 +1585,10 @@ int main(int argc, char** argv)
                 return usage("no weapon " + args.weaponName);
         }
     }
+    for (physicssim::MonsterArgs& monster : options.monsters) {
+        if (!physicssim::resolveMonsterKind(monster, problem))
+            return usage(problem);
+    }
     if (physicssim::isFightScenario(options.scenario)) {
         problem = physicssim::fightScenarioScripts(options.scenario);
         if (!problem.empty())
@@ -1630,7 +1691,20 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
 
-    if (options.scenario == "hurt") {
+    if (!options.monsters.empty()) {
+        physicssim::MonsterRun run;
+        run.level = &level;
+        run.entities = &entities;
+        run.players.assign(players.begin(), players.end());
+        run.steps = options.steps;
+        run.gold = options.gold;
+        std::vector<Held> heldBefore(players.size());
+        run.inputPass = [&](int step) { inputPass(options, players, heldBefore, step); };
+        if (!physicssim::runMonsters(options.monsters, run, std::cout, problem)) {
+            releaseEntities(entities);
+            return usage(problem);
+        }
+    } else if (options.scenario == "hurt") {
         runHurtScenario(options, entities, players, units);
     } else if (physicssim::isFightScenario(options.scenario)) {
         runFightScenario(options, level, entities, players, units);
@@ -1745,16 +1819,7 @@ int main(int argc, char** argv)
         std::cout << "\n";
     }
 
-    // Entities link to each other strongly; leaving the world breaks the links. Leaving may add to the list (an
-    // ice shard bursts as it goes), so the list is taken aside first and emptied again until nothing more comes.
-    while (!entities.empty()) {
-        EntityList leaving;
-        leaving.swap(entities);
-        for (const auto& entity : leaving) {
-            entity->setLevel(nullptr);
-            entity->clearEntityListMark();
-        }
-    }
+    releaseEntities(entities);
     AttackScriptDatabase::clear();
     if (options.log)
         Log::shutdown();

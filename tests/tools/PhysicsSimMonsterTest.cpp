@@ -1,0 +1,130 @@
+// The headless physics tool's creature run: creatures made through the entity factory by their identifiers, in a
+// cave of a tile picture with a player, one JSON line per step and the results line last.
+
+#include "support/GameProcess.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Twenty tiles wide and ten high, a floor from y = 144.
+std::string cave()
+{
+    std::string picture = std::string(20, '#') + "\n";
+    for (int row = 1; row < 9; ++row)
+        picture += "#" + std::string(18, '.') + "#\n";
+    return picture + std::string(20, '#') + "\n";
+}
+
+class PhysicsSimMonsterTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        writeFile("cave.txt", cave());
+    }
+    // Runs the tool on the cave; false when it failed. Every line of the output is parsed into lines.
+    bool run(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (runToolToFile(args, "out.json") != 0)
+            return false;
+        output = readFile("out.json");
+        std::istringstream text(output);
+        std::string line;
+        lines.clear();
+        while (std::getline(text, line)) {
+            lines.emplace_back();
+            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
+                return false;
+        }
+        return !lines.empty() && lines.back().HasMember("results");
+    }
+
+    std::string output;
+    std::vector<rapidjson::Document> lines;
+};
+
+// A bat hangs over a mage and drops on it; a ceiling bomber beside it falls on the mage and goes off.
+TEST_F(PhysicsSimMonsterTest, ABatSwoopsAtAPlayerAndACeilingBomberDropsAndGoesOff)
+{
+    ASSERT_TRUE(run({ "--steps", "400", "--player", "mage,60,120", "--monster", "Bat,64,16", "--monster",
+        "divebomber,70,16" }))
+        << output;
+    ASSERT_EQ(lines.size(), 401u);
+
+    const rapidjson::Value& first = lines.front()["monsters"];
+    ASSERT_EQ(first.Size(), 2u);
+    EXPECT_STREQ(first[0]["kind"].GetString(), "Bat");
+    EXPECT_STREQ(first[1]["kind"].GetString(), "Divebomber");
+    EXPECT_EQ(first[0]["team"].GetInt(), 1);
+    EXPECT_EQ(std::string(first[0]["state"].GetString()).rfind("hanging", 0), 0u) << first[0]["state"].GetString();
+
+    bool batHunted = false;
+    bool bitten = false;
+    bool bomberFell = false;
+    int bomberGone = -1;
+    float hpBefore = lines.front()["players"][0]["hp"].GetFloat();
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const rapidjson::Value& bat = lines[i]["monsters"][0];
+        const rapidjson::Value& bomber = lines[i]["monsters"][1];
+        const rapidjson::Value& player = lines[i]["players"][0];
+        if (bat["target"].IsString() && std::string(bat["target"].GetString()) == "player 0"
+            && std::string(bat["state"].GetString()).rfind("hanging", 0) != 0)
+            batHunted = true;
+        const float hp = player["hp"].GetFloat();
+        const bool close = std::fabs(bat["x"].GetFloat() - player["x"].GetFloat()) < 20.f
+            && std::fabs(bat["y"].GetFloat() - player["y"].GetFloat()) < 24.f;
+        if (hp < hpBefore && close && !bomber["dead"].GetBool())
+            bitten = true;
+        hpBefore = hp;
+        if (bomber["y"].GetFloat() > 40.f)
+            bomberFell = true;
+        if (bomber["removed"].GetBool() && bomberGone < 0)
+            bomberGone = static_cast<int>(i);
+    }
+    EXPECT_TRUE(batHunted);
+    EXPECT_TRUE(bitten) << "the bat bit the mage";
+    EXPECT_TRUE(bomberFell);
+    EXPECT_GT(bomberGone, 60) << "it waited before it let go";
+
+    const rapidjson::Value& results = lines.back()["results"];
+    const rapidjson::Value& monsters = results["monsters"];
+    ASSERT_EQ(monsters.Size(), 2u);
+    EXPECT_TRUE(monsters[1]["dead"].GetBool());
+    EXPECT_TRUE(monsters[1]["removed"].GetBool());
+    EXPECT_GE(results["made"]["Projectile"].GetInt(), 5) << "the burst";
+    // A bomber that goes off gives no kill.
+    EXPECT_EQ(results["kills"].MemberCount(), 0u);
+    EXPECT_EQ(results["experience"].GetInt(), 0);
+    EXPECT_EQ(results["goldTaken"].GetInt(), 0);
+    EXPECT_TRUE(results["loot"].IsArray());
+}
+
+TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
+{
+    // Number 10 is the bat; a dark bat by its argument, a champion by the fifth value.
+    ASSERT_TRUE(run({ "--steps", "1", "--monster", "10,40,16,1,1" })) << output;
+    EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "Bat");
+
+    for (const std::vector<std::string>& bad : { std::vector<std::string> { "--monster", "Nothing,1,2" },
+             std::vector<std::string> { "--monster", "Bat,1" }, std::vector<std::string> { "--monster", "999,1,2" },
+             std::vector<std::string> { "--monster", "Bat,1,2", "--scenario", "hurt" } }) {
+        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(runToolToFile(args, "bad.json"), 2) << bad[1];
+    }
+    std::vector<std::string> help = { TARNVEL_PHYSICS_SIM, "--help" };
+    ASSERT_EQ(runToolToFile(help, "help.txt"), 0);
+    EXPECT_NE(readFile("help.txt").find("--monster KIND,x,y"), std::string::npos);
+}
+
+} // namespace

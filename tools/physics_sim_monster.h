@@ -1,0 +1,60 @@
+#pragma once
+
+// The creature run of physics_sim: creatures of any kind the entity factory makes (as --monster KIND,x,y), in the
+// level with the players, units and bodies, stepped as a game step steps them (the entity pass, the contacts, then
+// the level's own step, which hands out targets and paths). One JSON line per step and one line of results last.
+// physics_sim.cpp documents the output.
+
+#include "entity/Entity.h"
+#include "entity/EntityType.h"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Level;
+class Monster;
+class Player;
+
+namespace physicssim {
+
+struct MonsterArgs {
+    // The kind as given: its string identifier (any case) or its number.
+    std::string kind;
+    EntityType type = EntityType::GOBLIN;
+    float x = 0.f;
+    float y = 0.f;
+    // The make function's argument (a dark bat: 1) and the champion level set after adding (0: none).
+    int argument = 0;
+    int champion = 0;
+};
+
+// KIND,x,y[,argument[,champion]]: the numbers are checked here; the kind is looked up by resolveMonsterKind once
+// the identifiers are known.
+bool parseMonster(const std::string& text, MonsterArgs& out);
+
+// The kind of the arguments by identifier or number; false with the problem when it names no kind or the entity
+// factory has no class for it yet.
+bool resolveMonsterKind(MonsterArgs& args, std::string& problem);
+
+// What the run is given besides the creatures.
+struct MonsterRun {
+    Level* level = nullptr;
+    EntityList* entities = nullptr;
+    std::vector<std::shared_ptr<Player>> players;
+    // Called before the entity pass of each step (1-based): the players' input.
+    std::function<void(int)> inputPass;
+    int steps = 0;
+    // The party's gold at the start (what thieves may take).
+    std::int32_t gold = 0;
+};
+
+// Makes each creature through the entity factory at its place, adds it to the level, runs the steps and writes one
+// line per step and the results line to out. False with the problem (and nothing run) when a creature cannot be
+// made or is not a unit.
+bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std::ostream& out, std::string& problem);
+
+} // namespace physicssim
