@@ -167,10 +167,13 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
     const std::vector<std::shared_ptr<Player>>& players = run.players;
     level.players.count = [&players] { return players.size(); };
     level.players.at = [&players](std::size_t i) { return std::static_pointer_cast<Unit>(players[i]); };
-    // Creatures see only in light: the whole level is lit.
-    for (int tx = 0; tx < level.width; ++tx)
-        for (int ty = 0; ty < level.height; ++ty)
-            level.getTile(tx, ty)->light = 1;
+    // Creatures see only in light: the whole level is lit, and stays lit while the level's step lets light fade.
+    for (int tx = 0; tx < level.width; ++tx) {
+        for (int ty = 0; ty < level.height; ++ty) {
+            level.getTile(tx, ty)->light = 255;
+            level.getTile(tx, ty)->minLight = 255;
+        }
+    }
 
     std::vector<std::shared_ptr<Entity>> creatures;
     for (const MonsterArgs& args : monsters) {

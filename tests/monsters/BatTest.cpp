@@ -54,7 +54,8 @@ protected:
         bat->height = Bat::FLYING_HEIGHT;
         return bat;
     }
-    std::shared_ptr<TestUnit> victimOnTheFloor(float px) { return addVictim(px, FLOOR_Y - 16.f); }
+    // A unit just above the floor (its centre off the boundary of the fluid cells).
+    std::shared_ptr<TestUnit> victimOnTheFloor(float px) { return addVictim(px, FLOOR_Y - 18.f); }
     void kill(Unit& unit)
     {
         DamageInfo hit(999, static_cast<int>(DamageType::PURE), false, nullptr, nullptr);
@@ -194,12 +195,13 @@ TEST_F(BatTest, AnyHurtWakesAHangingBatAndOnlyLandedHitsCount)
         int result;
     };
     const Case cases[] = {
-        { "a hit of no damage", 0, 0 },
+        { "a hit that cannot land", 3, 0 },
         { "a scratch", 1, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto bat = hangingBat(100.f);
+        bat->invulnerable = c.result == 0;
         sounds.clear();
         const bool toggle = bat->hurtToggle;
         DamageInfo hit(c.damage, static_cast<int>(DamageType::PHYSICAL), false, nullptr, nullptr);
@@ -301,6 +303,7 @@ TEST_F(BatTest, DeathDropsLootOnlyForTheFloorsOwnBatsAndLeavesABody)
         experience = 0;
         auto bat = flyingBat(100.f, 60.f);
         bat->fadesWhenDead = c.summoned;
+        step(); // seen in the light before it dies
         if (c.champion > 0)
             bat->setChampion(c.champion);
         kill(*bat);
@@ -356,15 +359,22 @@ TEST_F(BatTest, AClientCopyTakesTheStateAndShowsTheSameLook)
                 bat.facingLeft = true;
             },
             false },
-        { "stunned", [](Bat& bat) { bat.inflictStatusEffect(STATUS_STUNNED, 10, 1.f, nullptr); }, false },
+        { "stunned",
+            [](Bat& bat) {
+                bat.hangCounter = 0;
+                bat.inflictStatusEffect(STATUS_STUNNED, 10, 1.f, nullptr);
+            },
+            false },
         { "a champion winding up",
             [](Bat& bat) {
+                bat.hangCounter = 0;
                 bat.setChampion(1);
                 bat.windupCounter = 12;
             },
             false },
         { "a tumbling body",
             [](Bat& bat) {
+                bat.hangCounter = 0;
                 bat.dead = true;
                 bat.tumbling = true;
                 bat.isCarryable = true;

@@ -19,9 +19,13 @@ protected:
         makeLevel(rows);
         level->experience = &experience;
         level->gold = &gold;
-        for (int tx = 0; tx < level->width; ++tx)
-            for (int ty = 0; ty < level->height; ++ty)
-                level->getTile(tx, ty)->light = 1;
+        // Lit for good: the level's step lets light fade down to each tile's least light.
+        for (int tx = 0; tx < level->width; ++tx) {
+            for (int ty = 0; ty < level->height; ++ty) {
+                level->getTile(tx, ty)->light = 255;
+                level->getTile(tx, ty)->minLight = 255;
+            }
+        }
         level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
             sounds.push_back(name);
             return std::shared_ptr<Entity>();

@@ -53,13 +53,14 @@ protected:
     std::vector<rapidjson::Document> lines;
 };
 
-// A bat hangs over a mage and drops on it; a ceiling bomber beside it falls on the mage and goes off.
+// A bat hangs over a mage, drops and bites it; a ceiling bomber a little aside lets go, falls on the mage and goes
+// off.
 TEST_F(PhysicsSimMonsterTest, ABatSwoopsAtAPlayerAndACeilingBomberDropsAndGoesOff)
 {
-    ASSERT_TRUE(run({ "--steps", "400", "--player", "mage,60,120", "--monster", "Bat,64,16", "--monster",
-        "divebomber,70,16" }))
+    ASSERT_TRUE(run({ "--steps", "500", "--player", "mage,60,120", "--monster", "Bat,64,16", "--monster",
+        "divebomber,100,16" }))
         << output;
-    ASSERT_EQ(lines.size(), 401u);
+    ASSERT_EQ(lines.size(), 501u);
 
     const rapidjson::Value& first = lines.front()["monsters"];
     ASSERT_EQ(first.Size(), 2u);
@@ -80,10 +81,9 @@ TEST_F(PhysicsSimMonsterTest, ABatSwoopsAtAPlayerAndACeilingBomberDropsAndGoesOf
         if (bat["target"].IsString() && std::string(bat["target"].GetString()) == "player 0"
             && std::string(bat["state"].GetString()).rfind("hanging", 0) != 0)
             batHunted = true;
+        // A bite: the mage loses hit points in the step the bat starts backing off.
         const float hp = player["hp"].GetFloat();
-        const bool close = std::fabs(bat["x"].GetFloat() - player["x"].GetFloat()) < 20.f
-            && std::fabs(bat["y"].GetFloat() - player["y"].GetFloat()) < 24.f;
-        if (hp < hpBefore && close && !bomber["dead"].GetBool())
+        if (hp < hpBefore && std::string(bat["state"].GetString()) == "recoil 30")
             bitten = true;
         hpBefore = hp;
         if (bomber["y"].GetFloat() > 40.f)
