@@ -1464,8 +1464,8 @@ void runHurtScenario(const Options& options, EntityList& entities, const std::ve
                 p.blockHeldSteps = 30;
                 p.blockMeter = 70.f;
             } },
-        { "block", false, 40, false, [](Player&) { } },
-        { "block", false, 40, false, [](Player&) { } },
+        { "block", false, 40, false, [](Player&) {} },
+        { "block", false, 40, false, [](Player&) {} },
         { "reflect", true, 10, true,
             [](Player& p) {
                 p.isBlocking = true;
@@ -1480,7 +1480,7 @@ void runHurtScenario(const Options& options, EntityList& entities, const std::ve
             } },
         { "mortal", true, 5, false, [](Player& p) { p.mortalCount = 1; } },
         { "bulwark", true, 10, false, [](Player& p) { p.perks.rechargingShield = true; } },
-        { "bulwark", false, 10, false, [](Player&) { } },
+        { "bulwark", false, 10, false, [](Player&) {} },
     };
 
     rapidjson::OStreamWrapper out(std::cout);
@@ -1525,9 +1525,9 @@ void runHurtScenario(const Options& options, EntityList& entities, const std::ve
         const std::pair<const char*, float> numbers[] = { { "hp", player.hp }, { "hpLost", hpBefore - player.hp },
             { "blockMeter", player.blockMeter }, { "attackerVx", attacker->vx }, { "attackerVy", attacker->vy } };
         writeMembers(json, numbers);
-        const std::pair<const char*, int> counts[] = { { "blockHeldSteps", player.blockHeldSteps },
-            { "bulwarkCooldown", player.bulwarkCooldown },
-            { "combatEvents", static_cast<int>(player.combatEvents.size()) } };
+        const std::pair<const char*, int> counts[]
+            = { { "blockHeldSteps", player.blockHeldSteps }, { "bulwarkCooldown", player.bulwarkCooldown },
+                  { "combatEvents", static_cast<int>(player.combatEvents.size()) } };
         writeMembers(json, counts);
         json.Key("dead");
         json.Bool(player.dead);

@@ -80,9 +80,8 @@ void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
     line.Int(static_cast<int>(index));
     line.Key("kind");
     line.String(Entity::getEntityStringIdentifier(creature.type).c_str());
-    const std::pair<const char*, float> numbers[]
-        = { { "x", creature.x }, { "y", creature.y }, { "vx", creature.vx }, { "vy", creature.vy },
-              { "hp", creature.hp } };
+    const std::pair<const char*, float> numbers[] = { { "x", creature.x }, { "y", creature.y }, { "vx", creature.vx },
+        { "vy", creature.vy }, { "hp", creature.hp } };
     for (const auto& [key, value] : numbers) {
         line.Key(key);
         line.Double(value);
@@ -242,9 +241,8 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         line.StartArray();
         for (const auto& player : players) {
             line.StartObject();
-            const std::pair<const char*, float> numbers[]
-                = { { "x", player->x }, { "y", player->y }, { "vx", player->vx }, { "vy", player->vy },
-                      { "hp", player->hp } };
+            const std::pair<const char*, float> numbers[] = { { "x", player->x }, { "y", player->y },
+                { "vx", player->vx }, { "vy", player->vy }, { "hp", player->hp } };
             for (const auto& [key, value] : numbers) {
                 line.Key(key);
                 line.Double(value);

@@ -114,9 +114,9 @@ void Bat::setLevel(Level* newLevel)
     if (newLevel == nullptr)
         return;
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    flyingSprite = std::make_unique<Sprite>("monster/bat/bat.png", 16, 16, -1, FLYING_TICKS, 0.f, 0.f, true, false, owner);
-    hangingSprite
-        = std::make_unique<Sprite>("monster/bat/bat_hang.png", 16, 16, -1, 10, 0.f, -3.f, true, false, owner);
+    flyingSprite
+        = std::make_unique<Sprite>("monster/bat/bat.png", 16, 16, -1, FLYING_TICKS, 0.f, 0.f, true, false, owner);
+    hangingSprite = std::make_unique<Sprite>("monster/bat/bat_hang.png", 16, 16, -1, 10, 0.f, -3.f, true, false, owner);
     hurtSprite = std::make_unique<Sprite>("monster/bat/bat_hurt.png", 18, 18, -1, 10, 0.f, 1.f, true, false, owner);
     // The dead body's picture is the whole sheet; it turns about a point near its feet.
     deadSprite = std::make_unique<Sprite>("monster/bat/bat_dead.png", 0, 0, -1, 10, 0.f, 0.f, true, false, owner);
@@ -148,9 +148,8 @@ bool Bat::isNearFluid(float margin) const
     const float top = y - margin;
     const float right = x + width + margin;
     const float bottom = y + height + margin;
-    return level->isPointInWater(left, top) || level->isPointInWater(right, top)
-        || level->isPointInWater(left, bottom) || level->isPointInWater(right, bottom)
-        || level->isPointInWater(getCenterX(), getCenterY());
+    return level->isPointInWater(left, top) || level->isPointInWater(right, top) || level->isPointInWater(left, bottom)
+        || level->isPointInWater(right, bottom) || level->isPointInWater(getCenterX(), getCenterY());
 }
 
 void Bat::step()
@@ -170,8 +169,7 @@ void Bat::step()
     } else if (held) {
         followTelepathicOwner();
         if (!heldLastStep && !heldOverlay) {
-            heldOverlay
-                = std::make_unique<Sprite>("monster/bat/bat_hurt.png", 16, 16, -1, 10, 0.f, 0.f, true, true);
+            heldOverlay = std::make_unique<Sprite>("monster/bat/bat_hurt.png", 16, 16, -1, 10, 0.f, 0.f, true, true);
             creature::fitSheet(*heldOverlay, HURT_FRAMES);
         }
         glowPhase += 0.1f;
@@ -662,8 +660,7 @@ int Bat::hurt(DamageInfo& info)
     if (info.type == DamageType::PHYSICAL) {
         hurtToggle = !hurtToggle;
         if (level != nullptr && !isClientSide) {
-            std::shared_ptr<Entity> burst
-                = makeParticleNetEvent(getCenter(), sf::Vector2f(1.f, 1.f), 0, 4, 0, false);
+            std::shared_ptr<Entity> burst = makeParticleNetEvent(getCenter(), sf::Vector2f(1.f, 1.f), 0, 4, 0, false);
             level->addEntity(burst);
             playSound(HURT_SOUND);
         }

@@ -136,8 +136,8 @@ void DiveBomber::step()
             else
                 vx = 0.f;
             if (onSolidGround() && !wasOnGround && !armed && level != nullptr && !isClientSide) {
-                std::shared_ptr<Entity> dust = makeParticleNetEvent(
-                    sf::Vector2f(x, y + height), sf::Vector2f(width, 1.f), 3, 15, 0, false);
+                std::shared_ptr<Entity> dust
+                    = makeParticleNetEvent(sf::Vector2f(x, y + height), sf::Vector2f(width, 1.f), 3, 15, 0, false);
                 level->addEntity(dust);
             }
             if (fuse > 0) {
@@ -174,7 +174,8 @@ void DiveBomber::burst()
     dead = true;
     if (level == nullptr || isClientSide)
         return;
-    std::shared_ptr<Entity> smoke = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, 10, 0, false);
+    std::shared_ptr<Entity> smoke
+        = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, 10, 0, false);
     level->addEntity(smoke);
     const int directions = armed ? ARMED_FRAGMENTS : LANDED_FRAGMENTS;
     const float fromX = getCenterX() - 3.f;
@@ -263,7 +264,8 @@ void DiveBomber::updateSprite()
     chosen->setColor(255, 255, 255);
     chosen->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
     chosen->animate();
-    chosen->setPosition(getCenterX(), getCenterY());
+    // Placed as every creature places its sprite (CreatureKit's placeSprite; the bomber never mirrors).
+    chosen->setPosition(getCenterX() - chosen->getOffsetX(), getCenterY() - chosen->getOffsetY());
 }
 
 void DiveBomber::draw(sf::RenderTarget& target)

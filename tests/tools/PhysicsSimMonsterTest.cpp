@@ -57,8 +57,8 @@ protected:
 // off.
 TEST_F(PhysicsSimMonsterTest, ABatSwoopsAtAPlayerAndACeilingBomberDropsAndGoesOff)
 {
-    ASSERT_TRUE(run({ "--steps", "500", "--player", "mage,60,120", "--monster", "Bat,64,16", "--monster",
-        "divebomber,100,16" }))
+    ASSERT_TRUE(run(
+        { "--steps", "500", "--player", "mage,60,120", "--monster", "Bat,64,16", "--monster", "divebomber,100,16" }))
         << output;
     ASSERT_EQ(lines.size(), 501u);
 
