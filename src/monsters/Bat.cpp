@@ -169,7 +169,8 @@ void Bat::step()
     } else if (held) {
         followTelepathicOwner();
         if (!heldLastStep && !heldOverlay) {
-            heldOverlay = std::make_unique<Sprite>("monster/bat/bat_hurt.png", 16, 16, -1, 10, 0.f, 0.f, true, true);
+            // The flat silhouette of the held look, cut in the hurt sheet's own 18-pixel frames.
+            heldOverlay = std::make_unique<Sprite>("monster/bat/bat_hurt.png", 18, 18, -1, 10, 0.f, 0.f, true, true);
             creature::fitSheet(*heldOverlay, HURT_FRAMES);
         }
         glowPhase += 0.1f;

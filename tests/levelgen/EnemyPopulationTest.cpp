@@ -179,13 +179,21 @@ protected:
         slime.make = &makeChampionTestMonster<EntityType::SLIME>;
         EntityFactory::registerKind(EntityType::GOBLIN, goblin);
         EntityFactory::registerKind(EntityType::SLIME, slime);
+        // The first act's bats and bombers have champions of their own: left unbuilt here, so that the champions
+        // counted are the stand-ins'.
+        for (size_t i = 2; i < KINDS.size(); ++i) {
+            EntityFactory::KindLine unbuilt = saved[i];
+            unbuilt.make = nullptr;
+            EntityFactory::registerKind(KINDS[i], unbuilt);
+        }
     }
     void TearDown() override
     {
         for (size_t i = 0; i < KINDS.size(); ++i)
             EntityFactory::registerKind(KINDS[i], saved[i]);
     }
-    static constexpr std::array<EntityType, 2> KINDS { EntityType::GOBLIN, EntityType::SLIME };
+    static constexpr std::array<EntityType, 4> KINDS { EntityType::GOBLIN, EntityType::SLIME, EntityType::BAT,
+        EntityType::DIVEBOMBER };
     std::vector<EntityFactory::KindLine> saved;
 };
 
