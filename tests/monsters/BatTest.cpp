@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,33 @@ TEST_F(BatTest, ABatThatLosesItsTargetFliesHomeAndHangsAgain)
     EXPECT_NEAR(bat->y, 16.f, 1.f) << "under the ceiling";
     EXPECT_NEAR(bat->getCenterX(), static_cast<float>(bat->homeColumn) * 16.f + 8.f, 4.f);
     EXPECT_FLOAT_EQ(bat->height, Bat::HANGING_HEIGHT);
+}
+
+TEST_F(BatTest, ABatGivenAMasterFliesInTakesItsSideAndKeepsNearIt)
+{
+    auto master = victimOnTheFloor(60.f);
+    auto bat = flyingBat(250.f, 60.f);
+    bat->setMaster(master);
+    bat->setMaster(victimOnTheFloor(200.f));
+    EXPECT_EQ(bat->master, master) << "a second master is ignored";
+    EXPECT_EQ(bat->team, master->team);
+    EXPECT_FLOAT_EQ(bat->speed, 0.8f);
+    EXPECT_EQ(bat->getFlyingSprite()->getPaletteName(), "blue");
+    int arrived = -1;
+    for (int i = 1; i <= 600 && arrived < 0; ++i) {
+        step();
+        if (!bat->flyingToMaster)
+            arrived = i;
+    }
+    ASSERT_GT(arrived, 0);
+    EXPECT_NEAR(bat->getCenterX(), master->getCenterX(), 10.f);
+    EXPECT_NEAR(bat->getCenterY(), master->getCenterY() - Monster::MASTER_GLIDE_ABOVE, 10.f);
+    // It keeps to its master and leaves it unhurt.
+    for (int i = 0; i < 300; ++i) {
+        step();
+        EXPECT_LT(std::abs(bat->getCenterX() - master->getCenterX()), 48.f) << "step " << i;
+    }
+    EXPECT_FLOAT_EQ(master->hp, master->maxHp);
 }
 
 TEST_F(BatTest, DeathDropsLootOnlyForTheFloorsOwnBatsAndLeavesABody)
