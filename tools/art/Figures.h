@@ -612,7 +612,8 @@ inline bool creatureBuild(const std::string& shape, float H, Build& b)
     } else if (shape == "rogue") {
         b.hat = HAT_HOOD, b.weapon = W_DAGGER, b.shirt = BODY, b.legs = BODY_D;
     } else if (shape == "merchant") {
-        b.hat = HAT_CAP, b.weapon = W_BAG, b.torsoW = H * 0.18f, b.shirt = BODY, b.robe = true;
+        b.hat = HAT_CAP, b.weapon = W_BAG, b.torsoW = H * 0.19f, b.shirt = BODY, b.shirtD = BODY_D, b.legs = ACC_D,
+        b.legsD = ACC_D, b.hair = SKIN_D;
     } else if (shape == "brute") {
         b.hat = HAT_CROWN, b.weapon = W_AXE, b.torsoW = H * 0.2f, b.limb = H * 0.08f, b.skin = BODY_L, b.skinD = BODY,
         b.bareChest = true, b.hunch = true;
