@@ -97,16 +97,19 @@ inline void drawCaveBat(Frame& fr, const std::string& file)
         const int k = critter::pose(fr, 6);
         const float sway = (k == 1 || k == 2) ? 0.5f : (k == 4 || k == 5) ? -0.5f : 0.0f;
         const float cx = 8 + sway, breath = (k % 3 == 1) ? 0.35f : 0.0f;
-        c.line(6, 1, 7, 3, P[ACC]);
-        c.line(10, 1, 9, 3, P[ACC]);
-        c.ellipse(cx, 6.8f, 3.3f + breath, 4.4f, P[BODY_D]);
-        c.line(cx - 1.5f, 3.8f, cx - 2.2f, 9.5f, P[BODY]); // the folded wing's finger bones
-        c.line(cx + 1.5f, 3.8f, cx + 2.2f, 9.5f, P[BODY]);
-        c.ellipse(cx, 7.2f, 1.2f, 2.6f, P[BODY_L]); // the belly between the folds
-        c.disc(cx + 0.2f, 11.6f, 2.2f, P[BODY]);
-        c.triangle(cx - 2.4f, 11.8f, cx - 0.6f, 13.0f, cx - 2.6f, 15.6f, P[BODY]);
-        c.triangle(cx + 1.0f, 13.0f, cx + 2.8f, 11.8f, cx + 3.0f, 15.6f, P[BODY]);
-        const int ex = critter::ix(cx), ey = 11;
+        c.line(6, 0, 7, 2, P[ACC]);
+        c.line(10, 0, 9, 2, P[ACC]);
+        c.ellipse(cx, 6.6f, 3.2f + breath, 4.4f, P[BODY_D]);
+        c.triangle(cx - 3.4f, 5.0f, cx - 1.8f, 3.0f, cx - 3.8f, 1.6f, P[BODY_D]); // the wrists folded up
+        c.triangle(cx + 3.4f, 5.0f, cx + 1.8f, 3.0f, cx + 3.8f, 1.6f, P[BODY_D]);
+        c.line(cx - 1.6f, 3.6f, cx - 2.4f, 9.6f, P[BODY]); // the folded wing's finger bones
+        c.line(cx + 1.6f, 3.6f, cx + 2.4f, 9.6f, P[BODY]);
+        c.ellipse(cx, 7.0f, 1.1f, 2.6f, P[BODY_L]); // the belly between the folds
+        c.disc(cx, 11.8f, 2.4f, P[BODY]);
+        c.triangle(cx - 2.9f, 12.0f, cx - 0.4f, 13.4f, cx - 2.4f, 15.9f, P[BODY]);
+        c.triangle(cx + 0.4f, 13.4f, cx + 2.9f, 12.0f, cx + 2.4f, 15.9f, P[BODY]);
+        c.set(critter::ix(cx), 14, P[EYE]); // the fangs under the snout
+        const int ex = critter::ix(cx), ey = 12;
         const bool awake = k == 3;
         c.set(ex - 1, ey, P[awake ? EYE : BODY_D]);
         c.set(ex + 1, ey, P[awake ? EYE : BODY_D]);
@@ -127,10 +130,12 @@ inline void drawCaveBat(Frame& fr, const std::string& file)
     }
     if (has(file, "dead")) {
         // on its back, wings slack to each side, claws up; the game turns it about (8.5, 11)
-        c.triangle(1.5f, 13.0f, 7.0f, 11.0f, 5.0f, 14.0f, P[BODY_D]);
-        c.triangle(10.0f, 11.0f, 15.0f, 13.0f, 12.0f, 14.0f, P[BODY_D]);
-        c.line(2, 13, 6, 11, P[BODY]);
-        c.line(14, 13, 11, 11, P[BODY]);
+        c.triangle(0.5f, 14.5f, 7.0f, 10.0f, 7.0f, 14.5f, P[BODY_D]);
+        c.triangle(0.5f, 14.5f, 3.0f, 11.5f, 4.5f, 14.5f, P[BODY_D]);
+        c.triangle(10.0f, 10.0f, 15.5f, 14.5f, 10.0f, 14.5f, P[BODY_D]);
+        c.line(1, 14, 6, 10, P[BODY]);
+        c.line(4, 14, 6, 11, P[BODY]);
+        c.line(15, 14, 11, 10, P[BODY]);
         c.ellipse(8.5f, 11.5f, 3.0f, 2.2f, P[BODY]);
         c.ellipse(8.0f, 10.6f, 1.8f, 1.0f, P[BODY_L]);
         c.line(7, 9, 7, 8, P[ACC]);
@@ -249,17 +254,18 @@ inline void lurkerMaw(Canvas& c, const Colours& P, float height, float open, flo
     const float L = std::max(1.0f, height), W = 4.2f;
     auto jaw = [&](int side, float a) {
         // one jaw pointing up from the hinge, then turned open and the whole maw tilted
-        std::vector<Pt> pts = { { hinge.x, hinge.y }, { hinge.x + side * W, hinge.y },
-            { hinge.x + side * W, hinge.y - L * 0.55f }, { hinge.x + side * W * 0.55f, hinge.y - L },
-            { hinge.x, hinge.y - L } };
+        // a bulb: narrower at the floor, widest low down, rounded to a point at the top
+        std::vector<Pt> pts = { { hinge.x, hinge.y }, { hinge.x + side * W * 0.8f, hinge.y },
+            { hinge.x + side * W, hinge.y - L * 0.3f }, { hinge.x + side * W * 0.95f, hinge.y - L * 0.6f },
+            { hinge.x + side * W * 0.6f, hinge.y - L * 0.88f }, { hinge.x, hinge.y - L } };
         for (Pt& p : pts)
             p = critter::turn(critter::turn(p, hinge, side * a), hinge, tilt);
         return pts;
     };
-    const float a = open * 0.75f;
+    const float a = open * 0.6f;
     const auto left = jaw(-1, a), right = jaw(1, a);
     if (open > 0.05f) // the gullet between the jaws
-        critter::fill(c, { hinge, left[4], left[3], right[3], right[4] }, P[PUPIL]);
+        critter::fill(c, { hinge, left[5], left[4], right[4], right[5] }, P[PUPIL]);
     critter::fill(c, left, P[BODY]);
     critter::fill(c, right, P[BODY]);
     // the spots on the hide
