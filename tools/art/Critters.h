@@ -484,7 +484,7 @@ inline void mimicChest(Canvas& c, float cx, float ground, float bodyH, float lid
 inline void drawMimic(Frame& fr, const std::string& file)
 {
     Canvas& c = fr.c;
-    const float cx = 16.0f, ground = 30.0f;
+    const float cx = 16.0f, ground = 31.6f; // the game puts the sheet's bottom row on the floor
     if (has(file, "transform")) {
         // waking: it shudders, then creaks open on its teeth and eyes
         const float p = fr.prog();

@@ -796,12 +796,20 @@ inline void drawBeast(Frame& fr, const std::string& shape, const std::string& ac
                 c.set(static_cast<int>(cx - L * 0.3f + i * L * 0.2f), static_cast<int>(cy - bodyH * 0.6f), P[GLOW]);
     } else if (shape == "slime" || shape == "blob" || shape == "wisp" || shape == "ghost" || shape == "pumpkin") {
         const float r = s * (shape == "wisp" ? 0.2f : shape == "blob" ? 0.38f : 0.33f);
+        float squash = m.squash, bob = m.bob;
+        if (shape == "slime" && act == "jump") {
+            // the game shows frame 0 falling, 1 rising and 2 for the leap at a target: drawn out a little, drawn
+            // out tall, and balled up
+            static const float sq[3] = { 1.05f, 1.22f, 1.11f }, lift[3] = { 2.0f, 3.0f, 2.5f };
+            squash = sq[fr.f % 3];
+            bob = lift[fr.f % 3];
+        }
         const float ry
-            = r * m.squash * (shape == "slime" ? 0.8f : 1.0f) * (1 + (act == "walk" ? 0.12f * std::sin(ph) : 0));
-        const float rx = r * (2 - m.squash) * (1 - (act == "walk" ? 0.1f * std::sin(ph) : 0));
+            = r * squash * (shape == "slime" ? 0.8f : 1.0f) * (1 + (act == "walk" ? 0.12f * std::sin(ph) : 0));
+        const float rx = r * (2 - squash) * (1 - (act == "walk" ? 0.1f * std::sin(ph) : 0));
         const bool floats = shape == "wisp" || shape == "ghost";
         const float cx = W * 0.5f + m.lunge;
-        const float cy = floats ? Hh * 0.5f - m.bob : ground - ry - m.bob;
+        const float cy = floats ? Hh * 0.5f - bob : ground - ry - bob;
         if (shape == "wisp") {
             c.disc(cx, cy, r * 1.35f + std::sin(ph) * 0.8f, P[GLOW]);
             c.disc(cx, cy, r, P[BODY_L]);
