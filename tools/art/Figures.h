@@ -536,8 +536,11 @@ private:
             fr.c.line(c.x - r * 0.5f, c.y - r, c.x - r * 1.6f, c.y - r * 1.8f, P[ACC_L]);
             break;
         case HAT_EARS:
-            fr.c.triangle(c.x - r * 0.8f, c.y - r * 0.2f, c.x - r * 0.2f, c.y - r * 0.3f, c.x - r * 1.9f,
-                c.y - r * 1.3f, P[b.skin]);
+            // a long pointed ear swept back, and the hooked nose in front
+            fr.c.triangle(c.x - r * 0.9f, c.y - r * 0.05f, c.x - r * 0.1f, c.y - r * 0.45f, c.x - r * 2.4f,
+                c.y - r * 1.1f, P[b.skin]);
+            if (!p.back)
+                px(r * 1.05f, r * 0.15f, b.skin);
             break;
         case HAT_FIN:
             fr.c.triangle(
@@ -603,8 +606,8 @@ inline bool creatureBuild(const std::string& shape, float H, Build& b)
     b.legs = BODY_D;
     b.legsD = BODY_D;
     if (shape == "goblin") {
-        b.skin = BODY_L, b.skinD = BODY, b.hat = HAT_EARS, b.weapon = W_DAGGER, b.headR = H * 0.21f, b.shirt = ACC,
-        b.shirtD = ACC_D;
+        b.skin = BODY_L, b.skinD = BODY, b.hat = HAT_EARS, b.weapon = W_DAGGER, b.headR = H * 0.23f, b.shirt = ACC,
+        b.shirtD = ACC_D, b.hair = BODY;
     } else if (shape == "knight") {
         b.hat = HAT_HELM, b.weapon = W_SWORD, b.shield = true, b.skin = METAL, b.skinD = METAL_D, b.legs = METAL_D;
     } else if (shape == "mage") {
