@@ -420,7 +420,7 @@ inline void mimicChest(Canvas& c, float cx, float ground, float bodyH, float lid
     const Rgba wood = rgb(140, 95, 55), woodD = rgb(95, 60, 35), woodL = rgb(176, 124, 72), iron = rgb(90, 95, 110),
                gold = rgb(240, 200, 70), goldD = rgb(176, 132, 40), maw = rgb(92, 18, 30), tooth = rgb(248, 240, 214),
                flesh = rgb(206, 84, 104), eye = rgb(255, 222, 80), pupil = rgb(20, 12, 20);
-    const float W = 14.0f, x0 = cx - W * 0.5f, rim = ground - bodyH;
+    const float W = 12.0f, x0 = cx - W * 0.5f, rim = ground - bodyH; // the size of a chest in the world
     auto L = [&](Pt p) { return critter::turn(p, { cx, ground }, lean); };
     // the lid turns about the back top corner; the inside of the mouth fills what it uncovers
     const Pt hinge { x0, rim };
@@ -449,7 +449,7 @@ inline void mimicChest(Canvas& c, float cx, float ground, float bodyH, float lid
             c.triangle(t0.x, t0.y, t1.x, t1.y, t2.x, t2.y, tooth);
         }
     // the lid: a slab with a lighter top, the upper teeth on its front edge and the lock
-    const float lidH = 4.5f;
+    const float lidH = 3.2f;
     critter::fill(c, { lidPt(0, 0), lidPt(W, 0), lidPt(W, -lidH), lidPt(0, -lidH) }, woodD);
     {
         const Pt t0 = lidPt(0.5f, -lidH + 0.5f), t1 = lidPt(W - 0.5f, -lidH + 0.5f);
@@ -489,18 +489,18 @@ inline void drawMimic(Frame& fr, const std::string& file)
         // waking: it shudders, then creaks open on its teeth and eyes
         const float p = fr.prog();
         const float jitter = fr.f < fr.n / 2 ? (fr.f % 2 ? 0.8f : -0.8f) : 0.0f;
-        mimicChest(c, cx + jitter, ground, 7.0f, 0.15f + 0.75f * p, 0, p > 0.2f, p < 0.5f, p > 0.6f);
+        mimicChest(c, cx + jitter, ground, 6.0f, 0.15f + 0.75f * p, 0, p > 0.2f, p < 0.5f, p > 0.6f);
     } else if (has(file, "active")) {
         // 0 crouched on the ground, 1 springing up wide open, 2 coming down to bite
         const int k = fr.f % 3;
-        const float body[3] = { 6.0f, 8.0f, 7.0f }, lid[3] = { 0.7f, 1.15f, 0.35f }, lift[3] = { 0, 2, 1 };
+        const float body[3] = { 5.0f, 7.0f, 6.0f }, lid[3] = { 0.7f, 1.15f, 0.35f }, lift[3] = { 0, 2, 1 };
         mimicChest(c, cx, ground - lift[k], body[k], lid[k], k == 1 ? -0.08f : 0.06f, true, false, k != 2);
     } else if (has(file, "hurt")) {
-        mimicChest(c, cx - (fr.f % 2 ? 1.0f : 2.0f), ground, 7.0f, fr.f % 2 ? 0.3f : 0.18f, -0.12f, true, true, false);
+        mimicChest(c, cx - (fr.f % 2 ? 1.0f : 2.0f), ground, 6.0f, fr.f % 2 ? 0.3f : 0.18f, -0.12f, true, true, false);
     } else {
         // disguised: shut; once a cycle the lid lifts a crack and two eyes glint in the gap
         const bool peek = fr.n > 2 && fr.f == fr.n / 2;
-        mimicChest(c, cx, ground, 7.0f, peek ? 0.12f : 0.0f, 0, peek, true, false);
+        mimicChest(c, cx, ground, 6.0f, peek ? 0.12f : 0.0f, 0, peek, true, false);
     }
     c.outline();
 }
