@@ -172,8 +172,8 @@ inline void bomberLegs(Canvas& c, const Colours& P, float cx, float cy, float sp
             const float w = (i % 2 ? wiggle : -wiggle);
             const float kx = cx + s * (2.8f + i * 0.9f + spread * 0.6f), ky = cy - 1.5f + i * 1.6f - spread + w;
             const float fx = cx + s * (4.2f + i * 0.6f + spread), fy = down ? ky + 2.5f + spread * 0.4f : ky - 2.5f - spread * 0.3f;
-            c.line(cx + s * 1.2f, cy + i * 0.8f - 0.5f, kx, ky, P[BODY_D]);
-            c.line(kx, ky, fx, fy, P[BODY_D]);
+            c.line(cx + s * 1.2f, cy + i * 0.8f - 0.5f, kx, ky, P[BODY]);
+            c.line(kx, ky, fx, fy, P[BODY]);
         }
 }
 
