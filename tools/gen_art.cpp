@@ -8,6 +8,7 @@
 // painted with the colours of that group's default palette only, so the game can swap their colours.
 
 #include "art/Canvas.h"
+#include "art/Critters.h"
 #include "art/Figures.h"
 #include "art/Manifest.h"
 #include "art/Palette.h"
@@ -267,9 +268,27 @@ void drawCreature(Frame& fr, const Entry& e)
 {
     const std::string shape = e.hint("shape");
     std::string act = e.hint("act", "idle");
+    // the small cave creatures are painted pose by pose from the sheet's name
+    if (shape == "cavebat")
+        return drawCaveBat(fr, e.name);
+    if (shape == "bomber")
+        return drawBomber(fr, e.name);
+    if (shape == "lurker")
+        return drawLurker(fr, e.name);
+    if (shape == "piranha")
+        return drawPiranha(fr, e.name, e.hint("lure") == "1");
+    if (shape == "minnow")
+        return drawMinnow(fr, e.name);
+    if (shape == "mimic")
+        return drawMimic(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
-    const float H = std::min(static_cast<float>(fr.h) * 0.82f, static_cast<float>(fr.w) * 1.15f);
+    // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
+    // standing figure's height and where its feet stand, so the figure keeps its size and place when the game
+    // switches sheets.
+    float H = std::min(static_cast<float>(fr.h) * 0.82f, static_cast<float>(fr.w) * 1.15f);
+    if (!e.hint("figh").empty())
+        H = std::stof(e.hint("figh"));
     Build b;
     if (creatureBuild(shape, H, b)) {
         // the file name may be more precise than the act hint (stab, throw, shoot)
@@ -283,7 +302,7 @@ void drawCreature(Frame& fr, const Entry& e)
             p.lean += 0.1f;
         // a falling figure tips over backwards from its feet: the feet move towards the frame's right edge as it
         // goes down, so that the lying body and its head stay inside the frame
-        float footX = fr.w * 0.5f - 1;
+        float footX = e.hint("footx").empty() ? fr.w * 0.5f - 1 : std::stof(e.hint("footx"));
         if (act == "dead") {
             const float k = fr.n > 1 ? std::min(1.0f, fr.prog() * 1.6f) : 1.0f;
             footX = std::min(fr.w - 3.0f, footX + b.height * 0.45f * k);

@@ -177,6 +177,76 @@ TEST_F(ArtManifestTest, SpecialTasksNameSheetsOfTheRightShape)
     EXPECT_GE(find("doodads/crate_barrel.png")->frames, 8);
 }
 
+TEST_F(ArtManifestTest, CaveCreatureSheetsHaveTheGeometryTheirCodeCuts)
+{
+    // The creatures cut their sheets by a fixed frame size and pick frames by number (a bat's flap lifts on
+    // frame 2, a jump shows one frame per speed band, a mimic in the air frames 1 and 2, the speech bubble
+    // shows icons 0 to 8): a sheet drawn to another size or with fewer frames shows torn or missing pictures.
+    struct Cut {
+        const char* name;
+        int w, h, minFrames;
+    };
+    const Cut cuts[] = {
+        { "monster/bat/bat.png", 16, 16, 3 },
+        { "monster/bat/bat_hang.png", 16, 16, 1 },
+        { "monster/bat/bat_hurt.png", 18, 18, 1 },
+        { "monster/divebomber/spiderBomber_hang.png", 16, 16, 1 },
+        { "monster/divebomber/spiderBomber_fall.png", 16, 16, 1 },
+        { "monster/divebomber/spiderBomber_explode.png", 16, 16, 1 },
+        { "monster/goblin/goblin_stand.png", 16, 17, 1 },
+        { "monster/goblin/goblin_walk.png", 16, 17, 1 },
+        { "monster/goblin/goblin_jump.png", 16, 17, 4 },
+        { "monster/goblin/goblin_attack.png", 32, 17, 1 },
+        { "monster/goblin/goblin_dead.png", 16, 17, 1 },
+        { "monster/goblin/goblin_hurt.png", 21, 17, 1 },
+        { "monster/slime/stand.png", 16, 16, 4 },
+        { "monster/slime/walk.png", 16, 16, 6 },
+        { "monster/slime/jump.png", 16, 16, 3 },
+        { "monster/lurker/lurker_attack.png", 16, 16, 2 },
+        { "monster/lurker/lurker_retract.png", 16, 16, 1 },
+        { "monster/lurker/lurker_dead.png", 16, 16, 1 },
+        { "monster/piranha/piranha_swim.png", 16, 16, 8 },
+        { "monster/piranha/piranha_attacking.png", 16, 16, 1 },
+        { "monster/piranha/piranha_hurt.png", 16, 16, 1 },
+        { "monster/piranha/piranha_dead.png", 16, 16, 1 },
+        { "monster/piranha_tower/piranha_swim.png", 16, 16, 8 },
+        { "monster/piranha_tower/piranha_attacking.png", 16, 16, 1 },
+        { "monster/piranha_tower/piranha_hurt.png", 16, 16, 1 },
+        { "monster/piranha_tower/piranha_dead.png", 16, 16, 1 },
+        { "monster/minnow/minnow_swim.png", 16, 16, 1 },
+        { "monster/shopkeeper/idle.png", 16, 16, 1 },
+        { "monster/shopkeeper/walk.png", 16, 16, 1 },
+        { "monster/shopkeeper/jump.png", 16, 16, 2 },
+        { "monster/shopkeeper/attack.png", 32, 32, 1 },
+        { "monster/shopkeeper/dead.png", 16, 16, 1 },
+        { "monster/shopkeeper/hurt.png", 16, 16, 1 },
+        { "monster/mimic/mimic.png", 32, 32, 1 },
+        { "monster/mimic/mimic_transform.png", 32, 32, 1 },
+        { "monster/mimic/mimic_active.png", 32, 32, 3 },
+        { "monster/mimic/mimic_hurt.png", 32, 32, 1 },
+        { "gui/speech_bubbles.png", 24, 24, 9 },
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const ArtLine* a = find(cut.name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->frameW, cut.w);
+        EXPECT_EQ(a->frameH, cut.h);
+        EXPECT_GE(a->frames, cut.minFrames);
+    }
+    for (const char* folder : { "monster/thief/", "monster/thief2/" })
+        for (const char* sheet : { "idle.png", "walk.png", "jump.png", "dead.png", "hurt.png", "attack.png" }) {
+            const std::string name = std::string(folder) + sheet;
+            SCOPED_TRACE(name);
+            const ArtLine* a = find(name);
+            ASSERT_NE(a, nullptr);
+            const bool attack = std::string(sheet) == "attack.png";
+            EXPECT_EQ(a->frameW, attack ? 32 : 18);
+            EXPECT_EQ(a->frameH, attack ? 32 : 18);
+            EXPECT_GE(a->frames, std::string(sheet) == "jump.png" ? 4 : 1);
+        }
+}
+
 TEST_F(ArtManifestTest, PaletteGroupsNameGeneratedSheetsAndMapEveryColour)
 {
     const std::string text = readText(std::string(TARNVEL_SOURCE_DIR) + "/data/palettes.json");
@@ -210,14 +280,25 @@ TEST_F(ArtManifestTest, PaletteGroupsNameGeneratedSheetsAndMapEveryColour)
     for (const char* g :
         { "slime", "goblin", "bat", "harpy", "imp", "behemoth", "boss-mech", "lost_wanderer_first_phase", "worm" })
         EXPECT_TRUE(groupNames.count(g)) << g;
-    for (const auto& g : doc["palette-groups"].GetArray())
-        if (std::string(g["name"].GetString()) == "slime") {
-            std::set<std::string> names;
-            for (const auto& p : g["palettes"].GetArray())
-                names.insert(p["name"].GetString());
-            for (const char* n : { "red", "orange", "yellow", "default", "blue", "purple", "champion" })
-                EXPECT_TRUE(names.count(n)) << n;
-        }
+    // the palettes each creature sets by name: a missing one leaves the creature in its default colours
+    const std::map<std::string, std::vector<const char*>> asked = {
+        { "slime", { "red", "orange", "yellow", "default", "blue", "purple", "champion" } },
+        { "bat", { "default", "champion", "dark", "blue" } },
+        { "goblin", { "default", "black" } },
+        { "divebomber", { "default", "champion" } },
+        { "lurker", { "default", "champion" } },
+        { "piranha", { "default", "champion" } },
+    };
+    for (const auto& [group, wanted] : asked) {
+        SCOPED_TRACE(group);
+        std::set<std::string> names;
+        for (const auto& g : doc["palette-groups"].GetArray())
+            if (g["name"].GetString() == group)
+                for (const auto& p : g["palettes"].GetArray())
+                    names.insert(p["name"].GetString());
+        for (const char* n : wanted)
+            EXPECT_TRUE(names.count(n)) << n;
+    }
 }
 
 } // namespace

@@ -258,6 +258,7 @@ TEST(ArtCatalogueTest, EveryCellOfASheetOfMeaningsIsItsOwnPicture)
         { "minimap_icons.png", 16, spareMarks },
         { "rune_orbs.png", 4, {} },
         { "gui/character_menu/class_icons.png", 7, {} },
+        { "gui/speech_bubbles.png", 9, {} },
     };
     const std::vector<Entry> manifest = readManifest();
     const std::filesystem::path gfx = std::filesystem::path(TARNVEL_RUN_DIR) / "gfx";

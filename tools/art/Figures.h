@@ -536,8 +536,11 @@ private:
             fr.c.line(c.x - r * 0.5f, c.y - r, c.x - r * 1.6f, c.y - r * 1.8f, P[ACC_L]);
             break;
         case HAT_EARS:
-            fr.c.triangle(c.x - r * 0.8f, c.y - r * 0.2f, c.x - r * 0.2f, c.y - r * 0.3f, c.x - r * 1.9f,
-                c.y - r * 1.3f, P[b.skin]);
+            // a long pointed ear swept back, and the hooked nose in front
+            fr.c.triangle(c.x - r * 0.9f, c.y - r * 0.05f, c.x - r * 0.1f, c.y - r * 0.45f, c.x - r * 2.4f,
+                c.y - r * 1.1f, P[b.skin]);
+            if (!p.back)
+                px(r * 1.05f, r * 0.15f, b.skin);
             break;
         case HAT_FIN:
             fr.c.triangle(
@@ -603,8 +606,8 @@ inline bool creatureBuild(const std::string& shape, float H, Build& b)
     b.legs = BODY_D;
     b.legsD = BODY_D;
     if (shape == "goblin") {
-        b.skin = BODY_L, b.skinD = BODY, b.hat = HAT_EARS, b.weapon = W_DAGGER, b.headR = H * 0.21f, b.shirt = ACC,
-        b.shirtD = ACC_D;
+        b.skin = BODY_L, b.skinD = BODY, b.hat = HAT_EARS, b.weapon = W_DAGGER, b.headR = H * 0.23f, b.shirt = ACC,
+        b.shirtD = ACC_D, b.hair = BODY;
     } else if (shape == "knight") {
         b.hat = HAT_HELM, b.weapon = W_SWORD, b.shield = true, b.skin = METAL, b.skinD = METAL_D, b.legs = METAL_D;
     } else if (shape == "mage") {
@@ -612,7 +615,8 @@ inline bool creatureBuild(const std::string& shape, float H, Build& b)
     } else if (shape == "rogue") {
         b.hat = HAT_HOOD, b.weapon = W_DAGGER, b.shirt = BODY, b.legs = BODY_D;
     } else if (shape == "merchant") {
-        b.hat = HAT_CAP, b.weapon = W_BAG, b.torsoW = H * 0.18f, b.shirt = BODY, b.robe = true;
+        b.hat = HAT_CAP, b.weapon = W_BAG, b.torsoW = H * 0.19f, b.shirt = BODY, b.shirtD = BODY_D, b.legs = ACC_D,
+        b.legsD = ACC_D, b.hair = SKIN_D;
     } else if (shape == "brute") {
         b.hat = HAT_CROWN, b.weapon = W_AXE, b.torsoW = H * 0.2f, b.limb = H * 0.08f, b.skin = BODY_L, b.skinD = BODY,
         b.bareChest = true, b.hunch = true;
@@ -795,12 +799,20 @@ inline void drawBeast(Frame& fr, const std::string& shape, const std::string& ac
                 c.set(static_cast<int>(cx - L * 0.3f + i * L * 0.2f), static_cast<int>(cy - bodyH * 0.6f), P[GLOW]);
     } else if (shape == "slime" || shape == "blob" || shape == "wisp" || shape == "ghost" || shape == "pumpkin") {
         const float r = s * (shape == "wisp" ? 0.2f : shape == "blob" ? 0.38f : 0.33f);
+        float squash = m.squash, bob = m.bob;
+        if (shape == "slime" && act == "jump") {
+            // the game shows frame 0 falling, 1 rising and 2 for the leap at a target: drawn out a little, drawn
+            // out tall, and balled up
+            static const float sq[3] = { 1.05f, 1.22f, 1.11f }, lift[3] = { 2.0f, 3.0f, 2.5f };
+            squash = sq[fr.f % 3];
+            bob = lift[fr.f % 3];
+        }
         const float ry
-            = r * m.squash * (shape == "slime" ? 0.8f : 1.0f) * (1 + (act == "walk" ? 0.12f * std::sin(ph) : 0));
-        const float rx = r * (2 - m.squash) * (1 - (act == "walk" ? 0.1f * std::sin(ph) : 0));
+            = r * squash * (shape == "slime" ? 0.8f : 1.0f) * (1 + (act == "walk" ? 0.12f * std::sin(ph) : 0));
+        const float rx = r * (2 - squash) * (1 - (act == "walk" ? 0.1f * std::sin(ph) : 0));
         const bool floats = shape == "wisp" || shape == "ghost";
         const float cx = W * 0.5f + m.lunge;
-        const float cy = floats ? Hh * 0.5f - m.bob : ground - ry - m.bob;
+        const float cy = floats ? Hh * 0.5f - bob : ground - ry - bob;
         if (shape == "wisp") {
             c.disc(cx, cy, r * 1.35f + std::sin(ph) * 0.8f, P[GLOW]);
             c.disc(cx, cy, r, P[BODY_L]);

@@ -277,10 +277,57 @@ inline void guiPiece(Cell& k, const std::string& look)
             c.triangle(left ? w - 3.0f : 3, 2, left ? w - 3.0f : 3, h - 2.0f, left ? 3 : w - 3.0f, m, gold);
         c.outline();
     } else if (look == "speech_bubbles") {
+        // what the talkers mean by each picture: 0 hello (a smile), 1 a warning or a refusal (an orange "!"),
+        // 2 a sale noted or thanks (a green tick), 3 anger (a red scowl), 4 distress (a red "!!"), 5 joy (a
+        // heart), 6 surprise (a "!?"), 7 left empty for the thief's wanted item and the keeper's face, which
+        // the game draws into it, 8 silence (three dots, shown only as the bubble fades out)
         c.ellipse(12, 10, 10, 8, white);
         c.triangle(6, 14, 11, 16, 5, 22, white);
-        const char* marks[] = { "!", "?", "+", "-", "!!", "OK", "..", "ZZ", "?" };
-        tinyText(c, 12 - tinyTextWidth(marks[k.f % 9]) / 2, 8, marks[k.f % 9], k.f == 4 ? red : ink);
+        const Rgba sun = rgb(250, 205, 60), orange = rgb(235, 130, 30), green = rgb(60, 165, 70),
+                   pink = rgb(230, 80, 120), scowl = rgb(215, 70, 55);
+        switch (k.f % 9) {
+        case 0:
+        case 3: {
+            const bool angry = k.f % 9 == 3;
+            c.disc(12, 10, 5, angry ? scowl : sun);
+            c.rect(9, 8, 2, 2, ink);
+            c.rect(14, 8, 2, 2, ink);
+            if (angry) {
+                c.line(8, 6, 11, 8, ink);
+                c.line(16, 6, 13, 8, ink);
+                c.rect(10, 12, 5, 1, ink);
+                c.set(9, 13, ink), c.set(15, 13, ink);
+            } else {
+                c.rect(10, 13, 5, 1, ink);
+                c.set(9, 12, ink), c.set(15, 12, ink);
+            }
+            break;
+        }
+        case 1:
+            c.rect(11, 4, 3, 8, orange);
+            c.rect(11, 13, 3, 3, orange);
+            break;
+        case 2:
+            c.line(7, 10, 10, 13, green, 2);
+            c.line(10, 13, 16, 6, green, 2);
+            break;
+        case 4:
+            tinyText(c, 12 - tinyTextWidth("!!"), 5, "!!", red, 2);
+            break;
+        case 5:
+            c.disc(9.5f, 8.5f, 3, pink);
+            c.disc(14.5f, 8.5f, 3, pink);
+            c.triangle(6.5f, 9.5f, 17.5f, 9.5f, 12, 15.5f, pink);
+            break;
+        case 6:
+            tinyText(c, 12 - tinyTextWidth("!?"), 5, "!?", ink, 2);
+            break;
+        case 7:
+            break;
+        default:
+            for (int i = 0; i < 3; ++i)
+                c.rect(7 + i * 4, 10, 2, 2, ink);
+        }
         c.outline();
     } else if (look == "secret_card" || look == "unlocks_menu") {
         const bool back = look == "secret_card" && k.f >= 4;

@@ -1121,6 +1121,22 @@ inline void chompRecipe(SfxCtx& c)
     addNoise(c, 0.04f, c.len - 0.04f, 2000.0f, 500.0f, 0.8f, 0.6f, 0.005f, 2.0f); // wet crunch
 }
 
+// A chest that wakes up: the lid rattles and creaks open and a growl rises out of it.
+inline void mimicWakeRecipe(SfxCtx& c)
+{
+    addModal(c, 0.0f, c.rng.range(700.0f, 900.0f), woodPartials(c.rng, 0.02f), 0.5f);
+    addClick(c, 0.0f, 4000.0f, 0.4f);
+    addModal(c, 0.07f, c.rng.range(600.0f, 750.0f), woodPartials(c.rng, 0.02f), 0.4f);
+    const float creakLen = std::min(0.45f, c.len);
+    SfxCtx creak { Buffer(c.at(creakLen)), c.rate, creakLen, Rng(c.rng.next()), c.e };
+    creakRecipe(creak);
+    addInto(c.b, creak.b, c.at(0.05f), 2.0f);
+    const float growlAt = std::min(0.3f, c.len * 0.4f);
+    SfxCtx growl { Buffer(c.at(c.len - growlAt)), c.rate, c.len - growlAt, Rng(c.rng.next()), c.e };
+    voiceGrowl(growl);
+    addInto(c.b, growl.b, c.at(growlAt), 0.9f);
+}
+
 inline void crunchRecipe(SfxCtx& c)
 {
     const float size = c.p("size", 0.4f);
@@ -1780,6 +1796,7 @@ inline const std::map<std::string, SfxRecipe>& sfxRecipes()
         { "charge", chargeRecipe },
         { "chest_open", chestOpenRecipe },
         { "chomp", chompRecipe },
+        { "mimic_wake", mimicWakeRecipe },
         { "clank", clankRecipe },
         { "click", clickRecipe },
         { "cluck", voiceCluck },
