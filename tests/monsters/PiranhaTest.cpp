@@ -229,4 +229,33 @@ TEST_F(PiranhaTest, AClientCopyShowsTheAuthoritysStateAndPutsDownAFishItThoughtC
     EXPECT_FLOAT_EQ(copy->hp, fish->hp);
 }
 
+TEST_F(PiranhaTest, OnlyAPlacedPiranhaOnTheAuthorityCountsItsKillAndDropsGold)
+{
+    struct Case {
+        const char* name;
+        bool summoned;
+        bool copy;
+        int kills;
+    };
+    for (const Case c : { Case { "placed", false, false, 1 }, Case { "summoned", true, false, 0 },
+             Case { "client copy", false, true, 0 } }) {
+        makeLevel(POOL);
+        auto fish = std::make_shared<Piranha>(80.f, 100.f);
+        fish->fadesWhenDead = c.summoned;
+        if (c.copy)
+            addCopy(fish);
+        else
+            add(fish);
+        DamageInfo kill(50, static_cast<int>(DamageType::PHYSICAL), false, nullptr, nullptr);
+        EXPECT_EQ(fish->hurt(kill), 1) << c.name;
+        EXPECT_TRUE(fish->dead) << c.name;
+        Level& home = *fish->level;
+        EXPECT_EQ(home.killCounts[EntityType::PIRANHA], c.kills) << c.name;
+        if (c.kills == 0) {
+            for (const auto& e : *home.getEntities())
+                EXPECT_NE(e->type, EntityType::ITEM) << c.name;
+        }
+    }
+}
+
 } // namespace
