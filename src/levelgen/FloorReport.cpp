@@ -170,7 +170,9 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             if (entity->type == EntityType::CHEST && !entity->dead && (chest == nullptr || chest->chestType == CHEST_COMMON)) {
                 ++chests;
             }
-            if (entity->isMonster && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
+            // A poltergeist haunts a crate wherever the treasure step put it, the start box included.
+            if (entity->isMonster && entity->type != EntityType::POLTERGEIST
+                && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
                 && std::abs(tileCoordinate(entity->y) - start.y) <= boxRows) {
                 problems.push_back("a monster stands in the start box");
             }

@@ -5,6 +5,10 @@
 #include "level/Level.h"
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
+#include "monsters/Lurker.h"
+#include "monsters/Minnow.h"
+#include "monsters/Piranha.h"
+#include "monsters/Poltergeist.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +40,18 @@ std::vector<std::int32_t> litInTheTower(const Level* level)
     return { (level != nullptr && level->levelType == 5) ? 1 : 0 };
 }
 
+// A lurker is always made as its visible part; the visible part makes its hit part itself.
+std::shared_ptr<Entity> makeLurker(const EntityFactory::Making& making)
+{
+    return std::make_shared<Lurker>(making.x, making.y, true);
+}
+
+// The argument is the lit variant's flag.
+std::shared_ptr<Entity> makePiranha(const EntityFactory::Making& making)
+{
+    return std::make_shared<Piranha>(making.x, making.y, making.argument != 0);
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -45,14 +61,16 @@ std::vector<std::int32_t> cultistKind(const Level*)
 const Line MONSTER_LINES[] = {
     { EntityType::GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::BAT, { .make = makeBat, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
-    { EntityType::LURKER, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
+    { EntityType::LURKER, { .make = &makeLurker, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
     { EntityType::SLIME, { .spawnRule = Rule::VALUE, .fromRooms = true, .roomParameters = &zero } },
     { EntityType::MIMIC, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::DIVEBOMBER,
         { .make = EntityFactory::makeAtPosition<DiveBomber>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::CRAWLER, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::PIRANHA, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &litInTheTower } },
-    { EntityType::MINNOW, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::PIRANHA,
+        { .make = &makePiranha, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &litInTheTower } },
+    { EntityType::MINNOW,
+        { .make = &EntityFactory::makeAtPosition<Minnow>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::RAT, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SPIDER, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
@@ -70,7 +88,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::HAND, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::DEMON_DOG, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
-    { EntityType::POLTERGEIST, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::POLTERGEIST,
+        { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::ZOMBIE, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::GHOST, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SUMMONED_BONES, { .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },

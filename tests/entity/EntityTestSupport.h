@@ -90,7 +90,7 @@ struct TestPlayer : Player {
 
 struct TestPiranha : Piranha {
     explicit TestPiranha(bool litVariant)
-        : Piranha(0.f, 0.f, 12.f, 8.f, litVariant)
+        : Piranha(0.f, 0.f, litVariant)
     {
     }
     void step() override { }

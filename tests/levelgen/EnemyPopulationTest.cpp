@@ -179,21 +179,25 @@ protected:
         slime.make = &makeChampionTestMonster<EntityType::SLIME>;
         EntityFactory::registerKind(EntityType::GOBLIN, goblin);
         EntityFactory::registerKind(EntityType::SLIME, slime);
-        // The first act's bats and bombers have champions of their own: left unbuilt here, so that the champions
-        // counted are the stand-ins'.
-        for (size_t i = 2; i < KINDS.size(); ++i) {
-            EntityFactory::KindLine unbuilt = saved[i];
-            unbuilt.make = nullptr;
-            EntityFactory::registerKind(KINDS[i], unbuilt);
+        // The other creatures of the floor's act stay unmade, so that the run's champions are the two above.
+        for (EntityType kind : UNMADE) {
+            savedUnmade.push_back(EntityFactory::getKind(kind));
+            EntityFactory::KindLine line = savedUnmade.back();
+            line.make = nullptr;
+            EntityFactory::registerKind(kind, line);
         }
     }
     void TearDown() override
     {
         for (size_t i = 0; i < KINDS.size(); ++i)
             EntityFactory::registerKind(KINDS[i], saved[i]);
+        for (size_t i = 0; i < UNMADE.size(); ++i)
+            EntityFactory::registerKind(UNMADE[i], savedUnmade[i]);
     }
-    static constexpr std::array<EntityType, 4> KINDS { EntityType::GOBLIN, EntityType::SLIME, EntityType::BAT,
-        EntityType::DIVEBOMBER };
+    static constexpr std::array<EntityType, 2> KINDS { EntityType::GOBLIN, EntityType::SLIME };
+    static constexpr std::array<EntityType, 8> UNMADE { EntityType::BAT, EntityType::DIVEBOMBER, EntityType::LURKER,
+        EntityType::PIRANHA, EntityType::MINNOW, EntityType::MIMIC, EntityType::THIEF, EntityType::POLTERGEIST };
+    std::vector<EntityFactory::KindLine> savedUnmade;
     std::vector<EntityFactory::KindLine> saved;
 };
 

@@ -15,6 +15,18 @@
 // outside, each cell with a floor, a ledge and a low ceiling shelf; the entrance near the left end and the boss
 // cell at the right end.
 struct PopulationFloor {
+    PopulationFloor() = default;
+    PopulationFloor(PopulationFloor&&) = default;
+    PopulationFloor& operator=(PopulationFloor&&) = default;
+    // The floor's entities leave the world with it, so that linked creatures (a lurker and its hidden mouth)
+    // let go of each other.
+    ~PopulationFloor()
+    {
+        for (const auto& entity : entities)
+            if (entity)
+                entity->setLevel(nullptr);
+    }
+
     std::unique_ptr<Level> level;
     LevelGenerator::EntityList entities;
 
