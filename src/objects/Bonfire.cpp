@@ -549,10 +549,12 @@ void Bonfire::setEntityState(const EntityState& state)
                               << " Disabling player " << i << predictedWord(*player) << "'s movement.";
                 player->controlsLocked = true;
             }
+            seat.controlsHeld = true;
             light(player);
-        } else if (seat.active) {
+        } else if (seat.active || seat.controlsHeld) {
             // Only a seat this fire held gives the controls back: they may be locked for other reasons.
             freeSeat(i);
+            seat.controlsHeld = false;
             if (player->controlsLocked) {
                 LOG(L_CLIENT) << "Bonfire::setEntityState"
                               << " Enabling player " << i << predictedWord(*player) << "'s movement.";

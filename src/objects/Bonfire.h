@@ -28,6 +28,9 @@ public:
         std::shared_ptr<Player> player;
         bool active = false;
         std::int32_t pendingHeal = 0; // offering healing waiting for this player
+        // On a client: the fire's state locked this player's controls and has not given them back yet (the copy
+        // may free the seat itself, before the state that frees it arrives).
+        bool controlsHeld = false;
     };
     // An item flying into the fire.
     struct Offering {

@@ -291,7 +291,7 @@ void Chest::interpolate()
     if (!opened)
         return;
     Sprite* sprite = chestType == CHEST_BOSS ? bossSprite.get()
-        : chestType == CHEST_COMMON          ? smallSprite.get()
+        : chestType == CHEST_COMMON || chestType == CHEST_LINKED ? smallSprite.get()
         : chestType == CHEST_LIFE_WATER      ? plainSprite.get()
                                              : nullptr;
     if (sprite != nullptr)

@@ -47,7 +47,9 @@ void Teleportal::setLevel(Level* newLevel)
     Unit::setLevel(newLevel);
     if (level == nullptr)
         return;
-    sprite = Sprite("teleportal.png", 48, 48, -1, 4, 24.f, 48.f, true, false, weak_from_this());
+    // The frame's bottom centre stands on the portal's feet.
+    sprite = Sprite("teleportal.png", 48, 48, -1, 4, 0.f, 0.f, true, false, weak_from_this());
+    sprite.setOrigin(24.f, 48.f);
     // Portals side by side do not pulse together.
     const int frames = std::max(1, sprite.getFrameCount());
     sprite.setFrame(randomInt() % frames);
@@ -82,8 +84,7 @@ void Teleportal::step()
     glow = std::max(0.f, glow - GLOW_DECAY);
     sprite.setTicksPerFrame(std::max(1, static_cast<int>(std::floor(10.f - std::sqrt(std::min(before, 1.f)) * 9.f))));
 
-    const float offsetX = sprite.isFlipped() ? -sprite.getOffsetX() : sprite.getOffsetX();
-    sprite.setPosition(x + width / 2.f - offsetX, y + height - sprite.getOffsetY());
+    sprite.setPosition(x + width / 2.f, y + height);
     sprite.animate();
 
     if (flashing && ++flashCount > FLASH_STEPS - 1)

@@ -248,6 +248,17 @@ TEST_F(BonfireTest, AClientCopyFollowsTheFiresStateAndReplaysMissedFlares)
     copy.setEntityState(state);
     EXPECT_TRUE(player->controlsLocked);
 
+    // The copy freed the seat itself (its healing ran out) before the state saying so arrived: that state still
+    // gives the controls back.
+    state.flags = 1u | 2u;
+    copy.setEntityState(state);
+    ASSERT_TRUE(player->controlsLocked);
+    copy.seats[0].active = false;
+    copy.seats[0].player.reset();
+    state.flags = 1u;
+    copy.setEntityState(state);
+    EXPECT_FALSE(player->controlsLocked);
+
     // Three flares missed: one replayed a step.
     state.flags2 = static_cast<std::uint32_t>(copy.burstCount + 3);
     copy.setEntityState(state);

@@ -66,6 +66,10 @@ TEST_F(TeleportalTest, APortalWithoutFloorSettlesOnTheNearestStandingSpot)
         EXPECT_EQ(portal->restPosition, c.rest);
         portal->step();
         EXPECT_EQ(sf::Vector2f(portal->x, portal->y), c.rest);
+        // The picture's bottom centre is drawn at the portal's feet.
+        const sf::Vector2f foot = portal->sprite.getTransform().transformPoint(24.f, 48.f);
+        EXPECT_FLOAT_EQ(foot.x, portal->x + portal->width / 2.f);
+        EXPECT_FLOAT_EQ(foot.y, portal->y + portal->height);
     }
 }
 
