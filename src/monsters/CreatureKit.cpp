@@ -55,8 +55,8 @@ void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesL
     sprite.setColor(255, 255, 255);
     sprite.setAlpha(static_cast<std::uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255.f));
     sprite.animate();
-    const float offsetX = mirrored ? sprite.getOffsetX() : -sprite.getOffsetX();
-    sprite.setPosition(body.getCenterX() + offsetX, body.getCenterY() - sprite.getOffsetY());
+    // The sprite takes its own draw offset off the anchor (added when mirrored).
+    sprite.setPosition(body.getCenterX(), body.getCenterY());
 }
 
 std::uint8_t championGlowAlpha(float k, std::int64_t step, float light)

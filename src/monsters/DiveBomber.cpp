@@ -265,7 +265,7 @@ void DiveBomber::updateSprite()
     chosen->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
     chosen->animate();
     // Placed as every creature places its sprite (CreatureKit's placeSprite; the bomber never mirrors).
-    chosen->setPosition(getCenterX() - chosen->getOffsetX(), getCenterY() - chosen->getOffsetY());
+    chosen->setPosition(getCenterX(), getCenterY());
 }
 
 void DiveBomber::draw(sf::RenderTarget& target)

@@ -126,6 +126,22 @@ TEST(CreatureSheetTest, SheetLeftToTheImageEndsWithoutAGraphicsContext)
     EXPECT_EQ(creature::fitSheet(known, 2), 6);
 }
 
+TEST(CreatureKitTest, APlacedSpriteSitsOnTheBodyLessItsDrawOffsetOnce)
+{
+    TestMonster body;
+    body.x = 10.f;
+    body.y = 20.f; // centre (18, 28)
+    Sprite sprite("monster/kit/none.png", 16, 16, 1, 5, 3.f, 2.f, true, false);
+    for (const bool left : { false, true }) {
+        body.facingLeft = left;
+        creature::placeSprite(sprite, body, 1.f);
+        const sf::Vector2f anchor = sprite.getTransform().transformPoint(sprite.getOrigin());
+        EXPECT_FLOAT_EQ(anchor.x, left ? 21.f : 15.f);
+        EXPECT_FLOAT_EQ(anchor.y, 26.f);
+        EXPECT_EQ(sprite.isFlipped(), left);
+    }
+}
+
 TEST(CreatureKitTest, SlideOffAndGlow)
 {
     TestMonster rider;
