@@ -170,7 +170,10 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             if (entity->type == EntityType::CHEST && !entity->dead && (chest == nullptr || chest->chestType == CHEST_COMMON)) {
                 ++chests;
             }
-            if (entity->isMonster && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
+            // The rule is the enemy placement's. A mimic stands where a chest stood, and on a slimy floor the
+            // slimes take the monsters' places (a ceiling slime hanging from the top of its column).
+            const bool placedAsEnemy = entity->type != EntityType::MIMIC && level.levelFeel != Level::FEEL_SLIMY;
+            if (entity->isMonster && placedAsEnemy && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
                 && std::abs(tileCoordinate(entity->y) - start.y) <= boxRows) {
                 problems.push_back("a monster stands in the start box");
             }

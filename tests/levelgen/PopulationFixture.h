@@ -5,6 +5,7 @@
 #include "entity/Monster.h"
 #include "level/Room.h"
 #include "levelgen/LevelGenerator.h"
+#include "support/LeaveWorld.h"
 
 #include <cmath>
 #include <memory>
@@ -15,6 +16,12 @@
 // outside, each cell with a floor, a ledge and a low ceiling shelf; the entrance near the left end and the boss
 // cell at the right end.
 struct PopulationFloor {
+    PopulationFloor() = default;
+    PopulationFloor(PopulationFloor&&) = default;
+    PopulationFloor& operator=(PopulationFloor&&) = default;
+    // The creatures leave the world while their level stands (a goblin and its spear hold each other).
+    ~PopulationFloor() { leaveWorld(entities); }
+
     std::unique_ptr<Level> level;
     LevelGenerator::EntityList entities;
 

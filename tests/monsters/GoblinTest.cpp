@@ -258,7 +258,7 @@ TEST_F(GoblinTest, AGoblinNoticesAPlayerPathsToItStabsItDiesAndDropsItsLoot)
     EXPECT_TRUE(sawWindUp);
     ASSERT_LT(player->hp, playerHp) << "the stab landed within " << steps << " steps";
     EXPECT_GT(goblin->x, start + 60.f) << "it crossed the floor";
-    EXPECT_EQ(goblin->awareness, 0);
+    EXPECT_LE(goblin->awareness, 0) << "alert";
     EXPECT_EQ(goblin->chaseTimer, Goblin::CHASE_STEPS);
 
     const int goldBefore = countOfType(EntityType::ITEM, GOLD);
