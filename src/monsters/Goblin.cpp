@@ -57,8 +57,7 @@ void Goblin::setLevel(Level* newLevel)
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frameWidth, int ticks, float offsetX, float offsetY, bool loops,
                     int fallback) {
-        auto sprite = std::make_unique<Sprite>(
-            file, frameWidth, 17, -1, ticks, offsetX, offsetY, loops, true, owner);
+        auto sprite = std::make_unique<Sprite>(file, frameWidth, 17, -1, ticks, offsetX, offsetY, loops, true, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };
@@ -185,8 +184,8 @@ void Goblin::step()
 
     // A fall from high enough hurts, and the goblin lies stunned for a while.
     if (!dead && !previousOnGround && onGround && previousVy > HARD_LANDING_SPEED) {
-        DamageInfo info(static_cast<int>(previousVy - 4.f), static_cast<int>(DamageType::PHYSICAL), false, nullptr,
-            nullptr);
+        DamageInfo info(
+            static_cast<int>(previousVy - 4.f), static_cast<int>(DamageType::PHYSICAL), false, nullptr, nullptr);
         hurt(info);
         knockedDown = true;
         inflictStatusEffect(STATUS_STUNNED, KNOCKDOWN_STUN_STEPS, 1.f, nullptr);
@@ -332,14 +331,14 @@ void Goblin::runAI()
         --attackCooldown;
 
     if (onGround && chaseTimer != 0) {
-        const bool keep = !path.empty() && path.back().row == goal.row && path.back().column == goal.column
-            && replanCountdown != 0;
+        const bool keep
+            = !path.empty() && path.back().row == goal.row && path.back().column == goal.column && replanCountdown != 0;
         if (!keep) {
             PathNode wanted;
             wanted.row = goal.row;
             wanted.column = goal.column;
-            level->getPathManager().requestPath(std::static_pointer_cast<Monster>(shared_from_this()), wanted, &path,
-                PATH_SEARCH_LIMIT, false);
+            level->getPathManager().requestPath(
+                std::static_pointer_cast<Monster>(shared_from_this()), wanted, &path, PATH_SEARCH_LIMIT, false);
         }
     }
 

@@ -101,9 +101,8 @@ void Mimic::setLevel(Level* newLevel)
         return;
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int ticks, float offsetY, bool loops, int fallback) {
-        auto sprite
-            = std::make_unique<Sprite>(std::string("monster/mimic/") + file, 32, 32, -1, ticks, 0.f, offsetY, loops,
-                true, owner);
+        auto sprite = std::make_unique<Sprite>(
+            std::string("monster/mimic/") + file, 32, 32, -1, ticks, 0.f, offsetY, loops, true, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };
@@ -289,8 +288,7 @@ void Mimic::processEditorLinks(const std::map<std::string, std::shared_ptr<Entit
             = entity->type == EntityType::ITEM ? std::dynamic_pointer_cast<Item>(entity) : nullptr;
         if (!item) {
             LOG(L_ERROR) << "Mimic::processEditorLinks"
-                         << " Linked to non-item entity: " << link << " "
-                         << getEntityStringIdentifier(entity->type);
+                         << " Linked to non-item entity: " << link << " " << getEntityStringIdentifier(entity->type);
             continue;
         }
         items.push_back(std::move(item));

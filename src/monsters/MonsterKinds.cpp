@@ -44,11 +44,13 @@ std::vector<std::int32_t> cultistKind(const Level*)
 }
 
 const Line MONSTER_LINES[] = {
-    { EntityType::GOBLIN, { .make = &EntityFactory::makeAtPosition<Goblin>, .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GOBLIN,
+        { .make = &EntityFactory::makeAtPosition<Goblin>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::BAT, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
     { EntityType::LURKER, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
     { EntityType::SLIME, { .make = &makeSlime, .spawnRule = Rule::VALUE, .fromRooms = true, .roomParameters = &zero } },
-    { EntityType::MIMIC, { .make = &EntityFactory::makeAtPosition<Mimic>, .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::MIMIC,
+        { .make = &EntityFactory::makeAtPosition<Mimic>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::DIVEBOMBER, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::CRAWLER, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::PIRANHA, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &litInTheTower } },

@@ -211,9 +211,9 @@ void Slime::simulate(bool client)
 
     requestRetarget(240.f, true, {});
     const bool sees = target && canSeeTarget(target, 8);
-    const float distance = target ? std::fabs(target->getCenterX() - getCenterX())
-            + std::fabs(target->getCenterY() - getCenterY())
-                                  : 99999.f;
+    const float distance = target
+        ? std::fabs(target->getCenterX() - getCenterX()) + std::fabs(target->getCenterY() - getCenterY())
+        : 99999.f;
 
     if (sees && aggression > -200) {
         aggression = aggression > 0 ? 0 : std::max(aggression - 20, -200);
@@ -376,8 +376,8 @@ void Slime::kindEffects(bool client, bool sees, float distance, bool landing)
         paletteIndex = (paletteIndex + 1) % PALETTE_COUNT;
     if (kind == RED && onGround && !inWater && std::fabs(vx) > 0.2f && stepCounter % 10 == 0 && level != nullptr
         && (client || !isClientSide)) {
-        std::shared_ptr<Entity> fire = std::make_shared<SpellEntity>(SPELL_FIRE_WALK, team, getCenterX() - 5.f,
-            y + height - 2.f, facingLeft, shared_from_this());
+        std::shared_ptr<Entity> fire = std::make_shared<SpellEntity>(
+            SPELL_FIRE_WALK, team, getCenterX() - 5.f, y + height - 2.f, facingLeft, shared_from_this());
         level->addEntity(fire);
     }
     if (kind == ORANGE && landing && previousVy > 1.f) {
@@ -561,8 +561,8 @@ EntityState& Slime::getEntityState()
     std::uint32_t flags = aggressionByte;
     flags |= byteOf(jumpTimer) << 8;
     flags |= static_cast<std::uint32_t>(kind & 7) << 16;
-    const bool bits[] = { facingLeft, staggerTimer > 0, onGround, hurtToggle, collidesWithTiles, targetFar,
-        targetRight, inWater, wasOnGround, solid };
+    const bool bits[] = { facingLeft, staggerTimer > 0, onGround, hurtToggle, collidesWithTiles, targetFar, targetRight,
+        inWater, wasOnGround, solid };
     for (int i = 0; i < 10; ++i) {
         if (bits[i])
             flags |= 1u << (19 + i);
@@ -586,8 +586,8 @@ void Slime::setEntityState(const EntityState& state)
     }
     const float boxWidth = std::bit_cast<float>(state.flags4);
     const float boxHeight = std::bit_cast<float>(state.flags5);
-    const bool boxValid = std::isfinite(boxWidth) && std::isfinite(boxHeight) && boxWidth > 0.f
-        && boxHeight > 0.f && boxWidth <= MAX_BOX && boxHeight <= MAX_BOX;
+    const bool boxValid = std::isfinite(boxWidth) && std::isfinite(boxHeight) && boxWidth > 0.f && boxHeight > 0.f
+        && boxWidth <= MAX_BOX && boxHeight <= MAX_BOX;
     if (receivedKind == PURPLE && !boxValid) {
         LOG(L_ERROR) << "Slime::setEntityState"
                      << ": refused a purple slime's box of " << boxWidth << " x " << boxHeight;

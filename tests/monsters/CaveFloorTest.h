@@ -33,7 +33,8 @@ protected:
         AttackScriptDatabase::clear();
     }
     // Makes the kind through the kind table (as a room or the generator would) at (px, py) and adds it.
-    template <class T> std::shared_ptr<T> spawn(EntityType type, float px, float py, std::vector<std::int32_t> args = {})
+    template <class T>
+    std::shared_ptr<T> spawn(EntityType type, float px, float py, std::vector<std::int32_t> args = {})
     {
         std::shared_ptr<Entity> made = Entity::spawnEntity(type, args);
         EXPECT_TRUE(made) << "the kind table makes the creature";

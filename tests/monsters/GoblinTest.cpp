@@ -57,8 +57,8 @@ TEST_F(GoblinTest, StatBlockFollowsPartyChampionAndNewGamePlus)
         { 1, 2, true, 64.f, 25, 30, 1.f, 3, "default" },
     };
     for (const StatCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.players << " players, champion " << c.champion << ", ng+ "
-                                        << c.newGamePlus);
+        SCOPED_TRACE(
+            testing::Message() << c.players << " players, champion " << c.champion << ", ng+ " << c.newGamePlus);
         level->numPlayers = c.players;
         level->newGamePlus = c.newGamePlus;
         const auto goblin = goblinAt(40.f, 36.f);
@@ -110,8 +110,7 @@ TEST_F(GoblinTest, NeighbourSearchWalksDropsLeapsAndJumpsOnSixBySixGrids)
         { "open floor: walks both ways, jumps up in place and along arcs",
             { "######", "#....#", "#....#", "#....#", "#....#", "######" }, 4, 2,
             "J4,1 J4,1 J4,3 J4,3 J4,4 J4,4 U4,2 U4,2 W4,1 W4,3" },
-        { "on a block: drops off both sides",
-            { "######", "#....#", "#....#", "#....#", "#.#..#", "######" }, 3, 2,
+        { "on a block: drops off both sides", { "######", "#....#", "#....#", "#....#", "#.#..#", "######" }, 3, 2,
             "J4,1 J4,1 J4,3 J4,3 J4,4 J4,4 U3,2 U3,2 W4,1 W4,3" },
         { "beside a block: leaps onto it or jumps over it, the wall on the other side stops everything",
             { "######", "#....#", "#....#", "#....#", "#.#..#", "######" }, 4, 1,
@@ -156,8 +155,8 @@ struct GoalCase {
 TEST_F(GoblinTest, GoalSettlesOnGroundBesideAGapOrOnTopOfTheTargetsLedge)
 {
     const GoalCase cases[] = {
-        { "centre over a gap, ground only on the left",
-            { "######", "#....#", "#....#", "#....#", "#.#..#", "######" }, 44.f, 52.f, true, false, false, 3, 2 },
+        { "centre over a gap, ground only on the left", { "######", "#....#", "#....#", "#....#", "#.#..#", "######" },
+            44.f, 52.f, true, false, false, 3, 2 },
         { "ground on both sides, centre in the left half: left",
             { "######", "#....#", "#....#", "#....#", "#.#.##", "######" }, 48.f, 52.f, true, false, false, 3, 2 },
         { "ground on both sides, centre in the right half: right",
@@ -315,6 +314,35 @@ TEST_F(GoblinTest, AClimbInItsPathIsAnUnknownMoveLoggedEveryStepUntilThePathChan
     EXPECT_TRUE(logContains("Goblin::runAi() - Unknown move: 5"));
     ASSERT_FALSE(goblin->path.empty());
     EXPECT_EQ(goblin->path.front().moveType, CLIMB) << "the node stays until reached or replaced";
+}
+
+TEST_F(GoblinTest, AGoblinHeldOnItsTileByAWallGrowsItsStuckCounterAndJumpsPastThreeHundred)
+{
+    makeLevel({ "############", "#....#.....#", "#....#.....#", "############" });
+    const auto player = addPlayer(120.f, 36.f);
+    const auto goblin = goblinAt(70.f, 36.f);
+    passes(5);
+    alert(*goblin);
+    goblin->target = player;
+    PathManager::PathNode beyond;
+    beyond.row = 2;
+    beyond.column = 8;
+    goblin->path = { beyond };
+    goblin->facingLeft = false;
+    // Entity passes only, so the level's path service leaves the path as it is.
+    passes(40);
+    const int tile = static_cast<int>(goblin->getCenterX()) / 16;
+    const int before = goblin->stuckCounter;
+    // The step reads the wall contact of the last tile collision.
+    const bool pushing = goblin->hitWallRight;
+    pass();
+    ASSERT_EQ(static_cast<int>(goblin->getCenterX()) / 16, tile) << "the wall holds it on its tile";
+    // 1 a step, 2 more on the ground; 6 more whenever the tile collision reports the wall it pushes into.
+    EXPECT_EQ(goblin->stuckCounter, before + (pushing ? 9 : 3));
+    goblin->stuckCounter = 300;
+    pass();
+    EXPECT_EQ(goblin->stuckCounter, 103) << "309 / 3";
+    EXPECT_LT(goblin->vy, 0.f) << "it jumped";
 }
 
 // ---- Replicated state and loot rules ----

@@ -5,6 +5,8 @@
 
 #include "level/EntityLocation.h"
 #include "level/Room.h"
+#include "levelgen/BuiltInWorld.h"
+#include "levelgen/LevelGenerator.h"
 #include "monsters/CaveFloorTest.h"
 #include "objects/Chest.h"
 #include "resources/gfx/Sprite.h"
@@ -228,6 +230,33 @@ TEST_F(MimicTest, AChestTouchedByAMimicWhispererBecomesATamedMimicOfTheFloor)
     EXPECT_EQ(mimic->damageMax, 9);
     EXPECT_EQ(mimic->facingLeft, chest->flipped);
     EXPECT_TRUE(logContains("Mimic::setPower Set power. Hp: 40, damage: 9"));
+}
+
+// The treasure step of the level generator turns one removed chest of a deep enough floor into a mimic, which
+// lies there in disguise.
+TEST_F(MimicTest, TheGeneratorHidesADisguisedMimicAmongAFloorsChests)
+{
+    std::shared_ptr<Mimic> found;
+    for (std::uint32_t seed = 1; seed <= 60 && !found; ++seed) {
+        LevelGenerator generator;
+        generator.roomDatabase = &builtInWorld();
+        generator.seed(seed);
+        LevelGenerator::EntityList floorEntities;
+        const std::unique_ptr<Level> floor = generator.generateNextLevel(floorEntities, 7);
+        ASSERT_NE(floor, nullptr);
+        for (const auto& e : floorEntities) {
+            if (e->type == EntityType::MIMIC && !e->dead)
+                found = std::dynamic_pointer_cast<Mimic>(e);
+        }
+        if (found) {
+            EXPECT_FALSE(found->awake);
+            EXPECT_TRUE(found->alwaysLit) << "fully lit in its disguise";
+            EXPECT_EQ(found->team, 1);
+            EXPECT_EQ(found->currentSprite->getFileName(), "monster/mimic/mimic.png");
+        }
+        releaseEntities(floorEntities);
+    }
+    EXPECT_TRUE(found) << "some floor of sixty holds a mimic";
 }
 
 TEST_F(MimicTest, AClientCopyShowsTheStateItReceives)

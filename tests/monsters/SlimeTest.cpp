@@ -80,8 +80,8 @@ TEST_F(SlimeTest, StatBlockOfEveryKindWithNewGamePlusAndChampions)
         { 6, 3, true, 1, 69.f, 6, 10, 2.52f, 40, 100 },
     };
     for (const StatCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.players << " players, ng+ "
-                                        << c.newGamePlus << ", champion " << c.champion);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.players << " players, ng+ " << c.newGamePlus
+                                        << ", champion " << c.champion);
         level->numPlayers = c.players;
         level->newGamePlus = c.newGamePlus;
         const auto slime = slimeAt(c.kind, 40.f, 40.f);
@@ -106,9 +106,9 @@ TEST_F(SlimeTest, KindsWearTheirPalettesAndResistTheirElement)
         const char* palette;
         int fire, cold, electric, poison;
     };
-    for (const Case c : { Case { 0, "default", 0, 0, 0, 0 }, Case { 2, "red", 3, 0, 0, 0 },
-             Case { 3, "orange", 0, 0, 0, 0 }, Case { 4, "yellow", 0, 0, 3, 0 }, Case { 5, "blue", 0, 3, 0, 0 },
-             Case { 6, "", 2, 2, 2, 2 } }) {
+    for (const Case c :
+        { Case { 0, "default", 0, 0, 0, 0 }, Case { 2, "red", 3, 0, 0, 0 }, Case { 3, "orange", 0, 0, 0, 0 },
+            Case { 4, "yellow", 0, 0, 3, 0 }, Case { 5, "blue", 0, 3, 0, 0 }, Case { 6, "", 2, 2, 2, 2 } }) {
         SCOPED_TRACE(c.kind);
         const auto slime = slimeAt(c.kind, 40.f, 40.f);
         pass();
