@@ -170,9 +170,12 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             if (entity->type == EntityType::CHEST && !entity->dead && (chest == nullptr || chest->chestType == CHEST_COMMON)) {
                 ++chests;
             }
-            // A poltergeist haunts a crate wherever the treasure step put it, the start box included.
-            if (entity->isMonster && entity->type != EntityType::POLTERGEIST
-                && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
+            // The rule is the enemy placement's. A mimic stands where a chest stood, a poltergeist haunts a crate
+            // wherever the treasure step put it, and on a slimy floor the slimes take the monsters' places (a
+            // ceiling slime hanging from the top of its column).
+            const bool placedAsEnemy = entity->type != EntityType::MIMIC && entity->type != EntityType::POLTERGEIST
+                && level.levelFeel != Level::FEEL_SLIMY;
+            if (entity->isMonster && placedAsEnemy && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
                 && std::abs(tileCoordinate(entity->y) - start.y) <= boxRows) {
                 problems.push_back("a monster stands in the start box");
             }

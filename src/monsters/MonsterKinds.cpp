@@ -5,10 +5,13 @@
 #include "level/Level.h"
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
+#include "monsters/Goblin.h"
 #include "monsters/Lurker.h"
+#include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
 #include "monsters/Piranha.h"
 #include "monsters/Poltergeist.h"
+#include "monsters/Slime.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +24,12 @@ struct Line {
     EntityType type;
     EntityFactory::KindLine line;
 };
+
+// A slime of the kind the spawn rule derived, for the level it is made for.
+std::shared_ptr<Entity> makeSlime(const EntityFactory::Making& making)
+{
+    return std::make_shared<Slime>(making.x, making.y, making.level, making.argument);
+}
 
 // What room records pass to the creatures that take a parameter.
 std::vector<std::int32_t> zero(const Level*)
@@ -59,11 +68,13 @@ std::vector<std::int32_t> cultistKind(const Level*)
 }
 
 const Line MONSTER_LINES[] = {
-    { EntityType::GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GOBLIN,
+        { .make = &EntityFactory::makeAtPosition<Goblin>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::BAT, { .make = makeBat, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
     { EntityType::LURKER, { .make = &makeLurker, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
-    { EntityType::SLIME, { .spawnRule = Rule::VALUE, .fromRooms = true, .roomParameters = &zero } },
-    { EntityType::MIMIC, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SLIME, { .make = &makeSlime, .spawnRule = Rule::VALUE, .fromRooms = true, .roomParameters = &zero } },
+    { EntityType::MIMIC,
+        { .make = &EntityFactory::makeAtPosition<Mimic>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::DIVEBOMBER,
         { .make = EntityFactory::makeAtPosition<DiveBomber>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::CRAWLER, { .spawnRule = Rule::NONE, .fromRooms = true } },
@@ -116,4 +127,6 @@ void registerMonsterKinds()
 {
     for (const Line& entry : MONSTER_LINES)
         EntityFactory::registerKind(entry.type, entry.line);
+    // Chests touched by a "Mimic Whisperer" turn into mimics through these.
+    Mimic::installChestHooks();
 }

@@ -9,6 +9,7 @@
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
 #include "resources/ResourceManager.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,12 @@ protected:
     LevelGenerator::EntityList entities;
 };
 
+// The floor's creatures leave the world before their level goes (a goblin and its spear hold each other).
+struct LeaveAtEnd {
+    EntityList& entities;
+    ~LeaveAtEnd() { leaveWorld(entities); }
+};
+
 sf::Vector2i cellOf(const Level& level, sf::Vector2i tile)
 {
     return { tile.x / level.roomWidth, tile.y / level.roomHeight };
@@ -57,6 +64,7 @@ TEST_F(ArenaAndFinalTest, DenOfEvilLaysItsSerpentineFromStartToTreasure)
         seedRandom(static_cast<std::uint32_t>(seed));
         entities.clear();
         const std::unique_ptr<Level> level = generator.generateDenOfEvil(entities, 7);
+        const LeaveAtEnd leave { entities };
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(generator.lastMissingRooms, 0) << seed;
         EXPECT_EQ(level->levelType, ARENA);
@@ -104,6 +112,7 @@ TEST_F(ArenaAndFinalTest, DenOfEvilWithoutRoomsKeepsBlankTemplates)
     RoomDatabase empty(true, folder / "none.json");
     generator.roomDatabase = &empty;
     const std::unique_ptr<Level> level = generator.generateDenOfEvil(entities, 0);
+    const LeaveAtEnd leave { entities };
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(generator.lastMissingRooms, 25); // start, goal, 18 stages, 5 turns
     for (int x = 0; x < 8; ++x)
@@ -121,6 +130,7 @@ TEST_F(ArenaAndFinalTest, FinalLevelIsOneShaftWithItsStartOnFloor)
         seedRandom(static_cast<std::uint32_t>(seed));
         entities.clear();
         const std::unique_ptr<Level> level = generator.generateFinalLevel(entities);
+        const LeaveAtEnd leave { entities };
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(generator.lastMissingRooms, 0);
         EXPECT_EQ(level->levelType, FINAL_FIGHT);
@@ -167,6 +177,7 @@ TEST_F(ArenaAndFinalTest, FloorsFromTwelveOnAreTheFinalFight)
 {
     for (int32_t floor : { 12, 13, 40 }) {
         const std::unique_ptr<Level> level = generator.generateNextLevel(entities, floor);
+        const LeaveAtEnd leave { entities };
         ASSERT_NE(level, nullptr) << floor;
         EXPECT_EQ(level->levelType, FINAL_FIGHT) << floor;
         EXPECT_EQ(level->entrances.front(), sf::Vector2i(23, 123)) << floor;

@@ -5,6 +5,7 @@
 #include "entity/Monster.h"
 #include "level/Room.h"
 #include "levelgen/LevelGenerator.h"
+#include "support/LeaveWorld.h"
 
 #include <cmath>
 #include <memory>
@@ -18,14 +19,9 @@ struct PopulationFloor {
     PopulationFloor() = default;
     PopulationFloor(PopulationFloor&&) = default;
     PopulationFloor& operator=(PopulationFloor&&) = default;
-    // The floor's entities leave the world with it, so that linked creatures (a lurker and its hidden mouth)
-    // let go of each other.
-    ~PopulationFloor()
-    {
-        for (const auto& entity : entities)
-            if (entity)
-                entity->setLevel(nullptr);
-    }
+    // The creatures leave the world while their level stands, so that linked creatures (a goblin and its spear,
+    // a lurker and its hidden mouth) let go of each other.
+    ~PopulationFloor() { leaveWorld(entities); }
 
     std::unique_ptr<Level> level;
     LevelGenerator::EntityList entities;

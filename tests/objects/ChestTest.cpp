@@ -8,7 +8,6 @@
 #include "items/InventoryFixture.h"
 #include "level/EntityLocation.h"
 #include "level/Room.h"
-#include "monsters/MimicHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -341,40 +340,23 @@ TEST_F(ChestTest, RoomRecordsEditorModsAndLinks)
     EXPECT_TRUE(chest->heldItems.empty());
 }
 
-// The mimic is a creature of its own: until its kind is built a whisperer's touch leaves the chest to be opened.
-// With a mimic in the kind table it takes the chest's place on the players' side.
-TEST_F(ChestTest, AMimicWhispererTurnsACommonChestIntoAFriendlyMimicOnceMimicsExist)
+// A whisperer's touch puts a mimic in the chest's place, on the players' side (the mimic's own tests cover the
+// mimic it becomes).
+TEST_F(ChestTest, AMimicWhispererTurnsACommonChestIntoAFriendlyMimic)
 {
     player->background.type = MIMIC_WHISPERER;
-    const auto chest = makeChest(CHEST_COMMON);
-    settle(chest);
-    EXPECT_FALSE(chest->dead);
-    EXPECT_TRUE(logContains("Mimic (13) is not built yet"));
-
-    StandInMakers makers;
-    makers.set(EntityType::MIMIC, [](const EntityFactory::Making&) -> std::shared_ptr<Entity> {
-        auto mimic = std::make_shared<TestMonster>(EntityType::MIMIC);
-        mimic->collidesWithEntities = false;
-        return mimic;
-    });
-    static int poweredFloor = -1;
-    static int awakened = 0;
-    MimicHooks hooks;
-    hooks.setPower = [](Entity&, int floor) { poweredFloor = floor; };
-    hooks.awaken = [](Entity&) { ++awakened; };
-    MimicHooks::set(hooks);
     level->floor = 4;
-    passes(1);
-    MimicHooks::set({});
+    const auto chest = makeChest(CHEST_COMMON);
+    for (int i = 0; i < 40 && !chest->dead; ++i)
+        passes(1);
     EXPECT_TRUE(chest->dead);
     const auto mimics = level->getEntitiesOfType(EntityType::MIMIC);
     ASSERT_EQ(mimics.size(), 1u);
     const auto mimic = std::dynamic_pointer_cast<Monster>(mimics.front());
+    ASSERT_TRUE(mimic);
     EXPECT_EQ(mimic->team, 0);
     EXPECT_EQ(mimic->goldMax, 0);
     EXPECT_EQ(mimic->facingLeft, chest->flipped);
-    EXPECT_EQ(poweredFloor, 4);
-    EXPECT_EQ(awakened, 1);
     EXPECT_FALSE(chest->convertToMimic()) << "a dead chest converts no more";
 }
 

@@ -1,0 +1,761 @@
+#include "monsters/Goblin.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "combat/Weapon.h"
+#include "entity/StatusEffect.h"
+#include "level/Level.h"
+#include "level/Tile.h"
+#include "monsters/CreatureKit.h"
+#include "player/Player.h"
+#include "resources/gfx/Sprite.h"
+
+#include <SFML/Graphics/Color.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int TILE = 16;
+constexpr std::uint8_t NO_PLAYER = 4;
+constexpr const char* HURT_SOUND = "enemy/act1/goblin_hurt.wav";
+
+// Frame counts of the goblin's sheets, used when the image itself is not at hand.
+constexpr int STAND_FRAMES = 6;
+constexpr int WALK_FRAMES = 8;
+constexpr int JUMP_FRAMES = 4;
+constexpr int ATTACK_FRAMES = 6;
+constexpr int DEAD_FRAMES = 6;
+constexpr int HURT_FRAMES = 2;
+
+int tileOf(float v)
+{
+    return static_cast<int>(std::floor(v)) / TILE;
+}
+
+} // namespace
+
+Goblin::Goblin(float x, float y)
+    : Monster(x, y, EntityType::GOBLIN, WIDTH, HEIGHT)
+{
+    moveRight = randomInt() % 2 != 0;
+    awareness = AWARENESS_FULL + randomInt() % 15;
+    facingLeft = randomInt() % 2 != 0;
+    experienceValue = 5;
+    initSprites();
+}
+
+Goblin::~Goblin() = default;
+
+void Goblin::setLevel(Level* newLevel)
+{
+    Monster::setLevel(newLevel);
+    releaseWeapon();
+    if (newLevel == nullptr)
+        return;
+    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    auto make = [&](const char* file, int frameWidth, int ticks, float offsetX, float offsetY, bool loops,
+                    int fallback) {
+        auto sprite = std::make_unique<Sprite>(file, frameWidth, 17, -1, ticks, offsetX, offsetY, loops, true, owner);
+        creature::fitSheet(*sprite, fallback);
+        return sprite;
+    };
+    standSprite = make("monster/goblin/goblin_stand.png", 16, 10, 0.f, 2.5f, true, STAND_FRAMES);
+    walkSprite = make("monster/goblin/goblin_walk.png", 16, 5, 0.f, 2.5f, true, WALK_FRAMES);
+    jumpSprite = make("monster/goblin/goblin_jump.png", 16, 10, 0.f, 3.f, true, JUMP_FRAMES);
+    attackSprite = make("monster/goblin/goblin_attack.png", 32, 2, -8.f, 2.5f, false, ATTACK_FRAMES);
+    deadSprite = make("monster/goblin/goblin_dead.png", 16, 10, 0.f, 2.5f, true, DEAD_FRAMES);
+    hurtSprite = make("monster/goblin/goblin_hurt.png", 21, 10, 0.f, 3.f, true, HURT_FRAMES);
+    currentSprite = standSprite.get();
+
+    weapon = std::make_shared<Weapon>("goblin-stab", "");
+    std::shared_ptr<Entity> added = weapon;
+    newLevel->addEntity(added);
+    weapon->team = team;
+    weapon->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    weapon->gripOffset = attackSprite->getOffsetX();
+}
+
+void Goblin::releaseWeapon()
+{
+    if (!weapon)
+        return;
+    weapon->dead = true;
+    weapon.reset();
+}
+
+void Goblin::initSprites()
+{
+    hp = maxHp = 16.f * hpMultiplier;
+    stabMin = static_cast<std::int32_t>(5.f * damageMultiplier);
+    stabMax = static_cast<std::int32_t>(9.f * damageMultiplier);
+    speed = 0.7f;
+    acceleration = 0.04f;
+    swingLimit = 0;
+    if (championLevel != 0) {
+        hp = maxHp = 64.f * hpMultiplier;
+        speed = 1.f;
+        acceleration = 0.08f;
+        swingLimit = 3;
+    }
+    if (newGamePlus) {
+        hp = maxHp = 64.f * hpMultiplier;
+        stabMin = static_cast<std::int32_t>(25.f * damageMultiplier);
+        stabMax = static_cast<std::int32_t>(30.f * damageMultiplier);
+    }
+}
+
+bool Goblin::setChampion(int level)
+{
+    championLevel = level;
+    setPalette("goblin", level == 1 ? "black" : "default");
+    initSprites();
+    return true;
+}
+
+// ---- The authority's step ----
+
+void Goblin::step()
+{
+    ++stepCounter;
+    if (dead) {
+        releaseWeapon();
+        collidesWithEntities = false;
+    } else if (stunned) {
+        if (weapon && weapon->attacking)
+            weapon->cancelAttack();
+        windUp = 0;
+        vx *= 0.8f;
+    } else if (recovery > 0) {
+        --recovery;
+        vx *= 0.8f;
+    } else {
+        if (knockedDown) {
+            knockedDown = false;
+            vy = -1.f;
+        }
+        runAI();
+        if (weapon && weapon->attacking) {
+            weapon->stepAttack(facingLeft, false);
+            if (championLevel != 0 && weapon->currentKeyframe == 2)
+                vx = facingLeft ? -0.9f : 0.9f;
+            if (!weapon->attacking) {
+                if (swingCount < swingLimit) {
+                    ++swingCount;
+                    startStab();
+                } else {
+                    recovery = RECOVERY_STEPS;
+                }
+            }
+        }
+        if (target) {
+            if (weapon && weapon->attacking)
+                stuckCounter = 0;
+            if (windUp > 0) {
+                stuckCounter = 0;
+                if (windUp >= 6)
+                    facingLeft = !(target->getCenterX() > getCenterX());
+            }
+        }
+    }
+
+    const float gravity = getGravity();
+    if (onGround) {
+        vx *= 0.95f;
+        if (std::fabs(vx) < acceleration * 0.5f)
+            vx = 0.f;
+    }
+    if (inWater) {
+        vx *= 0.95f;
+        vy += gravity * 2.f / 3.f;
+        vy = std::min(vy, 4.f * gravity);
+    } else {
+        vy += gravity;
+    }
+    if (std::fabs(vx) < 0.01f)
+        vx = 0.f;
+    if (creditsMode) {
+        vx = 1.5f;
+        facingLeft = false;
+    }
+    x += vx;
+    y += vy;
+
+    // A fall from high enough hurts, and the goblin lies stunned for a while.
+    if (!dead && !previousOnGround && onGround && previousVy > HARD_LANDING_SPEED) {
+        DamageInfo info(
+            static_cast<int>(previousVy - 4.f), static_cast<int>(DamageType::PHYSICAL), false, nullptr, nullptr);
+        hurt(info);
+        knockedDown = true;
+        inflictStatusEffect(STATUS_STUNNED, KNOCKDOWN_STUN_STEPS, 1.f, nullptr);
+    }
+
+    sameFacingCount = facingLeft == previousFacing ? sameFacingCount + 1 : 0;
+    previousFacing = facingLeft;
+    previousOnGround = onGround;
+
+    updateSprite();
+    Monster::step();
+}
+
+void Goblin::startStab()
+{
+    if (!weapon) {
+        LOG(L_ERROR) << "Goblin::runAI"
+                     << ": weapon is nullptr?!";
+        return;
+    }
+    weapon->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
+}
+
+bool Goblin::solidOrPlatform(int tx, int ty) const
+{
+    if (level->isTileSolid(tx, ty))
+        return true;
+    const Tile* tile = level->getTile(tx, ty);
+    return tile != nullptr && tile->type == Tile::PLATFORM;
+}
+
+void Goblin::settleGoal()
+{
+    const auto* player = target->type == EntityType::PLAYER ? dynamic_cast<const Player*>(target.get()) : nullptr;
+    while (goal.row + 1 >= 0 && goal.row + 1 < level->height && goal.column >= 0 && goal.column < level->width
+        && !solidOrPlatform(goal.column, goal.row + 1)) {
+        if (target->onGround) {
+            if (solidOrPlatform(goal.column - 1, goal.row + 1)) {
+                const bool rightHalf = static_cast<int>(target->getCenterX()) % TILE > 8;
+                goal.column += solidOrPlatform(goal.column + 1, goal.row + 1) && rightHalf ? 1 : -1;
+                break;
+            }
+            if (solidOrPlatform(goal.column + 1, goal.row + 1)) {
+                ++goal.column;
+                break;
+            }
+        } else if (player != nullptr && player->ledgeGrab) {
+            --goal.row;
+            goal.column += player->facingLeft ? -1 : 1;
+            break;
+        }
+        ++goal.row;
+    }
+}
+
+void Goblin::runAI()
+{
+    if (stunned)
+        return;
+    requestRetarget(240.f, true, {});
+    if (!target)
+        return;
+
+    jumpWish = false;
+    shortJump = false;
+    pathSteering = false;
+    const auto* player = target->type == EntityType::PLAYER ? dynamic_cast<const Player*>(target.get()) : nullptr;
+    const bool visible = canSeeTarget(target, 9);
+    const bool targetDead = target->dead;
+    const float cx = getCenterX();
+    const float targetX = target->getCenterX();
+
+    // Watching the target long enough (or being hit) makes the goblin alert.
+    if (visible) {
+        goal = PathNode();
+        goal.row = tileOf(target->getCenterY());
+        goal.column = tileOf(targetX);
+        if (awareness > 0)
+            awareness -= facingLeft == (targetX < cx) ? 5 : 2;
+    } else if (chaseTimer == 0 && awareness < AWARENESS_FULL) {
+        ++awareness;
+    }
+
+    // Breath under water: out of it, the goblin chokes; short of it, it swims up.
+    if (inWater) {
+        breath -= 0.2f;
+        if (breath < 0.f) {
+            breath = 10.f;
+            DamageInfo info(1, static_cast<int>(DamageType::PURE), false, nullptr, nullptr);
+            hurt(info);
+        } else {
+            if (breath < 20.f)
+                surfacing = true;
+            if (surfacing) {
+                const float gravity = getGravity();
+                if (vy > -1.f)
+                    vy -= 2.f * gravity;
+                vx += facingLeft ? -acceleration : acceleration;
+                vx = std::clamp(vx, -speed, speed);
+                if (facingLeft ? hitWallLeft : hitWallRight)
+                    facingLeft = !facingLeft;
+                return;
+            }
+        }
+    } else if (breath < 100.f) {
+        breath += 3.f;
+        if (breath > 100.f)
+            surfacing = false;
+    }
+
+    if (awareness > 0) {
+        if (!isClientSide)
+            wander();
+        return;
+    }
+
+    // Alert.
+    if (walkSprite)
+        walkSprite->setTicksPerFrame(5);
+    if (alertPause > 0)
+        --alertPause;
+    if (chaseTimer > 0)
+        --chaseTimer;
+    else if (!visible && path.empty())
+        return;
+    if (visible) {
+        if (chaseTimer == 0) {
+            if (level != nullptr)
+                level->playSound(getCenter(), NO_PLAYER, "enemy/act1/goblin_alert_grunt.wav");
+            alertPause = ALERT_PAUSE_STEPS;
+            facingLeft = targetX < cx;
+        }
+        chaseTimer = CHASE_STEPS;
+    }
+    if (alertPause > 0)
+        return;
+
+    settleGoal();
+
+    if (replanCountdown != 0)
+        --replanCountdown;
+    if (attackCooldown != 0)
+        --attackCooldown;
+
+    if (onGround && chaseTimer != 0) {
+        const bool keep
+            = !path.empty() && path.back().row == goal.row && path.back().column == goal.column && replanCountdown != 0;
+        if (!keep) {
+            PathNode wanted;
+            wanted.row = goal.row;
+            wanted.column = goal.column;
+            level->getPathManager().requestPath(
+                std::static_pointer_cast<Monster>(shared_from_this()), wanted, &path, PATH_SEARCH_LIMIT, false);
+        }
+    }
+
+    const int tileX = tileOf(cx);
+    const int tileY = tileOf(getCenterY());
+    if (path.empty()) {
+        pathSteering = true;
+        if (!isClientSide) {
+            if (hitWallLeft)
+                moveRight = true;
+            else if (hitWallRight)
+                moveRight = false;
+            else if (std::fabs(targetX - cx) > 30.f && randomInt() % 20 == 0)
+                moveRight = targetX > cx;
+            if (randomInt() % 100 < 2)
+                jumpWish = true;
+        }
+        if (visible && !targetDead && std::fabs(target->x - x) + std::fabs(target->y - y) <= 16.f
+            && sameFacingCount > 10)
+            attackRequest = true;
+    } else {
+        followPath(tileX, tileY);
+    }
+
+    // Movement.
+    if (!(weapon && weapon->attacking) && windUp == 0 && !stunned) {
+        if (jumpWish) {
+            if (onGround) {
+                vy = inWater ? -3.23f : -3.4f;
+                if (shortJump)
+                    vy *= 0.75f;
+            }
+        } else if (attackRequest && !targetDead) {
+            windUp = WIND_UP_STEPS;
+        }
+        float limit = 0.f;
+        if (pathSteering) {
+            if (!isClientSide)
+                facingLeft = !moveRight;
+            limit = speed;
+        }
+        const float step = onGround ? acceleration : acceleration * 0.9f;
+        if (moveRight) {
+            vx += step;
+            if (vx > limit)
+                vx = limit;
+        } else {
+            vx -= step;
+            if (vx < -limit)
+                vx = -limit;
+        }
+    }
+
+    // The wind-up before a stab.
+    if (windUp > 0 && !stunned && attackCooldown == 0) {
+        --windUp;
+        vx *= 0.8f;
+        if (windUp == 0) {
+            attackCooldown = ATTACK_COOLDOWN_STEPS;
+            swingCount = 1;
+            startStab();
+        }
+    }
+
+    attackRequest = false;
+    const bool playerGone = player != nullptr && (player->dead || player->isOutOfPlay() || player->hidden);
+    if (std::fabs(targetX - cx) < 16.f && std::fabs(target->y - y) < 5.f && !playerGone)
+        attackRequest = sameFacingCount > 10;
+}
+
+void Goblin::followPath(int tileX, int tileY)
+{
+    const PathNode node = path.front();
+    const PathNode& next = path.size() >= 2 ? path[1] : path.front();
+    const float cx = getCenterX();
+    switch (node.moveType) {
+    case WALK:
+        pathSteering = true;
+        moveRight = cx < static_cast<float>(node.column * TILE + 8);
+        if (next.moveType == JUMP) {
+            // Line up at the far side of the take-off tile.
+            if (next.column > node.column)
+                moveRight = x < static_cast<float>(node.column * TILE);
+            else
+                moveRight = x + width < static_cast<float>((node.column + 1) * TILE);
+        }
+        if (node.row > tileY && onPlatform)
+            y += 2.f;
+        break;
+    case JUMP: {
+        if (tileX == node.column && tileY == node.row)
+            break;
+        pathSteering = true;
+        const float middle = static_cast<float>(tileX * TILE + 8);
+        if (node.column > tileX) {
+            moveRight = !(vx < 0.f && cx > middle);
+            if (hitWallRight || (vx >= 0.f && cx + vx >= static_cast<float>((tileX + 1) * TILE)))
+                jumpWish = true;
+        } else {
+            moveRight = vx > 0.f && cx < middle;
+            if (hitWallLeft || (vx <= 0.f && static_cast<float>(tileX * TILE) >= cx + vx))
+                jumpWish = true;
+        }
+        if (jumpWish && node.row >= tileY)
+            shortJump = true;
+        break;
+    }
+    case LEAP_O_R:
+    case LEAP_O_L: {
+        const bool right = node.moveType == LEAP_O_R;
+        if (!onGround) {
+            const float middle = static_cast<float>(node.column * TILE + 8);
+            if (std::fabs(middle - cx) <= 3.f) {
+                moveRight = middle > cx;
+                pathSteering = true;
+            }
+            break;
+        }
+        const int side = right ? 1 : -1;
+        if ((right ? node.column > tileX : node.column < tileX) && level->isTileSolid(tileX + side, tileY)) {
+            moveRight = right;
+            pathSteering = true;
+            if (right ? hitWallRight : hitWallLeft)
+                jumpWish = true;
+            break;
+        }
+        const float point = static_cast<float>(right ? node.column * TILE - 8 : node.column * TILE + 24);
+        moveRight = point > cx;
+        if (std::fabs(point - cx) < 4.f && (right ? vx >= 0.f : vx <= 0.f))
+            jumpWish = true;
+        pathSteering = true;
+        break;
+    }
+    case LEAP_UP: {
+        const float d = static_cast<float>(node.column * TILE + 8) - cx;
+        if (std::fabs(d) < 4.f) {
+            jumpWish = true;
+        } else {
+            pathSteering = true;
+            moveRight = d > 0.f;
+        }
+        break;
+    }
+    default:
+        LOG(L_DEBUG) << "Goblin::runAi() - Unknown move: " << node.moveType;
+        break;
+    }
+
+    // Arrival: the node is done once the goblin stands on it, or is above a node it walks or leaps down to.
+    const bool arrived = tileX == node.column && tileY == node.row;
+    if (arrived)
+        jumpWish = false;
+    const bool downward = tileX == node.column && node.row > tileY
+        && (node.moveType == WALK || node.moveType == LEAP_O_R || node.moveType == LEAP_O_L);
+    if (arrived || downward) {
+        path.erase(path.begin());
+        replanCountdown = REPLAN_STEPS;
+    }
+
+    // Stuck on one tile: after long enough the goblin tries a jump.
+    if (tileX == lastTileX && tileY == lastTileY) {
+        stuckCounter += 1;
+        if (onGround)
+            stuckCounter += 2;
+        if (pathSteering && (moveRight ? hitWallRight : hitWallLeft))
+            stuckCounter += 6;
+        if (stuckCounter > STUCK_LIMIT) {
+            jumpWish = true;
+            stuckCounter /= 3;
+        }
+    } else {
+        stuckCounter = 0;
+    }
+    lastTileX = tileX;
+    lastTileY = tileY;
+}
+
+void Goblin::wander()
+{
+    if (walkSprite)
+        walkSprite->setTicksPerFrame(8);
+    if (idleTimer <= 0) {
+        idlePhase = (idlePhase + 1) % 3;
+        if (idlePhase == 0) {
+            idleTimer = 70 + randomInt() % 60;
+        } else if (idlePhase == 1) {
+            facingLeft = randomInt() % 2 != 0;
+            idleTimer = 20 + randomInt() % 10;
+        } else {
+            idleTimer = 70 + randomInt() % 30;
+        }
+    } else {
+        --idleTimer;
+    }
+    if (idlePhase != 2)
+        return;
+    vx = facingLeft ? -0.19f : 0.19f;
+    if (facingLeft ? hitWallLeft : hitWallRight) {
+        facingLeft = !facingLeft;
+        vx = -vx;
+        idleTimer -= 30;
+    }
+    if (onGround && !inWater && level != nullptr) {
+        // Never off a ledge: the ground ahead of the front foot must hold.
+        const float px = facingLeft ? x : x + width;
+        const float bottom = y + height;
+        const bool ground = level->isTileSolid(static_cast<int>(px / 16.f), static_cast<int>(bottom / 16.f + 0.125f));
+        const Tile* below = level->getTile(
+            static_cast<int>(std::floor(px / 16.f)), static_cast<int>(std::floor((bottom + 2.f) / 16.f)));
+        const bool platform = below != nullptr && (below->platform || below->type == Tile::PLATFORM);
+        if (!ground && !platform) {
+            vx = 0.f;
+            facingLeft = !facingLeft;
+        }
+    }
+}
+
+// ---- Hits ----
+
+int Goblin::hurt(DamageInfo& info)
+{
+    // Any attack alerts the goblin, even one that is refused.
+    awareness = 0;
+    const bool wasDead = dead;
+    const int result = Unit::hurt(info);
+    if (result != 1)
+        return result;
+    if (dead)
+        onDeath(false);
+    if (windUp > 0 && info.type != DamageType::POISON)
+        windUp = WIND_UP_STEPS;
+    if (info.type == DamageType::PHYSICAL) {
+        creature::onHitLanded(*this, 0, dead && !wasDead ? 10 : 5, nullptr);
+    } else {
+        if (dead)
+            depth = 1;
+        hurtToggle = !hurtToggle;
+    }
+    return result;
+}
+
+void Goblin::stun()
+{
+    inflictStatusEffect(STATUS_STUNNED, HIT_STUN_STEPS, 1.f, nullptr);
+    if (weapon && weapon->attacking)
+        weapon->cancelAttack();
+    if (level != nullptr && !isClientSide)
+        level->playSound(getCenter(), NO_PLAYER, HURT_SOUND);
+}
+
+void Goblin::applyPhysics()
+{
+    Unit::applyPhysics();
+    updateSprite();
+}
+
+void Goblin::doCollision(const std::shared_ptr<Entity>& other)
+{
+    if (other)
+        creature::slideOffUnitBelow(*this, *other);
+}
+
+bool Goblin::isLeaderLost(const std::shared_ptr<Entity>& leader) const
+{
+    const float d = distanceTo(leader);
+    if (target && canSeeTarget(target, 9))
+        return false;
+    if (d >= 75.f || !leader)
+        return true;
+    return !hasLineOfSight(
+        tileOf(getCenterY()), tileOf(getCenterX()), tileOf(leader->getCenterY()), tileOf(leader->getCenterX()));
+}
+
+// ---- Client copy ----
+
+void Goblin::interpolate()
+{
+    ++stepCounter;
+    if (dead)
+        releaseWeapon();
+    if (weapon && weapon->attacking) {
+        if (stunned)
+            weapon->cancelAttack();
+        else
+            weapon->stepAttack(facingLeft, false);
+    }
+    if (alertPause > 0)
+        --alertPause;
+    collidesWithEntities = !dead;
+    x += vx;
+    y += vy;
+    updateSprite();
+}
+
+EntityState& Goblin::getEntityState()
+{
+    EntityState& state = Unit::getEntityState();
+    state.flags = 0;
+    creature::FlagWriter(state.flags)
+        .bit(dead)
+        .bit(stunned)
+        .bit(knockedDown)
+        .bit(onGround)
+        .bit(inWater)
+        .bit(weapon && weapon->attacking)
+        .bit(facingLeft)
+        .running(windUp)
+        .running(attackCooldown)
+        .running(alertPause)
+        .running(recovery);
+    return state;
+}
+
+void Goblin::setEntityState(const EntityState& state)
+{
+    if (awaitingFirstState) {
+        awaitingFirstState = false;
+        initSprites();
+    }
+    Unit::setEntityState(state);
+    creature::FlagReader flags(state.flags);
+    dead = flags.bit();
+    const bool stunBit = flags.bit();
+    setStatusEffectActive(STATUS_STUNNED, stunBit);
+    stunned = stunBit;
+    knockedDown = flags.bit();
+    onGround = flags.bit();
+    inWater = flags.bit();
+    const bool swinging = flags.bit();
+    facingLeft = flags.bit();
+    flags.running(windUp);
+    flags.running(attackCooldown);
+    if (flags.bit() && alertPause == 0)
+        alertPause = ALERT_PAUSE_STEPS;
+    flags.running(recovery);
+    if (weapon) {
+        if (!swinging && weapon->attacking)
+            weapon->cancelAttack();
+        else if (swinging && !weapon->attacking)
+            weapon->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
+    }
+}
+
+// ---- Drawing ----
+
+void Goblin::updateSprite()
+{
+    if (!standSprite)
+        return;
+    Sprite* sprite = standSprite.get();
+    bool attackPose = false;
+    if (dead || (stunned && knockedDown)) {
+        if (onGround) {
+            sprite = deadSprite.get();
+        } else if (inWater) {
+            sprite = jumpSprite.get();
+            sprite->setFrame(2);
+        }
+    } else if (stunned) {
+        sprite = hurtSprite.get();
+    } else if (weapon && weapon->attacking) {
+        sprite = attackSprite.get();
+        sprite->setFrame(weapon->getKeyframeSpriteFrame());
+        attackPose = true;
+    } else if (windUp > 0 && attackCooldown == 0) {
+        sprite = attackSprite.get();
+        sprite->setFrame(0);
+        attackPose = true;
+    } else if (recovery > 0) {
+        sprite = attackSprite.get();
+        sprite->setFrame(1);
+        attackPose = true;
+    } else if (onGround) {
+        sprite = std::fabs(vx) < 0.1f ? standSprite.get() : walkSprite.get();
+    } else {
+        sprite = jumpSprite.get();
+        sprite->setFrame(vy < -1.7f ? 0 : vy <= 0.f ? 1 : vy <= 1.7f ? 2 : 3);
+    }
+    currentSprite = sprite;
+
+    creature::placeSprite(*sprite, *this, brightness);
+    if (attackPose)
+        sprite->setPaused(true);
+
+    // A stunned goblin trembles; a surprised one stretches up.
+    float jitter = 0.f;
+    if (stunned && !dead)
+        jitter = 2.f * randomCanonical() - 1.f;
+    float stretch = 1.f;
+    float lift = 0.f;
+    if (!dead && alertPause > 0) {
+        stretch = 1.f + 0.02f * static_cast<float>(alertPause);
+        lift = static_cast<float>(sprite->getFrameHeight()) * 0.02f * static_cast<float>(alertPause);
+    }
+    sprite->setScale(sprite->isFlipped() ? -1.f : 1.f, stretch);
+    sprite->move(jitter, -lift);
+}
+
+void Goblin::draw(sf::RenderTarget& target)
+{
+    if (currentSprite == nullptr)
+        return;
+    currentSprite->draw(target);
+    if (championLevel != 0)
+        creature::drawChampionGlow(*currentSprite, target, sf::Color(0, 255, 155), 10.f, stepCounter, brightness);
+}
+
+void Goblin::drawSilhouette(sf::RenderTarget& target)
+{
+    Monster::drawSpriteSilhouette(currentSprite, target);
+}
+
+// ---- Paths ----
+
+std::vector<Goblin::PathNode> Goblin::findNeighbors(const PathNode& cell)
+{
+    if (level == nullptr)
+        return Monster::findNeighbors(cell);
+    return findLandNeighbors(*level, cell);
+}
