@@ -3,6 +3,8 @@
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "level/Level.h"
+#include "monsters/ShopKeeper.h"
+#include "monsters/Thief.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +30,15 @@ std::vector<std::int32_t> litInTheTower(const Level* level)
     return { (level != nullptr && level->levelType == 5) ? 1 : 0 };
 }
 
+// A thief; the level generator's argument 1 makes it the quest character.
+std::shared_ptr<Entity> makeThief(const EntityFactory::Making& making)
+{
+    auto thief = std::make_shared<Thief>(making.x, making.y);
+    if (making.argument != 0)
+        thief->setQuestNpc(true);
+    return thief;
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -35,6 +46,8 @@ std::vector<std::int32_t> cultistKind(const Level*)
 }
 
 const Line MONSTER_LINES[] = {
+    // The shop's furnishing and the engine make shopkeepers; rooms never place one.
+    { EntityType::SHOP_KEEPER, { .make = &EntityFactory::makeAtPosition<ShopKeeper> } },
     { EntityType::GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::BAT, { .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
     { EntityType::LURKER, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true } },
@@ -51,7 +64,7 @@ const Line MONSTER_LINES[] = {
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
     { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::THIEF, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::CULTIST,
         { .spawnRule = Rule::REQUIRED,
