@@ -1,0 +1,148 @@
+#include "monsters/CreatureKit.h"
+
+#include "entity/Monster.h"
+#include "level/Level.h"
+#include "net/events/ParticleNetEvent.h"
+#include "net/events/NetEvent.h"
+#include "resources/ResourceManager.h"
+#include "resources/gfx/Sprite.h"
+
+#include <SFML/Graphics/RenderStates.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace creature {
+
+int contactHit(Monster& self, Entity& other, int damage, int cooldown, DamageType type)
+{
+    if (self.dead || self.frozen || self.isClientSide || self.level == nullptr)
+        return 0;
+    if (!self.telepathicOwner.expired())
+        return 0;
+    auto* victim = dynamic_cast<Unit*>(&other);
+    if (victim == nullptr || other.team == self.team)
+        return 0;
+    if (self.master && !victim->targetable)
+        return 0;
+    const std::shared_ptr<Entity> key = other.shared_from_this();
+    if (self.hitCooldowns.count(key) != 0)
+        return 0;
+    self.hitCooldowns[key] = cooldown;
+    DamageInfo info(damage, static_cast<int>(type), false, self.shared_from_this(), nullptr);
+    return victim->hurt(info);
+}
+
+void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound)
+{
+    if (self.dead)
+        self.depth = 1;
+    self.hurtToggle = !self.hurtToggle;
+    if (self.level == nullptr || self.isClientSide)
+        return;
+    std::shared_ptr<Entity> burst = makeParticleNetEvent(
+        sf::Vector2f(self.x, self.y), sf::Vector2f(self.width, self.height), particleKind, particleCount, 0, false);
+    self.level->addEntity(burst);
+    if (hurtSound != nullptr && hurtSound[0] != '\0')
+        self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, hurtSound);
+}
+
+void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesLeft)
+{
+    const bool mirrored = body.facingLeft != sheetFacesLeft;
+    sprite.setFlipped(mirrored);
+    sprite.setPaused(body.frozen);
+    sprite.setColor(255, 255, 255);
+    sprite.setAlpha(static_cast<std::uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255.f));
+    sprite.animate();
+    const float offsetX = mirrored ? sprite.getOffsetX() : -sprite.getOffsetX();
+    sprite.setPosition(body.getCenterX() + offsetX, body.getCenterY() - sprite.getOffsetY());
+}
+
+std::uint8_t championGlowAlpha(float k, std::int64_t step, float light)
+{
+    const float alpha = (std::sin(0.1f * static_cast<float>(step)) + 1.f) * k * light;
+    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(alpha), 0, 255));
+}
+
+void drawChampionGlow(
+    Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, float k, std::int64_t step, float light)
+{
+    const sf::Color before = sprite.getColor();
+    sprite.setColor(colour.r, colour.g, colour.b);
+    sprite.setAlpha(championGlowAlpha(k, step, light));
+    sprite.draw(target, sf::RenderStates(sf::BlendAdd));
+    sprite.setColor(before.r, before.g, before.b);
+    sprite.setAlpha(before.a);
+}
+
+void slideOffUnitBelow(Entity& self, const Entity& other)
+{
+    if (!other.isUnit || other.invulnerable || !other.solid)
+        return;
+    if (other.y <= self.y + self.height - 1.f)
+        return;
+    self.x -= 0.2f * (other.getCenterX() - self.getCenterX());
+}
+
+int fitSheet(Sprite& sprite, int fallbackFrames)
+{
+    if (sprite.getFrameCount() > 0)
+        return sprite.getFrameCount();
+    if (const ResourceManager::ImageRecord* record = ResourceManager::findImage(sprite.getFileName())) {
+        const sf::Vector2u size = record->image.getSize();
+        if (size.x > 0 && size.y > 0) {
+            sprite.fitToSheet(size.x, size.y);
+            return sprite.getFrameCount();
+        }
+    }
+    if (fallbackFrames > 0) {
+        const unsigned frameWidth = static_cast<unsigned>(std::max(sprite.getFrameWidth(), 1));
+        const unsigned frameHeight = static_cast<unsigned>(std::max(sprite.getFrameHeight(), 1));
+        sprite.fitToSheet(frameWidth * static_cast<unsigned>(fallbackFrames), frameHeight);
+    }
+    return sprite.getFrameCount();
+}
+
+FlagWriter& FlagWriter::bit(bool value)
+{
+    // Bits past the word's end are dropped: a kind that packs more must use the next word.
+    if (next < 32 && value)
+        word |= (std::uint32_t { 1 } << next);
+    ++next;
+    return *this;
+}
+
+FlagWriter& FlagWriter::byte(int index, std::int32_t value)
+{
+    if (index < 0 || index > 3)
+        return *this;
+    const unsigned shift = static_cast<unsigned>(index) * 8u;
+    const std::uint32_t clamped = static_cast<std::uint32_t>(std::clamp(value, 0, 255));
+    word = (word & ~(std::uint32_t { 0xFF } << shift)) | (clamped << shift);
+    return *this;
+}
+
+bool FlagReader::bit()
+{
+    const bool value = next < 32 && ((word >> next) & 1u) != 0;
+    ++next;
+    return value;
+}
+
+void FlagReader::running(std::int32_t& counter, std::int32_t onValue)
+{
+    if (!bit())
+        counter = 0;
+    else if (counter <= 0)
+        counter = onValue;
+}
+
+std::int32_t FlagReader::byte(int index) const
+{
+    if (index < 0 || index > 3)
+        return 0;
+    return static_cast<std::int32_t>((word >> (static_cast<unsigned>(index) * 8u)) & 0xFFu);
+}
+
+} // namespace creature
