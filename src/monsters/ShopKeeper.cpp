@@ -9,6 +9,7 @@
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
 #include "level/Level.h"
+#include "monsters/CreatureKit.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "objects/Doodad.h"
@@ -43,8 +44,7 @@ Sprite makeSheet(const std::string& name, int frameWidth, int frameHeight, int t
 {
     Sprite sprite("monster/shopkeeper/" + name, frameWidth, frameHeight, -1, ticks, offsetX, offsetY, looping, false,
         owner);
-    if (sprite.getFrameCount() < 0)
-        sprite.fitToSheet(static_cast<unsigned>(frameWidth * artFrames), static_cast<unsigned>(frameHeight));
+    creature::fitSheet(sprite, artFrames);
     return sprite;
 }
 

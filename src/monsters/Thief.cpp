@@ -9,6 +9,7 @@
 #include "items/ItemGenerator.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "monsters/CreatureKit.h"
 #include "monsters/ShopKeeper.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
@@ -52,8 +53,7 @@ Sprite makeSheet(const std::string& folder, const std::string& name, int size, i
     float offsetY, bool looping, int artFrames, const std::weak_ptr<SpriteEntityInterface>& owner)
 {
     Sprite sprite(folder + name, size, size, -1, ticks, offsetX, offsetY, looping, false, owner);
-    if (sprite.getFrameCount() < 0)
-        sprite.fitToSheet(static_cast<unsigned>(size * artFrames), static_cast<unsigned>(size));
+    creature::fitSheet(sprite, artFrames);
     return sprite;
 }
 
@@ -120,8 +120,7 @@ void Thief::buildSprites()
     hurtSprite = makeSheet(folder, "hurt.png", 18, 10, 0.f, 3.f, true, 2, owner);
     attackSprite = makeSheet(folder, "attack.png", 32, 2, -5.f, 10.f, false, 6, owner);
     pictureSprite = Sprite("monster/shopkeeper/idle.png", 16, 16, -1, 10, 0.f, 2.f, true, false, owner);
-    if (pictureSprite.getFrameCount() < 0)
-        pictureSprite.fitToSheet(16 * 6, 16);
+    creature::fitSheet(pictureSprite, 6);
     currentSprite = &idleSprite;
 }
 

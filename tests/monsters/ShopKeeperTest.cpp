@@ -217,20 +217,30 @@ TEST_F(ShopKeeperTest, EquippedUnpaidGoodsInSightTurnTheKeeperHostile)
     }
 }
 
-// A keeper that dies drops exactly the gold paid in its shop; one that sold nothing drops none.
+// A keeper that dies drops exactly the gold paid in its shop; one that sold nothing drops none, and neither does
+// a client's copy (the authority drops the loot).
 TEST_F(ShopKeeperTest, AKilledKeeperDropsTheGoldPaidInItsShop)
 {
-    for (const std::int32_t paid : { 0, 7 }) {
-        SCOPED_TRACE(paid);
+    struct Case {
+        std::int32_t paid;
+        bool clientCopy;
+        std::int32_t dropped;
+    };
+    for (const Case c : { Case { 0, false, 0 }, Case { 7, false, 7 }, Case { 7, true, 0 } }) {
+        SCOPED_TRACE(std::to_string(c.paid) + (c.clientCopy ? " on a client" : ""));
+        const std::int32_t paid = c.paid;
         release();
         slots.clear();
         build();
+        keeper->isClientSide = c.clientCopy;
         keeper->goldCollected = paid;
         auto player = addPlayer(20.f);
         DamageInfo kill = hitFrom(player, 10000);
         ASSERT_EQ(keeper->hurt(kill), 1);
         ASSERT_TRUE(keeper->dead);
-        EXPECT_EQ(goldOnTheFloor(), paid);
+        EXPECT_EQ(goldOnTheFloor(), c.dropped);
+        if (c.clientCopy)
+            continue;
         steps(3);
         EXPECT_TRUE(keeper->invulnerable);
         EXPECT_EQ(keeper->getWeapon(), nullptr);
