@@ -28,6 +28,7 @@ protected:
             for (int y = 0; y < level->height; ++y)
                 level->getTile(x, y)->light = 255;
         level->setEntities(&entities);
+        level->broadPhase = tree.get();
         level->getPathManager().setGrid(level.get(), level->height, level->width);
         level->players = { [this] { return slots.size(); },
             [this](std::size_t i) { return std::static_pointer_cast<Unit>(slots.at(i)); } };
@@ -53,8 +54,7 @@ protected:
     void steps(int n)
     {
         for (int i = 0; i < n; ++i) {
-            level->getPathManager().step();
-            level->retargetManager.step();
+            level->step(nullptr); // paths, targets and the target lists, as the engine's level step
             pass();
         }
     }

@@ -7,8 +7,11 @@
 #include "../entity/EntityTestSupport.h"
 #include "../player/PlayerLevelTest.h"
 #include "entity/StatusEffect.h"
+#include "combat/CombatText.h"
 #include "items/Item.h"
+#include "items/ItemGenerator.h"
 #include "level/TileGridSupport.h"
+#include "objects/Shop.h"
 #include "objects/SpeechBubble.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +59,7 @@ protected:
     void steps(int n)
     {
         for (int i = 0; i < n; ++i) {
-            level->getPathManager().step();
-            level->retargetManager.step();
+            level->step(nullptr); // paths, targets and the target lists, as the engine's level step
             pass();
         }
     }
@@ -75,6 +77,7 @@ protected:
         return coins;
     }
 
+    ItemGenerator generator { 11 };
     std::int32_t gold = 0;
     std::int32_t experience = 0;
     std::vector<std::shared_ptr<Player>> slots;
@@ -270,6 +273,36 @@ TEST_F(ShopKeeperTest, AChasingKeeperFadesInMotionlessForSixtySteps)
     steps(1);
     EXPECT_FALSE(keeper->appearing);
     EXPECT_TRUE(keeper->collidesWithEntities);
+}
+
+// During a patrol the keeper finds a slot emptied by a taker: it stops, ponders it ("?", then the dots) for
+// 200 steps and then searches for the thief.
+TEST_F(ShopKeeperTest, AnEmptySlotSeenOnAPatrolAlertsTheKeeperAfterItsPondering)
+{
+    build();
+    keeper->dead = true;
+    keeper->removeWhenDead = true; // the shop brings its own keeper
+    level->itemGenerator = &generator;
+    auto shop = std::make_shared<Shop>(160.f, 64.f, false);
+    add(shop);
+    std::shared_ptr<ShopKeeper> owner = shop->keeper;
+    ASSERT_TRUE(owner);
+    auto taker = std::make_shared<TestUnit>();
+    add(taker);
+    shop->getWareAt(0)->taker = taker; // somebody has taken it: the slot empties
+    bool pondered = false;
+    int stepsTaken = 0;
+    for (; stepsTaken < 600 && !owner->alerted; ++stepsTaken) {
+        steps(1);
+        for (const auto& e : entities)
+            if (auto text = std::dynamic_pointer_cast<CombatText>(e); text && text->getText() == "?")
+                pondered = true;
+    }
+    EXPECT_TRUE(pondered);
+    EXPECT_TRUE(owner->alerted);
+    EXPECT_TRUE(owner->searching);
+    EXPECT_GE(stepsTaken, 200);
+    EXPECT_FALSE(owner->hostile);
 }
 
 // The authority's state applied to a client's copy: flags, counters, the greeting and the hostility; a counter

@@ -32,6 +32,7 @@ protected:
             for (int y = 0; y < level->height; ++y)
                 level->getTile(x, y)->light = 255;
         level->setEntities(&entities);
+        level->broadPhase = tree.get();
         level->gold = &gold;
         level->experience = &experience;
         level->numPlayers = players;
@@ -63,8 +64,7 @@ protected:
     void steps(int n)
     {
         for (int i = 0; i < n; ++i) {
-            level->getPathManager().step();
-            level->retargetManager.step();
+            level->step(nullptr); // paths, targets and the target lists, as the engine's level step
             pass();
         }
     }
@@ -168,6 +168,18 @@ TEST_F(ThiefTest, AVictimNotStunnedLosesOneBiteAndTheThiefFlees)
     EXPECT_TRUE(thief->fleeing);
 }
 
+// A fleeing thief in the light runs its flight path away from its victim.
+TEST_F(ThiefTest, AFleeingThiefRunsAwayFromItsVictim)
+{
+    build();
+    addPlayer(100.f);
+    auto thief = addThief(130.f);
+    thief->fleeing = true;
+    steps(90);
+    EXPECT_GT(thief->x, 160.f);
+    EXPECT_EQ(thief->pathHold, 0);
+}
+
 // However long the victim stays stunned, a theft ends once more than 30 coins are taken: 32 at most, plus the
 // coins spilled on the way (each thrown into the level); a second theft by the same thief is refused.
 TEST_F(ThiefTest, ATheftStopsAtThirtyTwoCoinsAndIsNotStartedAgain)
@@ -182,7 +194,10 @@ TEST_F(ThiefTest, ATheftStopsAtThirtyTwoCoinsAndIsNotStartedAgain)
     steps(60);
     EXPECT_FALSE(thief->stealing);
     EXPECT_EQ(thief->amountStolen, 32);
-    const auto spilled = static_cast<std::int32_t>(goldItems().size());
+    // Coins on the floor: spilled from the party's purse during the theft, or dropped by the thief as it flees
+    // (those come out of its own gold drop).
+    const std::int32_t droppedFleeing = 5 + 32 - thief->goldMax;
+    const auto spilled = static_cast<std::int32_t>(goldItems().size()) - droppedFleeing;
     EXPECT_GT(spilled, 0);
     EXPECT_EQ(gold, 1000 - 32 - spilled);
 
@@ -362,15 +377,17 @@ TEST_F(ThiefTest, AHundredGoldArePaidInThirtyTwoPiles)
     EXPECT_TRUE(thief->removeWhenDead);
 }
 
-// Outside the intermission talking to the quest thief records the heist for the engine and the thief vanishes.
+// Outside the intermission a player who touches the quest thief and talks to it (interact) records the heist for
+// the engine, and the thief vanishes.
 TEST_F(ThiefTest, TalkingToTheQuestThiefRecordsTheHeist)
 {
     build(1, 3);
     auto player = addPlayer(100.f);
     auto thief = addThief(100.f, true);
     thief->createHeistItem(Thief::STASH_ITEM_TYPE, 99u);
-    steps(1);
-    thief->confirmHeist(*player);
+    steps(2);
+    ASSERT_EQ(player->touchingThief, thief);
+    player->interact();
     EXPECT_TRUE(level->thiefRendezvous);
     EXPECT_EQ(level->heistGoods.itemType, Thief::STASH_ITEM_TYPE);
     EXPECT_EQ(level->heistGoods.itemSeed, 99);
