@@ -9,6 +9,7 @@
 #include "items/Item.h"
 #include "level/RpcRecord.h"
 #include "level/TileGridSupport.h"
+#include "levelgen/LevelGenerator.h"
 #include "objects/SpeechBubble.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,25 @@ TEST_F(ThiefTest, StatsFollowTheVariantTheFloorThePartyAndNewGamePlus)
         EXPECT_EQ(thief->team, c.team);
         EXPECT_EQ(thief->goldMin, 5);
         EXPECT_FALSE(thief->solid);
+    }
+}
+
+// The level generator's thief is the quest character when it asks for it (argument 1), a regular one otherwise.
+TEST_F(ThiefTest, TheGeneratorPlacesARegularOrAQuestThief)
+{
+    build();
+    LevelGenerator generator;
+    for (const int argument : { 0, 1 }) {
+        SCOPED_TRACE(argument);
+        const auto thief
+            = std::dynamic_pointer_cast<Thief>(generator.makeKind(*level, EntityType::THIEF, 64.f, 68.f, argument));
+        ASSERT_TRUE(thief);
+        EXPECT_EQ(thief->questNpc, argument == 1);
+        EXPECT_EQ(thief->carryingLoot, argument == 1);
+        EXPECT_EQ(thief->team, argument == 1 ? 2 : 1);
+        EXPECT_EQ(thief->idleSprite.getFileName(), argument == 1 ? "monster/thief2/idle.png" : "monster/thief/idle.png");
+        ASSERT_TRUE(thief->speechBubble);
+        EXPECT_EQ(thief->speechBubble->level, level.get());
     }
 }
 
