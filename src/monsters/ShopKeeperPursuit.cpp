@@ -370,8 +370,7 @@ std::vector<PathManager::PathNode> ShopKeeper::walkerNeighbors(
     if (tileType(level, x, y) == Tile::LADDER && tileType(level, x, y - 1) == Tile::LADDER)
         add(x, y - 1, CLIMB);
     // Jumps.
-    const bool standing
-        = inside(level, x, y + 1) && (solid(x, y + 1) || isPlatform(level, x, y + 1));
+    const bool standing = inside(level, x, y + 1) && (solid(x, y + 1) || isPlatform(level, x, y + 1));
     if (!(cell.moveType == CLIMB || tileType(level, x, y - 1) == Tile::LADDER || standing))
         return out;
     int headroom = 0;

@@ -60,9 +60,8 @@ protected:
     }
     static bool has(const std::vector<PathManager::PathNode>& nodes, int column, int row, std::int32_t move)
     {
-        return std::any_of(nodes.begin(), nodes.end(), [&](const PathManager::PathNode& n) {
-            return n.column == column && n.row == row && n.moveType == move;
-        });
+        return std::any_of(nodes.begin(), nodes.end(),
+            [&](const PathManager::PathNode& n) { return n.column == column && n.row == row && n.moveType == move; });
     }
 
     std::vector<std::shared_ptr<Player>> slots;

@@ -6,8 +6,8 @@
 
 #include "../entity/EntityTestSupport.h"
 #include "../player/PlayerLevelTest.h"
-#include "entity/StatusEffect.h"
 #include "combat/CombatText.h"
+#include "entity/StatusEffect.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
 #include "level/TileGridSupport.h"

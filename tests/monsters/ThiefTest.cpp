@@ -106,10 +106,8 @@ TEST_F(ThiefTest, StatsFollowTheVariantTheFloorThePartyAndNewGamePlus)
         std::int32_t team;
     };
     const Case cases[] = {
-        { false, 1, 0, false, 15.f, 1, 2, 1.4f, 1 },
-        { false, 2, 2, false, 26.25f, 1, 2, 1.4f, 1 },
-        { true, 1, 1, false, 216.f, 10, 20, 2.1f, 2 },
-        { true, 3, 0, false, 270.f, 12, 24, 2.1f, 2 },
+        { false, 1, 0, false, 15.f, 1, 2, 1.4f, 1 }, { false, 2, 2, false, 26.25f, 1, 2, 1.4f, 1 },
+        { true, 1, 1, false, 216.f, 10, 20, 2.1f, 2 }, { true, 3, 0, false, 270.f, 12, 24, 2.1f, 2 },
         { false, 4, 0, true, 52.5f, 7, 15, 1.4f, 1 }, // int(7.8), int(15.6)
     };
     for (const Case& c : cases) {
@@ -140,7 +138,8 @@ TEST_F(ThiefTest, TheGeneratorPlacesARegularOrAQuestThief)
         EXPECT_EQ(thief->questNpc, argument == 1);
         EXPECT_EQ(thief->carryingLoot, argument == 1);
         EXPECT_EQ(thief->team, argument == 1 ? 2 : 1);
-        EXPECT_EQ(thief->idleSprite.getFileName(), argument == 1 ? "monster/thief2/idle.png" : "monster/thief/idle.png");
+        EXPECT_EQ(
+            thief->idleSprite.getFileName(), argument == 1 ? "monster/thief2/idle.png" : "monster/thief/idle.png");
         ASSERT_TRUE(thief->speechBubble);
         EXPECT_EQ(thief->speechBubble->level, level.get());
     }
