@@ -99,6 +99,9 @@ void Shop::setLevel(Level* newLevel)
         furnish();
         return;
     }
+    // The keeper may stay a while longer: it must not look at this shop's slots any more.
+    if (keeper)
+        keeper->shopItems = nullptr;
     keeper.reset();
     door.reset();
     lastSold.reset();

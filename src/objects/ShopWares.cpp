@@ -63,6 +63,7 @@ void Shop::furnish()
 
     // The keeper, made afresh.
     if (keeper) {
+        keeper->shopItems = nullptr;
         retire(keeper);
         keeper.reset();
     }
