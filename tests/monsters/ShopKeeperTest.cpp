@@ -252,6 +252,24 @@ TEST_F(ShopKeeperTest, AKilledKeeperDropsTheGoldPaidInItsShop)
     }
 }
 
+// A dead keeper still in the air shows the idle sheet; on the ground, the dead sheet.
+TEST_F(ShopKeeperTest, ADeadKeeperLiesOnTheDeadSheetOnlyOnTheGround)
+{
+    build();
+    auto player = addPlayer(20.f);
+    steps(2);
+    DamageInfo kill = hitFrom(player, 10000);
+    ASSERT_EQ(keeper->hurt(kill), 1);
+    keeper->y = 10.f; // knocked into the air
+    steps(2); // the sheet follows the ground contact of the step before
+    EXPECT_FALSE(keeper->onGround);
+    EXPECT_EQ(keeper->currentSprite, &keeper->idleSprite);
+    steps(60);
+    EXPECT_TRUE(keeper->onGround);
+    EXPECT_EQ(keeper->currentSprite, &keeper->deadSprite);
+    EXPECT_EQ(keeper->currentSprite->getFileName(), "monster/shopkeeper/dead.png");
+}
+
 // A keeper sent after the party fades in: out of the entity collision and motionless for 60 steps, its bubble
 // given no time; then it joins the collisions.
 TEST_F(ShopKeeperTest, AChasingKeeperFadesInMotionlessForSixtySteps)
