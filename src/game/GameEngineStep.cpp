@@ -71,8 +71,11 @@ void GameEngine::step()
             if (!level.isClientSide) {
                 const sf::Vector2i entrance = firstEntrance(level);
                 if (auto keeper = addChasingShopKeeper(level, static_cast<float>(entrance.x) * 16.f + 4.f,
-                        static_cast<float>(entrance.y) * 16.f + 4.f))
+                        static_cast<float>(entrance.y) * 16.f + 4.f)) {
+                    // It fades in at the entrance before it joins the fight.
                     keeper->arrivedChasing = true;
+                    keeper->appearing = true;
+                }
             }
             --shopkeeperChaseCount;
             shopkeeperChaseCountdown = 120;
@@ -339,6 +342,7 @@ void GameEngine::stepIntermissionFadeOut(Level& level)
                     level, static_cast<float>(entrance.x) * 16.f, static_cast<float>(entrance.y) * 16.f + 4.f)) {
                 LOG(L_DEBUG) << "New intermission shopkeeper spawned: " << keeper->x << ", " << keeper->y;
                 keeper->intermissionChaser = true;
+                keeper->revealsSurroundings = true;
             }
         }
     }

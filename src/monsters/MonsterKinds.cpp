@@ -11,7 +11,9 @@
 #include "monsters/Minnow.h"
 #include "monsters/Piranha.h"
 #include "monsters/Poltergeist.h"
+#include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
+#include "monsters/Thief.h"
 
 #include <cstdint>
 #include <vector>
@@ -61,6 +63,15 @@ std::shared_ptr<Entity> makePiranha(const EntityFactory::Making& making)
     return std::make_shared<Piranha>(making.x, making.y, making.argument != 0);
 }
 
+// A thief; the level generator's argument 1 makes it the quest character.
+std::shared_ptr<Entity> makeThief(const EntityFactory::Making& making)
+{
+    auto thief = std::make_shared<Thief>(making.x, making.y);
+    if (making.argument != 0)
+        thief->setQuestNpc(true);
+    return thief;
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -68,6 +79,8 @@ std::vector<std::int32_t> cultistKind(const Level*)
 }
 
 const Line MONSTER_LINES[] = {
+    // The shop's furnishing and the engine make shopkeepers; rooms never place one.
+    { EntityType::SHOP_KEEPER, { .make = &EntityFactory::makeAtPosition<ShopKeeper> } },
     { EntityType::GOBLIN,
         { .make = &EntityFactory::makeAtPosition<Goblin>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::BAT, { .make = makeBat, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },
@@ -89,7 +102,7 @@ const Line MONSTER_LINES[] = {
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
     { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::THIEF, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::CULTIST,
         { .spawnRule = Rule::REQUIRED,

@@ -18,6 +18,7 @@
 #include "objects/LoadSavePoint.h"
 #include "objects/Shop.h"
 #include "objects/Sign.h"
+#include "objects/SpeechBubble.h"
 #include "objects/Spikes.h"
 #include "objects/Teleportal.h"
 
@@ -134,6 +135,8 @@ const Line OBJECT_LINES[] = {
     { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door> } },
     // The level generator places portals and names their destinations; rooms never place one.
     { EntityType::TELEPORTAL, { .make = &makeTeleportal } },
+    // The shopkeeper and the thief make their own speech bubbles; rooms never place one.
+    { EntityType::SPEECH_BUBBLE, { .make = &Factory::makeAtPosition<SpeechBubble> } },
 };
 
 } // namespace

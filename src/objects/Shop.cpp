@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr std::int32_t DELIVERY_STEPS = 200;
+// Steps the keeper's bubble thanks the buyer.
+constexpr std::int32_t THANKS_STEPS = 120;
 constexpr float TOSS_VX = 1.25f;
 constexpr float TOSS_VY = -2.f;
 
@@ -98,6 +99,9 @@ void Shop::setLevel(Level* newLevel)
         furnish();
         return;
     }
+    // The keeper may stay a while longer: it must not look at this shop's slots any more.
+    if (keeper)
+        keeper->shopItems = nullptr;
     keeper.reset();
     door.reset();
     lastSold.reset();
@@ -304,7 +308,7 @@ bool Shop::buy(const std::shared_ptr<Item>& target, const std::shared_ptr<Player
         keeper->warned = false;
     lastSold = sold;
     if (isLive(keeper))
-        keeper->takings += price;
+        keeper->goldCollected += price;
     if (isLive(keeper) || servesAlone)
         earnings += price;
     if (level != nullptr) {
@@ -315,10 +319,9 @@ bool Shop::buy(const std::shared_ptr<Item>& target, const std::shared_ptr<Player
     }
     saleInProgress = true;
     if (keeper && !keeper->hostile) {
-        keeper->showThanks();
-        keeper->itemToDeliver = sold;
-        keeper->holdingItem = false;
-        keeper->deliveryTimer = DELIVERY_STEPS;
+        keeper->showBubble(ShopKeeper::ICON_PURCHASE, THANKS_STEPS);
+        keeper->fetchItem = sold;
+        keeper->arrivedWithItem = false;
     }
     slots[static_cast<std::size_t>(soldSlot)].reset();
     ++salesCount;
@@ -378,11 +381,11 @@ void Shop::step()
         // The hand-over: the keeper tosses the sold item once it has it in its hands; a stand that serves
         // alone tosses it at once.
         if (saleInProgress) {
-            if (keeper && keeper->holdingItem && keeper->heldItem && keeper->heldItem == lastSold) {
+            if (keeper && keeper->arrivedWithItem && keeper->carriedItem && keeper->carriedItem == lastSold) {
                 keeper->vx = 0.f;
-                tossSold(*keeper->heldItem);
-                keeper->heldItem.reset();
-                keeper->holdingItem = false;
+                tossSold(*keeper->carriedItem);
+                keeper->carriedItem.reset();
+                keeper->arrivedWithItem = false;
                 saleInProgress = false;
             } else if (servesAlone) {
                 if (lastSold)
@@ -391,9 +394,9 @@ void Shop::step()
             }
         }
         if (keeper && door && door->hitFlash > 0)
-            keeper->showWarning();
+            keeper->warn();
         if (keeper) {
-            keeper->watchedPlayer.reset();
+            keeper->trespasser.reset();
             if (door && level != nullptr && level->players.count) {
                 const std::size_t count = std::min<std::size_t>(level->players.count(), 4);
                 for (std::size_t i = 0; i < count; ++i) {
@@ -413,7 +416,7 @@ void Shop::step()
                     const Room* room = level->getRoom(tx / level->roomWidth, ty / level->roomHeight);
                     if (room == nullptr || !room->isShopRoom)
                         continue;
-                    keeper->watchedPlayer = player;
+                    keeper->trespasser = player;
                     break;
                 }
             }

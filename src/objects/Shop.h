@@ -24,9 +24,10 @@ class ShopKeeper;
 // The side: with facingLeft the goods lie to the right of the stand (direction +1, slot offset +48), otherwise
 // to the left. Slot i is centred at x + slot offset + spacing x direction x (i + 1), spacing 80 / (size + 1).
 //
-// While the keeper's class is not built the stand serves alone (servesAlone): it sells without a keeper and
-// tosses the sold item itself; once a keeper is made the keeper's rules hold (a dead or hostile keeper closes
-// the shop for good).
+// The furnishing makes the shopkeeper, which fetches a sold item from its slot and carries it to the counter;
+// the stand then tosses it to the buyer. Only when no keeper can be made (its kind is out of the kind table)
+// does the stand serve alone (servesAlone), selling and tossing by itself; otherwise the keeper's rules hold (a
+// dead or hostile keeper closes the shop for good).
 class Shop : public Entity {
 public:
     // The fewest and most slots a shop may have; a room's "size" and the generator's shop type are held
@@ -152,7 +153,7 @@ public:
     float descriptionY = 0.f;
     float slotOffset = -48.f;
     float itemOffsetY = 0.f;
-    // The keeper's class is not built: the stand sells and hands over by itself.
+    // No keeper could be made: the stand sells and hands over by itself.
     bool servesAlone = false;
 
 private:

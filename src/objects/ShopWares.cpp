@@ -63,6 +63,7 @@ void Shop::furnish()
 
     // The keeper, made afresh.
     if (keeper) {
+        keeper->shopItems = nullptr;
         retire(keeper);
         keeper.reset();
     }
@@ -75,11 +76,11 @@ void Shop::furnish()
         keeper->shop = std::static_pointer_cast<Shop>(shared_from_this());
         level->addEntity(made);
     } else {
-        // The shopkeeper comes with the creatures; until then the stand sells by itself.
+        // No keeper can be made (its kind is out of the kind table): the stand sells by itself.
         static bool warned = false;
         if (!warned) {
             warned = true;
-            LOG(L_WARNING) << "Shop::furnish: the shopkeeper is not built yet; the shop serves alone";
+            LOG(L_WARNING) << "Shop::furnish: no shopkeeper could be made; the shop serves alone";
         }
         servesAlone = true;
     }
@@ -88,7 +89,7 @@ void Shop::furnish()
     for (const std::shared_ptr<Item>& item : slots)
         retire(item);
     if (keeper)
-        keeper->watchMap.clear();
+        keeper->itemSlots.clear();
     slots.clear();
     for (const std::shared_ptr<Doodad>& pedestal : pedestals)
         retire(pedestal);
@@ -163,8 +164,11 @@ void Shop::furnish()
             pedestal->setPedestalItem(item);
         }
         if (keeper)
-            keeper->watchMap[item] = tileUnder(*item);
+            keeper->itemSlots[item] = tileUnder(*item);
     }
+
+    if (keeper)
+        keeper->shopItems = &slots;
 
     if (door) {
         retire(door);

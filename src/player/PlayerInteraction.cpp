@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "input/Input.h"
 #include "level/Level.h"
+#include "monsters/Thief.h"
 #include "objects/Bonfire.h"
 #include "objects/Grave.h"
 #include "objects/HoverText.h"
@@ -108,7 +109,10 @@ void Player::interact()
         auto shrine = std::dynamic_pointer_cast<Shrine>(touchingShrine);
         if (shrine && !touchingTeleportal && (shrine->shrineKind == 1 || shrine->shrineKind == 2))
             shrine->activate(std::static_pointer_cast<Player>(shared_from_this()), !isClientSide);
-        // Settling a heist with a caught thief comes with the creatures.
+        if (touchingThief) {
+            touchingThief->confirmHeist(*this);
+            touchingThief.reset();
+        }
         if (auto grave = std::dynamic_pointer_cast<Grave>(touchingGrave))
             grave->tryRevive(std::static_pointer_cast<Player>(shared_from_this()));
     }

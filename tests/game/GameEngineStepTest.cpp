@@ -133,6 +133,7 @@ TEST_F(GameEngineStepTest, AngryShopkeepersChaseAt180ThenEvery120Steps)
         for (const auto& e : engine->entities)
             if (auto keeper = std::dynamic_pointer_cast<ShopKeeper>(e)) {
                 EXPECT_TRUE(keeper->arrivedChasing);
+                EXPECT_TRUE(keeper->appearing) << "fades in at the entrance";
                 EXPECT_TRUE(keeper->isMonster) << "made hostile";
                 EXPECT_EQ(keeper->x, 2.f * 16.f + 4.f);
                 EXPECT_EQ(keeper->y, 5.f * 16.f + 4.f);

@@ -2,8 +2,8 @@
 
 #include "entity/EntityTestSupport.h"
 #include "level/TileGridSupport.h"
-#include "support/LeaveWorld.h"
 #include "resources/gfx/Sprite.h"
+#include "support/LeaveWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -126,7 +126,9 @@ TEST_F(ShopTest, APlayerAtTheCounterBuysWithInteractAndMelee)
         player->getName() + " buys " + ware->getDisplayName() + " for " + std::to_string(price) + " gold."));
     EXPECT_EQ(player->touchingShop, nullptr);
 
-    steps(1);
+    // The keeper fetches the item from its slot and carries it to the counter, where it is tossed.
+    for (int i = 0; i < 600 && shop->saleInProgress; ++i)
+        steps(1);
     EXPECT_FALSE(shop->saleInProgress);
     EXPECT_LT(ware->vy, 0.f);
     EXPECT_GT(ware->vx, 0.f); // toward the stand, right of goods that lie to the left
@@ -392,7 +394,7 @@ TEST_F(ShopTest, AKeeperTakesTheMoneyHandsTheGoodsOverAndClosesTheShopWhenHostil
     EXPECT_FALSE(shop->servesAlone);
     EXPECT_EQ(keeper->x, 160.f - 23.f);
     EXPECT_EQ(keeper->door.lock(), shop->door);
-    EXPECT_EQ(keeper->watchMap.size(), 2u);
+    EXPECT_EQ(keeper->itemSlots.size(), 2u);
     for (std::int32_t i = 0; i < 2; ++i) {
         const std::shared_ptr<Doodad>& pedestal = shop->pedestals[static_cast<std::size_t>(i)];
         EXPECT_EQ(pedestal->doodadType, Doodad::DOODAD_ITEM_PEDESTAL);
@@ -407,16 +409,15 @@ TEST_F(ShopTest, AKeeperTakesTheMoneyHandsTheGoodsOverAndClosesTheShopWhenHostil
     const std::shared_ptr<Item> ware = shop->getWareAt(0);
     const auto price = static_cast<std::int32_t>(ware->cost);
     player->attack();
-    EXPECT_EQ(keeper->takings, price);
-    EXPECT_EQ(keeper->itemToDeliver, ware);
-    EXPECT_EQ(keeper->deliveryTimer, 200);
+    EXPECT_EQ(keeper->goldCollected, price);
+    EXPECT_EQ(keeper->fetchItem, ware);
     steps(3);
     EXPECT_TRUE(shop->saleInProgress); // not yet in the keeper's hands
-    keeper->heldItem = ware;
-    keeper->holdingItem = true;
+    keeper->carriedItem = ware;
+    keeper->arrivedWithItem = true;
     steps(1);
     EXPECT_FALSE(shop->saleInProgress);
-    EXPECT_FALSE(keeper->holdingItem);
+    EXPECT_FALSE(keeper->arrivedWithItem);
     EXPECT_GT(ware->vx, 0.f);
 
     player->touchingShop.reset();
