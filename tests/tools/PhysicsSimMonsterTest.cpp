@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -107,6 +108,36 @@ TEST_F(PhysicsSimMonsterTest, ABatSwoopsAtAPlayerAndACeilingBomberDropsAndGoesOf
     EXPECT_EQ(results["experience"].GetInt(), 0);
     EXPECT_EQ(results["goldTaken"].GetInt(), 0);
     EXPECT_TRUE(results["loot"].IsArray());
+}
+
+// A goblin notices a knight, walks up to it and stabs it; a thief strikes a rich knight, takes its gold and runs.
+TEST_F(PhysicsSimMonsterTest, AGoblinHuntsAndStabsAndAThiefStealsAndRuns)
+{
+    // The creatures' weapons swing the game's attack scripts.
+    const std::string attacks = std::string(TARNVEL_RUN_DIR) + "/attacks.json";
+    ASSERT_TRUE(run({ "--steps", "300", "--attacks", attacks, "--player", "knight,150,120", "--monster",
+        "Goblin,240,120" }))
+        << output;
+    const float goblinStart = lines.front()["monsters"][0]["x"].GetFloat();
+    bool noticed = false;
+    float closest = goblinStart;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const rapidjson::Value& goblin = lines[i]["monsters"][0];
+        noticed = noticed || (goblin["target"].IsString() && std::string(goblin["target"].GetString()) == "player 0");
+        closest = std::min(closest, goblin["x"].GetFloat());
+    }
+    EXPECT_TRUE(noticed);
+    EXPECT_LT(closest, goblinStart - 60.f) << "it walked up to the knight";
+    EXPECT_LT(lines.back()["results"]["players"][0]["hp"].GetFloat(), 100.f) << "and stabbed it";
+
+    ASSERT_TRUE(run({ "--steps", "200", "--attacks", attacks, "--gold", "100", "--player", "knight,150,120",
+        "--monster", "Thief,200,120" }))
+        << output;
+    const rapidjson::Value& results = lines.back()["results"];
+    EXPECT_GE(results["goldTaken"].GetInt(), 2);
+    EXPECT_EQ(results["goldEnd"].GetInt(), 100 - results["goldTaken"].GetInt());
+    // The last step's line, before the results.
+    EXPECT_GT(lines[lines.size() - 2]["monsters"][0]["x"].GetFloat(), 250.f) << "it ran off with the gold";
 }
 
 TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
