@@ -130,12 +130,13 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     const std::shared_ptr<Item> ware = shop->getWareAt(shop->selectedSlot);
     ASSERT_NE(ware, nullptr);
     const std::int32_t price = shop->getPriceOf(ware.get(), *knight());
+    // The ware's panel and the price show while browsing (the hall itself is dim).
     image = step(30, "objects-shop-browse");
+    EXPECT_GT(litShare(image), 0.05f);
     hold(KEY_MELEE, 2, "objects-shop-buy");
     EXPECT_EQ(client->gameEngine->gold, 100000 - price);
     EXPECT_TRUE(logContains(" buys " + ware->getDisplayName() + " for " + std::to_string(price) + " gold."));
-    image = step(30, "objects-shop-bought");
-    EXPECT_GT(litShare(image), 0.05f);
+    step(30, "objects-shop-bought");
 
     // The intermission after the floor: its bonfire. Hurt, the knight sits down by interact and is healed up to
     // the fire's cap.
