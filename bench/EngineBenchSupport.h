@@ -71,4 +71,14 @@ inline void stepRun(GameEngine& engine, Input& input)
     }
 }
 
+// The creatures still alive in the engine's entity list.
+inline int livingMonsters(const GameEngine& engine)
+{
+    int living = 0;
+    for (const std::shared_ptr<Entity>& entity : engine.entities)
+        if (entity && entity->isMonster && !entity->dead)
+            ++living;
+    return living;
+}
+
 } // namespace enginebench

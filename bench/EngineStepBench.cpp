@@ -36,6 +36,7 @@ void BM_EngineStepFirstFloor(benchmark::State& state)
         benchmark::DoNotOptimize(engine.currLevel.get());
     }
     state.counters["entities"] = static_cast<double>(engine.entities.size());
+    state.counters["monsters"] = livingMonsters(engine);
     state.counters["tiles"] = static_cast<double>(engine.currLevel->width * engine.currLevel->height);
 }
 BENCHMARK(BM_EngineStepFirstFloor)->Unit(benchmark::kMicrosecond);
