@@ -17,12 +17,11 @@ build-check: deps
 	cmake --preset check
 	cmake --build --preset check -j $(JOBS)
 
-# Headless tests first (CTest unsets DISPLAY for them), then the tests labelled "window" under a virtual
-# display. The virtual display with its software GL now and then refuses a new connection on a busy machine
-# (the library aborts then), so a window test that fails is run again, up to three times in all.
+# Headless tests first (CTest unsets DISPLAY for them), then the tests labelled "window" on two virtual displays
+# (the script says how).
 test: build-check
 	ctest --preset check -j $(JOBS) -LE window
-	xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset check -j $(JOBS) -L window --repeat until-pass:3
+	scripts/window-tests.sh
 
 bench: build-release
 	cd build/release && ./bench/tarnvel_bench
