@@ -40,6 +40,18 @@ bool parseMonster(const std::string& text, MonsterArgs& out);
 // factory has no class for it yet.
 bool resolveMonsterKind(MonsterArgs& args, std::string& problem);
 
+// A blow the run deals: at the start of step `step` (1-based) the creature of index `monster` (the order of the
+// --monster options) takes `damage` PHYSICAL damage through its own hurt, dealt and credited to the first player.
+struct HurtArgs {
+    int step = 1;
+    int monster = 0;
+    int damage = 0;
+};
+
+// STEP,MONSTER_INDEX,DAMAGE: whole numbers, the step from 1, the index from 0 and the damage from 1 to 1000000.
+// Whether the step, the creature and a player exist is for the caller to check once every option is read.
+bool parseHurt(const std::string& text, HurtArgs& out);
+
 // What the run is given besides the creatures.
 struct MonsterRun {
     Level* level = nullptr;
@@ -50,6 +62,8 @@ struct MonsterRun {
     int steps = 0;
     // The party's gold at the start (what thieves may take).
     std::int32_t gold = 0;
+    // The blows dealt on the way (each names a creature and a step of the run; a player is there to deal them).
+    std::vector<HurtArgs> hurts;
 };
 
 // Makes each creature through the entity factory at its place, adds it to the level, runs the steps and writes one
