@@ -199,7 +199,7 @@ private:
     void checkTrespasser();
     void checkPlayers();
     // Path following and movement of runAi.
-    void followPath(bool canSee);
+    void followPath();
     void noPathRules();
     void move();
     // The first shop of the level, once.
