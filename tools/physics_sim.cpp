@@ -310,15 +310,7 @@ bool parseInt(const std::string& text, int& out)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-std::vector<std::string> splitCommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, ','))
-        parts.push_back(part);
-    return parts;
-}
+using physicssim::splitCommas;
 
 bool parseRoom(const std::string& text, RoomChoice& out)
 {

@@ -49,16 +49,6 @@ bool parseWhole(const std::string& text, int& out)
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-std::vector<std::string> splitCommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, ','))
-        parts.push_back(part);
-    return parts;
-}
-
 bool parseCoordinate(const std::string& text, float& out)
 {
     std::size_t used = 0;
@@ -175,6 +165,16 @@ void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
 }
 
 } // namespace
+
+std::vector<std::string> splitCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, ','))
+        parts.push_back(part);
+    return parts;
+}
 
 bool parseMonster(const std::string& text, MonsterArgs& out)
 {

@@ -32,6 +32,9 @@ struct MonsterArgs {
     int champion = 0;
 };
 
+// The comma-separated parts of an option's value, empty parts kept ("1,,2": "1", "", "2").
+std::vector<std::string> splitCommas(const std::string& text);
+
 // KIND,x,y[,argument[,champion]]: the numbers are checked here; the kind is looked up by resolveMonsterKind once
 // the identifiers are known.
 bool parseMonster(const std::string& text, MonsterArgs& out);
