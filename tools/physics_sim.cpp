@@ -8,6 +8,7 @@
 //               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
 //               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
 //               [--scenario hurt|charges|combo|wand|hook] [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]
+//               [--hurt STEP,MONSTER_INDEX,DAMAGE ...]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -102,16 +103,24 @@
 // kind as a room makes it (the optional argument is the make function's: a dark bat is "Bat,x,y,1"; a champion
 // level above 0 is given to the creature after it joins the level), then added to the level with the players,
 // units and bodies. The party's size scales the creatures, the whole level is lit (creatures see only in light)
-// and the party's gold starts at --gold (0 by default). Each step then runs as a game step: the input, the entity
-// pass, the contacts and the level's own step (which hands out the creatures' targets and paths). The output is
-// one JSON line per step ({"step", "monsters": per creature its index, kind, x, y, vx, vy, hp, dead, removed (gone
-// from the level), team, target ("player N", "monster N", another kind's identifier, or null) and state (the
-// creature's own short account of what it does, "" when it has none); "players": per player x, y, vx, vy, hp and
-// dead}) and one JSON line of results last ({"results": {"monsters": per creature its index, kind, alive, dead,
-// removed, hp and hpLost; "loot": the items the run made (name, itemType, count, stored: the items a sack holds,
-// x, y); goldStart, goldEnd, goldTaken (what the party lost); experience (the party's meter); "kills" (the level's
-// kill counts by kind); "players": hp and dead; "made": how many entities of each kind were added}}). Creatures
-// run apart from projectiles, spells and scenarios.
+// and the party's gold starts at --gold (0 by default). --hurt STEP,MONSTER_INDEX,DAMAGE deals a blow at the start
+// of that step (1-based, at most --steps) to the creature of that index (0 for the first --monster): DAMAGE
+// PHYSICAL damage through the creature's own hurt, the first --player its source and the one credited, as a
+// player's hit is (a creature that dies of it dies as in the game: the kill, the experience, the loot it drops; a
+// shopkeeper counts it against the damage it tolerates). Each step then runs as a game step: the input, the
+// step's blows, the entity pass, the contacts and the level's own step (which hands out the creatures' targets
+// and paths). The output is one JSON line per step ({"step", "monsters": per creature its index, kind, x, y, vx,
+// vy, hp, dead, removed (gone from the level), team, target ("player N", "monster N", another kind's identifier,
+// or null) and state (the creature's own short account of what it does, "" when it has none; a shopkeeper's reads
+// as "idle buffer 10", "idle warned buffer 1" or "hostile buffer 0"); "players": per player x, y, vx, vy, hp and dead;
+// "hurts": the step's blows (monster, damage, result: the hurt's answer, 0 not hurt, 1 hurt, 2 no damage taken, 3
+// evaded, -1 the creature has left the level); "loot": count and gold of the items made so far}) and one JSON line
+// of results last ({"results": {"monsters": per creature its index, kind, alive, dead, removed, hp, hpLost and
+// state; "loot": the items the run made (name, itemType, count, stored: the items a sack holds, x, y); lootCount,
+// lootGold (the coins among them, a sack's included) and lootKinds (how many of each name); goldStart, goldEnd,
+// goldTaken (what the party lost); experience (the party's meter); "kills" (the level's kill counts by kind);
+// "players": hp and dead; "made": how many entities of each kind were added}}). Creatures run apart from
+// projectiles, spells and scenarios.
 //
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
@@ -290,6 +299,7 @@ struct Options {
     std::vector<SpellArgs> spells;
     std::string scenario; // empty: the plain run
     std::vector<physicssim::MonsterArgs> monsters;
+    std::vector<physicssim::HurtArgs> hurts;
     std::int32_t gold = 0;
 };
 
@@ -300,15 +310,7 @@ bool parseInt(const std::string& text, int& out)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-std::vector<std::string> splitCommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, ','))
-        parts.push_back(part);
-    return parts;
-}
+using physicssim::splitCommas;
 
 bool parseRoom(const std::string& text, RoomChoice& out)
 {
@@ -674,6 +676,7 @@ void printUsage(std::ostream& out)
         << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]\n"
+        << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
@@ -703,7 +706,10 @@ void printUsage(std::ostream& out)
            "setChampion); the level is lit and stepped with the level's own step; the output is one JSON line per "
            "step (monsters: kind, x, y, vx, vy, hp, dead, removed, team, target, state; players) and one JSON line "
            "of results last (monsters alive or dead, loot, goldTaken, experience, kills). --gold N: the party's "
-           "gold at the start.\n";
+           "gold at the start.\n"
+        << "--hurt STEP,MONSTER_INDEX,DAMAGE: at the start of that step the creature of that index (0: the first "
+           "--monster) takes DAMAGE physical damage through its own hurt, dealt by the first --player; the step's "
+           "line shows the blow (hurts) and the loot so far, a shopkeeper's state its hostility.\n";
 }
 
 int usage(const std::string& problem)
@@ -786,6 +792,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 return false;
             }
             options.monsters.push_back(monster);
+        } else if (arg == "--hurt") {
+            physicssim::HurtArgs blow;
+            if (!physicssim::parseHurt(argv[++i], blow) || options.hurts.size() >= 256) {
+                problem = std::string("bad hurt ") + argv[i];
+                return false;
+            }
+            options.hurts.push_back(blow);
         } else if (arg == "--gold") {
             if (!parseInt(argv[++i], options.gold) || options.gold < 0 || options.gold > 100000000) {
                 problem = "bad gold";
@@ -845,6 +858,15 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         && (!options.projectiles.empty() || !options.spells.empty() || !options.scenario.empty())) {
         problem = "creatures run apart from projectiles, spells and scenarios";
         return false;
+    }
+    for (const physicssim::HurtArgs& blow : options.hurts) {
+        if (options.players.empty() || static_cast<std::size_t>(blow.monster) >= options.monsters.size()
+            || blow.step > options.steps) {
+            problem = "bad hurt " + std::to_string(blow.step) + "," + std::to_string(blow.monster) + ","
+                + std::to_string(blow.damage) + " (a blow needs a --player to deal it, a --monster of its index and "
+                + "a step within --steps)";
+            return false;
+        }
     }
     if (options.inputs.size() > options.players.size()) {
         problem = "an input file without its player";
@@ -1698,6 +1720,7 @@ int main(int argc, char** argv)
         run.players.assign(players.begin(), players.end());
         run.steps = options.steps;
         run.gold = options.gold;
+        run.hurts = options.hurts;
         std::vector<Held> heldBefore(players.size());
         run.inputPass = [&](int step) { inputPass(options, players, heldBefore, step); };
         if (!physicssim::runMonsters(options.monsters, run, std::cout, problem)) {

@@ -3,6 +3,7 @@
 
 #include "physics_sim_monster.h"
 
+#include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
 #include "entity/Monster.h"
@@ -72,6 +73,66 @@ std::string targetName(const Entity& target, const std::vector<std::shared_ptr<P
     return Entity::getEntityStringIdentifier(target.type);
 }
 
+// What the run's items add up to: how many, the coins among them (a sack's coins included) and how many of each
+// kind by its name.
+struct LootSummary {
+    int count = 0;
+    std::int64_t gold = 0;
+    std::map<std::string, int> kinds;
+};
+
+std::string itemName(const Item& item)
+{
+    const ItemKindTable::Kind* kind = ItemKindTable::find(item.getItemType());
+    return kind == nullptr || kind->name == nullptr ? std::string() : std::string(kind->name);
+}
+
+std::int64_t coinsIn(const Item& item)
+{
+    std::int64_t coins = item.getItemType() == Item::GOLD_ITEM_TYPE ? item.count : 0;
+    for (const std::weak_ptr<Item>& held : item.storedItems)
+        if (const std::shared_ptr<Item> stored = held.lock())
+            coins += stored->getItemType() == Item::GOLD_ITEM_TYPE ? stored->count : 0;
+    return coins;
+}
+
+LootSummary summarise(const std::vector<std::shared_ptr<Entity>>& loot)
+{
+    LootSummary summary;
+    for (const auto& entity : loot) {
+        const auto* item = dynamic_cast<const Item*>(entity.get());
+        if (item == nullptr)
+            continue;
+        ++summary.count;
+        summary.gold += coinsIn(*item);
+        ++summary.kinds[itemName(*item)];
+    }
+    return summary;
+}
+
+// A blow of the run, as a player's hit reaches a creature: its own hurt, PHYSICAL, not critical, the player both
+// the source and the one credited. The hurt's answer (0 not hurt, 1 hurt, 2 no damage taken, 3 evaded), or -1 for
+// a creature that has left the level.
+int dealBlow(Entity& creature, const HurtArgs& blow, const std::shared_ptr<Player>& by)
+{
+    if (creature.level == nullptr)
+        return -1;
+    const std::shared_ptr<Entity> dealer = by;
+    DamageInfo info(blow.damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
+    return static_cast<Unit&>(creature).hurt(info);
+}
+
+// {"name": count, ...}
+void writeCounts(LineWriter& line, const std::map<std::string, int>& counts)
+{
+    line.StartObject();
+    for (const auto& [name, count] : counts) {
+        line.Key(name.c_str());
+        line.Int(count);
+    }
+    line.EndObject();
+}
+
 void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
     const std::vector<std::shared_ptr<Player>>& players, const std::vector<std::shared_ptr<Entity>>& creatures)
 {
@@ -92,7 +153,7 @@ void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
     line.Bool(creature.level == nullptr);
     line.Key("team");
     line.Int(creature.team);
-    const auto* monster = creature.isMonster ? dynamic_cast<const Monster*>(&creature) : nullptr;
+    const auto* monster = dynamic_cast<const Monster*>(&creature);
     line.Key("target");
     if (monster != nullptr && monster->target)
         line.String(targetName(*monster->target, players, creatures).c_str());
@@ -105,13 +166,19 @@ void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
 
 } // namespace
 
-bool parseMonster(const std::string& text, MonsterArgs& out)
+std::vector<std::string> splitCommas(const std::string& text)
 {
     std::vector<std::string> parts;
     std::stringstream stream(text);
     std::string part;
     while (std::getline(stream, part, ','))
         parts.push_back(part);
+    return parts;
+}
+
+bool parseMonster(const std::string& text, MonsterArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
     if (parts.size() < 3 || parts.size() > 5 || parts[0].empty())
         return false;
     out.kind = parts[0];
@@ -122,6 +189,15 @@ bool parseMonster(const std::string& text, MonsterArgs& out)
     if (parts.size() == 5 && (!parseWhole(parts[4], out.champion) || out.champion < 0 || out.champion > 100))
         return false;
     return true;
+}
+
+bool parseHurt(const std::string& text, HurtArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    if (parts.size() != 3 || !parseWhole(parts[0], out.step) || !parseWhole(parts[1], out.monster)
+        || !parseWhole(parts[2], out.damage))
+        return false;
+    return out.step >= 1 && out.step <= 1000000 && out.monster >= 0 && out.damage >= 1 && out.damage <= 1000000;
 }
 
 bool resolveMonsterKind(MonsterArgs& args, std::string& problem)
@@ -155,6 +231,12 @@ bool resolveMonsterKind(MonsterArgs& args, std::string& problem)
 
 bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std::ostream& out, std::string& problem)
 {
+    for (const HurtArgs& blow : run.hurts) {
+        if (run.players.empty() || blow.monster < 0 || static_cast<std::size_t>(blow.monster) >= monsters.size()) {
+            problem = "a blow needs a player to deal it and a creature of its index";
+            return false;
+        }
+    }
     Level& level = *run.level;
     EntityList& entities = *run.entities;
     std::int32_t gold = run.gold;
@@ -220,6 +302,13 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
     for (int step = 1; step <= run.steps; ++step) {
         if (run.inputPass)
             run.inputPass(step);
+        // The step's blows land before the creatures move: the line of the step shows what they did.
+        std::vector<std::pair<const HurtArgs*, int>> blows;
+        for (const HurtArgs& blow : run.hurts)
+            if (blow.step == step)
+                blows.emplace_back(
+                    &blow, dealBlow(*creatures[static_cast<std::size_t>(blow.monster)], blow, players.front()));
+        noteNew();
         EntityHandler::step(entities, tree, false);
         noteNew();
         EntityHandler::collide(entities, tree, {}, false);
@@ -252,6 +341,27 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             line.EndObject();
         }
         line.EndArray();
+        line.Key("hurts");
+        line.StartArray();
+        for (const auto& [blow, answer] : blows) {
+            line.StartObject();
+            line.Key("monster");
+            line.Int(blow->monster);
+            line.Key("damage");
+            line.Int(blow->damage);
+            line.Key("result");
+            line.Int(answer);
+            line.EndObject();
+        }
+        line.EndArray();
+        const LootSummary sofar = summarise(loot);
+        line.Key("loot");
+        line.StartObject();
+        line.Key("count");
+        line.Int(sofar.count);
+        line.Key("gold");
+        line.Int64(sofar.gold);
+        line.EndObject();
         line.EndObject();
         out << "\n";
     }
@@ -279,6 +389,9 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         result.Double(creature.hp);
         result.Key("hpLost");
         result.Double(startHp[i] - creature.hp);
+        const auto* monster = dynamic_cast<const Monster*>(&creature);
+        result.Key("state");
+        result.String(monster != nullptr ? monster->describeState().c_str() : "");
         result.EndObject();
     }
     result.EndArray();
@@ -288,10 +401,9 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         const auto* item = dynamic_cast<const Item*>(entity.get());
         if (item == nullptr)
             continue;
-        const ItemKindTable::Kind* kind = ItemKindTable::find(item->getItemType());
         result.StartObject();
         result.Key("name");
-        result.String(kind == nullptr || kind->name == nullptr ? "" : kind->name);
+        result.String(itemName(*item).c_str());
         result.Key("itemType");
         result.Int(item->getItemType());
         result.Key("count");
@@ -305,6 +417,13 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         result.EndObject();
     }
     result.EndArray();
+    const LootSummary summary = summarise(loot);
+    result.Key("lootCount");
+    result.Int(summary.count);
+    result.Key("lootGold");
+    result.Int64(summary.gold);
+    result.Key("lootKinds");
+    writeCounts(result, summary.kinds);
     result.Key("goldStart");
     result.Int(run.gold);
     result.Key("goldEnd");
@@ -332,12 +451,7 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
     }
     result.EndArray();
     result.Key("made");
-    result.StartObject();
-    for (const auto& [name, count] : made) {
-        result.Key(name.c_str());
-        result.Int(count);
-    }
-    result.EndObject();
+    writeCounts(result, made);
     result.EndObject();
     result.EndObject();
     out << "\n";

@@ -32,6 +32,9 @@ struct MonsterArgs {
     int champion = 0;
 };
 
+// The comma-separated parts of an option's value, empty parts kept ("1,,2": "1", "", "2").
+std::vector<std::string> splitCommas(const std::string& text);
+
 // KIND,x,y[,argument[,champion]]: the numbers are checked here; the kind is looked up by resolveMonsterKind once
 // the identifiers are known.
 bool parseMonster(const std::string& text, MonsterArgs& out);
@@ -39,6 +42,18 @@ bool parseMonster(const std::string& text, MonsterArgs& out);
 // The kind of the arguments by identifier or number; false with the problem when it names no kind or the entity
 // factory has no class for it yet.
 bool resolveMonsterKind(MonsterArgs& args, std::string& problem);
+
+// A blow the run deals: at the start of step `step` (1-based) the creature of index `monster` (the order of the
+// --monster options) takes `damage` PHYSICAL damage through its own hurt, dealt and credited to the first player.
+struct HurtArgs {
+    int step = 1;
+    int monster = 0;
+    int damage = 0;
+};
+
+// STEP,MONSTER_INDEX,DAMAGE: whole numbers, the step from 1, the index from 0 and the damage from 1 to 1000000.
+// Whether the step, the creature and a player exist is for the caller to check once every option is read.
+bool parseHurt(const std::string& text, HurtArgs& out);
 
 // What the run is given besides the creatures.
 struct MonsterRun {
@@ -50,6 +65,8 @@ struct MonsterRun {
     int steps = 0;
     // The party's gold at the start (what thieves may take).
     std::int32_t gold = 0;
+    // The blows dealt on the way (each names a creature and a step of the run; a player is there to deal them).
+    std::vector<HurtArgs> hurts;
 };
 
 // Makes each creature through the entity factory at its place, adds it to the level, runs the steps and writes one

@@ -126,6 +126,11 @@ void Monster::setLootHooks(const LootHooks& hooks)
     lootHooks = hooks;
 }
 
+Monster::LootHooks Monster::getLootHooks()
+{
+    return lootHooks;
+}
+
 void Monster::setLevel(Level* newLevel)
 {
     if (newLevel != nullptr) {

@@ -149,6 +149,8 @@ public:
             = nullptr;
     };
     static void setLootHooks(const LootHooks& hooks);
+    // The hooks in place (tests put them back when they are done).
+    static LootHooks getLootHooks();
 
     // Members, in order.
     // The unit the monster pursues: set by the retarget manager, released by clearTarget.

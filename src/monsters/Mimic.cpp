@@ -8,6 +8,7 @@
 #include "monsters/CreatureKit.h"
 #include "monsters/MimicHooks.h"
 #include "net/events/ParticleNetEvent.h"
+#include "objects/EditorLinks.h"
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
@@ -275,25 +276,7 @@ bool Mimic::onDeath(bool withoutExperience)
 
 void Mimic::processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid)
 {
-    std::vector<std::shared_ptr<Item>> items;
-    for (const std::string& link : links) {
-        const auto found = entitiesByUid.find(link);
-        if (found == entitiesByUid.end() || !found->second) {
-            LOG(L_ERROR) << "Mimic::processEditorLinks"
-                         << " " << uid << ": Invalid link to: " << link;
-            continue;
-        }
-        const std::shared_ptr<Entity>& entity = found->second;
-        std::shared_ptr<Item> item
-            = entity->type == EntityType::ITEM ? std::dynamic_pointer_cast<Item>(entity) : nullptr;
-        if (!item) {
-            LOG(L_ERROR) << "Mimic::processEditorLinks"
-                         << " Linked to non-item entity: " << link << " " << getEntityStringIdentifier(entity->type);
-            continue;
-        }
-        items.push_back(std::move(item));
-    }
-    setStoredItems(std::move(items));
+    setStoredItems(linkedItems(*this, "Mimic::processEditorLinks", entitiesByUid));
 }
 
 void Mimic::applyPhysics()

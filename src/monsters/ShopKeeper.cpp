@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <unordered_map>
 
 namespace {
@@ -670,6 +671,33 @@ void ShopKeeper::stun()
     hurtTimer = HURT_STEPS;
     if (level != nullptr)
         level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, "enemy/misc/shopkeeper_hurt.wav");
+}
+
+std::string ShopKeeper::describeState() const
+{
+    std::ostringstream text;
+    if (dead)
+        text << "dead";
+    else if (hostile && windUpTimer > 0)
+        text << "hostile windup " << windUpTimer;
+    else if (hostile)
+        text << "hostile";
+    else if (searching)
+        text << "searching";
+    else if (alerted)
+        text << "alerted";
+    else if (fetchItem)
+        text << "fetching";
+    else if (carriedItem)
+        text << "carrying";
+    else if (patrolling)
+        text << "patrolling";
+    else
+        text << "idle";
+    if (warned && !hostile && !dead)
+        text << " warned";
+    text << " buffer " << hpBuffer;
+    return text.str();
 }
 
 void ShopKeeper::applyPhysics()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CombatText;
@@ -88,6 +89,10 @@ public:
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int) override { return false; }
+    // What the keeper is about (dead, hostile with its wind-up, searching, alerted, fetching, carrying, patrolling or
+    // idle), whether it has warned the players, and the player damage it still tolerates: "idle warned buffer 1",
+    // "hostile windup 12 buffer 0".
+    std::string describeState() const override;
 
     // ---- the watch over the goods ----
     // Looks at the display slots ahead and in sight; an empty one stops the keeper to ponder it ("?", then the
@@ -194,7 +199,7 @@ private:
     void checkTrespasser();
     void checkPlayers();
     // Path following and movement of runAi.
-    void followPath(bool canSee);
+    void followPath();
     void noPathRules();
     void move();
     // The first shop of the level, once.

@@ -9,6 +9,7 @@
 #include "entity/SweptCollision.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "monsters/PathWalker.h"
 
 #include <algorithm>
 #include <array>
@@ -19,11 +20,6 @@ namespace {
 int tileOf(float v)
 {
     return static_cast<int>(std::floor(v / 16.f));
-}
-
-bool isOneOf(std::int32_t move, std::initializer_list<std::int32_t> moves)
-{
-    return std::find(moves.begin(), moves.end(), move) != moves.end();
 }
 
 // The type of a tile; EMPTY outside the grid.
@@ -100,7 +96,7 @@ void ShopKeeper::runAi()
     }
 
     if (!path.empty())
-        followPath(canSee);
+        followPath();
     else if (!searching)
         noPathRules();
     move();
@@ -109,110 +105,13 @@ void ShopKeeper::runAi()
         inMeleeRange = canSee && std::abs(target->getCenterX() - getCenterX()) < 24.f && std::abs(target->y - y) < 9.f;
 }
 
-void ShopKeeper::followPath(bool)
+void ShopKeeper::followPath()
 {
-    const PathManager::PathNode node = path.front();
-    const std::int32_t nextMove = path.size() > 1 ? path[1].moveType : node.moveType;
-    const std::int32_t nextRow = path.size() > 1 ? path[1].row : node.row;
-    const float cx = getCenterX();
-    const float nodeX = static_cast<float>(node.column) * 16.f + 8.f;
-    const int column = tileOf(cx);
-    const int row = tileOf(getCenterY());
-
-    auto airRule = [&] {
-        moving = true;
-        if (std::abs(nodeX - cx) < 3.f)
-            moveRight = nodeX > cx;
-    };
-    auto walk = [&] {
-        if (climbing)
-            jumpRequested = true;
-        moveRight = nodeX > cx;
-        moving = true;
-        if (node.row > tileOf(y) && onPlatform)
-            y += 2.f;
-    };
-
-    switch (node.moveType) {
-    case WALK:
-        walk();
-        break;
-    case JUMP: {
-        bool atEdge = !onGround;
-        if (!atEdge) {
-            if (nodeX < cx)
-                atEdge = x <= static_cast<float>(tileOf(x + width) * 16);
-            else
-                atEdge = x + width >= static_cast<float>((tileOf(x) + 1) * 16);
-        }
-        if (atEdge)
-            jumpRequested = true;
-        walk();
-        break;
-    }
-    case LEAP_O_R:
-        if (!onGround) {
-            airRule();
-        } else {
-            const float d = (static_cast<float>(node.column) - 0.5f) * 16.f - cx;
-            moveRight = d > 0.f;
-            if (std::abs(d) < 4.f && vx >= 0.f)
-                jumpRequested = true;
-            moving = true;
-        }
-        break;
-    case LEAP_O_L:
-        if (!onGround) {
-            airRule();
-        } else {
-            const float d = static_cast<float>(node.column) * 16.f + 24.f - cx;
-            moveRight = d > 0.f;
-            if (std::abs(d) < 2.f && vx <= 0.f)
-                jumpRequested = true;
-            moving = true;
-        }
-        break;
-    case CLIMB:
-        climbUp = true;
-        wantsClimb = true;
-        moving = true;
-        moveRight = nodeX > cx;
-        break;
-    case LEAP_UP:
-        if (node.column != column) {
-            moving = true;
-            moveRight = column < node.column;
-        }
-        jumpRequested = true;
-        break;
-    default:
-        LOG(L_ERROR) << "ShopKeeper::runAi() - Unknown move:" << node.moveType;
-        break;
-    }
-
-    bool reached = false;
-    if (column == node.column && row == node.row) {
-        if (isOneOf(node.moveType, { JUMP, LEAP_OVER, LEAP_UP })) {
-            reached = isOneOf(nextMove, { JUMP, LEAP_OVER, LEAP_UP }) ? onGround : true;
-        } else if (node.moveType == CLIMB) {
-            const float intoRow = getCenterY() - static_cast<float>(row * 16);
-            const bool atTop = nextRow >= node.row || intoRow <= 3.2f || hitCeiling;
-            if (atTop) {
-                reached = true;
-                if (nextMove != CLIMB)
-                    jumpRequested = true;
-            }
-        } else if (isOneOf(node.moveType, { WALK, LEAP_O_R, LEAP_O_L })) {
-            reached = onGround;
-        }
-    }
-    if (!reached && row < node.row && isOneOf(node.moveType, { JUMP, LEAP_O_R, LEAP_O_L, LEAP_UP })
-        && isOneOf(nextMove, { WALK, LEAP_OVER, CLIMB }))
-        reached = true;
-    if (reached) {
-        path.erase(path.begin());
+    static const pathwalk::Rules rules { .unknownMove = "ShopKeeper::runAi() - Unknown move:",
+        .passedFrom = pathwalk::moves({ JUMP, LEAP_O_R, LEAP_O_L, LEAP_UP }),
+        .passedTo = pathwalk::moves({ WALK, LEAP_OVER, CLIMB }) };
+    if (pathwalk::follow(*this, path, { moveRight, moving, jumpRequested, wantsClimb, climbUp, climbing }, rules))
         repathCooldown = 60;
-    }
 }
 
 void ShopKeeper::noPathRules()

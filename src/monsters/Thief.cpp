@@ -10,6 +10,7 @@
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/PathWalker.h"
 #include "monsters/ShopKeeper.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
@@ -26,11 +27,6 @@ namespace {
 int tileOf(float v)
 {
     return static_cast<int>(std::floor(v / 16.f));
-}
-
-bool isOneOf(std::int32_t move, std::initializer_list<std::int32_t> moves)
-{
-    return std::find(moves.begin(), moves.end(), move) != moves.end();
 }
 
 bool isPlatform(const Level& level, int column, int row)
@@ -465,118 +461,20 @@ void Thief::runAi()
 
 void Thief::followPath()
 {
-    const PathManager::PathNode node = path.front();
-    const std::int32_t nextMove = path.size() > 1 ? path[1].moveType : node.moveType;
-    const std::int32_t nextRow = path.size() > 1 ? path[1].row : node.row;
-    const float cx = getCenterX();
-    const float nodeX = static_cast<float>(node.column) * 16.f + 8.f;
-    const int column = tileOf(cx);
-    const int row = tileOf(getCenterY());
-
-    auto airRule = [&] {
-        moving = true;
-        if (std::abs(nodeX - cx) < 3.f)
-            moveRight = nodeX > cx;
-    };
-    auto walk = [&] {
-        if (climbing)
-            jumpRequested = true;
-        moveRight = nodeX > cx;
-        moving = true;
-        if (node.row > tileOf(y) && onPlatform)
-            y += 2.f;
-    };
-
-    switch (node.moveType) {
-    case WALK:
-        walk();
-        break;
-    case JUMP: {
-        bool atEdge = !onGround;
-        if (!atEdge)
-            atEdge = nodeX < cx ? x <= static_cast<float>(tileOf(x + width) * 16)
-                                : x + width >= static_cast<float>((tileOf(x) + 1) * 16);
-        if (atEdge)
-            jumpRequested = true;
-        walk();
-        break;
-    }
-    case LEAP_O_R:
-        if (!onGround) {
-            airRule();
-        } else if (node.column > column && level->isTileSolid(column + 1, row)) {
-            moveRight = true;
-            if (hitWallRight)
-                jumpRequested = true;
-            moving = true;
-        } else {
-            const float d = (static_cast<float>(node.column) - 0.5f) * 16.f - cx;
-            moveRight = d > 0.f;
-            if (std::abs(d) < 4.f && vx >= 0.f)
-                jumpRequested = true;
-            moving = true;
-        }
-        break;
-    case LEAP_O_L:
-        if (!onGround) {
-            airRule();
-        } else if (node.column < column && level->isTileSolid(column - 1, row)) {
-            moveRight = false;
-            if (hitWallLeft)
-                jumpRequested = true;
-            moving = true;
-        } else {
-            const float d = static_cast<float>(node.column) * 16.f + 24.f - cx;
-            moveRight = d > 0.f;
-            if (std::abs(d) < 4.f && vx <= 0.f)
-                jumpRequested = true;
-            moving = true;
-        }
-        break;
-    case CLIMB:
-        climbUp = node.row < row;
-        wantsClimb = true;
-        moving = true;
-        moveRight = nodeX > cx;
-        break;
-    case LEAP_OVER:
-    case LEAP_UP:
-        jumpRequested = true;
-        moving = !onGround && node.column != column;
-        moveRight = column < node.column;
-        break;
-    default:
-        LOG(L_ERROR) << "Thief::runAi() - Unknown move:" << node.moveType;
-        break;
-    }
-
-    bool reached = false;
-    const bool onNode = column == node.column && row == node.row;
-    if (fleeing && onNode) {
-        reached = true;
-    } else if (onNode) {
-        if (isOneOf(node.moveType, { JUMP, LEAP_OVER, LEAP_UP })) {
-            reached = isOneOf(nextMove, { JUMP, LEAP_OVER, LEAP_UP }) ? onGround : true;
-        } else if (node.moveType == CLIMB) {
-            const float intoRow = getCenterY() - static_cast<float>(row * 16);
-            if (nextRow >= node.row || intoRow <= 3.2f || hitCeiling) {
-                reached = true;
-                if (nextMove != CLIMB)
-                    jumpRequested = true;
-            }
-        } else if (isOneOf(node.moveType, { WALK, LEAP_O_R, LEAP_O_L })) {
-            reached = onGround;
-        }
-    }
-    if (!reached && row < node.row && isOneOf(node.moveType, { JUMP, LEAP_OVER, LEAP_UP })
-        && isOneOf(nextMove, { WALK, LEAP_O_R, LEAP_O_L, CLIMB }))
-        reached = true;
-    if (reached) {
-        path.erase(path.begin());
+    static const pathwalk::Rules rules { .unknownMove = "Thief::runAi() - Unknown move:",
+        .leapsPastWalls = true,
+        .leapLeftReach = 4.f,
+        .climbsTowardsNode = true,
+        .leapsSteerInAir = true,
+        .passedFrom = pathwalk::moves({ JUMP, LEAP_OVER, LEAP_UP }),
+        .passedTo = pathwalk::moves({ WALK, LEAP_O_R, LEAP_O_L, CLIMB }) };
+    // A fleeing thief takes a node as soon as it stands on its tile.
+    pathwalk::Rules flight = rules;
+    flight.reachOnTile = fleeing;
+    if (pathwalk::follow(*this, path, { moveRight, moving, jumpRequested, wantsClimb, climbUp, climbing }, flight))
         stuckCount = 0;
-    } else {
+    else
         ++stuckCount;
-    }
 }
 
 void Thief::move(bool canSee)

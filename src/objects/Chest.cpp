@@ -10,6 +10,7 @@
 #include "level/Level.h"
 #include "monsters/MimicHooks.h"
 #include "net/events/NetEvent.h"
+#include "objects/EditorLinks.h"
 #include "resources/gfx/Sprite.h"
 
 #include <cmath>
@@ -70,8 +71,8 @@ void Chest::applyChestType()
     setItems({});
     if (chestType == CHEST_BOSS) {
         locked = true;
-        level->bossChestTile = sf::Vector2i(static_cast<int>(std::floor(getCenterX())) >> 4,
-            static_cast<int>(std::floor(getCenterY())) >> 4);
+        level->bossChestTile = sf::Vector2i(
+            static_cast<int>(std::floor(getCenterX())) >> 4, static_cast<int>(std::floor(getCenterY())) >> 4);
     } else {
         locked = false;
     }
@@ -290,10 +291,10 @@ void Chest::interpolate()
 {
     if (!opened)
         return;
-    Sprite* sprite = chestType == CHEST_BOSS ? bossSprite.get()
+    Sprite* sprite = chestType == CHEST_BOSS                     ? bossSprite.get()
         : chestType == CHEST_COMMON || chestType == CHEST_LINKED ? smallSprite.get()
-        : chestType == CHEST_LIFE_WATER      ? plainSprite.get()
-                                             : nullptr;
+        : chestType == CHEST_LIFE_WATER                          ? plainSprite.get()
+                                                                 : nullptr;
     if (sprite != nullptr)
         sprite->animate();
 }
@@ -387,26 +388,7 @@ void Chest::load(const EntityLocation& location)
 
 void Chest::processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid)
 {
-    std::vector<std::shared_ptr<Item>> items;
-    for (const std::string& link : links) {
-        const auto found = entitiesByUid.find(link);
-        if (found == entitiesByUid.end() || !found->second) {
-            LOG(L_ERROR) << "Chest::processEditorLinks"
-                         << " " << uid << ": Invalid link to: " << link;
-            continue;
-        }
-        const std::shared_ptr<Entity>& entity = found->second;
-        std::shared_ptr<Item> item
-            = entity->type == EntityType::ITEM ? std::dynamic_pointer_cast<Item>(entity) : nullptr;
-        if (!item) {
-            LOG(L_ERROR) << "Chest::processEditorLinks"
-                         << " Linked to non-item entity: " << link << " "
-                         << getEntityStringIdentifier(entity->type);
-            continue;
-        }
-        items.push_back(std::move(item));
-    }
-    setItems(std::move(items));
+    setItems(linkedItems(*this, "Chest::processEditorLinks", entitiesByUid));
 }
 
 std::string Chest::editorMod()

@@ -100,6 +100,7 @@ protected:
         generated.clear();
         recordedCounts.clear();
         Monster::setMonsterCountRecorder(recordCount);
+        gameLootHooks = Monster::getLootHooks();
         Monster::setLootHooks(TEST_LOOT_HOOKS);
         makers.set(EntityType::ITEM, makeLootItem);
     }
@@ -108,7 +109,8 @@ protected:
         Monster::setMonsterCountRecorder(nullptr);
         // registerServiceHooks (one test) installs the game's combat numbers too: later tests start without.
         Unit::setCombatTextMaker(nullptr);
-        Monster::setLootHooks({});
+        // The hooks the game registered stay for the tests that run later in the process.
+        Monster::setLootHooks(gameLootHooks);
         for (auto& e : list)
             e->setLevel(nullptr);
         TempFolderTest::TearDown();
@@ -137,6 +139,7 @@ protected:
     std::unique_ptr<Level> level;
     std::int32_t experience = 0;
     StandInMakers makers;
+    Monster::LootHooks gameLootHooks;
 };
 
 // ---- Construction, level and spawn weights ------------------------------------------------------------------------

@@ -17,6 +17,7 @@ protected:
     {
         ItemWorldTest::SetUp();
         saved = EntityFactory::getKind(EntityType::ITEM);
+        savedHooks = Monster::getLootHooks();
         registerItemKinds();
         makeLevel({ "....................", "....................", "....................", "....................",
             "####################" });
@@ -24,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        Monster::setLootHooks({});
+        Monster::setLootHooks(savedHooks);
         EntityFactory::registerKind(EntityType::ITEM, saved);
         ItemWorldTest::TearDown();
     }
@@ -55,6 +56,7 @@ protected:
     }
 
     EntityFactory::KindLine saved;
+    Monster::LootHooks savedHooks;
     std::int32_t experience = 0;
 };
 

@@ -18,20 +18,6 @@
 
 namespace {
 
-// Twenty tiles wide, ten high: a ceiling at row 0, a floor from y = 144.
-const std::vector<std::string> CAVE = {
-    "####################",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "####################",
-};
-constexpr float FLOOR_Y = 144.f;
 constexpr const char* SCREECH = "enemy/act1/bat_screech1.wav";
 
 class BatTest : public CaveCreatureWorld {
@@ -40,7 +26,7 @@ protected:
     {
         CaveCreatureWorld::SetUp();
         seedRandom(11);
-        makeCave(CAVE);
+        makeCave(CLOSED_CAVE);
     }
     // A bat hanging under the ceiling above x.
     std::shared_ptr<Bat> hangingBat(float px, int argument = 0)
@@ -56,7 +42,7 @@ protected:
         return bat;
     }
     // A unit just above the floor (its centre off the boundary of the fluid cells).
-    std::shared_ptr<TestUnit> victimOnTheFloor(float px) { return addVictim(px, FLOOR_Y - 18.f); }
+    std::shared_ptr<TestUnit> victimOnTheFloor(float px) { return addVictim(px, CLOSED_CAVE_FLOOR_Y - 18.f); }
     void kill(Unit& unit)
     {
         DamageInfo hit(999, static_cast<int>(DamageType::PURE), false, nullptr, nullptr);
@@ -120,13 +106,13 @@ TEST_F(BatTest, AHangingBatWakesOnlyForATargetItCanSeeOutOfTheWater)
         std::vector<std::string> rows;
         bool wakes;
     };
-    std::vector<std::string> flooded = CAVE;
+    std::vector<std::string> flooded = CLOSED_CAVE;
     flooded[7] = "#~~~~~~~~~~~~~~~~~~#";
     flooded[8] = "#~~~~~~~~~~~~~~~~~~#";
-    std::vector<std::string> walled = CAVE;
+    std::vector<std::string> walled = CLOSED_CAVE;
     walled[4] = "####################";
     const Case cases[] = {
-        { "in sight on a dry floor", CAVE, true },
+        { "in sight on a dry floor", CLOSED_CAVE, true },
         { "standing in water", flooded, false },
         { "behind rock", walled, false },
     };
@@ -224,7 +210,7 @@ TEST_F(BatTest, AFlungBatIsStunnedByItsSpeedAndHurtsWhatItHits)
     };
     for (const Case c : { Case { 5.f, 30 }, Case { 2.f, 20 } }) {
         SCOPED_TRACE(c.speed);
-        auto holder = addVictim(40.f, FLOOR_Y - 16.f);
+        auto holder = addVictim(40.f, CLOSED_CAVE_FLOOR_Y - 16.f);
         auto bat = flyingBat(60.f, 60.f);
         bat->attachTelepathicallyTo(holder, sf::Vector2f(0.f, -40.f));
         step();
@@ -250,7 +236,7 @@ TEST_F(BatTest, AFlungBatIsStunnedByItsSpeedAndHurtsWhatItHits)
     }
 
     // Flung into a monster: 10 to 14 to it, 1 or 2 back to the bat.
-    auto holder = addVictim(20.f, FLOOR_Y - 16.f);
+    auto holder = addVictim(20.f, CLOSED_CAVE_FLOOR_Y - 16.f);
     auto bat = flyingBat(60.f, 100.f);
     bat->hp = bat->maxHp = 100.f;
     auto foe = spawn<Bat>(EntityType::BAT, 100.f, 100.f);
@@ -327,7 +313,7 @@ TEST_F(BatTest, DeathDropsLootOnlyForTheFloorsOwnBatsAndLeavesABody)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         release();
-        makeCave(CAVE);
+        makeCave(CLOSED_CAVE);
         experience = 0;
         auto bat = flyingBat(100.f, 60.f);
         bat->fadesWhenDead = c.summoned;
@@ -370,7 +356,7 @@ TEST_F(BatTest, DeathDropsLootOnlyForTheFloorsOwnBatsAndLeavesABody)
 TEST_F(BatTest, AClientCopyTakesTheStateAndShowsTheSameLook)
 {
     EntityList clientEntities;
-    std::unique_ptr<Level> clientLevel = makeTileLevel(CAVE);
+    std::unique_ptr<Level> clientLevel = makeTileLevel(CLOSED_CAVE);
     clientLevel->isClientSide = true;
     clientLevel->setEntities(&clientEntities);
 

@@ -9,6 +9,19 @@
 #include <string>
 #include <vector>
 
+// A tile picture of a cave closed all round: a ceiling row, a floor row and a wall at both ends.
+inline std::vector<std::string> closedCave(int width, int height)
+{
+    const std::string rock(static_cast<std::size_t>(width), '#');
+    std::vector<std::string> rows(static_cast<std::size_t>(height), "#" + std::string(width - 2, '.') + "#");
+    rows.front() = rock;
+    rows.back() = rock;
+    return rows;
+}
+// Twenty tiles wide, ten high, the floor from y = CLOSED_CAVE_FLOOR_Y.
+inline const std::vector<std::string> CLOSED_CAVE = closedCave(20, 10);
+inline constexpr float CLOSED_CAVE_FLOOR_Y = 144.f;
+
 // Creatures in a lit cave of the test's own, made through the entity factory and added with Level::addEntity,
 // with real players in the level's slots and the run's item generator; each step is the game's: the entity pass,
 // the contacts, then the level's own step (targets and paths). The sounds the level plays are recorded by name.

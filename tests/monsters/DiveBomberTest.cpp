@@ -17,19 +17,6 @@
 
 namespace {
 
-const std::vector<std::string> CAVE = {
-    "####################",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "#..................#",
-    "####################",
-};
-constexpr float FLOOR_Y = 144.f;
 constexpr int MOST_STEPS = 600;
 
 class DiveBomberTest : public CaveCreatureWorld {
@@ -38,7 +25,7 @@ protected:
     {
         CaveCreatureWorld::SetUp();
         seedRandom(5);
-        makeCave(CAVE);
+        makeCave(CLOSED_CAVE);
     }
     std::shared_ptr<DiveBomber> bomber(float px, float py = 16.f)
     {
@@ -114,15 +101,15 @@ TEST_F(DiveBomberTest, ItDropsOnlyOnAVisibleTargetPassingBelow)
         bool drops;
     };
     const Case cases[] = {
-        { "below and in sight", 96.f, FLOOR_Y - 16.f, false, true },
-        { "below, but past the trigger range", 180.f, FLOOR_Y - 16.f, false, false },
-        { "below, behind rock", 96.f, FLOOR_Y - 16.f, true, false },
+        { "below and in sight", 96.f, CLOSED_CAVE_FLOOR_Y - 16.f, false, true },
+        { "below, but past the trigger range", 180.f, CLOSED_CAVE_FLOOR_Y - 16.f, false, false },
+        { "below, behind rock", 96.f, CLOSED_CAVE_FLOOR_Y - 16.f, true, false },
         { "above", 96.f, 20.f, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         release();
-        std::vector<std::string> rows = CAVE;
+        std::vector<std::string> rows = CLOSED_CAVE;
         if (c.rockBetween)
             rows[5] = "####################";
         makeCave(rows);
@@ -156,7 +143,7 @@ TEST_F(DiveBomberTest, ItsBurstDependsOnHowItWentOffAndGivesNoKill)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         release();
-        makeCave(CAVE);
+        makeCave(CLOSED_CAVE);
         experience = 0;
         sounds.clear();
         auto b = bomber(100.f);
@@ -167,7 +154,7 @@ TEST_F(DiveBomberTest, ItsBurstDependsOnHowItWentOffAndGivesNoKill)
             EXPECT_TRUE(b->armed);
         } else {
             // A target passes below and goes; the bomber falls where it was seen.
-            auto victim = addVictim(96.f, FLOOR_Y - 16.f);
+            auto victim = addVictim(96.f, CLOSED_CAVE_FLOOR_Y - 16.f);
             for (int i = 0; i < 20 && !b->dropping; ++i)
                 step();
             ASSERT_TRUE(b->dropping);
@@ -223,7 +210,7 @@ TEST_F(DiveBomberTest, AOneHitKillRemovesItWithoutABurstAndCounts)
 TEST_F(DiveBomberTest, AClientCopyTakesTheStateAndShowsTheSameLook)
 {
     EntityList clientEntities;
-    std::unique_ptr<Level> clientLevel = makeTileLevel(CAVE);
+    std::unique_ptr<Level> clientLevel = makeTileLevel(CLOSED_CAVE);
     clientLevel->isClientSide = true;
     clientLevel->setEntities(&clientEntities);
     struct Case {

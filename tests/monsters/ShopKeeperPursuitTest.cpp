@@ -4,7 +4,7 @@
 
 #include "monsters/ShopKeeper.h"
 
-#include "../player/PlayerLevelTest.h"
+#include "FloorCreatureWorld.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "level/TileGridSupport.h"
@@ -19,19 +19,12 @@
 
 namespace {
 
-class ShopKeeperPursuitTest : public PlayerLevelTest {
+class ShopKeeperPursuitTest : public FloorCreatureWorld {
 protected:
     void build(const std::vector<std::string>& rows)
     {
-        level = makeTileLevel(rows);
-        for (int x = 0; x < level->width; ++x)
-            for (int y = 0; y < level->height; ++y)
-                level->getTile(x, y)->light = 255;
-        level->setEntities(&entities);
-        level->broadPhase = tree.get();
+        makeFloor(rows);
         level->getPathManager().setGrid(level.get(), level->height, level->width);
-        level->players = { [this] { return slots.size(); },
-            [this](std::size_t i) { return std::static_pointer_cast<Unit>(slots.at(i)); } };
     }
     std::shared_ptr<ShopKeeper> addKeeper(float px, float py)
     {
@@ -39,41 +32,17 @@ protected:
         add(keeper);
         return keeper;
     }
-    void add(const std::shared_ptr<Entity>& entity)
-    {
-        std::shared_ptr<Entity> added = entity;
-        level->addEntity(added);
-    }
-    std::shared_ptr<Player> addPlayer(float px, float py)
-    {
-        auto player = newPlayer(px, py);
-        slots.push_back(player);
-        add(player);
-        return player;
-    }
-    void steps(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            level->step(nullptr); // paths, targets and the target lists, as the engine's level step
-            pass();
-        }
-    }
     static bool has(const std::vector<PathManager::PathNode>& nodes, int column, int row, std::int32_t move)
     {
         return std::any_of(nodes.begin(), nodes.end(),
             [&](const PathManager::PathNode& n) { return n.column == column && n.row == row && n.moveType == move; });
     }
-
-    std::vector<std::shared_ptr<Player>> slots;
 };
-
-const std::vector<std::string> FLAT = { "....................", "....................", "....................",
-    "....................", "....................", "####################" };
 
 // The goal leads a moving target by its velocity x 20, at most 20 pixels on each axis either way.
 TEST_F(ShopKeeperPursuitTest, TheGoalLeadsTheTargetByTwentyPixelsAtMost)
 {
-    build(FLAT);
+    build(flatFloor());
     auto player = addPlayer(100.f, 40.f);
     struct Case {
         float vx;
@@ -97,7 +66,7 @@ TEST_F(ShopKeeperPursuitTest, TheGoalLeadsTheTargetByTwentyPixelsAtMost)
 // the effect lasts; once it ends the keeper asks again.
 TEST_F(ShopKeeperPursuitTest, NoNewPathIsRequestedToATargetUnderStealth)
 {
-    build(FLAT);
+    build(flatFloor());
     auto player = addPlayer(40.f, 64.f);
     auto keeper = addKeeper(200.f, 68.f);
     steps(1);
@@ -206,7 +175,7 @@ TEST_F(ShopKeeperPursuitTest, TheKeeperOffersWalksFallsClimbsAndJumps)
 // A hostile keeper plans its way across the floor to the player and ends within its melee range.
 TEST_F(ShopKeeperPursuitTest, AHostileKeeperHuntsThePlayerDownToMeleeRange)
 {
-    build(FLAT);
+    build(flatFloor());
     auto player = addPlayer(40.f, 64.f);
     auto keeper = addKeeper(250.f, 68.f);
     steps(2);

@@ -5,7 +5,7 @@
 #include "monsters/ShopKeeper.h"
 
 #include "../entity/EntityTestSupport.h"
-#include "../player/PlayerLevelTest.h"
+#include "FloorCreatureWorld.h"
 #include "combat/CombatText.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
@@ -23,45 +23,14 @@
 
 namespace {
 
-class ShopKeeperTest : public PlayerLevelTest {
+class ShopKeeperTest : public FloorCreatureWorld {
 protected:
-    // A lit 20 x 6 floor; the keeper stands on the floor row at x = 160.
+    // The flat floor; the keeper stands on the floor row at x = 160.
     void build(int players = 1, int floorIndex = 0, bool newGamePlus = false)
     {
-        level = makeTileLevel({ "....................", "....................", "....................",
-            "....................", "....................", "####################" });
-        for (int x = 0; x < level->width; ++x)
-            for (int y = 0; y < level->height; ++y)
-                level->getTile(x, y)->light = 255;
-        level->setEntities(&entities);
-        level->gold = &gold;
-        level->experience = &experience;
-        level->numPlayers = players;
-        level->floor = floorIndex;
-        level->newGamePlus = newGamePlus;
-        level->players = { [this] { return slots.size(); },
-            [this](std::size_t i) { return std::static_pointer_cast<Unit>(slots.at(i)); } };
+        makeFloor(flatFloor(), players, floorIndex, newGamePlus);
         keeper = std::make_shared<ShopKeeper>(160.f, 68.f);
         add(keeper);
-    }
-    void add(const std::shared_ptr<Entity>& entity)
-    {
-        std::shared_ptr<Entity> added = entity;
-        level->addEntity(added);
-    }
-    std::shared_ptr<Player> addPlayer(float px)
-    {
-        auto player = newPlayer(px, 64.f);
-        slots.push_back(player);
-        add(player);
-        return player;
-    }
-    void steps(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            level->step(nullptr); // paths, targets and the target lists, as the engine's level step
-            pass();
-        }
     }
     DamageInfo hitFrom(const std::shared_ptr<Entity>& source, int damage)
     {
@@ -71,16 +40,12 @@ protected:
     std::int32_t goldOnTheFloor() const
     {
         std::int32_t coins = 0;
-        for (const auto& e : entities)
-            if (auto item = std::dynamic_pointer_cast<Item>(e); item && item->itemType == Item::GOLD_ITEM_TYPE)
-                coins += item->count;
+        for (const auto& item : goldItems())
+            coins += item->count;
         return coins;
     }
 
     ItemGenerator generator { 11 };
-    std::int32_t gold = 0;
-    std::int32_t experience = 0;
-    std::vector<std::shared_ptr<Player>> slots;
     std::shared_ptr<ShopKeeper> keeper;
 };
 

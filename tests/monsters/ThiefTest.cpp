@@ -4,7 +4,7 @@
 
 #include "monsters/Thief.h"
 
-#include "../player/PlayerLevelTest.h"
+#include "FloorCreatureWorld.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
 #include "level/RpcRecord.h"
@@ -22,25 +22,11 @@ namespace {
 
 constexpr std::int32_t INTERMISSION = 9;
 
-class ThiefTest : public PlayerLevelTest {
+class ThiefTest : public FloorCreatureWorld {
 protected:
     void build(int players = 1, int floorIndex = 0, bool newGamePlus = false, std::int32_t levelType = 0)
     {
-        level = makeTileLevel({ "....................", "....................", "....................",
-                                  "....................", "....................", "####################" },
-            levelType);
-        for (int x = 0; x < level->width; ++x)
-            for (int y = 0; y < level->height; ++y)
-                level->getTile(x, y)->light = 255;
-        level->setEntities(&entities);
-        level->broadPhase = tree.get();
-        level->gold = &gold;
-        level->experience = &experience;
-        level->numPlayers = players;
-        level->floor = floorIndex;
-        level->newGamePlus = newGamePlus;
-        level->players = { [this] { return slots.size(); },
-            [this](std::size_t i) { return std::static_pointer_cast<Unit>(slots.at(i)); } };
+        makeFloor(flatFloor(), players, floorIndex, newGamePlus, levelType);
     }
     std::shared_ptr<Thief> addThief(float px, bool quest = false)
     {
@@ -50,25 +36,6 @@ protected:
         add(thief);
         return thief;
     }
-    void add(const std::shared_ptr<Entity>& entity)
-    {
-        std::shared_ptr<Entity> added = entity;
-        level->addEntity(added);
-    }
-    std::shared_ptr<Player> addPlayer(float px)
-    {
-        auto player = newPlayer(px, 64.f);
-        slots.push_back(player);
-        add(player);
-        return player;
-    }
-    void steps(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            level->step(nullptr); // paths, targets and the target lists, as the engine's level step
-            pass();
-        }
-    }
     // The thief's strike has landed on the player: the theft starts as the step starts it.
     void robbing(Thief& thief, const std::shared_ptr<Player>& victim)
     {
@@ -76,18 +43,6 @@ protected:
         thief.startStealing();
         ASSERT_TRUE(thief.stealing);
     }
-    std::vector<std::shared_ptr<Item>> goldItems() const
-    {
-        std::vector<std::shared_ptr<Item>> found;
-        for (const auto& e : entities)
-            if (auto item = std::dynamic_pointer_cast<Item>(e); item && item->itemType == Item::GOLD_ITEM_TYPE)
-                found.push_back(item);
-        return found;
-    }
-
-    std::int32_t gold = 0;
-    std::int32_t experience = 0;
-    std::vector<std::shared_ptr<Player>> slots;
 };
 
 // a = 15 + 3 per floor; regular a hp and 1..2, quest 12 a and int(10 df)..int(20 df), new game plus 2 a and

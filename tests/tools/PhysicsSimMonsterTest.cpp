@@ -115,8 +115,8 @@ TEST_F(PhysicsSimMonsterTest, AGoblinHuntsAndStabsAndAThiefStealsAndRuns)
 {
     // The creatures' weapons swing the game's attack scripts.
     const std::string attacks = std::string(TARNVEL_RUN_DIR) + "/attacks.json";
-    ASSERT_TRUE(run({ "--steps", "300", "--attacks", attacks, "--player", "knight,150,120", "--monster",
-        "Goblin,240,120" }))
+    ASSERT_TRUE(
+        run({ "--steps", "300", "--attacks", attacks, "--player", "knight,150,120", "--monster", "Goblin,240,120" }))
         << output;
     const float goblinStart = lines.front()["monsters"][0]["x"].GetFloat();
     bool noticed = false;
@@ -140,6 +140,75 @@ TEST_F(PhysicsSimMonsterTest, AGoblinHuntsAndStabsAndAThiefStealsAndRuns)
     EXPECT_GT(lines[lines.size() - 2]["monsters"][0]["x"].GetFloat(), 250.f) << "it ran off with the gold";
 }
 
+// A knight's blow kills a goblin: the step's line shows it dead and the coins it dropped, the results the kill, the
+// experience and the loot by kind.
+TEST_F(PhysicsSimMonsterTest, AGoblinStruckDownDiesAndDropsItsGold)
+{
+    const std::string attacks = std::string(TARNVEL_RUN_DIR) + "/attacks.json";
+    ASSERT_TRUE(run({ "--steps", "40", "--attacks", attacks, "--player", "knight,60,120", "--monster", "Goblin,240,120",
+        "--hurt", "5,0,1000" }))
+        << output;
+    ASSERT_EQ(lines.size(), 41u);
+    EXPECT_FALSE(lines[3]["monsters"][0]["dead"].GetBool());
+    EXPECT_EQ(lines[3]["loot"]["count"].GetInt(), 0);
+    EXPECT_EQ(lines[3]["hurts"].Size(), 0u);
+
+    const rapidjson::Value& struck = lines[4];
+    ASSERT_EQ(struck["hurts"].Size(), 1u);
+    EXPECT_EQ(struck["hurts"][0]["monster"].GetInt(), 0);
+    EXPECT_EQ(struck["hurts"][0]["result"].GetInt(), 1);
+    EXPECT_TRUE(struck["monsters"][0]["dead"].GetBool());
+    // A goblin's purse: one to four coins, lying in the level from the step it died.
+    EXPECT_GE(struck["loot"]["gold"].GetInt(), 1);
+    EXPECT_LE(struck["loot"]["gold"].GetInt(), 4);
+
+    const rapidjson::Value& results = lines.back()["results"];
+    EXPECT_TRUE(results["monsters"][0]["dead"].GetBool());
+    EXPECT_EQ(results["kills"]["Goblin"].GetInt(), 1);
+    EXPECT_GT(results["experience"].GetInt(), 0);
+    EXPECT_EQ(results["lootCount"].GetInt(), static_cast<int>(results["loot"].Size()));
+    EXPECT_EQ(results["lootGold"].GetInt(), struck["loot"]["gold"].GetInt());
+    ASSERT_EQ(results["lootKinds"].MemberCount(), 1u) << "coins only";
+    EXPECT_EQ(results["lootKinds"].MemberBegin()->value.GetInt(), results["lootCount"].GetInt());
+    EXPECT_EQ(results["loot"][0]["itemType"].GetInt(), 0) << "gold";
+}
+
+// A shopkeeper tolerates 10 damage from the players: 9 warns it, a total of 10 turns it hostile at once (no
+// hesitation), whether in one blow or two.
+TEST_F(PhysicsSimMonsterTest, AShopKeeperTurnsHostileAtTenDamageFromThePlayers)
+{
+    const std::string attacks = std::string(TARNVEL_RUN_DIR) + "/attacks.json";
+    struct Case {
+        std::vector<std::string> blows;
+        const char* afterFirst; // how the state ends in the line of the first blow's step
+        bool hostile;
+    };
+    const Case cases[] = {
+        { { "--hurt", "4,0,9" }, " warned buffer 1", false },
+        { { "--hurt", "4,0,10" }, "hostile buffer 0", true },
+        { { "--hurt", "4,0,9", "--hurt", "7,0,1" }, " warned buffer 1", true },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args
+            = { "--steps", "12", "--attacks", attacks, "--player", "knight,40,120", "--monster", "ShopKeeper,200,120" };
+        args.insert(args.end(), c.blows.begin(), c.blows.end());
+        ASSERT_TRUE(run(args)) << output;
+        const std::string before = lines[2]["monsters"][0]["state"].GetString();
+        EXPECT_EQ(before.rfind("hostile", 0), std::string::npos) << before;
+        EXPECT_EQ(lines[2]["monsters"][0]["team"].GetInt(), 2) << "neutral before the blows";
+        const std::string struck = lines[3]["monsters"][0]["state"].GetString();
+        const std::string ending = c.afterFirst;
+        EXPECT_TRUE(
+            struck.size() >= ending.size() && struck.compare(struck.size() - ending.size(), ending.size(), ending) == 0)
+            << c.blows[1] << ": " << struck;
+        const rapidjson::Value& keeper = lines.back()["results"]["monsters"][0];
+        const std::string state = keeper["state"].GetString();
+        EXPECT_EQ(state.rfind("hostile", 0) == 0, c.hostile) << c.blows[1] << ": " << state;
+        EXPECT_EQ(lines[lines.size() - 2]["monsters"][0]["team"].GetInt(), c.hostile ? 1 : 2) << c.blows[1];
+        EXPECT_FALSE(keeper["dead"].GetBool());
+    }
+}
+
 TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
 {
     // Number 10 is the bat; a dark bat by its argument, a champion by the fifth value.
@@ -148,7 +217,17 @@ TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
 
     for (const std::vector<std::string>& bad : { std::vector<std::string> { "--monster", "Nothing,1,2" },
              std::vector<std::string> { "--monster", "Bat,1" }, std::vector<std::string> { "--monster", "999,1,2" },
-             std::vector<std::string> { "--monster", "Bat,1,2", "--scenario", "hurt" } }) {
+             std::vector<std::string> { "--monster", "Bat,1,2", "--scenario", "hurt" },
+             // Blows: malformed, out of range, without a player to deal them, a creature of the index or the step.
+             std::vector<std::string> { "--hurt", "1,0", "--player", "knight,60,120", "--monster", "Bat,1,2" },
+             std::vector<std::string> { "--hurt", "0,0,5", "--player", "knight,60,120", "--monster", "Bat,1,2" },
+             std::vector<std::string> { "--hurt", "1,0,0", "--player", "knight,60,120", "--monster", "Bat,1,2" },
+             std::vector<std::string> { "--hurt", "1,-1,5", "--player", "knight,60,120", "--monster", "Bat,1,2" },
+             std::vector<std::string> { "--hurt", "1,x,5", "--player", "knight,60,120", "--monster", "Bat,1,2" },
+             std::vector<std::string> { "--hurt", "1,0,5", "--monster", "Bat,1,2" },
+             std::vector<std::string> { "--hurt", "1,1,5", "--player", "knight,60,120", "--monster", "Bat,1,2" },
+             std::vector<std::string> {
+                 "--hurt", "5,0,5", "--steps", "4", "--player", "knight,60,120", "--monster", "Bat,1,2" } }) {
         std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
         args.insert(args.end(), bad.begin(), bad.end());
         EXPECT_EQ(runToolToFile(args, "bad.json"), 2) << bad[1];
@@ -156,6 +235,7 @@ TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
     std::vector<std::string> help = { TARNVEL_PHYSICS_SIM, "--help" };
     ASSERT_EQ(runToolToFile(help, "help.txt"), 0);
     EXPECT_NE(readFile("help.txt").find("--monster KIND,x,y"), std::string::npos);
+    EXPECT_NE(readFile("help.txt").find("--hurt STEP,MONSTER_INDEX,DAMAGE"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+#include "monsters/PathWalker.h"
+
+#include "base/Log.h"
+#include "entity/Unit.h"
+#include "level/Level.h"
+
+#include <cmath>
+
+namespace pathwalk {
+
+namespace {
+
+int tileOf(float v)
+{
+    return static_cast<int>(std::floor(v / 16.f));
+}
+
+bool isIn(std::uint32_t set, std::int32_t move)
+{
+    return move >= 0 && move < 32 && (set & (1u << move)) != 0;
+}
+
+} // namespace
+
+bool follow(Unit& walker, std::vector<PathManager::PathNode>& path, const Intents& intents, const Rules& rules)
+{
+    const PathManager::PathNode node = path.front();
+    const std::int32_t nextMove = path.size() > 1 ? path[1].moveType : node.moveType;
+    const std::int32_t nextRow = path.size() > 1 ? path[1].row : node.row;
+    const float cx = walker.getCenterX();
+    const float nodeX = static_cast<float>(node.column) * 16.f + 8.f;
+    const int column = tileOf(cx);
+    const int row = tileOf(walker.getCenterY());
+    const bool onGround = walker.onGround;
+
+    auto airRule = [&] {
+        intents.moving = true;
+        if (std::abs(nodeX - cx) < 3.f)
+            intents.moveRight = nodeX > cx;
+    };
+    auto walk = [&] {
+        if (intents.climbing)
+            intents.jumpRequested = true;
+        intents.moveRight = nodeX > cx;
+        intents.moving = true;
+        if (node.row > tileOf(walker.y) && walker.onPlatform)
+            walker.y += 2.f;
+    };
+    // A leap over an edge from the ground: past a wall on the node's side, or a jump from the take-off point.
+    auto leapFromGround = [&](bool right, float takeOff, float reach) {
+        const int side = right ? 1 : -1;
+        const bool nodeBeyond = right ? node.column > column : node.column < column;
+        if (rules.leapsPastWalls && nodeBeyond && walker.level != nullptr
+            && walker.level->isTileSolid(column + side, row)) {
+            intents.moveRight = right;
+            if (right ? walker.hitWallRight : walker.hitWallLeft)
+                intents.jumpRequested = true;
+            intents.moving = true;
+            return;
+        }
+        const float d = takeOff - cx;
+        intents.moveRight = d > 0.f;
+        if (std::abs(d) < reach && (right ? walker.vx >= 0.f : walker.vx <= 0.f))
+            intents.jumpRequested = true;
+        intents.moving = true;
+    };
+
+    switch (node.moveType) {
+    case WALK:
+        walk();
+        break;
+    case JUMP: {
+        bool atEdge = !onGround;
+        if (!atEdge)
+            atEdge = nodeX < cx ? walker.x <= static_cast<float>(tileOf(walker.x + walker.width) * 16)
+                                : walker.x + walker.width >= static_cast<float>((tileOf(walker.x) + 1) * 16);
+        if (atEdge)
+            intents.jumpRequested = true;
+        walk();
+        break;
+    }
+    case LEAP_O_R:
+        if (!onGround)
+            airRule();
+        else
+            leapFromGround(true, (static_cast<float>(node.column) - 0.5f) * 16.f, 4.f);
+        break;
+    case LEAP_O_L:
+        if (!onGround)
+            airRule();
+        else
+            leapFromGround(false, static_cast<float>(node.column) * 16.f + 24.f, rules.leapLeftReach);
+        break;
+    case CLIMB:
+        intents.climbUp = rules.climbsTowardsNode ? node.row < row : true;
+        intents.wantsClimb = true;
+        intents.moving = true;
+        intents.moveRight = nodeX > cx;
+        break;
+    case LEAP_OVER:
+    case LEAP_UP:
+        if (rules.leapsSteerInAir) {
+            intents.jumpRequested = true;
+            intents.moving = !onGround && node.column != column;
+            intents.moveRight = column < node.column;
+            break;
+        }
+        if (node.moveType == LEAP_UP) {
+            if (node.column != column) {
+                intents.moving = true;
+                intents.moveRight = column < node.column;
+            }
+            intents.jumpRequested = true;
+            break;
+        }
+        [[fallthrough]];
+    default:
+        LOG(L_ERROR) << rules.unknownMove << node.moveType;
+        break;
+    }
+
+    bool reached = false;
+    const bool onNode = column == node.column && row == node.row;
+    if (rules.reachOnTile && onNode) {
+        reached = true;
+    } else if (onNode) {
+        const std::uint32_t jumps = moves({ JUMP, LEAP_OVER, LEAP_UP });
+        if (isIn(jumps, node.moveType)) {
+            reached = isIn(jumps, nextMove) ? onGround : true;
+        } else if (node.moveType == CLIMB) {
+            const float intoRow = walker.getCenterY() - static_cast<float>(row * 16);
+            if (nextRow >= node.row || intoRow <= 3.2f || walker.hitCeiling) {
+                reached = true;
+                if (nextMove != CLIMB)
+                    intents.jumpRequested = true;
+            }
+        } else if (isIn(moves({ WALK, LEAP_O_R, LEAP_O_L }), node.moveType)) {
+            reached = onGround;
+        }
+    }
+    if (!reached && row < node.row && isIn(rules.passedFrom, node.moveType) && isIn(rules.passedTo, nextMove))
+        reached = true;
+    if (reached)
+        path.erase(path.begin());
+    return reached;
+}
+
+} // namespace pathwalk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "level/PathManager.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class Unit;
+
+// Following a tile path on foot, node by node, by the move that reaches each node (walking, jumping, leaping over
+// an edge, climbing a ladder): the shopkeeper's way, which the thief shares with the differences of its rules.
+// The follower only decides what its creature wants (the intents); the creature's own move turns them into
+// motion.
+namespace pathwalk {
+
+// The move types of a set, as bits.
+constexpr std::uint32_t moves(std::initializer_list<std::int32_t> types)
+{
+    std::uint32_t set = 0;
+    for (const std::int32_t type : types)
+        set |= 1u << type;
+    return set;
+}
+
+// Where the follower writes the creature's intents for the step; `climbing` is read only.
+struct Intents {
+    bool& moveRight;
+    bool& moving;
+    bool& jumpRequested;
+    bool& wantsClimb;
+    bool& climbUp;
+    bool climbing;
+};
+
+// The rules a creature follows a path by.
+struct Rules {
+    // Logged, followed by the number, for a move type the rules do not know.
+    const char* unknownMove = "";
+    // A leap over an edge (LEAP_O_R, LEAP_O_L) taken on the ground with a solid tile beside the creature, on the
+    // node's side: walk into it and jump when touching the wall. Otherwise the creature walks to its take-off point.
+    bool leapsPastWalls = false;
+    // How near the take-off point of a leap to the left must be, in pixels, for the jump.
+    float leapLeftReach = 2.f;
+    // A ladder node is climbed up only when it lies above the creature's row (else always up).
+    bool climbsTowardsNode = false;
+    // LEAP_OVER is a jump as LEAP_UP is, and both steer only while airborne; otherwise LEAP_OVER is not a move of
+    // the rules and LEAP_UP steers whenever the creature is outside the node's column.
+    bool leapsSteerInAir = false;
+    // A node is reached as soon as the creature's centre tile is the node's (a creature in flight).
+    bool reachOnTile = false;
+    // A node of a move in passedFrom is also reached while the creature is above the node's row, when the next
+    // node's move is in passedTo.
+    std::uint32_t passedFrom = 0;
+    std::uint32_t passedTo = 0;
+};
+
+// One step towards the path's front node: sets the intents (and lets the creature 2 px down through the platform
+// it walks down from); true when the node was reached and taken off the path. The path must not be empty.
+bool follow(Unit& walker, std::vector<PathManager::PathNode>& path, const Intents& intents, const Rules& rules);
+
+} // namespace pathwalk
