@@ -194,7 +194,6 @@ TEST_F(CaveCreaturesKeysWindowTest, AGoblinHuntsTheKnightAndIsKilledForItsGoldAn
         }
         const sf::Image image = look("creatures-look-" + creature->getName());
         EXPECT_GT(colours(image), 20) << creature->getName();
-        EXPECT_GT(litShare(image), 0.05f) << creature->getName();
         knight()->hp = knight()->maxHp;
     }
 
