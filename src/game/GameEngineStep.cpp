@@ -120,11 +120,11 @@ void GameEngine::step()
                 branchPending = true;
         }
         // Gold is credited by the authority of a local game; a networked game's gold comes from the server.
-        if (!networked && player->goldPickedUp > 0) {
-            gold += player->goldPickedUp;
-            goldCollected += player->goldPickedUp;
+        if (!networked && player->coinsCollected > 0) {
+            gold += player->coinsCollected;
+            goldCollected += player->coinsCollected;
         }
-        player->goldPickedUp = 0;
+        player->coinsCollected = 0;
     }
 }
 

@@ -17,7 +17,11 @@ std::shared_ptr<Entity> makeItem(const EntityFactory::Making& making)
                      << ItemKindTable::ITEM_TYPE_COUNT - 1 << ")";
         return nullptr;
     }
-    return std::make_shared<Item>(making.level, making.x, making.y, making.argument, 1);
+    auto item = std::make_shared<Item>(making.level, making.x, making.y, making.argument, 1);
+    // One coin is worth one gold (a room's record, applied after, may say more).
+    if (making.argument == Item::GOLD_ITEM_TYPE)
+        item->value = 1;
+    return item;
 }
 
 // What a monster's loot asks of the items.

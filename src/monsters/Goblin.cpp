@@ -57,7 +57,7 @@ void Goblin::setLevel(Level* newLevel)
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frameWidth, int ticks, float offsetX, float offsetY, bool loops,
                     int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, frameWidth, 17, -1, ticks, offsetX, offsetY, loops, true, owner);
+        auto sprite = std::make_unique<Sprite>(file, frameWidth, 17, -1, ticks, offsetX, offsetY, loops, false, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };

@@ -103,7 +103,7 @@ void Mimic::setLevel(Level* newLevel)
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int ticks, float offsetY, bool loops, int fallback) {
         auto sprite = std::make_unique<Sprite>(
-            std::string("monster/mimic/") + file, 32, 32, -1, ticks, 0.f, offsetY, loops, true, owner);
+            std::string("monster/mimic/") + file, 32, 32, -1, ticks, 0.f, offsetY, loops, false, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };

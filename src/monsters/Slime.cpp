@@ -163,9 +163,9 @@ void Slime::setLevel(Level* newLevel)
     if (newLevel == nullptr)
         return;
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    standSprite = std::make_unique<Sprite>("monster/slime/stand.png", 16, 16, 4, 10, 0.f, 3.5f, true, true, owner);
-    walkSprite = std::make_unique<Sprite>("monster/slime/walk.png", 16, 16, 6, 5, 0.f, 3.5f, true, true, owner);
-    jumpSprite = std::make_unique<Sprite>("monster/slime/jump.png", 16, 16, 3, 10, 0.f, 3.5f, true, true, owner);
+    standSprite = std::make_unique<Sprite>("monster/slime/stand.png", 16, 16, 4, 10, 0.f, 3.5f, true, false, owner);
+    walkSprite = std::make_unique<Sprite>("monster/slime/walk.png", 16, 16, 6, 5, 0.f, 3.5f, true, false, owner);
+    jumpSprite = std::make_unique<Sprite>("monster/slime/jump.png", 16, 16, 3, 10, 0.f, 3.5f, true, false, owner);
     currentSprite = standSprite.get();
     initSprites();
 }

@@ -271,7 +271,7 @@ public:
     std::int32_t merchantCount = 0; // shop discount
     std::int32_t experienceLevel = 1;
     std::int32_t levelUpTimer = 0; // 87 after a level-up
-    std::int32_t coinsCollected = 0;
+    std::int32_t coinsCollected = 0; // gold picked up and not yet credited to the party (the engine step does)
     bool asceticVowIntact = true;
     std::int32_t fairyFireCount = 0;
     std::int32_t slowOnStrikeCount = 0;
@@ -1224,7 +1224,6 @@ public:
     bool weaponCycleLatch = false; // a cycle ran during this step's swap hold
     bool prevWeaponCycleLatch = false;
     bool waitingMark = false; // waiting at the edge of a camp or intermission for the others
-    std::int32_t goldPickedUp = 0; // picked up and not yet credited to the party
     std::int32_t pendingLevelUps = 0;
     bool clientReportedPresent = true; // server side: the client reports the player in the intermission's exit
     bool clientMenuOpen = false; // server side: the client reports its player menu open

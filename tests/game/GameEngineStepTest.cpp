@@ -189,9 +189,9 @@ TEST_F(GameEngineStepTest, PickedUpGoldIsCreditedOnlyInALocalGame)
         auto player = addPlayer(0, 100.f);
         engine->networked = networked;
         engine->gold = 10;
-        player->goldPickedUp = 7;
+        player->coinsCollected = 7; // as picking up coins worth 7 leaves it
         engine->step();
-        EXPECT_EQ(player->goldPickedUp, 0);
+        EXPECT_EQ(player->coinsCollected, 0);
         EXPECT_EQ(engine->gold, networked ? 10 : 17);
         EXPECT_EQ(engine->goldCollected, networked ? 0 : 7);
     }

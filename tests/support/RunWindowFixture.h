@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -167,6 +168,29 @@ protected:
     }
     // Steps on a lit level: only the last frame is drawn in full.
     sf::Image step(int steps, const std::string& name) { return play(steps, name, 1); }
+    // The fog of war over the screen eases a sixteenth of the way toward the light per frame drawn in full, some
+    // 40 frames from black to clear. A test that has just put a player somewhere new and stepped there (the light
+    // of the tiles and of the creatures builds up in the steps) lets the fog arrive at once instead of drawing
+    // those frames: each round does to the fog what one drawn frame does.
+    void settleFog(int rounds = 48)
+    {
+        Level& level = *client->gameEngine->currLevel;
+        const sf::Vector2f size = client->worldView.getSize();
+        const int halfColumns = static_cast<int>(std::max(size.x, 640.f) / 32.f) + 2;
+        const int halfRows = static_cast<int>(std::max(size.y, 360.f) / 32.f) + 2;
+        const int column = static_cast<int>(client->cameraCenter.x / 16.f);
+        const int row = static_cast<int>(client->cameraCenter.y / 16.f);
+        const int columns = static_cast<int>(level.fogComputed.size());
+        for (int round = 0; round < rounds; ++round)
+            for (int cx = std::max(-1, column - halfColumns); cx <= column + halfColumns && cx + 1 < columns; ++cx)
+                for (int cy = std::max(-1, row - halfRows); cy <= row + halfRows; ++cy) {
+                    std::vector<std::uint8_t>& computed = level.fogComputed[static_cast<std::size_t>(cx + 1)];
+                    if (static_cast<std::size_t>(cy + 1) >= computed.size())
+                        break;
+                    computed[static_cast<std::size_t>(cy + 1)] = 0;
+                    level.computeFogCorner(cx, cy);
+                }
+    }
 
     sf::RenderTexture small;
     std::bitset<KEY_CODE_COUNT> keys;
