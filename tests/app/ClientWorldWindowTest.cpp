@@ -164,6 +164,11 @@ TEST_F(ClientWorldWindowTest, GameOverDimsTheLevelAndDropsTheTitle)
 // How bright the fog leaves a white floor at a point of the screen (the view is the level's pixels here).
 int brightness(const sf::Image& image, int x, int y)
 {
+    // The picture's pixels are not bounds-checked: a point outside reads whatever lies beyond them.
+    if (x < 0 || y < 0 || x >= static_cast<int>(image.getSize().x) || y >= static_cast<int>(image.getSize().y)) {
+        ADD_FAILURE() << "(" << x << ", " << y << ") is outside the picture";
+        return -1;
+    }
     const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
     return (c.r + c.g + c.b) / 3;
 }
@@ -195,10 +200,11 @@ TEST_F(ClientWorldWindowTest, ThePlayersLightTheSkyAndTheRememberedGroundShowThr
     }
     save(image, "world_light.png");
     // The player's light (6 tiles) fades with the square of the distance: full at its tile, about three
-    // quarters at 3 tiles (light 191), gone past 6.
+    // quarters at 3 tiles (light 191), gone past 6 (7 tiles to the left; the picture is 180 px high, so not
+    // below).
     EXPECT_GT(brightness(image, 168, 104), 235);
     EXPECT_NEAR(brightness(image, 13 * 16 + 8, 104), 191, 20);
-    EXPECT_LT(brightness(image, 10 * 16 + 8, 104 + 7 * 16), 20);
+    EXPECT_LT(brightness(image, 3 * 16 + 8, 104), 20);
     // Remembered ground is never darker than light 55 (the fog's alpha stops at 200).
     EXPECT_NEAR(brightness(image, 3 * 16 + 8, 2 * 16 + 8), 61, 8);
     // The sky lights its tile as soon as it is in view, and the tile is explored from then on.
