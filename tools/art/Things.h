@@ -641,6 +641,19 @@ inline void iconCell(Cell& k, const std::string& set)
         tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h - 12, names[k.f % 7], rgb(240, 240, 240));
         return;
     }
+    // Gold (the general sheet's cells 60 and 61): a coin with a stamped rim and a glint; on the ground a small
+    // one, where the world pictures' middle is
+    if (set == "items" && (k.f == 60 || k.f == 61)) {
+        const bool onGround = k.f == 61;
+        const float cx = k.w * 0.5f, cy = onGround ? k.h * 2.f / 3.f : k.h * 0.5f;
+        const float rad = onGround ? k.w * 0.2f : k.w * 0.36f;
+        const Rgba face = rgb(245, 196, 60), rim = rgb(190, 130, 30);
+        c.disc(cx, cy, rad, face);
+        c.ring(cx, cy, rad * 0.65f, 1, rim);
+        c.set(static_cast<int>(cx - rad * 0.45f), static_cast<int>(cy - rad * 0.45f), rgb(255, 250, 210));
+        iconShading(c, k.w, k.h, face, rim);
+        return;
+    }
     // world pictures (odd cells of the item sheets) are drawn a little smaller
     const bool world = set.rfind("items", 0) == 0 || set == "potions" || set == "scrolls" || set == "spell_books"
         || set == "unarmed";
