@@ -3,7 +3,7 @@
 // are taken; at the floor's shop the keeper greets the knight and sells it the ware shown. The knight is put beside
 // the goblin, beside one creature of each kind for a look and at the shop (walking there is the movement tests'
 // business); the fight and the sale are done by its keys. With TARNVEL_SCREENSHOTS set the pictures are saved there.
-#include "support/RunWindowFixture.h"
+#include "support/KnightKeysFixture.h"
 
 #include "entity/Monster.h"
 #include "input/Input.h"
@@ -40,19 +40,8 @@ int tileOf(float v)
     return static_cast<int>(std::floor(v / TILE));
 }
 
-class CaveCreaturesKeysWindowTest : public RunWindowFixture {
+class CaveCreaturesKeysWindowTest : public KnightKeysFixture {
 protected:
-    void SetUp() override
-    {
-        RunWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        useKeyboards({ "Default Keyboard" });
-    }
-
-    std::shared_ptr<Player> knight() const { return client->gameEngine->players[0]; }
-    Level& level() const { return *client->gameEngine->currLevel; }
-
     std::vector<std::shared_ptr<Monster>> creatures() const
     {
         std::vector<std::shared_ptr<Monster>> found;

@@ -3,7 +3,7 @@
 // charges an island's portal to leave its island, and in the tutorial reads the sign while the course's labels
 // show. The knight is put beside each object (walking there is the movement tests' business); everything it does there is
 // done by its keys. With TARNVEL_SCREENSHOTS set the pictures are saved there.
-#include "support/RunWindowFixture.h"
+#include "support/KnightKeysFixture.h"
 
 #include "input/Input.h"
 #include "input/InputBind.h"
@@ -35,19 +35,8 @@ constexpr int KEY_DOWN = 74;
 constexpr int KEY_MELEE = 3;
 constexpr int KEY_INTERACT = 4;
 
-class WorldObjectsKeysWindowTest : public RunWindowFixture {
+class WorldObjectsKeysWindowTest : public KnightKeysFixture {
 protected:
-    void SetUp() override
-    {
-        RunWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        useKeyboards({ "Default Keyboard" });
-    }
-
-    std::shared_ptr<Player> knight() const { return client->gameEngine->players[0]; }
-    Level& level() const { return *client->gameEngine->currLevel; }
-
     // The level's first live entity of the class and kind that passes the test.
     template <class T>
     std::shared_ptr<T> find(EntityType type, const std::function<bool(const T&)>& test = nullptr) const

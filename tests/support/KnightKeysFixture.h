@@ -1,0 +1,23 @@
+#pragma once
+
+// A run by keys with one knight on the default keyboard layout: the base of the window tests that walk a knight
+// through a floor and look at what it meets.
+#include "support/RunWindowFixture.h"
+
+#include "player/Player.h"
+
+#include <memory>
+
+class KnightKeysFixture : public RunWindowFixture {
+protected:
+    void SetUp() override
+    {
+        RunWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        useKeyboards({ "Default Keyboard" });
+    }
+
+    std::shared_ptr<Player> knight() const { return client->gameEngine->players[0]; }
+    Level& level() const { return *client->gameEngine->currLevel; }
+};
