@@ -85,15 +85,6 @@ protected:
         }
         return std::nullopt;
     }
-    // Puts the knight at rest with its feet on `bottom`, centred on x.
-    void standAt(float centreX, float bottom)
-    {
-        const std::shared_ptr<Player> player = knight();
-        player->x = centreX - player->width / 2.f;
-        player->y = bottom - player->height;
-        player->vx = 0.f;
-        player->vy = 0.f;
-    }
     bool standBeside(const Entity& creature, float gap)
     {
         const std::optional<float> spot = spotBeside(creature, gap);

@@ -47,15 +47,6 @@ protected:
                     return found;
         return nullptr;
     }
-    // Puts the knight with its feet on the bottom of the box, centred on x, at rest.
-    void standAt(float centreX, float bottom)
-    {
-        const std::shared_ptr<Player> player = knight();
-        player->x = centreX - player->width / 2.f;
-        player->y = bottom - player->height;
-        player->vx = 0.f;
-        player->vy = 0.f;
-    }
     std::set<Entity*> looseItems() const
     {
         std::set<Entity*> items;

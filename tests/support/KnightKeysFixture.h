@@ -20,4 +20,13 @@ protected:
 
     std::shared_ptr<Player> knight() const { return client->gameEngine->players[0]; }
     Level& level() const { return *client->gameEngine->currLevel; }
+    // Puts the knight at rest with its feet on `bottom`, centred on x.
+    void standAt(float centreX, float bottom)
+    {
+        const std::shared_ptr<Player> player = knight();
+        player->x = centreX - player->width / 2.f;
+        player->y = bottom - player->height;
+        player->vx = 0.f;
+        player->vy = 0.f;
+    }
 };
