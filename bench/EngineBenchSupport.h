@@ -12,6 +12,8 @@
 #include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -55,6 +57,21 @@ inline void startParty(GameEngine& engine, std::uint32_t seed)
 {
     seedRandom(seed);
     engine.newGame({ CLASS_KNIGHT, CLASS_ROGUE, CLASS_MAGE, CLASS_RANGER }, { 0, 0, 0, 0 }, { false });
+}
+
+// A party of four, each on a controller of its own, on the first floor of the run with the given seed; false (and
+// the benchmark skipped) when the floor was not made.
+inline bool enterFirstFloor(GameEngine& engine, Input& input, std::uint32_t seed, benchmark::State& state)
+{
+    for (std::size_t slot = 0; slot < 4; ++slot)
+        input.controllers[slot].enabled = true;
+    startParty(engine, seed);
+    engine.loadNextLevel(nullptr);
+    if (!engine.currLevel || engine.inIntermission) {
+        state.SkipWithError("the first floor was not made");
+        return false;
+    }
+    return true;
 }
 
 // One step as the client runs it: every player's input, the engine's rules, the entity pass, fluids and level.

@@ -16,18 +16,12 @@ void BM_EngineStepFirstFloor(benchmark::State& state)
     ensureWorld();
     GameEngine engine;
     Input input;
-    for (int slot = 0; slot < 4; ++slot) {
-        input.controllers[static_cast<std::size_t>(slot)].enabled = true;
-        // Everyone runs right; the first player jumps too.
-        input.controllers[static_cast<std::size_t>(slot)].currentActions.set(ACTION_RIGHT);
-    }
-    input.controllers[0].currentActions.set(ACTION_JUMP);
-    startParty(engine, 1234);
-    engine.loadNextLevel(nullptr);
-    if (!engine.currLevel || engine.inIntermission) {
-        state.SkipWithError("the first floor was not made");
+    if (!enterFirstFloor(engine, input, 1234, state))
         return;
-    }
+    // Everyone runs right; the first player jumps too.
+    for (std::size_t slot = 0; slot < 4; ++slot)
+        input.controllers[slot].currentActions.set(ACTION_RIGHT);
+    input.controllers[0].currentActions.set(ACTION_JUMP);
     // Past the entry fade: the party is in play.
     for (int i = 0; i < 120; ++i)
         stepRun(engine, input);

@@ -98,14 +98,8 @@ void BM_FightStepFirstFloor(benchmark::State& state)
     }
     GameEngine engine;
     Input input;
-    for (std::size_t slot = 0; slot < 4; ++slot)
-        input.controllers[slot].enabled = true;
-    startParty(engine, 4321);
-    engine.loadNextLevel(nullptr);
-    if (!engine.currLevel || engine.inIntermission) {
-        state.SkipWithError("the first floor was not made");
+    if (!enterFirstFloor(engine, input, 4321, state))
         return;
-    }
     long step = 0;
     // Past the entry fade: the party is in play.
     for (; step < 120; ++step)

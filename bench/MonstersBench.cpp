@@ -22,14 +22,8 @@ void BM_EngineStepFirstFloorHundredHunters(benchmark::State& state)
     ensureWorld();
     GameEngine engine;
     Input input;
-    for (int slot = 0; slot < 4; ++slot)
-        input.controllers[static_cast<std::size_t>(slot)].enabled = true;
-    startParty(engine, 1234);
-    engine.loadNextLevel(nullptr);
-    if (!engine.currLevel || engine.inIntermission) {
-        state.SkipWithError("the first floor was not made");
+    if (!enterFirstFloor(engine, input, 1234, state))
         return;
-    }
     Level& level = *engine.currLevel;
     // Open tiles with solid footing and head room, picked evenly from a seeded shuffle.
     std::vector<std::pair<int, int>> spots;

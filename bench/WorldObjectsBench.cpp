@@ -35,14 +35,8 @@ void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
     ensureWorld();
     GameEngine engine;
     Input input;
-    for (int slot = 0; slot < 4; ++slot)
-        input.controllers[static_cast<std::size_t>(slot)].enabled = true;
-    startParty(engine, 1234);
-    engine.loadNextLevel(nullptr);
-    if (!engine.currLevel || engine.inIntermission) {
-        state.SkipWithError("the first floor was not made");
+    if (!enterFirstFloor(engine, input, 1234, state))
         return;
-    }
     // Past the entry fade: the party stands in play.
     for (int i = 0; i < 120; ++i)
         stepRun(engine, input);
