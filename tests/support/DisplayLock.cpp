@@ -6,14 +6,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-DisplayLock::DisplayLock(const std::string& display)
+DisplayLock::DisplayLock(const std::string& display, bool wait)
 {
     std::string name = "tarnvel-keyboard-" + display + ".lock";
     for (char& c : name)
         if (c == ':' || c == '/')
             c = '_';
     fd_ = open((std::filesystem::temp_directory_path() / name).c_str(), O_RDWR | O_CREAT, 0644);
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0)
+    if (fd_ >= 0 && flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
         release();
 }
 

@@ -7,7 +7,8 @@
 // file named after the display. The lock is held from construction until release() or destruction.
 class DisplayLock {
 public:
-    explicit DisplayLock(const std::string& display);
+    // Waits for the lock unless `wait` is false; then the lock is held only if it was free (see held()).
+    explicit DisplayLock(const std::string& display, bool wait = true);
     ~DisplayLock();
     DisplayLock(const DisplayLock&) = delete;
     DisplayLock& operator=(const DisplayLock&) = delete;

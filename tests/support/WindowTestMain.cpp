@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The address checker's runtime in this compiler reads the dynamic thread-local blocks that the GL driver's
 // threads get (the driver is loaded at run time) as if they carried a header of an old C library whenever a
@@ -28,23 +31,34 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
-// When CTest hands this run one of the virtual displays (scripts/window-tests.sh names them as a resource, "lane0"
-// and "lane1"), the display of that slot is the one to use: its name is in TARNVEL_DISPLAY_<SLOT>; a slot without
-// one is the display the run was started on. False when no display was handed out.
-bool useGivenDisplay()
+// A whole run of this program has a display to itself (the tests that type into their window also take the
+// keyboard's own lock). TARNVEL_WINDOW_DISPLAYS names the displays runs may share out (scripts/window-tests.sh
+// starts two, so that CTest can run two programs at once): the run takes the first free one and makes it its
+// DISPLAY. Without it, runs on DISPLAY take turns.
+std::unique_ptr<DisplayLock> takeDisplay()
 {
-    const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY"); // "id:lane0,slots:1"
-    if (!given)
-        return false;
-    const std::string allocation = given;
-    if (allocation.rfind("id:", 0) != 0)
-        return false;
-    std::string slot = allocation.substr(3, allocation.find(',') - 3);
-    for (char& c : slot)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (const char* display = std::getenv(("TARNVEL_DISPLAY_" + slot).c_str()); display && *display)
-        setenv("DISPLAY", display, 1);
-    return true;
+    std::vector<std::string> displays;
+    if (const char* listed = std::getenv("TARNVEL_WINDOW_DISPLAYS")) {
+        std::istringstream names(listed);
+        for (std::string name; names >> name;)
+            displays.push_back(name);
+    }
+    if (displays.empty()) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return nullptr;
+        return std::make_unique<DisplayLock>(std::string(display) + "-window-tests");
+    }
+    for (;;) {
+        for (const std::string& display : displays) {
+            auto turn = std::make_unique<DisplayLock>(display + "-window-tests", false);
+            if (turn->held()) {
+                setenv("DISPLAY", display.c_str(), 1);
+                return turn;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 } // namespace
@@ -52,12 +66,9 @@ bool useGivenDisplay()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    // Runs started side by side on one display without CTest's display slots (a plain `ctest -j 8 -L window`) take
-    // turns for the whole run; the tests that type into their window also take the keyboard's own lock.
     std::unique_ptr<DisplayLock> turn;
-    const char* display = std::getenv("DISPLAY");
-    if (!useGivenDisplay() && !GTEST_FLAG_GET(list_tests) && display && *display)
-        turn = std::make_unique<DisplayLock>(std::string(display) + "-window-tests");
+    if (!GTEST_FLAG_GET(list_tests))
+        turn = takeDisplay();
     // Listing the tests makes no window.
     if (!GTEST_FLAG_GET(list_tests)) {
         const std::vector<std::string> kept = keepGlDriverLoaded();
