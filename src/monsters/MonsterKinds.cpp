@@ -6,6 +6,7 @@
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
 #include "monsters/Goblin.h"
+#include "monsters/Golem.h"
 #include "monsters/Lurker.h"
 #include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
@@ -100,7 +101,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::WISP,
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
-    { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GOLEM,
+        { .make = &EntityFactory::makeAtPosition<Golem>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
