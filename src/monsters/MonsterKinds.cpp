@@ -5,6 +5,7 @@
 #include "level/Level.h"
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
+#include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
 #include "monsters/Golem.h"
 #include "monsters/Lurker.h"
@@ -117,7 +118,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::ZOMBIE, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::GHOST, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GHOST,
+        { .make = &EntityFactory::makeAtPosition<Ghost>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SUMMONED_BONES, { .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },
     { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true } },
