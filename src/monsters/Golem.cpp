@@ -65,7 +65,7 @@ Golem::~Golem() = default;
 void Golem::setLevel(Level* newLevel)
 {
     Monster::setLevel(newLevel);
-    releaseWeapon();
+    releaseWeapon(false);
     if (newLevel == nullptr)
         return;
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
@@ -89,11 +89,11 @@ void Golem::setLevel(Level* newLevel)
     weapon->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
 }
 
-void Golem::releaseWeapon()
+void Golem::releaseWeapon(bool cancelSwing)
 {
     if (!weapon)
         return;
-    if (weapon->attacking)
+    if (cancelSwing && weapon->attacking)
         weapon->cancelAttack();
     weapon->dead = true;
     weapon.reset();
@@ -143,7 +143,7 @@ void Golem::step()
     runAI();
 
     if (dead && weapon)
-        releaseWeapon();
+        releaseWeapon(true);
     if (state == SMASH && !dead && weapon && weapon->attacking)
         weapon->stepAttack(facingLeft, false);
 
@@ -439,7 +439,7 @@ void Golem::interpolate()
         landingEvent = false;
     }
     if (dead)
-        releaseWeapon();
+        releaseWeapon(true);
     else if (weapon && weapon->attacking)
         weapon->stepAttack(facingLeft, false);
     updateHitCooldowns();
@@ -497,7 +497,7 @@ void Golem::setEntityState(const EntityState& received)
     smashEvent = flags.bit() || smashEvent;
     Unit::setEntityState(received);
     if (dead)
-        releaseWeapon();
+        releaseWeapon(true);
 }
 
 // ---- Drawing ----

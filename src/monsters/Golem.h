@@ -90,7 +90,8 @@ private:
     void jump();
     // Drops through the platform it stands on when the target is below it; true when it did.
     bool dropThroughPlatform();
-    void releaseWeapon();
+    // Marks the weapon dead and lets go of it; a running swing is cancelled first when asked.
+    void releaseWeapon(bool cancelSwing);
     void swing();
 
     std::unique_ptr<Sprite> walkSprite;
