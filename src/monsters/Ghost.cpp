@@ -473,9 +473,8 @@ void Ghost::updateSprite()
 
     if (glimmer > 0.f)
         glimmer = std::max(0.f, glimmer - 0.05f);
-    float base = attackPeriod > 0
-        ? 3.f * (1.f - static_cast<float>(attackCountdown) / static_cast<float>(attackPeriod))
-        : 0.f;
+    float base
+        = attackPeriod > 0 ? 3.f * (1.f - static_cast<float>(attackCountdown) / static_cast<float>(attackPeriod)) : 0.f;
     if (attackCountdown == 0 && !dead)
         base = length(sf::Vector2f(vx, vy)) * 0.17777778f;
     visibility = std::clamp(std::min(std::sin(glimmer) + base, 1.f) * 0.8f, 0.f, 0.8f);
@@ -516,7 +515,8 @@ void Ghost::draw(sf::RenderTarget& target)
         for (std::size_t i = 0; i < dissolveStrips.size(); ++i) {
             Sprite& strip = *dissolveStrips[i];
             const float fi = static_cast<float>(i);
-            strip.setOrigin(std::sin(TWO_PI * fi / n + dissolvePhase) * w / 4.f + (h / 2.f - fi * hs - hs / 2.f) * (1.f - d),
+            strip.setOrigin(
+                std::sin(TWO_PI * fi / n + dissolvePhase) * w / 4.f + (h / 2.f - fi * hs - hs / 2.f) * (1.f - d),
                 h / 2.f - fi * hs);
             strip.setFlipped(facingLeft);
             strip.setScale((facingLeft ? -8.f : 8.f) * (1.f - d), d);

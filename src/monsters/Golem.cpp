@@ -391,8 +391,8 @@ int Golem::hurt(DamageInfo& info)
     }
     if (level != nullptr && !isClientSide) {
         const int count = std::min(taken.damage, 5) + (killed ? 10 : 0);
-        std::shared_ptr<Entity> burst = makeParticleNetEvent(
-            sf::Vector2f(x, y), sf::Vector2f(width, height), 2, std::max(count, 0), 0, false);
+        std::shared_ptr<Entity> burst
+            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 2, std::max(count, 0), 0, false);
         level->addEntity(burst);
     }
     hurtToggle = !hurtToggle;

@@ -97,8 +97,8 @@ TEST_F(GolemTest, StatBlockFollowsPartyChampionAndNewGamePlus)
         { 1, 2, true, 140.f, 40, 50, 3, 0.9f, "blood" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.players << " players, champion " << c.champion << ", ng+ "
-                                        << c.newGamePlus);
+        SCOPED_TRACE(
+            testing::Message() << c.players << " players, champion " << c.champion << ", ng+ " << c.newGamePlus);
         level->numPlayers = c.players;
         level->newGamePlus = c.newGamePlus;
         const auto golem = golemAt(40.f, 90.f);
@@ -420,9 +420,8 @@ TEST_F(GolemTest, TheSecondActsFairyCageRidesOnTheFloorsFirstGolem)
     standIns.set(EntityType::FAIRY_CAGE, [](const EntityFactory::Making& m) -> std::shared_ptr<Entity> {
         return std::make_shared<MarkerEntity>(EntityType::FAIRY_CAGE, m.x, m.y);
     });
-    FairyCageHooks::set({ .attachToCarrier = [](Entity& cage, const std::shared_ptr<Entity>& carrier) {
-        cageRides.emplace_back(&cage, carrier);
-    } });
+    FairyCageHooks::set({ .attachToCarrier
+        = [](Entity& cage, const std::shared_ptr<Entity>& carrier) { cageRides.emplace_back(&cage, carrier); } });
     struct Case {
         const char* name;
         int floor;

@@ -60,8 +60,7 @@ TEST_F(PhysicsSimMonsterGolemGhostTest, AGolemFallingOnAStandingKnightCrushesIt)
 
 TEST_F(PhysicsSimMonsterGolemGhostTest, AGhostCrossesAWallAndDashesThroughAKnight)
 {
-    ASSERT_TRUE(run(true, { "--steps", "1500", "--player", "knight,230,132", "--monster", "ghost,100,90" }))
-        << output;
+    ASSERT_TRUE(run(true, { "--steps", "1500", "--player", "knight,230,132", "--monster", "ghost,100,90" })) << output;
     EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "Ghost");
     bool inWall = false;
     bool struck = false;
