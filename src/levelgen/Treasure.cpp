@@ -93,14 +93,14 @@ void LevelGenerator::generateTreasure(Level& level, int champions)
     for (const auto& entity : snapshot) {
         if (!entity || entity->type != EntityType::CHEST || entity->dead)
             continue;
-        if (const auto* chest = dynamic_cast<const Chest*>(entity.get());
-            chest != nullptr && chest->chestType != CHEST_COMMON)
+        if (const auto* chest = dynamic_cast<const Chest*>(entity.get()); chest != nullptr && chest->chestType != CHEST_COMMON)
             continue;
         const int tx = static_cast<int>(std::floor(entity->x)) / 16;
         const int ty = static_cast<int>(std::floor(entity->y)) / 16;
         const Tile* tile = level.getTile(tx, ty);
         if ((tx / cw == startCell.x && ty / ch == startCell.y) || (tx == level.exitX && ty == level.exitY)
-            || (tile != nullptr && (tile->exitKind == Tile::EXIT_BRANCH || tile->exitKind == Tile::EXIT_BRANCH_MADE))) {
+            || (tile != nullptr
+                && (tile->exitKind == Tile::EXIT_BRANCH || tile->exitKind == Tile::EXIT_BRANCH_MADE))) {
             entity->dead = true;
             continue;
         }
