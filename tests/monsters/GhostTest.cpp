@@ -406,8 +406,9 @@ TEST_F(GhostTest, AClientCopyShowsTheStateItReceives)
         EXPECT_FLOAT_EQ(copy->visibility, ghost->visibility);
         EXPECT_FLOAT_EQ(copy->x, ghost->x);
         EXPECT_FLOAT_EQ(copy->hp, ghost->hp);
-        if (c.name == std::string("rising"))
+        if (c.name == std::string("rising")) {
             EXPECT_FLOAT_EQ(copy->maxHp, Ghost::RISING_HP) << "the copy took the rising set-up";
+        }
         copy->dead = true;
         copy->removeWhenDead = true;
     }

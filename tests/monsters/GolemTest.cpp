@@ -230,10 +230,11 @@ TEST_F(GolemTest, AFallCrushesStandingBodiesAirborneOnesLessAndHardHeadsBarely)
         golem->vy = 3.f;
         for (int i = 0; i < 30 && victim->hp == before; ++i)
             gameStep();
-        if (c.lost < 0.f)
+        if (c.lost < 0.f) {
             EXPECT_TRUE(victim->dead);
-        else
+        } else {
             EXPECT_FLOAT_EQ(before - victim->hp, c.lost);
+        }
         ASSERT_EQ(golem->hitCooldowns.count(victim), 1u);
 
         // Dropped on it again at once: the victim is spared until its cool-down has run out.
