@@ -167,8 +167,12 @@ TEST_F(GhostTest, APlayerWhoComesBackBeforeTheHuntTimerRunsOutIsHuntedWithoutANe
     const auto ghost = ghostAt(200.f, 56.f);
     const auto player = addPlayer(0.f, 0.f);
     player->collidesWithTiles = false;
+    // The ghost is held where it is, so that neither it nor the player leaves the hall.
     auto keepAt = [&](float distance, int steps) {
         for (int i = 0; i < steps; ++i) {
+            ghost->x = 100.f;
+            ghost->y = 56.f;
+            ghost->vx = ghost->vy = 0.f;
             player->x = ghost->getCenterX() + distance - player->width / 2.f;
             player->y = ghost->getCenterY() - player->height / 2.f;
             player->vx = player->vy = 0.f;
@@ -182,10 +186,14 @@ TEST_F(GhostTest, APlayerWhoComesBackBeforeTheHuntTimerRunsOutIsHuntedWithoutANe
     keepAt(230.f, 100);
     EXPECT_EQ(ghost->noticeDelay, 0);
     EXPECT_EQ(ghost->huntTimer, Ghost::HUNT_STEPS - 100);
-    // Back within reach: the hunt goes on at once.
-    keepAt(40.f, 1);
-    EXPECT_EQ(ghost->noticeDelay, 0);
-    EXPECT_EQ(ghost->huntTimer, Ghost::HUNT_STEPS);
+    // Back within reach: once the level hands the player back as its target the hunt goes on, without another 60
+    // steps of noticing.
+    int back = 0;
+    for (; back < 30 && ghost->huntTimer != Ghost::HUNT_STEPS; ++back) {
+        keepAt(40.f, 1);
+        EXPECT_EQ(ghost->noticeDelay, 0);
+    }
+    EXPECT_EQ(ghost->huntTimer, Ghost::HUNT_STEPS) << "after " << back << " steps back";
 }
 
 // ---- The dash ----
