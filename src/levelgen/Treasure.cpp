@@ -9,6 +9,7 @@
 #include "level/RoomScriptHooks.h"
 #include "level/Tile.h"
 #include "objects/Chest.h"
+#include "objects/FairyCageHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,24 @@ int fairyAct(int floor)
         return 3;
     default:
         return -1;
+    }
+}
+
+// The cage of the second act's floor rides on the floor's first golem, the fourth act's on its first juggernaut.
+void attachCageToCarrier(Level& level, Entity& cage)
+{
+    if ((level.floor != 4 && level.floor != 10) || level.getEntities() == nullptr)
+        return;
+    const EntityType carrierType = level.floor == 4 ? EntityType::GOLEM : EntityType::JUGGERNAUT;
+    const EntityList& list = *level.getEntities();
+    const auto carrier = std::find_if(list.begin(), list.end(),
+        [&](const std::shared_ptr<Entity>& entity) { return entity && entity->type == carrierType; });
+    // Found first, attached after: the attachment may add to the list.
+    if (carrier == list.end())
+        return;
+    if (const std::shared_ptr<Entity> found = *carrier; attachFairyCageToCarrier(cage, found)) {
+        LOG(L_DEBUG) << "LevelGenerator::generateTreasure"
+                     << " Attached fairy to back of " << Entity::getEntityStringIdentifier(carrierType);
     }
 }
 
@@ -99,8 +118,8 @@ void LevelGenerator::generateTreasure(Level& level, int champions)
         });
         if (chest != chests.end()) {
             LOG(L_INFO) << "Spawned Fairy on level " << level.floor << ".";
-            makeKind(level, EntityType::FAIRY_CAGE, (*chest)->x - 2.f, (*chest)->y - 7.f, act);
-            // Riding on the floor's golem or juggernaut joins with the cage's class.
+            if (const auto cage = makeKind(level, EntityType::FAIRY_CAGE, (*chest)->x - 2.f, (*chest)->y - 7.f, act))
+                attachCageToCarrier(level, *cage);
             level.fairyLevel = true;
             fairiesSpawned[static_cast<size_t>(act)] = true;
             (*chest)->dead = true;

@@ -5,7 +5,9 @@
 #include "level/Level.h"
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
+#include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
+#include "monsters/Golem.h"
 #include "monsters/Lurker.h"
 #include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
@@ -100,7 +102,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::WISP,
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
-    { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GOLEM,
+        { .make = &EntityFactory::makeAtPosition<Golem>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
@@ -115,7 +118,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::ZOMBIE, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::GHOST, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::GHOST,
+        { .make = &EntityFactory::makeAtPosition<Ghost>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SUMMONED_BONES, { .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },
     { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true } },

@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Tile.h"
+#include "monsters/Ghost.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -303,6 +304,9 @@ void Doodad::raiseFromGraveyard()
             raised->x = spot.x;
             raised->y = spot.y;
             raised->hp = raised->maxHp = GHOST_HP;
+            // A ghost climbs out of the grave, keeping its risen stats when it joins the level.
+            if (auto* ghost = dynamic_cast<Ghost*>(raised.get()))
+                ghost->rise();
         }
     }
     if (!raised) {
