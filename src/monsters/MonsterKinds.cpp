@@ -6,6 +6,7 @@
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
 #include "monsters/Goblin.h"
+#include "monsters/Harpy.h"
 #include "monsters/Lurker.h"
 #include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
@@ -101,7 +102,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::WISP,
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
     { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::HARPY,
+        { .make = &EntityFactory::makeAtPosition<Harpy>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::CULTIST,
