@@ -6,6 +6,7 @@
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
 #include "monsters/Goblin.h"
+#include "monsters/Hand.h"
 #include "monsters/Harpy.h"
 #include "monsters/Lurker.h"
 #include "monsters/Mimic.h"
@@ -111,7 +112,7 @@ const Line MONSTER_LINES[] = {
             .requiredName = "CultistType",
             .fromRooms = true,
             .roomParameters = &cultistKind } },
-    { EntityType::HAND, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::HAND, { .make = &EntityFactory::makeAtPosition<Hand>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::DEMON_DOG, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::POLTERGEIST,
