@@ -8,6 +8,8 @@
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
 #include "monsters/Golem.h"
+#include "monsters/Hand.h"
+#include "monsters/Harpy.h"
 #include "monsters/Lurker.h"
 #include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
@@ -104,7 +106,8 @@ const Line MONSTER_LINES[] = {
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
     { EntityType::GOLEM,
         { .make = &EntityFactory::makeAtPosition<Golem>, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::HARPY,
+        { .make = &EntityFactory::makeAtPosition<Harpy>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::CULTIST,
@@ -112,7 +115,7 @@ const Line MONSTER_LINES[] = {
             .requiredName = "CultistType",
             .fromRooms = true,
             .roomParameters = &cultistKind } },
-    { EntityType::HAND, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::HAND, { .make = &EntityFactory::makeAtPosition<Hand>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::DEMON_DOG, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::POLTERGEIST,
