@@ -14,6 +14,7 @@
 #include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
 #include "monsters/Thief.h"
+#include "monsters/Zombie.h"
 
 #include <cstdint>
 #include <vector>
@@ -114,7 +115,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::ZOMBIE, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::ZOMBIE,
+        { .make = &EntityFactory::makeAtPosition<Zombie>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::GHOST, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SUMMONED_BONES, { .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },
     { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
