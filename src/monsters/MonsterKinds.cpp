@@ -17,7 +17,9 @@
 #include "monsters/Poltergeist.h"
 #include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
+#include "monsters/SummonedBones.h"
 #include "monsters/Thief.h"
+#include "monsters/Zombie.h"
 
 #include <cstdint>
 #include <vector>
@@ -76,6 +78,12 @@ std::shared_ptr<Entity> makeThief(const EntityFactory::Making& making)
     return thief;
 }
 
+// Rooms and graves raise bone throwers (argument 3); the necromancer passes the variant it chose.
+std::shared_ptr<Entity> makeSummonedBones(const EntityFactory::Making& making)
+{
+    return std::make_shared<SummonedBones>(making.x, making.y, making.argument);
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -120,10 +128,12 @@ const Line MONSTER_LINES[] = {
     { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true } },
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::ZOMBIE, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::ZOMBIE,
+        { .make = &EntityFactory::makeAtPosition<Zombie>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::GHOST,
         { .make = &EntityFactory::makeAtPosition<Ghost>, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::SUMMONED_BONES, { .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },
+    { EntityType::SUMMONED_BONES,
+        { .make = &makeSummonedBones, .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true } },
     { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SWOOPER, { .spawnRule = Rule::NONE, .fromRooms = true } },
