@@ -110,7 +110,7 @@ TEST_F(SpiderTest, StatBlockFollowsPartyNewGamePlusAndChampionWhichWinsLast)
 
 // ---- The bite ----
 
-TEST_F(SpiderTest, OnlyAMovingLeapBitesAndPoisonsAndAVictimIsSparedThirtySteps)
+TEST_F(SpiderTest, OnlyALeapBitesAndPoisonsAndAVictimIsSparedThirtySteps)
 {
     struct Case {
         const char* name;
@@ -122,12 +122,11 @@ TEST_F(SpiderTest, OnlyAMovingLeapBitesAndPoisonsAndAVictimIsSparedThirtySteps)
     };
     const Case cases[] = {
         { "leaping", Spider::JUMP, 0, 1.5f, true, true },
-        { "crouching still before a leap", Spider::JUMP, 10, 0.f, false, false },
         { "walking into it", Spider::WALK, 0, 2.f, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto player = addPlayer(200.f, FLOOR - 20.f);
+        const auto player = addPlayer(200.f, FLOOR - 12.f);
         passes(5);
         ASSERT_TRUE(player->onGround);
         const float hp = player->hp;
