@@ -17,6 +17,7 @@
 #include "monsters/Poltergeist.h"
 #include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
+#include "monsters/Spider.h"
 #include "monsters/SummonedBones.h"
 #include "monsters/Thief.h"
 #include "monsters/Zombie.h"
@@ -108,7 +109,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::MINNOW,
         { .make = &EntityFactory::makeAtPosition<Minnow>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::RAT, { .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::SPIDER, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SPIDER,
+        { .make = &EntityFactory::makeAtPosition<Spider>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::WISP,
         { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },

@@ -105,6 +105,8 @@ void Player::stepTimers()
             level->addParticle(x + randomFloat() * width, y + randomFloat() * height, 3, 0, false);
     }
     hurtFlashTimer = countDown(hurtFlashTimer);
+    // Touching a web sets this to 2 each step; it runs out a step after the player is clear of the web.
+    webbedTimer = countDown(webbedTimer);
     // "Berserker's Blood" counts swings in a row: a pause of 60 steps ends the streak.
     if (berserkStreakTimer > 0 && --berserkStreakTimer == 0)
         berserkStreak = 0;
