@@ -7,6 +7,7 @@
 #include "monsters/DiveBomber.h"
 #include "monsters/Goblin.h"
 #include "monsters/Lurker.h"
+#include "monsters/ManEatingPlant.h"
 #include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
 #include "monsters/Piranha.h"
@@ -72,6 +73,12 @@ std::shared_ptr<Entity> makeThief(const EntityFactory::Making& making)
     return thief;
 }
 
+// Rooms, the spawner and the factories place a plant's base; the base grows its own head.
+std::shared_ptr<Entity> makePlantBase(const EntityFactory::Making& making)
+{
+    return std::make_shared<ManEatingPlant>(making.x, making.y, false);
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -103,7 +110,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
+    { EntityType::MANEATING_PLANT,
+        { .make = &makePlantBase, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::CULTIST,
         { .spawnRule = Rule::REQUIRED,
             .requiredName = "CultistType",
@@ -142,4 +150,6 @@ void registerMonsterKinds()
         EntityFactory::registerKind(entry.type, entry.line);
     // Chests touched by a "Mimic Whisperer" turn into mimics through these.
     Mimic::installChestHooks();
+    // Crates touching a plant's head are swallowed through this.
+    ManEatingPlant::installHooks();
 }
