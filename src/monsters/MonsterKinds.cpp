@@ -15,6 +15,7 @@
 #include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
 #include "monsters/Thief.h"
+#include "monsters/Vine.h"
 
 #include <cstdint>
 #include <vector>
@@ -140,6 +141,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MECH_GRUNT, { .spawnRule = Rule::NONE } },
     { EntityType::FLOATER, { .spawnRule = Rule::NONE } },
+    // A seed that comes to rest makes a vine and sets its root point.
+    { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE } },
 };
 
 } // namespace
