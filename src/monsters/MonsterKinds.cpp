@@ -16,6 +16,7 @@
 #include "monsters/Slime.h"
 #include "monsters/Thief.h"
 #include "monsters/Vine.h"
+#include "monsters/Wisp.h"
 
 #include <cstdint>
 #include <vector>
@@ -80,6 +81,12 @@ std::shared_ptr<Entity> makePlantBase(const EntityFactory::Making& making)
     return std::make_shared<ManEatingPlant>(making.x, making.y, false);
 }
 
+// A wisp of the kind its first parameter gives (0 a wanderer, 1 a sweeper, 2 and 3 familiars).
+std::shared_ptr<Entity> makeWisp(const EntityFactory::Making& making)
+{
+    return std::make_shared<Wisp>(making.x, making.y, making.argument);
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -107,7 +114,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::SPIDER, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::WISP,
-        { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
+        { .make = &makeWisp,
+            .spawnRule = Rule::REQUIRED,
+            .requiredName = "WispType",
+            .fromRooms = true,
+            .roomParameters = &zero } },
     { EntityType::GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
