@@ -1067,10 +1067,15 @@ void ManEatingPlant::drawHealthBar(sf::RenderTarget& target)
 std::string ManEatingPlant::describeState() const
 {
     std::ostringstream out;
-    out << (isHead ? "head" : "base");
-    if (!isHead)
+    if (!isHead) {
+        // The base stands for the whole plant: what its head does follows.
+        out << "base";
+        if (const std::shared_ptr<ManEatingPlant> h = head.lock(); h && h.get() != this)
+            out << ", " << h->describeState();
         return out.str();
+    }
     const std::shared_ptr<Unit> held = victim.lock();
+    out << "head";
     if (dead)
         out << " dead";
     else if (held)
@@ -1081,7 +1086,7 @@ std::string ManEatingPlant::describeState() const
         out << " aggro " << aggroTimer << " windUp " << windUp;
     else
         out << " resting";
-    out << " angle " << angle;
+    out << " at " << getCenterX() << "," << getCenterY() << " angle " << angle;
     if (gulpCooldown > 0)
         out << " gulpCooldown " << gulpCooldown;
     return out.str();

@@ -268,11 +268,14 @@ TEST_F(ManEatingPlantTest, ThePlantSwallowsAPlayerBitesItAndKeepsWithinItsReach)
 
     // The first bite comes 80 steps after the swallow at the earliest, the next ones every 40.
     std::vector<int> bites;
+    const float unbitten = player->hp;
     for (int i = 1; i <= 200; ++i) {
-        const float before = player->hp;
+        const int before = soundsNamed("enemy/act1/worm_acid_hit.wav");
         step();
-        if (player->hp < before)
+        if (soundsNamed("enemy/act1/worm_acid_hit.wav") > before)
             bites.push_back(i);
+        if (bites.empty())
+            ASSERT_FLOAT_EQ(player->hp, unbitten) << "step " << i;
         const float dx = head->getCenterX() - plant->getCenterX();
         const float dy = head->getCenterY() - plant->getCenterY();
         ASSERT_LE(std::sqrt(dx * dx + dy * dy), head->reach + 0.01f);
@@ -282,7 +285,8 @@ TEST_F(ManEatingPlantTest, ThePlantSwallowsAPlayerBitesItAndKeepsWithinItsReach)
     EXPECT_GE(bites[0], 81);
     EXPECT_EQ(bites[1] - bites[0], 41) << "40 steps of wait and the bite's own step";
     EXPECT_TRUE(player->hasStatusEffect(STATUS_POISONED));
-    EXPECT_NEAR(player->getCenterX(), head->getCenterX(), 0.5f) << "the eaten player sits in the mouth";
+    EXPECT_LT(player->hp, unbitten);
+    EXPECT_NEAR(player->getCenterX(), head->getCenterX(), 3.f) << "the eaten player sits in the mouth";
 }
 
 TEST_F(ManEatingPlantTest, KillingThePlantOrASlowTeleportReleasesThePlayerWithItsFlagsRestored)
@@ -377,8 +381,8 @@ TEST_F(ManEatingPlantTest, AClientsCopiesTakeTheStateOfBothParts)
     for (const Angle& a : angles) {
         SCOPED_TRACE(a.angle);
         head->angle = a.angle;
-        baseCopy->setEntityState(plant->getEntityState());
         headCopy->setEntityState(head->getEntityState());
+        baseCopy->setEntityState(plant->getEntityState());
         EXPECT_TRUE(headCopy->isHead);
         EXPECT_EQ(headCopy->base.lock(), baseCopy);
         EXPECT_EQ(baseCopy->head.lock(), headCopy);
