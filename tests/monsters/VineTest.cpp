@@ -65,7 +65,7 @@ protected:
 TEST_F(VineTest, ASeedAtRestSproutsOneVineAtItsBottomCentreWithItsTeam)
 {
     auto seed = std::make_shared<Projectile>(200.f, FLOOR_Y - 40.f, 0.f, 0.f, Projectile::SEED, 0, 0,
-        static_cast<int>(DamageType::NONE), nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, nullptr);
+        7 /* no damage type: a seed hurts nothing */, nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, nullptr);
     std::shared_ptr<Entity> added = seed;
     level->addEntity(added);
     std::shared_ptr<Vine> vine;
