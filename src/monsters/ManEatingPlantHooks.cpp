@@ -34,3 +34,16 @@ bool swallowByPlant(Entity& plant, const std::shared_ptr<Unit>& victim)
     }
     return false;
 }
+
+void reportPlayerContactWithPlant(Entity& player, std::int32_t headNetId)
+{
+    if (installed().reportPlayerContact != nullptr) {
+        installed().reportPlayerContact(player, headNetId);
+        return;
+    }
+    static std::atomic<bool> warned { false };
+    if (!warned.exchange(true)) {
+        LOG(L_WARNING) << "ManEatingPlantHooks: a client's grab contacts do not reach the server yet; its player is "
+                          "not swallowed";
+    }
+}

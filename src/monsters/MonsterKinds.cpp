@@ -11,6 +11,7 @@
 #include "monsters/Hand.h"
 #include "monsters/Harpy.h"
 #include "monsters/Lurker.h"
+#include "monsters/ManEatingPlant.h"
 #include "monsters/Mimic.h"
 #include "monsters/Minnow.h"
 #include "monsters/Piranha.h"
@@ -20,6 +21,8 @@
 #include "monsters/Spider.h"
 #include "monsters/SummonedBones.h"
 #include "monsters/Thief.h"
+#include "monsters/Vine.h"
+#include "monsters/Wisp.h"
 #include "monsters/Zombie.h"
 
 #include <cstdint>
@@ -85,6 +88,18 @@ std::shared_ptr<Entity> makeSummonedBones(const EntityFactory::Making& making)
     return std::make_shared<SummonedBones>(making.x, making.y, making.argument);
 }
 
+// Rooms, the spawner and the factories place a plant's base; the base grows its own head.
+std::shared_ptr<Entity> makePlantBase(const EntityFactory::Making& making)
+{
+    return std::make_shared<ManEatingPlant>(making.x, making.y, false);
+}
+
+// A wisp of the kind its first parameter gives (0 a wanderer, 1 a sweeper, 2 and 3 familiars).
+std::shared_ptr<Entity> makeWisp(const EntityFactory::Making& making)
+{
+    return std::make_shared<Wisp>(making.x, making.y, making.argument);
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -113,13 +128,18 @@ const Line MONSTER_LINES[] = {
         { .make = &EntityFactory::makeAtPosition<Spider>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::WISP,
-        { .spawnRule = Rule::REQUIRED, .requiredName = "WispType", .fromRooms = true, .roomParameters = &zero } },
+        { .make = &makeWisp,
+            .spawnRule = Rule::REQUIRED,
+            .requiredName = "WispType",
+            .fromRooms = true,
+            .roomParameters = &zero } },
     { EntityType::GOLEM,
         { .make = &EntityFactory::makeAtPosition<Golem>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::HARPY,
         { .make = &EntityFactory::makeAtPosition<Harpy>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::MANEATING_PLANT, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
+    { EntityType::MANEATING_PLANT,
+        { .make = &makePlantBase, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true } },
     { EntityType::CULTIST,
         { .spawnRule = Rule::REQUIRED,
             .requiredName = "CultistType",
@@ -151,6 +171,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MECH_GRUNT, { .spawnRule = Rule::NONE } },
     { EntityType::FLOATER, { .spawnRule = Rule::NONE } },
+    // A seed that comes to rest makes a vine and sets its root point.
+    { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE } },
 };
 
 } // namespace
@@ -161,4 +183,6 @@ void registerMonsterKinds()
         EntityFactory::registerKind(entry.type, entry.line);
     // Chests touched by a "Mimic Whisperer" turn into mimics through these.
     Mimic::installChestHooks();
+    // Crates touching a plant's head are swallowed through this.
+    ManEatingPlant::installHooks();
 }
