@@ -74,14 +74,7 @@ int tileOf(float pixel)
     return static_cast<int>(std::floor(pixel / 16.f));
 }
 
-Hand::GrabReporter grabReporter = nullptr;
-
 } // namespace
-
-void Hand::setGrabReporter(GrabReporter reporter)
-{
-    grabReporter = reporter;
-}
 
 Hand::Hand(float x, float y)
     : Monster(x, y, EntityType::HAND, SIZE, SIZE)
@@ -659,9 +652,11 @@ void Hand::doCollision(const std::shared_ptr<Entity>& other)
     if (!player || player->isGrabbed)
         return;
     if (isClientSide) {
-        // On a client the player's side keeps the grip until the server's state takes over.
-        if (grabReporter != nullptr)
-            grabReporter(*player, netId);
+        // On a client the player remembers the touch and reports it with his input; the grip itself comes with the
+        // server's state.
+        if (std::find(player->grabbingCreatures.begin(), player->grabbingCreatures.end(), netId)
+            == player->grabbingCreatures.end())
+            player->grabbingCreatures.push_back(netId);
         return;
     }
     if (isServerSide)
@@ -770,9 +765,10 @@ void Hand::setEntityState(const EntityState& state)
             found = level->getEntityByNetId(id);
             known = found != nullptr;
         }
-        if (!known)
+        if (!known) {
             LOG(L_DEBUG) << "Hand::setEntityState"
                          << ": could not find player netId!";
+        }
         if (found) {
             if (const auto player = std::dynamic_pointer_cast<Player>(found))
                 takeHold(player);

@@ -34,12 +34,6 @@ public:
     // Crawling directions.
     enum Direction : std::int32_t { LEFT = 0, RIGHT = 1, UP = 2, DOWN = 3 };
 
-    // What the player code does on a networked client when a copy of a hand grabs that client's player: the hand's
-    // net id joins the player's set of grabbing hands. Registered by the player code at start-up; without it the
-    // copy holds the player once the server's state says so.
-    using GrabReporter = void (*)(Player& player, std::int32_t handNetId);
-    static void setGrabReporter(GrabReporter reporter);
-
     Hand(float x, float y);
     ~Hand() override;
 

@@ -255,6 +255,9 @@ public:
     float skeletonTimer = 0.f;
     std::int32_t hurtFlashTimer = 0; // 10 after each hit
     bool isGrabbed = false; // held by a grabbing monster
+    // On a networked client: the net ids of the grabbing creatures that touched this client's own player while they
+    // lunged; the client sends them with its input and the server decides the grab.
+    std::vector<std::int32_t> grabbingCreatures;
     CharacterBackground background;
     std::vector<std::unique_ptr<Affinity>> affinities; // skill trees, owned
     std::vector<std::unique_ptr<Skill>> skills; // learned skills, owned

@@ -527,6 +527,16 @@ TEST_F(HandTest, AClientCopyHoldsThePlayerTheServerNamesAndRefusesWhatItCannotUs
         EXPECT_GE(copy->windUpTimer, 0);
         EXPECT_LE(copy->windUpTimer, Hand::WIND_UP_STEPS);
     }
+
+    // A copy lunging into him does not take him: he remembers its net id, once, to send with his input.
+    copy->setEntityState(released);
+    copy->netId = 40;
+    copy->lunging = true;
+    copy->doCollision(knight);
+    copy->doCollision(knight);
+    EXPECT_FALSE(copy->heldPlayer);
+    EXPECT_FALSE(knight->isGrabbed);
+    EXPECT_EQ(knight->grabbingCreatures, std::vector<std::int32_t> { 40 });
     level->entitiesByNetId = nullptr;
 }
 

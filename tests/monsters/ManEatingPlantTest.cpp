@@ -274,8 +274,9 @@ TEST_F(ManEatingPlantTest, ThePlantSwallowsAPlayerBitesItAndKeepsWithinItsReach)
         step();
         if (soundsNamed("enemy/act1/worm_acid_hit.wav") > before)
             bites.push_back(i);
-        if (bites.empty())
+        if (bites.empty()) {
             ASSERT_FLOAT_EQ(player->hp, unbitten) << "step " << i;
+        }
         const float dx = head->getCenterX() - plant->getCenterX();
         const float dy = head->getCenterY() - plant->getCenterY();
         ASSERT_LE(std::sqrt(dx * dx + dy * dy), head->reach + 0.01f);

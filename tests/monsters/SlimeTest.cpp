@@ -112,8 +112,9 @@ TEST_F(SlimeTest, KindsWearTheirPalettesAndResistTheirElement)
         SCOPED_TRACE(c.kind);
         const auto slime = slimeAt(c.kind, 40.f, 40.f);
         pass();
-        if (c.kind != 6)
+        if (c.kind != 6) {
             EXPECT_EQ(slime->getPaletteName(), c.palette);
+        }
         EXPECT_EQ(slime->fireResistance, c.fire);
         EXPECT_EQ(slime->coldResistance, c.cold);
         EXPECT_EQ(slime->electricResistance, c.electric);

@@ -194,8 +194,9 @@ TEST_F(SpiderTest, AFreePlayerInRangeIsShotAtAPlayerCaughtInAWebIsLeaptAtAndTheW
         gameStep();
         EXPECT_EQ(spider->wantsWeb, c.wantsWeb);
         EXPECT_EQ(spider->mode, c.mode);
-        if (c.mode == Spider::JUMP)
+        if (c.mode == Spider::JUMP) {
             EXPECT_EQ(spider->tellTimer, 30);
+        }
         if (web)
             web->dead = true;
     }

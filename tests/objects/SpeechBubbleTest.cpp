@@ -46,8 +46,9 @@ TEST_F(SpeechBubbleTest, AnIconKeptUpByRepeatedCallsStaysFullyVisible)
     for (int i = 0; i < 100; ++i) {
         bubble->showIcon(0);
         steps(1);
-        if (i >= 19)
+        if (i >= 19) {
             ASSERT_EQ(bubble->getAlpha(), 255) << "step " << i;
+        }
     }
     steps(169);
     EXPECT_EQ(bubble->getAlpha(), 127); // 10 steps left: half
