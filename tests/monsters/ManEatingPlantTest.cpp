@@ -264,7 +264,6 @@ TEST_F(ManEatingPlantTest, ThePlantSwallowsAPlayerBitesItAndKeepsWithinItsReach)
     EXPECT_TRUE(player->isGrabbed);
     EXPECT_FALSE(player->collidesWithTiles);
     EXPECT_EQ(player->depth, head->depth - 1);
-    EXPECT_EQ(head->width, ManEatingPlant::HOLDING_SIZE);
 
     // The first bite comes 80 steps after the swallow at the earliest, the next ones every 40.
     std::vector<int> bites;
@@ -288,6 +287,7 @@ TEST_F(ManEatingPlantTest, ThePlantSwallowsAPlayerBitesItAndKeepsWithinItsReach)
     EXPECT_TRUE(player->hasStatusEffect(STATUS_POISONED));
     EXPECT_LT(player->hp, unbitten);
     EXPECT_NEAR(player->getCenterX(), head->getCenterX(), 3.f) << "the eaten player sits in the mouth";
+    EXPECT_EQ(head->width, ManEatingPlant::HOLDING_SIZE) << "a full mouth is wider";
 }
 
 TEST_F(ManEatingPlantTest, KillingThePlantOrASlowTeleportReleasesThePlayerWithItsFlagsRestored)

@@ -200,7 +200,10 @@ TEST_F(WispTest, APlayersFamiliarStrikesWithItsPlayersIntAndCannotBeHurt)
             ASSERT_EQ(player->wispFamiliars.size(), 1u);
             DamageInfo hit(50, static_cast<int>(DamageType::PURE), false, nullptr, nullptr);
             EXPECT_EQ(wisp->hurt(hit), 0) << "a player's familiar cannot be hurt";
+            // Where its player holds it, once he has placed it; the monster does not push against him.
+            step();
             auto monster = monsterAt(wisp->getCenterX(), wisp->getCenterY());
+            monster->solid = false;
             const float before = monster->hp;
             step();
             const int dealt = static_cast<int>(before - monster->hp);
