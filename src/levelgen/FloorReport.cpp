@@ -172,9 +172,10 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             }
             // The rule is the enemy placement's. A mimic stands where a chest stood, a poltergeist haunts a crate
             // wherever the treasure step put it, and on a slimy floor the slimes take the monsters' places (a
-            // ceiling slime hanging from the top of its column).
+            // ceiling slime hanging from the top of its column). A part a creature carries (a plant's head above
+            // its base) stands where its creature was placed; a dead one (a head grown again) is gone.
             const bool placedAsEnemy = entity->type != EntityType::MIMIC && entity->type != EntityType::POLTERGEIST
-                && level.levelFeel != Level::FEEL_SLIMY;
+                && level.levelFeel != Level::FEEL_SLIMY && !entity->dead && !entity->carrier;
             if (entity->isMonster && placedAsEnemy && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
                 && std::abs(tileCoordinate(entity->y) - start.y) <= boxRows) {
                 problems.push_back("a monster stands in the start box");

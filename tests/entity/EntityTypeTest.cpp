@@ -183,8 +183,8 @@ protected:
 
 TEST_F(EntityFactoryTest, UnbuiltKindLogsAWarningAndGivesNull)
 {
-    EXPECT_EQ(Entity::spawnEntity(EntityType::ZOMBIE, {}), nullptr);
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: Zombie (31) is not built yet"));
+    EXPECT_EQ(Entity::spawnEntity(EntityType::HOPPER, {}), nullptr);
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: Hopper (35) is not built yet"));
 }
 
 TEST_F(EntityFactoryTest, KindsTheFactoryDoesNotMakeGiveNull)
