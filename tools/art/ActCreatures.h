@@ -283,7 +283,7 @@ inline void harpyBody(Canvas& c, const Colours& P, float cx, float cy, float win
 {
     using namespace act;
     const Pt shoulder { cx + 1.0f, cy - 3.0f };
-    harpyWing(c, P, { shoulder.x - 1.5f, shoulder.y }, wingA + 0.25f, 16.0f, false);
+    harpyWing(c, P, { shoulder.x - 1.5f, shoulder.y }, wingA + 0.25f, 15.0f, false);
     // tail feathers and the bird legs
     tri(c, { cx - 2, cy + 2 }, { cx - 9, cy + 6 }, { cx - 8, cy + 2 }, P[BODY_D]);
     tri(c, { cx - 2, cy + 3 }, { cx - 8, cy + 8 }, { cx - 5, cy + 4 }, P[BODY]);
@@ -310,7 +310,7 @@ inline void harpyBody(Canvas& c, const Colours& P, float cx, float cy, float win
         c.set(ix(h.x + 2.0f), ix(h.y - 0.5f), P[PUPIL]);
     }
     c.set(ix(h.x + 1.5f), ix(h.y + 1.5f), P[PUPIL]); // the mouth
-    harpyWing(c, P, shoulder, wingA, 17.0f, true);
+    harpyWing(c, P, shoulder, wingA, 16.0f, true);
 }
 
 inline void drawHarpy(Frame& fr, const std::string& file)
@@ -319,7 +319,7 @@ inline void drawHarpy(Frame& fr, const std::string& file)
     const Colours& P = fr.p;
     const float cx = 24.0f, cy = 16.0f;
     if (has(file, "hurt")) {
-        harpyBody(c, P, cx - 1 - (fr.f % 2), cy + 1, fr.f % 2 ? -2.2f : -2.5f, true, -1.0f);
+        harpyBody(c, P, cx - 1 - (fr.f % 2), cy + 1, fr.f % 2 ? -2.45f : -2.6f, true, -1.0f);
         c.outline();
         return;
     }
@@ -355,7 +355,7 @@ inline void drawHarpy(Frame& fr, const std::string& file)
         return;
     }
     // flapping: wings high, sweeping down to fully down, coming back up; the last pose is the raised wings
-    static const float wing[6] = { -2.4f, -2.9f, 2.8f, 2.45f, 3.05f, -2.3f };
+    static const float wing[6] = { -2.7f, -3.0f, 2.8f, 2.45f, 3.05f, -2.6f };
     const int k = critter::pose(fr, 6);
     harpyBody(c, P, cx, cy, wing[k], false, 0.0f);
     c.outline();
@@ -826,6 +826,11 @@ inline void bonesHeap(Canvas& c, float cx, float ground, int k, bool mage)
             ground - 2 - fall }, K.bone);
     if (mage)
         tri(c, { cx - 7, ground }, { cx + 6, ground }, { cx - 2, ground - 3 }, K.robe);
+    else { // the sword dropped beside the heap
+        seg(c, { cx - 12, ground - 1 }, { cx - 5, ground - 1 }, K.blade);
+        seg(c, { cx - 11, ground - 2 }, { cx - 6, ground - 2 }, K.bladeL);
+        seg(c, { cx - 5, ground - 3 }, { cx - 5, ground - 1 }, K.rust);
+    }
     const float sx = cx + 4.0f + std::min(k, 3) * 1.0f, sy = ground - 3.0f - (k == 0 ? 4.0f : k == 1 ? 1.5f : 0.0f);
     c.disc(sx, sy, 2.6f, K.bone);
     c.rect(ix(sx + 0.5f), ix(sy - 1.0f), 2, 2, K.socket);
@@ -1036,19 +1041,21 @@ inline void drawSpider(Frame& fr, const std::string& file)
         // on its back, legs curled up and twitching
         using namespace act;
         const float ground = 16.0f, cx = 16.0f;
-        const float tw = fr.f % 3 == 1 ? 0.7f : 0.0f;
-        for (int i = 0; i < 8; ++i) {
-            const float x = cx - 5.0f + static_cast<float>(i) * 1.4f;
-            const Pt root { x, ground - 4.0f }, knee { x - 1.0f + (i % 2), ground - 8.0f + (i == 3 ? tw : 0.0f) };
+        const float tw = fr.f % 3 == 1 ? 1.0f : 0.0f;
+        c.ellipse(cx + 4.0f, ground - 3.5f, 6.0f, 3.5f, P[BODY]); // the abdomen
+        c.set(ix(cx + 2.0f), ix(ground - 5.0f), P[ACC]);
+        c.set(ix(cx + 5.0f), ix(ground - 5.5f), P[ACC]);
+        for (int i = 0; i < 6; ++i) { // the legs folded up over the belly, spread apart
+            const float x = cx - 6.0f + static_cast<float>(i) * 3.3f;
+            const Pt root { x, ground - 4.0f };
+            const Pt knee { x + (i < 3 ? -1.5f : 1.5f), ground - 10.0f - (i == 2 ? tw : 0.0f) + (i % 2) };
+            const Pt tip { knee.x + (i < 3 ? 2.0f : -2.0f), knee.y + 2.5f };
             seg(c, root, knee, P[i % 2 ? BODY_D : BODY]);
-            seg(c, knee, { knee.x + 1.5f, knee.y + 1.5f }, P[i % 2 ? BODY_D : BODY]);
+            seg(c, knee, tip, P[i % 2 ? BODY_D : BODY]);
         }
-        c.ellipse(cx + 4.0f, ground - 3.0f, 5.0f, 3.0f, P[BODY]);
-        c.line(cx + 2.0f, ground - 5.0f, cx + 2.0f, ground - 1.0f, P[ACC]);
-        c.line(cx + 5.0f, ground - 5.0f, cx + 5.0f, ground - 1.0f, P[ACC]);
-        c.ellipse(cx - 3.0f, ground - 2.5f, 3.0f, 2.0f, P[BODY_D]);
-        c.disc(cx - 6.0f, ground - 2.0f, 2.0f, P[BODY]);
-        crossEye(c, ix(cx - 7.0f), ix(ground - 2.5f), P[PUPIL]);
+        c.ellipse(cx - 3.0f, ground - 2.5f, 3.5f, 2.3f, P[BODY_D]);
+        c.disc(cx - 7.0f, ground - 2.5f, 2.2f, P[BODY]);
+        crossEye(c, ix(cx - 8.0f), ix(ground - 3.0f), P[PUPIL]);
         c.outline();
         return;
     }
@@ -1154,15 +1161,21 @@ inline void drawPlantStem(Frame& fr, bool small)
 {
     Canvas& c = fr.c;
     const Colours& P = fr.p;
+    // the sides are outlined by hand: the ends join the next segment and stay open
     if (small) { // the vine's creeper: two pixels wide with a thorn, down from the origin at (4, 0)
+        c.rect(2, 0, 1, 8, P[OUTLINE]);
+        c.rect(5, 0, 1, 8, P[OUTLINE]);
         c.rect(3, 0, 2, 8, P[BODY]);
         c.rect(3, 0, 1, 8, P[BODY_D]);
-        c.set(5, 3, P[BODY_L]);
-        c.set(2, 6, P[BODY_D]);
+        c.set(4, 2, P[BODY_L]);
+        c.set(5, 5, P[ACC]); // a thorn
+        c.set(6, 5, P[OUTLINE]);
         return;
     }
     // the plant's stem: a thick vine around x = 3 with a knot and a small leaf that shift along it
     const int k = fr.f % 6;
+    c.rect(0, 0, 1, 8, P[OUTLINE]);
+    c.rect(6, 0, 1, 8, P[OUTLINE]);
     c.rect(1, 0, 5, 8, P[BODY]);
     c.rect(1, 0, 1, 8, P[BODY_D]);
     c.rect(4, 0, 1, 8, P[BODY_L]);
@@ -1207,15 +1220,15 @@ inline void drawVineTip(Frame& fr)
 
 // ---------------------------------------------------------------------------------------------------------
 // Spriggan (16 x 16, feet on the bottom row; the hurt sheet 21 x 17): a little walking sapling warrior with
-// bark legs, a leafy body, a head of three leaves round a blue bud, bright eyes in a dark face, a club in its
-// fist and a bow slung on its back. The club and the bow are drawn by the weapons while it attacks, so the
-// attack pose has empty hands; the aim arm is the arm that holds the bow, out to the right from the middle.
+// bark legs, a leafy body with a skirt of leaves, a head of three leaves round a blue bud, bright eyes in a
+// dark bark face and a club in its fist. The club and the bow are drawn by the weapons while it attacks, so
+// the attack pose has empty hands; the aim arm is the arm that holds the bow, out to the right from the middle.
 
 struct SprigganPose {
     float bob = 0, lean = 0;
     Pt backFoot { -1.5f, 0 }, frontFoot { 1.5f, 0 };
     float frontArm = 1.2f, backArm = 1.6f; // angles on screen (PI/2 down, 0 forward, negative up)
-    bool club = true, bow = true, dazed = false, glow = false;
+    bool club = true, dazed = false, glow = false;
     float leafFlutter = 0;
 };
 
@@ -1226,8 +1239,6 @@ inline void sprigganFigure(Canvas& c, const Colours& P, float cx, float ground, 
     const Pt chest { cx + s.lean, ground - 7.5f + s.bob };
     const Pt head { cx + 0.5f + s.lean * 1.3f, ground - 10.5f + s.bob };
     const Pt sh { chest.x + 0.5f, chest.y - 0.5f };
-    if (s.bow) // the bow slung across the back
-        c.line(chest.x - 3.0f, chest.y - 3.5f, chest.x - 2.0f, chest.y + 3.0f, P[SKIN_D]);
     seg(c, { sh.x - 1.0f, sh.y }, polar({ sh.x - 1.0f, sh.y }, s.backArm, 3.0f), P[BODY_D]);
     for (int i = 0; i < 2; ++i) { // twig legs
         const Pt foot = i ? s.frontFoot : s.backFoot;
@@ -1236,14 +1247,14 @@ inline void sprigganFigure(Canvas& c, const Colours& P, float cx, float ground, 
         c.set(ix(f.x + 1.0f), ix(f.y), P[BODY_D]);
     }
     c.ellipse(chest.x, chest.y + 0.5f, 2.5f, 3.0f, P[BODY]);
-    c.set(ix(chest.x - 1.0f), ix(chest.y + 2.0f), P[BODY_L]);
+    c.triangle(chest.x - 2.5f, chest.y + 2.0f, chest.x + 2.5f, chest.y + 2.0f, chest.x, chest.y + 4.5f, P[BODY_L]); // a skirt of leaves
     // the head: three leaves round a blue bud, a dark bark face with two bright eyes
     const float fl = s.leafFlutter;
-    c.triangle(head.x - 1.0f, head.y - 1.0f, head.x - 4.5f, head.y - 4.0f - fl, head.x - 1.5f, head.y - 3.0f, P[BODY_L]);
-    c.triangle(head.x + 1.0f, head.y - 1.0f, head.x + 4.5f, head.y - 4.0f + fl, head.x + 1.5f, head.y - 3.0f, P[BODY_L]);
-    c.triangle(head.x - 0.5f, head.y - 2.0f, head.x + 0.5f, head.y - 2.0f, head.x + fl * 0.5f, head.y - 5.5f, P[BODY]);
+    c.triangle(head.x - 1.0f, head.y - 1.0f, head.x - 4.5f, head.y - 3.0f - fl * 0.5f, head.x - 1.5f, head.y - 2.5f, P[BODY_L]);
+    c.triangle(head.x + 1.0f, head.y - 1.0f, head.x + 4.5f, head.y - 3.0f + fl * 0.5f, head.x + 1.5f, head.y - 2.5f, P[BODY_L]);
+    c.triangle(head.x - 0.5f, head.y - 2.0f, head.x + 0.5f, head.y - 2.0f, head.x + fl * 0.5f, head.y - 3.3f, P[BODY]);
     c.set(ix(head.x), ix(head.y - 3.0f), P[s.glow ? GLOW : ACC]);
-    c.disc(head.x, head.y, 2.2f, P[SKIN_D]);
+    c.disc(head.x, head.y, 2.2f, P[BODY_D]);
     if (s.dazed)
         c.set(ix(head.x + 1.0f), ix(head.y), P[PUPIL]);
     else {
@@ -1269,9 +1280,10 @@ inline void drawSpriggan(Frame& fr, const std::string& file, const std::string& 
     const Colours& P = fr.p;
     if (look == "aimarm") {
         // a twig arm from the shoulder (the middle of the frame) out to the right, the hand gripping
-        c.line(8, 8, 12, 8, P[BODY_D]);
-        c.rect(12, 7, 2, 2, P[BODY]);
-        c.set(13, 7, P[BODY_L]);
+        c.rect(8, 7, 4, 1, P[BODY]);
+        c.rect(8, 8, 4, 1, P[BODY_D]);
+        c.set(11, 7, P[ACC]); // a band of bud-blue at the wrist
+        c.rect(12, 7, 2, 2, P[BODY_L]);
         c.outline();
         return;
     }
