@@ -7,6 +7,7 @@
 // from the image's name, so two runs write the same bytes. Sheets that belong to a palette group are
 // painted with the colours of that group's default palette only, so the game can swap their colours.
 
+#include "art/ActCreatures.h"
 #include "art/Canvas.h"
 #include "art/Critters.h"
 #include "art/Figures.h"
@@ -281,6 +282,29 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawMinnow(fr, e.name);
     if (shape == "mimic")
         return drawMimic(fr, e.name);
+    // and so are the creatures of the deeper floors
+    if (shape == "stonegolem")
+        return drawGolem(fr, e.name);
+    if (shape == "harpy")
+        return drawHarpy(fr, e.name);
+    if (shape == "witchhand")
+        return drawHand(fr, e.name);
+    if (shape == "floatghost")
+        return drawGhost(fr, e.name);
+    if (shape == "shambler")
+        return drawZombie(fr, e.name);
+    if (shape == "bonesword" || shape == "bonemage")
+        return drawBones(fr, e.name, shape == "bonemage");
+    if (shape == "cavespider")
+        return drawSpider(fr, e.name);
+    if (shape == "flytrap")
+        return has(e.name, "head") ? drawPlantHead(fr, e.name) : has(e.name, "stem") ? drawPlantStem(fr, false) : drawPlantBase(fr);
+    if (shape == "vine")
+        return has(e.name, "head") ? drawVineTip(fr) : has(e.name, "stem") ? drawPlantStem(fr, true) : drawVineSeed(fr);
+    if (shape == "spriggan")
+        return drawSpriggan(fr, e.name, "");
+    if (shape == "wisplight")
+        return drawWisp(fr);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -329,6 +353,8 @@ void drawPart(Frame& fr, const Entry& e)
     const std::string look = e.hint("look"), shape = e.hint("shape");
     Canvas& c = fr.c;
     const Colours& P = fr.p;
+    if (shape == "spriggan")
+        return drawSpriggan(fr, e.name, look);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -177,7 +177,7 @@ TEST_F(ArtManifestTest, SpecialTasksNameSheetsOfTheRightShape)
     EXPECT_GE(find("doodads/crate_barrel.png")->frames, 8);
 }
 
-TEST_F(ArtManifestTest, CaveCreatureSheetsHaveTheGeometryTheirCodeCuts)
+TEST_F(ArtManifestTest, CreatureSheetsHaveTheGeometryTheirCodeCuts)
 {
     // The creatures cut their sheets by a fixed frame size and pick frames by number (a bat's flap lifts on
     // frame 2, a jump shows one frame per speed band, a mimic in the air frames 1 and 2, the speech bubble
@@ -225,6 +225,70 @@ TEST_F(ArtManifestTest, CaveCreatureSheetsHaveTheGeometryTheirCodeCuts)
         { "monster/mimic/mimic_active.png", 32, 32, 3 },
         { "monster/mimic/mimic_hurt.png", 32, 32, 1 },
         { "gui/speech_bubbles.png", 24, 24, 9 },
+        // the deeper floors: attack sheets show the frame each keyframe of their script names (0 to 5, a mage's
+        // cast 0 to 4), the harpy gathers a volley on the last frames of its beat, the hand's footsteps fall on
+        // walk frames 0, 2 and 5, the ghost's tell is cut into 8 frames and a mage's walk into 10
+        { "monster/golem/Walk.png", 48, 32, 1 },
+        { "monster/golem/Idle.png", 48, 32, 1 },
+        { "monster/golem/Smash.png", 48, 48, 6 },
+        { "monster/golem/Dead.png", 48, 32, 1 },
+        { "monster/golem/Hurt.png", 48, 32, 1 },
+        { "monster/golem/Jump.png", 48, 32, 1 },
+        { "monster/harpy/idle.png", 48, 32, 4 },
+        { "monster/harpy/hurt.png", 48, 32, 1 },
+        { "monster/harpy/dead.png", 48, 32, 1 },
+        { "monster/harpy/fall.png", 48, 32, 1 },
+        { "monster/hand/walk.png", 32, 32, 6 },
+        { "monster/hand/lunge.png", 32, 32, 1 },
+        { "monster/hand/grab.png", 32, 32, 1 },
+        { "monster/hand/hurt.png", 32, 32, 1 },
+        { "monster/hand/dead.png", 32, 32, 1 },
+        { "monster/ghost/neutral.png", 32, 32, 1 },
+        { "monster/ghost/attack.png", 32, 32, 1 },
+        { "monster/ghost/attack-tell.png", 32, 32, 8 },
+        { "monster/ghost/die.png", 32, 32, 1 },
+        { "monster/zombie/idle.png", 32, 32, 1 },
+        { "monster/zombie/walk.png", 32, 32, 1 },
+        { "monster/zombie/attack.png", 32, 32, 6 },
+        { "monster/zombie/hurt.png", 32, 32, 1 },
+        { "monster/zombie/die.png", 32, 32, 1 },
+        { "monster/summoned-bones/sword/attack.png", 32, 32, 6 },
+        { "monster/summoned-bones/sword/stand.png", 32, 32, 1 },
+        { "monster/summoned-bones/sword/walk.png", 32, 32, 1 },
+        { "monster/summoned-bones/sword/jump.png", 32, 32, 1 },
+        { "monster/summoned-bones/sword/hurt.png", 32, 32, 1 },
+        { "monster/summoned-bones/sword/dead.png", 32, 32, 1 },
+        { "monster/summoned-bones/mage/casting.png", 32, 32, 5 },
+        { "monster/summoned-bones/mage/stand.png", 32, 32, 1 },
+        { "monster/summoned-bones/mage/walk.png", 32, 32, 10 },
+        { "monster/summoned-bones/mage/jump.png", 32, 32, 1 },
+        { "monster/summoned-bones/mage/hurt.png", 32, 32, 1 },
+        { "monster/summoned-bones/mage/dead.png", 32, 32, 1 },
+        { "monster/Spider/spider_idle.png", 32, 16, 1 },
+        { "monster/Spider/spider_walk.png", 32, 16, 1 },
+        { "monster/Spider/spider_jump.png", 32, 16, 2 },
+        { "monster/Spider/spider_jump_tell.png", 32, 16, 1 },
+        { "monster/Spider/spider_turnaround.png", 32, 16, 1 },
+        { "monster/Spider/spider_webshot.png", 32, 16, 1 },
+        { "monster/Spider/spider_hurt.png", 32, 16, 1 },
+        { "monster/Spider/spider_dead.png", 32, 16, 1 },
+        { "monster/maneating-plant/head-idle.png", 32, 32, 1 },
+        { "monster/maneating-plant/head-ready.png", 32, 32, 1 },
+        { "monster/maneating-plant/head-eat.png", 32, 32, 1 },
+        { "monster/maneating-plant/base.png", 16, 16, 1 },
+        { "monster/maneating-plant/stem.png", 8, 8, 1 },
+        { "monster/maneating-plant/stem_small.png", 8, 8, 1 },
+        { "monster/maneating-plant/base_small.png", 16, 16, 1 },
+        { "monster/maneating-plant/head_small.png", 16, 16, 2 },
+        { "monster/spriggan/idle.png", 16, 16, 1 },
+        { "monster/spriggan/walk.png", 16, 16, 1 },
+        { "monster/spriggan/jump.png", 16, 16, 4 },
+        { "monster/spriggan/aim.png", 16, 16, 6 },
+        { "monster/spriggan/aimarm.png", 16, 16, 1 },
+        { "monster/spriggan/casting.png", 16, 16, 1 },
+        { "monster/spriggan/hurt.png", 21, 17, 1 },
+        { "monster/spriggan/dead.png", 16, 16, 1 },
+        { "monster/wisp.png", 16, 16, 1 },
     };
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
