@@ -8,6 +8,7 @@
 #include "level/Room.h"
 #include "level/Tile.h"
 #include "monsters/Ghost.h"
+#include "monsters/SummonedBones.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -287,7 +288,8 @@ void Doodad::raiseFromGraveyard()
         if (raised) {
             raised->x = spot.x - 4.f;
             raised->y = spot.y - 15.f;
-            raised->hp = raised->maxHp = BONES_HP;
+            if (auto* bones = dynamic_cast<SummonedBones*>(raised.get()))
+                bones->riseFromGrave();
         }
     } else if (what == ',') {
         // A pumpkin monster, which digs itself out and drops candy.
@@ -314,6 +316,9 @@ void Doodad::raiseFromGraveyard()
         return;
     }
     level->addEntity(raised);
+    // Bones take their own stats as they join the level; the grave's hit points come after.
+    if (what == '!')
+        raised->hp = raised->maxHp = BONES_HP;
 }
 
 void Doodad::drawGraveyardSpots(sf::RenderTarget& target, const std::vector<GraveyardSpot>& spots, std::uint8_t shade)

@@ -12,6 +12,8 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Tile.h"
+#include "monsters/Ghost.h"
+#include "monsters/SummonedBones.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -289,10 +291,6 @@ TEST_F(GraveyardTest, StandingInItFillsItAndLeavingLetsItRunBackDown)
 
 TEST_F(GraveyardTest, AFullGraveyardRaisesFiveBonesFiveGhostsAndFivePumpkinMonsters)
 {
-    standIns.set(EntityType::SUMMONED_BONES,
-        [](const EntityFactory::Making& m) { return makeMonster(m, EntityType::SUMMONED_BONES); });
-    standIns.set(
-        EntityType::GHOST, [](const EntityFactory::Making& m) { return makeMonster(m, EntityType::GHOST); });
     standIns.set(EntityType::HALLOWEEN_MONSTER,
         [](const EntityFactory::Making& m) { return makeMonster(m, EntityType::HALLOWEEN_MONSTER); });
 
@@ -309,16 +307,20 @@ TEST_F(GraveyardTest, AFullGraveyardRaisesFiveBonesFiveGhostsAndFivePumpkinMonst
         pass();
         for (std::size_t k = before; k < entities.size(); ++k) {
             const std::shared_ptr<Entity>& monster = entities[k];
+            if (!monster->isMonster)
+                continue; // what a creature brings along (a skeleton's sword)
             ++raised[monster->type];
             riseAges.push_back(graveyard.age - 1);
             switch (monster->type) {
             case EntityType::SUMMONED_BONES:
                 EXPECT_EQ(monster->hp, 20.f);
                 EXPECT_EQ(monster->maxHp, 20.f);
+                EXPECT_TRUE(static_cast<SummonedBones&>(*monster).rising) << "it climbs out of its grave";
                 break;
             case EntityType::GHOST:
                 EXPECT_EQ(monster->hp, 18.f);
                 EXPECT_EQ(monster->maxHp, 18.f);
+                EXPECT_TRUE(static_cast<Ghost&>(*monster).rising);
                 break;
             default:
                 EXPECT_TRUE(static_cast<Unit&>(*monster).dropsCandy);
@@ -339,10 +341,12 @@ TEST_F(GraveyardTest, AFullGraveyardRaisesFiveBonesFiveGhostsAndFivePumpkinMonst
     EXPECT_EQ(riseAges.front(), 540u);
 
     // An empty graveyard raises nothing more.
-    const std::size_t count = entities.size();
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
+        const std::size_t before = entities.size();
         pass();
-    EXPECT_EQ(entities.size(), count);
+        for (std::size_t k = before; k < entities.size(); ++k)
+            EXPECT_FALSE(entities[k]->isMonster) << entities[k]->getName();
+    }
 }
 
 TEST_F(GraveyardTest, AnEmptySpotListIsNeverPickedFrom)
