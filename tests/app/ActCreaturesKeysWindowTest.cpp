@@ -66,9 +66,10 @@ protected:
         enterFloor(floorsBefore, false);
         for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
             run(10);
-        run(10);
+        // The floor's entrance picture (the circle opening on the knight) plays out.
+        run(60);
     }
-    // A creature of the kind to meet: one on open ground when the floor has it (a plant by its base).
+    // A creature of the kind to meet: one with open floor beside it when the floor has it (a plant by its base).
     std::shared_ptr<Monster> pick(EntityType type) const
     {
         std::shared_ptr<Monster> chosen;
@@ -77,7 +78,7 @@ protected:
                 continue;
             if (const auto plant = std::dynamic_pointer_cast<ManEatingPlant>(creature); plant && plant->isHead)
                 continue;
-            if (!chosen || (creature->onGround && spotBeside(*creature, 40.f)))
+            if (!chosen || spotBeside(*creature, 40.f))
                 chosen = creature;
         }
         return chosen;
