@@ -72,7 +72,7 @@ void Ghost::setLevel(Level* newLevel)
         return;
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frames, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 32, 32, frames, ticks, 0.f, 0.f, loops, true, owner);
+        auto sprite = std::make_unique<Sprite>(file, 32, 32, frames, ticks, 0.f, 0.f, loops, false, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };

@@ -70,7 +70,7 @@ void Golem::setLevel(Level* newLevel)
         return;
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frameHeight, int ticks, float offsetY, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 48, frameHeight, -1, ticks, 0.f, offsetY, loops, true, owner);
+        auto sprite = std::make_unique<Sprite>(file, 48, frameHeight, -1, ticks, 0.f, offsetY, loops, false, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };

@@ -1,0 +1,263 @@
+// A knight through the real Client on floors of the second and third acts, by keys on the default keyboard layout:
+// each creature of those acts that the floor holds notices the knight standing near it and hunts it, the creatures
+// hurt the knight, and each dies: the ground walkers by the knight's sword, the others by a hit from the knight
+// through their own hurt(). A kind the floor happens not to hold is set down on it through the kind table (a vine
+// where a seed would sprout). Each kind is pictured alive and dead; with TARNVEL_SCREENSHOTS set the pictures are
+// saved there.
+#include "support/CreatureKeysFixture.h"
+
+#include "entity/DamageInfo.h"
+#include "entity/Monster.h"
+#include "monsters/ManEatingPlant.h"
+#include "player/Player.h"
+#include "player/PlayerClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Kind {
+    EntityType type;
+    const char* name;
+    std::vector<std::int32_t> parameters; // for a kind set down through the kind table
+    bool flies;
+    bool byKeys; // the knight's sword kills it
+};
+
+// The creatures the generator puts on the acts' floors (the second floor of an act also holds the flyers that
+// wait for it), and the vine a seed grows.
+const std::vector<Kind> SECOND_ACT = {
+    { EntityType::WISP, "wisp", { 0 }, true, false },
+    { EntityType::HARPY, "harpy", {}, true, false },
+    { EntityType::GOLEM, "golem", {}, false, true },
+    { EntityType::SPIDER, "spider", {}, false, false },
+    { EntityType::MANEATING_PLANT, "plant", {}, false, false },
+    { EntityType::VINE, "vine", {}, false, false },
+};
+const std::vector<Kind> THIRD_ACT = {
+    { EntityType::ZOMBIE, "zombie", {}, false, true },
+    { EntityType::HAND, "hand", {}, false, false },
+    { EntityType::SUMMONED_BONES, "bones", { 3 }, false, false },
+    { EntityType::GHOST, "ghost", {}, true, false },
+};
+
+class ActCreaturesKeysWindowTest : public CreatureKeysFixture {
+protected:
+    struct Meeting {
+        bool met = false;
+        bool setDown = false;
+        bool hunted = false;
+        bool hurtKnight = false;
+        bool hurtInCrowd = false;
+        bool died = false;
+    };
+
+    void enterActFloor(int floorsBefore)
+    {
+        enterFloor(floorsBefore, false);
+        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
+            run(10);
+        // The floor's entrance picture (the circle opening on the knight) plays out.
+        run(60);
+    }
+    // A creature of the kind to meet: one with open floor beside it when the floor has it (a plant by its base).
+    std::shared_ptr<Monster> pick(EntityType type) const
+    {
+        std::shared_ptr<Monster> chosen;
+        for (const std::shared_ptr<Monster>& creature : creatures()) {
+            if (creature->type != type)
+                continue;
+            if (const auto plant = std::dynamic_pointer_cast<ManEatingPlant>(creature); plant && plant->isHead)
+                continue;
+            if (!chosen || spotBeside(*creature, 40.f))
+                chosen = creature;
+        }
+        return chosen;
+    }
+    // Open floor five tiles wide, searched outwards from the knight; its middle column's centre and floor line.
+    std::optional<sf::Vector2f> openFloor() const
+    {
+        const int column = tileOf(knight()->getCenterX());
+        const int row = tileOf(knight()->y + knight()->height - 1.f);
+        for (int radius = 4; radius < 60; ++radius)
+            for (const int dc : { radius, -radius })
+                for (int dr = -radius; dr <= radius; ++dr) {
+                    const int c = column + dc;
+                    const int r = row + dr;
+                    bool open = true;
+                    for (int k = -2; k <= 2 && open; ++k)
+                        open = standable(c + k, r) && !level().isTileSolid(c + k, r - 2);
+                    if (open)
+                        return sf::Vector2f((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
+                }
+        return std::nullopt;
+    }
+    // Sets a creature of the kind down on open floor as the generator or a seed would (a flyer a little above).
+    std::shared_ptr<Monster> setDown(const Kind& kind)
+    {
+        const std::optional<sf::Vector2f> spot = openFloor();
+        if (!spot)
+            return nullptr;
+        const auto creature = std::dynamic_pointer_cast<Monster>(Entity::spawnEntity(kind.type, kind.parameters));
+        if (!creature)
+            return nullptr;
+        const float bottom = spot->y - (kind.flies ? 24.f : 0.f);
+        creature->x = spot->x - creature->width / 2.f;
+        creature->y = bottom - creature->height;
+        if (kind.type == EntityType::VINE) {
+            creature->x = spot->x;
+            creature->y = spot->y;
+            creature->team = 1;
+        }
+        std::shared_ptr<Entity> entity = creature;
+        level().addEntity(entity);
+        run(2);
+        return pick(kind.type);
+    }
+    // The creature, or the other part of its plant, has the knight as its target.
+    bool hunts(const Monster& creature) const
+    {
+        for (const std::shared_ptr<Monster>& other : creatures())
+            if (other->type == creature.type && other->isTarget(knight())
+                && std::hypot(other->getCenterX() - creature.getCenterX(), other->getCenterY() - creature.getCenterY())
+                    < 120.f)
+                return true;
+        return false;
+    }
+    bool otherKindNear(EntityType type) const
+    {
+        for (const std::shared_ptr<Monster>& other : creatures())
+            if (other->type != type
+                && std::hypot(other->getCenterX() - knight()->getCenterX(), other->getCenterY() - knight()->getCenterY())
+                    < 200.f)
+                return true;
+        return false;
+    }
+    // A plant of the floor that has swallowed the knight is killed by him from inside; it lets him go as it dies.
+    void freeKnight()
+    {
+        const std::shared_ptr<ManEatingPlant> holder = ManEatingPlant::holderOf(*knight());
+        if (!holder)
+            return;
+        DamageInfo hit(100000, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
+        holder->hurt(hit);
+        run(2);
+        EXPECT_TRUE(knight()->swallowedBy.expired()) << "the dying plant lets the knight go";
+        EXPECT_FALSE(knight()->isGrabbed) << "and he is no longer held";
+    }
+    void healKnight()
+    {
+        knight()->maxHp = 100000.f;
+        knight()->hp = knight()->maxHp;
+    }
+
+    // Stands the knight near the creature, lets it hunt and fight, kills it and pictures it alive and dead.
+    Meeting meet(const Kind& kind, std::shared_ptr<Monster> creature)
+    {
+        Meeting meeting;
+        meeting.met = true;
+        healKnight();
+        freeKnight();
+        if (!standNear(*creature)) {
+            ADD_FAILURE() << "no floor near the " << kind.name;
+            return meeting;
+        }
+        centreCamera();
+        look(std::string("act-") + kind.name + "-alive", 4);
+        // Up to six seconds for the creature to take the knight as its target and for a blow to land.
+        for (int i = 0; i < 360 && !creature->dead && !(meeting.hunted && (meeting.hurtKnight || meeting.hurtInCrowd)); ++i) {
+            const float before = knight()->hp;
+            // A loss is the creature's own when no other kind is near and nothing (a poison) is wearing the
+            // knight down.
+            const bool alone = knight()->statusEffects.empty() && !otherKindNear(kind.type);
+            run(1);
+            meeting.hunted = meeting.hunted || hunts(*creature);
+            if (knight()->hp < before)
+                (alone ? meeting.hurtKnight : meeting.hurtInCrowd) = true;
+            // The knight keeps to the creature (a hunter that lost it, a flyer that drifted off).
+            if (i % 120 == 119 && !meeting.hunted)
+                standNear(*creature);
+        }
+        if (creature->dead) {
+            // It spent itself on the knight (a wanderer wisp dissipates after its touch).
+            meeting.died = true;
+        } else if (kind.byKeys) {
+            for (int swing = 0; swing < 40 && !creature->dead; ++swing) {
+                if (std::abs(creature->getCenterX() - knight()->getCenterX()) > 28.f
+                    || std::abs(creature->getCenterY() - knight()->getCenterY()) > 24.f)
+                    standBeside(*creature, 18.f);
+                press(creature->getCenterX() < knight()->getCenterX() ? KEY_LEFT : KEY_RIGHT, 1);
+                press(KEY_MELEE, 2);
+                run(16);
+            }
+            EXPECT_TRUE(creature->dead) << "the knight's sword killed the " << kind.name;
+        } else {
+            for (int blow = 0; blow < 6 && !creature->dead; ++blow) {
+                DamageInfo hit(100000, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
+                creature->hurt(hit);
+                run(2);
+            }
+        }
+        meeting.died = creature->dead;
+        centreCamera();
+        look(std::string("act-") + kind.name + "-dead", 6);
+        return meeting;
+    }
+
+    std::map<std::string, Meeting> meetAct(int floorsBefore, const std::vector<Kind>& kinds)
+    {
+        enterActFloor(floorsBefore);
+        std::map<std::string, Meeting> meetings;
+        for (const Kind& kind : kinds) {
+            std::shared_ptr<Monster> creature = pick(kind.type);
+            const bool setDownHere = !creature;
+            if (!creature)
+                creature = setDown(kind);
+            if (!creature) {
+                ADD_FAILURE() << "no " << kind.name << " after " << floorsBefore << " floors" << " and no room to set one";
+                continue;
+            }
+            Meeting meeting = meet(kind, creature);
+            meeting.setDown = setDownHere;
+            meetings[kind.name] = meeting;
+        }
+        return meetings;
+    }
+};
+
+TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheSecondAndThirdActsHuntsFightsAndDies)
+{
+    Stats::setInteger("started_tutorial", 1);
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    run(30);
+    ASSERT_NE(knight(), nullptr);
+
+    // The second floor of each act: it holds the act's walkers and also its flyers.
+    std::map<std::string, Meeting> meetings = meetAct(4, SECOND_ACT);
+    meetings.merge(meetAct(7, THIRD_ACT));
+
+    int hurtBy = 0;
+    for (const auto& [name, meeting] : meetings) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(meeting.hunted) << "it takes the knight as its target";
+        EXPECT_TRUE(meeting.died) << "it dies";
+        hurtBy += meeting.hurtKnight || meeting.hurtInCrowd ? 1 : 0;
+        std::printf("%-8s on the floor: %-3s hunts: %-3s hurt the knight: %-9s dies: %s\n", name.c_str(),
+            meeting.setDown ? "no" : "yes", meeting.hunted ? "yes" : "no",
+            meeting.hurtKnight ? "yes" : meeting.hurtInCrowd ? "in a crowd" : "no", meeting.died ? "yes" : "no");
+    }
+    EXPECT_EQ(meetings.size(), SECOND_ACT.size() + THIRD_ACT.size());
+    EXPECT_GE(hurtBy, 1) << "the creatures fight: at least one hurt the knight";
+}
+
+} // namespace
