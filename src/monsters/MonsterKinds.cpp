@@ -171,8 +171,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::MECH_GRUNT, { .spawnRule = Rule::NONE } },
     { EntityType::FLOATER, { .spawnRule = Rule::NONE } },
-    // A seed that comes to rest makes a vine and sets its root point; the entity factory never makes one.
-    { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine> } },
+    // A seed that comes to rest makes a vine through the factory and sets its root point; rooms never place one.
+    { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE } },
 };
 
 } // namespace

@@ -47,7 +47,8 @@ TEST_F(KindsTest, RoomRecordsMakeTheEightyEightPlaceableKinds)
 TEST_F(KindsTest, SpawnEntityMakesTheCreaturesAndBossesButTheSprigganWeight)
 {
     for (int value = 0; value < 256; ++value) {
-        const bool spawned = value >= 9 && value <= 67 && value != 54;
+        // A seed makes its vine (115) through the factory too.
+        const bool spawned = (value >= 9 && value <= 67 && value != 54) || value == 115;
         EXPECT_EQ(
             EntityFactory::getKind(static_cast<EntityType>(value)).spawnRule != EntityFactory::SpawnRule::NOT_SPAWNED,
             spawned)
