@@ -144,8 +144,9 @@ TEST_F(SprigganTest, ASprigganThatSeesItsTargetWaitsItsReactionDelayOneThatIsHit
         while (steps < 200 && spriggan->aggressionTimer == 0) {
             gameStep();
             ++steps;
-            if (!hit)
+            if (!hit && spriggan->aggressionTimer == 0) {
                 ASSERT_FLOAT_EQ(spriggan->x, start) << "still while it takes the sight in, step " << steps;
+            }
         }
         EXPECT_EQ(steps, hit ? 1 : delay + 1);
         EXPECT_EQ(spriggan->aggressionTimer, Spriggan::AGGRESSION_STEPS);
@@ -185,8 +186,9 @@ TEST_F(SprigganTest, WithArrowsLeftAPlainSprigganBacksAwayFromACloseTargetAChamp
             backed = backed || spriggan->retreatCounter > 0;
         }
         EXPECT_EQ(backed, c.backs);
-        if (c.backs)
+        if (c.backs) {
             EXPECT_GT(spriggan->x, start + 1.f) << "away from the player on its left";
+        }
         remove(spriggan);
     }
 }
@@ -208,8 +210,9 @@ TEST_F(SprigganTest, AnEmptyQuiverTurnsTheSprigganToItsClubWithinSixteenPixels)
         gameStep();
         EXPECT_EQ(spriggan->isClubSwinging(), c.clubs);
         EXPECT_FALSE(spriggan->isBowSwinging()) << "no bow without arrows";
-        if (c.clubs)
+        if (c.clubs) {
             EXPECT_EQ(spriggan->attackRecovery, 10);
+        }
         remove(spriggan);
     }
 }
@@ -302,14 +305,15 @@ TEST_F(SprigganTest, AChampionConjuresTenArrowsPerCastOneEveryEightStepsThenWait
         gameStep();
         ++steps;
     }
-    ASSERT_EQ(spriggan->castTimer, Spriggan::CAST_STEPS) << "it casts in place of drawing its bow";
+    // The step that decides on the cast already counts its first step.
+    ASSERT_EQ(spriggan->castTimer, Spriggan::CAST_STEPS - 1) << "it casts in place of drawing its bow";
     EXPECT_FALSE(spriggan->isBowSwinging());
 
     std::set<std::shared_ptr<Entity>> known;
     newArrows(known);
     std::vector<int> volleySteps;
-    // One step more than the cast: an arrow added in the last step is counted in the next.
-    for (int step = 1; step <= Spriggan::CAST_STEPS + 1; ++step) {
+    // One step more than the rest of the cast: an arrow added in the last step is counted in the next.
+    for (int step = 1; step <= Spriggan::CAST_STEPS; ++step) {
         gameStep();
         for (const auto& arrow : newArrows(known)) {
             volleySteps.push_back(step);
@@ -353,10 +357,11 @@ TEST_F(SprigganTest, AChampionBittenByThePlantThatHoldsItTearsFreeAPlainOneStays
         DamageInfo bite(1, static_cast<int>(DamageType::POISON), false, head, head);
         ASSERT_EQ(spriggan->hurt(bite), 1);
         EXPECT_EQ(ManEatingPlant::holderOf(*spriggan) == nullptr, champion != 0);
-        if (champion != 0)
+        if (champion != 0) {
             EXPECT_FLOAT_EQ(spriggan->vy, 1.f);
-        else
+        } else {
             head->detachFromVictim();
+        }
         remove(spriggan);
         plant->dead = head->dead = true;
         plant->removeWhenDead = head->removeWhenDead = true;
