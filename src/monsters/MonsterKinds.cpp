@@ -19,6 +19,7 @@
 #include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
 #include "monsters/Spider.h"
+#include "monsters/Spriggan.h"
 #include "monsters/SummonedBones.h"
 #include "monsters/Thief.h"
 #include "monsters/Vine.h"
@@ -126,7 +127,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::RAT, { .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::SPIDER,
         { .make = &EntityFactory::makeAtPosition<Spider>, .spawnRule = Rule::NONE, .fromRooms = true } },
-    { EntityType::SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true } },
+    { EntityType::SPRIGGAN,
+        { .make = &EntityFactory::makeAtPosition<Spriggan>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::WISP,
         { .make = &makeWisp,
             .spawnRule = Rule::REQUIRED,
