@@ -341,8 +341,8 @@ TEST_F(PhysicsSimMonsterActsTest, AWandererHurtsAtItsTenthContactAndASweeperAtOn
     const std::size_t struck = firstStep([&](std::size_t i) { return knightHp(i) < knightHp(0); });
     ASSERT_LT(struck, steps()) << "never struck";
     ASSERT_GT(struck, 0u);
-    EXPECT_EQ(numberAfter(state(struck - 1, 0), "contacts "), 10.f) << state(struck - 1, 0);
-    EXPECT_EQ(numberAfter(state(struck, 0), "contacts "), 11.f) << state(struck, 0);
+    EXPECT_EQ(numberAfter(state(struck - 1, 0), "contacts ").value_or(-1.f), 10.f) << state(struck - 1, 0);
+    EXPECT_EQ(numberAfter(state(struck, 0), "contacts ").value_or(-1.f), 11.f) << state(struck, 0);
     EXPECT_FALSE(creature(steps() - 1, 0)["dead"].GetBool()) << "a sweeper lives on";
 }
 
