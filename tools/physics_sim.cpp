@@ -5,10 +5,10 @@
 //   physics_sim --world rooms.json --room 0,0,<uid> [--room 1,0,<uid> ...] [--act N] [--steps N]
 //               [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]
 //               [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]
-//               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]
+//               [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage[,team]] ...]
 //               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
 //               [--scenario hurt|charges|combo|wand|hook] [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]
-//               [--hurt STEP,MONSTER_INDEX,DAMAGE ...]
+//               [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -99,28 +99,37 @@
 // fists and of the wands.
 //
 // --monster adds a creature of the kind (its string identifier in any case, as "Bat", "Divebomber", "Goblin" or
-// "ShopKeeper", or its number) with its top-left corner at x, y, made through the entity factory's line for the
-// kind as a room makes it (the optional argument is the make function's: a dark bat is "Bat,x,y,1"; a champion
-// level above 0 is given to the creature after it joins the level), then added to the level with the players,
-// units and bodies. The party's size scales the creatures, the whole level is lit (creatures see only in light)
-// and the party's gold starts at --gold (0 by default). --hurt STEP,MONSTER_INDEX,DAMAGE deals a blow at the start
-// of that step (1-based, at most --steps) to the creature of that index (0 for the first --monster): DAMAGE
-// PHYSICAL damage through the creature's own hurt, the first --player its source and the one credited, as a
-// player's hit is (a creature that dies of it dies as in the game: the kill, the experience, the loot it drops; a
-// shopkeeper counts it against the damage it tolerates). Each step then runs as a game step: the input, the
-// step's blows, the entity pass, the contacts and the level's own step (which hands out the creatures' targets
-// and paths). The output is one JSON line per step ({"step", "monsters": per creature its index, kind, x, y, vx,
-// vy, hp, dead, removed (gone from the level), team, target ("player N", "monster N", another kind's identifier,
-// or null) and state (the creature's own short account of what it does, "" when it has none; a shopkeeper's reads
-// as "idle buffer 10", "idle warned buffer 1" or "hostile buffer 0"); "players": per player x, y, vx, vy, hp and dead;
-// "hurts": the step's blows (monster, damage, result: the hurt's answer, 0 not hurt, 1 hurt, 2 no damage taken, 3
-// evaded, -1 the creature has left the level); "loot": count and gold of the items made so far}) and one JSON line
-// of results last ({"results": {"monsters": per creature its index, kind, alive, dead, removed, hp, hpLost and
-// state; "loot": the items the run made (name, itemType, count, stored: the items a sack holds, x, y); lootCount,
-// lootGold (the coins among them, a sack's included) and lootKinds (how many of each name); goldStart, goldEnd,
-// goldTaken (what the party lost); experience (the party's meter); "kills" (the level's kill counts by kind);
-// "players": hp and dead; "made": how many entities of each kind were added}}). Creatures run apart from
-// projectiles, spells and scenarios.
+// "ShopKeeper", or its number) with its top-left corner at x, y (a vine's x, y is its root, where its seed lies),
+// made through the entity factory's line for the kind as a room makes it (the optional argument is the make
+// function's: a dark bat is "Bat,x,y,1", a skeleton's variant "SummonedBones,x,y,3", a wisp's type "Wisp,x,y,1";
+// a champion level above 0 is given to the creature after it joins the level), then added to the level with the
+// players, units and bodies. The creatures the run makes on the way (a plant's head, the vine a seed grows) join
+// the list after the given ones, in the order they appear. The party's size scales the creatures, the whole level is
+// lit (creatures see only in light) and the party's gold starts at --gold (0 by default). --hurt
+// STEP,MONSTER_INDEX,DAMAGE deals a blow at the start of that step (1-based, at most --steps) to the creature of that
+// index (0 for the first --monster): DAMAGE PHYSICAL damage through the creature's own hurt, the first --player its
+// source and the one credited, as a player's hit is (a creature that dies of it dies as in the game: the kill, the
+// experience, the loot it drops; a shopkeeper counts it against the damage it tolerates). --move STEP,MONSTER_INDEX,x,y
+// puts the creature of that index with its top-left corner at x, y at the start of that step, as a teleport does (a
+// vine's box is its tip: its leash then draws it back). --projectile in the creature run fires the projectile as the
+// run starts, after the creatures joined the level: of the players' team (credited to the first --player), or of the
+// team given as its seventh value (1 the creatures'; a Seed of team 1 grows a creatures' vine where it comes to rest).
+// Each step then runs as a game step: the input, the step's blows and moves, the entity pass, the contacts and the
+// level's own step (which hands out the creatures' targets and paths). The output is one JSON line per step ({"step",
+// "monsters": per creature its index, kind, x, y, vx, vy, hp, dead, removed (gone from the level), team, target
+// ("player N", "monster N", another kind's identifier, or null) and state (the creature's own short account of what it
+// does, "" when it has none; a shopkeeper's reads as "idle buffer 10", "idle warned buffer 1" or "hostile buffer 0");
+// "players": per player x, y, vx, vy, hp, dead, grabbed (held by a hand or a plant), swallowed (in a plant's mouth),
+// tileCollision (cleared while swallowed) and webbed (the steps of web left); "projectilesMade": the projectiles added
+// in the step by kind name (a harpy's volley is {"Harpy Feather": 3}); "projectilesFlying": the live projectiles at the
+// end of the step by kind name; "hurts": the step's blows (monster, damage, result: the hurt's answer, 0 not hurt, 1
+// hurt, 2 no damage taken, 3 evaded, -1 the creature has left the level); "loot": count and gold of the items made so
+// far}) and one JSON line of results last ({"results": {"monsters": per creature its index, kind, alive, dead, removed,
+// hp, hpLost and state; "loot": the items the run made (name, itemType, count, stored: the items a sack holds, x, y);
+// lootCount, lootGold (the coins among them, a sack's included) and lootKinds (how many of each name); goldStart,
+// goldEnd, goldTaken (what the party lost); experience (the party's meter); "kills" (the level's kill counts by kind);
+// "players": hp and dead; "made": how many entities of each kind were added}}). Creatures run apart from spells
+// and scenarios.
 //
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
@@ -255,6 +264,7 @@ struct ProjectileArgs {
     float vx = 0.f;
     float vy = 0.f;
     int damage = 10;
+    int team = 0; // the firing team: 0 the players' (only the creature run takes another)
 };
 
 struct SpellArgs {
@@ -300,6 +310,7 @@ struct Options {
     std::string scenario; // empty: the plain run
     std::vector<physicssim::MonsterArgs> monsters;
     std::vector<physicssim::HurtArgs> hurts;
+    std::vector<physicssim::MoveArgs> moves;
     std::int32_t gold = 0;
 };
 
@@ -369,7 +380,7 @@ bool parseUnit(const std::string& text, UnitArgs& out)
 bool parseProjectile(const std::string& text, ProjectileArgs& out)
 {
     const std::vector<std::string> parts = splitCommas(text);
-    if (parts.size() != 5 && parts.size() != 6)
+    if (parts.size() < 5 || parts.size() > 7)
         return false;
     std::string name = parts[0];
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -389,7 +400,10 @@ bool parseProjectile(const std::string& text, ProjectileArgs& out)
     out.y = values[1];
     out.vx = values[2];
     out.vy = values[3];
-    if (parts.size() == 6 && (!parseInt(parts[5], out.damage) || out.damage < 0 || out.damage > 100000))
+    if (parts.size() >= 6 && (!parseInt(parts[5], out.damage) || out.damage < 0 || out.damage > 100000))
+        return false;
+    // Teams run 0 (the players) to 3 (traps).
+    if (parts.size() == 7 && (!parseInt(parts[6], out.team) || out.team < 0 || out.team > 3))
         return false;
     return true;
 }
@@ -499,8 +513,9 @@ public:
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-// A player of the simulation: its real step; drawing and entity contacts are not part of this tool. It is made
-// as the game makes a character (createPlayer): the class's stats, trees, spells and kit, without a background.
+// A player of the simulation: its real step; drawing is not part of this tool, and its own entity contacts only
+// in the creature run (where a web, a plant or an item acts on it as in play). It is made as the game makes a
+// character (createPlayer): the class's stats, trees, spells and kit, without a background.
 class SimPlayer : public Player {
 public:
     SimPlayer(Level* level, float x, float y, std::int32_t playerClass, std::int32_t paletteIndex)
@@ -508,7 +523,13 @@ public:
     {
     }
     void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
+    void doCollision(const std::shared_ptr<Entity>& other) override
+    {
+        if (ownContacts)
+            Player::doCollision(other);
+    }
+
+    bool ownContacts = false;
 };
 
 // One step of the player's input pass with the line's buttons held, through the player's own control
@@ -672,11 +693,11 @@ void printUsage(std::ostream& out)
     out << "usage: physics_sim --world rooms.json --room column,row,uid [--room ...] [--act N] [--steps N]\n"
         << "                   [--body x,y[,vx,vy[,width,height[,mass[,solid]]]] ...] [--trace] [--log]\n"
         << "                   [--player CLASS,x,y [--input FILE] [--weapon SCRIPT[,WEAPON]] ...] [--attacks FILE]\n"
-        << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage] ...]\n"
+        << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage[,team]] ...]\n"
         << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]\n"
-        << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...]\n"
+        << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
@@ -709,7 +730,13 @@ void printUsage(std::ostream& out)
            "gold at the start.\n"
         << "--hurt STEP,MONSTER_INDEX,DAMAGE: at the start of that step the creature of that index (0: the first "
            "--monster) takes DAMAGE physical damage through its own hurt, dealt by the first --player; the step's "
-           "line shows the blow (hurts) and the loot so far, a shopkeeper's state its hostility.\n";
+           "line shows the blow (hurts) and the loot so far, a shopkeeper's state its hostility.\n"
+        << "--move STEP,MONSTER_INDEX,x,y: at the start of that step the creature of that index is put with its "
+           "top-left corner at x, y (a vine's box is its tip, and its leash draws it back).\n"
+        << "With --monster, each --projectile is fired as the run starts (team 0, the players', unless a seventh "
+           "value names another); a creature the run makes (a plant's head, a seed's vine) joins the monsters after "
+           "the given ones; each step's line also has per player grabbed, swallowed, tileCollision and webbed, and "
+           "projectilesMade and projectilesFlying (by kind name).\n";
 }
 
 int usage(const std::string& problem)
@@ -799,6 +826,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 return false;
             }
             options.hurts.push_back(blow);
+        } else if (arg == "--move") {
+            physicssim::MoveArgs move;
+            if (!physicssim::parseMove(argv[++i], move) || options.moves.size() >= 256) {
+                problem = std::string("bad move ") + argv[i];
+                return false;
+            }
+            options.moves.push_back(move);
         } else if (arg == "--gold") {
             if (!parseInt(argv[++i], options.gold) || options.gold < 0 || options.gold > 100000000) {
                 problem = "bad gold";
@@ -854,10 +888,22 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         if (!problem.empty())
             return false;
     }
-    if (!options.monsters.empty()
-        && (!options.projectiles.empty() || !options.spells.empty() || !options.scenario.empty())) {
-        problem = "creatures run apart from projectiles, spells and scenarios";
+    if (!options.monsters.empty() && (!options.spells.empty() || !options.scenario.empty())) {
+        problem = "creatures run apart from spells and scenarios";
         return false;
+    }
+    for (const ProjectileArgs& shot : options.projectiles) {
+        if (shot.team != 0 && options.monsters.empty()) {
+            problem = "a projectile of another team than the players' flies only in the creature run";
+            return false;
+        }
+    }
+    for (const physicssim::MoveArgs& move : options.moves) {
+        if (static_cast<std::size_t>(move.monster) >= options.monsters.size() || move.step > options.steps) {
+            problem = "bad move " + std::to_string(move.step) + "," + std::to_string(move.monster)
+                + " (a move needs a --monster of its index and a step within --steps)";
+            return false;
+        }
     }
     for (const physicssim::HurtArgs& blow : options.hurts) {
         if (options.players.empty() || static_cast<std::size_t>(blow.monster) >= options.monsters.size()
@@ -1717,10 +1763,15 @@ int main(int argc, char** argv)
         physicssim::MonsterRun run;
         run.level = &level;
         run.entities = &entities;
+        for (const std::shared_ptr<SimPlayer>& player : players)
+            player->ownContacts = true;
         run.players.assign(players.begin(), players.end());
         run.steps = options.steps;
         run.gold = options.gold;
         run.hurts = options.hurts;
+        run.moves = options.moves;
+        for (const ProjectileArgs& args : options.projectiles)
+            run.shots.push_back({ args.kind, args.x, args.y, args.vx, args.vy, args.damage, args.team });
         std::vector<Held> heldBefore(players.size());
         run.inputPass = [&](int step) { inputPass(options, players, heldBefore, step); };
         if (!physicssim::runMonsters(options.monsters, run, std::cout, problem)) {

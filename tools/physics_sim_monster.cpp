@@ -3,6 +3,8 @@
 
 #include "physics_sim_monster.h"
 
+#include "combat/Projectile.h"
+#include "combat/ProjectileMaker.h"
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
@@ -200,6 +202,14 @@ bool parseHurt(const std::string& text, HurtArgs& out)
     return out.step >= 1 && out.step <= 1000000 && out.monster >= 0 && out.damage >= 1 && out.damage <= 1000000;
 }
 
+bool parseMove(const std::string& text, MoveArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    return parts.size() == 4 && parseWhole(parts[0], out.step) && parseWhole(parts[1], out.monster)
+        && parseCoordinate(parts[2], out.x) && parseCoordinate(parts[3], out.y) && out.step >= 1 && out.step <= 1000000
+        && out.monster >= 0;
+}
+
 bool resolveMonsterKind(MonsterArgs& args, std::string& problem)
 {
     int number = -1;
@@ -237,6 +247,12 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             return false;
         }
     }
+    for (const MoveArgs& move : run.moves) {
+        if (static_cast<std::size_t>(move.monster) >= monsters.size()) {
+            problem = "a move needs a creature of its index";
+            return false;
+        }
+    }
     Level& level = *run.level;
     EntityList& entities = *run.entities;
     std::int32_t gold = run.gold;
@@ -256,6 +272,8 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         }
     }
 
+    // What was there before the creatures came: the creatures the run makes are the monsters that were not.
+    const std::set<std::shared_ptr<Entity>> before(entities.begin(), entities.end());
     std::vector<std::shared_ptr<Entity>> creatures;
     for (const MonsterArgs& args : monsters) {
         EntityFactory::Making making;
@@ -281,9 +299,34 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         return false;
     }
 
+    for (const ShotArgs& shot : run.shots) {
+        const std::shared_ptr<Entity> credited
+            = shot.team == 0 && !run.players.empty() ? std::shared_ptr<Entity>(run.players.front()) : nullptr;
+        makeProjectile(level, sf::Vector2f(shot.x, shot.y), sf::Vector2f(shot.vx, shot.vy), shot.kind, shot.team,
+            shot.damage, DamageType::PHYSICAL, credited);
+    }
+    const std::size_t given = creatures.size();
+    std::vector<float> startHp;
+    for (const auto& creature : creatures)
+        startHp.push_back(creature->hp);
+    auto joinIfCreature = [&](const std::shared_ptr<Entity>& entity) {
+        if (entity->isMonster && entity->isUnit
+            && std::find(creatures.begin(), creatures.begin() + static_cast<std::ptrdiff_t>(given), entity)
+                == creatures.begin() + static_cast<std::ptrdiff_t>(given)) {
+            creatures.push_back(entity);
+            startHp.push_back(entity->hp);
+        }
+    };
+    // Parts the creatures made of themselves as they joined (a plant's head).
+    for (const auto& entity : entities)
+        if (entity && before.count(entity) == 0)
+            joinIfCreature(entity);
+
     std::set<std::shared_ptr<Entity>> seen(entities.begin(), entities.end());
     std::map<std::string, int> made;
     std::vector<std::shared_ptr<Entity>> loot;
+    // The projectiles of the step by kind name.
+    std::map<std::string, int> shotsMade;
     auto noteNew = [&]() {
         for (const auto& entity : entities) {
             if (!entity || !seen.insert(entity).second)
@@ -291,11 +334,11 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             ++made[Entity::getEntityStringIdentifier(entity->type)];
             if (entity->type == EntityType::ITEM)
                 loot.push_back(entity);
+            if (const auto* shot = dynamic_cast<const Projectile*>(entity.get()))
+                ++shotsMade[Projectile::getTypeName(shot->projectileType)];
+            joinIfCreature(entity);
         }
     };
-    std::vector<float> startHp;
-    for (const auto& creature : creatures)
-        startHp.push_back(creature->hp);
 
     rapidjson::OStreamWrapper stream(out);
     bvhTree tree;
@@ -308,6 +351,13 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             if (blow.step == step)
                 blows.emplace_back(
                     &blow, dealBlow(*creatures[static_cast<std::size_t>(blow.monster)], blow, players.front()));
+        for (const MoveArgs& move : run.moves) {
+            if (move.step == step) {
+                creatures[static_cast<std::size_t>(move.monster)]->x = move.x;
+                creatures[static_cast<std::size_t>(move.monster)]->y = move.y;
+            }
+        }
+        shotsMade.clear();
         noteNew();
         EntityHandler::step(entities, tree, false);
         noteNew();
@@ -338,9 +388,27 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             }
             line.Key("dead");
             line.Bool(player->dead);
+            // What creatures do to a player besides hurting it: held (by a hand or a plant), in a plant's mouth (its
+            // tiles passed through meanwhile), caught in a web (the steps left).
+            line.Key("grabbed");
+            line.Bool(player->isGrabbed);
+            line.Key("swallowed");
+            line.Bool(!player->swallowedBy.expired());
+            line.Key("tileCollision");
+            line.Bool(player->collidesWithTiles);
+            line.Key("webbed");
+            line.Int(player->webbedTimer);
             line.EndObject();
         }
         line.EndArray();
+        std::map<std::string, int> flying;
+        for (const auto& entity : entities)
+            if (const auto* shot = dynamic_cast<const Projectile*>(entity.get()); shot != nullptr && !shot->dead)
+                ++flying[Projectile::getTypeName(shot->projectileType)];
+        line.Key("projectilesMade");
+        writeCounts(line, shotsMade);
+        line.Key("projectilesFlying");
+        writeCounts(line, flying);
         line.Key("hurts");
         line.StartArray();
         for (const auto& [blow, answer] : blows) {

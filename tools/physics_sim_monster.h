@@ -55,6 +55,31 @@ struct HurtArgs {
 // Whether the step, the creature and a player exist is for the caller to check once every option is read.
 bool parseHurt(const std::string& text, HurtArgs& out);
 
+// A move the run makes: at the start of step `step` (1-based) the creature of index `monster` has its top-left
+// corner put at x, y, as a teleport puts it (its velocity kept).
+struct MoveArgs {
+    int step = 1;
+    int monster = 0;
+    float x = 0.f;
+    float y = 0.f;
+};
+
+// STEP,MONSTER_INDEX,x,y: the step from 1 and the index from 0, whole numbers; the place within a million pixels.
+bool parseMove(const std::string& text, MoveArgs& out);
+
+// A projectile fired as the run starts, made as the game makes one (the registered maker) after the creatures
+// join the level: of the kind, its top-left corner at x, y, the velocity, PHYSICAL damage and the team (the
+// players' 0 by default), credited to the first player when it is of the players' team.
+struct ShotArgs {
+    int kind = 0;
+    float x = 0.f;
+    float y = 0.f;
+    float vx = 0.f;
+    float vy = 0.f;
+    int damage = 10;
+    int team = 0;
+};
+
 // What the run is given besides the creatures.
 struct MonsterRun {
     Level* level = nullptr;
@@ -67,11 +92,16 @@ struct MonsterRun {
     std::int32_t gold = 0;
     // The blows dealt on the way (each names a creature and a step of the run; a player is there to deal them).
     std::vector<HurtArgs> hurts;
+    // The moves made on the way (each names a creature and a step of the run).
+    std::vector<MoveArgs> moves;
+    // The projectiles fired as the run starts.
+    std::vector<ShotArgs> shots;
 };
 
-// Makes each creature through the entity factory at its place, adds it to the level, runs the steps and writes one
-// line per step and the results line to out. False with the problem (and nothing run) when a creature cannot be
-// made or is not a unit.
+// Makes each creature through the entity factory at its place, adds it to the level, fires the shots, runs the
+// steps and writes one line per step and the results line to out. The creatures the run makes on the way (a
+// plant's head, a seed's vine, a summoned creature) join the list after the given ones, in the order they appear. False
+// with the problem (and nothing run) when a creature cannot be made or is not a unit.
 bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std::ostream& out, std::string& problem);
 
 } // namespace physicssim
