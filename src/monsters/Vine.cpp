@@ -214,6 +214,11 @@ void Vine::step()
             }
         }
     }
+    // A client's copy moves on at the velocity it was sent.
+    if (isClientSide && !dead && isActive()) {
+        x += vx;
+        y += vy;
+    }
     Monster::step();
     updateSprite();
 }

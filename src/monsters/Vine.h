@@ -45,6 +45,8 @@ public:
     // where it was put. With a level, the three sprites.
     void setLevel(Level* newLevel) override;
     void step() override;
+    // A client's copy runs the same step between states: its own branches keep to what the server decides.
+    void interpolate() override { step(); }
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;

@@ -246,6 +246,15 @@ TEST_F(VineTest, AClientsCopyTakesTheStateAndRefusesATeamOutsideTheTable)
     EXPECT_FALSE(copy->dead);
     EXPECT_FLOAT_EQ(copy->x, vine->x);
 
+    // Between states the copy steps itself: it grows in, and once its pause is over crawls on at the speed sent.
+    copy->isClientSide = true;
+    const sf::Vector2f before(copy->x, copy->y);
+    for (int i = 0; i <= Vine::GROW_STEPS; ++i)
+        copy->interpolate();
+    EXPECT_TRUE(copy->isActive());
+    EXPECT_FALSE(copy->dead);
+    EXPECT_NE(sf::Vector2f(copy->x, copy->y), before);
+
     EntityState dead = state;
     dead.flags |= 1u;
     copy->setEntityState(dead);
