@@ -1,7 +1,9 @@
 #include "monsters/CreatureKit.h"
 
+#include "base/Random.h"
 #include "entity/Monster.h"
 #include "level/Level.h"
+#include "level/Tile.h"
 #include "net/events/ParticleNetEvent.h"
 #include "net/events/NetEvent.h"
 #include "resources/ResourceManager.h"
@@ -143,6 +145,51 @@ std::int32_t FlagReader::byte(int index) const
     if (index < 0 || index > 3)
         return 0;
     return static_cast<std::int32_t>((word >> (static_cast<unsigned>(index) * 8u)) & 0xFFu);
+}
+
+bool groundEndsAhead(const Unit& self)
+{
+    if (self.level == nullptr)
+        return false;
+    const float px = self.facingLeft ? self.x : self.x + self.width;
+    const float bottom = self.y + self.height;
+    const bool ground
+        = self.level->isTileSolid(static_cast<int>(px / 16.f), static_cast<int>(bottom / 16.f + 0.125f));
+    const Tile* below = self.level->getTile(
+        static_cast<int>(std::floor(px / 16.f)), static_cast<int>(std::floor((bottom + 2.f) / 16.f)));
+    const bool platform = below != nullptr && (below->platform || below->type == Tile::PLATFORM);
+    return !ground && !platform;
+}
+
+void stroll(Unit& self, std::int32_t& phase, std::int32_t& timer, Sprite* walkSprite)
+{
+    if (walkSprite)
+        walkSprite->setTicksPerFrame(8);
+    if (timer <= 0) {
+        phase = (phase + 1) % 3;
+        if (phase == 0) {
+            timer = 70 + randomInt() % 60;
+        } else if (phase == 1) {
+            self.facingLeft = randomInt() % 2 != 0;
+            timer = 20 + randomInt() % 10;
+        } else {
+            timer = 70 + randomInt() % 30;
+        }
+    } else {
+        --timer;
+    }
+    if (phase != 2)
+        return;
+    self.vx = self.facingLeft ? -0.19f : 0.19f;
+    if (self.facingLeft ? self.hitWallLeft : self.hitWallRight) {
+        self.facingLeft = !self.facingLeft;
+        self.vx = -self.vx;
+        timer -= 30;
+    }
+    if (self.onGround && !self.inWater && groundEndsAhead(self)) {
+        self.vx = 0.f;
+        self.facingLeft = !self.facingLeft;
+    }
 }
 
 } // namespace creature

@@ -56,6 +56,15 @@ std::uint8_t championGlowAlpha(float k, std::int64_t step, float light);
 // self's bottom less one pixel, self's x moves by -0.2 x (other's centre x - self's centre x), so self slides off it.
 void slideOffUnitBelow(Entity& self, const Entity& other);
 
+// ---- Wandering ----
+// Whether the ground ends ahead of the leading bottom corner (the left one when facing left): neither a solid tile
+// under it nor a one-way platform just below.
+bool groundEndsAhead(const Unit& self);
+// One step of an idle stroll: stand (70-129 steps), look about (20-29, facing chosen anew), walk (70-99) at 0.19 px a
+// step, turning at a wall (the walk 30 steps shorter) and at a ledge when on dry ground (stopped). The walk sheet
+// plays at 8 steps a frame.
+void stroll(Unit& self, std::int32_t& phase, std::int32_t& timer, Sprite* walkSprite);
+
 // ---- Sheets ----
 // Gives a sprite whose frame count is left to its sheet (-1) its real count before anything times itself by it:
 // from the sheet's decoded image when the resources hold it, else as a one-row sheet of `fallbackFrames` (the count

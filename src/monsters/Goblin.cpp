@@ -518,42 +518,7 @@ void Goblin::followPath(int tileX, int tileY)
 
 void Goblin::wander()
 {
-    if (walkSprite)
-        walkSprite->setTicksPerFrame(8);
-    if (idleTimer <= 0) {
-        idlePhase = (idlePhase + 1) % 3;
-        if (idlePhase == 0) {
-            idleTimer = 70 + randomInt() % 60;
-        } else if (idlePhase == 1) {
-            facingLeft = randomInt() % 2 != 0;
-            idleTimer = 20 + randomInt() % 10;
-        } else {
-            idleTimer = 70 + randomInt() % 30;
-        }
-    } else {
-        --idleTimer;
-    }
-    if (idlePhase != 2)
-        return;
-    vx = facingLeft ? -0.19f : 0.19f;
-    if (facingLeft ? hitWallLeft : hitWallRight) {
-        facingLeft = !facingLeft;
-        vx = -vx;
-        idleTimer -= 30;
-    }
-    if (onGround && !inWater && level != nullptr) {
-        // Never off a ledge: the ground ahead of the front foot must hold.
-        const float px = facingLeft ? x : x + width;
-        const float bottom = y + height;
-        const bool ground = level->isTileSolid(static_cast<int>(px / 16.f), static_cast<int>(bottom / 16.f + 0.125f));
-        const Tile* below = level->getTile(
-            static_cast<int>(std::floor(px / 16.f)), static_cast<int>(std::floor((bottom + 2.f) / 16.f)));
-        const bool platform = below != nullptr && (below->platform || below->type == Tile::PLATFORM);
-        if (!ground && !platform) {
-            vx = 0.f;
-            facingLeft = !facingLeft;
-        }
-    }
+    creature::stroll(*this, idlePhase, idleTimer, walkSprite.get());
 }
 
 // ---- Hits ----

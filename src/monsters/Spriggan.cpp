@@ -474,15 +474,7 @@ void Spriggan::followPath(int column, int row)
 
 bool Spriggan::atLedge() const
 {
-    if (level == nullptr)
-        return false;
-    const float px = facingLeft ? x : x + width;
-    const float bottom = y + height;
-    const bool ground = level->isTileSolid(static_cast<int>(px / 16.f), static_cast<int>(bottom / 16.f + 0.125f));
-    const Tile* below
-        = level->getTile(static_cast<int>(std::floor(px / 16.f)), static_cast<int>(std::floor((bottom + 2.f) / 16.f)));
-    const bool platform = below != nullptr && (below->platform || below->type == Tile::PLATFORM);
-    return !ground && !platform;
+    return creature::groundEndsAhead(*this);
 }
 
 void Spriggan::backAway()
@@ -555,33 +547,7 @@ void Spriggan::decideAttack()
 
 void Spriggan::wander()
 {
-    if (walkSprite)
-        walkSprite->setTicksPerFrame(8);
-    if (wanderTimer <= 0) {
-        wanderPhase = (wanderPhase + 1) % 3;
-        if (wanderPhase == 0) {
-            wanderTimer = 70 + randomInt() % 60;
-        } else if (wanderPhase == 1) {
-            facingLeft = randomInt() % 2 != 0;
-            wanderTimer = 20 + randomInt() % 10;
-        } else {
-            wanderTimer = 70 + randomInt() % 30;
-        }
-    } else {
-        --wanderTimer;
-    }
-    if (wanderPhase != 2)
-        return;
-    vx = facingLeft ? -0.19f : 0.19f;
-    if (facingLeft ? hitWallLeft : hitWallRight) {
-        facingLeft = !facingLeft;
-        vx = -vx;
-        wanderTimer -= 30;
-    }
-    if (onGround && !inWater && atLedge()) {
-        vx = 0.f;
-        facingLeft = !facingLeft;
-    }
+    creature::stroll(*this, wanderPhase, wanderTimer, walkSprite.get());
 }
 
 void Spriggan::castArrows()
