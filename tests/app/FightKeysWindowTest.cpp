@@ -45,12 +45,12 @@ TEST_F(FightKeysWindowTest, AKnightAMageAndAnArcherFightByKeysOnOneScreen)
 {
     client->newGame({ CLASS_KNIGHT, CLASS_MAGE, CLASS_ROGUE, 7 }, { 0, 1, 2, 0 });
     client->titleScreenOpen = false;
-    play(30, "fight-camp");
+    advance(30);
     for (std::size_t slot = 0; slot < 3; ++slot)
         ASSERT_NE(player(slot), nullptr) << slot;
     enterFloor(1, false);
     // Past the floor's fade-in: the party stands on the first floor.
-    sf::Image image = play(150, "fight-floor");
+    sf::Image image = settled(150, "fight-floor");
     EXPECT_GT(litShare(image), 0.05f);
     const std::shared_ptr<Player> knight = player(0);
     const std::shared_ptr<Player> mage = player(1);

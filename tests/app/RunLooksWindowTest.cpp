@@ -43,14 +43,14 @@ TEST_F(RunLooksWindowTest, TheTitleTheCampAndTheTutorialAreDrawnInFull)
     // A first start: the camp; the knight stands on its way out and rests there, which leads to the tutorial.
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
-    image = play(60, "looks-camp");
+    image = settled(60, "looks-camp");
     EXPECT_GT(litShare(image), 0.15f) << "the camp under its night sky";
     EXPECT_GT(colours(image), 40);
 
     for (int i = 0; i < 20 && !client->gameEngine->inTutorial; ++i)
-        play(30, "looks-tutorial");
+        advance(30);
     ASSERT_TRUE(client->gameEngine->inTutorial);
-    image = play(120, "looks-tutorial");
+    image = settled(120, "looks-tutorial");
     EXPECT_GT(litShare(image), 0.08f) << "the tutorial around the player";
     EXPECT_GT(count(image, 0, 640, 320, 720, healthBar), 1000) << "the knight's health panel";
 }
@@ -64,7 +64,7 @@ TEST_F(RunLooksWindowTest, AFloorOfEachActAndTheIslandsWithFourPlayers)
         input.controllers[slot].enabled = true;
     client->newGame({ CLASS_KNIGHT, CLASS_ROGUE, CLASS_MAGE, CLASS_RANGER }, { 0, 1, 2, 3 });
     client->titleScreenOpen = false;
-    play(60, "looks-camp-four");
+    advance(60);
     for (unsigned slot = 0; slot < 4; ++slot)
         ASSERT_NE(client->gameEngine->players[slot], nullptr) << slot;
 
@@ -85,7 +85,7 @@ TEST_F(RunLooksWindowTest, AFloorOfEachActAndTheIslandsWithFourPlayers)
     for (const Floor& floor : floors) {
         SCOPED_TRACE(floor.name);
         enterFloor(floor.floorsBefore, floor.branch);
-        const sf::Image image = play(200, floor.name);
+        const sf::Image image = settled(200, floor.name);
         // A floor is dark until it is explored; what lights it at the start is the players' own light (the
         // level's sky, where it has one, lights more).
         EXPECT_GT(litShare(image), 0.05f) << "the ground around the party can be seen";
@@ -103,9 +103,9 @@ TEST_F(RunLooksWindowTest, AChampionsLootFallsOnTheFirstFloor)
     Stats::setInteger("started_tutorial", 1);
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
-    play(30, "looks-loot-camp");
+    advance(30);
     enterFloor(1, false);
-    play(60, "looks-loot-before");
+    advance(60);
     GameEngine& engine = *client->gameEngine;
     const std::shared_ptr<Player> knight = engine.players[0];
     ASSERT_NE(knight, nullptr);
@@ -127,7 +127,7 @@ TEST_F(RunLooksWindowTest, AChampionsLootFallsOnTheFirstFloor)
         if (auto item = std::dynamic_pointer_cast<Item>(e); item && item->level != nullptr)
             loot.push_back(item);
     ASSERT_FALSE(loot.empty());
-    play(150, "looks-loot");
+    settled(150, "looks-loot");
     const auto sack = std::find_if(loot.begin(), loot.end(), [](const auto& i) { return i->itemType == 230; });
     ASSERT_NE(sack, loot.end());
     EXPECT_TRUE((*sack)->onGround) << "the sack came to rest";

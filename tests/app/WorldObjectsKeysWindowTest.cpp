@@ -62,7 +62,7 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     Stats::setInteger("started_tutorial", 1);
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
-    sf::Image image = play(60, "objects-camp");
+    sf::Image image = settled(60, "objects-camp");
     ASSERT_NE(knight(), nullptr);
 
     // The first floor's chest: held up against it, the knight opens it; its loot comes out and down picks it up.
@@ -71,7 +71,7 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     std::shared_ptr<Shop> shop;
     for (int attempt = 0; attempt < 6 && !(chest && shop); ++attempt) {
         enterFloor(1, false);
-        play(150, "objects-floor");
+        settled(150, "objects-floor");
         // A chest away from the way in (the entrance's light and dust stand over one beside it).
         const sf::Vector2i in = level().entrances.empty() ? sf::Vector2i(0, 0) : level().entrances.front();
         chest = find<Chest>(EntityType::CHEST, [&in](const Chest& c) {
@@ -123,7 +123,7 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     client->gameEngine->inIntermission = false;
     client->loadNextLevel();
     ASSERT_TRUE(client->gameEngine->inIntermission);
-    play(150, "objects-intermission");
+    settled(150, "objects-intermission");
     const std::shared_ptr<Bonfire> bonfire = find<Bonfire>(EntityType::BONFIRE);
     ASSERT_NE(bonfire, nullptr) << "the intermission has its bonfire";
     knight()->hp = 10.f;
@@ -132,7 +132,7 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     ASSERT_EQ(knight()->touchingBonfire.get(), bonfire.get());
     hold(KEY_INTERACT, 2, "objects-bonfire-interact");
     EXPECT_TRUE(bonfire->isLit()) << "interact lights the fire";
-    image = play(400, "objects-bonfire-rest");
+    image = settled(400, "objects-bonfire-rest");
     EXPECT_GT(knight()->hp, 10.f) << "healed at the fire";
     EXPECT_LT(knight()->hp, knight()->maxHp) << "up to the fire's cap, not to full health";
     EXPECT_TRUE(knight()->atBonfire);
@@ -141,7 +141,7 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
 
     // An island floor: the knight holds up on a portal until it sends it to the next island.
     enterFloor(9, false);
-    play(150, "objects-islands");
+    settled(150, "objects-islands");
     const std::shared_ptr<Teleportal> portal = find<Teleportal>(EntityType::TELEPORTAL, [](const Teleportal& p) {
         return std::hypot(p.destination.x - p.x, p.destination.y - p.y) > 64.f;
     });
@@ -151,8 +151,8 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     ASSERT_EQ(knight()->touchingTeleportal.get(), portal.get());
     image = hold(KEY_UP, 110, "objects-portal-charge");
     for (int i = 0; i < 240 && knight()->isSlowTeleporting; ++i)
-        step(1, "objects-portal-travel");
-    image = step(30, "objects-portal-arrived");
+        advance(1);
+    image = settled(30, "objects-portal-arrived");
     EXPECT_NEAR(knight()->x, portal->destination.x, 16.f);
     EXPECT_NEAR(knight()->y, portal->destination.y, 32.f);
     EXPECT_GT(litShare(image), 0.05f);
@@ -164,9 +164,9 @@ TEST_F(WorldObjectsKeysWindowTest, TheTutorialsLabelsShowAndItsSignIsRead)
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
     for (int i = 0; i < 20 && !client->gameEngine->inTutorial; ++i)
-        play(30, "objects-tutorial");
+        advance(30);
     ASSERT_TRUE(client->gameEngine->inTutorial);
-    play(120, "objects-tutorial");
+    settled(120, "objects-tutorial");
 
     const std::shared_ptr<Sign> sign = find<Sign>(EntityType::SIGN);
     ASSERT_NE(sign, nullptr);

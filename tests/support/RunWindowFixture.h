@@ -168,6 +168,23 @@ protected:
     }
     // Steps on a lit level: only the last frame is drawn in full.
     sf::Image step(int steps, const std::string& name) { return play(steps, name, 1); }
+    // The picture play() gives after its full frames, without drawing them: the steps with the GUI pass only,
+    // the fog let arrive at once (settleFog), then one frame in full. For a place the players have just come to.
+    sf::Image settled(int steps, const std::string& name)
+    {
+        advance(steps - 1);
+        settleFog();
+        return play(1, name, 1);
+    }
+    // Steps with the GUI pass only (where the fades and banners advance), drawing no picture.
+    void advance(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            client->update();
+            small.clear(sf::Color::Black);
+            client->drawGui(small, 1.0f);
+        }
+    }
     // The fog of war over the screen eases a sixteenth of the way toward the light per frame drawn in full, some
     // 40 frames from black to clear. A test that has just put a player somewhere new and stepped there (the light
     // of the tiles and of the creatures builds up in the steps) lets the fog arrive at once instead of drawing
