@@ -1,6 +1,7 @@
 #include "monsters/MonsterKinds.h"
 
 #include "base/Random.h"
+#include "character/PetDog.h"
 #include "entity/EntityFactory.h"
 #include "level/Level.h"
 #include "monsters/Bat.h"
@@ -110,6 +111,8 @@ std::vector<std::int32_t> cultistKind(const Level*)
 const Line MONSTER_LINES[] = {
     // The shop's furnishing and the engine make shopkeepers; rooms never place one.
     { EntityType::SHOP_KEEPER, { .make = &EntityFactory::makeAtPosition<ShopKeeper> } },
+    // The ranger's dog is made by its owner; clients build it from the network.
+    { EntityType::PET_DOG, { .make = &EntityFactory::makeAtPosition<PetDog> } },
     { EntityType::GOBLIN,
         { .make = &EntityFactory::makeAtPosition<Goblin>, .spawnRule = Rule::NONE, .fromRooms = true } },
     { EntityType::BAT, { .make = makeBat, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &zero } },

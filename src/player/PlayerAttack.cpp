@@ -314,13 +314,13 @@ void throwHeldUnit(Player& p)
         LOG(L_GAME) << p.getName() << " throws a " << unit.getName();
         p.playSharedSound("misc/throw.wav");
     }
-    // A thrown dog bounces with "Bouncy Missile". (Its flight time, thrown state, throw cooldown and targets
-    // are the companions' and join them there.)
-    if (dog) {
-        if (const auto petDog = std::dynamic_pointer_cast<PetDog>(p.heldUnit); petDog && petDog->perks.petThrowBounce)
-            petDog->bounces = true;
-    }
+    // The thrown dog is let go of and flies as a missile, bouncing with "Bouncy Missile".
+    const std::shared_ptr<Unit> thrown = p.heldUnit;
     p.heldUnit.reset();
+    if (const auto petDog = std::dynamic_pointer_cast<PetDog>(thrown)) {
+        petDog->setPickedUp(std::weak_ptr<Unit>());
+        petDog->onThrown(p.perks.petThrowBounce);
+    }
     p.removeStatusEffect(STATUS_STEALTH);
 }
 
@@ -375,8 +375,9 @@ void Player::attack()
         return;
     if (buyFromShop(*this))
         return;
-    // (The dog's throw cooldown is the companions'; until it comes the dog can always be thrown.)
-    if (heldUnit) {
+    // The own dog cannot be thrown again until its throw cooldown has run out.
+    const bool dogCoolingDown = heldUnit && heldUnit == petDog && petDog->thrownTimer > 0;
+    if (heldUnit && !dogCoolingDown) {
         throwHeldUnit(*this);
         return;
     }

@@ -86,7 +86,7 @@ void enterLevel(Player& p, Level& newLevel)
         }
     }
     if (p.petDog) {
-        p.petDog->perks = p.perks;
+        p.petDog->ownerPerks = p.perks;
         p.petDog->updateStats(true);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "character/PetDog.h"
 #include "input/Input.h"
 #include "level/Level.h"
 #include "monsters/Thief.h"
@@ -49,9 +50,11 @@ void Player::interact()
             level->playSound(getCenter(), 4, "enemy/act1/goblin_king_roar1.wav");
         return;
     }
-    // The dog whistle: the call itself comes with the companions.
-    if (petDog && heldUp && !isSkeleton && !isSpectatingWraith)
+    // The dog whistle.
+    if (petDog && heldUp && !isSkeleton && !isSpectatingWraith) {
+        petDog->whistle();
         return;
+    }
     if (isAttacking || frozen)
         return;
 

@@ -100,7 +100,7 @@ void Player::levelUpAffinity(Affinity& affinity)
     }
 
     if (petDog != nullptr) {
-        petDog->perks = perks;
+        petDog->ownerPerks = perks;
         petDog->updateStats(true);
     }
 }

@@ -271,7 +271,7 @@ TEST_F(EntityHandlerTest, FallingBelowTheLevel)
     auto holder = add<ProbeUnit>(20.f, 20.f);
     held->pickedUpBy = holder;
     auto owner = add<ProbePlayer>(60.f, 50.f, std::uint8_t(1));
-    auto dog = add<Probe<TestPetDog>>(20.f, below);
+    auto dog = add<Probe<PetDog>>(20.f, below, 0.f, 0.f);
     dog->owner = owner;
     auto player = add<ProbePlayer>(20.f, below, std::uint8_t(0));
     player->hp = 50.f;

@@ -464,7 +464,7 @@ TEST_F(EntityTest, WhatPersistsAcrossLevels)
     EXPECT_TRUE(std::make_shared<TestPlayer>(1)->persistsAcrossLevels());
     EXPECT_TRUE(std::make_shared<TestEntity>(EntityType::MANA_ORB)->persistsAcrossLevels());
     EXPECT_TRUE(std::make_shared<TestEntity>(EntityType::FAMILIAR)->persistsAcrossLevels());
-    EXPECT_TRUE(std::make_shared<TestPetDog>()->persistsAcrossLevels());
+    EXPECT_TRUE(std::make_shared<PetDog>(0.f, 0.f)->persistsAcrossLevels());
     EXPECT_FALSE(std::make_shared<TestEntity>(EntityType::DOODAD)->persistsAcrossLevels());
     EXPECT_FALSE(std::make_shared<TestMonster>(EntityType::GOBLIN)->persistsAcrossLevels());
 
@@ -512,7 +512,7 @@ TEST_F(EntityTest, ClientKeepsReplicatedEntitiesButNotFreeMonsters)
     EXPECT_TRUE(replicated(std::make_shared<TestEntity>(EntityType::DOODAD))->persistsAcrossLevels());
     EXPECT_TRUE(replicated(std::make_shared<TestProjectile>())->persistsAcrossLevels());
     EXPECT_FALSE(replicated(std::make_shared<TestMonster>(EntityType::GOBLIN))->persistsAcrossLevels());
-    EXPECT_TRUE(replicated(std::make_shared<TestPetDog>())->persistsAcrossLevels());
+    EXPECT_TRUE(replicated(std::make_shared<PetDog>(0.f, 0.f))->persistsAcrossLevels());
     auto carriedMonster = std::make_shared<TestMonster>(EntityType::BAT);
     carriedMonster->pickedUpBy = holder;
     EXPECT_TRUE(replicated(carriedMonster)->persistsAcrossLevels());

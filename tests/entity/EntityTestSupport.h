@@ -112,18 +112,6 @@ struct TestWisp : Wisp {
     void drawSilhouette(sf::RenderTarget&) override { }
 };
 
-struct TestPetDog : PetDog {
-    TestPetDog()
-        : PetDog(0.f, 0.f, 14.f, 10.f)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-    void initSprites() override { }
-    void drawSilhouette(sf::RenderTarget&) override { }
-};
-
 // Stand-in make functions in the factory's table: set() puts one into a kind's line and keeps the line's rules
 // (null makes the kind unbuilt); every line it touched goes back as it was when the object goes.
 class StandInMakers {

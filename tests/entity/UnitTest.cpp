@@ -473,7 +473,7 @@ TEST_F(UnitTest, PickedUpAndPutDownOutOfTheWall)
     EXPECT_EQ(crate->lastPickedUpBy.lock(), carrier);
 
     // The pet dog keeps its depth.
-    auto dog = add(std::make_shared<TestPetDog>());
+    auto dog = add(std::make_shared<PetDog>(0.f, 0.f));
     dog->depth = 2;
     dog->setPickedUp(std::static_pointer_cast<Unit>(carrier));
     EXPECT_EQ(dog->depth, 2);

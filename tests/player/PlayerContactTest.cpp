@@ -342,8 +342,8 @@ TEST_F(PlayerContactTest, MimicWhispererTurnsPlainChestsIntoMimicsAndMayCarryMim
 
     // Carryables: a mimic only for the whisperer, the dog only for its own player, nothing a live carrier holds.
     auto mimic = std::make_shared<TestMonster>(EntityType::MIMIC);
-    auto ownDog = std::make_shared<TestPetDog>();
-    auto strayDog = std::make_shared<TestPetDog>();
+    auto ownDog = std::make_shared<PetDog>(0.f, 0.f);
+    auto strayDog = std::make_shared<PetDog>(0.f, 0.f);
     auto heldCrate = std::make_shared<TestDoodad>(0);
     auto carrier = std::make_shared<TestUnit>();
     for (const std::shared_ptr<Unit>& u : std::vector<std::shared_ptr<Unit>> { mimic, ownDog, strayDog, heldCrate })

@@ -17,25 +17,6 @@
 
 namespace {
 
-struct DogMaker {
-    DogMaker()
-    {
-        PetDog::setMaker([this](float x, float y) {
-            auto dog = std::make_shared<CountingDog>();
-            dog->centerAt(x, y);
-            ++made;
-            return dog;
-        });
-    }
-    ~DogMaker() { PetDog::setMaker(nullptr); }
-
-    struct CountingDog : TestPetDog {
-        void updateStats(bool refillHealth) override { refills += refillHealth ? 1 : 0; }
-        int refills = 0;
-    };
-    int made = 0;
-};
-
 class PlayerCoreTest : public TempFolderTest {
 protected:
     void SetUp() override
@@ -203,7 +184,12 @@ TEST_F(PlayerCoreTest, AClientKeepsItsOwnFistWeapon)
 
 TEST_F(PlayerCoreTest, ARangerGetsADogOnceAndTakesItAlong)
 {
-    DogMaker maker;
+    auto dogsInLevel = [this] {
+        int n = 0;
+        for (const auto& e : entities)
+            n += e->type == EntityType::PET_DOG ? 1 : 0;
+        return n;
+    };
     auto knight = addPlayer(*level, CLASS_KNIGHT);
     EXPECT_EQ(knight->petDog, nullptr);
 
@@ -212,23 +198,25 @@ TEST_F(PlayerCoreTest, ARangerGetsADogOnceAndTakesItAlong)
     ranger->setLevel(level.get());
     const std::shared_ptr<PetDog> dog = ranger->petDog;
     ASSERT_NE(dog, nullptr);
-    EXPECT_EQ(maker.made, 1);
+    EXPECT_EQ(dogsInLevel(), 1);
     EXPECT_TRUE(contains(dog));
     EXPECT_EQ(dog->owner.lock(), ranger);
-    EXPECT_TRUE(dog->perks.roarEnabled) << "the perk record is copied into the dog";
+    EXPECT_FLOAT_EQ(dog->getCenterX(), ranger->getCenterX());
+    EXPECT_TRUE(dog->ownerPerks.roarEnabled) << "the perk record is copied into the dog";
 
-    // The next level: the same dog, centred on its owner, with the perks as they are now.
+    // The next level: the same dog, back on its feet, centred on its owner, with the perks as they are now.
+    dog->dead = true;
     ranger->x = 100.f;
     ranger->y = 20.f;
     ranger->perks.berserkLevel = 2;
     auto next = makeLevel(1);
     EXPECT_EQ(ranger->petDog, dog);
-    EXPECT_EQ(maker.made, 1);
+    EXPECT_EQ(dogsInLevel(), 1);
     EXPECT_EQ(dog->level, next.get());
+    EXPECT_FALSE(dog->dead);
     EXPECT_FLOAT_EQ(dog->getCenterX(), ranger->getCenterX());
     EXPECT_FLOAT_EQ(dog->getCenterY(), ranger->getCenterY());
-    EXPECT_EQ(dog->perks.berserkLevel, 2);
-    EXPECT_EQ(static_cast<DogMaker::CountingDog&>(*dog).refills, 3);
+    EXPECT_EQ(dog->ownerPerks.berserkLevel, 2);
 }
 
 TEST_F(PlayerCoreTest, AnIntermissionEndsTimedEffectsButRegenerationPoisonAndDeath)
