@@ -226,12 +226,13 @@ TEST_F(PetDogStateTest, ACarriedDogIsCarriedByTheClientsOwner)
     send();
     EXPECT_FLOAT_EQ(clientDog->x, heldX);
 
-    // Put down.
+    // Put down; from the next state on the client places it where the authority says.
     owner->heldUnit.reset();
     d.setPickedUp(std::weak_ptr<Unit>());
     send();
     EXPECT_FALSE(clientDog->isHeld());
     EXPECT_EQ(clientOwner->heldUnit, nullptr);
+    send();
     EXPECT_FLOAT_EQ(clientDog->x, d.x);
 }
 

@@ -18,6 +18,15 @@ constexpr std::uint8_t SNAKE_EATER = 10;
 
 class PetDogStatsTest : public DogOwnerWorld {
 protected:
+    // The owner's first stack of the kind.
+    std::shared_ptr<Item> carried(std::int32_t itemType) const
+    {
+        for (const auto& column : owner->inventory.items)
+            for (const std::shared_ptr<Item>& item : column)
+                if (item && item->itemType == itemType)
+                    return item;
+        return nullptr;
+    }
     void restart()
     {
         owner.reset();
@@ -183,7 +192,9 @@ TEST_F(PetDogStatsTest, SharedPotionsGiveLastingPointsOrEffectsOfTheirOwn)
             d.isClientSide = true;
             d.quaff(c.potion);
         } else {
-            owner->inventory.useItem(give(c.potion), nullptr);
+            // A potion given joins a stack of its kind the owner already carries (a Snake Eater starts with poison).
+            give(c.potion);
+            owner->inventory.useItem(carried(c.potion), nullptr);
         }
 
         EXPECT_EQ(d.baseStats[c.stat], c.points);
