@@ -1,6 +1,7 @@
 #include "game/Kinds.h"
 
 #include "bosses/BossKinds.h"
+#include "character/CharacterKinds.h"
 #include "combat/CombatKinds.h"
 #include "items/ItemKinds.h"
 #include "level/LevelKinds.h"
@@ -22,6 +23,7 @@ constexpr Registration KIND_REGISTRATIONS[] = {
     registerMonsterKinds,
     registerBossKinds,
     registerCombatKinds,
+    registerCharacterKinds,
 };
 
 std::once_flag kindsRegistered;

@@ -53,10 +53,11 @@ void applyFamiliar(Player& holder, std::int32_t kind, bool apply)
     if (apply) {
         ++sources;
         const bool present = std::any_of(holder.familiars.begin(), holder.familiars.end(),
-            [kind](const std::shared_ptr<Familiar>& familiar) { return familiar && familiar->familiarKind == kind; });
+            [kind](const std::shared_ptr<Familiar>& familiar) { return familiar && familiar->kind == kind; });
         if (present)
             return;
-        std::shared_ptr<Familiar> familiar = Familiar::make(kind, &holder);
+        std::shared_ptr<Familiar> familiar
+            = std::make_shared<Familiar>(kind, std::dynamic_pointer_cast<Player>(holder.weak_from_this().lock()));
         if (holder.level != nullptr) {
             std::shared_ptr<Entity> entity = familiar;
             holder.level->addEntity(entity);

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "character/Familiar.h"
 #include "combat/Grapple.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
@@ -70,8 +71,16 @@ void Player::step()
     }
 
     stepTimers();
-    if (!isClientSide)
+    // The familiars feed on the damage the player took since its previous step (the authority's only).
+    if (!isClientSide) {
+        if (damageTakenThisStep != 0) {
+            const std::vector<std::shared_ptr<Familiar>> current = familiars;
+            for (const std::shared_ptr<Familiar>& familiar : current)
+                if (familiar)
+                    familiar->onOwnerDamaged(damageTakenThisStep);
+        }
         damageTakenThisStep = 0;
+    }
     teleportGraceSteps = countDown(teleportGraceSteps);
     lookUpSteps = lookingUp ? lookUpSteps + 1 : 0;
     updateEntityFlags();

@@ -113,11 +113,13 @@ void Player::dropCarriedUnits()
 void Player::removeFamiliar(std::int32_t kind)
 {
     const auto found = std::find_if(familiars.begin(), familiars.end(),
-        [kind](const std::shared_ptr<Familiar>& familiar) { return familiar && familiar->familiarKind == kind; });
+        [kind](const std::shared_ptr<Familiar>& familiar) { return familiar && familiar->kind == kind; });
     if (found == familiars.end())
         return;
-    (*found)->dead = true;
+    const std::shared_ptr<Familiar> familiar = *found;
     familiars.erase(found);
+    familiar->dead = true;
+    familiar->onDestroyed();
 }
 
 void Player::deflectProjectile(const std::shared_ptr<Entity>& projectile)

@@ -34,7 +34,7 @@ std::size_t familiarsOfKind(const Player& p, std::int32_t kind)
 {
     std::size_t count = 0;
     for (const auto& familiar : p.familiars)
-        count += familiar && familiar->familiarKind == kind ? 1 : 0;
+        count += familiar && familiar->kind == kind ? 1 : 0;
     return count;
 }
 
@@ -346,7 +346,7 @@ std::vector<std::int32_t> familiarKinds(const Player& p)
 {
     std::vector<std::int32_t> kinds;
     for (const auto& familiar : p.familiars)
-        kinds.push_back(familiar->familiarKind);
+        kinds.push_back(familiar->kind);
     return kinds;
 }
 

@@ -24,18 +24,6 @@ struct TeleportPlayer : Player {
     void draw(sf::RenderTarget&) override { }
 };
 
-struct TestFamiliar : Familiar {
-    explicit TestFamiliar(std::int32_t kind)
-        : Familiar(0.f, 0.f, 8.f, 8.f, kind)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-    void initSprites() override { }
-    void drawSilhouette(sf::RenderTarget&) override { }
-};
-
 // A plant holding the player: letting go forgets it.
 struct TestGrabber : TestEntity {
     void releaseLinkedUnit() override { ++releases; }
@@ -187,9 +175,9 @@ TEST_F(PlayerTeleportTest, ReachableFreeTilesLeadToTheSafeTile)
 
 TEST_F(PlayerTeleportTest, RemoveFamiliarDismissesOnlyTheFirstOfItsKind)
 {
-    auto a = std::make_shared<TestFamiliar>(2);
-    auto b = std::make_shared<TestFamiliar>(5);
-    auto c = std::make_shared<TestFamiliar>(2);
+    auto a = std::make_shared<Familiar>(2, nullptr);
+    auto b = std::make_shared<Familiar>(5, nullptr);
+    auto c = std::make_shared<Familiar>(2, nullptr);
     player->familiars = { a, b, c };
     player->removeFamiliar(2);
     EXPECT_TRUE(a->dead);
