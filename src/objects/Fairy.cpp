@@ -653,29 +653,6 @@ void Fairy::setEntityState(const EntityState& state)
         y = keptY;
     }
 
-    const bool wasRescuing = rescuing;
-    dead = (word & DEAD) != 0;
-    onGround = (word & ON_GROUND) != 0;
-    atIntermission = (word & AT_INTERMISSION) != 0;
-    rescuing = (word & RESCUING) != 0;
-    rescued = (word & RESCUED) != 0;
-    fleeingPlayer = (word & FLEEING_PLAYER) != 0;
-    alarmed = (word & ALARMED) != 0;
-    cornered = (word & CORNERED) != 0;
-    runLeft = (word & RUN_LEFT) != 0;
-    hurtAnimation = (word & HURT_ANIMATION) != 0;
-    onBack = (word & ON_BACK) != 0;
-    onLedge = (word & ON_LEDGE) != 0;
-    hitWallLeft = (word & WALL_LEFT) != 0;
-    hitWallRight = (word & WALL_RIGHT) != 0;
-    rescuePhase = (word & PHASE_ZERO) != 0 ? 0 : 1;
-    if (rescuing && !wasRescuing)
-        rescueCounter = 0;
-    if ((word & HURT_EVENT) != 0) {
-        showIcon(ICON_DISTRESS, 60);
-        restartHurtAnimation();
-    }
-
     const std::int32_t delay = idOf(state.flags3);
     if (delay < 0 || delay > CORNERED_DELAY) {
         LOG(L_DEBUG) << "Fairy::setEntityState"
@@ -711,6 +688,30 @@ void Fairy::setEntityState(const EntityState& state)
         } else {
             followedPlayer = std::static_pointer_cast<Unit>(found);
         }
+    }
+
+    // The flags come last: taking up the carrier above calms her, the sent flags say how she is.
+    const bool wasRescuing = rescuing;
+    dead = (word & DEAD) != 0;
+    onGround = (word & ON_GROUND) != 0;
+    atIntermission = (word & AT_INTERMISSION) != 0;
+    rescuing = (word & RESCUING) != 0;
+    rescued = (word & RESCUED) != 0;
+    fleeingPlayer = (word & FLEEING_PLAYER) != 0;
+    alarmed = (word & ALARMED) != 0;
+    cornered = (word & CORNERED) != 0;
+    runLeft = (word & RUN_LEFT) != 0;
+    hurtAnimation = (word & HURT_ANIMATION) != 0;
+    onBack = (word & ON_BACK) != 0;
+    onLedge = (word & ON_LEDGE) != 0;
+    hitWallLeft = (word & WALL_LEFT) != 0;
+    hitWallRight = (word & WALL_RIGHT) != 0;
+    rescuePhase = (word & PHASE_ZERO) != 0 ? 0 : 1;
+    if (rescuing && !wasRescuing)
+        rescueCounter = 0;
+    if ((word & HURT_EVENT) != 0) {
+        showIcon(ICON_DISTRESS, 60);
+        restartHurtAnimation();
     }
 }
 

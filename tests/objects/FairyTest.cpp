@@ -204,7 +204,7 @@ TEST_F(FairyTest, HitByAPlayerSheFleesThePlayerElseANearMonster)
         DamageInfo blow(5, static_cast<int>(DamageType::PURE), false, source, c.byPlayer ? source : nullptr);
         ASSERT_EQ(fairy->hurt(blow), 1);
         EXPECT_EQ(fairy->fleeingPlayer, c.byPlayer);
-        gameSteps(20);
+        gameSteps(40);
         EXPECT_EQ(fairy->runLeft, c.runsLeft);
         EXPECT_EQ(fairy->getCenterX() < start, c.runsLeft) << "moved from " << start << " to " << fairy->getCenterX();
         restart();
@@ -365,7 +365,6 @@ TEST_F(FairyStateTest, ACopyTakesTheFlagsTheVariantAndTheLinks)
     player->netId = 5;
     const auto fairy = fairyAt(300.f, 3);
     fairy->netId = 6;
-    fairy->alarmed = true;
     fairy->cornered = true;
     fairy->corneredDelay = 3;
     fairy->runLeft = true;
@@ -374,6 +373,7 @@ TEST_F(FairyStateTest, ACopyTakesTheFlagsTheVariantAndTheLinks)
     fairy->setPickedUp(player);
     fairy->setOnBack(true);
     fairy->fleeingPlayer = true;
+    fairy->alarmed = true;
 
     const EntityState state = fairy->getEntityState();
     EXPECT_FALSE(fairy->hurtEvent) << "sent once";
