@@ -12,6 +12,7 @@
 #include "objects/LoadSavePoint.h"
 #include "progression/Stats.h"
 
+#include <algorithm>
 #include <utility>
 
 std::uint8_t GameEngine::intermissionTypeFor(std::int32_t act, std::int32_t floor, bool branch)
@@ -165,28 +166,30 @@ void GameEngine::spawnSavedFairies(Level* level)
     if (!bonfire)
         return;
 
+    // Only the four variants exist; a longer list (from an old or damaged save) places no more.
     const std::vector<bool>& rescued = levelGenerator.rescuedFairies;
-    for (std::size_t kind = 0; kind < rescued.size(); ++kind) {
-        if (!rescued[kind])
+    const std::size_t variants = std::min(rescued.size(), static_cast<std::size_t>(Fairy::VARIANT_COUNT));
+    for (std::size_t variant = 0; variant < variants; ++variant) {
+        if (!rescued[variant])
             continue;
         const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::FAIRY);
         EntityFactory::Making making;
         making.x = bonfire->x;
         making.y = bonfire->y;
         making.level = level;
-        making.argument = static_cast<int>(kind);
-        std::shared_ptr<Entity> fairy = line.make ? line.make(making) : nullptr;
+        making.argument = static_cast<int>(variant);
+        const std::shared_ptr<Fairy> fairy = line.make ? std::dynamic_pointer_cast<Fairy>(line.make(making)) : nullptr;
         if (!fairy) {
-            LOG(L_WARNING) << "GameEngine::spawnSavedFairies: the fairy is not built yet";
+            LOG(L_WARNING) << "GameEngine::spawnSavedFairies: the kind table made no fairy";
             return;
         }
         const int offset = randomInt() % 129 - 64;
         fairy->x = bonfire->x + bonfire->width * 0.5f + static_cast<float>(offset) - fairy->width * 0.5f;
         fairy->y = bonfire->y + bonfire->height - fairy->height;
-        auto& rescuedFairy = static_cast<Fairy&>(*fairy);
-        rescuedFairy.atIntermission = true;
-        rescuedFairy.rescued = true;
-        level->addEntity(fairy);
+        fairy->atIntermission = true;
+        fairy->rescued = true;
+        std::shared_ptr<Entity> added = fairy;
+        level->addEntity(added);
     }
 }
 

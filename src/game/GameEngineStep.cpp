@@ -9,6 +9,7 @@
 #include "monsters/ShopKeeper.h"
 #include "objects/Doodad.h"
 #include "objects/ExitDestination.h"
+#include "objects/Fairy.h"
 #include "objects/Grave.h"
 #include "objects/Lever.h"
 #include "objects/LoadSavePoint.h"
@@ -356,7 +357,17 @@ void GameEngine::deliverCarriedUnit(Player& player)
     unit->vy = -0.5f;
     unit->thrown = true;
     unit->arrived = false;
+    // A fairy set down here heads for the bonfire; the run keeps her variant from now on.
+    const auto fairy = std::dynamic_pointer_cast<Fairy>(unit);
+    if (fairy)
+        fairy->atIntermission = true;
     unit->setPickedUp(std::weak_ptr<Unit>());
+    if (!clientSide && fairy && fairy->variant >= 0 && fairy->variant < Fairy::VARIANT_COUNT) {
+        const auto variant = static_cast<std::size_t>(fairy->variant);
+        if (levelGenerator.rescuedFairies.size() < static_cast<std::size_t>(Fairy::VARIANT_COUNT))
+            levelGenerator.rescuedFairies.resize(static_cast<std::size_t>(Fairy::VARIANT_COUNT), false);
+        levelGenerator.rescuedFairies[variant] = true;
+    }
     if (!clientSide && unit->rescueIndex >= 0) {
         const auto index = static_cast<std::size_t>(unit->rescueIndex);
         if (levelGenerator.savedUnits.size() <= index)

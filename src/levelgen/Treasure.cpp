@@ -9,7 +9,7 @@
 #include "level/RoomScriptHooks.h"
 #include "level/Tile.h"
 #include "objects/Chest.h"
-#include "objects/FairyCageHooks.h"
+#include "objects/FairyCage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@ int fairyAct(int floor)
 }
 
 // The cage of the second act's floor rides on the floor's first golem, the fourth act's on its first juggernaut.
-void attachCageToCarrier(Level& level, Entity& cage)
+void attachCageToCarrier(Level& level, FairyCage& cage)
 {
     if ((level.floor != 4 && level.floor != 10) || level.getEntities() == nullptr)
         return;
@@ -50,7 +50,7 @@ void attachCageToCarrier(Level& level, Entity& cage)
     // Found first, attached after: the attachment may add to the list.
     if (carrier == list.end())
         return;
-    if (const std::shared_ptr<Entity> found = *carrier; attachFairyCageToCarrier(cage, found)) {
+    if (const std::shared_ptr<Entity> found = *carrier; cage.attachTo(found)) {
         LOG(L_DEBUG) << "LevelGenerator::generateTreasure"
                      << " Attached fairy to back of " << Entity::getEntityStringIdentifier(carrierType);
     }
@@ -118,7 +118,9 @@ void LevelGenerator::generateTreasure(Level& level, int champions)
         });
         if (chest != chests.end()) {
             LOG(L_INFO) << "Spawned Fairy on level " << level.floor << ".";
-            if (const auto cage = makeKind(level, EntityType::FAIRY_CAGE, (*chest)->x - 2.f, (*chest)->y - 7.f, act))
+            const std::shared_ptr<Entity> made
+                = makeKind(level, EntityType::FAIRY_CAGE, (*chest)->x - 2.f, (*chest)->y - 7.f, act);
+            if (const auto cage = std::dynamic_pointer_cast<FairyCage>(made))
                 attachCageToCarrier(level, *cage);
             level.fairyLevel = true;
             fairiesSpawned[static_cast<size_t>(act)] = true;

@@ -137,6 +137,23 @@ void Bonfire::sparks()
     }
 }
 
+void Bonfire::emitSparkles()
+{
+    if (!particles)
+        return;
+    const float cx = getCenterX();
+    for (int i = 0; i < 7; ++i) {
+        const float u1 = randomFloat();
+        const float u2 = randomFloat();
+        const float u3 = randomFloat();
+        particles->add(cx + (u1 - 0.5f) * 3.f, y + (1.f - u2 * u3) * height - 8.f, 32, 0, false);
+        const float u4 = randomFloat();
+        const float u5 = randomFloat();
+        const float u6 = randomFloat();
+        particles->add(cx + (u4 - 0.5f) * 1.5f, y + (1.f - u5 * u6) * height - 6.f, 17, 1, false);
+    }
+}
+
 void Bonfire::emitFlame()
 {
     const float r = randomFloat();

@@ -85,6 +85,9 @@ public:
     void cookFood(const std::shared_ptr<Unit>& food, const std::shared_ptr<Player>& player);
     // A burst of flame (an arriving offering, or a client catching up with the server's flares).
     void flare();
+    // The burst of sparkles around a fairy circling the fire: seven pairs of sparks from the fire's own pool
+    // (nothing once the pool is full).
+    void emitSparkles();
     // The slot (0 to 3) in which the level holds the player, or 4 when it holds it in none.
     int findPlayerSlot(const std::shared_ptr<Player>& player) const;
     bool isLit() const { return lit; }

@@ -12,6 +12,8 @@
 #include "objects/Doodad.h"
 #include "objects/Door.h"
 #include "objects/ExitDestination.h"
+#include "objects/Fairy.h"
+#include "objects/FairyCage.h"
 #include "objects/Firefly.h"
 #include "objects/Grave.h"
 #include "objects/HoverText.h"
@@ -75,6 +77,18 @@ std::shared_ptr<Entity> makeFeelText(Level&, const std::string& message, float x
     return text;
 }
 
+// A fairy of the variant the maker asks for (the network factory's copy learns its variant from its first state).
+std::shared_ptr<Entity> makeFairy(const Factory::Making& making)
+{
+    return std::make_shared<Fairy>(making.x, making.y, making.argument);
+}
+
+// A cage holding the fairy of the generator's variant; room records place the first variant's cage.
+std::shared_ptr<Entity> makeFairyCage(const Factory::Making& making)
+{
+    return std::make_shared<FairyCage>(making.x, making.y, making.argument);
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -94,7 +108,7 @@ std::shared_ptr<Entity> makeShop(const Factory::Making& making)
 const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .make = &makeShop, .fromRooms = true } },
     { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true } },
-    { EntityType::FAIRY_CAGE, { .fromRooms = true } },
+    { EntityType::FAIRY_CAGE, { .make = &makeFairyCage, .fromRooms = true } },
     { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors } },
     { EntityType::DART_TRAP, { .fromRooms = true } },
     { EntityType::BOULDER_TRAP, { .fromRooms = true } },
@@ -135,6 +149,8 @@ const Line OBJECT_LINES[] = {
     { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door> } },
     // The level generator places portals and names their destinations; rooms never place one.
     { EntityType::TELEPORTAL, { .make = &makeTeleportal } },
+    // Cages release fairies and the engine places the saved ones at an intermission; rooms never place one.
+    { EntityType::FAIRY, { .make = &makeFairy } },
     // The shopkeeper and the thief make their own speech bubbles; rooms never place one.
     { EntityType::SPEECH_BUBBLE, { .make = &Factory::makeAtPosition<SpeechBubble> } },
 };

@@ -157,6 +157,9 @@ public:
     bool isDisconnected() const override { return disconnected; }
     // The unit carried in the hands has been put down.
     void clearCarriedUnit() override { carriedUnit = nullptr; }
+    // A carried fairy rides on the back while the hands are busy (an attack, a ladder), else in the hands. Every
+    // peer reads it from the player's own state.
+    bool carriesOnBack() const { return isAttacking || onLadder; }
     bool isDebugHidden() const override { return debugInvisible; }
     std::int32_t getMortalAttributeCount() const override { return mortalCount; }
     std::int32_t getRodSyphonPerk() const override { return perks.rodSpellSyphon; }

@@ -76,7 +76,11 @@ void Player::interact()
         if (!isSkeleton && !carriedUnit && !isClientSide && fairy && isFree(*fairy)) {
             carriedUnit = fairy;
             fairy->setPickedUp(std::static_pointer_cast<Unit>(shared_from_this()));
-            pickedUp = true;
+            // A fairy circling the bonfire does not let herself be taken.
+            if (fairy->isHeld())
+                pickedUp = true;
+            else
+                carriedUnit.reset();
         } else if (!heldUnit) {
             for (const auto& entity : carryablesInReach) {
                 auto unit = std::dynamic_pointer_cast<Unit>(entity);

@@ -9,6 +9,7 @@
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "objects/Fairy.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
@@ -772,5 +773,10 @@ void Player::placeHeldUnits()
         const bool lower = onLadder || isEnteringExit || (onGround && !inFluid && (crouching || (walking && heldWalk)));
         carriedUnit->x = getCenterX() - 3.5f;
         carriedUnit->y = y - 6.f + (lower ? 2.f : 0.f);
+        // A carried fairy takes her pose from the player: on the back or in the hands, and hanging on a ledge.
+        if (auto* fairy = dynamic_cast<Fairy*>(carriedUnit.get())) {
+            fairy->setOnBack(carriesOnBack());
+            fairy->onLedge = isHoldingLedge;
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "entity/EntityFactory.h"
 #include "game/EngineTestSupport.h"
+#include "game/Kinds.h"
 #include "level/Act.h"
 #include "objects/Bonfire.h"
 #include "objects/Fairy.h"
@@ -39,16 +40,6 @@ struct TestBonfire : Bonfire {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-struct TestFairy : Fairy {
-    TestFairy(float px, float py, std::int32_t kind)
-        : Fairy(px, py, kind)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-};
-
 struct TestSavePoint : LoadSavePoint {
     TestSavePoint()
         : LoadSavePoint(362.f, 320.f)
@@ -66,6 +57,12 @@ bool holds(const EntityList& list, const std::shared_ptr<Entity>& entity)
 
 class GameEngineServicesTest : public TempFolderTest {
 protected:
+    // The fairies at the bonfire are made through the kind table.
+    static void SetUpTestSuite()
+    {
+        Entity::initEntityStringIdentifiers();
+        registerGameKinds();
+    }
     void SetUp() override
     {
         TempFolderTest::SetUp();
@@ -226,24 +223,16 @@ TEST_F(GameEngineServicesTest, RescuedFairiesStandAtTheBonfire)
     engine.spawnSavedFairies(&level);
     EXPECT_TRUE(engine.entities.empty());
 
-    const EntityFactory::KindLine previous = EntityFactory::getKind(EntityType::FAIRY);
-    EntityFactory::KindLine line = previous;
-    line.make = [](const EntityFactory::Making& making) -> std::shared_ptr<Entity> {
-        return std::make_shared<TestFairy>(making.x, making.y, making.argument);
-    };
-    EntityFactory::registerKind(EntityType::FAIRY, line);
-
     std::shared_ptr<Entity> bonfire = std::make_shared<TestBonfire>();
     level.addEntity(bonfire);
     engine.spawnSavedFairies(&level);
-    EntityFactory::registerKind(EntityType::FAIRY, previous);
 
     std::vector<std::int32_t> kinds;
     for (const auto& entity : engine.entities) {
         if (entity->type != EntityType::FAIRY)
             continue;
         const auto& fairy = static_cast<const Fairy&>(*entity);
-        kinds.push_back(fairy.fairyKind);
+        kinds.push_back(fairy.variant);
         EXPECT_TRUE(fairy.atIntermission && fairy.rescued);
         EXPECT_LE(std::abs(fairy.getCenterX() - bonfire->getCenterX()), 64.f);
         EXPECT_FLOAT_EQ(fairy.y + fairy.height, bonfire->y + bonfire->height);

@@ -8,7 +8,7 @@
 #include "combat/Weapon.h"
 #include "monsters/CaveFloorTest.h"
 #include "net/events/NetEvent.h"
-#include "objects/FairyCageHooks.h"
+#include "objects/FairyCage.h"
 #include "resources/gfx/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -412,42 +412,34 @@ TEST_F(GolemTest, AClientCopyShowsTheStateItReceivesAndRefusesUnknownStates)
 
 // ---- The fairy cage ----
 
-// What the treasure step asked of the cage: the cage and the creature it was to ride on.
-std::vector<std::pair<Entity*, std::shared_ptr<Entity>>> cageRides;
-
 TEST_F(GolemTest, TheSecondActsFairyCageRidesOnTheFloorsFirstGolem)
 {
-    StandInMakers standIns;
-    standIns.set(EntityType::FAIRY_CAGE, [](const EntityFactory::Making& m) -> std::shared_ptr<Entity> {
-        return std::make_shared<MarkerEntity>(EntityType::FAIRY_CAGE, m.x, m.y);
-    });
-    FairyCageHooks::set({ .attachToCarrier
-        = [](Entity& cage, const std::shared_ptr<Entity>& carrier) { cageRides.emplace_back(&cage, carrier); } });
     struct Case {
         const char* name;
         int floor;
         EntityType carrier;
         int carriers;
         bool rides;
+        float offsetY;
         const char* logged;
     };
     const Case cases[] = {
-        { "the second act's floor with two golems", 4, EntityType::GOLEM, 2, true,
+        { "the second act's floor with two golems", 4, EntityType::GOLEM, 2, true, -19.f,
             "LevelGenerator::generateTreasure Attached fairy to back of Golem" },
-        { "the second act's floor without a golem", 4, EntityType::GOLEM, 0, false, nullptr },
-        { "the first act's floor with a golem", 1, EntityType::GOLEM, 1, false, nullptr },
-        { "the fourth act's floor with a juggernaut", 10, EntityType::JUGGERNAUT, 1, true,
+        { "the second act's floor without a golem", 4, EntityType::GOLEM, 0, false, 0.f, nullptr },
+        { "the first act's floor with a golem", 1, EntityType::GOLEM, 1, false, 0.f, nullptr },
+        { "the fourth act's floor with a juggernaut", 10, EntityType::JUGGERNAUT, 1, true, -22.f,
             "LevelGenerator::generateTreasure Attached fairy to back of Juggernaut" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cageRides.clear();
         PopulationFloor f = makePopulationFloor(1, c.floor);
         std::vector<std::shared_ptr<Entity>> carriers;
         for (int i = 0; i < c.carriers; ++i) {
             std::shared_ptr<Entity> carrier = c.carrier == EntityType::GOLEM
                 ? Entity::spawnEntity(EntityType::GOLEM, {})
                 : std::make_shared<MarkerEntity>(c.carrier, 0.f, 0.f);
+            carrier->isMonster = true;
             carrier->x = 300.f + 40.f * static_cast<float>(i);
             carrier->y = 8 * 16.f;
             f.level->addEntity(carrier);
@@ -458,14 +450,17 @@ TEST_F(GolemTest, TheSecondActsFairyCageRidesOnTheFloorsFirstGolem)
         LevelGenerator generator;
         generator.seed(4);
         generator.generateTreasure(*f.level, 0);
-        ASSERT_EQ(cageRides.size(), c.rides ? 1u : 0u);
+        const auto cages = f.level->getEntitiesOfType(EntityType::FAIRY_CAGE);
+        ASSERT_EQ(cages.size(), 1u);
+        const auto& cage = static_cast<const FairyCage&>(*cages.front());
+        EXPECT_EQ(cage.carrier != nullptr, c.rides);
         if (c.rides) {
-            EXPECT_EQ(cageRides[0].first->type, EntityType::FAIRY_CAGE);
-            EXPECT_EQ(cageRides[0].second, carriers.front()) << "the first of the floor's carriers";
+            EXPECT_EQ(cage.carrier, carriers.front()) << "the first of the floor's carriers";
+            EXPECT_FLOAT_EQ(cage.carryOffsetX, -10.f);
+            EXPECT_FLOAT_EQ(cage.carryOffsetY, c.offsetY);
             EXPECT_TRUE(logContains(c.logged));
         }
     }
-    FairyCageHooks::set({});
 }
 
 } // namespace
