@@ -161,8 +161,8 @@ struct DogRig {
                     headAt(-2.2f - lift * 1.6f, 1.6f - lift * 3.6f), P[BODY_D]);
             }
         };
-        // the nose, with the muzzle over it, so that the light from above does not catch it
-        auto nose = [&](Pt at) { comp::dot(c, at, P[ACC_D], P[BODY]); };
+        // the nose in a colour the light from above leaves as it is (it sits on the muzzle's top edge)
+        auto nose = [&](Pt at) { px(c, at, P[PUPIL]); };
         // the skull and the muzzle; an open mouth drops the jaw
         c.disc(h.x, h.y, 2.4f, P[BODY]);
         const float o = p.mouth;
@@ -188,7 +188,7 @@ struct DogRig {
         }
         ear();
         // the eye, a brow over it, and a shut or crossed eye
-        const Pt e = headAt(0.8f, -0.6f);
+        const Pt e = headAt(1.0f, 0.0f);
         if (p.eyes == 0) {
             comp::dot(c, e, P[ACC_D], P[BODY]);
             if (k.brows >= 0)
