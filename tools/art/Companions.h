@@ -892,23 +892,20 @@ inline void drawDamselSheet(Frame& fr, const std::string& kind, const std::strin
             m.armB = { -0.5f, 3.0f };
             m.eyes = fr.f == 3 ? 1 : 0;
         }
-        const Rgba bar = P[METAL], barD = P[METAL_D];
-        for (int x = 4; x <= 11; x += 7) // the far bars behind her
-            c.rect(x, 4, 1, 10, barD);
-        damselFigure(c, P, kind, m, 0.62f);
-        for (int x = 5; x <= 10; x += 5) // the near bars before her
-            c.rect(x, 5, 1, 9, bar);
-        for (int x = 2; x <= 14; ++x) { // the dome
+        // she is outlined on her own; the bars stand clear of each other, so the room behind shows through
+        damselFigure(c, P, kind, m, 0.66f);
+        c.outline();
+        const Rgba bar = P[METAL_L], barD = P[METAL];
+        for (int x = 2; x <= 13; ++x) { // the dome
             const float dx = (x + 0.5f - 8.0f) / 6.0f;
             const int y = ix(4.5f - 3.2f * std::sqrt(std::max(0.0f, 1.0f - dx * dx)));
             c.set(x, y, bar);
         }
-        c.rect(2, 4, 1, 10, bar);
-        c.rect(13, 4, 1, 10, bar);
-        c.ring(8.0f, 0.8f, 1.2f, 1.0f, bar); // the ring to hang it by
-        c.rect(1, 14, 14, 2, barD); // the base
-        c.rect(2, 14, 12, 1, bar);
-        c.outline();
+        for (int x : { 2, 5, 10, 13 })
+            c.rect(x, 4, 1, 10, x == 2 || x == 13 ? barD : bar);
+        c.rect(7, 0, 2, 1, barD); // the ring to hang it by
+        c.rect(1, 14, 14, 2, P[METAL_D]); // the base
+        c.rect(2, 14, 12, 1, barD);
         return;
     }
     if (act == "walk") {
