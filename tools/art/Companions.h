@@ -269,8 +269,9 @@ inline void dogBall(Canvas& c, const Colours& P, int coat, Pt o, float a)
     c.disc(at(1.2f, 1.0f).x, at(1.2f, 1.0f).y, 2.6f, P[BODY_D]); // the belly, legs tucked in
     for (float x : { -1.0f, 1.2f, 3.0f })
         c.rect(ix(at(x, 3.6f).x), ix(at(x, 3.6f).y), 2, 1, P[k.paws >= 0 ? k.paws : BODY_L]);
-    const Pt h = at(2.8f, -2.6f);
+    const Pt h = at(2.8f, -2.6f), m = at(4.4f, -1.8f);
     c.disc(h.x, h.y, 2.0f, P[BODY]);
+    c.disc(m.x, m.y, 1.2f, P[k.muzzle >= 0 ? k.muzzle : BODY_L]); // the muzzle tucked in
     comp::dot(c, at(4.6f, -1.4f), P[ACC_D], P[BODY]);
     comp::dot(c, at(2.6f, -3.2f), P[ACC_D], P[BODY]);
     tri(c, at(1.0f, -3.8f), at(2.6f, -4.6f), at(0.2f, -6.0f), P[k.pricked ? BODY : BODY_D]);
@@ -345,16 +346,18 @@ inline void dogFromBehind(Canvas& c, const Colours& P, int coat, int k)
     const DogCoat kk = dogCoat(coat);
     const float wag = std::sin(k * PI / 2) * 2.0f;
     const Pt head { 16.0f, 17.2f + (k % 4 == 2 ? 0.5f : 0.0f) };
-    for (int s = -1; s <= 1; s += 2) // front legs reaching over the shoulders
-        comp::bone(c, { 16.0f + s * 2.0f, 20.0f }, { 16.0f + s * 4.4f, 21.5f }, P[BODY]);
-    c.ellipse(16.0f, 23.0f, 3.4f, 3.8f, P[BODY]); // the back
+    for (int s = -1; s <= 1; s += 2) // front paws hooked over the shoulders
+        comp::bone(c, { 16.0f + s * 2.2f, 20.0f }, { 16.0f + s * 3.4f, 21.8f }, P[BODY]);
+    c.ellipse(16.0f, 23.2f, 3.0f, 3.6f, P[BODY]); // the back, broadening to the rump
+    c.ellipse(16.0f, 25.0f, 3.6f, 2.0f, P[BODY]);
     if (kk.saddle >= 0)
-        c.ellipse(16.0f, 22.6f, 1.8f, 2.6f, P[kk.saddle]);
-    for (int s = -1; s <= 1; s += 2) { // hind legs gripping at the sides
-        comp::bone(c, { 16.0f + s * 2.4f, 25.0f }, { 16.0f + s * 4.2f, 27.0f }, P[BODY_D]);
-        comp::bone(c, { 16.0f + s * 4.2f, 27.0f }, { 16.0f + s * 3.6f, 28.6f }, P[BODY_D]);
+        c.ellipse(16.0f, 22.6f, 1.6f, 2.4f, P[kk.saddle]);
+    for (int s = -1; s <= 1; s += 2) { // the hind legs folded against the carrier's back
+        c.disc(16.0f + s * 3.0f, 26.0f, 1.6f, P[BODY_D]);
+        c.rect(ix(16.0f + s * 3.4f) - (s < 0 ? 1 : 0), 27, 2, 1, P[kk.paws >= 0 ? kk.paws : BODY_D]);
     }
-    const Pt tb { 16.0f, 26.0f }, tt { 16.0f + wag, 29.4f };
+    c.line(16.0f, 20.6f, 16.0f, 24.0f, P[BODY_D]); // the spine's furrow
+    const Pt tb { 16.0f, 26.4f }, tt { 16.0f + wag, 29.6f };
     thick(c, tb, tt, kk.plume ? 1.0f : 0.6f, P[BODY]);
     if (kk.tailTip >= 0)
         px(c, tt, P[kk.tailTip]);
@@ -369,7 +372,7 @@ inline void dogFromBehind(Canvas& c, const Colours& P, int coat, int k)
                 { head.x + s * 3.2f, head.y + 2.0f }, P[BODY_D]);
     c.line(13.5f, 19.6f, 18.5f, 19.6f, P[ACC]); // the collar round the nape
     for (int s = -1; s <= 1; s += 2)
-        c.rect(ix(16.0f + s * 4.4f) - (s < 0 ? 1 : 0), 21, 2, 1, P[kk.paws >= 0 ? kk.paws : BODY_L]);
+        c.rect(ix(16.0f + s * 3.4f) - (s < 0 ? 1 : 0), 22, 2, 1, P[kk.paws >= 0 ? kk.paws : BODY_L]);
 }
 
 // Seen from the front, looking over the carrier's shoulder (the carrier is drawn over its lower half): the face
