@@ -9,6 +9,7 @@
 
 #include "art/ActCreatures.h"
 #include "art/Canvas.h"
+#include "art/Companions.h"
 #include "art/Critters.h"
 #include "art/Figures.h"
 #include "art/Manifest.h"
@@ -305,6 +306,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawSpriggan(fr, e.name, "");
     if (shape == "wisplight")
         return drawWisp(fr);
+    if (shape == "familiar")
+        return drawFamiliar(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -626,13 +629,23 @@ private:
         const std::string& k = e.kind;
         if (k == "player")
             drawPlayer(fr, e.hint("class"), e.hint("act"));
-        else if (k == "dog")
+        else if (k == "dog" && e.hint("shape") == "petdog") {
+            if (e.hint("act") == "target_indicator")
+                drawDogTarget(fr);
+            else
+                drawPetDog(fr, e.name, e.hint("act"));
+        } else if (k == "dog")
             drawDog(fr, e.hint("act"));
         else if (k == "damsel") {
             const Colours dp = coloursFromHue(std::stof(e.hint("hue", "0")));
             Frame dfr { c, dp, e.fw, e.fh, f, e.frames };
-            drawDamsel(dfr, e.hint("look"), e.hint("act"));
-        } else if (k == "creature")
+            if (e.hint("shape") == "damsel")
+                drawDamselSheet(dfr, e.hint("look"), e.hint("act"));
+            else
+                drawDamsel(dfr, e.hint("look"), e.hint("act"));
+        } else if (k == "object" && e.hint("shape") == "petfollow")
+            drawDogMarker(fr);
+        else if (k == "creature")
             drawCreature(fr, e);
         else if (k == "part")
             drawPart(fr, e);
