@@ -397,8 +397,9 @@ void Familiar::onOwnerDamaged(int damage)
         damagePool = std::min(damagePool, MAX_DAMAGE_POOL);
     if (kind == SHOOTER)
         attackCooldown = std::max(0, attackCooldown - SHOOTER_HASTE);
-    if (level != nullptr)
+    if (level != nullptr) {
         LOG(isServerSide ? L_SERVER : L_CLIENT) << "Familiar took damage: " << damage;
+    }
 }
 
 void Familiar::onDestroyed()

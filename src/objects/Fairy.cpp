@@ -98,6 +98,19 @@ bool Fairy::authority() const
     return !isClientSide && (level == nullptr || !level->isClientSide);
 }
 
+void Fairy::revealAround()
+{
+    if (level == nullptr)
+        return;
+    Level::RevealEvent reveal;
+    reveal.kind = Level::RevealEvent::DISC;
+    reveal.px = getCenterX();
+    reveal.py = getCenterY();
+    reveal.radius = 2.f;
+    reveal.visit = true;
+    level->revealEvents.push_back(reveal);
+}
+
 void Fairy::setLevel(Level* newLevel)
 {
     bonfire.reset();
@@ -196,15 +209,7 @@ void Fairy::step()
         rescued = true;
         vx *= 0.5f;
     } else {
-        if (level != nullptr) {
-            Level::RevealEvent reveal;
-            reveal.kind = Level::RevealEvent::DISC;
-            reveal.px = getCenterX();
-            reveal.py = getCenterY();
-            reveal.radius = 2.f;
-            reveal.visit = true;
-            level->revealEvents.push_back(reveal);
-        }
+        revealAround();
         if (atIntermission) {
             if (!bonfire)
                 findBonfire();
@@ -507,15 +512,7 @@ int Fairy::hurt(DamageInfo& info)
 void Fairy::interpolate()
 {
     ++stepCounter;
-    if (level != nullptr) {
-        Level::RevealEvent reveal;
-        reveal.kind = Level::RevealEvent::DISC;
-        reveal.px = getCenterX();
-        reveal.py = getCenterY();
-        reveal.radius = 2.f;
-        reveal.visit = true;
-        level->revealEvents.push_back(reveal);
-    }
+    revealAround();
     if (hurtGrace > 0)
         --hurtGrace;
     if (dead) {

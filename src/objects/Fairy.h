@@ -112,6 +112,8 @@ public:
 
 private:
     bool authority() const;
+    // Uncovers the map around the fairy (queued in the level's reveal queue).
+    void revealAround();
     // Finds the bonfire the first time she looks at the intermission; more than one is an ERROR.
     void findBonfire();
     void startRescue();

@@ -172,8 +172,9 @@ TEST_F(CompanionsLookTest, TheDogIsASmallDogOnTheFloorOfItsFrame)
                 EXPECT_LE(b.h(), c.maxH);
                 // centred: the game places the sheet's middle on the dog's middle
                 EXPECT_LE(std::abs((b.x0 + b.x1) / 2 - s.entry.fw / 2), 4);
-                if (c.onFloor)
+                if (c.onFloor) {
                     EXPECT_GE(b.y1, s.entry.fh - 3);
+                }
             }
         }
 }
