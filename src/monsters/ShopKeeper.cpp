@@ -147,9 +147,7 @@ void ShopKeeper::setLevel(Level* newLevel)
         LOG(L_DEBUG) << "ShopKeeper::setLevel"
                      << ": NEW speech bubble!";
     }
-    speechBubble = std::make_shared<SpeechBubble>(x, y);
-    std::shared_ptr<Entity> bubbleEntity = speechBubble;
-    newLevel->addEntity(bubbleEntity);
+    speechBubble = SpeechBubble::addTo(*newLevel, x, y);
 }
 
 // ---- what others ask of the keeper ----

@@ -115,16 +115,11 @@ void Fairy::setLevel(Level* newLevel)
 {
     bonfire.reset();
     Unit::setLevel(newLevel);
-    if (speechBubble) {
-        speechBubble->dead = true;
-        speechBubble.reset();
-    }
+    SpeechBubble::retire(speechBubble);
     if (newLevel == nullptr)
         return;
     initSprites();
-    speechBubble = std::make_shared<SpeechBubble>(x, y);
-    std::shared_ptr<Entity> bubble = speechBubble;
-    newLevel->addEntity(bubble);
+    speechBubble = SpeechBubble::addTo(*newLevel, x, y);
     if (!authority())
         return;
     if (newLevel->isIntermission) {

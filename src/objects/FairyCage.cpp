@@ -48,16 +48,11 @@ FairyCage::~FairyCage() = default;
 void FairyCage::setLevel(Level* newLevel)
 {
     Unit::setLevel(newLevel);
-    if (speechBubble) {
-        speechBubble->dead = true;
-        speechBubble.reset();
-    }
+    SpeechBubble::retire(speechBubble);
     if (newLevel == nullptr)
         return;
     initSprites();
-    speechBubble = std::make_shared<SpeechBubble>(x, y);
-    std::shared_ptr<Entity> bubble = speechBubble;
-    newLevel->addEntity(bubble);
+    speechBubble = SpeechBubble::addTo(*newLevel, x, y);
 }
 
 void FairyCage::initSprites()

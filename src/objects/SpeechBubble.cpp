@@ -1,5 +1,7 @@
 #include "objects/SpeechBubble.h"
 
+#include "level/Level.h"
+
 #include <cmath>
 
 SpeechBubble::SpeechBubble(float px, float py)
@@ -10,6 +12,22 @@ SpeechBubble::SpeechBubble(float px, float py)
     brightness = 1.f;
     collidesWithEntities = false;
     collidesWithTiles = false;
+}
+
+std::shared_ptr<SpeechBubble> SpeechBubble::addTo(Level& level, float x, float y)
+{
+    auto bubble = std::make_shared<SpeechBubble>(x, y);
+    std::shared_ptr<Entity> entity = bubble;
+    level.addEntity(entity);
+    return bubble;
+}
+
+void SpeechBubble::retire(std::shared_ptr<SpeechBubble>& bubble)
+{
+    if (!bubble)
+        return;
+    bubble->dead = true;
+    bubble.reset();
 }
 
 void SpeechBubble::setLevel(Level* newLevel)

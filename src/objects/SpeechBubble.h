@@ -6,6 +6,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <memory>
 
 // A small picture over a character's head: one icon of the bubble sheet, faded in, kept for a while, faded out,
 // bobbing gently. The shopkeeper and the thief each make one when they enter a level, add it to the level, move
@@ -23,6 +24,11 @@ public:
 
     // Drawn at depth 99, always lit, out of both collision passes; hidden until the first showIcon.
     SpeechBubble(float x, float y);
+
+    // A new bubble at (x, y), added to the level (its owner keeps it and moves it).
+    static std::shared_ptr<SpeechBubble> addTo(Level& level, float x, float y);
+    // Lets the owner's bubble go: it is marked dead (the level removes it) and the pointer emptied. Nothing for none.
+    static void retire(std::shared_ptr<SpeechBubble>& bubble);
 
     // Makes the bubble's picture (with a level) on the current icon.
     void setLevel(Level* newLevel) override;

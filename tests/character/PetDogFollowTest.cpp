@@ -1,6 +1,7 @@
 // How the dog keeps up with its owner: the moves it offers the path service, jumping up to an owner it sees,
 // and the teleport of a recall that makes no progress.
 #include "character/PetDogWorld.h"
+#include "support/PathMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,6 @@ class PetDogFollowTest : public PetDogWorld { };
 
 // ---- The dog's moves ----
 
-std::string describe(const std::vector<PathManager::PathNode>& nodes)
-{
-    std::vector<std::string> parts;
-    for (const auto& n : nodes) {
-        const char* move = n.moveType == WALK ? "W"
-            : n.moveType == JUMP              ? "J"
-            : n.moveType == LEAP_O_R          ? "R"
-            : n.moveType == LEAP_O_L          ? "L"
-            : n.moveType == CLIMB             ? "C"
-            : n.moveType == LEAP_UP           ? "U"
-                                              : "?";
-        parts.push_back(std::string(move) + std::to_string(n.row) + "," + std::to_string(n.column));
-    }
-    std::sort(parts.begin(), parts.end());
-    std::ostringstream out;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        out << (i != 0 ? " " : "") << parts[i];
-    return out.str();
-}
 
 TEST_F(PetDogFollowTest, TheDogLeapsUpOntoLedgesAndShelvesAndJumpsAlongClearLinesOnly)
 {
@@ -61,7 +43,7 @@ TEST_F(PetDogFollowTest, TheDogLeapsUpOntoLedgesAndShelvesAndJumpsAlongClearLine
         PathManager::PathNode from;
         from.row = c.row;
         from.column = c.column;
-        EXPECT_EQ(describe(dog->findNeighbors(from)), c.expected);
+        EXPECT_EQ(describeMoves(dog->findNeighbors(from)), c.expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "level/TileGridSupport.h"
 #include "monsters/CaveFloorTest.h"
 #include "resources/gfx/Sprite.h"
+#include "support/PathMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -77,24 +78,6 @@ TEST_F(GoblinTest, StatBlockFollowsPartyChampionAndNewGamePlus)
 
 // ---- Neighbour search ----
 
-std::string describe(const std::vector<PathManager::PathNode>& nodes)
-{
-    std::vector<std::string> parts;
-    for (const auto& n : nodes) {
-        const char* move = n.moveType == WALK ? "W"
-            : n.moveType == JUMP              ? "J"
-            : n.moveType == LEAP_O_R          ? "R"
-            : n.moveType == LEAP_O_L          ? "L"
-            : n.moveType == LEAP_UP           ? "U"
-                                              : "?";
-        parts.push_back(std::string(move) + std::to_string(n.row) + "," + std::to_string(n.column));
-    }
-    std::sort(parts.begin(), parts.end());
-    std::ostringstream out;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        out << (i != 0 ? " " : "") << parts[i];
-    return out.str();
-}
 
 struct NeighbourCase {
     const char* name;
@@ -127,7 +110,7 @@ TEST_F(GoblinTest, NeighbourSearchWalksDropsLeapsAndJumpsOnSixBySixGrids)
         PathManager::PathNode from;
         from.row = c.row;
         from.column = c.column;
-        EXPECT_EQ(describe(Goblin::findLandNeighbors(*grid, from)), c.expected);
+        EXPECT_EQ(describeMoves(Goblin::findLandNeighbors(*grid, from)), c.expected);
     }
     // The path service asks the goblin itself, which answers with the same search on its level.
     makeLevel({ "######", "#....#", "#....#", "#....#", "#.#..#", "######" });
@@ -135,7 +118,7 @@ TEST_F(GoblinTest, NeighbourSearchWalksDropsLeapsAndJumpsOnSixBySixGrids)
     PathManager::PathNode from;
     from.row = 4;
     from.column = 1;
-    EXPECT_EQ(describe(goblin->findNeighbors(from)), "J3,2 J3,2 J4,3 J4,3 R3,2 U4,1 U4,1");
+    EXPECT_EQ(describeMoves(goblin->findNeighbors(from)), "J3,2 J3,2 J4,3 J4,3 R3,2 U4,1 U4,1");
 }
 
 // ---- Where the goblin aims ----
