@@ -59,8 +59,7 @@ void PetDog::follow()
     const std::shared_ptr<Player> master = owner.lock();
     if (!master)
         return;
-    const bool near
-        = floating || (path.empty() && canSeeTarget(master, SIGHT_TILES)) || master->atBonfire;
+    const bool near = floating || (path.empty() && canSeeTarget(master, SIGHT_TILES)) || master->atBonfire;
     if (near) {
         followNear(*master);
         return;
@@ -309,8 +308,11 @@ std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
     const int c = cell.column;
     auto solid = [&grid](int column, int row) { return grid.isTileSolid(column, row); };
     auto platform = [&grid](int column, int row) { return platformTile(grid, column, row); };
+    // The middle of the tile lies on the top edge of its lower water cell, which reads as dry even when the cell is
+    // full: the test is made half a pixel lower, inside that cell.
     auto waterAt = [&grid](int column, int row) {
-        return grid.isPointInWater(static_cast<float>(column * TILE + TILE / 2), static_cast<float>(row * TILE + TILE / 2));
+        return grid.isPointInWater(
+            static_cast<float>(column * TILE + TILE / 2), static_cast<float>(row * TILE + TILE / 2) + 0.5f);
     };
     // Falling from (r, x): a stop on every platform passed, and on the first solid tile.
     auto dropFrom = [&](int x) {

@@ -16,7 +16,6 @@ class PetDogFollowTest : public PetDogWorld { };
 
 // ---- The dog's moves ----
 
-
 TEST_F(PetDogFollowTest, TheDogLeapsUpOntoLedgesAndShelvesAndJumpsAlongClearLinesOnly)
 {
     struct Case {
@@ -45,6 +44,17 @@ TEST_F(PetDogFollowTest, TheDogLeapsUpOntoLedgesAndShelvesAndJumpsAlongClearLine
         from.column = c.column;
         EXPECT_EQ(describeMoves(dog->findNeighbors(from)), c.expected);
     }
+}
+
+TEST_F(PetDogFollowTest, InWaterTheDogSwimsUpAndSideways)
+{
+    build({ "######", "#....#", "#~~~~#", "#~~~~#", "#~~~~#", "######" });
+    level->initWaterFromTiles();
+    ranger(20.f, 20.f);
+    PathManager::PathNode from;
+    from.row = 3;
+    from.column = 2;
+    EXPECT_EQ(describeMoves(dog->findNeighbors(from)), "C2,2 C3,1 C3,3 W4,1 W4,2 W4,3");
 }
 
 // ---- Following ----
@@ -110,6 +120,33 @@ TEST_F(PetDogFollowTest, ARecallThatMakesNoProgressTeleportsTheDogToItsOwnerOnce
     // The next recall may teleport it again.
     whistle(*player);
     EXPECT_TRUE(stepUntil(160, [this] { return soundCount("misc/teleport.wav") == 2; }));
+}
+
+TEST_F(PetDogFollowTest, AnOwnerOutOfSightBeyondAOneTileGapIsReachedByThePath)
+{
+    // The jump over a gap on one floor is a small hop: the dog drops into the gap and leaps out of it.
+    build({
+        "########################################",
+        "#......................................#",
+        "#......................................#",
+        "#......................................#",
+        "#......................................#",
+        "#......................................#",
+        "##########.#############################",
+        "##########.#############################",
+        "##########.#############################",
+        "########################################",
+    });
+    const auto player = ranger(22.f * 16.f, 6.f * 16.f - 12.f);
+    dog->teleportTo(sf::Vector2f(40.f, 70.f));
+    land();
+    bool followedAPath = false;
+    const bool arrived = stepUntil(400, [&] {
+        followedAPath = followedAPath || !dog->path.empty();
+        return dog->onGround && dog->getCenterX() > 20.f * 16.f && dog->y + dog->height <= 6.f * 16.f + 0.5f;
+    });
+    EXPECT_TRUE(arrived) << dog->describeState();
+    EXPECT_TRUE(followedAPath) << "the owner was out of sight";
 }
 
 } // namespace
