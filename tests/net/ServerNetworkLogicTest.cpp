@@ -5,7 +5,10 @@
 #include "items/Item.h"
 #include "items/NetItemEvent.h"
 #include "level/Level.h"
+#include "level/RoomDatabase.h"
 #include "player/Player.h"
+#include "resources/ResourceManager.h"
+#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,29 @@
 namespace {
 
 using namespace server_test;
+
+// The server's game builds its start camp from the built-in world: each test gets it, in a folder of its own.
+class ServerNetworkLogicTest : public TempFolderTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    }
+    static void TearDownTestSuite() { world.reset(); }
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ResourceManager::setBuiltInRoomDatabase(world);
+    }
+    void TearDown() override
+    {
+        ResourceManager::setBuiltInRoomDatabase(nullptr);
+        TempFolderTest::TearDown();
+    }
+    static std::shared_ptr<RoomDatabase> world;
+};
+
+std::shared_ptr<RoomDatabase> ServerNetworkLogicTest::world;
 
 // A message from the tap for reading, its cursor after the type byte.
 struct Reader {
@@ -85,7 +111,7 @@ struct NetworkServer : TappedServer {
 
 constexpr int64_t SECOND = 1000000;
 
-TEST(ServerNetworkLogicTest, ALaggingClientDropsAGradeAtATimeAndReturnsAfterTheGoodTimeRequired)
+TEST_F(ServerNetworkLogicTest, ALaggingClientDropsAGradeAtATimeAndReturnsAfterTheGoodTimeRequired)
 {
     NetworkServer t(1);
     ClientData& r = t.record(0);
@@ -112,41 +138,41 @@ TEST(ServerNetworkLogicTest, ALaggingClientDropsAGradeAtATimeAndReturnsAfterTheG
     EXPECT_EQ(r.connectionState, ClientData::CONNECTION_GOOD);
 }
 
-TEST(ServerNetworkLogicTest, RepeatedDropsDoubleTheGoodTimeUpToAMinuteAndGoodLatencyHalvesItToASecond)
+TEST_F(ServerNetworkLogicTest, DropsInQuickSuccessionDoubleTheGoodTimeAndGoodLatencyHalvesItToASecond)
 {
     NetworkServer t(1);
     ClientData& r = t.record(0);
     int64_t now = 20 * SECOND;
     std::vector<int64_t> required;
-    for (int drop = 0; drop < 9; ++drop) {
+    for (int drop = 0; drop < 7; ++drop) {
         r.netchan.averageLatency = 300000;
         t.pass(now);
         ASSERT_EQ(r.connectionState, ClientData::CONNECTION_BAD);
         required.push_back(r.goodTimeRequired);
-        // Back to GOOD as soon as allowed, then the next drop comes within 10 seconds while the time is short.
+        // Back to GOOD as soon as allowed, and down again right after: a drop within 10 seconds of the last
+        // doubles the time, which stops once the time itself is longer than that.
         r.netchan.averageLatency = 0;
         now += r.goodTimeRequired + 50000;
         t.pass(now);
         ASSERT_EQ(r.connectionState, ClientData::CONNECTION_GOOD);
         now += 50000;
     }
-    const std::vector<int64_t> expected { 1 * SECOND, 2 * SECOND, 4 * SECOND, 8 * SECOND, 16 * SECOND, 32 * SECOND,
-        60 * SECOND, 60 * SECOND, 60 * SECOND };
-    EXPECT_EQ(required, expected);
+    EXPECT_EQ(required,
+        (std::vector<int64_t> { 1 * SECOND, 2 * SECOND, 4 * SECOND, 8 * SECOND, 16 * SECOND, 16 * SECOND,
+            16 * SECOND }));
 
     // While GOOD, the required time halves every four seconds, down to one second.
     std::vector<int64_t> halved;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 6; ++k) {
         now += 4 * SECOND;
         t.pass(now);
         halved.push_back(r.goodTimeRequired);
     }
     EXPECT_EQ(halved,
-        (std::vector<int64_t> { 30 * SECOND, 15 * SECOND, 7500000, 3750000, 1875000, 1 * SECOND, 1 * SECOND,
-            1 * SECOND }));
+        (std::vector<int64_t> { 8 * SECOND, 4 * SECOND, 2 * SECOND, 1 * SECOND, 1 * SECOND, 1 * SECOND }));
 }
 
-TEST(ServerNetworkLogicTest, AClientIsServedEveryPassEverySecondOrEveryFourthByItsGrade)
+TEST_F(ServerNetworkLogicTest, AClientIsServedEveryPassEverySecondOrEveryFourthByItsGrade)
 {
     struct Case {
         int32_t grade;
@@ -175,7 +201,7 @@ TEST(ServerNetworkLogicTest, AClientIsServedEveryPassEverySecondOrEveryFourthByI
     }
 }
 
-TEST(ServerNetworkLogicTest, AClientInAnotherStageGetsTheLevelDataEveryFortyPasses)
+TEST_F(ServerNetworkLogicTest, AClientInAnotherStageGetsTheLevelDataEveryFortyPasses)
 {
     NetworkServer t(1);
     t.engine().runStarting = false;
@@ -191,7 +217,7 @@ TEST(ServerNetworkLogicTest, AClientInAnotherStageGetsTheLevelDataEveryFortyPass
     EXPECT_FALSE(t.record(0).loadedLevel);
 }
 
-TEST(ServerNetworkLogicTest, ATimeOutInSlotZeroLeavesTheRestOfThePassForTheNext)
+TEST_F(ServerNetworkLogicTest, ATimeOutInSlotZeroLeavesTheRestOfThePassForTheNext)
 {
     NetworkServer t(2);
     t.level().setTileSolid(3, 3, true, false);
@@ -217,7 +243,7 @@ TEST(ServerNetworkLogicTest, ATimeOutInSlotZeroLeavesTheRestOfThePassForTheNext)
     EXPECT_TRUE(t.level().gameEvents.empty());
 }
 
-TEST(ServerNetworkLogicTest, FluidCellsInARunCostOneBitOfIndexEach)
+TEST_F(ServerNetworkLogicTest, FluidCellsInARunCostOneBitOfIndexEach)
 {
     struct Case {
         std::vector<int32_t> cells;
@@ -244,8 +270,9 @@ TEST(ServerNetworkLogicTest, FluidCellsInARunCostOneBitOfIndexEach)
         for (size_t k = 0; k < c.cells.size(); ++k) {
             const bool next = r.bits(1) == 1;
             EXPECT_EQ(next, c.consecutive[k]) << k;
-            if (!next)
+            if (!next) {
                 EXPECT_EQ(r.bits(32), c.cells[k]);
+            }
             EXPECT_EQ(r.bits(8), 40 + static_cast<int32_t>(k));
         }
         EXPECT_FALSE(r.m.overflowed());
@@ -262,7 +289,7 @@ uint8_t longestCodedByte()
     return longest;
 }
 
-TEST(ServerNetworkLogicTest, ThreeHundredTileChangesGoOutAs255AndThen45)
+TEST_F(ServerNetworkLogicTest, ThreeHundredTileChangesGoOutAs255AndThen45)
 {
     NetworkServer t(1);
     Level& level = t.level();
@@ -280,12 +307,12 @@ TEST(ServerNetworkLogicTest, ThreeHundredTileChangesGoOutAs255AndThen45)
             const int32_t n = r.bits(8);
             counts.push_back(n);
             if (pass == 1) {
-                // The first change: tile (0, 0) made solid, with a redraw.
+                // The first change: tile (0, 0) made solid (a solid change asks for no redraw).
                 EXPECT_EQ(r.bits(16), 0);
                 EXPECT_EQ(r.bits(16), 0);
                 EXPECT_EQ(r.bits(1), 0); // solid, not platform
                 EXPECT_EQ(r.bits(1), 1);
-                EXPECT_EQ(r.bits(1), 1);
+                EXPECT_EQ(r.bits(1), 0);
             }
         }
     }
@@ -310,7 +337,7 @@ TEST(ServerNetworkLogicTest, ThreeHundredTileChangesGoOutAs255AndThen45)
     EXPECT_FALSE(r.m.overflowed());
 }
 
-TEST(ServerNetworkLogicTest, LevelChangesWaitForTheLevelAndAreDroppedWithAnInactiveSlot)
+TEST_F(ServerNetworkLogicTest, LevelChangesWaitForTheLevelAndAreDroppedWithAnInactiveSlot)
 {
     NetworkServer t(2);
     t.engine().runStarting = false;
@@ -334,7 +361,7 @@ TEST(ServerNetworkLogicTest, LevelChangesWaitForTheLevelAndAreDroppedWithAnInact
     EXPECT_EQ(t.sentTo(0, SV_WATER_UPDATE).size(), 1u);
 }
 
-TEST(ServerNetworkLogicTest, TheLevelDataCarriesTheSeedTheStageAndTheTiles)
+TEST_F(ServerNetworkLogicTest, TheLevelDataCarriesTheSeedTheStageAndTheTiles)
 {
     for (const bool startStage : { true, false }) {
         NetworkServer t(1);
@@ -360,7 +387,7 @@ TEST(ServerNetworkLogicTest, TheLevelDataCarriesTheSeedTheStageAndTheTiles)
     }
 }
 
-TEST(ServerNetworkLogicTest, ADepartedClientIsAnnouncedAndItsPlayerStaysWhileAFloorRuns)
+TEST_F(ServerNetworkLogicTest, ADepartedClientIsAnnouncedAndItsPlayerStaysWhileAFloorRuns)
 {
     struct Case {
         bool startStage;
@@ -402,7 +429,7 @@ TEST(ServerNetworkLogicTest, ADepartedClientIsAnnouncedAndItsPlayerStaysWhileAFl
     }
 }
 
-TEST(ServerNetworkLogicTest, PlayerEventsGoOutAtMost255AtATimeAndTheRestFollows)
+TEST_F(ServerNetworkLogicTest, PlayerEventsGoOutAtMost255AtATimeAndTheRestFollows)
 {
     NetworkServer t(1);
     Player& p = t.player(0);
@@ -471,7 +498,7 @@ TEST(ServerNetworkLogicTest, PlayerEventsGoOutAtMost255AtATimeAndTheRestFollows)
     EXPECT_TRUE(t.sent.empty());
 }
 
-TEST(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWhole)
+TEST_F(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWhole)
 {
     NetworkServer t(1);
     Player& p = t.player(0);
@@ -487,6 +514,7 @@ TEST(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWhole
     source->networked = true;
     source->netId = 77;
     auto unnetworked = std::make_shared<Player>(&t.level(), 0.f, 0.f, CLASS_KNIGHT, 3);
+    unnetworked->networked = false;
     std::shared_ptr<Unit> self = t.engine().players[0];
     auto withSource = std::make_unique<StatusEffect>(self, 2, 300, 0.25f);
     withSource->setInstigator(source);
@@ -524,8 +552,9 @@ TEST(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWhole
         EXPECT_EQ(e.real(), a.strength);
         const bool hasSource = e.bits(1) == 1;
         EXPECT_EQ(hasSource, a.source >= 0) << a.type;
-        if (hasSource)
+        if (hasSource) {
             EXPECT_EQ(e.bits(32), a.source);
+        }
     }
     ASSERT_EQ(e.bits(8), 2);
     EXPECT_EQ(e.bits(8), 4);
@@ -535,7 +564,7 @@ TEST(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWhole
     EXPECT_TRUE(p.removedStatusEffects.empty());
 }
 
-TEST(ServerNetworkLogicTest, AFinishedItemLeavesTheLevelOnceNoItemEventNamesIt)
+TEST_F(ServerNetworkLogicTest, AFinishedItemLeavesTheLevelOnceNoItemEventNamesIt)
 {
     NetworkServer t(1);
     auto potion = std::make_shared<Item>(&t.level(), 80.f, 40.f, 6, 1);
@@ -558,7 +587,7 @@ TEST(ServerNetworkLogicTest, AFinishedItemLeavesTheLevelOnceNoItemEventNamesIt)
     EXPECT_TRUE(potion->removeWhenDead);
 }
 
-TEST(ServerNetworkLogicTest, TheGameStepRunsTheEntitiesAndKeepsADisconnectedPlayerHidden)
+TEST_F(ServerNetworkLogicTest, TheGameStepRunsTheEntitiesAndKeepsADisconnectedPlayerHidden)
 {
     NetworkServer t(2);
     auto potion = std::make_shared<Item>(&t.level(), 80.f, 16.f, 6, 1);
@@ -573,12 +602,13 @@ TEST(ServerNetworkLogicTest, TheGameStepRunsTheEntitiesAndKeepsADisconnectedPlay
     EXPECT_TRUE(t.player(0).visible);
 }
 
-TEST(ServerNetworkLogicTest, TheStartCampExitIsRefusedWhileAClientHasNoCharacterYet)
+TEST_F(ServerNetworkLogicTest, TheStartCampExitIsRefusedWhileAClientHasNoCharacterYet)
 {
     NetworkServer t(2, false);
     t.givePlayer(1);
     ASSERT_TRUE(t.engine().runStarting);
     t.engine().fadeIn = false; // the camp's fade-in is over
+    t.player(1).intermissionFlag = t.level().isIntermission; // as its client reports
     t.player(1).isEnteringExit = true;
     t.server.step();
     const std::vector<Sent> cancels = t.sentTo(1, SV_CANCEL_EXIT);
