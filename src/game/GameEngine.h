@@ -229,6 +229,8 @@ public:
         virtual void exitLevel() = 0;
         // The player-menu action of a slot: creates, keeps or removes the slot's player.
         virtual void requestAddPlayer(int slot) = 0;
+        // The slot's player leaves the stage and the game (a hosted game's client left).
+        virtual void removePlayer(int slot) = 0;
         // A networked client's stage never creates or removes players.
         virtual void setNetworkedClient(bool networkedClient) = 0;
         virtual bool isStageOpen() const = 0;

@@ -74,4 +74,6 @@ void playerMenuUseSelected(PlayerMenu& menu);
 void stepPlayerMenu(PlayerMenu& menu);
 // The heads-up panel is hidden (the start camp's far side, the fade-out).
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden);
+// After a lost or won run: the menu's player confirmed going on (the menu leaves the game-over screen).
+bool playerMenuContinueConfirmed(const PlayerMenu& menu);
 // ---- end of engine input ----

@@ -12,6 +12,22 @@
 
 class Player;
 
+// A tile change waiting to go to one client: the tile's column and row, the new solid (or platform) value,
+// whether the client redraws the tile, and whether the platform flag is meant rather than the solid one.
+struct TileUpdate {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool value = false;
+    bool refresh = false;
+    bool platform = false;
+};
+
+// A fluid cell change waiting to go to one client: the cell's index in the level's fluid grid and its amount.
+struct WaterUpdate {
+    std::int32_t index = 0;
+    std::uint8_t amount = 0;
+};
+
 // The server's record of one client slot (or of one client still being admitted). Lives on the server thread.
 class ClientData {
 public:
@@ -56,6 +72,9 @@ public:
     std::vector<int32_t> snapshots;
     int32_t ackedSnapshot = 0;
     int32_t lastFullUpdateFrame = 0;
+    // Level changes not yet sent to this client, oldest first (at most 255 of each go out per network pass).
+    std::vector<TileUpdate> pendingTileUpdates;
+    std::vector<WaterUpdate> pendingWaterUpdates;
     // Server clock when the record became pending; a pending record that is never admitted expires.
     int64_t pendingSince = 0;
     // The chat allowance: the server clock from which the client's next line is let through (see

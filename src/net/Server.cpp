@@ -5,11 +5,15 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
+#include "entity/EntityHandler.h"
 #include "game/GameEngine.h"
+#include "game/PlayerMenus.h"
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
+#include "net/Packets.h"
 #include "net/wire/Message.h"
+#include "player/Player.h"
 #include "platform/SystemServices.h"
 #include "resources/ResourceManager.h"
 
@@ -17,6 +21,7 @@
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/Network/UdpSocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 void ServerPacing::addTime(int64_t dt)
@@ -308,20 +313,122 @@ void Server::flushStreams()
 
 void Server::step()
 {
-    // The engine's own step (entities, collisions, the level) joins here as the engine gains it.
-    if (gameEngine->newGamePending)
+    GameEngine& engine = *gameEngine;
+    engine.step();
+    if (engine.newGamePending)
         newGame();
+    if (engine.playerCustomizeMenu && engine.playerCustomizeMenu->isStageOpen())
+        engine.playerCustomizeMenu->step(*input);
 
     bool allReady = true;
     for (const auto& record : clientData)
         if (record && record->active && !record->player)
             allReady = false;
-    (void)allReady; // the start camp's exit check reads it once players enter exits
+    // The start camp is left together: not while a client is still choosing its character.
+    const bool exitRefused = engine.runStarting && !allReady;
+    if (exitRefused)
+        cancelStartStageExit();
 
-    if (!gameEngine->currLevel)
+    if (!engine.currLevel)
         return;
-    if (!gameEngine->inIntermission && !gameEngine->gameOver)
-        ++gameEngine->runSteps;
+    Level& level = *engine.currLevel;
+    if (!exitRefused) {
+        for (const std::shared_ptr<Player>& player : engine.players) {
+            if (!player)
+                continue;
+            if (player->disconnected) {
+                player->visible = false;
+                continue;
+            }
+            if (player->intermissionFlag == level.isIntermission && player->isEnteringExit
+                && !player->isArrivalPending && !engine.fadeIn) {
+                // The first player through an exit takes the party along.
+                if (!engine.fadeOut) {
+                    if (player->exitKind == 2)
+                        engine.branchPending = true;
+                    engine.transitionLevel();
+                }
+                break;
+            }
+        }
+    }
+
+    EntityHandler::step(engine.entities, engine.broadPhaseTree, true);
+    if (!engine.inIntermission && !engine.gameOver)
+        ++engine.runSteps;
+    EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
+    level.settleFluids();
+    level.step(nullptr);
+    if (level.shakeTime > 0.f)
+        level.shakeTime = std::max(0.f, level.shakeTime - 1.f);
+
+    const bool runOver = engine.gameOver || engine.victoryRecorded;
+    const bool fadeOutEnded = advanceFades();
+    if (fadeOutEnded && runOver) {
+        newGame();
+        return;
+    }
+    if (!runOver) {
+        if (fadeOutEnded)
+            loadNextLevel();
+        return;
+    }
+    // A lost or won run starts again once every client with a player confirmed going on.
+    bool everyoneConfirmed = true;
+    for (size_t i = 0; i < clientData.size(); ++i) {
+        const ClientData* record = clientData[i].get();
+        if (!record || !record->active || !record->player)
+            continue;
+        const PlayerMenu* menu = i < engine.playerMenus.size() ? engine.playerMenus[i].get() : nullptr;
+        if (!menu || !playerMenuContinueConfirmed(*menu))
+            everyoneConfirmed = false;
+    }
+    if (everyoneConfirmed && !engine.fadeOut) {
+        engine.fadeOut = true;
+        engine.fadeOutRecord.time = 0.f;
+    }
+}
+
+void Server::cancelStartStageExit()
+{
+    const GameEngine& engine = *gameEngine;
+    for (size_t i = 0; i < engine.players.size(); ++i) {
+        const std::shared_ptr<Player>& player = engine.players[i];
+        if (!player || !player->isEnteringExit)
+            continue;
+        if (i < clientData.size() && clientData[i] && clientData[i]->active) {
+            Message message(32);
+            message.writeBits(SV_CANCEL_EXIT, 8);
+            clientData[i]->netchan.transmit(message, SEND_UNRELIABLE, clock);
+        }
+        return;
+    }
+}
+
+bool Server::advanceFades()
+{
+    GameEngine& engine = *gameEngine;
+    if (engine.fadeIn) {
+        engine.fadeInRecord.advance(1.f);
+        if (engine.fadeInRecord.hasEnded()) {
+            engine.fadeIn = false;
+            for (const std::shared_ptr<Player>& player : engine.players) {
+                if (!player)
+                    continue;
+                player->isArrivalPending = false;
+                player->enteringLevel = false;
+                player->visible = true;
+            }
+        }
+    }
+    if (!engine.fadeOut)
+        return false;
+    engine.fadeOutRecord.advance(1.f);
+    if (engine.fadeOutRecord.isRunning())
+        return false;
+    LOG(L_SERVER) << "gameEngine.fadeOut = false";
+    engine.fadeOut = false;
+    return true;
 }
 
 void Server::newGame()
@@ -329,6 +436,7 @@ void Server::newGame()
     gameEngine->newGamePending = false;
     newGameRequested = false;
     gameEngine->newGame({}, {}, { hardMode });
+    forgetLevelChanges();
     for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
         ClientData* record = clientData[i].get();
         if (!record || !record->active)
@@ -345,20 +453,38 @@ void Server::loadNextLevel()
     LOG(L_SERVER) << "";
     LOG(L_SERVER) << "Server::loadNextLevel";
     LOG(L_SERVER) << "";
-    // The engine builds no levels yet: there is never a next one to send.
+    // Leaving the start camp fixes the run's hard mode: the camp's lever decided it.
+    if (gameEngine->currLevel && gameEngine->runStarting)
+        hardMode = gameEngine->currLevel->hardMode;
+    gameEngine->loadNextLevel(nullptr);
     if (!gameEngine->currLevel) {
         LOG(L_DEBUG) << "Server::loadNextLevel() - !currLevel";
         return;
     }
+    forgetLevelChanges();
     for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
         ClientData* record = clientData[i].get();
         if (!record || !record->active)
             continue;
         sendLevelData(i);
         record->ackedSnapshot = 0;
-        record->levelResendCountdown = 40;
+        record->levelResendCountdown = LEVEL_RESEND_PASSES;
     }
     updateLobbyData();
+}
+
+void Server::forgetLevelChanges()
+{
+    Level* level = gameEngine->currLevel.get();
+    if (!level)
+        return;
+    // The level data every client gets holds the tiles and the fluid as they are now: what building the level
+    // changed is not sent again.
+    level->pendingTileChanges.clear();
+    level->fluidUpdates.clear();
+    level->fluidUpdatesOpen = true;
+    if (level->fluidSent.size() == level->fluid.size())
+        level->fluidSent = level->fluid;
 }
 
 void Server::setHostEndpoint(const sf::IpAddress& address, uint16_t udpPort)

@@ -201,16 +201,44 @@ public:
     void onAuthCompleted(bool success, int32_t slot, bool reconnecting);
     void updateLobbyData();
 
-    // Network logic, 20 times a second: time-outs, the level's game events, expiry of unused connections and
-    // stale admissions.
+    // Connection grades: a client whose average latency is above BAD_LATENCY steps down from GOOD to BAD at
+    // once and to TERRIBLE after TERRIBLE_AFTER more; it steps back up one grade at a time after goodTimeRequired
+    // of good latency. A step down within REDOWNGRADE_WINDOW of the previous one doubles goodTimeRequired (at
+    // most MAX_GOOD_TIME); a GOOD client halves it every GOOD_TIME_HALVING (at least MIN_GOOD_TIME).
+    static constexpr int64_t BAD_LATENCY = 250000;
+    static constexpr int64_t TERRIBLE_AFTER = 8000000;
+    static constexpr int64_t REDOWNGRADE_WINDOW = 10000000;
+    static constexpr int64_t MAX_GOOD_TIME = 60000000;
+    static constexpr int64_t MIN_GOOD_TIME = 1000000;
+    static constexpr int64_t GOOD_TIME_HALVING = 4000000;
+    // Network passes between two resends of the level data to a client that plays another stage.
+    static constexpr int32_t LEVEL_RESEND_PASSES = 40;
+    // Every count of a level change or player event message is an 8-bit field.
+    static constexpr size_t MAX_ENTRIES_PER_MESSAGE = 255;
+
+    // Network logic, 20 times a second: time-outs, connection grades, each client's game update (thinned out
+    // for a lagging client), the release of finished items no item event refers to any more, level changes and
+    // game events, and expiry of unused connections and stale admissions.
     void processNetworkLogic();
     // Sends what the clients' streams have queued; a client whose stream broke (or that left its queue unread
     // past the bound) is dropped as timed out.
     void flushStreams();
     void disconnect(uint8_t slot, bool timedOut, bool kicked);
     void sendPlayerList(int32_t slot);
-    // The level data; see the definition for what is sent today.
+    // "SV_LEVEL_INFO", reliable: the item generator's seed, the start-stage flag and, outside the start stage, the
+    // level's tile data. The client counts as not having loaded the level until it acknowledges it; the level
+    // changes waiting for it are dropped, since the level data holds them.
     void sendLevelData(int32_t slot);
+    // The game update of the slot (defined with the snapshots); headerOnly: no entities. Ends with
+    // sendPlayerEvents.
+    void sendGameState(uint8_t slot, bool headerOnly);
+    // The tile changes and fluid changes waiting for the client, at most 255 of each (SV_TILE_UPDATE,
+    // SV_WATER_UPDATE, reliable); the rest wait for the next pass. Nothing until the client loaded the level.
+    void sendTileUpdates(int32_t slot);
+    // What the server's copy of the slot's player queued for its own client, one reliable message per kind that
+    // has entries: spacetime change, berserks, slaps, chaos teleports, slow teleports, heals, the stat update and
+    // the status effects. At most 255 entries of a list go in one message; the rest wait for the next time.
+    void sendPlayerEvents(int32_t slot);
     // The level's game events meant for the client of the slot (at most 255, in list order), one reliable
     // SV_GAME_EVENTS message; nothing when none is meant for it.
     void sendGameEvents(int32_t slot);
@@ -329,6 +357,23 @@ private:
     // Takes in the connections waiting on the listener (a few per call), refusing those over the bounds.
     void acceptTcpConnections();
     void expireStaleRecords();
+    // Steps the connection grade of an active client from its channel's average latency; logs each change.
+    void gradeConnection(int32_t slot, ClientData& record);
+    // Whether a client of this grade is served in this pass.
+    bool servedThisPass(const ClientData& record) const;
+    // One served client's sending: a pending fragment, else the level data and a header-only update for a client
+    // in another stage, else its game update.
+    void serveClient(int32_t slot, ClientData& record);
+    // Finished items that wait for their item events (serverDead) and that no pending event names any more may
+    // leave the level.
+    void releaseAcknowledgedItems();
+    // The start stage refuses the exit while a client has no player yet: the first player entering the exit is
+    // sent back (SV_CANCEL_EXIT to its client).
+    void cancelStartStageExit();
+    // A new level goes to every client whole: the changes it queued while it was built are forgotten.
+    void forgetLevelChanges();
+    // Advances the level fades of a step; true when the fade-out ended in this step.
+    bool advanceFades();
     std::string usageListing() const;
 
     ServerAddress address_;

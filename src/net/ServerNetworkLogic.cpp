@@ -1,17 +1,24 @@
-// The server's network pass as far as it is built: silent clients are dropped, the level's game events go out,
-// unused TCP connections and admissions that never completed expire; and the departure of a client with the
-// player list that follows.
+// The server's network pass: silent clients are dropped, every client's connection is graded and served its
+// game update (less often when it lags), finished items whose item events are all acknowledged leave the level,
+// tile and fluid changes and the level's game events go out, and unused TCP connections and admissions that
+// never completed expire. Also the departure of a client, the player list and the level data.
 #include "base/Log.h"
 #include "game/GameEngine.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
+#include "items/NetItemEvent.h"
 #include "level/Level.h"
 #include "net/GameEventWire.h"
+#include "net/MessageSizing.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
+#include "player/Player.h"
 
 #include <SFML/Network/TcpSocket.hpp>
 
 #include <algorithm>
+#include <unordered_set>
 
 void Server::processNetworkLogic()
 {
@@ -26,19 +33,202 @@ void Server::processNetworkLogic()
             // The rest of the pass waits for the next one.
             return;
         }
-    }
-    if (Level* level = gameEngine->currLevel.get()) {
-        for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
-            const ClientData* record = clientData[i].get();
-            if (record && record->active && record->loadedLevel)
-                sendGameEvents(i);
-        }
-        // What was offered is gone, sent or not; a long list leaves its rest for the next pass.
-        std::vector<NetGameEvent>& events = level->gameEvents;
-        const size_t offered = std::min(events.size(), MAX_GAME_EVENTS_PER_MESSAGE);
-        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(offered));
+        gradeConnection(i, *record);
+        if (servedThisPass(*record))
+            serveClient(i, *record);
     }
     expireStaleRecords();
+    releaseAcknowledgedItems();
+
+    Level* level = gameEngine->currLevel.get();
+    if (!level) {
+        LOG(L_ERROR) << "Server::processNetworkLogic"
+                     << ": level is nullptr!";
+        return;
+    }
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record)
+            continue;
+        if (!record->active) {
+            record->pendingTileUpdates.clear();
+            record->pendingWaterUpdates.clear();
+            continue;
+        }
+        for (const Level::PendingTileChange& change : level->pendingTileChanges)
+            record->pendingTileUpdates.push_back(
+                { change.x, change.y, change.value, change.updateDisplay, change.isPlatform });
+        for (const Level::FluidUpdate& update : level->fluidUpdates)
+            record->pendingWaterUpdates.push_back({ update.index, update.amount });
+        sendTileUpdates(i);
+        if (record->loadedLevel)
+            sendGameEvents(i);
+    }
+    level->pendingTileChanges.clear();
+    level->fluidUpdates.clear();
+    level->fluidUpdatesOpen = true;
+    // What was offered is gone, sent or not; a long list leaves its rest for the next pass.
+    std::vector<NetGameEvent>& events = level->gameEvents;
+    const size_t offered = std::min(events.size(), MAX_GAME_EVENTS_PER_MESSAGE);
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(offered));
+}
+
+void Server::gradeConnection(int32_t slot, ClientData& record)
+{
+    const int64_t latency = record.netchan.averageLatency;
+    const auto change = [&](const char* from, const char* to) {
+        LOG(L_SERVER) << "Connection " << slot << " connection set from " << from << " to " << to << ". "
+                      << record.goodTimeRequired / 1000;
+    };
+    if (latency > BAD_LATENCY) {
+        if (record.connectionState == ClientData::CONNECTION_GOOD) {
+            change("GOOD", "BAD");
+            // Dropping again soon after the last drop: the connection has to prove itself for longer.
+            if (clock - record.lastDowngradeTime < REDOWNGRADE_WINDOW)
+                record.goodTimeRequired = std::min(record.goodTimeRequired * 2, MAX_GOOD_TIME);
+            record.connectionState = ClientData::CONNECTION_BAD;
+            record.lastDowngradeTime = clock;
+        } else if (record.connectionState == ClientData::CONNECTION_BAD
+            && clock - record.lastDowngradeTime > TERRIBLE_AFTER) {
+            change("BAD", "TERRIBLE");
+            record.connectionState = ClientData::CONNECTION_TERRIBLE;
+            record.lastDowngradeTime = clock;
+        }
+        return;
+    }
+    if (record.connectionState == ClientData::CONNECTION_GOOD) {
+        if (clock - record.lastUpgradeTime >= GOOD_TIME_HALVING) {
+            record.goodTimeRequired = std::max(record.goodTimeRequired / 2, MIN_GOOD_TIME);
+            record.lastUpgradeTime = clock;
+        }
+        return;
+    }
+    if (clock - record.lastDowngradeTime <= record.goodTimeRequired)
+        return;
+    if (record.connectionState == ClientData::CONNECTION_BAD) {
+        change("BAD", "GOOD");
+        record.connectionState = ClientData::CONNECTION_GOOD;
+        record.lastUpgradeTime = clock;
+    } else {
+        change("TERRIBLE", "BAD");
+        record.connectionState = ClientData::CONNECTION_BAD;
+        record.lastDowngradeTime = clock;
+    }
+}
+
+bool Server::servedThisPass(const ClientData& record) const
+{
+    switch (record.connectionState) {
+    case ClientData::CONNECTION_BAD:
+        return networkPassCount % 2 == 0;
+    case ClientData::CONNECTION_TERRIBLE:
+        return networkPassCount % 4 == 0;
+    default:
+        return true;
+    }
+}
+
+void Server::serveClient(int32_t slot, ClientData& record)
+{
+    // The rest of a fragmented update goes first, one fragment per pass.
+    if (record.netchan.unsentFragments) {
+        record.netchan.transmitNextFragment();
+        return;
+    }
+    if (!record.stageMismatch) {
+        sendGameState(static_cast<uint8_t>(slot), false);
+        return;
+    }
+    if (record.levelResendCountdown > 0) {
+        --record.levelResendCountdown;
+    } else {
+        record.levelResendCountdown = LEVEL_RESEND_PASSES;
+        sendLevelData(slot);
+    }
+    sendGameState(static_cast<uint8_t>(slot), true);
+}
+
+void Server::releaseAcknowledgedItems()
+{
+    std::unordered_set<int32_t> referenced;
+    for (const std::shared_ptr<Player>& player : gameEngine->players) {
+        if (!player)
+            continue;
+        for (const NetItemEvent& event : player->inventory.netItemEvents) {
+            if (event.item)
+                referenced.insert(event.item->netId);
+            if (event.targetItem)
+                referenced.insert(event.targetItem->netId);
+        }
+    }
+    for (const std::shared_ptr<Entity>& entity : gameEngine->entities) {
+        if (!entity || entity->type != EntityType::ITEM)
+            continue;
+        auto* item = dynamic_cast<Item*>(entity.get());
+        if (!item)
+            continue;
+        // Waiting: finished on the server and kept in the level for the clients' replay of its events.
+        if (!item->serverDead || item->removeWhenDead || referenced.count(item->netId) != 0)
+            continue;
+        LOG(L_SERVER) << "Item " << item->netId << " no longer awaiting ack. setting removeOnDie = true";
+        item->removeWhenDead = true;
+    }
+}
+
+void Server::sendTileUpdates(int32_t slot)
+{
+    using message_sizing::capacityFor;
+    using message_sizing::codedBits;
+    if (slot < 0 || slot >= MAX_CLIENTS || !clientData[slot])
+        return;
+    ClientData& record = *clientData[slot];
+    if (!record.loadedLevel)
+        return;
+    if (!record.pendingTileUpdates.empty()) {
+        const size_t n = std::min(record.pendingTileUpdates.size(), MAX_ENTRIES_PER_MESSAGE);
+        constexpr int32_t perUpdate = 2 * codedBits(16) + 3 * codedBits(1);
+        Message message(capacityFor(2 * codedBits(8) + static_cast<int64_t>(n) * perUpdate));
+        message.writeBits(SV_TILE_UPDATE, 8);
+        message.writeBits(static_cast<int32_t>(n), 8);
+        for (size_t k = 0; k < n; ++k) {
+            const TileUpdate& update = record.pendingTileUpdates[k];
+            message.writeBits(update.x, 16);
+            message.writeBits(update.y, 16);
+            message.writeBits(update.platform ? 1 : 0, 1);
+            message.writeBits(update.value ? 1 : 0, 1);
+            message.writeBits(update.refresh ? 1 : 0, 1);
+        }
+        if (message.overflowed())
+            LOG(L_ERROR) << "Server::sendTileUpdates: " << n << " tile updates do not fit their message.";
+        else
+            sendToSlot(slot, message);
+        record.pendingTileUpdates.erase(
+            record.pendingTileUpdates.begin(), record.pendingTileUpdates.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    if (!record.pendingWaterUpdates.empty()) {
+        const size_t n = std::min(record.pendingWaterUpdates.size(), MAX_ENTRIES_PER_MESSAGE);
+        constexpr int32_t perUpdate = codedBits(1) + codedBits(32) + codedBits(8);
+        Message message(capacityFor(2 * codedBits(8) + static_cast<int64_t>(n) * perUpdate));
+        message.writeBits(SV_WATER_UPDATE, 8);
+        message.writeBits(static_cast<int32_t>(n), 8);
+        int32_t previous = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const WaterUpdate& update = record.pendingWaterUpdates[k];
+            // A run of neighbouring cells (the usual case: a settling surface) costs one bit per index.
+            const bool consecutive = update.index == previous + 1;
+            message.writeBits(consecutive ? 1 : 0, 1);
+            if (!consecutive)
+                message.writeBits(update.index, 32);
+            message.writeBits(update.amount, 8);
+            previous = update.index;
+        }
+        if (message.overflowed())
+            LOG(L_ERROR) << "Server::sendTileUpdates: " << n << " water updates do not fit their message.";
+        else
+            sendToSlot(slot, message);
+        record.pendingWaterUpdates.erase(
+            record.pendingWaterUpdates.begin(), record.pendingWaterUpdates.begin() + static_cast<std::ptrdiff_t>(n));
+    }
 }
 
 namespace {
@@ -131,10 +321,15 @@ void Server::disconnect(uint8_t slot, bool timedOut, bool kicked)
         if (gameEngine->runStarting) {
             LOG(L_SERVER) << "Server::disconnect"
                           << " Removing player from player customizemenu.";
+            if (gameEngine->playerCustomizeMenu)
+                gameEngine->playerCustomizeMenu->removePlayer(slot);
             record.player.reset();
         } else {
-            // The player stays in the world for a reconnect; its own invisible, disconnected state follows
-            // once the player carries it.
+            // The player stays in the world, invisible, for a reconnect; what it carried is put down.
+            Player& player = *record.player;
+            player.dropCarriedUnits();
+            player.disconnected = true;
+            player.visible = false;
             record.disconnected = true;
         }
     }
@@ -180,6 +375,33 @@ void Server::sendPlayerList(int32_t slot)
 void Server::sendLevelData(int32_t slot)
 {
     LOG(L_SERVER) << "sendLevelData(" << slot << ")";
-    // The level data (item seed, start-stage flag, tiles) is written once the server's game builds levels;
-    // until then there is nothing to send and the client stays in the start camp it made itself.
+    if (slot < 0 || slot >= MAX_CLIENTS || !clientData[slot])
+        return;
+    ClientData& record = *clientData[slot];
+    const bool startStage = gameEngine->runStarting;
+    Message message(Level::LEVEL_MESSAGE_CAPACITY);
+    message.writeBits(SV_LEVEL_INFO, 8);
+    message.writeBits(gameEngine->itemGenerator.seed, 32);
+    message.writeBits(startStage ? 1 : 0, 1, true);
+    // The start stage's camp is built by every client itself; any other level travels whole.
+    if (!startStage) {
+        const Level* level = gameEngine->currLevel.get();
+        if (!level) {
+            LOG(L_ERROR) << "Server::sendLevelData"
+                         << ": level is nullptr!";
+            return;
+        }
+        if (!level->serializeTileData(message))
+            return;
+    }
+    if (message.overflowed()) {
+        LOG(L_ERROR) << "Server::sendLevelData"
+                     << ": the level data does not fit its message.";
+        return;
+    }
+    sendToSlot(slot, message);
+    record.loadedLevel = false;
+    // The level data holds every change made so far.
+    record.pendingTileUpdates.clear();
+    record.pendingWaterUpdates.clear();
 }

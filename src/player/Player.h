@@ -205,6 +205,8 @@ public:
     // Host side: status effects made for this player that its own client must apply, oldest first; whoever
     // sends them to the client takes them from here. Deleted when the player leaves a level.
     std::vector<std::unique_ptr<StatusEffect>> pendingStatusEffects;
+    // Host side: the kinds of status effects this player's own client must end, oldest first.
+    std::vector<std::int32_t> removedStatusEffects;
     std::vector<std::int32_t> bonusStats = std::vector<std::int32_t>(7, 0); // item and effect bonuses, stat order
     bool netStatsUpdated = false; // server side: stats changed since last sent
     std::int32_t exitKind = 0; // kind of the exit tile under the centre
@@ -1363,6 +1365,14 @@ public:
     std::vector<std::int32_t> pendingChaosTeleports; // chaos teleport timers (chaosTeleportTimer)
     std::vector<ChaosReplay> pendingSlaps;
     std::vector<ChaosReplay> pendingBerserks;
+    // Host side: a change of whether this player may teleport, for its client; with teleports refused the client
+    // also puts its player at (x, y). Only the newest change matters.
+    struct SpacetimeChange {
+        bool canTeleport = true;
+        float x = 0.f;
+        float y = 0.f;
+    };
+    std::vector<SpacetimeChange> pendingSpacetime;
     // ---- end of chaos38 ----
 
     // ---- hurt38: the player's damage (PlayerDamage.cpp, PlayerDamageEffects.cpp) ----

@@ -44,6 +44,7 @@ public:
     // (moving its colour on past colours taken by players of the same class). The party's base stats are then
     // derived again. A slot outside 0 to 3, or without a menu, is refused with an ERROR.
     void requestAddPlayer(int slot) override;
+    void removePlayer(int slot) override { removePlayer(slot, nullptr); }
     void setNetworkedClient(bool value) override { networkedClient = value; }
     bool isStageOpen() const override { return isOpen; }
     void setCaravan(const std::shared_ptr<Entity>& entity) override { caravan = entity; }

@@ -273,6 +273,11 @@ bool isPlayerMenuOpen(const PlayerMenu& menu)
     return menu.isOpen || menu.creationPanelOpen;
 }
 
+bool playerMenuContinueConfirmed(const PlayerMenu& menu)
+{
+    return menu.endState == END_LEAVING_GAME_OVER;
+}
+
 bool togglePlayerMenu(PlayerMenu& menu)
 {
     return menu.toggle();
