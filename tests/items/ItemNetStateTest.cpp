@@ -213,11 +213,15 @@ TEST_F(ItemNetStateTest, CountsKindsAndBookSkillsArriveOrAreRefused)
     mirror(book, bookCopy);
     ASSERT_NE(bookCopy->skill, nullptr);
     EXPECT_EQ(bookCopy->skill->type, 3);
+    ASSERT_TRUE(book->setSkill(7));
+    mirror(book, bookCopy);
+    EXPECT_EQ(bookCopy->skill->type, 7);
+    EXPECT_EQ(bookCopy->seed, book->seed);
     EXPECT_TRUE(logContains("Set book to : "));
     EntityState state = book->getEntityState();
     state.flags = (state.flags & 0xFFFFu) | (20u << 16);
     bookCopy->setEntityState(state);
-    EXPECT_EQ(bookCopy->skill->type, 3);
+    EXPECT_EQ(bookCopy->skill->type, 7);
     EXPECT_TRUE(logContains("spell book skill 20 is not a book's skill; refused"));
 }
 
@@ -334,17 +338,17 @@ TEST_F(ItemNetStateTest, NewDetailsOfAWornItemReplaceItsEffectOnTheOwner)
     const auto copy = clientCopy(ring);
     mirror(ring, copy);
     ASSERT_TRUE(copy->isEquipped());
-    const std::int32_t bare = heroCopy->stats[0];
+    const std::int32_t bare = heroCopy->bonusStats[0];
 
     for (int update = 0; update < 2; ++update) {
         const std::vector<std::uint8_t> bytes = detailBytes(*ring);
         ASSERT_TRUE(copy->deserializeDetails(*received(bytes, bytes.size())));
-        EXPECT_EQ(heroCopy->stats[0], bare + 2) << "the same block twice counts once";
+        EXPECT_EQ(heroCopy->bonusStats[0], bare + 2) << "the same block twice counts once";
     }
     ring->attributes = { ItemAttribute::make(5.f, ATTRIBUTE_STR) };
     const std::vector<std::uint8_t> bytes = detailBytes(*ring);
     ASSERT_TRUE(copy->deserializeDetails(*received(bytes, bytes.size())));
-    EXPECT_EQ(heroCopy->stats[0], bare + 5);
+    EXPECT_EQ(heroCopy->bonusStats[0], bare + 5);
 }
 
 TEST_F(ItemNetStateTest, AClientAsksForDetailsAtMostEveryTwoSecondsWhileTheVersionsDiffer)
