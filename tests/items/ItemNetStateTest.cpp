@@ -225,6 +225,58 @@ TEST_F(ItemNetStateTest, CountsKindsAndBookSkillsArriveOrAreRefused)
     EXPECT_TRUE(logContains("spell book skill 20 is not a book's skill; refused"));
 }
 
+TEST_F(ItemNetStateTest, FlagsThatMeanMoreThanACopyOnTheClient)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Item& original, Item& copy)> given;
+        std::function<void(const Item& copy)> check;
+    };
+    const Case cases[] = {
+        { "serverDead is never cleared by a state", [](Item&, Item& copy) { copy.serverDead = true; },
+            [](const Item& copy) { EXPECT_TRUE(copy.serverDead); } },
+        { "a pick-up delay starts at 60 steps", [](Item& original, Item&) { original.pickupDelay = 3; },
+            [](const Item& copy) { EXPECT_EQ(copy.pickupDelay, 60); } },
+        { "a running delay is left to run",
+            [](Item& original, Item& copy) {
+                original.pickupDelay = 3;
+                copy.pickupDelay = 12;
+            },
+            [](const Item& copy) { EXPECT_EQ(copy.pickupDelay, 12); } },
+        { "a free item is drawn on layer 6", [](Item&, Item& copy) { copy.depth = 2; },
+            [](const Item& copy) { EXPECT_EQ(copy.depth, 6); } },
+        { "charges and their capacity",
+            [](Item& original, Item&) {
+                original.charges = 7;
+                original.maxCharges = 200;
+            },
+            [](const Item& copy) {
+                EXPECT_EQ(copy.charges, 7);
+                EXPECT_EQ(copy.maxCharges, 200);
+            } },
+        { "a god curse", [](Item& original, Item&) { original.setCursed(true, true); },
+            [](const Item& copy) {
+                EXPECT_TRUE(copy.cursed);
+                EXPECT_TRUE(copy.godCursed);
+            } },
+        { "hidden, glowing, materializing and stored",
+            [](Item& original, Item&) {
+                original.hidden = original.glowing = original.materializing = original.stored = true;
+            },
+            [](const Item& copy) { EXPECT_TRUE(copy.hidden && copy.glowing && copy.materializing && copy.stored); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        const auto item = serverItem(RING);
+        const auto copy = clientCopy(item);
+        mirror(item, copy);
+        c.given(*item, *copy);
+        mirror(item, copy);
+        c.check(*copy);
+    }
+}
+
 TEST_F(ItemNetStateTest, APotionTheServerCallsUnidentifiedMakesItsKindUnknownOnTheClient)
 {
     client->generator.setIdentified(REGENERATION);
