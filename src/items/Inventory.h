@@ -27,7 +27,8 @@ class RenderTarget;
 //
 // Files: Inventory.cpp (construction, queries, picking up, starting items, the per-step update, drawing),
 // InventoryDrop.cpp (dropping, destroying, sorting, restoring from a save, the printout), InventoryEquip.cpp
-// (equipment, weapon quick slots, ammunition), InventoryUse.cpp (using items, moving and applying them).
+// (equipment, weapon quick slots, ammunition), InventoryUse.cpp (using items, moving and applying them),
+// InventoryNetEvents.cpp (the acknowledgement of item events).
 // Every operation runs on the thread that steps the game state owning the player.
 class Inventory {
 public:
@@ -119,6 +120,13 @@ public:
     void useSelected(bool useOnInventory);
     void moveSelected();
     std::shared_ptr<Item> takeFirstPotion();
+
+    // ---- item events on the server (InventoryNetEvents.cpp) ----
+    // One player slot (0 to 3) acknowledges the first pending event with the id; an event every slot has
+    // acknowledged is removed. A slot outside 0 to 3 (read from the network) is refused.
+    void ackItemEvent(std::uint16_t id, int slot);
+    // An empty or disconnected slot acknowledges every pending event, so that it never holds one back.
+    void acknowledgeAllForSlot(int slot);
 
     // ---- members, in order ----
     std::weak_ptr<Entity> owner; // the player; set when it enters a level; locked before every use

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Doodad;
+class Message;
 class ItemGenerator;
 class Player;
 class Projectile;
@@ -239,6 +240,29 @@ public:
     // The effect of drinking a potion of kinds 6..12 for the live owner; null otherwise.
     std::unique_ptr<StatusEffect> makePotionEffect() const;
     // ---- end of state ----
+
+    // ---- network state and detail block (ItemNetState.cpp) ----
+    // The item's replicated state: owner slot, kind and count (or a spell book's skill), the flag word, seed,
+    // charges and attributeVersion.
+    EntityState& getEntityState() override;
+    // A client applies the server's state: flags, kind, identification, pick-up (and equipping), drop, count,
+    // seed, charges, then position. The record comes from the network: a kind, owner slot or book skill outside
+    // its table is refused (logged) and never used as an index.
+    void setEntityState(const EntityState& state) override;
+    // The detail block: price, name parts, seed, attributeVersion and the attributes (at most MAX_ATTRIBUTES; a
+    // longer list is logged and cut so that a reader still gets a block it can read).
+    void serializeDetails(Message& message) const;
+    // Reads a detail block into this item. False (logged, nothing changed) when the block runs past the end of
+    // the message; attributes of unknown types are refused one by one.
+    bool deserializeDetails(Message& message);
+    // Reads a detail block for an item this machine does not have, so that the rest of the message stays
+    // readable; false when the block runs past the end of the message.
+    static bool fakeDeserializeDetails(Message& message);
+    // On a client: whether to ask the server for the detail block now (the versions differ and the last request
+    // is at least DETAILS_RETRY_MICROS old on the network clock); a true answer records the request time.
+    bool shouldRequestDetails(std::uint64_t networkTimeMicros);
+    static constexpr std::uint64_t DETAILS_RETRY_MICROS = 2'000'000;
+    // ---- end of network state ----
 
     // ---- room data and editor links (ItemRoomData.cpp) ----
     // Writes the entity's own properties, then "itemType", "count", "cursed", "godcursed", a spell book's
