@@ -230,16 +230,18 @@ TEST_F(PlayerRemoteTest, TheMeleeWeaponIsFoundByItsNetIdOnlyWhenTheIdFitsAndName
     constexpr std::int32_t SWORD = 49;
     constexpr std::int32_t POTION = 6;
     struct Case {
-        std::int32_t netId;
-        std::int32_t clientItemType; // what the client has under that id; -1 nothing
+        std::int32_t netId; // the server's sword
+        std::int32_t clientNetId; // where the client has an item of clientItemType (-1: nothing)
+        std::int32_t clientItemType;
         bool shown;
     };
     const Case cases[] = {
-        { 700, SWORD, true },
-        // Past the 10 bits of its field: the server does not name it rather than name another entity.
-        { 1500, SWORD, false },
-        { 700, POTION, false },
-        { 700, -1, false },
+        { 700, 700, SWORD, true },
+        // Past the 10 bits of its field: not named at all, rather than naming the client's item under the
+        // id's low 10 bits.
+        { 1500, 1500 & 0x3FF, SWORD, false },
+        { 700, 700, POTION, false },
+        { 700, 700, -1, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.netId << " " << c.clientItemType);
@@ -249,7 +251,7 @@ TEST_F(PlayerRemoteTest, TheMeleeWeaponIsFoundByItsNetIdOnlyWhenTheIdFitsAndName
         host->inventory.equipMeleeWeapon(sword, true);
         ASSERT_EQ(host->inventory.getMeleeWeaponItem(), sword);
         if (c.clientItemType >= 0)
-            makeItem(*client, c.clientItemType, c.netId);
+            makeItem(*client, c.clientItemType, c.clientNetId);
         send();
         interpolate();
         const std::shared_ptr<Item> shown = copy->inventory.getMeleeWeaponItem();
