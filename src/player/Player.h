@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,16 +114,6 @@ public:
         float toX = 0.f;
         float toY = 0.f;
         bool echo = false;
-    };
-    // One received state of a remote player: position, velocity, the six state words and the steps during which
-    // it has been the oldest sample.
-    struct StateSample {
-        float x = 0.f;
-        float y = 0.f;
-        float vx = 0.f;
-        float vy = 0.f;
-        std::uint32_t words[6] = {};
-        std::int32_t progress = 0;
     };
 
     // Makes a player of the class and colour variant at (x, y), not yet in a level: the level argument is not
@@ -417,13 +408,6 @@ public:
     float spellSyphonProgress = 0.f; // damage gathered towards the rod's next charge
     float carriedWeaponValue = 0.f; // handed back by a weapon that stops swinging and given to the next one
     std::int32_t disconnectFade = 0;
-    float snapshotInterval = 5.f; // smoothed steps between received states
-    std::int32_t stepsSinceState = 0;
-    std::vector<StateSample> stateSamples; // at most 3, oldest first
-    std::int32_t meleeItemNetId = -1;
-    std::int32_t rangedItemNetId = -1;
-    std::uint8_t attackCounter = 0;
-    bool attackCounterUnsynced = true;
     std::vector<std::int32_t> baseStats = std::vector<std::int32_t>(7, 0); // stat order
     std::vector<std::int32_t> stats; // effective stats, stat order (updateStats)
     std::shared_ptr<Grapple> grapple;
@@ -514,6 +498,75 @@ public:
     // change.
     bool hidden = false;
     // ---- end of data model, construction and level binding ----
+
+    // ---- remote player replication (PlayerRemote.cpp, PlayerRemoteAttacks.cpp) ----
+    // Every player travels in the snapshots as one EntityState. A networked client never steps a player it does
+    // not control (a remote player): it keeps the last received states and moves the player between them once per
+    // step, replays its attacks and keeps its weapon, skill, items and visual state in line with the server.
+    // The client's own players take only the standing pose from the server.
+
+    // One received state: position, velocity, the six state words and the steps during which it has been the
+    // oldest sample (0 when received).
+    struct StateSample {
+        float x = 0.f;
+        float y = 0.f;
+        float vx = 0.f;
+        float vy = 0.f;
+        std::uint32_t words[6] = {};
+        std::int32_t progress = 0;
+    };
+    // One attack the server's copy made, taken from the state that counted it, waiting to be replayed.
+    struct AttackEvent {
+        std::int32_t itemNetId = -1; // the item the weapon comes from (ranged or melee); below 1: bare hands
+        bool frameTotalLong = false; // a rod swing charges for the long time
+        bool pogo = false; // a sword-kind weapon's pogo swing
+        bool swing = false; // the generic swing script
+        bool drawn = false; // a throwable weapon is thrown
+        bool cqcUp = false;
+        bool cqcDown = false;
+        bool heldAttack = false; // the swing is held (charged)
+        bool facingLeft = false;
+        bool release = false; // the weapon's release state
+        bool spin = false; // a sword-kind weapon's pogo spin
+        bool godFist = false;
+    };
+    // Packs the player into its state record (the flag words, hp and the player index) and returns it.
+    EntityState& getEntityState() override;
+    // Takes a state received from the server. It is outside input: a player index past 3 refuses the whole
+    // state; a class or palette outside its table keeps the old appearance, an unknown background the old one.
+    void setEntityState(const EntityState& state) override;
+    // One step of a remote player between its received states; nothing for a locally controlled player.
+    void interpolate() override;
+    // Makes the item of that net id's weapon the remote player's current weapon (below 1: bare hands or a
+    // skeleton's bone). An id naming no weapon item leaves the current weapon.
+    void updateNetInterpolatedWeapon(std::int32_t itemNetId);
+
+    std::vector<StateSample> stateSamples; // at most 3, oldest first
+    std::int32_t stepsSinceState = 0;
+    float snapshotInterval = 5.f; // smoothed steps between received states, 0.1 to 10
+    std::uint8_t attackCounter = 0; // server: swings started; client: attacks queued for replay so far
+    bool attackCounterUnsynced = true; // until the first state adopts the server's counter
+    std::deque<AttackEvent> attackEvents; // received and not yet replayed, oldest first
+    std::int32_t meleeItemNetId = -1; // the item the current weapon came from, -1 for none
+    std::int32_t rangedItemNetId = -1;
+    std::int32_t ammoItemNetId = -1;
+    std::uint32_t remoteSecondary = 0; // the secondary byte of the previous step's state: what became set
+
+private:
+    // Parts of interpolate, in its order.
+    void applyRemoteFlags(const StateSample& source);
+    void applyRemoteTertiaryFlags(std::uint32_t tertiary);
+    void applyRemoteItems(const StateSample& next);
+    void applyRemoteLedge(const StateSample& source);
+    void applyRemoteSkill(const StateSample& source);
+    void replayRemoteAttacks(const StateSample& source);
+    void stepRemoteWeapon(const StateSample& source);
+    void stepRemoteUpkeep(bool landed, bool wasHanging);
+    // Finds a weapon item of the network for the melee (true) or ranged slot; null (and an ERROR) otherwise.
+    std::shared_ptr<Item> findRemoteWeaponItem(std::int32_t netId, bool melee) const;
+
+public:
+    // ---- end of remote player replication ----
 
     // ---- attr37 additions ----
     // What equipped items' attributes add that no routine of the player kept before: each counter is the sum of
