@@ -74,8 +74,19 @@ void ClientConnection::update(int64_t elapsedMicroseconds)
 {
     ++frameCount;
     networkTime += elapsedMicroseconds;
+    serverTime += elapsedMicroseconds;
     if (engine.networked)
         updateNetwork();
+    // The player of this client's slot, whenever the party has it (a game update may have let go of it).
+    if (netState == CLIENT_IN_GAME) {
+        if (std::shared_ptr<Player> own = ownSlotPlayer()) {
+            if (!myPlayer) {
+                LOG(L_CLIENT) << "Setting myPlayer to gameEngine.players[" << static_cast<int32_t>(myPlayerIndex)
+                              << "]";
+            }
+            myPlayer = std::move(own);
+        }
+    }
 }
 
 void ClientConnection::updateNetwork()
@@ -778,6 +789,9 @@ void ClientConnection::onReceiveChatMessage(Message& message)
         LOG(L_CLIENT) << "CHAT| "
                       << "[" << sender << "]: " << text;
     } else {
+        // A chat line hides the sender's emote.
+        if (static_cast<size_t>(sender) < engine.players.size() && engine.players[static_cast<size_t>(sender)])
+            engine.players[static_cast<size_t>(sender)]->emoteTimer = 0;
         LOG(L_CLIENT) << "CHAT| " << playerInformation[static_cast<size_t>(sender)].name << "[" << sender
                       << "]: " << text;
     }

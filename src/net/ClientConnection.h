@@ -17,6 +17,7 @@ class Affinity;
 class Entity;
 class GameEngine;
 class Input;
+class Inventory;
 class Message;
 class Player;
 class Server;

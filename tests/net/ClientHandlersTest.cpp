@@ -102,6 +102,13 @@ TEST_F(ClientHandlersTest, AnEmoteOfAnOwnerOutsideThePartyIsRefused)
     emote(1, 3);
     EXPECT_EQ(player->emoteId, 3);
     EXPECT_GT(player->emoteTimer, 0);
+
+    // The player's chat line hides its emote.
+    deliver(serverMessage(SV_CHAT_MESSAGE, [](Message& m) {
+        m.writeBits(1, 32);
+        m.writeString("hi");
+    }));
+    EXPECT_EQ(player->emoteTimer, 0);
 }
 
 TEST_F(ClientHandlersTest, AnAffinityIsRaisedToTheLevelAskedButNeverPastItsLastLevel)
