@@ -19,5 +19,5 @@ std::shared_ptr<Entity> makeFamiliar(const EntityFactory::Making& making)
 
 void registerCharacterKinds()
 {
-    EntityFactory::registerKind(EntityType::FAMILIAR, { .make = &makeFamiliar });
+    EntityFactory::registerKind(EntityType::FAMILIAR, { .make = &makeFamiliar, .fromNetwork = true });
 }

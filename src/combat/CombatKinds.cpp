@@ -37,9 +37,9 @@ std::shared_ptr<Entity> makeGrapple(const EntityFactory::Making& making)
 void registerCombatKinds()
 {
     registerProjectileMaker();
-    EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText });
+    EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText, .fromNetwork = true });
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
-    EntityFactory::registerKind(EntityType::GRAPPLE, { .make = &makeGrapple });
+    EntityFactory::registerKind(EntityType::GRAPPLE, { .make = &makeGrapple, .fromNetwork = true });
     registerProjectileKind();
     registerElectricArcMakers();
     SpellEntity::registerKind();

@@ -316,5 +316,5 @@ void Projectile::drawEditorInfo(sf::RenderTarget& renderTarget)
 
 void registerProjectileKind()
 {
-    EntityFactory::registerKind(EntityType::PROJECTILE, { .make = &makeProjectileFromState });
+    EntityFactory::registerKind(EntityType::PROJECTILE, { .make = &makeProjectileFromState, .fromNetwork = true, .networkNamed = true });
 }

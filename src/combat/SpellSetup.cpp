@@ -342,6 +342,6 @@ std::shared_ptr<Entity> makeSpellFromState(const EntityFactory::Making& making)
 
 void SpellEntity::registerKind()
 {
-    EntityFactory::registerKind(EntityType::SPELL, { .make = &makeSpellFromState });
+    EntityFactory::registerKind(EntityType::SPELL, { .make = &makeSpellFromState, .fromNetwork = true, .networkNamed = true });
     Unit::setIceEncaser(&SpellEntity::encaseInIce);
 }

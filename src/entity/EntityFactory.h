@@ -71,6 +71,16 @@ public:
         // For a kind made from room records: its own rule for an entity just made from a record (before it is
         // placed in the level), given the level the room is built into (may be null). Null: none.
         void (*afterRoomMaking)(Entity& made, const Level* level) = nullptr;
+        // Clients make a copy of the kind when the server's game update names an entity they have not seen
+        // (ClientConnection::createNewNetworkedEntity). The copy is made at (0, 0) for the client's level with
+        // networkArgument as the making's argument (the fixed construction value a copy starts from; its first
+        // state brings the real one), by networkMake when the line has one, else by make. A kind whose line
+        // does not set fromNetwork is never made from the network.
+        bool fromNetwork = false;
+        int networkArgument = 0;
+        MakeFunction networkMake = nullptr;
+        // The client's line for a new copy names it (its getName) beside the kind's identifier.
+        bool networkNamed = false;
     };
 
     // The make function of a class built from the position alone, T(x, y).

@@ -6,7 +6,9 @@
 #include "items/ItemKinds.h"
 #include "level/LevelKinds.h"
 #include "monsters/MonsterKinds.h"
+#include "net/events/NetEventKinds.h"
 #include "objects/ObjectKinds.h"
+#include "player/PlayerKinds.h"
 
 #include <mutex>
 
@@ -24,6 +26,8 @@ constexpr Registration KIND_REGISTRATIONS[] = {
     registerBossKinds,
     registerCombatKinds,
     registerCharacterKinds,
+    registerPlayerKinds,
+    registerNetEventKinds,
 };
 
 std::once_flag kindsRegistered;

@@ -57,12 +57,18 @@ std::shared_ptr<Entity> generateItem(Monster::LootItemKind kind, Level& level, f
     return nullptr;
 }
 
+// A client's copy of an item: no kind yet (its state names the kind), one of it.
+std::shared_ptr<Entity> makeNetworkItem(const EntityFactory::Making& making)
+{
+    return std::make_shared<Item>(making.level, making.x, making.y, ItemKindTable::NO_ITEM_TYPE, 1);
+}
+
 } // namespace
 
 void registerItemKinds()
 {
     // Room records place items at their position.
-    EntityFactory::registerKind(EntityType::ITEM, { .make = makeItem, .fromRooms = true });
+    EntityFactory::registerKind(EntityType::ITEM, { .make = makeItem, .fromRooms = true, .fromNetwork = true, .networkMake = makeNetworkItem });
     Monster::setLootHooks({ .addStoredItem = addStoredItem,
         .setNameAndDescription = setNameAndDescription,
         .generateItem = generateItem });

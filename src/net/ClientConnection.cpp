@@ -10,6 +10,7 @@
 #include "net/Server.h"
 #include "net/wire/Message.h"
 #include "platform/Steam.h"
+#include "player/ChaosEffect.h"
 #include "player/Player.h"
 
 #include <SFML/Network/Http.hpp>
@@ -73,8 +74,19 @@ void ClientConnection::update(int64_t elapsedMicroseconds)
 {
     ++frameCount;
     networkTime += elapsedMicroseconds;
+    serverTime += elapsedMicroseconds;
     if (engine.networked)
         updateNetwork();
+    // The player of this client's slot, whenever the party has it (a game update may have let go of it).
+    if (netState == CLIENT_IN_GAME) {
+        if (std::shared_ptr<Player> own = ownSlotPlayer()) {
+            if (!myPlayer) {
+                LOG(L_CLIENT) << "Setting myPlayer to gameEngine.players[" << static_cast<int32_t>(myPlayerIndex)
+                              << "]";
+            }
+            myPlayer = std::move(own);
+        }
+    }
 }
 
 void ClientConnection::updateNetwork()
@@ -519,6 +531,9 @@ void ClientConnection::disconnect()
     netState = CLIENT_DISCONNECTED;
     engine.setNetworked(false, false);
     myPlayerIndex = NO_PLAYER_INDEX;
+    // The replicated entities belong to the game being left.
+    netEntities.clear();
+    myPlayer.reset();
     if (hostedServer) {
         if (hostedServer->getState() == Server::STATE_RUNNING)
             hostedServer->stop();
@@ -668,31 +683,12 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
         if (netState == CLIENT_IN_GAME)
             onReceiveChatMessage(message);
         return;
-    case SV_KICKED: {
-        const std::string reason = message.readString();
-        if (message.overflowed()) {
-            LOG(L_CLIENT) << "Client: dropped an SV_KICKED that ends early";
-            return;
-        }
-        LOG(L_CLIENT) << "Kicked from game. Reason: " << reason;
-        disconnect();
-        menuMessage = "Kicked from game. Reason: " + reason;
+    case SV_KICKED:
+        onReceiveKicked(message);
         return;
-    }
-    case SV_CONNECT_REJECT: {
-        LOG(L_CLIENT) << "Received SV_CONNECT_REJECT";
-        const std::string reason = message.readString();
-        if (message.overflowed()) {
-            LOG(L_CLIENT) << "Client: dropped an SV_CONNECT_REJECT that ends early";
-            return;
-        }
-        if (netState != CLIENT_DISCONNECTED) {
-            disconnect();
-            menuMessage = "Rejected from game. Reason: " + reason;
-            LOG(L_CLIENT) << "Disconnected: " << reason;
-        }
+    case SV_CONNECT_REJECT:
+        onReceiveConnectReject(message);
         return;
-    }
     case SV_AUTH_FAIL:
         LOG(L_CLIENT) << "TODO: Client handle SV_AUTH_FAIL";
         return;
@@ -708,25 +704,72 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
             onReceiveGameEvents(message);
         return;
     case SV_ENTITY_DETAILS:
+        if (netState == CLIENT_IN_GAME)
+            onReceiveEntityDetails(message);
+        return;
     case SV_PLAYER_HEAL:
+        onReceiveServerHeal(message);
+        return;
     case SV_SLOW_TELEPORT:
+        onReceiveSlowTeleport(message);
+        return;
     case SV_CHAOS_TELEPORT:
+        onReceiveChaosTeleport(message);
+        return;
     case SV_PLAYER_SLAP:
+        onReceiveChaosEffect(message, SLAP, "Client::onReceiveChaosSlap");
+        return;
     case SV_PLAYER_BERSERK:
+        onReceiveChaosEffect(message, BERSERK, "Client::onReceiveChaosBerserk");
+        return;
     case SV_PLAYER_SPACETIME:
+        onReceiveChangeModSpacetime(message);
+        return;
     case SV_STAT_UPDATE:
+        onReceivePlayerStatUpdate(message);
+        return;
     case SV_STATUS_EFFECTS:
+        onReceivePlayerStatusEffect(message);
+        return;
     case SV_PLAYER_EMOTE:
+        if (netState == CLIENT_IN_GAME)
+            onReceivePlayerEmote(message);
+        return;
     case SV_AFFINITY_LEVEL_UP:
+        onReceiveAffinityLevelUp(message);
+        return;
     case SV_CANCEL_EXIT:
+        onReceiveCancelExit();
+        return;
     case SV_TEST_PACKET:
+        onReceiveTestPacket(message);
+        return;
     case SV_LEVEL_INFO:
+        onReceiveLevelInfo(message);
+        if (engine.currLevel) {
+            LOG(L_CLIENT) << "Done parsing SV_LEVEL_INFO. Current floor is "
+                          << (engine.currLevel->isIntermission ? " intermission." : "not intermission.");
+        }
+        return;
     case SV_GAME_UPDATE:
+        if (netState != CLIENT_IN_GAME) {
+            LOG(L_CLIENT) << "SV_GAME_UPDATE, but not inGame. skipping...";
+            return;
+        }
+        // The game update's reader joins with the snapshots.
+        LOG(L_DEBUG) << "Client: no reader yet for " << packetTypeToString(type) << " (" << type << ")";
+        return;
     case SV_TILE_UPDATE:
+        if (netState == CLIENT_IN_GAME)
+            onReceiveTileUpdate(message);
+        return;
     case SV_WATER_UPDATE:
+        if (netState == CLIENT_IN_GAME)
+            onReceiveWaterUpdate(message);
+        return;
     case SV_TELEPORT_EFFECT:
-        // The game's own messages wait for the player, the levels and the game updates to join the client.
-        LOG(L_DEBUG) << "Client: no handler yet for " << packetTypeToString(type) << " (" << type << ")";
+        if (netState == CLIENT_IN_GAME)
+            onReceiveTeleportEffect(message);
         return;
     default:
         LOG(L_CLIENT) << "Received unknown packet type: " << type;
@@ -746,6 +789,9 @@ void ClientConnection::onReceiveChatMessage(Message& message)
         LOG(L_CLIENT) << "CHAT| "
                       << "[" << sender << "]: " << text;
     } else {
+        // A chat line hides the sender's emote.
+        if (static_cast<size_t>(sender) < engine.players.size() && engine.players[static_cast<size_t>(sender)])
+            engine.players[static_cast<size_t>(sender)]->emoteTimer = 0;
         LOG(L_CLIENT) << "CHAT| " << playerInformation[static_cast<size_t>(sender)].name << "[" << sender
                       << "]: " << text;
     }

@@ -8,13 +8,20 @@
 #include <SFML/Network/UdpSocket.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class Affinity;
+class Entity;
 class GameEngine;
+class Input;
+class Inventory;
 class Message;
+class Player;
 class Server;
+struct EntityState;
 struct NetGameEvent;
 struct ServerAddress;
 
@@ -167,6 +174,14 @@ public:
     // Sends one chat line, reliably.
     void sendChatMessage(const std::string& text);
 
+    // Makes the local copy of an entity the server replicates, for a state whose network id the client has not
+    // seen: an object of the kind's class (the kind table's network rule), in the current level, given the
+    // state, its spawn and champion marks and the state's number as its network id. A player joins the party
+    // in the slot the state names (and becomes myPlayer in this client's own slot). Null, with a log line,
+    // without a level, for a kind clients do not make, for a kind not built yet and for a player slot outside
+    // the party. The caller files the entity under its network id.
+    std::shared_ptr<Entity> createNewNetworkedEntity(const EntityState& state);
+
     // Steam callbacks (delivered on the main thread by the callback pump).
     void onSteamServersConnected();
     void onSteamServersDisconnected();
@@ -238,6 +253,18 @@ public:
     // What the online menu shows after a rejection or a kick.
     std::string menuMessage;
 
+    // The client's replicated entities by network id.
+    std::map<int32_t, std::shared_ptr<Entity>> netEntities;
+    // The player this client controls: the party's player of myPlayerIndex once the server has made it.
+    std::shared_ptr<Player> myPlayer;
+    // The server's clock (microseconds) from the last game update.
+    int64_t serverTime = 0;
+    // Steps until the run starts, set when this client's player arrives, and the server's clock at that moment.
+    int32_t startCountdown = 0;
+    int64_t playerAssignedServerTime = 0;
+    // The input whose control names labels show (not owned; null: labels name no controls).
+    Input* input = nullptr;
+
     // Input frames waiting for the next "CL_INPUT".
     struct InputFrame {
         uint16_t actionMask = 0;
@@ -264,6 +291,37 @@ private:
     bool streamConnected() const;
     void onReceiveChatMessage(Message& message);
     void onReceivePlayerList(Message& message);
+
+    // The server's messages about this client's own player, each positioned after its type. Each reads its
+    // whole message first and acts only on one that did not end early; counts, indexes, kinds and positions
+    // read from it are checked before they are used.
+    void onReceiveServerHeal(Message& message);
+    void onReceiveSlowTeleport(Message& message);
+    void onReceiveChaosTeleport(Message& message);
+    // SV_PLAYER_SLAP and SV_PLAYER_BERSERK: the chaos effect of each entry, origin naming the handler in logs.
+    void onReceiveChaosEffect(Message& message, int32_t effect, const char* origin);
+    void onReceiveChangeModSpacetime(Message& message);
+    void onReceivePlayerStatUpdate(Message& message);
+    void onReceivePlayerStatusEffect(Message& message);
+    void onReceivePlayerEmote(Message& message);
+    // A tree level-up of any player; a level past the tree's last one is refused.
+    void onReceiveAffinityLevelUp(Message& message);
+    // The slot's player menu, when it shows the tree, moves its level cursor to the new level.
+    void showAffinityInMenu(Player& player, const Affinity& affinity, int32_t newLevel);
+    void onReceiveKicked(Message& message);
+    void onReceiveConnectReject(Message& message);
+    void onReceiveCancelExit();
+    void onReceiveTestPacket(Message& message);
+    // A new level (its tiles, and the item generator's seed) or the start of a new game; acknowledged.
+    void onReceiveLevelInfo(Message& message);
+    void onReceiveTileUpdate(Message& message);
+    void onReceiveWaterUpdate(Message& message);
+    void onReceiveTeleportEffect(Message& message);
+    // The details of items and labels the client asked for; the list ends with a negative net id or with the
+    // message.
+    void onReceiveEntityDetails(Message& message);
+    // The party's player of myPlayerIndex, or null.
+    std::shared_ptr<Player> ownSlotPlayer() const;
     // SV_GAME_EVENTS: the combat texts the host announced, made in the current level.
     void onReceiveGameEvents(Message& message);
     // The server's game events for this client's own player (Godfist, Divine Weapon, a weapon's dealt damage):

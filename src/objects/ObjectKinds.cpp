@@ -58,6 +58,12 @@ std::shared_ptr<Entity> makeHoverText(const EntityFactory::Making& making)
     return std::make_shared<HoverText>(making.x, making.y, 16.f, 16.f, std::string());
 }
 
+// A client's copy of a label: an empty 1 x 1 label until its details bring the text.
+std::shared_ptr<Entity> makeNetworkHoverText(const EntityFactory::Making& making)
+{
+    return std::make_shared<HoverText>(making.x, making.y, 1.f, 1.f, std::string());
+}
+
 // A portal leads to where it stands until its maker names the destination.
 std::shared_ptr<Entity> makeTeleportal(const EntityFactory::Making& making)
 {
@@ -106,52 +112,56 @@ std::shared_ptr<Entity> makeShop(const Factory::Making& making)
 // Every world object is made from room records only, at the record's position. A line without a make function
 // is an object whose class is not built yet.
 const Line OBJECT_LINES[] = {
-    { EntityType::SHOP, { .make = &makeShop, .fromRooms = true } },
-    { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true } },
-    { EntityType::FAIRY_CAGE, { .make = &makeFairyCage, .fromRooms = true } },
-    { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors } },
-    { EntityType::DART_TRAP, { .fromRooms = true } },
-    { EntityType::BOULDER_TRAP, { .fromRooms = true } },
-    { EntityType::BOULDER, { .fromRooms = true } },
+    { EntityType::SHOP, { .make = &makeShop, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true, .fromNetwork = true, .networkArgument = 31, .networkNamed = true } },
+    { EntityType::FAIRY_CAGE, { .make = &makeFairyCage, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors, .fromNetwork = true } },
+    { EntityType::DART_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOULDER_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOULDER, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOULDER_BLOCKER, { .make = &Factory::makeAtPosition<BoulderBlocker>, .fromRooms = true } },
-    { EntityType::MAGIC_TRAP, { .fromRooms = true } },
-    { EntityType::SPIKE_TRAP, { .fromRooms = true } },
-    { EntityType::SAW_BLADE, { .fromRooms = true } },
-    { EntityType::FIRE_SPINNER, { .fromRooms = true } },
-    { EntityType::PENDULUM_AXE, { .fromRooms = true } },
-    { EntityType::GAS_TRAP_SPOUT, { .fromRooms = true } },
-    { EntityType::CHEST, { .make = &makeChest, .fromRooms = true } },
-    { EntityType::SHRINE, { .fromRooms = true } },
-    { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true } },
-    { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true } },
-    { EntityType::FALLING_DOOR, { .fromRooms = true } },
-    { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true } },
-    { EntityType::CHECKPOINT, { .make = &Factory::makeAtPosition<Checkpoint>, .fromRooms = true } },
+    { EntityType::MAGIC_TRAP, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
+    { EntityType::SPIKE_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SAW_BLADE, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FIRE_SPINNER, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::PENDULUM_AXE, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::GAS_TRAP_SPOUT, { .fromRooms = true, .fromNetwork = true } },
+    // A spout makes its clouds; clients make the copies.
+    { EntityType::GAS_TRAP_CLOUD, { .fromNetwork = true } },
+    { EntityType::CHEST, { .make = &makeChest, .fromRooms = true, .fromNetwork = true, .networkArgument = 5 } },
+    { EntityType::SHRINE, { .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
+    { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true, .fromNetwork = true, .networkMake = &makeNetworkHoverText } },
+    { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FALLING_DOOR, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::CHECKPOINT, { .make = &Factory::makeAtPosition<Checkpoint>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::LOAD_SAVE_POINT, { .make = &makeLoadSavePoint, .fromRooms = true } },
-    { EntityType::BONFIRE, { .make = &Factory::makeAtPosition<Bonfire>, .fromRooms = true } },
-    { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true } },
-    { EntityType::MAGIC_BLOCK, { .fromRooms = true } },
-    { EntityType::TOWER_DOOR, { .fromRooms = true } },
-    { EntityType::PLATFORM, { .fromRooms = true } },
-    { EntityType::ELEC_TRAP, { .fromRooms = true } },
-    { EntityType::CONVEYOR, { .fromRooms = true } },
+    { EntityType::BONFIRE, { .make = &Factory::makeAtPosition<Bonfire>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::MAGIC_BLOCK, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::TOWER_DOOR, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::PLATFORM, { .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
+    { EntityType::ELEC_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::CONVEYOR, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIREFLY, { .make = &Factory::makeAtPosition<Firefly>, .fromRooms = true } },
-    { EntityType::LEVER, { .fromRooms = true } },
+    { EntityType::LEVER, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::EXIT_DESTINATION, { .make = &Factory::makeAtPosition<ExitDestination>, .fromRooms = true } },
-    { EntityType::SPRING, { .fromRooms = true } },
-    { EntityType::SIGN, { .make = &Factory::makeAtPosition<Sign>, .fromRooms = true } },
-    { EntityType::HAYSTACK, { .fromRooms = true } },
-    { EntityType::HEALING_STATION, { .fromRooms = true } },
-    { EntityType::PLAYER_MOD, { .fromRooms = true } },
+    { EntityType::SPRING, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SIGN, { .make = &Factory::makeAtPosition<Sign>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::HAYSTACK, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::HEALING_STATION, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::PLAYER_MOD, { .fromRooms = true, .fromNetwork = true } },
     // The engine makes the caravan with its start camp; rooms never place one.
     { EntityType::CARAVAN, { .make = &Factory::makeAtPosition<Caravan> } },
     // The shop's furnishing makes its door; rooms never place one (the network factory makes the copies).
-    { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door> } },
+    { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door>, .fromNetwork = true } },
     // The level generator places portals and names their destinations; rooms never place one.
-    { EntityType::TELEPORTAL, { .make = &makeTeleportal } },
+    { EntityType::TELEPORTAL, { .make = &makeTeleportal, .fromNetwork = true } },
     // Cages release fairies and the engine places the saved ones at an intermission; rooms never place one.
-    { EntityType::FAIRY, { .make = &makeFairy } },
+    { EntityType::FAIRY, { .make = &makeFairy, .fromNetwork = true } },
     // The shopkeeper and the thief make their own speech bubbles; rooms never place one.
+    // Chickens come out of broken crates and haystacks; clients make the copies.
+    { EntityType::CHICKEN, { .fromNetwork = true } },
     { EntityType::SPEECH_BUBBLE, { .make = &Factory::makeAtPosition<SpeechBubble> } },
 };
 

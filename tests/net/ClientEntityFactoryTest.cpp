@@ -1,0 +1,153 @@
+#include "net/ClientWorld.h"
+
+#include "entity/Monster.h"
+#include "net/events/NetEvent.h"
+#include "objects/Chest.h"
+#include "player/Player.h"
+#include "ui/PlayerMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class ClientEntityFactoryTest : public ClientWorld {
+protected:
+    bool inLevel(const std::shared_ptr<Entity>& entity) const
+    {
+        return std::find(engine->entities.begin(), engine->entities.end(), entity) != engine->entities.end();
+    }
+};
+
+// What a state of each kind makes: the class, or nothing and the reason in the log.
+TEST_F(ClientEntityFactoryTest, AStateMakesTheCopyOfItsKindOrNothingWithTheReason)
+{
+    struct Case {
+        const char* what;
+        int32_t type;
+        uint32_t flags;
+        bool made;
+        const char* logLine; // expected in the log ("" for none expected)
+    };
+    const Case cases[] = {
+        { "a chest starts as the unknown kind and takes its kind from the state", 83, 1u << 3, true,
+            "Chest added. netId:*" },
+        { "a weapon is never made from the network", 90, 0, false, ":Received unknown entity type: Weapon (90)" },
+        { "an unassigned value", 68, 0, false, ":Received unknown entity type:  (68)" },
+        { "a value past the kinds is never looked up", 200, 0, false, ":Received unknown entity type:  (200)" },
+        { "a negative value", -5, 0, false, ":Received unknown entity type:  (-5)" },
+        { "a shrine waits for its class", 84, 0, false, "Shrine (84) is not built yet" },
+        { "a doodad is named by its kind", 5, 0, true, "Doodad(" },
+    };
+    int32_t number = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityState state = stateOf(static_cast<EntityType>(std::max(c.type, 0)), number);
+        state.type = c.type;
+        state.flags = c.flags;
+        const size_t before = engine->entities.size();
+        std::shared_ptr<Entity> made = client->createNewNetworkedEntity(state);
+        EXPECT_EQ(made != nullptr, c.made);
+        EXPECT_TRUE(logContains(c.logLine)) << c.logLine;
+        if (!made) {
+            EXPECT_EQ(engine->entities.size(), before);
+            continue;
+        }
+        EXPECT_TRUE(inLevel(made));
+        EXPECT_EQ(made->netId, number);
+        EXPECT_EQ(static_cast<int32_t>(made->type), c.type);
+        EXPECT_TRUE(made->isClientSide);
+        EXPECT_EQ(made->x, 40.f);
+        ++number;
+    }
+    auto chest = std::dynamic_pointer_cast<Chest>(engine->entities.front());
+    ASSERT_TRUE(chest);
+    EXPECT_EQ(chest->chestType, CHEST_LIFE_WATER);
+}
+
+TEST_F(ClientEntityFactoryTest, TheChampionBitMakesAChampionOfAMonsterOnlyAndTheSpawnBitFadesIt)
+{
+    EntityState spider = stateOf(EntityType::SPIDER, 1);
+    spider.specialFlags = 3;
+    auto monster = std::dynamic_pointer_cast<Monster>(client->createNewNetworkedEntity(spider));
+    ASSERT_TRUE(monster);
+    EXPECT_GT(monster->championLevel, 0);
+    EXPECT_TRUE(monster->fadesWhenDead);
+
+    EntityState plain = stateOf(EntityType::SPIDER, 2);
+    auto ordinary = std::dynamic_pointer_cast<Monster>(client->createNewNetworkedEntity(plain));
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->championLevel, 0);
+    EXPECT_FALSE(ordinary->fadesWhenDead);
+
+    EntityState chest = stateOf(EntityType::CHEST, 3);
+    chest.specialFlags = 2;
+    EXPECT_TRUE(client->createNewNetworkedEntity(chest));
+}
+
+TEST_F(ClientEntityFactoryTest, AnEventIsMadeWithoutALogLine)
+{
+    auto event = client->createNewNetworkedEntity(stateOf(EntityType::NET_EVENT, 7));
+    ASSERT_TRUE(std::dynamic_pointer_cast<NetEvent>(event));
+    EXPECT_EQ(event->netId, 7);
+    EXPECT_FALSE(logContains("NET-EVENT added"));
+}
+
+TEST_F(ClientEntityFactoryTest, WithoutALevelNothingIsMade)
+{
+    leaveWorld(engine->entities);
+    engine->currLevel.reset();
+    EXPECT_FALSE(client->createNewNetworkedEntity(stateOf(EntityType::CHEST, 1)));
+    EXPECT_TRUE(logContains("Client::createNewNetworkedEntity: Invalid level. Skipping entity creation."));
+}
+
+TEST_F(ClientEntityFactoryTest, ARemotePlayerJoinsThePartyAndItsMenuButIsNotControlledHere)
+{
+    auto made = arrivePlayer(2, 40);
+    auto player = std::dynamic_pointer_cast<Player>(made);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(engine->players[2], player);
+    EXPECT_EQ(engine->playerMenus[2]->player, player);
+    EXPECT_FALSE(player->locallyControlled);
+    EXPECT_FALSE(client->myPlayer);
+    EXPECT_TRUE(logContains(":Created livingPlayers[2]"));
+    EXPECT_FALSE(logContains(":Setting myPlayer."));
+}
+
+// The client's own slot: myPlayer, controlled here; in the start camp it hops out of the caravan, during a run
+// it is where its state puts it and the reconnect step is taken.
+TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCaravanOnlyInTheStartCamp)
+{
+    for (const bool startCamp : { true, false }) {
+        SCOPED_TRACE(startCamp ? "start camp" : "during a run");
+        TearDown();
+        SetUp();
+        engine->runStarting = startCamp;
+        client->serverTime = 123456;
+        auto player = std::dynamic_pointer_cast<Player>(arrivePlayer(0, 41));
+        ASSERT_TRUE(player);
+        EXPECT_EQ(client->myPlayer, player);
+        EXPECT_TRUE(player->locallyControlled);
+        EXPECT_EQ(engine->players[0], player);
+        EXPECT_EQ(client->startCountdown, 240);
+        EXPECT_EQ(client->playerAssignedServerTime, 123456);
+        EXPECT_EQ(player->vx, startCamp ? 3.6f : 0.f);
+        EXPECT_EQ(player->vy, startCamp ? -2.0f : 0.f);
+        EXPECT_EQ(logContains(":Setting reconnect data for livingPlayer."), !startCamp);
+    }
+}
+
+TEST_F(ClientEntityFactoryTest, APlayerForASlotOutsideThePartyIsRefused)
+{
+    for (const uint8_t slot : { uint8_t { 4 }, uint8_t { 255 } }) {
+        SCOPED_TRACE(static_cast<int>(slot));
+        EXPECT_FALSE(arrivePlayer(slot, 42));
+        EXPECT_TRUE(engine->entities.empty());
+        EXPECT_EQ(engine->players.size(), 4u);
+        EXPECT_TRUE(logContains("refused a player for slot " + std::to_string(slot)));
+    }
+}
+
+} // namespace
