@@ -1,6 +1,7 @@
 #include "ui/PlayerMenu.h"
 
 #include "base/Translation.h"
+#include "game/PlayerMenuEndState.h"
 #include "game/PlayerMenus.h"
 #include "player/Player.h"
 
@@ -342,6 +343,11 @@ void stepPlayerMenu(PlayerMenu& menu)
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)
 {
     menu.hudHidden = hidden;
+}
+
+std::int32_t playerMenuEndState(const PlayerMenu& menu)
+{
+    return menu.endState;
 }
 
 // ---- end of engine input ----
