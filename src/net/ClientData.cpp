@@ -9,5 +9,11 @@ ClientData::ClientData()
 
 void ClientData::resetSnapshots()
 {
-    snapshots.assign(SNAPSHOT_COUNT, 0);
+    if (snapshots.size() != static_cast<size_t>(SNAPSHOT_COUNT)) {
+        snapshots.clear();
+        snapshots.resize(SNAPSHOT_COUNT);
+        return;
+    }
+    for (Snapshot& snapshot : snapshots)
+        snapshot.clear();
 }

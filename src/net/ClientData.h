@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Snapshot.h"
 #include "net/wire/Netchan.h"
 
 #include <SFML/Network/IpAddress.hpp>
@@ -67,9 +68,10 @@ public:
     bool loadedLevel = true;
     bool stageMismatch = false;
     int32_t levelResendCountdown = 0;
-    // Per-client game update history: the frame of each remembered update (0: none yet), the frame the client
-    // acknowledged last, and the frame of the last full update.
-    std::vector<int32_t> snapshots;
+    // Per-client game update history: the ring of the last SNAPSHOT_COUNT updates sent (the update of frame f in
+    // slot f mod SNAPSHOT_COUNT), the frame the client acknowledged last (0: none, the next update is full), and
+    // the frame of the last full update.
+    std::vector<Snapshot> snapshots;
     int32_t ackedSnapshot = 0;
     int32_t lastFullUpdateFrame = 0;
     // Level changes not yet sent to this client, oldest first (at most 255 of each go out per network pass).
@@ -83,7 +85,7 @@ public:
     // Lines dropped since the last one that went through (the first drop of a run is logged).
     int32_t chatDropped = 0;
 
-    // Empties the update history and fills it again with SNAPSHOT_COUNT empty entries, so that the next update
-    // to this client is a full one.
+    // Empties the update history: SNAPSHOT_COUNT never-used snapshots, so that no later update is coded against
+    // what an earlier connection received.
     void resetSnapshots();
 };

@@ -9,11 +9,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+class Entity;
 class GameEngine;
 class Input;
 class Message;
@@ -229,9 +231,6 @@ public:
     // level's tile data. The client counts as not having loaded the level until it acknowledges it; the level
     // changes waiting for it are dropped, since the level data holds them.
     void sendLevelData(int32_t slot);
-    // The game update of the slot (defined with the snapshots); headerOnly: no entities. Ends with
-    // sendPlayerEvents.
-    void sendGameState(uint8_t slot, bool headerOnly);
     // The tile changes and fluid changes waiting for the client, at most 255 of each (SV_TILE_UPDATE,
     // SV_WATER_UPDATE, reliable); the rest wait for the next pass. Nothing until the client loaded the level.
     void sendTileUpdates(int32_t slot);
@@ -242,6 +241,32 @@ public:
     // The level's game events meant for the client of the slot (at most 255, in list order), one reliable
     // SV_GAME_EVENTS message; nothing when none is meant for it.
     void sendGameEvents(int32_t slot);
+
+    // Game updates (net/ServerGameState.cpp). Builds and sends one "SV_GAME_UPDATE" to the client of the slot:
+    // the run's shared state and, unless headerOnly, the replicated entities coded against the snapshot the
+    // client acknowledged last (in full when it acknowledged none, at most once every FULL_UPDATE_INTERVAL
+    // frames: in between nothing is sent and the frame number is used up) and the item events of every player.
+    // An update never grows past what the channel sends: entities that do not fit wait for the next update,
+    // item events that do not fit stay pending. Then the player's event messages (sendPlayerEvents).
+    void sendGameState(uint8_t client, bool headerOnly);
+    // Gives the entity a network id if it has none (or if its id is held by another entity) and appends its
+    // state to the snapshot; false when no id is free.
+    bool addEntityToSnapshot(Snapshot& snapshot, const std::shared_ptr<Entity>& entity);
+    // Appends the item-event section: per player slot a presence bit and, with a player, the pending events of
+    // its inventory (at most 255, and only as many as the update has room for; the rest stay pending).
+    void writeItemEvents(uint8_t client, Message& message);
+
+    // Frames between full updates to a client that acknowledges none.
+    static constexpr int32_t FULL_UPDATE_INTERVAL = 30;
+    // An id given up by one entity goes to another only after this much server clock, unless all ids were used.
+    static constexpr int64_t NET_ID_REUSE_DELAY = 9999999;
+    // Network ids: one bit per id ever given (set while an entity holds it), the server clock when each was
+    // last released, and the entity that holds each id.
+    std::vector<bool> netIdUsed;
+    std::vector<int64_t> netIdFreeTimes;
+    // The server clock at which the state of the entity holding each id was last taken (-1: not yet).
+    std::vector<int64_t> netIdStateTimes;
+    std::map<int32_t, std::shared_ptr<Entity>> netIdEntities;
 
     // Chat.
     void onReceiveChatMessage(int32_t slot, Message& message);

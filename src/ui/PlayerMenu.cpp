@@ -1,6 +1,7 @@
 #include "ui/PlayerMenu.h"
 
 #include "base/Translation.h"
+#include "game/PlayerMenuEndState.h"
 #include "game/PlayerMenus.h"
 #include "player/Player.h"
 
@@ -347,6 +348,11 @@ void stepPlayerMenu(PlayerMenu& menu)
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)
 {
     menu.hudHidden = hidden;
+}
+
+std::int32_t playerMenuEndState(const PlayerMenu& menu)
+{
+    return menu.endState;
 }
 
 // ---- end of engine input ----

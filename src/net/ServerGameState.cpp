@@ -1,0 +1,377 @@
+// The server's game update: the run's shared state, the replicated entities delta-coded against the snapshot the
+// client acknowledged, and the pending item events of every player; with the network ids the entities carry.
+#include "base/Log.h"
+#include "entity/Entity.h"
+#include "entity/Monster.h"
+#include "game/GameEngine.h"
+#include "game/PlayerMenuEndState.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
+#include "items/NetItemEvent.h"
+#include "level/Level.h"
+#include "net/Packets.h"
+#include "net/Server.h"
+#include "net/Snapshot.h"
+#include "net/wire/Message.h"
+#include "player/Player.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+constexpr int32_t UPDATE_CAPACITY = 16384;
+// The channel refuses an unreliable message of Netchan::MAX_MESSAGE_SIZE bytes or more (getSize() counts one byte
+// past the last bit), and the message refuses a field when fewer than 32 bits are left: the update's bits end
+// here, with room for both.
+constexpr int32_t UPDATE_BIT_LIMIT = (Netchan::MAX_MESSAGE_SIZE - 1) * 8 - 40;
+
+// Coded widths at their longest (Huffman mode: the low width mod 8 bits plain, each whole byte one code).
+constexpr int32_t codedBits(int32_t width)
+{
+    return width % 8 + (width / 8) * Message::MAX_CODE_LENGTH;
+}
+// A removal record, and the list's end.
+constexpr int32_t REMOVAL_BITS = codedBits(Snapshot::NUMBER_BITS) + 1;
+constexpr int32_t END_OF_LIST_BITS = codedBits(Snapshot::NUMBER_BITS);
+// The item-event section: per slot the presence bit and the count, and per event its record.
+constexpr int32_t ITEM_SLOT_BITS = 1 + codedBits(8);
+constexpr int32_t ITEM_EVENT_BITS = codedBits(16) + 3 + 2 * codedBits(32);
+constexpr int32_t MAX_ITEM_EVENTS = 255;
+
+constexpr int32_t ringIndex(int32_t frame)
+{
+    return ((frame % ClientData::SNAPSHOT_COUNT) + ClientData::SNAPSHOT_COUNT) % ClientData::SNAPSHOT_COUNT;
+}
+
+int32_t netIdOf(const std::shared_ptr<Item>& item)
+{
+    return item ? item->netId : -1;
+}
+
+} // namespace
+
+bool Server::addEntityToSnapshot(Snapshot& snapshot, const std::shared_ptr<Entity>& entity)
+{
+    // Ids are unique, so a snapshot never holds more than it has slots; this only guards the slots.
+    if (snapshot.count >= Snapshot::MAX_ENTITIES) {
+        LOG(L_DEBUG) << "Exceeded maximum netEntities size.";
+        return false;
+    }
+    // An entity keeps only an id it holds: one that comes back with an id it gave up (which may belong to
+    // another entity by now) or with one the server never gave takes a new one.
+    if (entity->netId >= 0) {
+        const auto held = netIdEntities.find(entity->netId);
+        if (held == netIdEntities.end() || held->second != entity)
+            entity->netId = -1;
+    }
+    int32_t id = entity->netId;
+    if (id < 0) {
+        int32_t skippedInUse = 0;
+        int32_t skippedFreeTime = 0;
+        for (size_t i = 0; i < netIdUsed.size(); ++i) {
+            if (netIdUsed[i]) {
+                ++skippedInUse;
+                continue;
+            }
+            if (clock - netIdFreeTimes[i] > NET_ID_REUSE_DELAY) {
+                id = static_cast<int32_t>(i);
+                break;
+            }
+            ++skippedFreeTime;
+        }
+        if (id < 0 && netIdUsed.size() < static_cast<size_t>(Snapshot::MAX_ENTITIES)) {
+            id = static_cast<int32_t>(netIdUsed.size());
+            netIdUsed.push_back(true);
+            netIdFreeTimes.push_back(0);
+            netIdStateTimes.push_back(-1);
+        }
+        if (id < 0) {
+            LOG(L_SERVER) << "Server::addEntityToSnapshot"
+                          << " Skipped due to in use: " << skippedInUse
+                          << ". Skipped due to free time: " << skippedFreeTime;
+            LOG(L_SERVER) << "Server::addEntityToSnapshot"
+                          << " Reached end of maximum entities. netIdUsed.size(): " << netIdUsed.size()
+                          << ".  Resorting to recently freed netIds.";
+            for (size_t i = 0; i < netIdUsed.size(); ++i) {
+                if (!netIdUsed[i]) {
+                    id = static_cast<int32_t>(i);
+                    break;
+                }
+            }
+        }
+        if (id < 0) {
+            LOG(L_ERROR) << "Server::addEntityToSnapshot"
+                         << "Failed to find a valid entity netId.";
+            return false;
+        }
+        netIdUsed[static_cast<size_t>(id)] = true;
+        netIdStateTimes[static_cast<size_t>(id)] = -1;
+    }
+
+    // Each entity is serialised at most once per clock value, however many clients receive it.
+    int64_t& stateTime = netIdStateTimes[static_cast<size_t>(id)];
+    const EntityState& state = stateTime < clock ? entity->getEntityState() : entity->entityState;
+    stateTime = clock;
+    EntityState& slot = snapshot.entities[static_cast<size_t>(snapshot.count++)];
+    slot = state;
+    // The server's snapshots keep no entity alive: nothing reads the link on this side.
+    slot.local.reset();
+    const auto* monster = entity->isMonster ? dynamic_cast<const Monster*>(entity.get()) : nullptr;
+    slot.specialFlags
+        = static_cast<uint8_t>((entity->fadesWhenDead ? 1 : 0) | (monster && monster->championLevel > 0 ? 2 : 0));
+    slot.number = id;
+    entity->netId = id;
+    if (snapshot.count > Snapshot::MAX_ENTITIES - 1) {
+        LOG(L_DEBUG) << "Exceeded maximum netEntities size.";
+    }
+
+    netIdUsed[static_cast<size_t>(id)] = true;
+    netIdFreeTimes[static_cast<size_t>(id)] = 0;
+    netIdEntities[id] = entity;
+    return true;
+}
+
+void Server::sendGameState(uint8_t client, bool headerOnly)
+{
+    if (!gameEngine->currLevel) {
+        LOG(L_ERROR) << "Server::sendGameState"
+                     << ": cannot send the game state without a Level!";
+        return;
+    }
+    if (client >= clientData.size() || !clientData[client]) {
+        LOG(L_ERROR) << "Server::sendGameState"
+                     << ": clientIndex out of bounds. clientIndex=" << static_cast<int>(client)
+                     << " clientData.size=" << clientData.size();
+        return;
+    }
+    ClientData& record = *clientData[client];
+    GameEngine& engine = *gameEngine;
+    Level& level = *engine.currLevel;
+
+    // A message still going out in pieces takes its sequence number when its last piece leaves: it leaves first,
+    // so that this update's frame is the number it is sent with.
+    while (record.netchan.unsentFragments)
+        record.netchan.transmitNextFragment();
+
+    const int32_t frame = record.netchan.outgoingSequence;
+    const int32_t toIndex = ringIndex(frame);
+    if (static_cast<size_t>(toIndex) >= record.snapshots.size()) {
+        LOG(L_ERROR) << "Server::sendGameState"
+                     << ": iToSnapshot out of bounds. iToSnapshot=" << toIndex << " outgoingSequence=" << frame
+                     << " clientSnapshots.size=" << record.snapshots.size();
+        return;
+    }
+    Snapshot& snap = record.snapshots[static_cast<size_t>(toIndex)];
+    snap.frame = frame;
+    snap.floor = level.floor;
+    snap.count = 0;
+    snap.serverTime = clock;
+    snap.valid = true;
+
+    // The base: the snapshot the client acknowledged. The acknowledgement comes from the client: a frame that
+    // was never sent to it (its slot unused, a frame at or after this one, or one too far back for the 8-bit
+    // distance) is no base.
+    const Snapshot* base = nullptr;
+    int32_t deltaNum = 0;
+    if (record.ackedSnapshot != 0) {
+        const int32_t fromIndex = ringIndex(record.ackedSnapshot);
+        if (static_cast<size_t>(fromIndex) >= record.snapshots.size()) {
+            LOG(L_ERROR) << "Server::sendGameState"
+                         << ": iFromSnapshot out of bounds. iFromSnapshot=" << fromIndex
+                         << " c->deltaMessage=" << record.ackedSnapshot << " c->snapshots=" << record.snapshots.size();
+            return;
+        }
+        const Snapshot& candidate = record.snapshots[static_cast<size_t>(fromIndex)];
+        const int64_t distance = static_cast<int64_t>(frame) - candidate.frame;
+        if (&candidate != &snap && distance > 0 && distance <= 255) {
+            base = &candidate;
+            deltaNum = static_cast<int32_t>(distance);
+            if (deltaNum > ClientData::SNAPSHOT_COUNT - 1) {
+                LOG(L_SERVER) << "deltaNum is > 31.";
+            }
+        }
+    }
+
+    if (!base && !headerOnly) {
+        // Frames of an earlier connection (above this one's) hold nothing back.
+        const int32_t sinceFull = frame - record.lastFullUpdateFrame;
+        if (record.lastFullUpdateFrame > 0 && sinceFull >= 0 && sinceFull < FULL_UPDATE_INTERVAL) {
+            ++record.netchan.outgoingSequence;
+            return;
+        }
+        LOG(L_SERVER) << "Sending client " << static_cast<int>(client) << " a full update. (" << frame << ")";
+        record.lastFullUpdateFrame = frame;
+    }
+
+    Message message(UPDATE_CAPACITY);
+    message.writeBits(SV_GAME_UPDATE, 8);
+    message.writeBits(deltaNum, 8);
+    message.writeUint64(static_cast<uint64_t>(clock));
+    message.writeBits(headerOnly ? 1 : 0, 1);
+    const bool playing = !engine.runStarting && !engine.inIntermission;
+    message.writeBits(playing ? 1 : 0, 1);
+    message.writeBits(engine.inIntermission ? 1 : 0, 1);
+    if (playing) {
+        const bool risingWater = level.levelType == 5;
+        message.writeBits(risingWater ? 1 : 0, 1);
+        if (risingWater) {
+            message.writeBits(level.risingWaterTriggered ? 1 : 0, 1);
+            message.writeBits(static_cast<int32_t>(std::bit_cast<uint32_t>(level.waterLine)), 32);
+        }
+    }
+    const bool runEnded = engine.victoryRecorded;
+    const bool runLost = engine.gameOver;
+    message.writeBits(engine.fadeOut ? 1 : 0, 1);
+    message.writeBits(runEnded ? 1 : 0, 1);
+    message.writeBits(level.goodEnding ? 1 : 0, 1);
+    message.writeBits(runLost ? 1 : 0, 1);
+    if (runEnded || runLost) {
+        for (size_t i = 0; i < engine.playerMenus.size(); ++i) {
+            const PlayerMenu* menu = engine.playerMenus[i].get();
+            message.writeBits(menu && playerMenuEndState(*menu) == 4 ? 1 : 0, 1);
+            if (runEnded)
+                continue;
+            const Player* player = i < engine.players.size() ? engine.players[i].get() : nullptr;
+            message.writeBits(player ? 1 : 0, 1);
+            if (player) {
+                message.writeBits(player->lastDamageSourceType, 8);
+                message.writeBits(player->lastDamageType, 8);
+            }
+        }
+        message.writeBits(engine.score, 32);
+    }
+    message.writeBits(level.activeBosses.empty() ? 0 : 1, 1);
+    message.writeBits(std::clamp(engine.gold, 0, 65535), 16);
+    message.writeBits(engine.experience, 8);
+    message.writeBits(record.player ? record.player->experienceLevel : 0, 8);
+    message.writeBits(level.cutsceneState, 8);
+
+    if (!headerOnly) {
+        // Every networked entity of the engine gets an id and its state; ids of entities that are gone are
+        // released.
+        std::vector<bool> added(static_cast<size_t>(Snapshot::MAX_ENTITIES), false);
+        for (const std::shared_ptr<Entity>& entity : engine.entities) {
+            if (!entity || !entity->networked)
+                continue;
+            if (!addEntityToSnapshot(snap, entity))
+                break;
+            added[static_cast<size_t>(entity->netId)] = true;
+        }
+        for (auto it = netIdEntities.begin(); it != netIdEntities.end();) {
+            if (added[static_cast<size_t>(it->first)]) {
+                ++it;
+                continue;
+            }
+            netIdUsed[static_cast<size_t>(it->first)] = false;
+            netIdFreeTimes[static_cast<size_t>(it->first)] = clock;
+            it = netIdEntities.erase(it);
+        }
+        const auto first = snap.entities.begin();
+        const auto last = first + snap.count;
+        std::sort(first, last, [](const EntityState& a, const EntityState& b) { return a.number < b.number; });
+        // An entity listed twice is sent once.
+        snap.count = static_cast<int32_t>(std::unique(first, last, [](const EntityState& a, const EntityState& b) {
+            return a.number == b.number;
+        }) - first);
+
+        // Merge the new states with the base's. What no longer fits is left out: a new entity waits for the
+        // next update, and a base entity stays as the client has it (it copies a base entity the list does not
+        // name), so the snapshot records the base's state for it.
+        std::vector<EntityState> sent;
+        sent.reserve(static_cast<size_t>(snap.count) + (base ? static_cast<size_t>(base->count) : 0));
+        const int32_t reserve = END_OF_LIST_BITS + ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size());
+        const int32_t baseCount = base ? base->count : 0;
+        int32_t newIndex = 0;
+        int32_t oldIndex = 0;
+        int32_t leftOut = 0;
+        bool full = false;
+        while (newIndex < snap.count || oldIndex < baseCount) {
+            const EntityState* to = newIndex < snap.count ? &snap.entities[static_cast<size_t>(newIndex)] : nullptr;
+            const EntityState* from = oldIndex < baseCount ? &base->entities[static_cast<size_t>(oldIndex)] : nullptr;
+            const int32_t newNum = to ? to->number : 99999;
+            const int32_t oldNum = from ? from->number : 99999;
+            const bool removal = oldNum < newNum;
+            const int32_t need = removal ? REMOVAL_BITS : Snapshot::maxRecordBits();
+            full = full || message.getBitCursor() + need + reserve > UPDATE_BIT_LIMIT;
+            if (newNum == oldNum) {
+                if (full) {
+                    sent.push_back(*from);
+                    ++leftOut;
+                } else {
+                    Snapshot::writeDeltaEntity(message, from, to);
+                    sent.push_back(*to);
+                }
+                ++newIndex;
+                ++oldIndex;
+            } else if (newNum < oldNum) {
+                if (full) {
+                    ++leftOut;
+                } else {
+                    Snapshot::writeDeltaEntity(message, nullptr, to);
+                    sent.push_back(*to);
+                }
+                ++newIndex;
+            } else {
+                if (full) {
+                    sent.push_back(*from);
+                    ++leftOut;
+                } else {
+                    Snapshot::writeDeltaEntity(message, from, nullptr);
+                }
+                ++oldIndex;
+            }
+        }
+        message.writeBits(Snapshot::END_OF_LIST, Snapshot::NUMBER_BITS);
+        if (leftOut > 0) {
+            LOG(L_SERVER) << "Server::sendGameState"
+                          << ": the update to client " << static_cast<int>(client) << " is full; " << leftOut
+                          << " entities wait for the next one.";
+        }
+        std::copy(sent.begin(), sent.end(), snap.entities.begin());
+        snap.count = static_cast<int32_t>(sent.size());
+
+        writeItemEvents(client, message);
+    }
+
+    record.netchan.transmit(message, SEND_UNRELIABLE, clock);
+    sendPlayerEvents(client);
+}
+
+void Server::writeItemEvents(uint8_t client, Message& message)
+{
+    const std::vector<std::shared_ptr<Player>>& players = gameEngine->players;
+    for (size_t slot = 0; slot < players.size(); ++slot) {
+        const Player* player = players[slot].get();
+        message.writeBits(player ? 1 : 0, 1);
+        if (!player)
+            continue;
+        const std::vector<NetItemEvent>& events = player->inventory.netItemEvents;
+        // Room for this slot's count and the presence bit and count of every slot after it.
+        const int32_t room = UPDATE_BIT_LIMIT - message.getBitCursor() - codedBits(8)
+            - ITEM_SLOT_BITS * static_cast<int32_t>(players.size() - slot - 1);
+        const int32_t fits = std::max(0, room / ITEM_EVENT_BITS);
+        const int32_t pending = static_cast<int32_t>(std::min<size_t>(events.size(), MAX_ITEM_EVENTS));
+        const int32_t count = std::min(pending, fits);
+        message.writeBits(count, 8);
+        if (count < pending) {
+            LOG(L_SERVER) << "Server::writeItemEvents"
+                          << ": " << pending - count << " netItemEvents for player " << slot
+                          << " wait for the next update.";
+        }
+        if (count > 0) {
+            LOG(L_SERVER) << "Sending " << count << " netItemEvents for player " << slot << " to player "
+                          << static_cast<int>(client);
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const NetItemEvent& event = events[static_cast<size_t>(i)];
+            LOG(L_SERVER) << "\tItem Event Id:" << event.id;
+            message.writeBits(event.id, 16);
+            message.writeBits(event.equipped ? 1 : 0, 1);
+            message.writeBits(event.unequipped ? 1 : 0, 1);
+            message.writeBits(event.suppressUse ? 1 : 0, 1);
+            message.writeBits(netIdOf(event.item), 32);
+            message.writeBits(netIdOf(event.targetItem), 32);
+        }
+    }
+}
