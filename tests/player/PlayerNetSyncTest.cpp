@@ -167,7 +167,11 @@ TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCo
         const char* name;
         std::uint32_t bit;
         std::function<void(Player&, bool)> set;
+        // Bits the server's copy takes only from the next record (a revival frees the controls after the record
+        // set them).
+        std::uint32_t settleLater = 0;
     };
+    constexpr std::uint32_t LOCKS = Player::STATE_CONTROLS_LOCKED | Player::STATE_ACTIONS_LOCKED;
     const Row rows[] = {
         { "on ground", Player::STATE_ON_GROUND, [](Player& p, bool on) { p.onGround = on; } },
         { "ceiling", Player::STATE_HIT_CEILING, [](Player& p, bool on) { p.hitCeiling = on; } },
@@ -179,7 +183,7 @@ TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCo
         { "down held", Player::STATE_DOWN_HELD, [](Player& p, bool on) { p.heldDown = on; } },
         { "ladder", Player::STATE_ON_LADDER, [](Player& p, bool on) { p.onLadder = on; } },
         { "hanging", Player::STATE_HANGING, [](Player& p, bool on) { p.isHoldingLedge = on; } },
-        { "dead", Player::STATE_DEAD, [](Player& p, bool on) { p.dead = on; } },
+        { "dead", Player::STATE_DEAD, [](Player& p, bool on) { p.dead = on; }, LOCKS },
         { "intermission", Player::STATE_INTERMISSION, [](Player& p, bool on) { p.level->isIntermission = on; } },
         { "in fluid", Player::STATE_IN_FLUID, [](Player& p, bool on) { p.inFluid = on; } },
         { "carried raised", Player::STATE_CARRIED_RAISED, [](Player& p, bool on) { p.deepWater = on; } },
@@ -208,6 +212,9 @@ TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCo
             SCOPED_TRACE(std::string(row.name) + (on ? " set" : " cleared"));
             row.set(*client, on);
             ASSERT_EQ((client->getStateBits() & row.bit) != 0, on);
+            ASSERT_TRUE(send(*client, *server));
+            const std::uint32_t settled = on ? ~0u : ~row.settleLater;
+            EXPECT_EQ(server->getStateBits() & settled, client->getStateBits() & settled);
             ASSERT_TRUE(send(*client, *server));
             EXPECT_EQ(server->getStateBits(), client->getStateBits());
         }
@@ -506,12 +513,13 @@ TEST_F(PlayerNetSyncTest, ARejoiningPlayerGetsItsTreesSkillsAndState)
     server->skills[0]->level = 3;
     server->skills[0]->charges = 2;
     server->skills[1]->charges = 0;
+    server->baseStats = { 1, 2, 3, 4, 5, 6, 7 };
+    server->updateStats(false, true);
     server->x = 100.f;
     server->y = 32.f;
     server->hp = 41.f;
     server->experienceLevel = 6;
     server->affinityPoints = 3;
-    server->baseStats = { 1, 2, 3, 4, 5, 6, 7 };
     server->fireResistance = 2;
     server->poisonResistance = -1;
     server->attackCounter = 200;
