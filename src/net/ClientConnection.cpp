@@ -482,8 +482,15 @@ void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
     const int32_t slot = message.readBits(8);
     const bool customWorld = message.readBits(1) != 0;
     const bool reconnect = message.readBits(1) != 0;
-    // The reconnect record that follows a reconnect bit is read by the player's network code; until players
-    // join the engine it stays unread and the level data is asked for all the same.
+    // A reconnect bit is followed by the record the rejoining player is rebuilt from.
+    std::optional<ReconnectData> record;
+    if (reconnect) {
+        record = readReconnectData(message);
+        if (!record) {
+            LOG(L_CLIENT) << "Client: dropped an SV_AUTH_SUCCESS whose reconnect record was refused";
+            return;
+        }
+    }
     if (message.overflowed() || slot < 0 || slot >= static_cast<int32_t>(playerInformation.size())) {
         LOG(L_CLIENT) << "Client: dropped an SV_AUTH_SUCCESS that ends early or names slot " << slot;
         return;
@@ -500,6 +507,7 @@ void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
     LOG(L_CLIENT) << "onReceiveServerAuthenticationResponse() - Received myPlayerIndex: " << slot;
     reconnecting = reconnect;
     reconnectApplied = false;
+    reconnectData = std::move(record);
     if (!engine.currLevel)
         engine.newGamePending = true;
     if (reconnect) {
@@ -519,6 +527,7 @@ void ClientConnection::disconnect()
         netchan->transmit(message, SEND_UNRELIABLE, networkTime);
     }
     reconnecting = false;
+    reconnectData.reset();
     if (isValidSteamId(lobbyId)) {
         if (SteamMatchmaking* matchmaking = Steam::matchmaking(); matchmaking)
             matchmaking->leaveLobby(lobbyId);

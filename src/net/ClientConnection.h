@@ -2,6 +2,7 @@
 
 #include "base/StaticTables.h"
 #include "net/wire/Netchan.h"
+#include "player/ReconnectData.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Network/IpAddress.hpp>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,9 @@ public:
     std::unique_ptr<Netchan> netchan;
     bool reconnecting = false;
     bool reconnectApplied = false;
+    // The record the server sent with its admission of a rejoining client, for the player made from the first
+    // game update (Player::setReconnectData); empty when none came.
+    std::optional<ReconnectData> reconnectData;
     int64_t networkTime = 0;
     // The server has no game running for us yet (set by initNetwork).
     bool serverNotPlaying = false;

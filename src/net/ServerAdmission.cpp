@@ -7,6 +7,7 @@
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
+#include "player/Player.h"
 
 #include <SFML/Network/TcpSocket.hpp>
 
@@ -269,8 +270,11 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
     if (reconnecting && !record.player) {
         LOG(L_ERROR) << "Client reconnected, but doesn't have an existing player.";
     }
-    // The reconnect record is written by the player once it can describe itself; until then none follows.
-    reply.writeBits(0, 1);
+    // A rejoining client that still owns a player gets the record to rebuild it from.
+    const bool withRecord = reconnecting && record.player;
+    reply.writeBits(withRecord ? 1 : 0, 1);
+    if (withRecord)
+        record.player->writeReconnectData(reply);
     channel.transmit(reply, SEND_RELIABLE, clock);
 
     sendServerMessage(record.name + " has connected.");

@@ -31,10 +31,12 @@ class Item;
 class Monster;
 class PetDog;
 class PlayerMenu;
+class Message;
 class Projectile;
 class SpellEntity;
 class Thief;
 class Weapon;
+struct ReconnectData;
 
 // A chaos effect kind, 0 to 12 (player/ChaosEffect.h).
 enum ChaosEffect : std::int32_t;
@@ -1554,4 +1556,82 @@ public:
     float weaponDamageTally = 0.f; // what the current swing's damage tally was at its last hand-over
     std::weak_ptr<Weapon> tallyWeapon; // the weapon the tally belongs to
     // ---- end of step38 ----
+
+    // ---- sync43: the player's network records (PlayerNetSync.cpp) ----
+    // A networked client steps its own player and reports where it is and what state it is in; the server
+    // applies the report to its copy. A rejoining client rebuilds its player from the server's reconnect record.
+
+    // The state mask: one bit per movement and status flag (the STATE_ constants below).
+    std::uint32_t getStateBits() const override;
+    // Appends the client's player record for one input frame: the frame's position, velocity and state mask,
+    // then the rest of the player's state as it is now.
+    void serializeClientSide(
+        Message& message, float frameX, float frameY, float frameVx, float frameVy, std::uint32_t stateBits);
+    // On the server: reads one client record and applies it to this copy. The client is the authority over the
+    // position and velocity, which are taken as they are; every index, id and count in the record is checked
+    // first and a value outside its table is refused with a log line. False when the record runs past the end of
+    // the message: nothing read after that point is trusted.
+    bool deserializeServerSide(Message& message);
+    // Appends the reconnect record: the stats are written without equipment (everything worn is taken off for
+    // the writing and put on again afterwards, in the same order).
+    void writeReconnectData(Message& message);
+    // Rebuilds this player (the rejoining client's own) from a reconnect record.
+    void setReconnectData(const ReconnectData& data);
+
+    static constexpr std::uint32_t STATE_ON_GROUND = 1u << 0;
+    static constexpr std::uint32_t STATE_HIT_CEILING = 1u << 1;
+    static constexpr std::uint32_t STATE_WALL_LEFT = 1u << 2;
+    static constexpr std::uint32_t STATE_WALL_RIGHT = 1u << 3;
+    static constexpr std::uint32_t STATE_ENTERING_EXIT = 1u << 4;
+    static constexpr std::uint32_t STATE_WALKING = 1u << 5;
+    static constexpr std::uint32_t STATE_LOOKING_UP = 1u << 6;
+    static constexpr std::uint32_t STATE_DOWN_HELD = 1u << 7;
+    static constexpr std::uint32_t STATE_ON_LADDER = 1u << 8;
+    static constexpr std::uint32_t STATE_HANGING = 1u << 9;
+    static constexpr std::uint32_t STATE_DEAD = 1u << 10;
+    static constexpr std::uint32_t STATE_INTERMISSION = 1u << 11;
+    static constexpr std::uint32_t STATE_IN_FLUID = 1u << 12;
+    static constexpr std::uint32_t STATE_CARRIED_RAISED = 1u << 13;
+    static constexpr std::uint32_t STATE_ROLLING = 1u << 14;
+    static constexpr std::uint32_t STATE_MAKES_SPLASHES = 1u << 15;
+    static constexpr std::uint32_t STATE_VISIBLE = 1u << 16;
+    static constexpr std::uint32_t STATE_SLOW_DESCENT = 1u << 17;
+    static constexpr std::uint32_t STATE_LEADS_TOUCHED = 1u << 18;
+    static constexpr std::uint32_t STATE_CRUSHED = 1u << 19;
+    static constexpr std::uint32_t STATE_STUNNED = 1u << 20;
+    static constexpr std::uint32_t STATE_FACING_LEFT = 1u << 21;
+    static constexpr std::uint32_t STATE_SLOW_TELEPORT = 1u << 22;
+    static constexpr std::uint32_t STATE_BRANCH_EXIT = 1u << 23;
+    static constexpr std::uint32_t STATE_ARRIVING = 1u << 24;
+    static constexpr std::uint32_t STATE_MENU_OPEN = 1u << 25;
+    static constexpr std::uint32_t STATE_WRAITH = 1u << 26;
+    static constexpr std::uint32_t STATE_CONTROLS_LOCKED = 1u << 27;
+    static constexpr std::uint32_t STATE_ACTIONS_LOCKED = 1u << 28;
+    static constexpr std::uint32_t STATE_LEDGE_GRAB = 1u << 29;
+    static constexpr std::uint32_t STATE_BEYOND_REVIVAL = 1u << 30;
+    static constexpr std::uint32_t STATE_REVIVE_HOLY = 1u << 31;
+
+    // What the records need of the player's menu, which lives in the user interface: whether it is open, its
+    // toggle, and its selection byte (read for the record; handed over on the server, where the menu checks the
+    // value against its own entries). The interface registers them once at start-up; without a function the
+    // menu reads as closed with selection 0 and nothing is handed over.
+    struct MenuNetLink {
+        std::function<bool(const PlayerMenu& menu)> isOpen;
+        std::function<void(PlayerMenu& menu)> toggle;
+        std::function<std::uint8_t(const PlayerMenu& menu)> selection;
+        std::function<void(PlayerMenu& menu, std::uint8_t value)> setSelection;
+    };
+    static void setMenuNetLink(MenuNetLink link);
+
+    // The server's hook follows the client's: made when the client has one that is not coming back (flying
+    // up and to the side it moves, or still where it caught), then the chain lengthened or shortened a link at a
+    // time to the reported rope length, never past the hook's own link limit; then the three flags.
+    void followReportedGrapple(
+        float gx, float gy, float ropeLength, bool movingLeft, bool returning, bool flying, bool hooked);
+
+    // Server side, from the client's record: the player leads the queue of the shop it touches, and the menu
+    // selection byte as reported.
+    bool leadsTouchedObject = false;
+    std::uint8_t reportedMenuSelection = 0;
+    // ---- end of sync43 ----
 };

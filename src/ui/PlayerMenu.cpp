@@ -229,6 +229,17 @@ std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
         Player::setMenuTabReader(
             [](const PlayerMenu& menu) { return menu.isOpen && !menu.creationMode ? menu.currentTab : -1; });
     });
+    // A client's record says whether its player's in-game menu is open; the server's copy follows it.
+    static std::once_flag menuNet;
+    std::call_once(menuNet, [] {
+        Player::MenuNetLink link;
+        link.isOpen = [](const PlayerMenu& menu) { return menu.isOpen && !menu.creationMode; };
+        link.toggle = [](PlayerMenu& menu) {
+            if (!menu.creationMode)
+                menu.toggle();
+        };
+        Player::setMenuNetLink(std::move(link));
+    });
     std::vector<std::shared_ptr<PlayerMenu>> menus;
     for (int slot = 0; slot < 4; ++slot)
         menus.push_back(std::make_shared<PlayerMenu>(&engine, slot, nullptr));

@@ -577,10 +577,15 @@ TEST_F(ClientConnectionTest, AuthSuccessWhileALevelRunsStartsNoNewGameAndAReconn
         m.writeBits(1, 8);
         m.writeBits(0, 1);
         m.writeBits(1, 1);
+        ReconnectData record;
+        record.backgroundType = 17;
+        writeReconnectRecord(m, record);
     }));
     EXPECT_EQ(client.netState, ClientConnection::CLIENT_IN_GAME);
     EXPECT_FALSE(engine.newGamePending);
     EXPECT_TRUE(client.reconnecting);
+    ASSERT_TRUE(client.reconnectData);
+    EXPECT_EQ(client.reconnectData->backgroundType, 17);
     EXPECT_EQ(sent.types(), std::vector<int32_t> { CL_REQUEST_LEVEL_INFO });
 }
 
