@@ -111,8 +111,11 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
             LOG(L_CLIENT) << FACTORY << ":Setting myPlayer.";
             if (!engine.runStarting) {
                 LOG(L_CLIENT) << FACTORY << ":Setting reconnect data for livingPlayer.";
-                // The reconnect record read from SV_AUTH_SUCCESS is handed over by Player::setReconnectData
-                // when reconnecting; that record and its reader join with the player's network synchronisation.
+                // The record the rejoining client was given with SV_AUTH_SUCCESS, applied once.
+                if (reconnecting && reconnectData) {
+                    player->setReconnectData(*reconnectData);
+                    reconnectData.reset();
+                }
             }
             if (myPlayer->hoverText)
                 myPlayer->hoverText->input = input;

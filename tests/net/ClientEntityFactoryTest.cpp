@@ -4,6 +4,7 @@
 #include "net/events/NetEvent.h"
 #include "objects/Chest.h"
 #include "player/Player.h"
+#include "player/ReconnectData.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,12 @@ TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCarava
         SetUp();
         engine->runStarting = startCamp;
         client->serverTime = 123456;
+        // A rejoining client's record: applied to its own player during a run, once.
+        client->reconnecting = true;
+        ReconnectData record;
+        record.experienceLevel = 7;
+        record.affinityPoints = 3;
+        client->reconnectData = record;
         auto player = std::dynamic_pointer_cast<Player>(arrivePlayer(0, 41));
         ASSERT_TRUE(player);
         EXPECT_EQ(client->myPlayer, player);
@@ -136,6 +143,8 @@ TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCarava
         EXPECT_EQ(player->vx, startCamp ? 3.6f : 0.f);
         EXPECT_EQ(player->vy, startCamp ? -2.0f : 0.f);
         EXPECT_EQ(logContains(":Setting reconnect data for livingPlayer."), !startCamp);
+        EXPECT_EQ(player->experienceLevel == 7 && player->affinityPoints == 3, !startCamp);
+        EXPECT_EQ(client->reconnectData.has_value(), startCamp) << "the record is used once";
     }
 }
 
