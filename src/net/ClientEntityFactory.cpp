@@ -6,12 +6,12 @@
 #include "entity/EntityState.h"
 #include "entity/Monster.h"
 #include "game/GameEngine.h"
+#include "game/PlayerMenuAffinities.h"
 #include "items/Item.h"
 #include "level/Level.h"
 #include "objects/HoverText.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
-#include "ui/PlayerMenu.h"
 
 #include <string>
 #include <vector>
@@ -92,7 +92,7 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
         player->onGround = false;
         std::vector<std::int32_t> affinityTypes;
         if (player->mountGrounded && myPlayerIndex < engine.playerMenus.size() && engine.playerMenus[myPlayerIndex])
-            affinityTypes = engine.playerMenus[myPlayerIndex]->randomAffinityTypes;
+            affinityTypes = playerMenuAffinityChoice(*engine.playerMenus[myPlayerIndex]);
         Player::initNewCharacter(player->background.type, player, affinityTypes, true);
         LOG(L_CLIENT) << FACTORY << ":Client initial player position: " << player->x << ", " << player->y;
 

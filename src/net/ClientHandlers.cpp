@@ -5,6 +5,7 @@
 #include "character/Affinity.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
+#include "game/PlayerMenuAffinities.h"
 #include "items/ItemGenerator.h"
 #include "level/Level.h"
 #include "net/Packets.h"
@@ -14,7 +15,6 @@
 #include "player/ChaosEffect.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
-#include "ui/PlayerMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,12 +329,13 @@ void ClientConnection::showAffinityInMenu(Player& player, const Affinity& affini
     const size_t slot = player.playerIndex;
     if (slot >= engine.playerMenus.size() || !engine.playerMenus[slot])
         return;
-    PlayerMenu& menu = *engine.playerMenus[slot];
-    const int32_t shown = menu.currAffinity.y;
-    if (shown < 0 || static_cast<size_t>(shown) >= player.affinities.size()
-        || player.affinities[static_cast<size_t>(shown)].get() != &affinity)
-        return;
-    menu.currAffinity.x = std::min(newLevel, affinity.maxLevel - 1);
+    for (size_t index = 0; index < player.affinities.size(); ++index) {
+        if (player.affinities[index].get() == &affinity) {
+            showPlayerMenuAffinityLevel(*engine.playerMenus[slot], static_cast<int32_t>(index),
+                std::min(newLevel, affinity.maxLevel - 1));
+            return;
+        }
+    }
 }
 
 void ClientConnection::onReceiveKicked(Message& message)
