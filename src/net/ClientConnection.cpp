@@ -170,6 +170,7 @@ void ClientConnection::initNetwork()
     resetHandshake();
     streamIdentified = false;
     serverNotPlaying = true;
+    resetSnapshots();
     playerInformation.assign(4, PlayerInformation {});
     onScreenMessages.clear();
     chatLog.clear();
@@ -543,6 +544,7 @@ void ClientConnection::disconnect()
     // The replicated entities belong to the game being left.
     netEntities.clear();
     myPlayer.reset();
+    resetSnapshots();
     if (hostedServer) {
         if (hostedServer->getState() == Server::STATE_RUNNING)
             hostedServer->stop();
@@ -765,8 +767,7 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
             LOG(L_CLIENT) << "SV_GAME_UPDATE, but not inGame. skipping...";
             return;
         }
-        // The game update's reader joins with the snapshots.
-        LOG(L_DEBUG) << "Client: no reader yet for " << packetTypeToString(type) << " (" << type << ")";
+        handleGameUpdate(message);
         return;
     case SV_TILE_UPDATE:
         if (netState == CLIENT_IN_GAME)
@@ -935,7 +936,7 @@ void ClientConnection::sendInput()
     message.writeBits(0, 1); // hasPlayer
     message.writeBits(0, 1); // stageMismatch
     message.writeBits(0, 1); // no class choice to report
-    message.writeBits(0, 32); // no snapshot acknowledged
+    message.writeBits(lastReceivedSnapshot, 32);
     message.writeBits(static_cast<int32_t>(inputFrames.size()), 8);
     for (const InputFrame& frame : inputFrames) {
         message.writeBits(0, 1); // no player record

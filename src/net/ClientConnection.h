@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/StaticTables.h"
+#include "net/Snapshot.h"
 #include "net/wire/Netchan.h"
 #include "player/ReconnectData.h"
 
@@ -270,6 +271,41 @@ public:
     // The input whose control names labels show (not owned; null: labels name no controls).
     Input* input = nullptr;
 
+    // ---- game updates ----
+    // Received snapshots by message number modulo SNAPSHOT_RING (made with the first game update).
+    static constexpr int32_t SNAPSHOT_RING = 32;
+    std::vector<Snapshot> snapshots;
+    // The newest stored snapshot; null before the first.
+    Snapshot* lastSnapshot = nullptr;
+    // The message number of the newest applied snapshot, acknowledged with every input; 0 asks for a full update.
+    int32_t lastReceivedSnapshot = 0;
+    // The last update said the server is in its start stage; the client's game is in another stage than the
+    // server's (entities are not applied then).
+    bool serverInStartStage = false;
+    bool stageMismatch = false;
+    // The server ended the run in victory, or lost it (each acted on once).
+    bool runEnded = false;
+    bool runLost = false;
+    // What the server said of the level that the level has no place for yet: its rising water stopped, its
+    // end-of-run flag, and the cut-scene it plays (0 none).
+    bool serverWaterStopped = false;
+    bool runEndFlag = false;
+    bool runEndFlagSet = false;
+    int32_t serverScene = 0;
+
+    // SV_GAME_UPDATE, positioned after its type: the header, then (unless the client's game is in another stage
+    // or the update carries the header only) the entities delta-coded against the snapshot it names, and the
+    // item events. An update against a snapshot the ring no longer holds is discarded and asks for a full one.
+    void handleGameUpdate(Message& message);
+    // The entity list merged with the base snapshot (null for a full update) into update; false when the list
+    // cannot be read. Net ids the merged list no longer names leave netEntities.
+    bool parseEntities(Message& message, const Snapshot* base, Snapshot& update);
+    // The item events of every player, each event applied once however often it is repeated; false when they
+    // cannot be read.
+    bool parseItemEvents(Message& message);
+    // Forgets every snapshot: the next update must be a full one.
+    void resetSnapshots();
+
     // Input frames waiting for the next "CL_INPUT".
     struct InputFrame {
         uint16_t actionMask = 0;
@@ -325,6 +361,20 @@ private:
     // The details of items and labels the client asked for; the list ends with a negative net id or with the
     // message.
     void onReceiveEntityDetails(Message& message);
+    // The stored snapshot's states applied to the replicated entities: known ones take their state, new numbers
+    // (and numbers whose kind changed) get a new copy.
+    void applySnapshot(const Snapshot& snapshot, int32_t messageNum);
+    // The replicated entities the snapshot no longer names leave the game (a player only while the characters
+    // are chosen; an item held by a player leaves its inventory); the others are asked for missing details.
+    // Returns the requests (entity type, net id).
+    std::vector<std::pair<int32_t, int32_t>> removeAndCollectRequests(int32_t messageNum);
+    void removeVanished(const std::shared_ptr<Entity>& entity, int32_t messageNum);
+    // Sends CL_REQUEST_ENTITY_DETAILS with as many requests as fit one message; the others are asked again with
+    // the next update.
+    void sendDetailRequests(std::vector<std::pair<int32_t, int32_t>>& requests);
+    void forgetDetailRequest(int32_t netId);
+    void applyItemEvent(
+        Inventory& inventory, bool equip, bool unequip, bool alreadyUsed, int32_t itemNetId, int32_t targetNetId);
     // The party's player of myPlayerIndex, or null.
     std::shared_ptr<Player> ownSlotPlayer() const;
     // SV_GAME_EVENTS: the combat texts the host announced, made in the current level.

@@ -1,0 +1,180 @@
+#include "net/ClientWorld.h"
+
+#include "items/Item.h"
+#include "net/Packets.h"
+#include "net/Snapshot.h"
+#include "objects/Chest.h"
+#include "player/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+// One item event of a player as the server lists it.
+struct ItemEvent {
+    int32_t id = 0;
+    bool equip = false;
+    bool unequip = false;
+    int32_t itemNetId = 0;
+};
+
+// Game updates written as the server writes them: the header of a running floor, the entity list coded against
+// the snapshot the client acknowledged (or in full), then the item events of each of the four slots.
+class ClientGameUpdateTest : public ClientWorld {
+protected:
+    void SetUp() override
+    {
+        ClientWorld::SetUp();
+        // The party is past the start camp, on a floor, as the server.
+        engine->runStarting = false;
+    }
+
+    // The update numbered messageNum: deltaNum 0 for a full update, else the distance to its base, whose states
+    // the server coded against.
+    Bytes update(int32_t messageNum, int32_t deltaNum, const std::vector<EntityState>& base,
+        const std::vector<EntityState>& now, const std::vector<int32_t>& removed = {},
+        const std::map<int, std::vector<ItemEvent>>& itemEvents = {})
+    {
+        client->netchan->incomingSequence = messageNum;
+        return serverMessage(SV_GAME_UPDATE, [&](Message& m) {
+            m.writeBits(deltaNum, 8);
+            m.writeUint64(1000000);
+            m.writeBits(0, 1); // the whole update
+            m.writeBits(1, 1); // playing
+            m.writeBits(0, 1); // not an intermission
+            m.writeBits(0, 1); // no rising water
+            for (int i = 0; i < 4; ++i)
+                m.writeBits(0, 1); // fade-out, run ended, level flag, run lost
+            m.writeBits(0, 1); // no boss fight
+            m.writeBits(0, 16); // gold
+            m.writeBits(0, 8); // experience
+            m.writeBits(1, 8); // party level
+            m.writeBits(0, 8); // scene
+            std::vector<EntityState> list = now;
+            for (int32_t number : removed) {
+                EntityState gone;
+                gone.number = number;
+                list.push_back(gone);
+            }
+            std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+            for (const EntityState& state : list) {
+                const EntityState* from = nullptr;
+                for (const EntityState& old : base)
+                    if (old.number == state.number)
+                        from = &old;
+                const bool gone = std::find(removed.begin(), removed.end(), state.number) != removed.end();
+                Snapshot::writeDeltaEntity(m, from, gone ? nullptr : &state);
+            }
+            m.writeBits(Snapshot::END_OF_LIST, Snapshot::NUMBER_BITS);
+            for (int slot = 0; slot < 4; ++slot) {
+                const auto events = itemEvents.find(slot);
+                m.writeBits(events != itemEvents.end() ? 1 : 0, 1);
+                if (events == itemEvents.end())
+                    continue;
+                m.writeBits(static_cast<int32_t>(events->second.size()), 8);
+                for (const ItemEvent& e : events->second) {
+                    m.writeBits(e.id, 16);
+                    m.writeBits(e.equip ? 1 : 0, 1);
+                    m.writeBits(e.unequip ? 1 : 0, 1);
+                    m.writeBits(0, 1);
+                    m.writeBits(e.itemNetId, 32);
+                    m.writeBits(-1, 32);
+                }
+            }
+        });
+    }
+
+    std::shared_ptr<Entity> net(int32_t number) const
+    {
+        const auto found = client->netEntities.find(number);
+        return found != client->netEntities.end() ? found->second : nullptr;
+    }
+};
+
+TEST_F(ClientGameUpdateTest, DeltasApplyAgainstTheirBaseAndOneAgainstAnOverwrittenEntryIsDiscarded)
+{
+    const EntityState chest = stateOf(EntityType::CHEST, 3, 40.f, 60.f);
+    const EntityState spider = stateOf(EntityType::SPIDER, 8, 80.f, 60.f);
+    deliver(update(1, 0, {}, { chest, spider }));
+    ASSERT_TRUE(net(3));
+    ASSERT_TRUE(net(8));
+    EXPECT_EQ(client->lastReceivedSnapshot, 1);
+
+    // A delta against 1: the chest moves, the spider is removed.
+    EntityState moved = chest;
+    moved.x = 100.f;
+    const std::shared_ptr<Entity> oldSpider = net(8);
+    deliver(update(2, 1, { chest, spider }, { moved }, { 8 }));
+    EXPECT_EQ(net(3)->x, 100.f);
+    EXPECT_FALSE(net(8));
+    EXPECT_TRUE(oldSpider->dead);
+    EXPECT_EQ(client->lastReceivedSnapshot, 2);
+
+    // Full update 34 takes the ring entry of 2; a delta against 2 can no longer be read.
+    deliver(update(34, 0, {}, { moved }));
+    EntityState again = moved;
+    again.x = 150.f;
+    deliver(update(35, 33, { moved }, { again }));
+    EXPECT_TRUE(logContains("(35) Delta frame too old."));
+    EXPECT_EQ(client->lastReceivedSnapshot, 0);
+    EXPECT_EQ(net(3)->x, 100.f);
+}
+
+TEST_F(ClientGameUpdateTest, ANumberThatChangesKindReplacesItsEntity)
+{
+    deliver(update(1, 0, {}, { stateOf(EntityType::CHEST, 5) }));
+    const std::shared_ptr<Entity> chest = net(5);
+    ASSERT_TRUE(std::dynamic_pointer_cast<Chest>(chest));
+
+    deliver(update(2, 0, {}, { stateOf(EntityType::SPIDER, 5) }));
+    const std::shared_ptr<Entity> spider = net(5);
+    ASSERT_TRUE(spider);
+    EXPECT_EQ(spider->type, EntityType::SPIDER);
+    EXPECT_EQ(spider->netId, 5);
+    EXPECT_EQ(chest->netId, -1);
+    EXPECT_TRUE(chest->dead);
+    EXPECT_TRUE(logContains("(2) Mismatched entity type. net[0] 5 , Expected Spider but found Chest83"));
+}
+
+TEST_F(ClientGameUpdateTest, AnItemEventIsAppliedOnceAndForgottenWhenNoLongerSent)
+{
+    EntityState me = stateOf(EntityType::PLAYER, 0);
+    me.owner = 0;
+    deliver(update(1, 0, {}, { me }));
+    auto player = std::dynamic_pointer_cast<Player>(net(0));
+    ASSERT_TRUE(player);
+    auto helmet = std::make_shared<Item>(engine->currLevel.get(), 40.f, 60.f, 123, 1);
+    std::shared_ptr<Entity> added = helmet;
+    engine->currLevel->addEntity(added);
+    ASSERT_TRUE(player->inventory.pickUp(helmet, true, false));
+    helmet->netId = 500;
+
+    const std::map<int, std::vector<ItemEvent>> equip { { 0, { { 7, true, false, 500 } } } };
+    deliver(update(2, 1, { me }, {}, {}, equip));
+    EXPECT_TRUE(helmet->isEquipped());
+
+    // Sent again in the next update: not applied again.
+    player->inventory.unequipItem(true, helmet);
+    deliver(update(3, 1, { me }, {}, {}, equip));
+    EXPECT_FALSE(helmet->isEquipped());
+
+    // Once the server stops sending it, the event is forgotten and would apply again.
+    deliver(update(4, 1, { me }, {}, {}, { { 0, {} } }));
+    deliver(update(5, 1, { me }, {}, {}, equip));
+    EXPECT_TRUE(helmet->isEquipped());
+}
+
+TEST_F(ClientGameUpdateTest, InAnotherStageThanTheServerOnlyTheHeaderApplies)
+{
+    engine->runStarting = true;
+    deliver(update(1, 0, {}, { stateOf(EntityType::CHEST, 3) }));
+    EXPECT_TRUE(client->stageMismatch);
+    EXPECT_TRUE(client->netEntities.empty());
+    EXPECT_EQ(client->serverTime, 1000000);
+}
+
+} // namespace
