@@ -42,8 +42,8 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
     const auto type = static_cast<EntityType>(known ? state.type : 0);
     const EntityFactory::KindLine* line = known ? &EntityFactory::getKind(type) : nullptr;
     if (line == nullptr || !line->fromNetwork) {
-        LOG(L_CLIENT) << FACTORY << ":Received unknown entity type: "
-                      << (known ? entityTypeIdentifier(state.type) : "") << " (" << state.type << ")";
+        LOG(L_CLIENT) << FACTORY << ":Received unknown entity type: " << (known ? entityTypeIdentifier(state.type) : "")
+                      << " (" << state.type << ")";
         return nullptr;
     }
     // A player fills the party's slot its state names; a slot outside the party is never used.
@@ -63,8 +63,7 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
     making.argument = line->networkArgument;
     std::shared_ptr<Entity> entity = make(making);
     if (!entity) {
-        LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type
-                       << ") was not made";
+        LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type << ") was not made";
         return nullptr;
     }
 
@@ -137,8 +136,8 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
     }
 
     if (item != nullptr) {
-        LOG(L_CLIENT) << FACTORY << ": \t" << identifier << "(" << item->getDisplayName()
-                      << ") added. netId:*" << entity->netId;
+        LOG(L_CLIENT) << FACTORY << ": \t" << identifier << "(" << item->getDisplayName() << ") added. netId:*"
+                      << entity->netId;
     } else if (auto* label = dynamic_cast<HoverText*>(entity.get())) {
         // A label shows the names of controls.
         label->input = input;

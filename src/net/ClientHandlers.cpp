@@ -6,6 +6,7 @@
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
 #include "game/PlayerMenuAffinities.h"
+#include "items/Item.h"
 #include "items/ItemGenerator.h"
 #include "level/Level.h"
 #include "net/Packets.h"
@@ -331,8 +332,8 @@ void ClientConnection::showAffinityInMenu(Player& player, const Affinity& affini
         return;
     for (size_t index = 0; index < player.affinities.size(); ++index) {
         if (player.affinities[index].get() == &affinity) {
-            showPlayerMenuAffinityLevel(*engine.playerMenus[slot], static_cast<int32_t>(index),
-                std::min(newLevel, affinity.maxLevel - 1));
+            showPlayerMenuAffinityLevel(
+                *engine.playerMenus[slot], static_cast<int32_t>(index), std::min(newLevel, affinity.maxLevel - 1));
             return;
         }
     }
@@ -539,13 +540,18 @@ void ClientConnection::onReceiveEntityDetails(Message& message)
             continue;
         }
         if (type == static_cast<int32_t>(EntityType::ITEM)) {
-            // An item's block is read by Item::deserializeDetails (or skipped by Item::fakeDeserializeDetails),
-            // which joins with the items' network details; until then the rest of the reply cannot be read.
-            LOG(L_CLIENT) << "Client: item details cannot be read yet; the rest of the reply is dropped";
-            return;
+            // A block for an item this client does not have is read and dropped, so the rest stays readable; a
+            // block that cannot be read ends the reply.
+            Item* item = matches ? dynamic_cast<Item*>(entity) : nullptr;
+            const bool read
+                = item != nullptr ? item->deserializeDetails(message) : Item::fakeDeserializeDetails(message);
+            if (!read)
+                return;
+            continue;
         }
         // No other kind has details: the rest of the reply cannot be read.
-        LOG(L_CLIENT) << "Client: entity details of type " << type << " cannot be read; the rest of the reply is dropped";
+        LOG(L_CLIENT) << "Client: entity details of type " << type
+                      << " cannot be read; the rest of the reply is dropped";
         return;
     }
 }

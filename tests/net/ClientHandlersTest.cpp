@@ -2,6 +2,7 @@
 
 #include "character/Affinity.h"
 #include "entity/StatusEffect.h"
+#include "items/Item.h"
 #include "net/Packets.h"
 #include "objects/HoverText.h"
 #include "player/Player.h"
@@ -155,8 +156,13 @@ TEST_F(ClientHandlersTest, EntityDetailsEndAtTheTerminatorOrWhereATruncatedReply
         m.writeBits(revision, 8);
         m.writeString(text);
     };
+    // An item's block for an item this client lacks is read and dropped, and what follows it is read.
+    auto ware = std::make_shared<Item>(engine->currLevel.get(), 0.f, 0.f, 45, 1);
     deliver(serverMessage(SV_ENTITY_DETAILS, [&](Message& m) {
         entry(m, 9, 1, "nobody's"); // no such entity: read and dropped
+        m.writeBits(11, 32);
+        m.writeBits(static_cast<int32_t>(EntityType::ITEM), 16);
+        ware->serializeDetails(m);
         entry(m, 5, 3, "hello");
         m.writeBits(-1, 32);
     }));
