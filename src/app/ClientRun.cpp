@@ -175,6 +175,9 @@ void Client::stepWorld()
         // A networked client predicts its own player (and its companion, once carried) between the server's
         // updates; the other entities follow the snapshots the connection applies.
         if (engine.gameUpdateReceived) {
+            // Replicated entities move between the server's states; the own player is stepped here.
+            if (connection)
+                EntityHandler::interpolate(engine.entities, engine.broadPhaseTree, connection->netEntities);
             if (inGame(connection) && myPlayer && myPlayerIndex < engine.players.size()
                 && engine.players[myPlayerIndex]) {
                 EntityHandler::entityStep(myPlayer, false);
