@@ -192,10 +192,10 @@ TEST_F(ServerNetworkLogicTest, AClientIsServedEveryPassEverySecondOrEveryFourthB
         std::vector<bool> served;
         for (int pass = 1; pass <= 8; ++pass) {
             r.lastDowngradeTime = static_cast<int64_t>(pass) * 50000;
-            t.player(0).healEvents.push_back(1);
-            t.sent.clear();
+            // A served client uses up a frame number, whether its update goes out in full or waits.
+            const auto before = r.netchan.outgoingSequence;
             t.pass(static_cast<int64_t>(pass) * 50000);
-            served.push_back(!t.sentTo(0, SV_PLAYER_HEAL).empty());
+            served.push_back(r.netchan.outgoingSequence != before);
         }
         EXPECT_EQ(served, c.served) << "grade " << c.grade;
     }
