@@ -3,6 +3,7 @@
 #include "game/GameEngine.h"
 #include "level/Level.h"
 #include "net/LagProxy.h"
+#include "net/PacketCapture.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
@@ -29,27 +30,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int64_t STEP = 16667;
 
-// Everything the connection sends, instead of a socket.
-struct Capture : PacketSink {
-    std::vector<Bytes> packets;
-    bool deliver(const uint8_t* data, int32_t size, int32_t) override
-    {
-        packets.emplace_back(data, data + size);
-        return true;
-    }
-    // The type byte of each captured message (after the 8-byte header).
-    std::vector<int32_t> types() const
-    {
-        std::vector<int32_t> out;
-        for (const Bytes& b : packets) {
-            Message m(b.data(), static_cast<int32_t>(b.size()));
-            m.readBits(32, true);
-            m.readBits(32, true);
-            out.push_back(m.readBits(8));
-        }
-        return out;
-    }
-};
+using Capture = PacketCapture;
 
 ClientConnectionSettings localSettings(uint16_t port = 27015)
 {

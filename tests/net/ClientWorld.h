@@ -4,6 +4,7 @@
 #include "game/GameEngine.h"
 #include "level/Level.h"
 #include "net/ClientConnection.h"
+#include "net/PacketCapture.h"
 #include "net/wire/Message.h"
 #include "net/wire/Netchan.h"
 #include "support/EngineTest.h"
@@ -22,26 +23,7 @@ class ClientWorld : public EngineTest {
 protected:
     using Bytes = std::vector<uint8_t>;
 
-    struct Capture : PacketSink {
-        std::vector<Bytes> packets;
-        bool deliver(const uint8_t* data, int32_t size, int32_t) override
-        {
-            packets.emplace_back(data, data + size);
-            return true;
-        }
-        // The type of each captured message (after the channel header).
-        std::vector<int32_t> types() const
-        {
-            std::vector<int32_t> out;
-            for (const Bytes& bytes : packets) {
-                Message message(bytes.data(), static_cast<int32_t>(bytes.size()));
-                message.readBits(32, true);
-                message.readBits(32, true);
-                out.push_back(message.readBits(8));
-            }
-            return out;
-        }
-    };
+    using Capture = PacketCapture;
 
     void SetUp() override
     {
