@@ -4,6 +4,7 @@
 #include "combat/Weapon.h"
 
 #include "base/Log.h"
+#include "base/NameHash.h"
 #include "base/Random.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileMaker.h"
@@ -22,17 +23,6 @@ constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.f;
 constexpr int FLAIL_BALL_PROJECTILE = 44;
 constexpr int BOMB_ARROW_PROJECTILE = 2;
 constexpr int WAND_FULL_CHARGE = 120;
-
-// 32-bit FNV-1a of a name: the generic-script switches compare names by it.
-std::uint32_t nameHash(const std::string& name)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 16777619u;
-    }
-    return hash;
-}
 
 // A uniform integer from lo to hi inclusive; lo when the range is empty.
 int rollInclusive(int lo, int hi)

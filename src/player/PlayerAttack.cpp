@@ -5,6 +5,7 @@
 #include "player/WornAttributes.h"
 
 #include "base/Log.h"
+#include "base/NameHash.h"
 #include "base/Random.h"
 #include "character/PetDog.h"
 #include "combat/Grapple.h"
@@ -48,17 +49,6 @@ int rollFraction(float value)
     const int whole = static_cast<int>(value);
     const float fraction = value - static_cast<float>(whole);
     return whole + (randomCanonical() < fraction ? 1 : 0);
-}
-
-// 32-bit FNV-1a of an attack script's name: the fist combo remembers its scripts by it.
-std::uint32_t scriptHash(const std::string& name)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 16777619u;
-    }
-    return hash;
 }
 
 // The fist combo's bonus over the remembered scripts (oldest first): every hit after the first adds
@@ -423,7 +413,7 @@ void Player::attack()
     w.bonusDamageMax = 0;
 
     if (fist) {
-        comboHashes.push_back(scriptHash(w.getAttackScriptName()));
+        comboHashes.push_back(nameHash(w.getAttackScriptName()));
         if (comboHashes.size() > COMBO_LENGTH)
             comboHashes.erase(comboHashes.begin());
         const int bonus = comboBonus(comboHashes, perks.pummelLevel > 0);

@@ -16,6 +16,7 @@
 #include "player/Player.h"
 
 #include "base/Log.h"
+#include "base/NameHash.h"
 #include "combat/Skill.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
@@ -144,16 +145,6 @@ constexpr std::int32_t REMOTE_CAST_COOLDOWN = 45887;
 constexpr int DUST_PARTICLE = 3;
 constexpr int TELEPORT_PARTICLE = 16;
 constexpr float SNAP_DISTANCE = 16.f;
-
-std::uint32_t nameHash(const std::string& name)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 16777619u;
-    }
-    return hash;
-}
 
 // The net id of an item as its 10-bit field carries it; -1 when the item has none that fits.
 std::int32_t fieldNetId(const std::shared_ptr<Item>& item)
@@ -298,8 +289,7 @@ EntityState& Player::getEntityState()
     const Skill* skill = getCurrentSkill();
     const std::uint32_t skillType = skill != nullptr ? skill->type : NO_SKILL;
     const std::uint32_t word5 = (static_cast<std::uint32_t>(playerClass) & 0xFu)
-        | ((static_cast<std::uint32_t>(paletteIndex) & 0xFu) << 4) | (secondary << 8) | (aim << 16)
-        | (skillType << 24);
+        | ((static_cast<std::uint32_t>(paletteIndex) & 0xFu) << 4) | (secondary << 8) | (aim << 16) | (skillType << 24);
 
     std::uint32_t tertiary = 0;
     put(tertiary, TERTIARY_LADDER_SLIDING, ladderSliding);
@@ -395,8 +385,7 @@ void Player::setEntityState(const EntityState& state)
     if (receivedClass != playerClass || receivedPalette != paletteIndex || isSkeleton != wasSkeleton) {
         if (receivedClass > LAST_CLASS || receivedPalette > LAST_PALETTE) {
             LOG(L_CLIENT) << "Player::setEntityState"
-                          << ": kept the appearance; no class " << receivedClass << " with palette "
-                          << receivedPalette;
+                          << ": kept the appearance; no class " << receivedClass << " with palette " << receivedPalette;
         } else {
             LOG(L_DEBUG) << "Player::updated class to: [" << receivedClass << "], from: [" << playerClass << "]";
             playerClass = receivedClass;
@@ -465,8 +454,8 @@ void Player::interpolate()
     // Position between the two samples; a jump of more than 16 pixels is shown as a snap.
     float nx = oldest.x + (next.x - oldest.x) * t;
     float ny = oldest.y + (next.y - oldest.y) * t;
-    if (has(oldest.words[0], FLAG_SKELETON) != has(next.words[0], FLAG_SKELETON)
-        || std::fabs(nx - x) > SNAP_DISTANCE || std::fabs(ny - y) > SNAP_DISTANCE) {
+    if (has(oldest.words[0], FLAG_SKELETON) != has(next.words[0], FLAG_SKELETON) || std::fabs(nx - x) > SNAP_DISTANCE
+        || std::fabs(ny - y) > SNAP_DISTANCE) {
         nx = next.x;
         ny = next.y;
     }
