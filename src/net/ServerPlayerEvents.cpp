@@ -83,22 +83,19 @@ void Server::sendPlayerEvents(int32_t slot)
         send(message, "the spacetime change");
         player.pendingSpacetime.clear();
     }
-    if (!player.pendingBerserks.empty()) {
-        const size_t n = batchOf(player.pendingBerserks);
+    // Berserk fits and slaps: a count, then each replay's strength and luck.
+    const auto sendReplays = [&](int32_t type, auto& replays, const char* what) {
+        if (replays.empty())
+            return;
+        const size_t n = batchOf(replays);
         Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * 2 * codedBits(32)));
-        message.writeBits(SV_PLAYER_BERSERK, 8);
-        writeChaosReplays(message, player.pendingBerserks, n);
-        send(message, "berserk fits");
-        dropSent(player.pendingBerserks, n);
-    }
-    if (!player.pendingSlaps.empty()) {
-        const size_t n = batchOf(player.pendingSlaps);
-        Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * 2 * codedBits(32)));
-        message.writeBits(SV_PLAYER_SLAP, 8);
-        writeChaosReplays(message, player.pendingSlaps, n);
-        send(message, "slaps");
-        dropSent(player.pendingSlaps, n);
-    }
+        message.writeBits(type, 8);
+        writeChaosReplays(message, replays, n);
+        send(message, what);
+        dropSent(replays, n);
+    };
+    sendReplays(SV_PLAYER_BERSERK, player.pendingBerserks, "berserk fits");
+    sendReplays(SV_PLAYER_SLAP, player.pendingSlaps, "slaps");
     if (!player.pendingChaosTeleports.empty()) {
         const size_t n = batchOf(player.pendingChaosTeleports);
         Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * codedBits(32)));
