@@ -22,8 +22,6 @@
 
 namespace {
 
-// A floating label or an item is asked for its details at most this often.
-constexpr int64_t DETAILS_RETRY_MICROS = 2000000;
 // The most bits one byte takes in the message's Huffman mode.
 int32_t longestByteCode()
 {
@@ -302,11 +300,8 @@ std::vector<std::pair<int32_t, int32_t>> ClientConnection::removeAndCollectReque
                 if (label->takeDetailsRequest(networkTime))
                     requests.emplace_back(static_cast<int32_t>(entity->type), entity->netId);
             } else if (auto* item = dynamic_cast<Item*>(entity.get())) {
-                if (item->attributeVersion != item->clientAttributeVersion
-                    && networkTime - static_cast<int64_t>(item->detailsRequestTime) > DETAILS_RETRY_MICROS) {
-                    item->detailsRequestTime = static_cast<uint64_t>(networkTime);
+                if (item->shouldRequestDetails(static_cast<uint64_t>(std::max<int64_t>(networkTime, 0))))
                     requests.emplace_back(static_cast<int32_t>(entity->type), entity->netId);
-                }
             }
             continue;
         }
