@@ -192,13 +192,15 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             controller.currentActions.set(static_cast<size_t>(action), ((mask >> action) & 1) != 0);
         controller.enabled = true;
 
-        if (applied) {
-            engine.handlePlayerInput(*input, slot, slot);
-            if (engine.characterSelectionOpen && record.active && record.player != engine.players[slot]) {
-                LOG(L_SERVER) << "Setting clientData's player. server reference "
-                              << (record.player ? "to null." : "was null.");
-                record.player = engine.players[slot];
-            }
+        // A frame the client did not apply to its player only moves the controller's state on (later presses
+        // are measured against it): it drives nothing and steps nothing.
+        if (!applied)
+            continue;
+        engine.handlePlayerInput(*input, slot, slot);
+        if (engine.characterSelectionOpen && record.active && record.player != engine.players[slot]) {
+            LOG(L_SERVER) << "Setting clientData's player. server reference "
+                          << (record.player ? "to null." : "was null.");
+            record.player = engine.players[slot];
         }
 
         if (!record.player) {

@@ -205,7 +205,7 @@ TEST_F(ServerReportsTest, AtMostFiftyFramesOfOneInputAreStepped)
     for (int32_t frames : { 1, 50, 51, 255 }) {
         SCOPED_TRACE(frames);
         const int32_t before = players[0]->stepCounter;
-        send(0, CL_INPUT, plainInput(40 + frames, std::vector<std::pair<bool, int32_t>>(frames, { false, 0 })));
+        send(0, CL_INPUT, plainInput(40 + frames, std::vector<std::pair<bool, int32_t>>(frames, { true, 0 })));
         EXPECT_EQ(players[0]->stepCounter - before, std::min(frames, Server::MAX_INPUT_FRAMES));
         // The message is read to its end: the acknowledgement it carries is taken.
         EXPECT_EQ(record(0).ackedSnapshot, 40 + frames);
@@ -215,7 +215,9 @@ TEST_F(ServerReportsTest, AtMostFiftyFramesOfOneInputAreStepped)
 TEST_F(ServerReportsTest, AFrameSetsTheControllerItsEdgeIsMeasuredAgainst)
 {
     // Left held in the first frame, left and jump in the second; neither frame drives the player.
+    const int32_t steps = players[0]->stepCounter;
     send(0, CL_INPUT, plainInput(3, { { false, 0b1 }, { false, 0b1 | (1 << 4) } }));
+    EXPECT_EQ(players[0]->stepCounter, steps);
     const InputController& controller = server().input->controllers[0];
     EXPECT_TRUE(controller.enabled);
     EXPECT_EQ(controller.previousActions.to_ulong(), 0b1u);
