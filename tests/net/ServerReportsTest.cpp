@@ -11,6 +11,7 @@
 #include "items/Item.h"
 #include "items/NetItemEvent.h"
 #include "level/RpcRecord.h"
+#include "monsters/Hand.h"
 #include "net/ServerTestKit.h"
 #include "net/wire/Netchan.h"
 #include "objects/HoverText.h"
@@ -271,9 +272,25 @@ TEST_F(ServerReportsTest, OnlyAShrineWithinReachIsPrayedAt)
 
 TEST_F(ServerReportsTest, AGrabIsTakenOnlyFromACreatureThatGrabs)
 {
-    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 30);
-    send(0, CL_INPUT, playerInput(0, -1, { 30, 31 }, {}, -1));
-    EXPECT_FALSE(players[0]->isGrabbed);
+    auto lunging = give(std::make_shared<Hand>(120.f, 100.f), 30);
+    lunging->lunging = true;
+    auto resting = give(std::make_shared<Hand>(140.f, 100.f), 31);
+    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 32);
+    item(1, 0.f, 0.f, 33);
+    struct Case {
+        const char* what;
+        int32_t id;
+        bool grabbed;
+    };
+    for (const Case& c : { Case { "a lunging hand", 30, true }, Case { "a hand that is not lunging", 31, false },
+             Case { "a goblin", 32, false }, Case { "an item", 33, false }, Case { "nothing", 34, false } }) {
+        SCOPED_TRACE(c.what);
+        players[0]->isGrabbed = false;
+        lunging->heldPlayer = nullptr;
+        send(0, CL_INPUT, playerInput(0, -1, { c.id }, {}, -1));
+        EXPECT_EQ(players[0]->isGrabbed, c.grabbed);
+        EXPECT_EQ(lunging->heldPlayer == players[0], c.grabbed);
+    }
 }
 
 TEST_F(ServerReportsTest, TheCharacterChoiceReachesTheSlotsMenu)
