@@ -41,8 +41,8 @@ void check(bool ok)
 constexpr std::array<int32_t, 8> TYPES { CL_INPUT, CL_PLAYER_HURT, CL_COMBAT_EVENT, CL_RELIABLE_RPC, CL_ITEM_ACTION,
     CL_ACK_USE_ITEM, CL_AFFINITY_LEVEL_UP, CL_REQUEST_ENTITY_DETAILS };
 
-std::vector<uint8_t> buildMessage(int32_t type, const uint8_t* bytes, size_t size, bool script, int32_t sequence,
-    Player* player)
+std::vector<uint8_t> buildMessage(
+    int32_t type, const uint8_t* bytes, size_t size, bool script, int32_t sequence, Player* player)
 {
     Message m(16384);
     m.writeBits(type, 8);

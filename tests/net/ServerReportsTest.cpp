@@ -95,8 +95,7 @@ public:
     ClientData& record(int slot) { return *server().clientData[static_cast<size_t>(slot)]; }
 
     // Adds the entity to the level under the network id, as a game update would have given it one.
-    template <typename T>
-    std::shared_ptr<T> give(std::shared_ptr<T> thing, int32_t netId)
+    template <typename T> std::shared_ptr<T> give(std::shared_ptr<T> thing, int32_t netId)
     {
         thing->netId = netId;
         thing->networked = true;
@@ -162,8 +161,8 @@ public:
 
     // A "CL_INPUT" with the player's records as they are, no frames, then the tail: cast target, grabs, shrines
     // and emote as given (-1: none).
-    std::function<void(Message&)> playerInput(int slot, int32_t castTarget, std::vector<int32_t> grabs,
-        std::vector<int32_t> shrines, int32_t emote)
+    std::function<void(Message&)> playerInput(
+        int slot, int32_t castTarget, std::vector<int32_t> grabs, std::vector<int32_t> shrines, int32_t emote)
     {
         Player* p = players[slot].get();
         return [=](Message& m) {
@@ -336,9 +335,10 @@ TEST_F(ServerReportsTest, AHurtIsTakenWithAKnownDamageTypeAndCheckedSources)
         int32_t instigator;
         bool hurts;
     };
-    for (const Case& c : { Case { "a monster's fire", 2, 40, 40, true }, Case { "from nothing known", 0, 777, 778, true },
-             Case { "an item as instigator", 0, 40, 41, true }, Case { "the last kind", 6, 40, 40, true },
-             Case { "damage type 7", 7, 40, 40, false }, Case { "damage type 200", 200, 40, 40, false } }) {
+    for (const Case& c :
+        { Case { "a monster's fire", 2, 40, 40, true }, Case { "from nothing known", 0, 777, 778, true },
+            Case { "an item as instigator", 0, 40, 41, true }, Case { "the last kind", 6, 40, 40, true },
+            Case { "damage type 7", 7, 40, 40, false }, Case { "damage type 200", 200, 40, 40, false } }) {
         SCOPED_TRACE(c.what);
         players[0]->hp = 100.f;
         players[0]->invulFrames = 0;
@@ -369,7 +369,7 @@ TEST_F(ServerReportsTest, ATeleportGoesToTheOthersAndOnlyWithinTheLevel)
     const auto relayed = received(1, SV_TELEPORT_EFFECT);
     ASSERT_EQ(relayed.size(), 1u);
     const auto reader = relayed[0].reader();
-        Message& m = *reader;
+    Message& m = *reader;
     EXPECT_EQ(m.readBits(32), players[0]->netId);
     EXPECT_EQ(std::bit_cast<float>(m.readBits(32)), 100.f);
 
@@ -480,7 +480,8 @@ TEST_F(ServerReportsTest, APickUpNeedsTheItemWithinReach)
     auto touching = item(1, p.x + 4.f, p.y, 60);
     auto atReach = item(1, p.x + p.width + Server::REQUEST_REACH, p.y, 61);
     auto beyond = item(1, p.x + p.width + Server::REQUEST_REACH + 1.f, p.y, 62);
-    send(0, CL_ITEM_ACTION, ItemAction { { { 60, { true, false } }, { 61, { true, false } }, { 62, { true, false } } } });
+    send(0, CL_ITEM_ACTION,
+        ItemAction { { { 60, { true, false } }, { 61, { true, false } }, { 62, { true, false } } } });
     EXPECT_EQ(touching->owner.lock(), players[0]);
     EXPECT_EQ(atReach->owner.lock(), players[0]);
     EXPECT_TRUE(beyond->owner.expired());
@@ -600,7 +601,7 @@ std::function<void(Message&)> detailRequests(std::vector<std::pair<int32_t, int3
 bool readDetails(const Received& reply, std::vector<std::pair<int32_t, int32_t>>& records)
 {
     const auto reader = reply.reader();
-        Message& m = *reader;
+    Message& m = *reader;
     for (;;) {
         const int32_t id = m.readBits(32);
         if (m.overflowed())
@@ -646,8 +647,8 @@ TEST_F(ServerReportsTest, DetailsThatOutgrowOneReplyGoInSeveralWholeOnes)
     const int32_t labelType = static_cast<int32_t>(EntityType::HOVER_TEXT);
     std::vector<std::pair<int32_t, int32_t>> requests;
     for (int32_t i = 0; i < 8; ++i) {
-        auto label = std::make_shared<HoverText>(0.f, 0.f, 16.f, 16.f,
-            std::string(HoverText::MAX_REPLICATED_BYTES, static_cast<char>('a' + i)));
+        auto label = std::make_shared<HoverText>(
+            0.f, 0.f, 16.f, 16.f, std::string(HoverText::MAX_REPLICATED_BYTES, static_cast<char>('a' + i)));
         give(label, 100 + i);
         requests.emplace_back(labelType, 100 + i);
     }
