@@ -505,7 +505,9 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
 {
     const int32_t count = message.readBits(16);
     Level* level = gameEngine->currLevel.get();
-    const std::shared_ptr<Player> sender = clientData[slot]->player;
+    // The sender's own player (a theft or a grab is reported by its victim's client).
+    const std::shared_ptr<Player> sender
+        = gameEngine->players.size() > static_cast<size_t>(slot) ? gameEngine->players[slot] : nullptr;
     for (int32_t i = 0; i < count && !message.overflowed(); ++i) {
         RpcRecord rpc;
         rpc.kind = static_cast<uint8_t>(message.readBits(8));
@@ -572,6 +574,11 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
             const auto grabbed = std::dynamic_pointer_cast<Player>(entity);
             if (!entity || entity->type != EntityType::PLAYER || !grabbed || !grabber)
                 break;
+            if (grabbed != sender) {
+                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                              << ": client " << slot << " reported a grab of another client's player, refused";
+                break;
+            }
             if (grabber->type == EntityType::BOSS_WORM) {
                 if (BossReportHooks::get().wormGrab)
                     BossReportHooks::get().wormGrab(*grabber, grabbed);

@@ -2,6 +2,7 @@
 // place, two clients admitted, their players seated in a small level; messages go in through the datagram path
 // and what the server answers is read back through a client channel.
 
+#include "bosses/BossReportHooks.h"
 #include "character/Affinity.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/StatusEffect.h"
@@ -428,6 +429,33 @@ TEST_F(ServerReportsTest, AnUnknownRemoteCallEndsTheListAfterTheRecordsBeforeIt)
             { RpcRecord::STATUS_EFFECT_EVENT, 52, -1, 3, 60, strength } }));
     EXPECT_FALSE(first->statusEffects.empty());
     EXPECT_TRUE(third->statusEffects.empty());
+}
+
+TEST_F(ServerReportsTest, AWormGrabIsTakenOnlyForTheSendersOwnPlayer)
+{
+    static std::vector<std::pair<Entity*, Player*>> grabs;
+    grabs.clear();
+    BossReportHooks hooks;
+    hooks.wormGrab
+        = [](Entity& boss, const std::shared_ptr<Player>& player) { grabs.emplace_back(&boss, player.get()); };
+    BossReportHooks::set(hooks);
+    auto worm = give(std::make_shared<TestMonster>(EntityType::BOSS_WORM), 55);
+    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 56);
+    const auto grab = [](int32_t player, int32_t grabber) {
+        return [=](Message& m) {
+            m.writeBits(1, 16);
+            m.writeBits(RpcRecord::GRAB_PLAYER_EVENT, 8);
+            m.writeBits(player, 32);
+            m.writeBits(grabber, 32);
+        };
+    };
+    send(0, CL_RELIABLE_RPC, grab(901, 55)); // the other client's player
+    send(0, CL_RELIABLE_RPC, grab(900, 56)); // a goblin does not grab
+    send(0, CL_RELIABLE_RPC, grab(55, 55)); // a worm is not a player
+    EXPECT_TRUE(grabs.empty());
+    send(0, CL_RELIABLE_RPC, grab(900, 55));
+    EXPECT_EQ(grabs, (std::vector<std::pair<Entity*, Player*>> { { worm.get(), players[0].get() } }));
+    BossReportHooks::set({});
 }
 
 // ---- items ----
