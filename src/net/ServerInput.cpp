@@ -170,6 +170,10 @@ void Server::onReceiveInput(int32_t slot, Message& message)
                       << MAX_INPUT_FRAMES << " are stepped";
     }
 
+    if (input->controllers.size() <= static_cast<size_t>(slot)) {
+        LOG(L_ERROR) << "Server::onReceiveInput" << ": the server's input has no controller slot " << slot;
+        return;
+    }
     InputController& controller = input->controllers[static_cast<size_t>(slot)];
     for (int32_t frame = 0; frame < frameCount; ++frame) {
         if (message.readBits(1) == 1) {

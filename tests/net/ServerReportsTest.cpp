@@ -513,6 +513,12 @@ TEST_F(ServerReportsTest, APickUpNeedsTheItemWithinReach)
     EXPECT_EQ(touching->owner.lock(), players[0]);
     EXPECT_EQ(atReach->owner.lock(), players[0]);
     EXPECT_TRUE(beyond->owner.expired());
+
+    // Buying an item that no shop displays does nothing, wherever it lies.
+    auto loose = item(1, p.x, p.y, 64);
+    send(0, CL_ITEM_ACTION, ItemAction { {}, {}, {}, { 64 } });
+    EXPECT_TRUE(loose->owner.expired());
+    EXPECT_TRUE(loose->isFree());
 }
 
 TEST_F(ServerReportsTest, GoldPickedUpGoesToTheRunNotTheInventory)
