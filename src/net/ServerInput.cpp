@@ -171,7 +171,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
     }
 
     if (input->controllers.size() <= static_cast<size_t>(slot)) {
-        LOG(L_ERROR) << "Server::onReceiveInput" << ": the server's input has no controller slot " << slot;
+        LOG(L_ERROR) << "Server::onReceiveInput"
+                     << ": the server's input has no controller slot " << slot;
         return;
     }
     InputController& controller = input->controllers[static_cast<size_t>(slot)];
