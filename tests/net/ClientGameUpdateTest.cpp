@@ -5,6 +5,7 @@
 #include "net/Snapshot.h"
 #include "objects/Chest.h"
 #include "player/Player.h"
+#include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,51 @@ TEST_F(ClientGameUpdateTest, InAnotherStageThanTheServerOnlyTheHeaderApplies)
     EXPECT_TRUE(client->stageMismatch);
     EXPECT_TRUE(client->netEntities.empty());
     EXPECT_EQ(client->serverTime, 1000000);
+}
+
+TEST_F(ClientGameUpdateTest, AfterALostRunTheOthersMenusFollowTheirContinueChoices)
+{
+    arrivePlayer(0, 5);
+    const std::shared_ptr<Entity> fallen = arrivePlayer(1, 6);
+    ASSERT_NE(fallen, nullptr);
+    fallen->dead = true;
+    arrivePlayer(2, 7);
+    const auto lostRun = [&](bool fadeOut, std::vector<int> continues) {
+        return serverMessage(SV_GAME_UPDATE, [&](Message& m) {
+            m.writeBits(0, 8);
+            m.writeUint64(1000000);
+            m.writeBits(1, 1); // the header only
+            m.writeBits(1, 1); // playing
+            m.writeBits(0, 1); // not an intermission
+            m.writeBits(0, 1); // no rising water
+            m.writeBits(fadeOut ? 1 : 0, 1);
+            m.writeBits(0, 1); // not won
+            m.writeBits(0, 1); // level flag
+            m.writeBits(1, 1); // lost
+            for (const int bit : continues) {
+                m.writeBits(bit, 1);
+                m.writeBits(0, 1); // no record of what felled the slot
+            }
+            m.writeBits(1234, 32); // score
+            m.writeBits(0, 1);
+            m.writeBits(0, 16);
+            m.writeBits(0, 8);
+            m.writeBits(1, 8);
+            m.writeBits(0, 8);
+        });
+    };
+    deliver(lostRun(false, { 1, 0, 1, 0 }));
+    EXPECT_EQ(engine->score, 1234);
+    EXPECT_EQ(engine->playerMenus[0]->endState, END_PLAYING); // the own menu follows the own player
+    EXPECT_EQ(engine->playerMenus[1]->endState, END_GAME_OVER);
+    EXPECT_TRUE(engine->playerMenus[1]->opening); // a fallen player's card rises
+    EXPECT_EQ(engine->playerMenus[2]->endState, END_LEAVING_GAME_OVER);
+    EXPECT_FALSE(engine->playerMenus[2]->opening);
+
+    // While the level fades out the menus are left as they are.
+    deliver(lostRun(true, { 1, 1, 0, 0 }));
+    EXPECT_EQ(engine->playerMenus[1]->endState, END_GAME_OVER);
+    EXPECT_EQ(engine->playerMenus[2]->endState, END_LEAVING_GAME_OVER);
 }
 
 } // namespace
