@@ -310,9 +310,6 @@ public:
     // server's (entities are not applied then).
     bool serverInStartStage = false;
     bool stageMismatch = false;
-    // The server ended the run in victory, or lost it (each acted on once).
-    bool runEnded = false;
-    bool runLost = false;
     // What the server said of the level that the level has no place for yet: its rising water stopped, its
     // end-of-run flag, and the cut-scene it plays (0 none).
     bool serverWaterStopped = false;

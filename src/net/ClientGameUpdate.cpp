@@ -164,11 +164,13 @@ void ClientConnection::handleGameUpdate(Message& message)
         // The players (and what they hold) leave play; the fade starts from 0.
         engine.transitionLevel();
     }
-    if (runEnded && !this->runEnded) {
-        this->runEnded = true;
+    // The engine's own end-of-run marks, which a new game clears: each run's end is recorded once, and the
+    // game-over screen shows from its start.
+    if (runEnded && !engine.victoryRecorded) {
+        engine.victoryRecorded = true;
         engine.recordGameStats(false, true);
-    } else if (runLost && !this->runLost) {
-        this->runLost = true;
+    } else if (runLost && !engine.gameOver) {
+        engine.gameOver = true;
         engine.recordGameStats(true, false);
     }
     if (headerOnly)
