@@ -384,10 +384,24 @@ void ClientConnection::sendRemoteCalls()
 
 void ClientConnection::sendAffinityLevelUp()
 {
-    if (!myPlayer || myPlayer->pendingAffinityLevels.empty())
+    if (!myPlayer)
         return;
-    const Player::AffinityLevelRequest request = myPlayer->pendingAffinityLevels.front();
-    myPlayer->pendingAffinityLevels.erase(myPlayer->pendingAffinityLevels.begin());
+    auto& pending = myPlayer->pendingAffinityLevels;
+    // A request for a tree the player does not have, or past the tree's last level (one queued twice before the
+    // server answered), is dropped here: the server would refuse it.
+    while (!pending.empty()) {
+        const Player::AffinityLevelRequest& front = pending.front();
+        const Affinity* tree = myPlayer->findAffinity(front.type, front.value);
+        if (tree != nullptr && front.level >= 1 && front.level <= tree->maxLevel)
+            break;
+        LOG(L_CLIENT) << "Client: dropped a tree level-up the player's trees have no room for: type " << front.type
+                      << " level " << front.level;
+        pending.erase(pending.begin());
+    }
+    if (pending.empty())
+        return;
+    const Player::AffinityLevelRequest request = pending.front();
+    pending.erase(pending.begin());
     LOG(L_CLIENT) << "Sending CL_AFFINITY_SET_LEVEL";
     Message message(AFFINITY_CAPACITY);
     message.writeBits(CL_AFFINITY_LEVEL_UP, 8);

@@ -3,6 +3,7 @@
 // reader of them (Player::deserializeServerSide on a server-side copy).
 #include "net/ClientWorld.h"
 
+#include "character/Affinity.h"
 #include "game/GameEngine.h"
 #include "level/RpcRecord.h"
 #include "net/Packets.h"
@@ -370,22 +371,34 @@ TEST_F(ClientSendingTest, EveryThirdUpdateSendsTheInputThenTheEventsThenOneTreeL
 {
     const std::shared_ptr<Player> player = ownPlayer();
     received();
+    const Affinity& tree = player->restoreAffinity(AFFINITY_STATS, 2, 0);
     player->hurtEvents.push_back({ 3, 1, false, 8, -1 });
-    player->pendingAffinityLevels = { { 4, 2, 3 }, { 5, 1, 1 } };
+    // Two choices before the server answered; the second of them asks past the tree's last level.
+    player->pendingAffinityLevels = {
+        { tree.type, tree.getValue(), 1 },
+        { tree.type, tree.getValue(), tree.maxLevel + 1 },
+        { 99, 0, 1 }, // a tree the player does not have
+        { tree.type, tree.getValue(), tree.maxLevel },
+    };
     client->frameCount = 0;
     for (int i = 0; i < 3; ++i)
         client->update(STEP);
     std::vector<Received> first = received();
     ASSERT_EQ(types(first), (std::vector<int32_t> { CL_INPUT, CL_PLAYER_HURT, CL_AFFINITY_LEVEL_UP }));
     Message& levelUp = *first[2].message;
-    EXPECT_EQ(levelUp.readBits(32), 4);
-    EXPECT_EQ(levelUp.readBits(32), 2);
-    EXPECT_EQ(levelUp.readBits(32), 3);
+    EXPECT_EQ(levelUp.readBits(32), tree.type);
+    EXPECT_EQ(levelUp.readBits(32), tree.getValue());
+    EXPECT_EQ(levelUp.readBits(32), 1);
     EXPECT_FALSE(levelUp.overflowed());
 
+    // The next pass drops the two that cannot be and sends the last.
     for (int i = 0; i < 3; ++i)
         client->update(STEP);
-    EXPECT_EQ(types(received()), (std::vector<int32_t> { CL_INPUT, CL_AFFINITY_LEVEL_UP }));
+    std::vector<Received> second = received();
+    ASSERT_EQ(types(second), (std::vector<int32_t> { CL_INPUT, CL_AFFINITY_LEVEL_UP }));
+    second[1].message->readBits(32);
+    second[1].message->readBits(32);
+    EXPECT_EQ(second[1].message->readBits(32), tree.maxLevel);
     EXPECT_TRUE(player->pendingAffinityLevels.empty());
 
     // Outside the game nothing of this goes out.
