@@ -46,12 +46,14 @@ constexpr int32_t TELEPORT_BITS = 4 * codedBits(32) + 1;
 constexpr int32_t HURT_BITS = 3 * codedBits(32) + codedBits(8) + 1;
 constexpr int32_t RPC_BITS = codedBits(8) + 5 * codedBits(32);
 
-static_assert(message_sizing::capacityFor(codedBits(8) + 4 + BYTE_COUNT * (PICK_UP_BITS + DROP_BITS + USE_BITS + BUY_BITS)
-                  + 4 * codedBits(8))
+static_assert(message_sizing::capacityFor(
+                  codedBits(8) + 4 + BYTE_COUNT * (PICK_UP_BITS + DROP_BITS + USE_BITS + BUY_BITS) + 4 * codedBits(8))
     <= Netchan::MAX_MESSAGE_SIZE);
-static_assert(message_sizing::capacityFor(codedBits(8) + 1 + 2 * codedBits(16) + COMBAT_ENTRIES * (BLOCK_BITS + TELEPORT_BITS))
+static_assert(
+    message_sizing::capacityFor(codedBits(8) + 1 + 2 * codedBits(16) + COMBAT_ENTRIES * (BLOCK_BITS + TELEPORT_BITS))
     <= Netchan::MAX_MESSAGE_SIZE);
-static_assert(message_sizing::capacityFor(codedBits(8) + codedBits(16) + BYTE_COUNT * RPC_BITS) <= Netchan::MAX_MESSAGE_SIZE);
+static_assert(
+    message_sizing::capacityFor(codedBits(8) + codedBits(16) + BYTE_COUNT * RPC_BITS) <= Netchan::MAX_MESSAGE_SIZE);
 static_assert(message_sizing::capacityFor(codedBits(8) + 3 * codedBits(32)) <= AFFINITY_CAPACITY);
 
 void writeFloat(Message& message, float value)
@@ -70,8 +72,7 @@ int32_t measureBits(const std::function<void(Message&)>& write)
 
 // Writes an id list as the input's grab and shrine reports: a flag, and when set an 8-bit count and the ids.
 // Returns the ids written.
-template <typename Ids>
-size_t writeIdList(Message& message, const Ids& ids, size_t limit)
+template <typename Ids> size_t writeIdList(Message& message, const Ids& ids, size_t limit)
 {
     const size_t count = std::min(ids.size(), limit);
     message.writeBits(count > 0 ? 1 : 0, 1);
@@ -124,9 +125,8 @@ void ClientConnection::sendInput()
     message.writeBits(stageMismatch ? 1 : 0, 1);
     if (!hasPlayer) {
         // Without a player the character-selection choice goes instead, when the menu changed.
-        PlayerMenu* menu = myPlayerIndex < engine.playerMenus.size()
-            ? engine.playerMenus[myPlayerIndex].get()
-            : nullptr;
+        PlayerMenu* menu
+            = myPlayerIndex < engine.playerMenus.size() ? engine.playerMenus[myPlayerIndex].get() : nullptr;
         const bool choice = engine.menuOpenedNotice && menu != nullptr;
         message.writeBits(choice ? 1 : 0, 1);
         if (choice) {
