@@ -22,6 +22,10 @@ struct PlayerMenuChoice {
 // the start of a run.
 PlayerMenuChoice takePlayerMenuChoice(PlayerMenu& menu);
 
+// On the server: applies a choice that arrived from a client to the slot's menu (PlayerMenu::setOptions checks
+// every value: a class not offered, a background not unlocked or a tree outside the random pool is refused).
+void applyPlayerMenuChoice(PlayerMenu& menu, const PlayerMenuChoice& choice);
+
 // After a lost run, another player's menu on a client follows what the server says of that player: still on the
 // game-over card (continues false) or done with it. The card rises for a dead remote player whose menu is not
 // fully up yet.

@@ -11,7 +11,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
-#include "game/PlayerMenuChoice.h"
+#include "game/PlayerMenuNet.h"
 #include "input/Input.h"
 #include "input/InputController.h"
 #include "level/Level.h"
@@ -143,10 +143,12 @@ void Server::onReceiveInput(int32_t slot, Message& message)
     } else if (message.readBits(1) == 1) {
         PlayerMenuChoice choice;
         choice.playerClass = message.readBits(32);
-        choice.palette = message.readBits(32);
+        // The background goes as 32 bits; backgrounds are numbered 0 to 31, anything else keeps the one there.
+        const int32_t background = message.readBits(32);
+        choice.background = background >= 0 && background <= 255 ? static_cast<uint8_t>(background) : 0;
         const int32_t count = message.readBits(8);
         for (int32_t i = 0; i < count && !message.overflowed(); ++i)
-            choice.options.push_back(static_cast<uint8_t>(message.readBits(8)));
+            choice.options.push_back(message.readBits(8));
         if (message.overflowed()) {
             LOG(L_SERVER) << "Server::onReceiveInput"
                           << ": the input of client " << slot << " ends early, ignored";

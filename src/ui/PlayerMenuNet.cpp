@@ -13,6 +13,11 @@ PlayerMenuChoice takePlayerMenuChoice(PlayerMenu& menu)
     return choice;
 }
 
+void applyPlayerMenuChoice(PlayerMenu& menu, const PlayerMenuChoice& choice)
+{
+    menu.setOptions(choice.playerClass, choice.background, choice.options);
+}
+
 void showRemoteContinueState(PlayerMenu& menu, bool continues)
 {
     menu.endState = continues ? END_LEAVING_GAME_OVER : END_GAME_OVER;

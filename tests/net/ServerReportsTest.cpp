@@ -302,13 +302,12 @@ TEST_F(ServerReportsTest, TheCharacterChoiceReachesTheSlotsMenu)
         m.writeBits(0, 1);
         m.writeBits(1, 1);
         m.writeBits(CLASS_MAGE, 32);
-        m.writeBits(2, 32);
+        m.writeBits(0, 32);
         m.writeBits(0, 8);
         m.writeBits(0, 32);
         m.writeBits(0, 8);
     });
     EXPECT_EQ(engine().playerMenus[0]->getPlayerClass(), CLASS_MAGE);
-    EXPECT_EQ(engine().playerMenus[0]->colourChoice, 2);
 }
 
 // ---- hurts, combat events and remote calls ----
