@@ -221,6 +221,40 @@ TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCo
     }
 }
 
+// The server's level counts and paces by the flags the client reports for its player: a wraith that leads the
+// object it touches is not counted at all, a slow teleport takes the player out of every query, and a leader
+// does not pace the rising water.
+TEST_F(PlayerNetSyncTest, TheServersLevelReadsThePlayerByTheReportedFlags)
+{
+    struct Row {
+        const char* name;
+        bool leads, wraith, teleporting;
+        int counted;
+        float lowestY;
+    };
+    const Row rows[] = {
+        { "plain", false, false, false, 1, 64.f },
+        { "leads", true, false, false, 1, 0.f },
+        { "wraith", false, true, false, 1, 0.f },
+        { "leading wraith", true, true, false, 0, 0.f },
+        { "slow teleport", false, false, true, 0, 0.f },
+    };
+    std::shared_ptr<Player> slot = server;
+    serverSide.level->players = { [] { return std::size_t { 4 }; },
+        [&slot](std::size_t i) { return i == 0 ? std::shared_ptr<Unit>(slot) : nullptr; } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server->leadsTouchedObject = row.leads;
+        server->isSpectatingWraith = row.wraith;
+        server->isSlowTeleporting = row.teleporting;
+        server->reportedDead = row.wraith;
+        server->y = 64.f;
+        EXPECT_EQ(serverSide.level->getNumLivingPlayers(), row.counted);
+        EXPECT_EQ(serverSide.level->getLowestPlayerY(), row.lowestY);
+    }
+    serverSide.level->players = {};
+}
+
 TEST_F(PlayerNetSyncTest, AWraithReportedBackInPlayBecomesASkeletonOnTheServer)
 {
     client->isSpectatingWraith = true;
