@@ -361,6 +361,42 @@ TEST_F(ServerNetworkLogicTest, LevelChangesWaitForTheLevelAndAreDroppedWithAnIna
     EXPECT_EQ(t.sentTo(0, SV_WATER_UPDATE).size(), 1u);
 }
 
+// A client that never acknowledges its level: its backlog of level changes grows to the limit and no further;
+// one change past it sends the level data again in place of the backlog.
+TEST_F(ServerNetworkLogicTest, AnUnacknowledgedLevelIsSentAgainOnceItsChangesPassTheLimit)
+{
+    NetworkServer t(1);
+    t.engine().runStarting = false;
+    t.server.sendLevelData(0);
+    ClientData& record = t.record(0);
+    ASSERT_FALSE(record.loadedLevel);
+    const size_t limit = Server::MAX_PENDING_LEVEL_CHANGES;
+    record.pendingTileUpdates.assign(limit / 2, { 1, 1, true, false, false });
+    record.pendingWaterUpdates.assign(limit / 2 - 1, { 3, 3 });
+    t.level().fluidUpdates.push_back({ 5, 9 });
+    t.sent.clear();
+    t.pass(SECOND);
+    EXPECT_EQ(record.pendingTileUpdates.size() + record.pendingWaterUpdates.size(), limit) << "at the limit";
+    EXPECT_TRUE(t.sentTo(0, SV_LEVEL_INFO).empty());
+
+    t.level().setTileSolid(2, 2, true, false);
+    t.pass(SECOND + 50000);
+    EXPECT_EQ(t.sentTo(0, SV_LEVEL_INFO).size(), 1u);
+    EXPECT_TRUE(record.pendingTileUpdates.empty());
+    EXPECT_TRUE(record.pendingWaterUpdates.empty());
+    EXPECT_FALSE(record.loadedLevel);
+    EXPECT_TRUE(t.sentTo(0, SV_TILE_UPDATE).empty());
+    EXPECT_TRUE(logContains("Client 0 has not loaded its level"));
+
+    // Once acknowledged, changes flow again however many wait.
+    record.loadedLevel = true;
+    record.pendingTileUpdates.assign(limit + 1, { 1, 1, true, false, false });
+    t.sent.clear();
+    t.pass(SECOND + 100000);
+    EXPECT_TRUE(t.sentTo(0, SV_LEVEL_INFO).empty());
+    EXPECT_EQ(t.sentTo(0, SV_TILE_UPDATE).size(), 1u);
+}
+
 TEST_F(ServerNetworkLogicTest, TheLevelDataCarriesTheSeedTheStageAndTheTiles)
 {
     for (const bool startStage : { true, false }) {
