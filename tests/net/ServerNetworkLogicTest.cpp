@@ -8,6 +8,8 @@
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
+#include "ui/PlayerMenu.h"
+#include "input/Input.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,8 @@ struct NetworkServer : TappedServer {
         level().addEntity(entity);
         engine().players[static_cast<size_t>(slot)] = player;
         record(slot).player = player;
+        // The slot's client sends input: its controller is there (a stage without it lets the player go).
+        server.input->controllers[static_cast<size_t>(slot)].enabled = true;
     }
     // One network pass at the time; every client spoke just now unless it is listed as silent.
     void pass(int64_t time, std::vector<int> silent = {})
@@ -658,6 +662,52 @@ TEST_F(ServerNetworkLogicTest, TheStartCampExitIsRefusedWhileAClientHasNoCharact
     t.server.step();
     EXPECT_TRUE(t.sentTo(1, SV_CANCEL_EXIT).empty());
     EXPECT_TRUE(t.engine().fadeOut);
+}
+
+// Every new game of the server starts at character creation: a client's join, replayed from its input, makes
+// its character in the server's camp; the next new game takes the characters back and opens the stage again.
+TEST_F(ServerNetworkLogicTest, ANewGameOpensCharacterCreationForEverySlot)
+{
+    NetworkServer t(2, false);
+    GameEngine& engine = t.engine();
+    ASSERT_TRUE(engine.playerCustomizeMenu);
+    const auto stageReady = [&engine] {
+        if (!engine.playerCustomizeMenu->isStageOpen())
+            return false;
+        for (const auto& menu : engine.playerMenus)
+            if (!menu || !menu->creationMode || !menu->networked || menu->isOpen)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(stageReady());
+
+    // Slot 1's client: the player-menu action opens the panel, the colour is confirmed, the action again joins.
+    t.server.input->controllers[1].enabled = true;
+    PlayerMenu& menu = *engine.playerMenus[1];
+    const auto press = [&] {
+        menu.toggle();
+        engine.creationMenuPressed(1);
+    };
+    press();
+    ASSERT_TRUE(menu.creationPanelOpen);
+    menu.classIndex = 0;
+    menu.refreshBackgrounds();
+    menu.creationCursor = { 3, 1 };
+    menu.use();
+    press();
+    const std::shared_ptr<Player> joined = engine.players[1];
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->level, engine.currLevel.get());
+    EXPECT_EQ(engine.players[0], nullptr);
+    t.server.step();
+    EXPECT_EQ(engine.players[1], joined) << "a slot whose client sends input keeps its character";
+
+    t.record(1).player = joined;
+    t.sent.clear();
+    t.server.newGame();
+    EXPECT_TRUE(stageReady());
+    EXPECT_EQ(t.record(1).player, nullptr);
+    EXPECT_EQ(t.sentTo(1, SV_LEVEL_INFO).size(), 1u);
 }
 
 } // namespace
