@@ -9,6 +9,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
 #include "entity/bvhTree.h"
+#include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
@@ -20,6 +21,7 @@
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
 #include "player/ReconnectData.h"
+#include "ui/PlayerMenu.h"
 #include "support/LeaveWorld.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +255,30 @@ TEST_F(PlayerNetSyncTest, TheServersLevelReadsThePlayerByTheReportedFlags)
         EXPECT_EQ(serverSide.level->getLowestPlayerY(), row.lowestY);
     }
     serverSide.level->players = {};
+}
+
+// The menu selection of the client's player menu travels in every record and lands in the menu of the server's
+// copy; a player without a menu sends 0.
+TEST_F(PlayerNetSyncTest, TheMenuSelectionGoesFromTheClientsMenuToTheServersMenu)
+{
+    GameEngine clientEngine;
+    GameEngine serverEngine;
+    const std::shared_ptr<PlayerMenu> clientMenu = clientEngine.playerMenus[0];
+    const std::shared_ptr<PlayerMenu> serverMenu = serverEngine.playerMenus[0];
+    client->setPlayerMenu(clientMenu);
+    server->setPlayerMenu(serverMenu);
+    for (const std::uint8_t value : { std::uint8_t { 3 }, std::uint8_t { 255 }, std::uint8_t { 0 } }) {
+        clientMenu->menuSelection = value;
+        ASSERT_TRUE(send(*client, *server));
+        EXPECT_EQ(serverMenu->menuSelection, value);
+    }
+    clientMenu->menuSelection = 7;
+    ASSERT_TRUE(send(*client, *server));
+    client->setPlayerMenu(nullptr);
+    ASSERT_TRUE(send(*client, *server));
+    EXPECT_EQ(serverMenu->menuSelection, 0);
+    server->setPlayerMenu(nullptr);
+    client->setPlayerMenu(nullptr);
 }
 
 TEST_F(PlayerNetSyncTest, AWraithReportedBackInPlayBecomesASkeletonOnTheServer)
