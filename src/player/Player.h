@@ -1633,9 +1633,7 @@ public:
     void followReportedGrapple(
         float gx, float gy, float ropeLength, bool movingLeft, bool returning, bool flying, bool hooked);
 
-    // Server side, from the client's record: the player leads the queue of the shop it touches, and the menu
-    // selection byte as reported.
+    // Server side, from the client's record: the player leads the queue of the shop it touches.
     bool leadsTouchedObject = false;
-    std::uint8_t reportedMenuSelection = 0;
     // ---- end of sync43 ----
 };

@@ -400,7 +400,6 @@ bool Player::deserializeServerSide(Message& message)
                           << ": refused fatal hit damage type " << r.lastDamageType;
     }
 
-    reportedMenuSelection = r.menuSelection;
     if (playerMenu && menu.setSelection)
         menu.setSelection(*playerMenu, r.menuSelection);
 
