@@ -8,6 +8,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace {
@@ -151,7 +152,9 @@ void Item::generateCost()
     }
     if (harmful > 0) {
         const double factor = harmful == 1 ? 0.2 : (harmful == 2 ? 0.5 : 0.75);
-        const int taken = std::max(static_cast<int>(static_cast<double>(price) * factor), 1);
+        // A price from another peer's detail block can be any finite float: clamp before it becomes an int.
+        const int taken = static_cast<int>(std::clamp(
+            static_cast<double>(price) * factor, 1.0, static_cast<double>(std::numeric_limits<int>::max())));
         const int share = taken / harmful;
         const int half = static_cast<int>(static_cast<float>(share) * 0.5f);
         const int span = share - half;
