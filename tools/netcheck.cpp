@@ -470,14 +470,16 @@ int main(int argc, char** argv)
         client.connection->input = client.input.get();
     }
 
-    // Lines go out every half second while all clients are in, until the last stretch, which lets the lines
-    // in flight arrive.
+    // Lines go out while all clients are in, until the last stretch, which lets the lines in flight arrive.
     const int64_t totalSteps = static_cast<int64_t>(options.seconds * 60.0);
     const int64_t drainSteps
         = std::max<int64_t>(60, 4 * (options.proxy.lagMilliseconds + options.proxy.jitterMilliseconds) * 60 / 1000);
     int64_t reliableSent = 0;
     int64_t reliableDelivered = 0;
     int64_t outOfOrder = 0;
+    // Lines go out every half second; in a played run every second, which keeps each client well under the
+    // server's chat allowance of one line per half second while the steps' timing wavers.
+    const int64_t chatInterval = options.play ? 60 : 30;
     // The scripted input stops this long before the end, so that the line settles before the comparison.
     const int64_t settleSteps = drainSteps;
     // The updates are weighed from the step in which every client has its player to the end of the input.
@@ -578,7 +580,7 @@ int main(int argc, char** argv)
             }
         }
 
-        if (allIn && step % 30 == 0 && step < totalSteps - drainSteps) {
+        if (allIn && step % chatInterval == 0 && step < totalSteps - drainSteps) {
             for (size_t i = 0; i < clients.size(); ++i) {
                 TestClient& client = clients[i];
                 client.connection->sendChatMessage(
