@@ -327,6 +327,13 @@ struct DesyncCount {
 // longer holds, is counted as having none of the server's entities.
 constexpr float DESYNC_TOLERANCE = 16.0f;
 
+// Whether clients make copies of the kind. One they never make is only listed by the server (a held weapon:
+// its wielder's copy replays it) and has nothing to compare.
+bool madeByClients(int32_t type)
+{
+    return type >= 0 && type < ENTITY_TYPE_COUNT && EntityFactory::getKind(static_cast<EntityType>(type)).fromNetwork;
+}
+
 void countDesyncs(const Server& server, const ClientConnection& c, DesyncCount& count)
 {
     const GameEngine& serverEngine = *server.gameEngine;
@@ -347,7 +354,7 @@ void countDesyncs(const Server& server, const ClientConnection& c, DesyncCount& 
     if (!sent) {
         // Nothing to compare with: everything the server replicates now is missing on the client.
         for (const std::shared_ptr<Entity>& entity : serverEngine.entities)
-            if (entity && entity->networked)
+            if (entity && entity->networked && madeByClients(static_cast<int32_t>(entity->type)))
                 ++count.byKind[kindOf(entity.get())];
         return;
     }
@@ -355,9 +362,7 @@ void countDesyncs(const Server& server, const ClientConnection& c, DesyncCount& 
     for (int32_t i = 0; i < sent->count; ++i) {
         const EntityState& state = sent->entities[static_cast<size_t>(i)];
         named[state.number] = true;
-        // A kind that clients never make is only listed (a held weapon: its wielder's copy replays it).
-        if (state.type < 0 || state.type >= ENTITY_TYPE_COUNT
-            || !EntityFactory::getKind(static_cast<EntityType>(state.type)).fromNetwork)
+        if (!madeByClients(state.type))
             continue;
         ++count.compared;
         const auto copy = c.netEntities.find(state.number);
@@ -480,8 +485,10 @@ int main(int argc, char** argv)
     // Lines go out every half second; in a played run every second, which keeps each client well under the
     // server's chat allowance of one line per half second while the steps' timing wavers.
     const int64_t chatInterval = options.play ? 60 : 30;
-    // The scripted input stops this long before the end, so that the line settles before the comparison.
-    const int64_t settleSteps = drainSteps;
+    // The scripted input stops this long before the end, so that the line settles before the comparison: the
+    // last input frames reach the server and an update that holds their outcome comes back, also to a client
+    // that the server serves only every fourth network pass for its latency.
+    const int64_t settleSteps = std::max<int64_t>(120, drainSteps);
     // The updates are weighed from the step in which every client has its player to the end of the input.
     bool weighing = false;
     UpdateWeight weightAtStart;
