@@ -81,7 +81,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
     bool hasPlayer = message.readBits(1) == 1;
     const bool stageMismatch = message.readBits(1) == 1;
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot << " ends early, ignored";
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": the input of client " << slot << " ends early, ignored";
         return;
     }
     record.stageMismatch = stageMismatch;
@@ -100,7 +101,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         const bool skeleton = message.readBits(1) == 1;
         const float hp = floatOf(message.readBits(32));
         if (message.overflowed()) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot << " ends early, ignored";
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early, ignored";
             return;
         }
         if (skeleton != player.isSkeleton) {
@@ -116,24 +118,25 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         if (std::isfinite(hp))
             player.hp = hp;
         else
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": client " << slot << " reported hit points " << hp
-                          << ", kept " << player.hp;
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported hit points " << hp << ", kept " << player.hp;
         if (!player.deserializeServerSide(message))
             return;
         int32_t targetId = -1;
         if (message.readBits(1) == 1)
             targetId = message.readBits(10);
         if (message.overflowed()) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot << " ends early, ignored";
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early, ignored";
             return;
         }
         // Only a unit of another team can be aimed at; anything else clears the target.
-        std::shared_ptr<Entity> target = targetId >= 0 && player.level ? player.level->getEntityByNetId(targetId)
-                                                                       : nullptr;
+        std::shared_ptr<Entity> target
+            = targetId >= 0 && player.level ? player.level->getEntityByNetId(targetId) : nullptr;
         if (target && (!std::dynamic_pointer_cast<Unit>(target) || target->team == player.team)) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": client " << slot << " aimed at "
-                          << Entity::getEntityStringIdentifier(target->type) << " " << targetId
-                          << ", not a cast target";
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " aimed at " << Entity::getEntityStringIdentifier(target->type)
+                          << " " << targetId << ", not a cast target";
             target.reset();
         }
         player.setCastTargetByNetId(target ? targetId : -1);
@@ -145,7 +148,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         for (int32_t i = 0; i < count && !message.overflowed(); ++i)
             choice.options.push_back(static_cast<uint8_t>(message.readBits(8)));
         if (message.overflowed()) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot << " ends early, ignored";
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early, ignored";
             return;
         }
         if (static_cast<size_t>(slot) < engine.playerMenus.size() && engine.playerMenus[slot])
@@ -155,13 +159,15 @@ void Server::onReceiveInput(int32_t slot, Message& message)
     const int32_t acked = message.readBits(32);
     const int32_t frameCount = message.readBits(8);
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot << " ends early, ignored";
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": the input of client " << slot << " ends early, ignored";
         return;
     }
     record.ackedSnapshot = acked;
     if (frameCount > MAX_INPUT_FRAMES) {
-        LOG(L_SERVER) << "Server::onReceiveInput" << ": client " << slot << " sent " << frameCount
-                      << " input frames; only the first " << MAX_INPUT_FRAMES << " are stepped";
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": client " << slot << " sent " << frameCount << " input frames; only the first "
+                      << MAX_INPUT_FRAMES << " are stepped";
     }
 
     InputController& controller = input->controllers[static_cast<size_t>(slot)];
@@ -180,7 +186,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         const bool applied = message.readBits(1) == 1;
         const int32_t mask = message.readBits(16);
         if (message.overflowed()) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot << " ends early";
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early";
             return;
         }
         // Frames past the limit are read for what follows them, but drive nothing.
@@ -192,13 +199,15 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             controller.currentActions.set(static_cast<size_t>(action), ((mask >> action) & 1) != 0);
         controller.enabled = true;
 
-        if (applied) {
-            engine.handlePlayerInput(*input, slot, slot);
-            if (engine.characterSelectionOpen && record.active && record.player != engine.players[slot]) {
-                LOG(L_SERVER) << "Setting clientData's player. server reference "
-                              << (record.player ? "to null." : "was null.");
-                record.player = engine.players[slot];
-            }
+        // A frame the client did not apply to its player only moves the controller's state on (later presses
+        // are measured against it): it drives nothing and steps nothing.
+        if (!applied)
+            continue;
+        engine.handlePlayerInput(*input, slot, slot);
+        if (engine.characterSelectionOpen && record.active && record.player != engine.players[slot]) {
+            LOG(L_SERVER) << "Setting clientData's player. server reference "
+                          << (record.player ? "to null." : "was null.");
+            record.player = engine.players[slot];
         }
 
         if (!record.player) {
@@ -231,7 +240,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             if (entity && entity->netId >= 0)
                 byNetId.emplace(entity->netId, entity);
     } else {
-        LOG(L_ERROR) << "Server::onReceiveInput" << ": gameEngine.getLevel() is null!?";
+        LOG(L_ERROR) << "Server::onReceiveInput"
+                     << ": gameEngine.getLevel() is null!?";
     }
     if (!player.deserializeServerSide(message))
         return;
@@ -252,8 +262,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
     if (message.readBits(1) == 1)
         emote = message.readBits(8);
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveInput" << ": the input of client " << slot
-                      << " ends early; its grabs, prayers and emote are ignored";
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": the input of client " << slot << " ends early; its grabs, prayers and emote are ignored";
         return;
     }
 
@@ -296,7 +306,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             break;
         default:
             // Only a grabbing creature can grab: any other kind named here is not taken.
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": client " << slot << " reported a grab by "
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported a grab by "
                           << Entity::getEntityStringIdentifier(grabber.type) << " " << id << ", which cannot grab";
             break;
         }
@@ -308,14 +319,15 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             continue;
         const auto shrine = std::dynamic_pointer_cast<Shrine>(found->second);
         if (!shrine || found->second->type != EntityType::SHRINE) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": client " << slot << " prayed at "
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " prayed at "
                           << Entity::getEntityStringIdentifier(found->second->type) << " " << id
                           << ", which is not a shrine";
             continue;
         }
         if (boxGap(player, *shrine) > REQUEST_REACH) {
-            LOG(L_SERVER) << "Server::onReceiveInput" << ": client " << slot << " prayed at shrine " << id
-                          << " out of reach";
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " prayed at shrine " << id << " out of reach";
             continue;
         }
         shrine->activate(playerRef, true);
@@ -338,7 +350,8 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
 {
     ClientData& record = *clientData[slot];
     if (!record.player) {
-        LOG(L_ERROR) << "Server::onReceivePlayerHurt" << ": NULL player! clientIndex=" << slot;
+        LOG(L_ERROR) << "Server::onReceivePlayerHurt"
+                     << ": NULL player! clientIndex=" << slot;
         return;
     }
     const std::shared_ptr<Player> player = record.player;
@@ -353,13 +366,14 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
         const int32_t sourceId = message.readBits(32);
         const int32_t instigatorId = message.readBits(32);
         if (message.overflowed()) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt" << ": the hurt list of client " << slot << " ends early";
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": the hurt list of client " << slot << " ends early";
             break;
         }
         if (damageType < static_cast<int32_t>(DamageType::PHYSICAL)
             || damageType > static_cast<int32_t>(DamageType::ACID)) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt" << ": client " << slot << " reported damage type "
-                          << damageType << ", refused";
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " reported damage type " << damageType << ", refused";
             continue;
         }
         const auto lookUp = [this](int32_t id) -> std::shared_ptr<Entity> {
@@ -370,15 +384,15 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
         std::shared_ptr<Entity> instigator = lookUp(instigatorId);
         // A hit comes from something else in the player's world, and only a unit is credited with it.
         if (source && (source == player || source->level != player->level)) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt" << ": client " << slot << " named "
-                          << Entity::getEntityStringIdentifier(source->type) << " " << sourceId
-                          << " as a source, taken as none";
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " named " << Entity::getEntityStringIdentifier(source->type) << " "
+                          << sourceId << " as a source, taken as none";
             source.reset();
         }
         if (instigator && !std::dynamic_pointer_cast<Unit>(instigator)) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt" << ": client " << slot << " named "
-                          << Entity::getEntityStringIdentifier(instigator->type) << " " << instigatorId
-                          << " as an instigator, taken as none";
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " named " << Entity::getEntityStringIdentifier(instigator->type)
+                          << " " << instigatorId << " as an instigator, taken as none";
             instigator.reset();
         }
         LOG(L_SERVER) << "received player hurt event. damage=" << damage << " sourceNetId=" << sourceId
@@ -423,7 +437,8 @@ void Server::onReceiveCombatEvent(int32_t slot, Message& message)
     Level* level = gameEngine->currLevel.get();
     const int32_t blocks = message.readBits(16);
     if (blocks > 0 && !level)
-        LOG(L_ERROR) << "Server::onReceiveCombatEvent" << ": gameEngine.getLevel() is null!?";
+        LOG(L_ERROR) << "Server::onReceiveCombatEvent"
+                     << ": gameEngine.getLevel() is null!?";
     for (int32_t i = 0; i < blocks && !message.overflowed(); ++i) {
         const int32_t id = message.readBits(32);
         const int32_t damage = message.readBits(32);
@@ -432,13 +447,14 @@ void Server::onReceiveCombatEvent(int32_t slot, Message& message)
             break;
         if (damageType < static_cast<int32_t>(DamageType::PHYSICAL)
             || damageType > static_cast<int32_t>(DamageType::ACID)) {
-            LOG(L_SERVER) << "Server::onReceiveCombatEvent" << ": client " << slot << " blocked damage type "
-                          << damageType << ", refused";
+            LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                          << ": client " << slot << " blocked damage type " << damageType << ", refused";
             continue;
         }
         const auto unit = std::dynamic_pointer_cast<Unit>(level ? level->getEntityByNetId(id) : nullptr);
         if (!unit || unit == player) {
-            LOG(L_DEBUG) << "Server::onReceiveCombatEvent" << ": entity not found!";
+            LOG(L_DEBUG) << "Server::onReceiveCombatEvent"
+                         << ": entity not found!";
             continue;
         }
         DamageInfo incoming(damage, damageType, false, unit, unit);
@@ -460,8 +476,9 @@ void Server::onReceiveCombatEvent(int32_t slot, Message& message)
         const float toY = floatOf(toYBits);
         // The trail has a particle every few pixels: both ends must lie in the level.
         if (!level || !insideLevel(*level, fromX, fromY) || !insideLevel(*level, toX, toY)) {
-            LOG(L_SERVER) << "Server::onReceiveCombatEvent" << ": client " << slot << " reported a teleport from ("
-                          << fromX << ", " << fromY << ") to (" << toX << ", " << toY << ") outside the level";
+            LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                          << ": client " << slot << " reported a teleport from (" << fromX << ", " << fromY << ") to ("
+                          << toX << ", " << toY << ") outside the level";
             continue;
         }
         player->playTeleportEffect(fromX, fromY, false, false, toX, toY);
@@ -506,9 +523,10 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
             break;
         default:
             // The length of an unknown record is unknown: the records after it cannot be read.
-            LOG(L_ERROR) << "Message::operator >>" << ": Tarnvel programmers forgot to implement this!";
-            LOG(L_ERROR) << "Server::onReceiveReliableRpc" << ": Tarnvel devs forgot to implement RPC=="
-                         << static_cast<int>(rpc.kind);
+            LOG(L_ERROR) << "Message::operator >>"
+                         << ": Tarnvel programmers forgot to implement this!";
+            LOG(L_ERROR) << "Server::onReceiveReliableRpc"
+                         << ": Tarnvel devs forgot to implement RPC==" << static_cast<int>(rpc.kind);
             return;
         }
         for (int32_t f = 0; f < fields; ++f)
@@ -541,8 +559,9 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
             const float strength = RpcRecord::toFloat(rpc.values[4]);
             if (!isKnownStatusEffectType(type) || duration < 0 || duration > MAX_REPORTED_STATUS_STEPS
                 || !std::isfinite(strength)) {
-                LOG(L_SERVER) << "Server::onReceiveReliableRpc" << ": client " << slot << " reported status effect "
-                              << type << " for " << duration << " steps at " << strength << ", refused";
+                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                              << ": client " << slot << " reported status effect " << type << " for " << duration
+                              << " steps at " << strength << ", refused";
                 break;
             }
             target->inflictStatusEffect(type, duration, strength, level->getEntityByNetId(rpc.values[1]));

@@ -118,8 +118,8 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
         }
     }
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveItemAction" << ": the item requests of client " << slot
-                      << " end early, ignored";
+        LOG(L_SERVER) << "Server::onReceiveItemAction"
+                      << ": the item requests of client " << slot << " end early, ignored";
         return;
     }
     if (!hasPickUps && !hasDrops && !hasUses && !hasPurchases)
@@ -138,8 +138,8 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
             if (const auto pickUp = pickUps.find(id); pickUp != pickUps.end()) {
                 // The game's own pick-up needs the player to touch the item.
                 if (item->level != player->level || boxGap(*player, *item) > REQUEST_REACH) {
-                    LOG(L_SERVER) << "Server::onReceiveItemAction" << ": client " << slot << " asked to pick up item "
-                                  << id << " out of reach";
+                    LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                  << ": client " << slot << " asked to pick up item " << id << " out of reach";
                     continue;
                 }
                 if (item->itemType == 0) {
@@ -153,7 +153,8 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
             } else if (purchases.count(id) != 0) {
                 const std::shared_ptr<Entity> holder = item->holder.lock();
                 if (holder && holder->type == EntityType::SHOP) {
-                    LOG(L_SERVER) << "Server::onReceiveItemAction" << ": Attempting to buy item: " << id;
+                    LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                  << ": Attempting to buy item: " << id;
                     if (auto* shop = dynamic_cast<Shop*>(holder.get()))
                         shop->buy(item, player);
                 }
@@ -164,8 +165,9 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
         const bool wantsDrop = drops.count(id) != 0;
         const bool wantsUse = uses.count(id) != 0;
         if ((wantsDrop || wantsUse) && !ownedBy(*item, *player)) {
-            LOG(L_SERVER) << "Server::onReceiveItemAction" << ": client " << slot << " asked to "
-                          << (wantsDrop ? "drop" : "use") << " item " << id << ", which its player does not carry";
+            LOG(L_SERVER) << "Server::onReceiveItemAction"
+                          << ": client " << slot << " asked to " << (wantsDrop ? "drop" : "use") << " item " << id
+                          << ", which its player does not carry";
             continue;
         }
         if (wantsDrop) {
@@ -180,7 +182,8 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
         if (wantsUse) {
             const int32_t targetId = uses[id];
             if (targetId == -1) {
-                LOG(L_SERVER) << "Server::onReceiveItemAction" << ": Using item: " << id;
+                LOG(L_SERVER) << "Server::onReceiveItemAction"
+                              << ": Using item: " << id;
                 player->inventory.useItem(item, nullptr);
                 continue;
             }
@@ -196,8 +199,9 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
             // An item is used on another item the same player carries.
             const auto target = std::dynamic_pointer_cast<Item>(targetEntity);
             if (!target || targetEntity->type != EntityType::ITEM || !ownedBy(*target, *player)) {
-                LOG(L_SERVER) << "Server::onReceiveItemAction" << ": client " << slot << " asked to use item " << id
-                              << " on " << Entity::getEntityStringIdentifier(targetEntity->type) << " " << targetId
+                LOG(L_SERVER) << "Server::onReceiveItemAction"
+                              << ": client " << slot << " asked to use item " << id << " on "
+                              << Entity::getEntityStringIdentifier(targetEntity->type) << " " << targetId
                               << ", which is not an item its player carries";
                 continue;
             }
@@ -227,8 +231,8 @@ void Server::onReceiveItemEventAcks(int32_t slot, Message& message)
         for (int32_t n = 0; n < count; ++n) {
             const int32_t id = message.readBits(16);
             if (message.overflowed()) {
-                LOG(L_SERVER) << "Server::onReceiveItemEventAcks" << ": the acknowledgements of client " << slot
-                              << " end early";
+                LOG(L_SERVER) << "Server::onReceiveItemEventAcks"
+                              << ": the acknowledgements of client " << slot << " end early";
                 return;
             }
             if (i < players.size() && players[i])
@@ -245,7 +249,8 @@ void Server::onReceiveAffinityLevel(int32_t slot, Message& message)
     const int32_t statIndex = message.readBits(32);
     const int32_t level = message.readBits(32);
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveAffinityLevel" << ": the request of client " << slot << " ends early";
+        LOG(L_SERVER) << "Server::onReceiveAffinityLevel"
+                      << ": the request of client " << slot << " ends early";
         return;
     }
     ClientData& record = *clientData[slot];
@@ -300,7 +305,8 @@ void Server::onReceiveEntityDetailsRequest(int32_t slot, Message& message)
     static const int32_t requestBits = shortestRequestBits();
     const int32_t room = message.getMaxBits() - message.getBitCursor();
     if (count > room / requestBits) {
-        LOG(L_SERVER) << "Server::onReceiveEntityDetailsRequest" << ": client " << slot << " asked for " << count
+        LOG(L_SERVER) << "Server::onReceiveEntityDetailsRequest"
+                      << ": client " << slot << " asked for " << count
                       << " entities, more than its message holds; refused";
         return;
     }
@@ -312,8 +318,8 @@ void Server::onReceiveEntityDetailsRequest(int32_t slot, Message& message)
         requests.emplace_back(type, id);
     }
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveEntityDetailsRequest" << ": the request of client " << slot
-                      << " ends early, ignored";
+        LOG(L_SERVER) << "Server::onReceiveEntityDetailsRequest"
+                      << ": the request of client " << slot << " ends early, ignored";
         return;
     }
 

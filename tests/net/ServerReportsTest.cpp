@@ -11,6 +11,7 @@
 #include "items/Item.h"
 #include "items/NetItemEvent.h"
 #include "level/RpcRecord.h"
+#include "monsters/Hand.h"
 #include "net/ServerTestKit.h"
 #include "net/wire/Netchan.h"
 #include "objects/HoverText.h"
@@ -94,8 +95,7 @@ public:
     ClientData& record(int slot) { return *server().clientData[static_cast<size_t>(slot)]; }
 
     // Adds the entity to the level under the network id, as a game update would have given it one.
-    template <typename T>
-    std::shared_ptr<T> give(std::shared_ptr<T> thing, int32_t netId)
+    template <typename T> std::shared_ptr<T> give(std::shared_ptr<T> thing, int32_t netId)
     {
         thing->netId = netId;
         thing->networked = true;
@@ -161,8 +161,8 @@ public:
 
     // A "CL_INPUT" with the player's records as they are, no frames, then the tail: cast target, grabs, shrines
     // and emote as given (-1: none).
-    std::function<void(Message&)> playerInput(int slot, int32_t castTarget, std::vector<int32_t> grabs,
-        std::vector<int32_t> shrines, int32_t emote)
+    std::function<void(Message&)> playerInput(
+        int slot, int32_t castTarget, std::vector<int32_t> grabs, std::vector<int32_t> shrines, int32_t emote)
     {
         Player* p = players[slot].get();
         return [=](Message& m) {
@@ -205,7 +205,7 @@ TEST_F(ServerReportsTest, AtMostFiftyFramesOfOneInputAreStepped)
     for (int32_t frames : { 1, 50, 51, 255 }) {
         SCOPED_TRACE(frames);
         const int32_t before = players[0]->stepCounter;
-        send(0, CL_INPUT, plainInput(40 + frames, std::vector<std::pair<bool, int32_t>>(frames, { false, 0 })));
+        send(0, CL_INPUT, plainInput(40 + frames, std::vector<std::pair<bool, int32_t>>(frames, { true, 0 })));
         EXPECT_EQ(players[0]->stepCounter - before, std::min(frames, Server::MAX_INPUT_FRAMES));
         // The message is read to its end: the acknowledgement it carries is taken.
         EXPECT_EQ(record(0).ackedSnapshot, 40 + frames);
@@ -215,7 +215,9 @@ TEST_F(ServerReportsTest, AtMostFiftyFramesOfOneInputAreStepped)
 TEST_F(ServerReportsTest, AFrameSetsTheControllerItsEdgeIsMeasuredAgainst)
 {
     // Left held in the first frame, left and jump in the second; neither frame drives the player.
+    const int32_t steps = players[0]->stepCounter;
     send(0, CL_INPUT, plainInput(3, { { false, 0b1 }, { false, 0b1 | (1 << 4) } }));
+    EXPECT_EQ(players[0]->stepCounter, steps);
     const InputController& controller = server().input->controllers[0];
     EXPECT_TRUE(controller.enabled);
     EXPECT_EQ(controller.previousActions.to_ulong(), 0b1u);
@@ -269,9 +271,25 @@ TEST_F(ServerReportsTest, OnlyAShrineWithinReachIsPrayedAt)
 
 TEST_F(ServerReportsTest, AGrabIsTakenOnlyFromACreatureThatGrabs)
 {
-    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 30);
-    send(0, CL_INPUT, playerInput(0, -1, { 30, 31 }, {}, -1));
-    EXPECT_FALSE(players[0]->isGrabbed);
+    auto lunging = give(std::make_shared<Hand>(120.f, 100.f), 30);
+    lunging->lunging = true;
+    auto resting = give(std::make_shared<Hand>(140.f, 100.f), 31);
+    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 32);
+    item(1, 0.f, 0.f, 33);
+    struct Case {
+        const char* what;
+        int32_t id;
+        bool grabbed;
+    };
+    for (const Case& c : { Case { "a lunging hand", 30, true }, Case { "a hand that is not lunging", 31, false },
+             Case { "a goblin", 32, false }, Case { "an item", 33, false }, Case { "nothing", 34, false } }) {
+        SCOPED_TRACE(c.what);
+        players[0]->isGrabbed = false;
+        lunging->heldPlayer = nullptr;
+        send(0, CL_INPUT, playerInput(0, -1, { c.id }, {}, -1));
+        EXPECT_EQ(players[0]->isGrabbed, c.grabbed);
+        EXPECT_EQ(lunging->heldPlayer == players[0], c.grabbed);
+    }
 }
 
 TEST_F(ServerReportsTest, TheCharacterChoiceReachesTheSlotsMenu)
@@ -317,9 +335,10 @@ TEST_F(ServerReportsTest, AHurtIsTakenWithAKnownDamageTypeAndCheckedSources)
         int32_t instigator;
         bool hurts;
     };
-    for (const Case& c : { Case { "a monster's fire", 2, 40, 40, true }, Case { "from nothing known", 0, 777, 778, true },
-             Case { "an item as instigator", 0, 40, 41, true }, Case { "the last kind", 6, 40, 40, true },
-             Case { "damage type 7", 7, 40, 40, false }, Case { "damage type 200", 200, 40, 40, false } }) {
+    for (const Case& c :
+        { Case { "a monster's fire", 2, 40, 40, true }, Case { "from nothing known", 0, 777, 778, true },
+            Case { "an item as instigator", 0, 40, 41, true }, Case { "the last kind", 6, 40, 40, true },
+            Case { "damage type 7", 7, 40, 40, false }, Case { "damage type 200", 200, 40, 40, false } }) {
         SCOPED_TRACE(c.what);
         players[0]->hp = 100.f;
         players[0]->invulFrames = 0;
@@ -350,7 +369,7 @@ TEST_F(ServerReportsTest, ATeleportGoesToTheOthersAndOnlyWithinTheLevel)
     const auto relayed = received(1, SV_TELEPORT_EFFECT);
     ASSERT_EQ(relayed.size(), 1u);
     const auto reader = relayed[0].reader();
-        Message& m = *reader;
+    Message& m = *reader;
     EXPECT_EQ(m.readBits(32), players[0]->netId);
     EXPECT_EQ(std::bit_cast<float>(m.readBits(32)), 100.f);
 
@@ -461,7 +480,8 @@ TEST_F(ServerReportsTest, APickUpNeedsTheItemWithinReach)
     auto touching = item(1, p.x + 4.f, p.y, 60);
     auto atReach = item(1, p.x + p.width + Server::REQUEST_REACH, p.y, 61);
     auto beyond = item(1, p.x + p.width + Server::REQUEST_REACH + 1.f, p.y, 62);
-    send(0, CL_ITEM_ACTION, ItemAction { { { 60, { true, false } }, { 61, { true, false } }, { 62, { true, false } } } });
+    send(0, CL_ITEM_ACTION,
+        ItemAction { { { 60, { true, false } }, { 61, { true, false } }, { 62, { true, false } } } });
     EXPECT_EQ(touching->owner.lock(), players[0]);
     EXPECT_EQ(atReach->owner.lock(), players[0]);
     EXPECT_TRUE(beyond->owner.expired());
@@ -581,7 +601,7 @@ std::function<void(Message&)> detailRequests(std::vector<std::pair<int32_t, int3
 bool readDetails(const Received& reply, std::vector<std::pair<int32_t, int32_t>>& records)
 {
     const auto reader = reply.reader();
-        Message& m = *reader;
+    Message& m = *reader;
     for (;;) {
         const int32_t id = m.readBits(32);
         if (m.overflowed())
@@ -627,8 +647,8 @@ TEST_F(ServerReportsTest, DetailsThatOutgrowOneReplyGoInSeveralWholeOnes)
     const int32_t labelType = static_cast<int32_t>(EntityType::HOVER_TEXT);
     std::vector<std::pair<int32_t, int32_t>> requests;
     for (int32_t i = 0; i < 8; ++i) {
-        auto label = std::make_shared<HoverText>(0.f, 0.f, 16.f, 16.f,
-            std::string(HoverText::MAX_REPLICATED_BYTES, static_cast<char>('a' + i)));
+        auto label = std::make_shared<HoverText>(
+            0.f, 0.f, 16.f, 16.f, std::string(HoverText::MAX_REPLICATED_BYTES, static_cast<char>('a' + i)));
         give(label, 100 + i);
         requests.emplace_back(labelType, 100 + i);
     }
