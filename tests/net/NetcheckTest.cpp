@@ -55,14 +55,15 @@ TEST(NetcheckTest, ClientsJoinOverASlowLossyJitteryLineThatRepeatsDatagrams)
     expectCleanRun("--clients 2 --seconds 10 --lag 250 --jitter 120 --loss 0.1 --dup 0.1 --seed 3", 2);
 }
 
-// The game itself, short: two clients play a floor through a lossy line. The line reports the weight of the
-// updates and the entities whose copies stray; the clients stay connected and the updates are counted and
-// weighed. (Whether a desync remains depends on the server taking the clients' input: the count is reported,
-// and checked to be a count.)
+// The game itself, short: two clients join in the start camp, the party leaves for the first floor and plays it
+// through a lossy line. The line reports the weight of the updates and the entities whose copies stray; the
+// clients stay connected and the updates are counted and weighed. The players' own copies are stepped by their
+// clients, so whether the server's copies agree is up to the reports the server takes from them: their count is
+// reported, not asked to be 0 here; the floor's monsters follow the server and must agree.
 TEST(NetcheckTest, APlayedRunReportsTheUpdatesWeightAndTheDesyncsOfEveryKind)
 {
     std::string last;
-    runNetcheck("--play --clients 2 --seconds 6 --loss 0.1 --lag 50", last);
+    runNetcheck("--play --clients 2 --seconds 10 --loss 0.1 --lag 50", last);
     rapidjson::Document json;
     ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
     ASSERT_TRUE(json.IsObject()) << last;
@@ -86,9 +87,6 @@ TEST(NetcheckTest, APlayedRunReportsTheUpdatesWeightAndTheDesyncsOfEveryKind)
     EXPECT_GT(json["maxUpdateBytes"].GetInt64(), 0) << last;
     EXPECT_GT(json["snapshotBytesPerSecondPerClient"].GetInt64(), 0) << last;
     EXPECT_LE(json["maxUpdateBytes"].GetInt64(), 16384) << last;
-    // Only what the server replicates and the clients make is compared: the floor's monsters and objects
-    // follow the server (the players follow their clients, so whether they agree is the server's input
-    // handling's part).
     EXPECT_EQ(json["desyncsByKind"]["monsters"].GetInt64(), 0) << last;
 }
 
