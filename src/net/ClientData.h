@@ -74,6 +74,12 @@ public:
     std::vector<Snapshot> snapshots;
     int32_t ackedSnapshot = 0;
     int32_t lastFullUpdateFrame = 0;
+    // What the game updates sent to this client weighed: the updates with entities sent in full and delta-coded
+    // (header-only ones are neither), the bytes of every update sent and the largest of them.
+    int64_t fullUpdatesSent = 0;
+    int64_t deltaUpdatesSent = 0;
+    int64_t updateBytesSent = 0;
+    int32_t largestUpdateBytes = 0;
     // Level changes not yet sent to this client, oldest first (at most 255 of each go out per network pass).
     std::vector<TileUpdate> pendingTileUpdates;
     std::vector<WaterUpdate> pendingWaterUpdates;

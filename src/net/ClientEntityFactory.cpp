@@ -93,6 +93,10 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
         if (player->mountGrounded && myPlayerIndex < engine.playerMenus.size() && engine.playerMenus[myPlayerIndex])
             affinityTypes = playerMenuAffinityChoice(*engine.playerMenus[myPlayerIndex]);
         Player::initNewCharacter(player->background.type, player, affinityTypes, true);
+        // The copy starts where the server's player stands: a player's state only feeds the interpolation of a
+        // remote copy (and nothing of the own one), which would leave the new copy wherever it was made.
+        player->x = state.x;
+        player->y = state.y;
         LOG(L_CLIENT) << FACTORY << ":Client initial player position: " << player->x << ", " << player->y;
 
         const unsigned slot = player->playerIndex;

@@ -334,6 +334,10 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
         writeItemEvents(client, message);
     }
 
+    if (!headerOnly)
+        ++(base ? record.deltaUpdatesSent : record.fullUpdatesSent);
+    record.updateBytesSent += message.getSize();
+    record.largestUpdateBytes = std::max(record.largestUpdateBytes, message.getSize());
     record.netchan.transmit(message, SEND_UNRELIABLE, clock);
     sendPlayerEvents(client);
 }

@@ -163,6 +163,24 @@ TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCarava
     }
 }
 
+// A new copy stands where the server's player does, whether this client steps it or only follows it: a copy
+// left where it was made starts inside the level's rock (and dies there) or walks from the wrong place.
+TEST_F(ClientEntityFactoryTest, ANewPlayerCopyStandsWhereItsStateSays)
+{
+    for (const uint8_t slot : { uint8_t { 0 }, uint8_t { 2 } }) {
+        SCOPED_TRACE(slot == 0 ? "own player" : "remote player");
+        TearDown();
+        SetUp();
+        engine->runStarting = false;
+        EntityState state = stateOf(EntityType::PLAYER, 43, 120.f, 72.f);
+        state.owner = slot;
+        const auto player = std::dynamic_pointer_cast<Player>(client->createNewNetworkedEntity(state));
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->x, 120.f);
+        EXPECT_EQ(player->y, 72.f);
+    }
+}
+
 TEST_F(ClientEntityFactoryTest, APlayerForASlotOutsideThePartyIsRefused)
 {
     for (const uint8_t slot : { uint8_t { 4 }, uint8_t { 255 } }) {

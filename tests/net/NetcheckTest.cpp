@@ -55,6 +55,41 @@ TEST(NetcheckTest, ClientsJoinOverASlowLossyJitteryLineThatRepeatsDatagrams)
     expectCleanRun("--clients 2 --seconds 10 --lag 250 --jitter 120 --loss 0.1 --dup 0.1 --seed 3", 2);
 }
 
+// The game itself, short: two clients join in the start camp, the party leaves for the first floor and plays it
+// through a lossy line. The line reports the weight of the updates and the entities whose copies stray; the
+// clients stay connected and the updates are counted and weighed. The players' own copies are stepped by their
+// clients, so whether the server's copies agree is up to the reports the server takes from them: their count is
+// reported, not asked to be 0 here; the floor's monsters follow the server and must agree.
+TEST(NetcheckTest, APlayedRunReportsTheUpdatesWeightAndTheDesyncsOfEveryKind)
+{
+    std::string last;
+    runNetcheck("--play --clients 2 --seconds 10 --loss 0.1 --lag 50", last);
+    rapidjson::Document json;
+    ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
+    ASSERT_TRUE(json.IsObject()) << last;
+    for (const char* key : { "clients", "connected", "timeouts", "snapshotBytesPerSecondPerClient", "fullUpdates",
+             "deltaUpdates", "maxUpdateBytes", "entitiesCompared", "desyncs" })
+        ASSERT_TRUE(json.HasMember(key) && json[key].IsInt64()) << key << " in " << last;
+    ASSERT_TRUE(json.HasMember("stayedConnected") && json["stayedConnected"].IsBool()) << last;
+    ASSERT_TRUE(json.HasMember("desyncsByKind") && json["desyncsByKind"].IsObject()) << last;
+    int64_t byKind = 0;
+    for (const char* kind : { "players", "monsters", "items", "others" }) {
+        ASSERT_TRUE(json["desyncsByKind"].HasMember(kind) && json["desyncsByKind"][kind].IsInt64()) << kind;
+        byKind += json["desyncsByKind"][kind].GetInt64();
+    }
+    EXPECT_EQ(byKind, json["desyncs"].GetInt64()) << last;
+    EXPECT_EQ(json["clients"].GetInt64(), 2);
+    EXPECT_EQ(json["connected"].GetInt64(), 2) << last;
+    EXPECT_TRUE(json["stayedConnected"].GetBool()) << last;
+    // A floor's worth of entities went out, in updates that were counted and weighed.
+    EXPECT_GT(json["entitiesCompared"].GetInt64(), 20) << last;
+    EXPECT_GT(json["fullUpdates"].GetInt64() + json["deltaUpdates"].GetInt64(), 0) << last;
+    EXPECT_GT(json["maxUpdateBytes"].GetInt64(), 0) << last;
+    EXPECT_GT(json["snapshotBytesPerSecondPerClient"].GetInt64(), 0) << last;
+    EXPECT_LE(json["maxUpdateBytes"].GetInt64(), 16384) << last;
+    EXPECT_EQ(json["desyncsByKind"]["monsters"].GetInt64(), 0) << last;
+}
+
 TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
 {
     std::string last;
@@ -73,7 +108,7 @@ TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     for (const char* option :
-        { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--verbose" })
+        { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--play", "--verbose" })
         EXPECT_NE(text.find(option), std::string::npos) << option;
     // Help is not a run: no line is a JSON object.
     EXPECT_NE(text.front(), '{');
