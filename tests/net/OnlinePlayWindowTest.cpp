@@ -188,6 +188,7 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     for (int i = 0; i < 2; ++i)
         tap("Up"); // "Play Online"
     tap("d", 700ms, 1500ms);
+    focus(window);
     // The online menu repeats a held direction after half a second: shorter presses.
     for (int i = 0; i < 5; ++i)
         tap("Down", 300ms, 300ms); // "Back"
