@@ -152,7 +152,7 @@ protected:
     // The entities a game's client made from the updates, by network id: identifier (monsters, items, players).
     static std::map<int, std::string> entitiesAdded(const std::string& log, size_t from)
     {
-        static const std::regex added(R"(: \t(\w+)(?: \([^)]*\))? added\. netId:\*(\d+))");
+        static const std::regex added(R"(createNewNetworkedEntity: \t([^\s(]+).*? added\. netId:\*(\d+))");
         std::map<int, std::string> found;
         const std::string part = log.substr(std::min(from, log.size()));
         for (auto it = std::sregex_iterator(part.begin(), part.end(), added); it != std::sregex_iterator(); ++it)
