@@ -38,10 +38,11 @@ void Client::handleInput()
         // The debug keys (among them the one that requests a step) are read here once they exist.
         return;
     }
-    // A networked client's input frames are queued by its connection from the same Input.
     if (!gameEngine)
         return;
     GameEngine& engine = *gameEngine;
+    // A networked client in the game reports every update's input with its player's state before the update.
+    ClientConnection::InputFrame frame = connection ? connection->beginInputFrame() : ClientConnection::InputFrame {};
     if (hasFocus) {
         InputRouting routing;
         routing.menuHasInput = (unlocksMenuComponent && unlocksMenu().isOpen())
@@ -54,12 +55,19 @@ void Client::handleInput()
         for (const auto& [playerSlot, controllerSlot] : routePlayerInput(routing)) {
             const bool pad = static_cast<size_t>(controllerSlot) < input->controllers.size()
                 && input->controllers[static_cast<size_t>(controllerSlot)].useJoystick;
-            if (pad || (!input->textEntryActive && !input->textJustEnded))
+            if (pad || (!input->textEntryActive && !input->textJustEnded)) {
                 engine.handlePlayerInput(*input, playerSlot, controllerSlot);
-            else
+                frame.inputApplied = true;
+            } else {
                 // A keyboard player ignores the step in which Return closed a text entry.
                 input->textJustEnded = false;
+            }
         }
+    }
+    // Focused or not: the frame carries the first controller's actions.
+    if (connection && engine.networked) {
+        frame.actionMask = input->getActionMask();
+        connection->queueInputFrame(frame);
     }
     // The pause key is the options menu's (ClientOptionsMenu::update); the chat box joins here with the chat.
     hud.menuFlag = (engine.anyPlayerMenuOpen() || paused || engine.inIntermission) && !engine.runStarting;

@@ -84,6 +84,12 @@ void Client::update()
     // ---- Online game (the client connection) ----
     if (connection) {
         connection->update(stepMicroseconds);
+        // In the game the own slot and player are the connection's (it takes the player from the engine's slot
+        // in every update, so one let go by a game update comes back).
+        if (inGame(connection)) {
+            myPlayerIndex = connection->myPlayerIndex;
+            myPlayer = connection->myPlayer;
+        }
         for (size_t i = 0; i < playerInfos.size() && i < connection->playerInformation.size(); ++i)
             playerInfos[i].name = connection->playerInformation[i].name;
     }
@@ -98,13 +104,6 @@ void Client::update()
     if (gameEngine) {
         gameEngine->step();
         GameEngine& engine = *gameEngine;
-        if (engine.networked && inGame(connection) && myPlayerIndex < engine.players.size()
-            && engine.players[myPlayerIndex]) {
-            if (!myPlayer) {
-                LOG(L_CLIENT) << "Setting myPlayer to gameEngine.players[" << int(myPlayerIndex) << "]";
-            }
-            myPlayer = engine.players[myPlayerIndex];
-        }
         if (engine.gameOver || engine.victoryRecorded)
             stepGameOverScreen();
         // A load-save point asking for its list of saves (engine.loadRequested) is answered here once saves

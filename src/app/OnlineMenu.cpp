@@ -106,7 +106,7 @@ void OnlineMenu::handleResult(int32_t result)
         LOG(L_INFO) << (steam ? "Creating Server (using Steam)" : "Creating Server (Direct IP)");
         ClientConnection& client = ensureConnection();
         client.menuUsesSteam = steam;
-        client.hostGame(steam, hostAddress, netMenu.lobbyName);
+        client.hostGame(steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen());
         netMenu.connecting = true;
         netMenu.statusText = translateInContext("Online menu", "Starting the server");
         return;

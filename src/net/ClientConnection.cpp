@@ -155,6 +155,8 @@ void ClientConnection::updateNetwork()
         break;
     case CLIENT_IN_GAME:
         sendInput();
+        sendEvents();
+        sendAffinityLevelUp();
         break;
     default:
         LOG(L_CLIENT) << "Unknown netState: " << netState;
@@ -434,10 +436,8 @@ void ClientConnection::onReceiveSendInfo(Message& message, const sf::IpAddress& 
     } else {
         streamToken = message.readUint64();
     }
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_SEND_INFO that ends early";
+    if (endedEarly(message, "an SV_SEND_INFO"))
         return;
-    }
     // The answer to a request sent twice, or one that the line held back: the handshake is past it (the
     // authentication request is sent again on its own time) or the game has begun.
     if (handshakeStage == HANDSHAKE_AUTHENTICATING || netState == CLIENT_IN_GAME) {
@@ -791,10 +791,8 @@ void ClientConnection::onReceiveChatMessage(Message& message)
 {
     const int32_t sender = message.readBits(32);
     const std::string text = message.readString();
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_CHAT_MESSAGE that ends early";
+    if (endedEarly(message, "an SV_CHAT_MESSAGE"))
         return;
-    }
     if (sender < 0 || sender >= static_cast<int32_t>(playerInformation.size())) {
         LOG(L_CLIENT) << "CHAT| "
                       << "[" << sender << "]: " << text;
@@ -846,10 +844,8 @@ void ClientConnection::onReceivePlayerList(Message& message)
         else
             slot.name = message.readString();
     }
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_PLAYER_LIST that ends early";
+    if (endedEarly(message, "an SV_PLAYER_LIST"))
         return;
-    }
     for (size_t i = 0; i < slots.size(); ++i) {
         playerInformation[i].present = slots[i].present;
         playerInformation[i].steamId = slots[i].steamId;
@@ -927,41 +923,8 @@ void ClientConnection::onReceiveGameEvents(Message& message)
     }
 }
 
-void ClientConnection::sendInput()
-{
-    // Without a player (character selection, or before players join the client) the message carries the
-    // acknowledgement and the frames' action masks only.
-    Message message(2048);
-    message.writeBits(CL_INPUT, 8);
-    message.writeBits(0, 1); // hasPlayer
-    message.writeBits(0, 1); // stageMismatch
-    message.writeBits(0, 1); // no class choice to report
-    message.writeBits(lastReceivedSnapshot, 32);
-    message.writeBits(static_cast<int32_t>(inputFrames.size()), 8);
-    for (const InputFrame& frame : inputFrames) {
-        message.writeBits(0, 1); // no player record
-        message.writeBits(frame.inputApplied ? 1 : 0, 1);
-        message.writeBits(frame.actionMask, 16);
-    }
-    inputFrames.clear();
-    netchan->transmit(message, SEND_UNRELIABLE, networkTime);
-}
-
-void ClientConnection::queueInputFrame(uint16_t actionMask, bool inputApplied)
-{
-    if (inputFrames.size() < MAX_INPUT_FRAMES)
-        inputFrames.push_back({ actionMask, inputApplied });
-}
-
-void ClientConnection::sendChatMessage(const std::string& text)
-{
-    Message message(Netchan::MAX_MESSAGE_SIZE);
-    message.writeBits(CL_CHAT_MESSAGE, 8);
-    message.writeString(text);
-    netchan->transmit(message, SEND_RELIABLE, networkTime);
-}
-
-void ClientConnection::hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName)
+void ClientConnection::hostGame(
+    bool usingSteam, const ServerAddress& address, const std::string& lobbyName, bool publicLobby)
 {
     if (hostedServer) {
         if (hostedServer->getState() == Server::STATE_RUNNING)
@@ -972,6 +935,8 @@ void ClientConnection::hostGame(bool usingSteam, const ServerAddress& address, c
     auto server = std::make_unique<Server>(usingSteam, address);
     // Our own client is the host: it speaks from the address it connects to.
     server->setHostEndpoint(hostAddress, 0);
+    if (usingSteam)
+        server->publicLobby = publicLobby;
     server->start(lobbyName);
     hostedServer = std::move(server);
     hosting = true;

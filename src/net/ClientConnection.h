@@ -169,12 +169,36 @@ public:
     // stream has connected, and sends again whatever is still unanswered when its time has come.
     void continueHandshake();
 
-    // Sends "CL_INPUT" with the queued input frames (the keep-alive of a connected client).
-    void sendInput();
-    // Queues one input frame (the action mask and whether the input was applied) while fewer than
-    // MAX_INPUT_FRAMES wait.
+    // One update's input: the action mask of the first controller, the own player's state bits, position and
+    // velocity at the start of the update (all 0 without a player), and whether the update applied the input to
+    // the player.
+    struct InputFrame {
+        uint16_t actionMask = 0;
+        uint32_t stateBits = 0;
+        float x = 0.f;
+        float y = 0.f;
+        float vx = 0.f;
+        float vy = 0.f;
+        bool inputApplied = false;
+    };
+    // A frame holding the own player's state now (zeros without myPlayer or outside the game), for the update's
+    // input pass to complete and queue.
+    InputFrame beginInputFrame() const;
+    // Queues the frame while the engine is networked, the client is in the game and fewer than MAX_INPUT_FRAMES
+    // wait; otherwise it is dropped.
+    void queueInputFrame(const InputFrame& frame);
+    // The same for a frame of the player's present state with the mask and the applied flag.
     void queueInputFrame(uint16_t actionMask, bool inputApplied);
-    // Sends one chat line, reliably.
+    // Sends "CL_INPUT" (the keep-alive of a connected client): with a player and frames, its records, the
+    // frames, its grab and shrine reports and an emote; without, the character-selection choice when the menu
+    // changed, the acknowledgement and the frames' masks. Frames that do not fit wait for the next message.
+    void sendInput();
+    // Sends the own player's queued requests (item actions, blocks, teleports and landing, hits taken), the
+    // acknowledged item events and the level's remote calls, each message only when it has content.
+    void sendEvents();
+    // Sends the own player's first pending tree level-up, if any.
+    void sendAffinityLevelUp();
+    // Sends one chat line, reliably; an empty text sends nothing.
     void sendChatMessage(const std::string& text);
 
     // Makes the local copy of an entity the server replicates, for a state whose network id the client has not
@@ -197,8 +221,11 @@ public:
 
     // Hosts a game as the online menu's host actions do: any old hosted server goes, a new one (through Steam,
     // or by address at `address`) is made and started, the counters are reset, the state becomes 1 and the
-    // engine networked. The state machine then joins the server like any remote client.
-    void hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName);
+    // engine networked. The state machine then joins the server like any remote client. A Steam server's lobby is
+    // public (listed for everybody) when publicLobby is set, else friends only; a server by address has no lobby
+    // and ignores it.
+    void hostGame(
+        bool usingSteam, const ServerAddress& address, const std::string& lobbyName, bool publicLobby = false);
 
     // Begins a connection by address as the online menu's direct join does: counters reset, state 2, the
     // engine networked. The address is taken by initNetwork.
@@ -283,9 +310,6 @@ public:
     // server's (entities are not applied then).
     bool serverInStartStage = false;
     bool stageMismatch = false;
-    // The server ended the run in victory, or lost it (each acted on once).
-    bool runEnded = false;
-    bool runLost = false;
     // What the server said of the level that the level has no place for yet: its rising water stopped, its
     // end-of-run flag, and the cut-scene it plays (0 none).
     bool serverWaterStopped = false;
@@ -307,10 +331,6 @@ public:
     void resetSnapshots();
 
     // Input frames waiting for the next "CL_INPUT".
-    struct InputFrame {
-        uint16_t actionMask = 0;
-        bool inputApplied = false;
-    };
     std::vector<InputFrame> inputFrames;
 
     // Chat lines received, in order (sender, text): kept from initNetwork to the next, the latest
@@ -319,6 +339,9 @@ public:
     uint64_t chatLogStart = 0;
 
 private:
+    // A server message read whole runs past its end: it is logged ("Client: dropped " + what + " that ends
+    // early") and the caller drops it without acting on it. what names the message with its article.
+    static bool endedEarly(const Message& message, const char* what);
     void onReceiveSendInfo(Message& message, const sf::IpAddress& sender, uint16_t senderPort);
     // The handshake's two requests. The connection request goes reliably over Steam, else as a datagram; the
     // authentication request states the Steam ID (authSteamId) when the server is a Steam server.
@@ -382,6 +405,12 @@ private:
     // The server's game events for this client's own player (Godfist, Divine Weapon, a weapon's dealt damage):
     // the same operations on the player of myPlayerIndex; an ERROR when there is none.
     void applyOwnPlayerEvent(const NetGameEvent& event);
+    // The parts of sendEvents, each sending one message when its queues hold something.
+    void sendItemActions(Player& player);
+    void sendCombatEvents(Player& player);
+    void sendPlayerHurt(Player& player);
+    void sendItemEventAcks();
+    void sendRemoteCalls();
     void sendUnreliable(Message& message);
     void sendReliable(Message& message);
     void addOnScreenLine(int32_t sender, const std::string& text);

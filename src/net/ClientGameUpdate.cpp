@@ -4,6 +4,7 @@
 #include "entity/Entity.h"
 #include "entity/Monster.h"
 #include "game/GameEngine.h"
+#include "game/PlayerMenuNet.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
 #include "level/Level.h"
@@ -97,10 +98,8 @@ void ClientConnection::handleGameUpdate(Message& message)
     const int32_t partyExperience = message.readBits(8);
     const int32_t playerLevel = message.readBits(8);
     const int32_t scene = message.readBits(8);
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_GAME_UPDATE whose header ends early";
+    if (endedEarly(message, "an SV_GAME_UPDATE header"))
         return;
-    }
 
     serverTime = updateServerTime;
     Level* level = engine.currLevel.get();
@@ -114,7 +113,9 @@ void ClientConnection::handleGameUpdate(Message& message)
         for (size_t slot = 0; slot < slotEnds.size(); ++slot) {
             if (slot == myPlayerIndex)
                 continue;
-            // The continue choices of the others are shown by their player menus (the end-of-run screen).
+            // The others' menus show where each of them is on the end-of-run screens.
+            if (!fadeOut && slot < engine.playerMenus.size() && engine.playerMenus[slot])
+                showRemoteContinueState(*engine.playerMenus[slot], slotEnds[slot].continues);
             if (!runEnded && slotEnds[slot].hasRecord && engine.players[slot]) {
                 engine.players[slot]->lastDamageSourceType = slotEnds[slot].sourceType;
                 engine.players[slot]->lastDamageType = slotEnds[slot].damageType;
@@ -163,11 +164,13 @@ void ClientConnection::handleGameUpdate(Message& message)
         // The players (and what they hold) leave play; the fade starts from 0.
         engine.transitionLevel();
     }
-    if (runEnded && !this->runEnded) {
-        this->runEnded = true;
+    // The engine's own end-of-run marks, which a new game clears: each run's end is recorded once, and the
+    // game-over screen shows from its start.
+    if (runEnded && !engine.victoryRecorded) {
+        engine.victoryRecorded = true;
         engine.recordGameStats(false, true);
-    } else if (runLost && !this->runLost) {
-        this->runLost = true;
+    } else if (runLost && !engine.gameOver) {
+        engine.gameOver = true;
         engine.recordGameStats(true, false);
     }
     if (headerOnly)

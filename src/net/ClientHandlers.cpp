@@ -44,6 +44,14 @@ bool finite(float a, float b)
 
 } // namespace
 
+bool ClientConnection::endedEarly(const Message& message, const char* what)
+{
+    if (!message.overflowed())
+        return false;
+    LOG(L_CLIENT) << "Client: dropped " << what << " that ends early";
+    return true;
+}
+
 std::shared_ptr<Player> ClientConnection::ownSlotPlayer() const
 {
     return myPlayerIndex < engine.players.size() ? engine.players[myPlayerIndex] : nullptr;
@@ -61,10 +69,8 @@ void ClientConnection::onReceiveServerHeal(Message& message)
     std::vector<int32_t> amounts;
     for (int32_t i = 0; i < count; ++i)
         amounts.push_back(message.readBits(16));
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_PLAYER_HEAL that ends early";
+    if (endedEarly(message, "an SV_PLAYER_HEAL"))
         return;
-    }
     for (int32_t amount : amounts)
         player->hp = std::min(player->hp + static_cast<float>(amount), player->maxHp);
 }
@@ -83,10 +89,8 @@ void ClientConnection::onReceiveSlowTeleport(Message& message)
         const float y = readFloat(message);
         places.emplace_back(x, y);
     }
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_SLOW_TELEPORT that ends early";
+    if (endedEarly(message, "an SV_SLOW_TELEPORT"))
         return;
-    }
     for (const auto& [x, y] : places) {
         if (finite(x, y)) {
             myPlayer->teleportSlowTo(x, y);
@@ -107,10 +111,8 @@ void ClientConnection::onReceiveChaosTeleport(Message& message)
     std::vector<int32_t> frames;
     for (int32_t i = 0; i < count; ++i)
         frames.push_back(message.readBits(32));
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_CHAOS_TELEPORT that ends early";
+    if (endedEarly(message, "an SV_CHAOS_TELEPORT"))
         return;
-    }
     for (int32_t frame : frames) {
         LOG(L_DEBUG) << "Player::clientChaosTeleport"
                      << ": frame=" << frame;
@@ -131,10 +133,8 @@ void ClientConnection::onReceiveChaosEffect(Message& message, int32_t effect, co
         const int32_t luck = message.readBits(32);
         effects.emplace_back(strength, luck);
     }
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped a chaos effect message that ends early";
+    if (endedEarly(message, "a chaos effect message"))
         return;
-    }
     for (const auto& [strength, luck] : effects) {
         if (std::isfinite(strength))
             myPlayer->doChaosEffect(static_cast<ChaosEffect>(effect), luck, strength);
@@ -151,10 +151,8 @@ void ClientConnection::onReceiveChangeModSpacetime(Message& message)
     const bool canTeleport = message.readBits(1) != 0;
     const float x = readFloat(message);
     const float y = readFloat(message);
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_PLAYER_SPACETIME that ends early";
+    if (endedEarly(message, "an SV_PLAYER_SPACETIME"))
         return;
-    }
     if (!myPlayer->isClientSide)
         return;
     myPlayer->canTeleport = canTeleport;
@@ -183,10 +181,8 @@ void ClientConnection::onReceivePlayerStatUpdate(Message& message)
     int32_t resistances[4];
     for (int32_t& value : resistances)
         value = message.readBits(32);
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_STAT_UPDATE that ends early";
+    if (endedEarly(message, "an SV_STAT_UPDATE"))
         return;
-    }
     player->bonusStats = bonus;
     player->fireResistance = resistances[0];
     player->coldResistance = resistances[1];
@@ -227,10 +223,8 @@ void ClientConnection::onReceivePlayerStatusEffect(Message& message)
     const int32_t endCount = message.readBits(8);
     for (int32_t i = 0; i < endCount; ++i)
         ended.push_back(message.readBits(8));
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_STATUS_EFFECTS that ends early";
+    if (endedEarly(message, "an SV_STATUS_EFFECTS"))
         return;
-    }
 
     for (const Added& entry : added) {
         LOG(L_CLIENT) << "Client::onReceivePlayerStatusEffect"
@@ -259,10 +253,8 @@ void ClientConnection::onReceivePlayerEmote(Message& message)
 {
     const int32_t owner = message.readBits(8);
     const int32_t emote = message.readBits(8);
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_PLAYER_EMOTE that ends early";
+    if (endedEarly(message, "an SV_PLAYER_EMOTE"))
         return;
-    }
     if (owner >= static_cast<int32_t>(engine.players.size())) {
         LOG(L_ERROR) << "Client received emote " << emote << ", but owner " << owner << " is invalid player.";
         return;
@@ -284,10 +276,8 @@ void ClientConnection::onReceiveAffinityLevelUp(Message& message)
     const int32_t affinityType = message.readBits(32);
     const int32_t statIndex = message.readBits(32);
     const int32_t level = message.readBits(32);
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_AFFINITY_LEVEL_UP that ends early";
+    if (endedEarly(message, "an SV_AFFINITY_LEVEL_UP"))
         return;
-    }
     const auto found = netEntities.find(netId);
     if (found == netEntities.end()) {
         LOG(L_CLIENT) << "onReceiveAffinityLevelUp(...) - Error 1";
@@ -342,10 +332,8 @@ void ClientConnection::showAffinityInMenu(Player& player, const Affinity& affini
 void ClientConnection::onReceiveKicked(Message& message)
 {
     const std::string reason = message.readString();
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_KICKED that ends early";
+    if (endedEarly(message, "an SV_KICKED"))
         return;
-    }
     LOG(L_CLIENT) << "Kicked from game. Reason: " << reason;
     disconnect();
     menuMessage = formatText(translateInContext("Online menu", "Kicked from game. Reason: {1}"), { reason });
@@ -355,10 +343,8 @@ void ClientConnection::onReceiveConnectReject(Message& message)
 {
     LOG(L_CLIENT) << "Received SV_CONNECT_REJECT";
     const std::string reason = message.readString();
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_CONNECT_REJECT that ends early";
+    if (endedEarly(message, "an SV_CONNECT_REJECT"))
         return;
-    }
     if (netState == CLIENT_DISCONNECTED)
         return;
     disconnect();
@@ -393,10 +379,8 @@ void ClientConnection::onReceiveLevelInfo(Message& message)
 {
     const int32_t seed = message.readBits(32);
     const bool isIntro = message.readBits(1) != 0;
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_LEVEL_INFO that ends early";
+    if (endedEarly(message, "an SV_LEVEL_INFO"))
         return;
-    }
     if (!isIntro) {
         auto level = std::make_unique<Level>(1, 1, 1, 1, 0);
         if (!level->deserializeTileData(message)) {
@@ -455,10 +439,8 @@ void ClientConnection::onReceiveTileUpdate(Message& message)
         tile.flag = message.readBits(1) != 0;
         tiles.push_back(tile);
     }
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_TILE_UPDATE that ends early";
+    if (endedEarly(message, "an SV_TILE_UPDATE"))
         return;
-    }
     Level* level = engine.currLevel.get();
     if (level == nullptr)
         return;
@@ -483,10 +465,8 @@ void ClientConnection::onReceiveWaterUpdate(Message& message)
         const auto value = static_cast<uint8_t>(message.readBits(8));
         cells.emplace_back(index, value);
     }
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_WATER_UPDATE that ends early";
+    if (endedEarly(message, "an SV_WATER_UPDATE"))
         return;
-    }
     Level* level = engine.currLevel.get();
     if (level == nullptr || level->fluidWidth <= 0)
         return;
@@ -507,10 +487,8 @@ void ClientConnection::onReceiveTeleportEffect(Message& message)
     const float fromY = readFloat(message);
     const float toX = readFloat(message);
     const float toY = readFloat(message);
-    if (message.overflowed()) {
-        LOG(L_CLIENT) << "Client: dropped an SV_TELEPORT_EFFECT that ends early";
+    if (endedEarly(message, "an SV_TELEPORT_EFFECT"))
         return;
-    }
     if (!finite(fromX, fromY) || !finite(toX, toY))
         return;
     const auto found = netEntities.find(netId);

@@ -195,6 +195,10 @@ public:
     std::vector<PlayerHurtEvent> hurtEvents; // client side
     std::vector<CombatEvent> combatEvents; // client side
     std::vector<TeleportEvent> teleportEvents; // client side
+    // Client side: the player landed since the last combat report; the server plays the landing for everyone.
+    bool landed = false;
+    // Client side: the net ids of the shrines the player prayed at, sent with the next input and then forgotten.
+    std::set<std::int32_t> shrinesUsed;
     // Host side: status effects made for this player that its own client must apply, oldest first; whoever
     // sends them to the client takes them from here. Deleted when the player leaves a level.
     std::vector<std::unique_ptr<StatusEffect>> pendingStatusEffects;

@@ -21,6 +21,11 @@
 #include <cmath>
 #include <cstdlib>
 
+bool NetMenu::privateLobbyChosen() const
+{
+    return privateLobbyBox && privateLobbyBox->checked;
+}
+
 // ---- Lobby data bounds ----
 
 bool LobbyData::isLobbyId(uint64_t id)

@@ -162,6 +162,8 @@ public:
     int32_t selectedIndex = 0;
     int32_t selColumn = 1;
     int32_t selRow = 13;
+    // The "Private Lobby" box is ticked: a Steam lobby hosted from the menu is for friends only.
+    bool privateLobbyChosen() const;
     bool open = false;
     bool useSteam = false;
     bool joinLobby = false;

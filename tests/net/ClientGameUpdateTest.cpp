@@ -5,6 +5,8 @@
 #include "net/Snapshot.h"
 #include "objects/Chest.h"
 #include "player/Player.h"
+#include "progression/Stats.h"
+#include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,33 @@ protected:
                     m.writeBits(-1, 32);
                 }
             }
+        });
+    }
+
+    // A header-only update of a lost run: each slot's continue bit, without a record of what felled it.
+    Bytes lostRun(bool fadeOut, const std::vector<int>& continues)
+    {
+        return serverMessage(SV_GAME_UPDATE, [&](Message& m) {
+            m.writeBits(0, 8);
+            m.writeUint64(1000000);
+            m.writeBits(1, 1); // the header only
+            m.writeBits(1, 1); // playing
+            m.writeBits(0, 1); // not an intermission
+            m.writeBits(0, 1); // no rising water
+            m.writeBits(fadeOut ? 1 : 0, 1);
+            m.writeBits(0, 1); // not won
+            m.writeBits(0, 1); // level flag
+            m.writeBits(1, 1); // lost
+            for (const int bit : continues) {
+                m.writeBits(bit, 1);
+                m.writeBits(0, 1);
+            }
+            m.writeBits(1234, 32); // score
+            m.writeBits(0, 1);
+            m.writeBits(0, 16);
+            m.writeBits(0, 8);
+            m.writeBits(1, 8);
+            m.writeBits(0, 8);
         });
     }
 
@@ -175,6 +204,47 @@ TEST_F(ClientGameUpdateTest, InAnotherStageThanTheServerOnlyTheHeaderApplies)
     EXPECT_TRUE(client->stageMismatch);
     EXPECT_TRUE(client->netEntities.empty());
     EXPECT_EQ(client->serverTime, 1000000);
+}
+
+TEST_F(ClientGameUpdateTest, AfterALostRunTheOthersMenusFollowTheirContinueChoices)
+{
+    arrivePlayer(0, 5);
+    const std::shared_ptr<Entity> fallen = arrivePlayer(1, 6);
+    ASSERT_NE(fallen, nullptr);
+    fallen->dead = true;
+    arrivePlayer(2, 7);
+    deliver(lostRun(false, { 1, 0, 1, 0 }));
+    EXPECT_EQ(engine->score, 1234);
+    EXPECT_EQ(engine->playerMenus[0]->endState, END_PLAYING); // the own menu follows the own player
+    EXPECT_EQ(engine->playerMenus[1]->endState, END_GAME_OVER);
+    EXPECT_TRUE(engine->playerMenus[1]->opening); // a fallen player's card rises
+    EXPECT_EQ(engine->playerMenus[2]->endState, END_LEAVING_GAME_OVER);
+    EXPECT_FALSE(engine->playerMenus[2]->opening);
+
+    // While the level fades out the menus are left as they are.
+    deliver(lostRun(true, { 1, 1, 0, 0 }));
+    EXPECT_EQ(engine->playerMenus[1]->endState, END_GAME_OVER);
+    EXPECT_EQ(engine->playerMenus[2]->endState, END_LEAVING_GAME_OVER);
+}
+
+TEST_F(ClientGameUpdateTest, EachLostRunIsRecordedOnceAndTheNextRunAgain)
+{
+    arrivePlayer(0, 5);
+    const int32_t before = Stats::getInteger("deaths");
+    deliver(lostRun(false, { 0, 0, 0, 0 }));
+    EXPECT_TRUE(engine->gameOver); // the game-over screen shows
+    deliver(lostRun(false, { 0, 0, 0, 0 }));
+    EXPECT_EQ(Stats::getInteger("deaths"), before + 1);
+
+    // A new run on the same connection.
+    engine->cleanUp();
+    engine->currLevel = makeClientLevel();
+    engine->bindLevel(*engine->currLevel);
+    arrivePlayer(0, 8);
+    EXPECT_FALSE(engine->gameOver);
+    deliver(lostRun(false, { 0, 0, 0, 0 }));
+    EXPECT_TRUE(engine->gameOver);
+    EXPECT_EQ(Stats::getInteger("deaths"), before + 2);
 }
 
 } // namespace

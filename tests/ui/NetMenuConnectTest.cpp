@@ -7,6 +7,7 @@
 #include "net/ClientConnection.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
+#include "platform/Steam.h"
 #include "ui/WidgetButton.h"
 #include "ui/WidgetText.h"
 
@@ -169,6 +170,47 @@ TEST_F(NetMenuConnectTest, BackClosesTheMenuReopensTheTitleScreenAndEndsWhatTheM
     EXPECT_TRUE(titleScreenOpen);
     EXPECT_EQ(connection, nullptr);
     EXPECT_FALSE(engine->networked);
+}
+
+TEST_F(NetMenuConnectTest, AHostedSteamLobbyIsPublicUnlessPrivateLobbyIsTicked)
+{
+    Steam::enableFake();
+    SteamGameServers::enableFake();
+    // The Steam-only widgets take input once the menu opens with Steam running.
+    menu.netMenu.setOpen(false);
+    menu.netMenu.setOpen(true);
+    for (int i = 0; i < 20; ++i)
+        menu.update();
+    ASSERT_FALSE(menu.netMenu.privateLobbyBox->disabled);
+
+    struct Case {
+        const char* name;
+        bool ticked;
+        int32_t hostRow;
+        bool expectedPublic;
+    };
+    const Case cases[] = {
+        { "Steam, not ticked", false, 13, true },
+        { "Steam, ticked", true, 13, false },
+        { "by address: no lobby, the flag stays at its default", false, 14, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (menu.netMenu.privateLobbyBox->checked != c.ticked)
+            confirm(11); // "Private Lobby"
+        ASSERT_EQ(menu.netMenu.privateLobbyBox->checked, c.ticked);
+        confirm(c.hostRow);
+        ASSERT_NE(connection, nullptr);
+        ASSERT_NE(connection->hostedServer, nullptr);
+        EXPECT_EQ(connection->hostedServer->usingSteam, c.hostRow == 13);
+        EXPECT_EQ(connection->hostedServer->publicLobby, c.expectedPublic);
+        menu.update(); // the overlay's "Cancel" takes the next confirm
+        confirm(13);
+        ASSERT_EQ(connection, nullptr);
+        menu.update();
+    }
+    SteamGameServers::disableFake();
+    Steam::disableFake();
 }
 
 } // namespace
