@@ -268,6 +268,33 @@ public:
     std::vector<int64_t> netIdStateTimes;
     std::map<int32_t, std::shared_ptr<Entity>> netIdEntities;
 
+    // The client's reports about its own player (net/ServerInput.cpp): each handler takes the sending slot and
+    // the message after its type byte. A client is the authority over its own player; the server applies the
+    // reports to its copy after checking that the slot is in use, that every entity named by network id exists
+    // and is of the kind the report is about, and that every number lies in its table.
+    void onReceiveInput(int32_t slot, Message& message);
+    void onReceivePlayerHurt(int32_t slot, Message& message);
+    void onReceiveCombatEvent(int32_t slot, Message& message);
+    void onReceiveReliableRpc(int32_t slot, Message& message);
+    // The client's requests (net/ServerRequests.cpp): items, item event acknowledgements, tree levels and the
+    // details of replicated entities. The server decides and answers through updates, item events and replies.
+    void onReceiveItemAction(int32_t slot, Message& message);
+    void onReceiveItemEventAcks(int32_t slot, Message& message);
+    void onReceiveAffinityLevel(int32_t slot, Message& message);
+    void onReceiveEntityDetailsRequest(int32_t slot, Message& message);
+
+    // A client queues at most this many input frames for one "CL_INPUT"; frames past it in a message are read
+    // but neither drive the player nor step it.
+    static constexpr int32_t MAX_INPUT_FRAMES = 50;
+    // How far (in pixels, between the two boxes) an item or a shrine may lie from the player's box for a
+    // pick-up, a drop, a use or a prayer: the game's own pick-up needs the boxes to touch, and the player's
+    // reported position may lag the server's world by a few steps.
+    static constexpr float REQUEST_REACH = 32.f;
+    // An "SV_ENTITY_DETAILS" reply: its capacity, and the 32-bit terminator that ends its records.
+    static constexpr int32_t DETAILS_REPLY_CAPACITY = 16384;
+    // Longest a status effect reported by a client may last, in steps (ten minutes).
+    static constexpr int32_t MAX_REPORTED_STATUS_STEPS = 36000;
+
     // Chat.
     void onReceiveChatMessage(int32_t slot, Message& message);
     // Returns true when the reply goes to everyone, false when only to the sender.

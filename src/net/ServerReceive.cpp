@@ -198,25 +198,29 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
         sendLevelData(slot);
         break;
     case CL_INPUT:
-        // The host's first input opens the lobby to friends or the public.
-        if (record.isHost && !lobbyOpen) {
-            lobbyOpen = true;
-            updateLobbyData();
-        }
-        // Applying the input to the client's player follows once the server's game has players.
+        onReceiveInput(slot, message);
+        break;
+    case CL_PLAYER_HURT:
+        onReceivePlayerHurt(slot, message);
+        break;
+    case CL_COMBAT_EVENT:
+        onReceiveCombatEvent(slot, message);
+        break;
+    case CL_RELIABLE_RPC:
+        onReceiveReliableRpc(slot, message);
+        break;
+    case CL_ITEM_ACTION:
+        onReceiveItemAction(slot, message);
+        break;
+    case CL_ACK_USE_ITEM:
+        onReceiveItemEventAcks(slot, message);
+        break;
+    case CL_AFFINITY_LEVEL_UP:
+        onReceiveAffinityLevel(slot, message);
         break;
     case CL_REQUEST_ENTITY_DETAILS:
-    case CL_ITEM_ACTION:
-    case CL_COMBAT_EVENT:
-    case CL_RELIABLE_RPC:
-    case CL_ACK_USE_ITEM:
-    case CL_AFFINITY_LEVEL_UP:
-    case CL_PLAYER_HURT:
-        // Combat reports and item requests are handled once the server's game has players and items to apply
-        // them to; until then they are read by nobody.
-        if (type == CL_REQUEST_ENTITY_DETAILS) {
-            LOG(L_SERVER) << "Received request for additional entity details.";
-        }
+        LOG(L_SERVER) << "Received request for additional entity details.";
+        onReceiveEntityDetailsRequest(slot, message);
         break;
     default:
         LOG(L_ERROR) << "Server: Received unknown msgType - " << type;

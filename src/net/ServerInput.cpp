@@ -1,0 +1,603 @@
+// The server's side of a client's reports about its own player: its input frames and player records
+// ("CL_INPUT"), the hits it took ("CL_PLAYER_HURT"), its landings, blocks and teleports ("CL_COMBAT_EVENT") and
+// the remote calls of its level ("CL_RELIABLE_RPC"). The client is the authority over its own player; the server
+// applies what it reports to its copy and relays what the other clients must see. Every network id must name an
+// entity of the kind the report is about, and every number must lie in its table; anything else is logged and
+// dropped.
+#include "base/Log.h"
+#include "bosses/BossReportHooks.h"
+#include "combat/Weapon.h"
+#include "entity/DamageInfo.h"
+#include "entity/EntityHandler.h"
+#include "entity/StatusEffect.h"
+#include "game/GameEngine.h"
+#include "game/PlayerMenuChoice.h"
+#include "input/Input.h"
+#include "input/InputController.h"
+#include "level/Level.h"
+#include "level/RpcRecord.h"
+#include "monsters/Hand.h"
+#include "monsters/ManEatingPlant.h"
+#include "monsters/SwooperHooks.h"
+#include "monsters/Thief.h"
+#include "monsters/Wisp.h"
+#include "net/Packets.h"
+#include "net/Server.h"
+#include "net/wire/Message.h"
+#include "objects/Shrine.h"
+#include "player/Player.h"
+
+#include <bit>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr float TILE_PIXELS = 16.f;
+// An emote or teleport message: the type and a few 32-bit fields.
+constexpr int32_t SMALL_MESSAGE = 64;
+
+float floatOf(int32_t bits)
+{
+    return std::bit_cast<float>(bits);
+}
+
+// The gap in pixels between two boxes (0 when they overlap).
+float boxGap(const Entity& a, const Entity& b)
+{
+    const float gapX = std::max({ 0.f, b.x - (a.x + a.width), a.x - (b.x + b.width) });
+    const float gapY = std::max({ 0.f, b.y - (a.y + a.height), a.y - (b.y + b.height) });
+    return std::max(gapX, gapY);
+}
+
+// A point a teleport of the level may name: inside the level or within the margin the entity pass allows.
+bool insideLevel(const Level& level, float px, float py)
+{
+    if (!std::isfinite(px) || !std::isfinite(py))
+        return false;
+    const float margin = EntityHandler::OUT_OF_BOUNDS_MARGIN;
+    return px >= -margin && py >= -margin && px <= level.getWidthInTiles() * TILE_PIXELS + margin
+        && py <= level.getHeightInTiles() * TILE_PIXELS + margin;
+}
+
+void logMissingHook(const char* what)
+{
+    LOG(L_SERVER) << "Server: " << what << " is not built yet; the report is dropped";
+}
+
+} // namespace
+
+void Server::onReceiveInput(int32_t slot, Message& message)
+{
+    ClientData& record = *clientData[slot];
+    GameEngine& engine = *gameEngine;
+
+    // The host's first input opens the lobby to friends or the public.
+    if (!lobbyOpen && record.isHost) {
+        lobbyOpen = true;
+        updateLobbyData();
+    }
+
+    bool hasPlayer = message.readBits(1) == 1;
+    const bool stageMismatch = message.readBits(1) == 1;
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": the input of client " << slot << " ends early, ignored";
+        return;
+    }
+    record.stageMismatch = stageMismatch;
+    record.player = engine.players.size() > static_cast<size_t>(slot) ? engine.players[slot] : nullptr;
+    if (!record.active) {
+        LOG(L_SERVER) << "Received input for inactive client: " << slot << ", ignoring input.";
+        return;
+    }
+
+    if (hasPlayer) {
+        if (!record.player) {
+            LOG(L_SERVER) << "Received input for null player: " << slot << ", ignoring input.";
+            return;
+        }
+        Player& player = *record.player;
+        const bool skeleton = message.readBits(1) == 1;
+        const float hp = floatOf(message.readBits(32));
+        if (message.overflowed()) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early, ignored";
+            return;
+        }
+        if (skeleton != player.isSkeleton) {
+            if (skeleton) {
+                LOG(L_SERVER) << "Swapping server-side player to skeleton. (Client isSkeleton != Server isSkeleton.) ";
+                player.swapPlayerToSkeleton();
+            } else {
+                LOG(L_SERVER) << "Swapping server-side skeleton to player. (Client isSkeleton != Server isSkeleton.) ";
+                player.swapSkeletonToPlayer();
+            }
+        }
+        // The client's word on its hit points, unless it is not a number at all.
+        if (std::isfinite(hp))
+            player.hp = hp;
+        else
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported hit points " << hp << ", kept " << player.hp;
+        if (!player.deserializeServerSide(message))
+            return;
+        int32_t targetId = -1;
+        if (message.readBits(1) == 1)
+            targetId = message.readBits(10);
+        if (message.overflowed()) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early, ignored";
+            return;
+        }
+        // Only a unit of another team can be aimed at; anything else clears the target.
+        std::shared_ptr<Entity> target
+            = targetId >= 0 && player.level ? player.level->getEntityByNetId(targetId) : nullptr;
+        if (target && (!std::dynamic_pointer_cast<Unit>(target) || target->team == player.team)) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " aimed at " << Entity::getEntityStringIdentifier(target->type)
+                          << " " << targetId << ", not a cast target";
+            target.reset();
+        }
+        player.setCastTargetByNetId(target ? targetId : -1);
+    } else if (message.readBits(1) == 1) {
+        PlayerMenuChoice choice;
+        choice.playerClass = message.readBits(32);
+        choice.palette = message.readBits(32);
+        const int32_t count = message.readBits(8);
+        for (int32_t i = 0; i < count && !message.overflowed(); ++i)
+            choice.options.push_back(static_cast<uint8_t>(message.readBits(8)));
+        if (message.overflowed()) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early, ignored";
+            return;
+        }
+        if (static_cast<size_t>(slot) < engine.playerMenus.size() && engine.playerMenus[slot])
+            applyPlayerMenuChoice(*engine.playerMenus[slot], choice);
+    }
+
+    const int32_t acked = message.readBits(32);
+    const int32_t frameCount = message.readBits(8);
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": the input of client " << slot << " ends early, ignored";
+        return;
+    }
+    record.ackedSnapshot = acked;
+    if (frameCount > MAX_INPUT_FRAMES) {
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": client " << slot << " sent " << frameCount << " input frames; only the first "
+                      << MAX_INPUT_FRAMES << " are stepped";
+    }
+
+    if (input->controllers.size() <= static_cast<size_t>(slot)) {
+        LOG(L_ERROR) << "Server::onReceiveInput"
+                     << ": the server's input has no controller slot " << slot;
+        return;
+    }
+    InputController& controller = input->controllers[static_cast<size_t>(slot)];
+    for (int32_t frame = 0; frame < frameCount; ++frame) {
+        if (message.readBits(1) == 1) {
+            if (!record.player) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": Received InputFrame "
+                              << "for a player object that does not exist on the server!"
+                              << " Ignoring...";
+                return;
+            }
+            if (!record.player->deserializeServerSide(message))
+                return;
+        }
+        const bool applied = message.readBits(1) == 1;
+        const int32_t mask = message.readBits(16);
+        if (message.overflowed()) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": the input of client " << slot << " ends early";
+            return;
+        }
+        // Frames past the limit are read for what follows them, but drive nothing.
+        if (frame >= MAX_INPUT_FRAMES)
+            continue;
+
+        controller.previousActions = controller.currentActions;
+        for (int32_t action = 0; action < ACTION_COUNT; ++action)
+            controller.currentActions.set(static_cast<size_t>(action), ((mask >> action) & 1) != 0);
+        controller.enabled = true;
+
+        // A frame the client did not apply to its player only moves the controller's state on (later presses
+        // are measured against it): it drives nothing and steps nothing.
+        if (!applied)
+            continue;
+        engine.handlePlayerInput(*input, slot, slot);
+        if (engine.characterSelectionOpen && record.active && record.player != engine.players[slot]) {
+            LOG(L_SERVER) << "Setting clientData's player. server reference "
+                          << (record.player ? "to null." : "was null.");
+            record.player = engine.players[slot];
+        }
+
+        if (!record.player) {
+            hasPlayer = false;
+            continue;
+        }
+        const std::shared_ptr<Entity> playerEntity = record.player;
+        // The entity pass leaves players to the server: each frame steps the player (and its weapon while it
+        // is in play) as the client stepped it.
+        EntityHandler::entityStep(playerEntity, false);
+        EntityHandler::collideWithTiles(playerEntity);
+        EntityHandler::RestrictionSet pair { playerEntity };
+        const std::shared_ptr<Entity> weapon = record.player->currentWeapon;
+        if (weapon && weapon->level != nullptr && !weapon->dead) {
+            EntityHandler::entityStep(weapon, false);
+            EntityHandler::collideWithTiles(weapon);
+            pair.insert(weapon);
+        }
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, pair, false);
+    }
+
+    if (!hasPlayer || !record.player)
+        return;
+    Player& player = *record.player;
+    const std::shared_ptr<Player> playerRef = record.player;
+
+    std::map<int32_t, std::shared_ptr<Entity>> byNetId;
+    if (engine.currLevel) {
+        for (const std::shared_ptr<Entity>& entity : engine.entities)
+            if (entity && entity->netId >= 0)
+                byNetId.emplace(entity->netId, entity);
+    } else {
+        LOG(L_ERROR) << "Server::onReceiveInput"
+                     << ": gameEngine.getLevel() is null!?";
+    }
+    if (!player.deserializeServerSide(message))
+        return;
+
+    std::vector<int32_t> grabs;
+    if (message.readBits(1) == 1) {
+        const int32_t count = message.readBits(8);
+        for (int32_t i = 0; i < count && !message.overflowed(); ++i)
+            grabs.push_back(message.readBits(32));
+    }
+    std::vector<int32_t> shrines;
+    if (message.readBits(1) == 1) {
+        const int32_t count = message.readBits(8);
+        for (int32_t i = 0; i < count && !message.overflowed(); ++i)
+            shrines.push_back(message.readBits(32));
+    }
+    int32_t emote = -1;
+    if (message.readBits(1) == 1)
+        emote = message.readBits(8);
+    if (message.overflowed()) {
+        LOG(L_SERVER) << "Server::onReceiveInput"
+                      << ": the input of client " << slot << " ends early; its grabs, prayers and emote are ignored";
+        return;
+    }
+
+    for (const int32_t id : grabs) {
+        if (!engine.currLevel)
+            break;
+        LOG(L_SERVER) << "Try grab: " << id << "-> " << slot;
+        const auto found = byNetId.find(id);
+        if (found == byNetId.end())
+            continue;
+        Entity& grabber = *found->second;
+        switch (grabber.type) {
+        case EntityType::BOSS_GOBLIN:
+            if (BossReportHooks::get().goblinKingGrab)
+                BossReportHooks::get().goblinKingGrab(grabber, playerRef);
+            else
+                logMissingHook("the goblin king's grab");
+            break;
+        case EntityType::MANEATING_PLANT: {
+            auto* plant = dynamic_cast<ManEatingPlant*>(&grabber);
+            if (plant && plant->isHead && player.swallowedBy.expired() && !plant->heldVictim())
+                plant->attachToVictim(playerRef);
+            break;
+        }
+        case EntityType::HAND: {
+            auto* hand = dynamic_cast<Hand*>(&grabber);
+            if (hand && !hand->heldPlayer && hand->lunging && !player.isGrabbed) {
+                hand->heldPlayer = playerRef;
+                player.isGrabbed = true;
+                player.isHoldingLedge = false;
+                hand->holdTimer = Hand::HOLD_STEPS;
+            }
+            break;
+        }
+        case EntityType::SWOOPER:
+            if (SwooperHooks::get().carry)
+                SwooperHooks::get().carry(grabber, playerRef);
+            else
+                logMissingHook("the swooper's carry");
+            break;
+        default:
+            // Only a grabbing creature can grab: any other kind named here is not taken.
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported a grab by "
+                          << Entity::getEntityStringIdentifier(grabber.type) << " " << id << ", which cannot grab";
+            break;
+        }
+    }
+
+    for (const int32_t id : shrines) {
+        const auto found = byNetId.find(id);
+        if (found == byNetId.end())
+            continue;
+        const auto shrine = std::dynamic_pointer_cast<Shrine>(found->second);
+        if (!shrine || found->second->type != EntityType::SHRINE) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " prayed at "
+                          << Entity::getEntityStringIdentifier(found->second->type) << " " << id
+                          << ", which is not a shrine";
+            continue;
+        }
+        if (boxGap(player, *shrine) > REQUEST_REACH) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " prayed at shrine " << id << " out of reach";
+            continue;
+        }
+        shrine->activate(playerRef, true);
+    }
+
+    if (emote >= 0) {
+        for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+            if (!clientData[i] || !clientData[i]->active)
+                continue;
+            Message out(SMALL_MESSAGE);
+            out.writeBits(SV_PLAYER_EMOTE, 8);
+            out.writeBits(slot, 8);
+            out.writeBits(emote, 8);
+            sendToSlot(i, out);
+        }
+    }
+}
+
+void Server::onReceivePlayerHurt(int32_t slot, Message& message)
+{
+    ClientData& record = *clientData[slot];
+    if (!record.player) {
+        LOG(L_ERROR) << "Server::onReceivePlayerHurt"
+                     << ": NULL player! clientIndex=" << slot;
+        return;
+    }
+    const std::shared_ptr<Player> player = record.player;
+    player->isReplayingHurt = true;
+    player->forceCombatText = true;
+
+    const int32_t count = message.readBits(8);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t damage = message.readBits(32);
+        const int32_t damageType = message.readBits(8);
+        const bool critical = message.readBits(1) == 1;
+        const int32_t sourceId = message.readBits(32);
+        const int32_t instigatorId = message.readBits(32);
+        if (message.overflowed()) {
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": the hurt list of client " << slot << " ends early";
+            break;
+        }
+        if (damageType < static_cast<int32_t>(DamageType::PHYSICAL)
+            || damageType > static_cast<int32_t>(DamageType::ACID)) {
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " reported damage type " << damageType << ", refused";
+            continue;
+        }
+        const auto lookUp = [this](int32_t id) -> std::shared_ptr<Entity> {
+            const auto found = netIdEntities.find(id);
+            return found != netIdEntities.end() ? found->second : nullptr;
+        };
+        std::shared_ptr<Entity> source = lookUp(sourceId);
+        std::shared_ptr<Entity> instigator = lookUp(instigatorId);
+        // A hit comes from something else in the player's world, and only a unit is credited with it.
+        if (source && (source == player || source->level != player->level)) {
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " named " << Entity::getEntityStringIdentifier(source->type) << " "
+                          << sourceId << " as a source, taken as none";
+            source.reset();
+        }
+        if (instigator && !std::dynamic_pointer_cast<Unit>(instigator)) {
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " named " << Entity::getEntityStringIdentifier(instigator->type)
+                          << " " << instigatorId << " as an instigator, taken as none";
+            instigator.reset();
+        }
+        LOG(L_SERVER) << "received player hurt event. damage=" << damage << " sourceNetId=" << sourceId
+                      << " source=" << (source ? Entity::getEntityStringIdentifier(source->type) : "NULL")
+                      << " instigatorNetId=" << instigatorId
+                      << " instigator=" << (instigator ? Entity::getEntityStringIdentifier(instigator->type) : "NULL");
+        DamageInfo info(damage, damageType, critical, source, instigator);
+        player->hurt(info);
+        if (gameEngine->inIntermission)
+            gameEngine->updateGrave(player);
+        if (source && source->type == EntityType::WISP) {
+            auto* wisp = dynamic_cast<Wisp*>(source.get());
+            if (wisp && wisp->wispKind != 1)
+                wisp->dissipate();
+        }
+    }
+
+    player->isReplayingHurt = false;
+    player->forceCombatText = false;
+}
+
+void Server::onReceiveCombatEvent(int32_t slot, Message& message)
+{
+    ClientData& record = *clientData[slot];
+    record.player = gameEngine->players.size() > static_cast<size_t>(slot) ? gameEngine->players[slot] : nullptr;
+    if (!record.active) {
+        LOG(L_SERVER) << "Received combat events for inactive client: " << slot << ", ignoring.";
+        return;
+    }
+    if (!record.player) {
+        LOG(L_SERVER) << "Received combat events for null player: " << slot << ", ignoring.";
+        return;
+    }
+    const std::shared_ptr<Player> player = record.player;
+
+    const bool landed = message.readBits(1) == 1;
+    if (message.overflowed())
+        return;
+    if (landed)
+        player->playLandingEffect();
+
+    Level* level = gameEngine->currLevel.get();
+    const int32_t blocks = message.readBits(16);
+    if (blocks > 0 && !level)
+        LOG(L_ERROR) << "Server::onReceiveCombatEvent"
+                     << ": gameEngine.getLevel() is null!?";
+    for (int32_t i = 0; i < blocks && !message.overflowed(); ++i) {
+        const int32_t id = message.readBits(32);
+        const int32_t damage = message.readBits(32);
+        const int32_t damageType = message.readBits(8);
+        if (message.overflowed())
+            break;
+        if (damageType < static_cast<int32_t>(DamageType::PHYSICAL)
+            || damageType > static_cast<int32_t>(DamageType::ACID)) {
+            LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                          << ": client " << slot << " blocked damage type " << damageType << ", refused";
+            continue;
+        }
+        const auto unit = std::dynamic_pointer_cast<Unit>(level ? level->getEntityByNetId(id) : nullptr);
+        if (!unit || unit == player) {
+            LOG(L_DEBUG) << "Server::onReceiveCombatEvent"
+                         << ": entity not found!";
+            continue;
+        }
+        DamageInfo incoming(damage, damageType, false, unit, unit);
+        player->onReflectBlock(unit, incoming);
+    }
+
+    const int32_t teleports = message.readBits(16);
+    for (int32_t i = 0; i < teleports && !message.overflowed(); ++i) {
+        const int32_t fromXBits = message.readBits(32);
+        const int32_t fromYBits = message.readBits(32);
+        const int32_t toXBits = message.readBits(32);
+        const int32_t toYBits = message.readBits(32);
+        const bool echo = message.readBits(1) == 1;
+        if (message.overflowed())
+            break;
+        const float fromX = floatOf(fromXBits);
+        const float fromY = floatOf(fromYBits);
+        const float toX = floatOf(toXBits);
+        const float toY = floatOf(toYBits);
+        // The trail has a particle every few pixels: both ends must lie in the level.
+        if (!level || !insideLevel(*level, fromX, fromY) || !insideLevel(*level, toX, toY)) {
+            LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                          << ": client " << slot << " reported a teleport from (" << fromX << ", " << fromY << ") to ("
+                          << toX << ", " << toY << ") outside the level";
+            continue;
+        }
+        player->playTeleportEffect(fromX, fromY, false, false, toX, toY);
+        if (echo) {
+            player->teleportGraceSteps = 2;
+            player->telefragHitUnits.clear();
+        }
+        for (int32_t other = 0; other < MAX_CLIENTS; ++other) {
+            if (other == slot || !clientData[other] || !clientData[other]->active)
+                continue;
+            Message out(SMALL_MESSAGE);
+            out.writeBits(SV_TELEPORT_EFFECT, 8);
+            out.writeBits(player->netId, 32);
+            out.writeBits(fromXBits, 32);
+            out.writeBits(fromYBits, 32);
+            out.writeBits(toXBits, 32);
+            out.writeBits(toYBits, 32);
+            sendToSlot(other, out);
+        }
+    }
+}
+
+void Server::onReceiveReliableRpc(int32_t slot, Message& message)
+{
+    const int32_t count = message.readBits(16);
+    Level* level = gameEngine->currLevel.get();
+    // The sender's own player (a theft or a grab is reported by its victim's client).
+    const std::shared_ptr<Player> sender
+        = gameEngine->players.size() > static_cast<size_t>(slot) ? gameEngine->players[slot] : nullptr;
+    for (int32_t i = 0; i < count && !message.overflowed(); ++i) {
+        RpcRecord rpc;
+        rpc.kind = static_cast<uint8_t>(message.readBits(8));
+        int32_t fields = 0;
+        switch (rpc.kind) {
+        case RpcRecord::BOSS_HEAL_EVENT:
+        case RpcRecord::GRAB_PLAYER_EVENT:
+            fields = 2;
+            break;
+        case RpcRecord::THIEF_STEAL_EVENT:
+            fields = 1;
+            break;
+        case RpcRecord::STATUS_EFFECT_EVENT:
+            fields = 5;
+            break;
+        default:
+            // The length of an unknown record is unknown: the records after it cannot be read.
+            LOG(L_ERROR) << "Message::operator >>"
+                         << ": Tarnvel programmers forgot to implement this!";
+            LOG(L_ERROR) << "Server::onReceiveReliableRpc"
+                         << ": Tarnvel devs forgot to implement RPC==" << static_cast<int>(rpc.kind);
+            return;
+        }
+        for (int32_t f = 0; f < fields; ++f)
+            rpc.values[static_cast<size_t>(f)] = message.readBits(32);
+        if (message.overflowed() || !level)
+            break;
+
+        const std::shared_ptr<Entity> entity = level->getEntityByNetId(rpc.values[0]);
+        switch (rpc.kind) {
+        case RpcRecord::BOSS_HEAL_EVENT: {
+            const float amount = RpcRecord::toFloat(rpc.values[1]);
+            if (!entity || entity->type != EntityType::BOSS_SHADOW_KNIGHT || !std::isfinite(amount))
+                break;
+            if (BossReportHooks::get().shadowKnightHeal)
+                BossReportHooks::get().shadowKnightHeal(*entity, amount);
+            else
+                logMissingHook("the shadow knight's heal");
+            break;
+        }
+        case RpcRecord::THIEF_STEAL_EVENT:
+            if (entity && entity->type == EntityType::THIEF)
+                Thief::receiveTheftReport(*level, rpc, sender.get());
+            break;
+        case RpcRecord::STATUS_EFFECT_EVENT: {
+            const auto target = std::dynamic_pointer_cast<Unit>(entity);
+            if (!target)
+                break;
+            const int32_t type = rpc.values[2];
+            const int32_t duration = rpc.values[3];
+            const float strength = RpcRecord::toFloat(rpc.values[4]);
+            if (!isKnownStatusEffectType(type) || duration < 0 || duration > MAX_REPORTED_STATUS_STEPS
+                || !std::isfinite(strength)) {
+                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                              << ": client " << slot << " reported status effect " << type << " for " << duration
+                              << " steps at " << strength << ", refused";
+                break;
+            }
+            target->inflictStatusEffect(type, duration, strength, level->getEntityByNetId(rpc.values[1]));
+            break;
+        }
+        case RpcRecord::GRAB_PLAYER_EVENT: {
+            const std::shared_ptr<Entity> grabber = level->getEntityByNetId(rpc.values[1]);
+            const auto grabbed = std::dynamic_pointer_cast<Player>(entity);
+            if (!entity || entity->type != EntityType::PLAYER || !grabbed || !grabber)
+                break;
+            if (grabbed != sender) {
+                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                              << ": client " << slot << " reported a grab of another client's player, refused";
+                break;
+            }
+            if (grabber->type == EntityType::BOSS_WORM) {
+                if (BossReportHooks::get().wormGrab)
+                    BossReportHooks::get().wormGrab(*grabber, grabbed);
+                else
+                    logMissingHook("the worm's grab");
+            } else {
+                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                              << ": GRAB_PLAYER_EVENT is not implemented yet for grabber of type=="
+                              << static_cast<int>(grabber->type);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,708 @@
+// A client's reports about its own player and its requests, as the hosted server receives them: the server in
+// place, two clients admitted, their players seated in a small level; messages go in through the datagram path
+// and what the server answers is read back through a client channel.
+
+#include "bosses/BossReportHooks.h"
+#include "character/Affinity.h"
+#include "entity/EntityTestSupport.h"
+#include "entity/StatusEffect.h"
+#include "game/EngineTestSupport.h"
+#include "input/Input.h"
+#include "input/InputController.h"
+#include "items/Item.h"
+#include "items/NetItemEvent.h"
+#include "level/RpcRecord.h"
+#include "monsters/Hand.h"
+#include "net/ServerTestKit.h"
+#include "net/wire/Netchan.h"
+#include "objects/HoverText.h"
+#include "objects/Shrine.h"
+#include "support/EngineTest.h"
+#include "ui/PlayerMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace server_test;
+
+struct TestShrine : Shrine {
+    TestShrine(float px, float py)
+        : Shrine(px, py)
+    {
+        shrineKind = 1;
+    }
+    void step() override { }
+    void draw(sf::RenderTarget&) override { }
+    void doCollision(const std::shared_ptr<Entity>&) override { }
+    void activate(const std::shared_ptr<Player>&, bool apply) override { activations += apply ? 1 : 0; }
+    int activations = 0;
+};
+
+// One message the server sent a slot, put together by the client's channel: its type and its payload.
+struct Received {
+    int32_t type = 0;
+    std::vector<uint8_t> bytes;
+    int32_t payloadBit = 0;
+    // The payload for reading.
+    std::unique_ptr<Message> reader() const
+    {
+        auto m = std::make_unique<Message>(bytes.data(), static_cast<int32_t>(bytes.size()));
+        m->readBits(32, true);
+        m->readBits(32, true);
+        m->readBits(8);
+        return m;
+    }
+};
+
+class ServerReportsTest : public EngineTest {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        host = std::make_unique<TappedServer>();
+        for (FakeClient& c : clients) {
+            c.port = static_cast<uint16_t>(5000 + (&c - clients));
+            host->join(c);
+        }
+        ASSERT_EQ(host->activeSlots(), 2);
+        engine().cleanUp();
+        engine().players.resize(4);
+        giveEngineLevel(engine(), 3).isServerSide = true;
+        engine().runStarting = false;
+        engine().inIntermission = false;
+        for (int slot = 0; slot < 2; ++slot) {
+            players[slot] = seatPlayer(engine(), static_cast<unsigned>(slot));
+            players[slot]->isServerSide = true;
+            players[slot]->x = 100.f + 100.f * slot;
+            players[slot]->y = 100.f;
+            give(players[slot], 900 + slot);
+            record(slot).player = players[slot];
+        }
+        for (auto& channel : channels)
+            channel.reset();
+    }
+
+    Server& server() { return host->server; }
+    GameEngine& engine() { return *host->server.gameEngine; }
+    Level& level() { return *engine().currLevel; }
+    ClientData& record(int slot) { return *server().clientData[static_cast<size_t>(slot)]; }
+
+    // Adds the entity to the level under the network id, as a game update would have given it one.
+    template <typename T> std::shared_ptr<T> give(std::shared_ptr<T> thing, int32_t netId)
+    {
+        thing->netId = netId;
+        thing->networked = true;
+        std::shared_ptr<Entity> entity = thing;
+        if (!thing->level)
+            level().addEntity(entity);
+        server().netIdEntities[netId] = entity;
+        return thing;
+    }
+
+    std::shared_ptr<Item> item(int32_t itemType, float px, float py, int32_t netId)
+    {
+        return give(std::make_shared<Item>(nullptr, px, py, itemType, 1), netId);
+    }
+
+    void send(int slot, int32_t type, const std::function<void(Message&)>& payload)
+    {
+        host->send(clients[slot], type, payload);
+    }
+
+    // What the server sent the slot since the last call, whole messages of the type.
+    std::vector<Received> received(int slot, int32_t type)
+    {
+        ClientData& r = record(slot);
+        while (r.netchan.unsentFragments)
+            r.netchan.transmitNextFragment();
+        std::vector<Received> out;
+        for (; cursor[slot] < host->sent.size(); ++cursor[slot]) {
+            const Sent& packet = host->sent[cursor[slot]];
+            if (packet.slot != slot)
+                continue;
+            Message m(packet.bytes.data(), static_cast<int32_t>(packet.bytes.size()));
+            if (!channels[slot].process(m, 0, false))
+                continue;
+            Received got;
+            got.bytes.assign(m.getData(), m.getData() + m.getSize());
+            Message copy(got.bytes.data(), static_cast<int32_t>(got.bytes.size()));
+            copy.readBits(32, true);
+            copy.readBits(32, true);
+            got.type = copy.readBits(8);
+            if (got.type == type)
+                out.push_back(std::move(got));
+        }
+        return out;
+    }
+
+    // A "CL_INPUT" without a player record, the acknowledgement and the frames' (applied, mask) pairs.
+    static std::function<void(Message&)> plainInput(int32_t acked, std::vector<std::pair<bool, int32_t>> frames)
+    {
+        return [acked, frames](Message& m) {
+            m.writeBits(0, 1);
+            m.writeBits(0, 1);
+            m.writeBits(0, 1);
+            m.writeBits(acked, 32);
+            m.writeBits(static_cast<int32_t>(frames.size()), 8);
+            for (const auto& [applied, mask] : frames) {
+                m.writeBits(0, 1);
+                m.writeBits(applied ? 1 : 0, 1);
+                m.writeBits(mask, 16);
+            }
+        };
+    }
+
+    // A "CL_INPUT" with the player's records as they are, no frames, then the tail: cast target, grabs, shrines
+    // and emote as given (-1: none).
+    std::function<void(Message&)> playerInput(
+        int slot, int32_t castTarget, std::vector<int32_t> grabs, std::vector<int32_t> shrines, int32_t emote)
+    {
+        Player* p = players[slot].get();
+        return [=](Message& m) {
+            m.writeBits(1, 1);
+            m.writeBits(0, 1);
+            m.writeBits(p->isSkeleton ? 1 : 0, 1);
+            m.writeBits(std::bit_cast<int32_t>(p->hp), 32);
+            p->serializeClientSide(m, p->x, p->y, p->vx, p->vy, p->getStateBits());
+            m.writeBits(castTarget >= 0 ? 1 : 0, 1);
+            if (castTarget >= 0)
+                m.writeBits(castTarget, 10);
+            m.writeBits(7, 32);
+            m.writeBits(0, 8);
+            p->serializeClientSide(m, p->x, p->y, p->vx, p->vy, p->getStateBits());
+            for (const auto* list : { &grabs, &shrines }) {
+                m.writeBits(list->empty() ? 0 : 1, 1);
+                if (!list->empty()) {
+                    m.writeBits(static_cast<int32_t>(list->size()), 8);
+                    for (int32_t id : *list)
+                        m.writeBits(id, 32);
+                }
+            }
+            m.writeBits(emote >= 0 ? 1 : 0, 1);
+            if (emote >= 0)
+                m.writeBits(emote, 8);
+        };
+    }
+
+    std::unique_ptr<TappedServer> host;
+    FakeClient clients[2];
+    std::shared_ptr<EnginePlayer> players[2];
+    Netchan channels[2];
+    size_t cursor[2] = { 0, 0 };
+};
+
+// ---- input ----
+
+TEST_F(ServerReportsTest, AtMostFiftyFramesOfOneInputAreStepped)
+{
+    for (int32_t frames : { 1, 50, 51, 255 }) {
+        SCOPED_TRACE(frames);
+        const int32_t before = players[0]->stepCounter;
+        send(0, CL_INPUT, plainInput(40 + frames, std::vector<std::pair<bool, int32_t>>(frames, { true, 0 })));
+        EXPECT_EQ(players[0]->stepCounter - before, std::min(frames, Server::MAX_INPUT_FRAMES));
+        // The message is read to its end: the acknowledgement it carries is taken.
+        EXPECT_EQ(record(0).ackedSnapshot, 40 + frames);
+    }
+}
+
+TEST_F(ServerReportsTest, AFrameSetsTheControllerItsEdgeIsMeasuredAgainst)
+{
+    // Left held in the first frame, left and jump in the second; neither frame drives the player.
+    const int32_t steps = players[0]->stepCounter;
+    send(0, CL_INPUT, plainInput(3, { { false, 0b1 }, { false, 0b1 | (1 << 4) } }));
+    EXPECT_EQ(players[0]->stepCounter, steps);
+    const InputController& controller = server().input->controllers[0];
+    EXPECT_TRUE(controller.enabled);
+    EXPECT_EQ(controller.previousActions.to_ulong(), 0b1u);
+    EXPECT_EQ(controller.currentActions.to_ulong(), 0b1u | (1u << 4));
+}
+
+TEST_F(ServerReportsTest, AnInputWithoutFramesStillTakesItsTailAndTheEmoteGoesToEveryone)
+{
+    send(0, CL_INPUT, playerInput(0, -1, {}, {}, 3));
+    EXPECT_EQ(record(0).ackedSnapshot, 7);
+    for (int slot : { 0, 1 }) {
+        const auto emotes = received(slot, SV_PLAYER_EMOTE);
+        ASSERT_EQ(emotes.size(), 1u) << "slot " << slot;
+        const auto reader = emotes[0].reader();
+        Message& m = *reader;
+        EXPECT_EQ(m.readBits(8), 0);
+        EXPECT_EQ(m.readBits(8), 3);
+    }
+}
+
+TEST_F(ServerReportsTest, ACastTargetMustBeAUnitOfAnotherTeam)
+{
+    auto monster = give(std::make_shared<TestMonster>(), 10);
+    give(std::make_shared<TestEntity>(), 11);
+    item(1, 0.f, 0.f, 12);
+    struct Case {
+        const char* what;
+        int32_t id;
+        bool targeted;
+    };
+    for (const Case& c : { Case { "a monster", 10, true }, Case { "the same monster again", 10, true },
+             Case { "no target", -1, false }, Case { "back on the monster", 10, true },
+             Case { "an id that names nothing", 500, false }, Case { "a decoration", 11, false },
+             Case { "an item", 12, false }, Case { "the other player", 901, false } }) {
+        SCOPED_TRACE(c.what);
+        send(0, CL_INPUT, playerInput(0, c.id, {}, {}, -1));
+        EXPECT_EQ(players[0]->castTarget, c.targeted ? monster : nullptr);
+    }
+}
+
+TEST_F(ServerReportsTest, OnlyAShrineWithinReachIsPrayedAt)
+{
+    auto near = give(std::make_shared<TestShrine>(players[0]->x + players[0]->width + 20.f, 100.f), 20);
+    auto far = give(std::make_shared<TestShrine>(players[0]->x + players[0]->width + 60.f, 100.f), 21);
+    // A creature that only says it is a shrine, and an id that names nothing.
+    give(std::make_shared<TestMonster>(EntityType::SHRINE), 22);
+    send(0, CL_INPUT, playerInput(0, -1, {}, { 20, 21, 22, 999 }, -1));
+    EXPECT_EQ(near->activations, 1);
+    EXPECT_EQ(far->activations, 0);
+}
+
+TEST_F(ServerReportsTest, AGrabIsTakenOnlyFromACreatureThatGrabs)
+{
+    auto lunging = give(std::make_shared<Hand>(120.f, 100.f), 30);
+    lunging->lunging = true;
+    auto resting = give(std::make_shared<Hand>(140.f, 100.f), 31);
+    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 32);
+    item(1, 0.f, 0.f, 33);
+    struct Case {
+        const char* what;
+        int32_t id;
+        bool grabbed;
+    };
+    for (const Case& c : { Case { "a lunging hand", 30, true }, Case { "a hand that is not lunging", 31, false },
+             Case { "a goblin", 32, false }, Case { "an item", 33, false }, Case { "nothing", 34, false } }) {
+        SCOPED_TRACE(c.what);
+        players[0]->isGrabbed = false;
+        lunging->heldPlayer = nullptr;
+        send(0, CL_INPUT, playerInput(0, -1, { c.id }, {}, -1));
+        EXPECT_EQ(players[0]->isGrabbed, c.grabbed);
+        EXPECT_EQ(lunging->heldPlayer == players[0], c.grabbed);
+    }
+}
+
+TEST_F(ServerReportsTest, TheCharacterChoiceReachesTheSlotsMenu)
+{
+    engine().characterSelectionOpen = true;
+    engine().players[0] = nullptr;
+    send(0, CL_INPUT, [](Message& m) {
+        m.writeBits(0, 1);
+        m.writeBits(0, 1);
+        m.writeBits(1, 1);
+        m.writeBits(CLASS_MAGE, 32);
+        m.writeBits(2, 32);
+        m.writeBits(0, 8);
+        m.writeBits(0, 32);
+        m.writeBits(0, 8);
+    });
+    EXPECT_EQ(engine().playerMenus[0]->getPlayerClass(), CLASS_MAGE);
+    EXPECT_EQ(engine().playerMenus[0]->colourChoice, 2);
+}
+
+// ---- hurts, combat events and remote calls ----
+
+std::function<void(Message&)> hurt(int32_t damage, int32_t type, int32_t source, int32_t instigator)
+{
+    return [=](Message& m) {
+        m.writeBits(1, 8);
+        m.writeBits(damage, 32);
+        m.writeBits(type, 8);
+        m.writeBits(0, 1);
+        m.writeBits(source, 32);
+        m.writeBits(instigator, 32);
+    };
+}
+
+TEST_F(ServerReportsTest, AHurtIsTakenWithAKnownDamageTypeAndCheckedSources)
+{
+    give(std::make_shared<TestMonster>(), 40);
+    item(1, 0.f, 0.f, 41);
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t source;
+        int32_t instigator;
+        bool hurts;
+    };
+    for (const Case& c :
+        { Case { "a monster's fire", 2, 40, 40, true }, Case { "from nothing known", 0, 777, 778, true },
+            Case { "an item as instigator", 0, 40, 41, true }, Case { "the last kind", 6, 40, 40, true },
+            Case { "damage type 7", 7, 40, 40, false }, Case { "damage type 200", 200, 40, 40, false } }) {
+        SCOPED_TRACE(c.what);
+        players[0]->hp = 100.f;
+        players[0]->invulFrames = 0;
+        players[0]->hurtFlashTimer = 0;
+        send(0, CL_PLAYER_HURT, hurt(5, c.type, c.source, c.instigator));
+        EXPECT_EQ(players[0]->hurtFlashTimer > 0, c.hurts);
+        EXPECT_FALSE(players[0]->isReplayingHurt);
+    }
+}
+
+std::function<void(Message&)> teleport(float fromX, float fromY, float toX, float toY)
+{
+    return [=](Message& m) {
+        m.writeBits(0, 1);
+        m.writeBits(0, 16);
+        m.writeBits(1, 16);
+        for (float v : { fromX, fromY, toX, toY })
+            m.writeBits(std::bit_cast<int32_t>(v), 32);
+        m.writeBits(1, 1);
+    };
+}
+
+TEST_F(ServerReportsTest, ATeleportGoesToTheOthersAndOnlyWithinTheLevel)
+{
+    send(0, CL_COMBAT_EVENT, teleport(100.f, 100.f, 200.f, 120.f));
+    EXPECT_EQ(players[0]->teleportGraceSteps, 2);
+    EXPECT_TRUE(received(0, SV_TELEPORT_EFFECT).empty()) << "not to its sender";
+    const auto relayed = received(1, SV_TELEPORT_EFFECT);
+    ASSERT_EQ(relayed.size(), 1u);
+    const auto reader = relayed[0].reader();
+    Message& m = *reader;
+    EXPECT_EQ(m.readBits(32), players[0]->netId);
+    EXPECT_EQ(std::bit_cast<float>(m.readBits(32)), 100.f);
+
+    const float huge = 3.0e38f;
+    for (const auto& far : { teleport(0.f, 0.f, huge, 0.f), teleport(-huge, 0.f, 0.f, 0.f),
+             teleport(std::numeric_limits<float>::quiet_NaN(), 0.f, 0.f, 0.f) }) {
+        players[0]->teleportGraceSteps = 0;
+        send(0, CL_COMBAT_EVENT, far);
+        EXPECT_EQ(players[0]->teleportGraceSteps, 0);
+        EXPECT_TRUE(received(1, SV_TELEPORT_EFFECT).empty());
+    }
+}
+
+std::function<void(Message&)> statusRpcs(std::vector<std::array<int32_t, 6>> records)
+{
+    return [records](Message& m) {
+        m.writeBits(static_cast<int32_t>(records.size()), 16);
+        for (const auto& r : records) {
+            m.writeBits(r[0], 8);
+            const int fields = r[0] == RpcRecord::STATUS_EFFECT_EVENT ? 5 : 0;
+            for (int f = 0; f < fields; ++f)
+                m.writeBits(r[static_cast<size_t>(1 + f)], 32);
+        }
+    };
+}
+
+TEST_F(ServerReportsTest, AReportedStatusEffectMustBeOfTheTable)
+{
+    auto monster = give(std::make_shared<TestMonster>(), 50);
+    const int32_t strength = RpcRecord::floatValue(1.f);
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t duration;
+        bool taken;
+    };
+    for (const Case& c : { Case { "poisoned", 3, 60, true }, Case { "the last kind", STATUS_TYPE_COUNT - 1, 60, true },
+             Case { "a kind past the table", STATUS_TYPE_COUNT, 60, false }, Case { "a negative kind", -1, 60, false },
+             Case { "a negative duration", 3, -5, false },
+             Case { "a duration past the bound", 3, Server::MAX_REPORTED_STATUS_STEPS + 1, false } }) {
+        SCOPED_TRACE(c.what);
+        monster->statusEffects.clear();
+        send(0, CL_RELIABLE_RPC,
+            statusRpcs({ { RpcRecord::STATUS_EFFECT_EVENT, 50, 901, c.type, c.duration, strength } }));
+        EXPECT_EQ(!monster->statusEffects.empty(), c.taken);
+    }
+}
+
+TEST_F(ServerReportsTest, AnUnknownRemoteCallEndsTheListAfterTheRecordsBeforeIt)
+{
+    auto first = give(std::make_shared<TestMonster>(), 51);
+    auto third = give(std::make_shared<TestMonster>(), 52);
+    const int32_t strength = RpcRecord::floatValue(1.f);
+    send(0, CL_RELIABLE_RPC,
+        statusRpcs({ { RpcRecord::STATUS_EFFECT_EVENT, 51, -1, 3, 60, strength }, { 7, 0, 0, 0, 0, 0 },
+            { RpcRecord::STATUS_EFFECT_EVENT, 52, -1, 3, 60, strength } }));
+    EXPECT_FALSE(first->statusEffects.empty());
+    EXPECT_TRUE(third->statusEffects.empty());
+}
+
+TEST_F(ServerReportsTest, AWormGrabIsTakenOnlyForTheSendersOwnPlayer)
+{
+    static std::vector<std::pair<Entity*, Player*>> grabs;
+    grabs.clear();
+    BossReportHooks hooks;
+    hooks.wormGrab
+        = [](Entity& boss, const std::shared_ptr<Player>& player) { grabs.emplace_back(&boss, player.get()); };
+    BossReportHooks::set(hooks);
+    auto worm = give(std::make_shared<TestMonster>(EntityType::BOSS_WORM), 55);
+    give(std::make_shared<TestMonster>(EntityType::GOBLIN), 56);
+    const auto grab = [](int32_t player, int32_t grabber) {
+        return [=](Message& m) {
+            m.writeBits(1, 16);
+            m.writeBits(RpcRecord::GRAB_PLAYER_EVENT, 8);
+            m.writeBits(player, 32);
+            m.writeBits(grabber, 32);
+        };
+    };
+    send(0, CL_RELIABLE_RPC, grab(901, 55)); // the other client's player
+    send(0, CL_RELIABLE_RPC, grab(900, 56)); // a goblin does not grab
+    send(0, CL_RELIABLE_RPC, grab(55, 55)); // a worm is not a player
+    EXPECT_TRUE(grabs.empty());
+    send(0, CL_RELIABLE_RPC, grab(900, 55));
+    EXPECT_EQ(grabs, (std::vector<std::pair<Entity*, Player*>> { { worm.get(), players[0].get() } }));
+    BossReportHooks::set({});
+}
+
+// ---- items ----
+
+struct ItemAction {
+    std::vector<std::pair<int32_t, std::pair<bool, bool>>> pickUps;
+    std::vector<int32_t> drops;
+    std::vector<std::pair<int32_t, int32_t>> uses;
+    std::vector<int32_t> purchases;
+
+    void operator()(Message& m) const
+    {
+        m.writeBits(pickUps.empty() ? 0 : 1, 1);
+        m.writeBits(drops.empty() ? 0 : 1, 1);
+        m.writeBits(uses.empty() ? 0 : 1, 1);
+        m.writeBits(purchases.empty() ? 0 : 1, 1);
+        if (!pickUps.empty()) {
+            m.writeBits(static_cast<int32_t>(pickUps.size()), 8);
+            for (const auto& [id, flags] : pickUps) {
+                m.writeBits(id, 32);
+                m.writeBits(flags.first ? 1 : 0, 1);
+                m.writeBits(flags.second ? 1 : 0, 1);
+            }
+        }
+        if (!drops.empty()) {
+            m.writeBits(static_cast<int32_t>(drops.size()), 8);
+            for (int32_t id : drops) {
+                m.writeBits(id, 32);
+                m.writeBits(0, 1);
+            }
+        }
+        if (!uses.empty()) {
+            m.writeBits(static_cast<int32_t>(uses.size()), 8);
+            for (const auto& [id, target] : uses) {
+                m.writeBits(id, 32);
+                m.writeBits(target, 32);
+            }
+        }
+        if (!purchases.empty()) {
+            m.writeBits(static_cast<int32_t>(purchases.size()), 8);
+            for (int32_t id : purchases)
+                m.writeBits(id, 32);
+        }
+    }
+};
+
+TEST_F(ServerReportsTest, APickUpNeedsTheItemWithinReach)
+{
+    const Player& p = *players[0];
+    auto touching = item(1, p.x + 4.f, p.y, 60);
+    auto atReach = item(1, p.x + p.width + Server::REQUEST_REACH, p.y, 61);
+    auto beyond = item(1, p.x + p.width + Server::REQUEST_REACH + 1.f, p.y, 62);
+    send(0, CL_ITEM_ACTION,
+        ItemAction { { { 60, { true, false } }, { 61, { true, false } }, { 62, { true, false } } } });
+    EXPECT_EQ(touching->owner.lock(), players[0]);
+    EXPECT_EQ(atReach->owner.lock(), players[0]);
+    EXPECT_TRUE(beyond->owner.expired());
+
+    // Buying an item that no shop displays does nothing, wherever it lies.
+    auto loose = item(1, p.x, p.y, 64);
+    send(0, CL_ITEM_ACTION, ItemAction { {}, {}, {}, { 64 } });
+    EXPECT_TRUE(loose->owner.expired());
+    EXPECT_TRUE(loose->isFree());
+}
+
+TEST_F(ServerReportsTest, GoldPickedUpGoesToTheRunNotTheInventory)
+{
+    auto gold = item(0, players[0]->x, players[0]->y, 63);
+    gold->value = 25;
+    const int32_t before = engine().gold;
+    send(0, CL_ITEM_ACTION, ItemAction { { { 63, { true, false } } } });
+    EXPECT_EQ(engine().gold, before + 25);
+    EXPECT_EQ(players[0]->inventory.getItemByNetId(63), nullptr);
+}
+
+TEST_F(ServerReportsTest, OnlyThePlayersOwnItemIsDroppedOrUsed)
+{
+    auto mine = item(1, players[0]->x, players[0]->y, 70);
+    auto theirs = item(1, players[1]->x, players[1]->y, 71);
+    ASSERT_TRUE(players[0]->inventory.pickUp(mine, true, false));
+    ASSERT_TRUE(players[1]->inventory.pickUp(theirs, true, false));
+
+    send(0, CL_ITEM_ACTION, ItemAction { {}, { 71 } });
+    EXPECT_EQ(theirs->owner.lock(), players[1]) << "another player's item stays his";
+    send(0, CL_ITEM_ACTION, ItemAction { {}, {}, { { 70, 71 } } });
+    EXPECT_EQ(theirs->owner.lock(), players[1]);
+    EXPECT_EQ(mine->owner.lock(), players[0]);
+    send(0, CL_ITEM_ACTION, ItemAction { {}, { 70 } });
+    EXPECT_TRUE(mine->owner.expired()) << "its own item is dropped";
+}
+
+// ---- item event acknowledgements ----
+
+TEST_F(ServerReportsTest, AnEmptySlotAcknowledgesEveryItemEventOnItsOwn)
+{
+    auto& events = players[0]->inventory.netItemEvents;
+    events.clear();
+    NetItemEvent event;
+    event.id = 42;
+    events.push_back(event);
+    const auto ack = [](Message& m) {
+        m.writeBits(1, 1);
+        m.writeBits(1, 16);
+        m.writeBits(42, 16);
+        for (int i = 0; i < 3; ++i)
+            m.writeBits(0, 1);
+    };
+    // Slots 2 and 3 are empty: they acknowledge on their own, slots 0 and 1 by their clients.
+    send(0, CL_ACK_USE_ITEM, ack);
+    ASSERT_EQ(events.size(), 1u) << "slot 1 has not acknowledged it yet";
+    EXPECT_TRUE(events[0].acknowledged[2] && events[0].acknowledged[3]);
+    send(1, CL_ACK_USE_ITEM, ack);
+    EXPECT_TRUE(events.empty());
+}
+
+// ---- tree levels ----
+
+std::function<void(Message&)> affinityRequest(int32_t type, int32_t value, int32_t level)
+{
+    return [=](Message& m) {
+        m.writeBits(type, 32);
+        m.writeBits(value, 32);
+        m.writeBits(level, 32);
+    };
+}
+
+TEST_F(ServerReportsTest, ATreeRisesOneLevelPerRequestUpToItsLast)
+{
+    Player& p = *players[0];
+    p.affinities.push_back(Affinity::getNewAffinity(AFFINITY_ALCHEMY, 0));
+    Affinity& tree = *p.affinities.back();
+    for (int i = 0; i < 2; ++i)
+        p.levelUpAffinity(tree);
+    p.affinityPoints = 100;
+
+    // A request two levels ahead (a client that missed a reply) still raises the tree by one.
+    ASSERT_GE(tree.maxLevel, 4);
+    send(0, CL_AFFINITY_LEVEL_UP, affinityRequest(AFFINITY_ALCHEMY, 0, 4));
+    EXPECT_EQ(tree.level, 3);
+    EXPECT_EQ(p.affinityPoints, 99);
+    for (int slot : { 0, 1 }) {
+        const auto replies = received(slot, SV_AFFINITY_LEVEL_UP);
+        ASSERT_EQ(replies.size(), 1u);
+        const auto reader = replies[0].reader();
+        Message& m = *reader;
+        EXPECT_EQ(m.readBits(32), p.netId);
+        EXPECT_EQ(m.readBits(32), AFFINITY_ALCHEMY);
+        EXPECT_EQ(m.readBits(32), 0);
+        EXPECT_EQ(m.readBits(32), 3);
+    }
+
+    // Past the tree's last level nothing is taken, at the last level neither.
+    send(0, CL_AFFINITY_LEVEL_UP, affinityRequest(AFFINITY_ALCHEMY, 0, tree.maxLevel + 1));
+    EXPECT_EQ(tree.level, 3);
+    while (tree.level < tree.maxLevel)
+        send(0, CL_AFFINITY_LEVEL_UP, affinityRequest(AFFINITY_ALCHEMY, 0, tree.maxLevel));
+    const int32_t points = p.affinityPoints;
+    send(0, CL_AFFINITY_LEVEL_UP, affinityRequest(AFFINITY_ALCHEMY, 0, tree.maxLevel + 1));
+    EXPECT_EQ(tree.level, tree.maxLevel);
+    EXPECT_EQ(p.affinityPoints, points);
+}
+
+// ---- entity details ----
+
+std::function<void(Message&)> detailRequests(std::vector<std::pair<int32_t, int32_t>> requests, int32_t count = -1)
+{
+    return [=](Message& m) {
+        m.writeBits(count >= 0 ? count : static_cast<int32_t>(requests.size()), 16);
+        for (const auto& [type, id] : requests) {
+            m.writeBits(type, 16);
+            m.writeBits(id, 32);
+        }
+    };
+}
+
+// The records of one reply: (net id, type) pairs, each read whole; false when the reply does not end with -1.
+bool readDetails(const Received& reply, std::vector<std::pair<int32_t, int32_t>>& records)
+{
+    const auto reader = reply.reader();
+    Message& m = *reader;
+    for (;;) {
+        const int32_t id = m.readBits(32);
+        if (m.overflowed())
+            return false;
+        if (id == -1)
+            return true;
+        const int32_t type = m.readBits(16);
+        if (type == static_cast<int32_t>(EntityType::ITEM)) {
+            if (!Item::fakeDeserializeDetails(m))
+                return false;
+        } else if (type == static_cast<int32_t>(EntityType::HOVER_TEXT)) {
+            if (!HoverText::readDetails(m, nullptr) && m.overflowed())
+                return false;
+        } else {
+            return false;
+        }
+        if (m.overflowed())
+            return false;
+        records.emplace_back(id, type);
+    }
+}
+
+TEST_F(ServerReportsTest, DetailsComeOncePerEntityAndNotForOtherKinds)
+{
+    item(1, 0.f, 0.f, 90);
+    give(std::make_shared<TestEntity>(EntityType::DOOR), 91);
+    const int32_t itemType = static_cast<int32_t>(EntityType::ITEM);
+    send(0, CL_REQUEST_ENTITY_DETAILS, detailRequests({ { itemType, 90 }, { itemType, 90 } }));
+    auto replies = received(0, SV_ENTITY_DETAILS);
+    ASSERT_EQ(replies.size(), 1u);
+    std::vector<std::pair<int32_t, int32_t>> records;
+    ASSERT_TRUE(readDetails(replies[0], records));
+    EXPECT_EQ(records, (std::vector<std::pair<int32_t, int32_t>> { { 90, itemType } }));
+
+    const int32_t doorType = static_cast<int32_t>(EntityType::DOOR);
+    send(0, CL_REQUEST_ENTITY_DETAILS, detailRequests({ { doorType, 91 }, { doorType, 90 }, { itemType, 555 } }));
+    EXPECT_TRUE(received(0, SV_ENTITY_DETAILS).empty());
+}
+
+TEST_F(ServerReportsTest, DetailsThatOutgrowOneReplyGoInSeveralWholeOnes)
+{
+    // Eight labels of the longest text: each record takes about a sixth of a reply at the longest codes.
+    const int32_t labelType = static_cast<int32_t>(EntityType::HOVER_TEXT);
+    std::vector<std::pair<int32_t, int32_t>> requests;
+    for (int32_t i = 0; i < 8; ++i) {
+        auto label = std::make_shared<HoverText>(
+            0.f, 0.f, 16.f, 16.f, std::string(HoverText::MAX_REPLICATED_BYTES, static_cast<char>('a' + i)));
+        give(label, 100 + i);
+        requests.emplace_back(labelType, 100 + i);
+    }
+    send(0, CL_REQUEST_ENTITY_DETAILS, detailRequests(requests));
+    const auto replies = received(0, SV_ENTITY_DETAILS);
+    EXPECT_GT(replies.size(), 1u);
+    std::vector<std::pair<int32_t, int32_t>> records;
+    for (const Received& reply : replies)
+        EXPECT_TRUE(readDetails(reply, records));
+    ASSERT_EQ(records.size(), requests.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i], std::make_pair(requests[i].second, requests[i].first));
+}
+
+TEST_F(ServerReportsTest, ARequestCountPastWhatTheMessageHoldsIsRefused)
+{
+    item(1, 0.f, 0.f, 92);
+    const int32_t itemType = static_cast<int32_t>(EntityType::ITEM);
+    send(0, CL_REQUEST_ENTITY_DETAILS, detailRequests({ { itemType, 92 } }, 65535));
+    EXPECT_TRUE(received(0, SV_ENTITY_DETAILS).empty());
+}
+
+} // namespace
