@@ -166,10 +166,11 @@ std::shared_ptr<Item> Inventory::getItemByNetId(std::int32_t netId) const
     // -1 is "no item" in every record that carries an id: it never names an item, replicated or not.
     if (netId < 0)
         return nullptr;
-    for (const auto& column : items)
-        for (const std::shared_ptr<Item>& item : column)
-            if (item && item->netId == netId)
-                return item;
+    // Row by row, each from the left, as every other walk of the grid goes.
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            if (items[c][r] && items[c][r]->netId == netId)
+                return items[c][r];
     return nullptr;
 }
 

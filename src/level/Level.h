@@ -367,8 +367,10 @@ public:
 
     // Queries over entities and players. Each is one pass over the entity list or the player slots; missing
     // lists or entities give empty results, and teams, indexes and ids are checked before they index anything.
-    // The player's state flags the player queries read (Entity::getStateBits).
-    static constexpr std::uint32_t PLAYER_STATE_SKELETON = 1u << 18;
+    // The player's state flags the player queries read (Entity::getStateBits): the player leads the object it
+    // touches (first of that object's carry list: a wraith doing so is not counted, and a leader does not pace
+    // the rising water), a slow teleport under way, the level entry and the wraith form.
+    static constexpr std::uint32_t PLAYER_STATE_LEADS_TOUCHED = 1u << 18;
     static constexpr std::uint32_t PLAYER_STATE_TELEPORTING = 1u << 22;
     // Set while the player enters the next level (cleared when its fade-in has finished).
     static constexpr std::uint32_t PLAYER_STATE_ENTERING_LEVEL = 1u << 24;

@@ -59,8 +59,8 @@ bool Level::isPlayerPresent(const std::shared_ptr<Unit>& player)
     if (!player)
         return false;
     const std::uint32_t bits = player->getStateBits();
-    const bool skeletonWraith = (bits & PLAYER_STATE_SKELETON) != 0 && (bits & PLAYER_STATE_WRAITH) != 0;
-    return !skeletonWraith && (bits & PLAYER_STATE_TELEPORTING) == 0;
+    const bool leadingWraith = (bits & PLAYER_STATE_LEADS_TOUCHED) != 0 && (bits & PLAYER_STATE_WRAITH) != 0;
+    return !leadingWraith && (bits & PLAYER_STATE_TELEPORTING) == 0;
 }
 
 bool Level::isPlayerInPlay(const std::shared_ptr<Unit>& player)
@@ -119,7 +119,7 @@ float Level::getLowestPlayerY() const
         return lowest;
     for (std::size_t slot = 0; slot < players.count(); ++slot) {
         std::shared_ptr<Unit> player = players.at(slot);
-        if (isPlayerInPlay(player) && (player->getStateBits() & PLAYER_STATE_SKELETON) == 0 && player->y > lowest)
+        if (isPlayerInPlay(player) && (player->getStateBits() & PLAYER_STATE_LEADS_TOUCHED) == 0 && player->y > lowest)
             lowest = player->y;
     }
     return lowest;

@@ -24,6 +24,13 @@
 #include <algorithm>
 #include <chrono>
 
+namespace {
+
+// The server plays no slot itself: no player menu is its own.
+constexpr int NO_OWN_SLOT = -1;
+
+} // namespace
+
 void ServerPacing::addTime(int64_t dt)
 {
     game = std::min(game + dt, GAME_CAP);
@@ -435,6 +442,9 @@ void Server::newGame()
 {
     gameEngine->newGamePending = false;
     newGameRequested = false;
+    // Every slot starts at character creation; the server has no slot of its own.
+    if (gameEngine->playerCustomizeMenu)
+        gameEngine->playerCustomizeMenu->open(true, NO_OWN_SLOT, false);
     gameEngine->newGame({}, {}, { hardMode });
     forgetLevelChanges();
     for (int32_t i = 0; i < MAX_CLIENTS; ++i) {

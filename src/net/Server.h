@@ -217,6 +217,10 @@ public:
     static constexpr int32_t LEVEL_RESEND_PASSES = 40;
     // Every count of a level change or player event message is an 8-bit field.
     static constexpr size_t MAX_ENTRIES_PER_MESSAGE = 255;
+    // Level changes held for a client that has not acknowledged its level data: past this many (tile and fluid
+    // together; each costs at least four bytes on the wire) the level data, which holds them all, is no larger,
+    // and it is sent again in their place.
+    static constexpr size_t MAX_PENDING_LEVEL_CHANGES = 102400 / 4;
 
     // Network logic, 20 times a second: time-outs, connection grades, each client's game update (thinned out
     // for a lagging client), the release of finished items no item event refers to any more, level changes and

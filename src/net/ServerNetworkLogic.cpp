@@ -60,6 +60,16 @@ void Server::processNetworkLogic()
                 { change.x, change.y, change.value, change.updateDisplay, change.isPlatform });
         for (const Level::FluidUpdate& update : level->fluidUpdates)
             record->pendingWaterUpdates.push_back({ update.index, update.amount });
+        if (!record->loadedLevel
+            && record->pendingTileUpdates.size() + record->pendingWaterUpdates.size() > MAX_PENDING_LEVEL_CHANGES) {
+            // A client that does not acknowledge its level gets the level again instead of an ever longer list.
+            LOG(L_SERVER) << "Client " << i << " has not loaded its level; " << record->pendingTileUpdates.size()
+                          << " tile and " << record->pendingWaterUpdates.size()
+                          << " fluid changes give way to the level data.";
+            sendLevelData(i);
+            record->pendingTileUpdates.clear();
+            record->pendingWaterUpdates.clear();
+        }
         sendTileUpdates(i);
         if (record->loadedLevel)
             sendGameEvents(i);
@@ -174,6 +184,8 @@ void Server::releaseAcknowledgedItems()
         item->removeWhenDead = true;
     }
 }
+
+static_assert(Server::MAX_PENDING_LEVEL_CHANGES * 4 == Level::LEVEL_MESSAGE_CAPACITY);
 
 void Server::sendTileUpdates(int32_t slot)
 {

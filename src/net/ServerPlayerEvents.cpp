@@ -42,15 +42,6 @@ void dropSent(std::vector<T>& list, size_t sent)
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
-void writeChaosReplays(Message& message, const std::vector<Player::ChaosReplay>& list, size_t n)
-{
-    message.writeBits(static_cast<int32_t>(n), 8);
-    for (size_t k = 0; k < n; ++k) {
-        message.writeBits(floatBits(list[k].strength), 32);
-        message.writeBits(list[k].luck, 32);
-    }
-}
-
 } // namespace
 
 void Server::sendPlayerEvents(int32_t slot)
@@ -83,52 +74,37 @@ void Server::sendPlayerEvents(int32_t slot)
         send(message, "the spacetime change");
         player.pendingSpacetime.clear();
     }
-    // Berserk fits and slaps: a count, then each replay's strength and luck.
-    const auto sendReplays = [&](int32_t type, auto& replays, const char* what) {
-        if (replays.empty())
+    // A list message: the type, a count of at most 255, then each entry in entryBits; the rest of a long list
+    // waits for the next game update.
+    const auto sendList = [&](int32_t type, auto& list, int32_t entryBits, const char* what, auto writeEntry) {
+        if (list.empty())
             return;
-        const size_t n = batchOf(replays);
-        Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * 2 * codedBits(32)));
+        const size_t n = batchOf(list);
+        Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * entryBits));
         message.writeBits(type, 8);
-        writeChaosReplays(message, replays, n);
+        message.writeBits(static_cast<int32_t>(n), 8);
+        for (size_t k = 0; k < n; ++k)
+            writeEntry(message, list[k]);
         send(message, what);
-        dropSent(replays, n);
+        dropSent(list, n);
     };
-    sendReplays(SV_PLAYER_BERSERK, player.pendingBerserks, "berserk fits");
-    sendReplays(SV_PLAYER_SLAP, player.pendingSlaps, "slaps");
-    if (!player.pendingChaosTeleports.empty()) {
-        const size_t n = batchOf(player.pendingChaosTeleports);
-        Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * codedBits(32)));
-        message.writeBits(SV_CHAOS_TELEPORT, 8);
-        message.writeBits(static_cast<int32_t>(n), 8);
-        for (size_t k = 0; k < n; ++k)
-            message.writeBits(player.pendingChaosTeleports[k], 32);
-        send(message, "chaos teleports");
-        dropSent(player.pendingChaosTeleports, n);
-    }
-    if (!player.pendingSlowTeleports.empty()) {
-        const size_t n = batchOf(player.pendingSlowTeleports);
-        Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * 2 * codedBits(32)));
-        message.writeBits(SV_SLOW_TELEPORT, 8);
-        message.writeBits(static_cast<int32_t>(n), 8);
-        for (size_t k = 0; k < n; ++k) {
-            message.writeBits(floatBits(player.pendingSlowTeleports[k].x), 32);
-            message.writeBits(floatBits(player.pendingSlowTeleports[k].y), 32);
-        }
-        send(message, "slow teleports");
-        dropSent(player.pendingSlowTeleports, n);
-    }
-    if (!player.healEvents.empty()) {
-        const size_t n = batchOf(player.healEvents);
-        Message message(capacityFor(TYPE_AND_COUNT_BITS + static_cast<int64_t>(n) * codedBits(16)));
-        message.writeBits(SV_PLAYER_HEAL, 8);
-        message.writeBits(static_cast<int32_t>(n), 8);
-        // A heal travels in 16 bits: a larger one is sent as the largest that fits rather than wrapped around.
-        for (size_t k = 0; k < n; ++k)
-            message.writeBits(std::clamp(player.healEvents[k], 0, 0xFFFF), 16);
-        send(message, "heals");
-        dropSent(player.healEvents, n);
-    }
+    // Berserk fits and slaps: each replay's strength and luck.
+    const auto writeReplay = [](Message& message, const Player::ChaosReplay& replay) {
+        message.writeBits(floatBits(replay.strength), 32);
+        message.writeBits(replay.luck, 32);
+    };
+    sendList(SV_PLAYER_BERSERK, player.pendingBerserks, 2 * codedBits(32), "berserk fits", writeReplay);
+    sendList(SV_PLAYER_SLAP, player.pendingSlaps, 2 * codedBits(32), "slaps", writeReplay);
+    sendList(SV_CHAOS_TELEPORT, player.pendingChaosTeleports, codedBits(32), "chaos teleports",
+        [](Message& message, int32_t value) { message.writeBits(value, 32); });
+    sendList(SV_SLOW_TELEPORT, player.pendingSlowTeleports, 2 * codedBits(32), "slow teleports",
+        [](Message& message, const auto& to) {
+            message.writeBits(floatBits(to.x), 32);
+            message.writeBits(floatBits(to.y), 32);
+        });
+    // A heal travels in 16 bits: a larger one is sent as the largest that fits rather than wrapped around.
+    sendList(SV_PLAYER_HEAL, player.healEvents, codedBits(16), "heals",
+        [](Message& message, int32_t heal) { message.writeBits(std::clamp(heal, 0, 0xFFFF), 16); });
     if (player.netStatsUpdated) {
         constexpr int32_t STAT_COUNT = 7;
         Message message(capacityFor(codedBits(8) + (STAT_COUNT + 4) * codedBits(32)));

@@ -21,6 +21,7 @@
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
+#include "items/ItemKindTable.h"
 #include "level/Level.h"
 
 #include <algorithm>
@@ -161,14 +162,15 @@ std::uint32_t clampHp(float value)
     return static_cast<std::uint32_t>(std::min(static_cast<std::int32_t>(value), MAX_REPLICATED_HP));
 }
 
+// The kinds the inventory's two weapon slots take (a thrown weapon fills the ranged slot).
 bool isMeleeWeaponType(std::int32_t itemType)
 {
-    return (itemType >= 45 && itemType <= 90) || itemType == FIST_ITEM;
+    return ItemKindTable::isMeleeWeapon(itemType);
 }
 
 bool isRangedWeaponType(std::int32_t itemType)
 {
-    return (itemType >= 93 && itemType <= 96) || (itemType >= 100 && itemType <= 104);
+    return ItemKindTable::isRangedWeapon(itemType) || ItemKindTable::isThrowable(itemType);
 }
 
 bool isKnownSkillType(std::uint32_t type)

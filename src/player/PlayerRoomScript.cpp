@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "combat/Skill.h"
 #include "items/Item.h"
+#include "items/ItemKindTable.h"
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/PlayerActivity.h"
@@ -20,14 +21,15 @@ constexpr std::int32_t ARROWS = 3;
 constexpr std::int32_t EXPLOSIVE_ARROWS = 4;
 constexpr std::size_t RUNE_ORB_COUNT = 4;
 
+// The kinds the inventory's two weapon slots take (a thrown weapon fills the ranged slot).
 bool isMeleeWeaponType(std::int32_t type)
 {
-    return (type >= 45 && type <= 90) || type == Inventory::UNARMED_ITEM_TYPE;
+    return ItemKindTable::isMeleeWeapon(type);
 }
 
 bool isRangedWeaponType(std::int32_t type)
 {
-    return (type >= 93 && type <= 96) || (type >= 100 && type <= 104);
+    return ItemKindTable::isRangedWeapon(type) || ItemKindTable::isThrowable(type);
 }
 
 Player::MenuTabReader& menuTabReader()

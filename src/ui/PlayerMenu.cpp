@@ -229,7 +229,8 @@ std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
         Player::setMenuTabReader(
             [](const PlayerMenu& menu) { return menu.isOpen && !menu.creationMode ? menu.currentTab : -1; });
     });
-    // A client's record says whether its player's in-game menu is open; the server's copy follows it.
+    // A client's record says whether its player's in-game menu is open and which entry is selected; the server's
+    // copy follows it.
     static std::once_flag menuNet;
     std::call_once(menuNet, [] {
         Player::MenuNetLink link;
@@ -238,6 +239,8 @@ std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
             if (!menu.creationMode)
                 menu.toggle();
         };
+        link.selection = [](const PlayerMenu& menu) { return menu.menuSelection; };
+        link.setSelection = [](PlayerMenu& menu, std::uint8_t value) { menu.menuSelection = value; };
         Player::setMenuNetLink(std::move(link));
     });
     std::vector<std::shared_ptr<PlayerMenu>> menus;

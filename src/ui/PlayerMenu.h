@@ -552,6 +552,9 @@ public:
     int32_t affinityCursorTicks = 0; // steps since the affinity cursor moved
     int32_t endState = END_PLAYING; // PlayerMenuEndState
     int32_t endTicks = 0; // steps the game-over screen has been fully shown
+    // The selected entry as a networked client reports it in every input record; the server's copy of the menu
+    // takes the reported value.
+    std::uint8_t menuSelection = 0;
     bool creationMode = false; // the menu serves character creation
     bool creationPanelOpen = false;
     bool creationConfirmed = false; // class, colour and background confirmed

@@ -91,6 +91,21 @@ TEST_F(InventoryTest, FreeSlotsGoRowByRowAndStacksAreFoundColumnByColumn)
     EXPECT_EQ(rowFirst->count, 2);
 }
 
+TEST_F(InventoryTest, ANetIdFindsItsItemRowByRowAndNoneNamesNothing)
+{
+    // Two items under one id (a stale id the server reused): the one on the upper row is the one found.
+    const auto lower = give(DAGGER, 0, 1);
+    const auto upper = give(DAGGER, 1, 0);
+    const auto other = give(POTION, 6, 4);
+    lower->netId = upper->netId = 40;
+    other->netId = 41;
+    EXPECT_EQ(inv().getItemByNetId(40), upper);
+    EXPECT_EQ(inv().getItemByNetId(41), other);
+    EXPECT_EQ(inv().getItemByNetId(42), nullptr);
+    other->netId = -1;
+    EXPECT_EQ(inv().getItemByNetId(-1), nullptr);
+}
+
 TEST_F(InventoryTest, ThePlayerTakesItemsByContactAndByPressingDown)
 {
     passes(40); // the player lands on the floor

@@ -32,7 +32,7 @@ struct FlaggedPlayer : TestPlayer {
     bool outOfPlay = false;
 };
 
-constexpr std::uint32_t SKELETON = Level::PLAYER_STATE_SKELETON;
+constexpr std::uint32_t LEADS = Level::PLAYER_STATE_LEADS_TOUCHED;
 constexpr std::uint32_t TELEPORTING = Level::PLAYER_STATE_TELEPORTING;
 constexpr std::uint32_t WRAITH = Level::PLAYER_STATE_WRAITH;
 
@@ -125,13 +125,13 @@ TEST_P(PlayerFilterTest, PresenceAndPlayFollowTheStateFlags)
     EXPECT_EQ(level->getNumLivingPlayers(), c.present ? 1 : 0);
     EXPECT_EQ(level->getNearestPlayer(0.f, 0.f, false), c.present ? p : nullptr);
     EXPECT_EQ(level->getNearestPlayer(0.f, 0.f, true), c.inPlay ? p : nullptr);
-    const bool paces = c.inPlay && (c.bits & SKELETON) == 0;
+    const bool paces = c.inPlay && (c.bits & LEADS) == 0;
     EXPECT_EQ(level->getLowestPlayerY(), paces ? 50.f : 0.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, PlayerFilterTest,
-    ::testing::Values(FilterCase { 0, false, true, true }, FilterCase { SKELETON, false, true, true },
-        FilterCase { WRAITH, false, true, false }, FilterCase { SKELETON | WRAITH, false, false, false },
+    ::testing::Values(FilterCase { 0, false, true, true }, FilterCase { LEADS, false, true, true },
+        FilterCase { WRAITH, false, true, false }, FilterCase { LEADS | WRAITH, false, false, false },
         FilterCase { TELEPORTING, false, false, false }, FilterCase { 0, true, true, false }));
 
 TEST_F(LevelQueriesTest, NearestPlayerTiesGoToTheLowerSlotAndLowestYNeverGoesBelowZero)

@@ -117,6 +117,21 @@ TEST_F(ClientEntityFactoryTest, ARemotePlayerJoinsThePartyAndItsMenuButIsNotCont
     EXPECT_FALSE(logContains(":Setting myPlayer."));
 }
 
+// A client knows only the players that have arrived: the slots it has not seen filled are asked about by every
+// query over the party, quietly. Only an index past the party is an error.
+TEST_F(ClientEntityFactoryTest, TheLevelAsksTheSlotsNotFilledYetWithoutAnError)
+{
+    auto player = arrivePlayer(2, 40);
+    ASSERT_TRUE(player);
+    const Level& level = *engine->currLevel;
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(level.getPlayer(slot), slot == 2 ? player : nullptr) << slot;
+    EXPECT_EQ(level.getNearestPlayer(0.f, 0.f, false), player);
+    EXPECT_FALSE(logContains("out of bounds"));
+    EXPECT_EQ(level.getPlayer(4), nullptr);
+    EXPECT_TRUE(logContains("Level::getPlayer: player index=4 is out of bounds!"));
+}
+
 // The client's own slot: myPlayer, controlled here; in the start camp it hops out of the caravan, during a run
 // it is where its state puts it and the reconnect step is taken.
 TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCaravanOnlyInTheStartCamp)

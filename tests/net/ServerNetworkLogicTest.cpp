@@ -8,6 +8,8 @@
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
+#include "ui/PlayerMenu.h"
+#include "input/Input.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,8 @@ struct NetworkServer : TappedServer {
         level().addEntity(entity);
         engine().players[static_cast<size_t>(slot)] = player;
         record(slot).player = player;
+        // The slot's client sends input: its controller is there (a stage without it lets the player go).
+        server.input->controllers[static_cast<size_t>(slot)].enabled = true;
     }
     // One network pass at the time; every client spoke just now unless it is listed as silent.
     void pass(int64_t time, std::vector<int> silent = {})
@@ -361,6 +365,42 @@ TEST_F(ServerNetworkLogicTest, LevelChangesWaitForTheLevelAndAreDroppedWithAnIna
     EXPECT_EQ(t.sentTo(0, SV_WATER_UPDATE).size(), 1u);
 }
 
+// A client that never acknowledges its level: its backlog of level changes grows to the limit and no further;
+// one change past it sends the level data again in place of the backlog.
+TEST_F(ServerNetworkLogicTest, AnUnacknowledgedLevelIsSentAgainOnceItsChangesPassTheLimit)
+{
+    NetworkServer t(1);
+    t.engine().runStarting = false;
+    t.server.sendLevelData(0);
+    ClientData& record = t.record(0);
+    ASSERT_FALSE(record.loadedLevel);
+    const size_t limit = Server::MAX_PENDING_LEVEL_CHANGES;
+    record.pendingTileUpdates.assign(limit / 2, { 1, 1, true, false, false });
+    record.pendingWaterUpdates.assign(limit / 2 - 1, { 3, 3 });
+    t.level().fluidUpdates.push_back({ 5, 9 });
+    t.sent.clear();
+    t.pass(SECOND);
+    EXPECT_EQ(record.pendingTileUpdates.size() + record.pendingWaterUpdates.size(), limit) << "at the limit";
+    EXPECT_TRUE(t.sentTo(0, SV_LEVEL_INFO).empty());
+
+    t.level().setTileSolid(2, 2, true, false);
+    t.pass(SECOND + 50000);
+    EXPECT_EQ(t.sentTo(0, SV_LEVEL_INFO).size(), 1u);
+    EXPECT_TRUE(record.pendingTileUpdates.empty());
+    EXPECT_TRUE(record.pendingWaterUpdates.empty());
+    EXPECT_FALSE(record.loadedLevel);
+    EXPECT_TRUE(t.sentTo(0, SV_TILE_UPDATE).empty());
+    EXPECT_TRUE(logContains("Client 0 has not loaded its level"));
+
+    // Once acknowledged, changes flow again however many wait.
+    record.loadedLevel = true;
+    record.pendingTileUpdates.assign(limit + 1, { 1, 1, true, false, false });
+    t.sent.clear();
+    t.pass(SECOND + 100000);
+    EXPECT_TRUE(t.sentTo(0, SV_LEVEL_INFO).empty());
+    EXPECT_EQ(t.sentTo(0, SV_TILE_UPDATE).size(), 1u);
+}
+
 TEST_F(ServerNetworkLogicTest, TheLevelDataCarriesTheSeedTheStageAndTheTiles)
 {
     for (const bool startStage : { true, false }) {
@@ -622,6 +662,52 @@ TEST_F(ServerNetworkLogicTest, TheStartCampExitIsRefusedWhileAClientHasNoCharact
     t.server.step();
     EXPECT_TRUE(t.sentTo(1, SV_CANCEL_EXIT).empty());
     EXPECT_TRUE(t.engine().fadeOut);
+}
+
+// Every new game of the server starts at character creation: a client's join, replayed from its input, makes
+// its character in the server's camp; the next new game takes the characters back and opens the stage again.
+TEST_F(ServerNetworkLogicTest, ANewGameOpensCharacterCreationForEverySlot)
+{
+    NetworkServer t(2, false);
+    GameEngine& engine = t.engine();
+    ASSERT_TRUE(engine.playerCustomizeMenu);
+    const auto stageReady = [&engine] {
+        if (!engine.playerCustomizeMenu->isStageOpen())
+            return false;
+        for (const auto& menu : engine.playerMenus)
+            if (!menu || !menu->creationMode || !menu->networked || menu->isOpen)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(stageReady());
+
+    // Slot 1's client: the player-menu action opens the panel, the colour is confirmed, the action again joins.
+    t.server.input->controllers[1].enabled = true;
+    PlayerMenu& menu = *engine.playerMenus[1];
+    const auto press = [&] {
+        menu.toggle();
+        engine.creationMenuPressed(1);
+    };
+    press();
+    ASSERT_TRUE(menu.creationPanelOpen);
+    menu.classIndex = 0;
+    menu.refreshBackgrounds();
+    menu.creationCursor = { 3, 1 };
+    menu.use();
+    press();
+    const std::shared_ptr<Player> joined = engine.players[1];
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->level, engine.currLevel.get());
+    EXPECT_EQ(engine.players[0], nullptr);
+    t.server.step();
+    EXPECT_EQ(engine.players[1], joined) << "a slot whose client sends input keeps its character";
+
+    t.record(1).player = joined;
+    t.sent.clear();
+    t.server.newGame();
+    EXPECT_TRUE(stageReady());
+    EXPECT_EQ(t.record(1).player, nullptr);
+    EXPECT_EQ(t.sentTo(1, SV_LEVEL_INFO).size(), 1u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
 #include "entity/bvhTree.h"
+#include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
@@ -20,6 +21,7 @@
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
 #include "player/ReconnectData.h"
+#include "ui/PlayerMenu.h"
 #include "support/LeaveWorld.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +221,64 @@ TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCo
             EXPECT_EQ(server->getStateBits(), client->getStateBits());
         }
     }
+}
+
+// The server's level counts and paces by the flags the client reports for its player: a wraith that leads the
+// object it touches is not counted at all, a slow teleport takes the player out of every query, and a leader
+// does not pace the rising water.
+TEST_F(PlayerNetSyncTest, TheServersLevelReadsThePlayerByTheReportedFlags)
+{
+    struct Row {
+        const char* name;
+        bool leads, wraith, teleporting;
+        int counted;
+        float lowestY;
+    };
+    const Row rows[] = {
+        { "plain", false, false, false, 1, 64.f },
+        { "leads", true, false, false, 1, 0.f },
+        { "wraith", false, true, false, 1, 0.f },
+        { "leading wraith", true, true, false, 0, 0.f },
+        { "slow teleport", false, false, true, 0, 0.f },
+    };
+    std::shared_ptr<Player> slot = server;
+    serverSide.level->players = { [] { return std::size_t { 4 }; },
+        [&slot](std::size_t i) { return i == 0 ? std::shared_ptr<Unit>(slot) : nullptr; } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server->leadsTouchedObject = row.leads;
+        server->isSpectatingWraith = row.wraith;
+        server->isSlowTeleporting = row.teleporting;
+        server->reportedDead = row.wraith;
+        server->y = 64.f;
+        EXPECT_EQ(serverSide.level->getNumLivingPlayers(), row.counted);
+        EXPECT_EQ(serverSide.level->getLowestPlayerY(), row.lowestY);
+    }
+    serverSide.level->players = {};
+}
+
+// The menu selection of the client's player menu travels in every record and lands in the menu of the server's
+// copy; a player without a menu sends 0.
+TEST_F(PlayerNetSyncTest, TheMenuSelectionGoesFromTheClientsMenuToTheServersMenu)
+{
+    GameEngine clientEngine;
+    GameEngine serverEngine;
+    const std::shared_ptr<PlayerMenu> clientMenu = clientEngine.playerMenus[0];
+    const std::shared_ptr<PlayerMenu> serverMenu = serverEngine.playerMenus[0];
+    client->setPlayerMenu(clientMenu);
+    server->setPlayerMenu(serverMenu);
+    for (const std::uint8_t value : { std::uint8_t { 3 }, std::uint8_t { 255 }, std::uint8_t { 0 } }) {
+        clientMenu->menuSelection = value;
+        ASSERT_TRUE(send(*client, *server));
+        EXPECT_EQ(serverMenu->menuSelection, value);
+    }
+    clientMenu->menuSelection = 7;
+    ASSERT_TRUE(send(*client, *server));
+    client->setPlayerMenu(nullptr);
+    ASSERT_TRUE(send(*client, *server));
+    EXPECT_EQ(serverMenu->menuSelection, 0);
+    server->setPlayerMenu(nullptr);
+    client->setPlayerMenu(nullptr);
 }
 
 TEST_F(PlayerNetSyncTest, AWraithReportedBackInPlayBecomesASkeletonOnTheServer)
