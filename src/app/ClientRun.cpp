@@ -92,6 +92,12 @@ void Client::update()
         }
         for (size_t i = 0; i < playerInfos.size() && i < connection->playerInformation.size(); ++i)
             playerInfos[i].name = connection->playerInformation[i].name;
+        // The server started a new game (or the game was joined before it had a level): this side starts its
+        // own start camp, without players; each makes a character there.
+        if (gameEngine && gameEngine->newGamePending) {
+            gameEngine->newGamePending = false;
+            newGame({}, {});
+        }
     }
     // ---- end of the online game block ----
 

@@ -391,12 +391,15 @@ void ClientConnection::onReceiveLevelInfo(Message& message)
         engine.itemGenerator = ItemGenerator(seed);
         level->itemGenerator = &engine.itemGenerator;
         Level& loaded = *level;
+        const int32_t floor = loaded.floor;
         engine.loadNextLevel(std::move(level));
         if (engine.currLevel.get() == &loaded)
             loaded.setLevelFeel(loaded.levelFeel, true);
         if (reconnecting && !reconnectApplied)
             reconnectApplied = true;
+        LOG(L_CLIENT) << "Level data: seed " << seed << ", floor " << floor;
     } else {
+        LOG(L_CLIENT) << "Level data: seed " << seed << ", the start camp";
         LOG(L_CLIENT) << "Received SV_LEVEL_INFO indicating isIntro.resetting player states";
         myPlayer.reset();
         if (engine.playerCustomizeMenu)

@@ -412,6 +412,13 @@ void Server::sendLevelData(int32_t slot)
         return;
     }
     sendToSlot(slot, message);
+    // Which level the client was sent, to compare with the line the client writes when it has it.
+    if (startStage)
+        LOG(L_SERVER) << "Level data for client " << slot << ": seed " << gameEngine->itemGenerator.seed
+                      << ", the start camp";
+    else
+        LOG(L_SERVER) << "Level data for client " << slot << ": seed " << gameEngine->itemGenerator.seed << ", floor "
+                      << gameEngine->currLevel->floor;
     record.loadedLevel = false;
     // The level data holds every change made so far.
     record.pendingTileUpdates.clear();

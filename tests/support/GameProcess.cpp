@@ -19,11 +19,13 @@ void linkRunFolderContent(const std::filesystem::path& folder)
     }
 }
 
-pid_t startGameProcess(std::vector<std::string> args, const std::string& display)
+pid_t startGameProcess(std::vector<std::string> args, const std::string& display, const std::filesystem::path& folder)
 {
     const std::string exe = std::string(TARNVEL_RUN_DIR) + "/tarnvel";
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(127);
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
         setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("detect_leaks=0").c_str(), 1);
         if (!display.empty())

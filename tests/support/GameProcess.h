@@ -12,11 +12,12 @@
 // started there reads the built assets and writes its own files.
 void linkRunFolderContent(const std::filesystem::path& folder);
 
-// Starts the built game with args in the current folder; display: its DISPLAY (empty: the test's own). The
-// software GL driver keeps a few blocks per context (render textures, the GUI's font texture) that it never
-// frees; they are not the game's, so the sanitizer build's leak report is left out of these runs (the headless
-// tests check the game's own code for leaks). Returns the child's pid.
-pid_t startGameProcess(std::vector<std::string> args, const std::string& display = "");
+// Starts the built game with args in folder (empty: the current folder); display: its DISPLAY (empty: the
+// test's own). The software GL driver keeps a few blocks per context (render textures, the GUI's font texture)
+// that it never frees; they are not the game's, so the sanitizer build's leak report is left out of these runs
+// (the headless tests check the game's own code for leaks). Returns the child's pid.
+pid_t startGameProcess(
+    std::vector<std::string> args, const std::string& display = "", const std::filesystem::path& folder = {});
 
 // Kills and reaps a started game; pid becomes -1. Nothing happens for a pid of 0 or less.
 void stopGameProcess(pid_t& pid);
