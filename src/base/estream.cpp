@@ -156,6 +156,33 @@ estream& estream::readString(std::string& value)
     return *this;
 }
 
+std::ostream& estream::writeInt32(std::ostream& out, int32_t value)
+{
+    return out.write(reinterpret_cast<const char*>(&value), 4);
+}
+
+std::ostream& estream::writeInt32(std::ostream& out, float value)
+{
+    return out.write(reinterpret_cast<const char*>(&value), 4);
+}
+
+std::ostream& estream::writeByte(std::ostream& out, bool value)
+{
+    const char byte = value ? 1 : 0;
+    return out.write(&byte, 1);
+}
+
+std::ostream& estream::writeByte(std::ostream& out, uint8_t value)
+{
+    return out.write(reinterpret_cast<const char*>(&value), 1);
+}
+
+std::ostream& estream::writeString(std::ostream& out, const std::string& value)
+{
+    writeInt32(out, static_cast<int32_t>(value.size()));
+    return out.write(value.data(), static_cast<std::streamsize>(value.size()));
+}
+
 estream& estream::writeInt32(int32_t value)
 {
     return write(reinterpret_cast<const char*>(&value), 4);

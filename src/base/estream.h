@@ -31,6 +31,13 @@ public:
     static std::istream& readByte(std::istream& in, uint8_t& value);
     static std::istream& readString(std::istream& in, std::string& value);
 
+    // The same writes to any output stream (a file's bytes gathered in memory first).
+    static std::ostream& writeInt32(std::ostream& out, int32_t value);
+    static std::ostream& writeInt32(std::ostream& out, float value);
+    static std::ostream& writeByte(std::ostream& out, bool value);
+    static std::ostream& writeByte(std::ostream& out, uint8_t value);
+    static std::ostream& writeString(std::ostream& out, const std::string& value);
+
     estream& writeInt32(int32_t value);
     estream& writeInt32(float value);
     estream& writeByte(bool value);
