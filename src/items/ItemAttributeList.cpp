@@ -3,6 +3,7 @@
 #include "items/Item.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +28,12 @@ Item& Item::addAttribute(ItemAttribute attribute)
     if (same == attributes.end() && attributes.size() >= MAX_ATTRIBUTES) {
         LOG(L_ERROR) << "Item::addAttribute"
                      << ": the item already carries " << attributes.size() << " attributes; refused.";
+        return *this;
+    }
+    // Two values from a peer's detail block can each be finite and still sum past what a float holds.
+    if (same != attributes.end() && !std::isfinite(same->value + attribute.value)) {
+        LOG(L_ERROR) << "Item::addAttribute"
+                     << ": attribute " << attribute.type << " would sum past a finite value; refused.";
         return *this;
     }
     if (!isClientSide)

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Above any price the game rolls (a few hundred gold at most), far below where the price rules overflow.
+constexpr float MAX_NETWORK_COST = 1000000.f;
+
 constexpr std::int32_t CROSSBOW = 95;
 constexpr std::int32_t SPELL_BOOK = 216;
 constexpr int CROSSBOW_LOADED_FRAME = 96;
@@ -406,12 +409,13 @@ bool Item::deserializeDetails(Message& message)
         return false;
     }
 
-    // 1. The plain fields. A price that is not a number is refused; the item keeps its own.
-    if (std::isfinite(block.cost)) {
+    // 1. The plain fields. A price that is not a number, or one no item of the game reaches, is refused; the
+    // item keeps its own (the price rules scale a price again, so a huge one would overflow them).
+    if (std::isfinite(block.cost) && block.cost >= 0.f && block.cost <= MAX_NETWORK_COST) {
         cost = block.cost;
     } else {
         LOG(L_ERROR) << "Item::deserializeDetails"
-                     << ": cost " << block.cost << " is not a finite number; refused";
+                     << ": cost " << block.cost << " is not a price an item can have; refused";
     }
     prefix = std::move(block.prefix);
     suffix = std::move(block.suffix);

@@ -87,6 +87,8 @@ TEST_F(ItemAttributeListTest, AddMergesRemovesAtZeroAndPutsPrimaryFirst)
             { { ATTRIBUTE_MAGE_HEIRLOOM, 0 }, { ATTRIBUTE_PRIMARY_END, 0 }, { ATTRIBUTE_PRIMARY_BEGIN, 0 },
                 { ATTRIBUTE_WEAPON_POISON, 0 } },
             "82=0 83=0 0=0 98=0", 4 },
+        { "a sum past a finite float is refused", { { ATTRIBUTE_STR, 3e38f }, { ATTRIBUTE_STR, 3e38f } }, "85=3e+38",
+            1 },
         { "a merged primary keeps its place",
             { { ATTRIBUTE_SLAYING, 1 }, { ATTRIBUTE_SWIM, 0 }, { ATTRIBUTE_SLAYING, 2 } }, "24=0 36=3", 3 },
     };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -347,6 +349,34 @@ TEST_F(ItemNetStateTest, TheDetailBlockCarriesNamesPriceSeedAndUpTo255Attributes
         const auto skip = received(bytes, bytes.size());
         EXPECT_TRUE(Item::fakeDeserializeDetails(*skip));
         EXPECT_EQ(skip->readBits(20), SENTINEL);
+    }
+}
+
+TEST_F(ItemNetStateTest, APriceNoItemCanHaveIsRefusedAndANewSeedPricesTheItemAgain)
+{
+    struct Case {
+        float sent;
+        bool taken;
+    };
+    for (const Case c : { Case { 0.f, true }, Case { 1000000.f, true }, Case { 1000001.f, false },
+             Case { -1.f, false }, Case { 3.0e38f, false }, Case { std::numeric_limits<float>::infinity(), false } }) {
+        SCOPED_TRACE(c.sent);
+        restart();
+        const auto item = serverItem(RING);
+        item->attributes = manyAttributes(3);
+        const auto copy = clientCopy(item);
+        mirror(item, copy);
+        const float before = copy->cost;
+        item->cost = c.sent;
+        const std::vector<std::uint8_t> bytes = detailBytes(*item);
+        ASSERT_TRUE(copy->deserializeDetails(*received(bytes, bytes.size())));
+        EXPECT_EQ(copy->cost, c.taken ? c.sent : before);
+
+        // A new seed prices the copy again from what it holds: always a finite price of at least 1.
+        item->seed += 1;
+        mirror(item, copy);
+        EXPECT_TRUE(std::isfinite(copy->cost));
+        EXPECT_GE(copy->cost, 1.f);
     }
 }
 
