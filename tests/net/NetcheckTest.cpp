@@ -57,9 +57,8 @@ TEST(NetcheckTest, ClientsJoinOverASlowLossyJitteryLineThatRepeatsDatagrams)
 
 // The game itself, short: two clients join in the start camp, the party leaves for the first floor and plays it
 // through a lossy line. The line reports the weight of the updates and the entities whose copies stray; the
-// clients stay connected and the updates are counted and weighed. The players' own copies are stepped by their
-// clients, so whether the server's copies agree is up to the reports the server takes from them: their count is
-// reported, not asked to be 0 here; the floor's monsters follow the server and must agree.
+// clients stay connected, the updates are counted and weighed, and no copy strays: the floor's monsters follow
+// the server, and the server's copies of the players follow the records their clients send.
 TEST(NetcheckTest, APlayedRunReportsTheUpdatesWeightAndTheDesyncsOfEveryKind)
 {
     std::string last;
@@ -87,7 +86,7 @@ TEST(NetcheckTest, APlayedRunReportsTheUpdatesWeightAndTheDesyncsOfEveryKind)
     EXPECT_GT(json["maxUpdateBytes"].GetInt64(), 0) << last;
     EXPECT_GT(json["snapshotBytesPerSecondPerClient"].GetInt64(), 0) << last;
     EXPECT_LE(json["maxUpdateBytes"].GetInt64(), 16384) << last;
-    EXPECT_EQ(json["desyncsByKind"]["monsters"].GetInt64(), 0) << last;
+    EXPECT_EQ(json["desyncs"].GetInt64(), 0) << last;
 }
 
 TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
