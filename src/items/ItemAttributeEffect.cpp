@@ -29,8 +29,9 @@ constexpr std::int32_t FAMILIAR_LIFTER = 3;
 // The value cut to a whole number towards zero, held inside the 32-bit range.
 std::int32_t truncated(float value)
 {
-    constexpr double low = std::numeric_limits<std::int32_t>::min();
+    // Symmetric, so the amount can be negated for a cursed item.
     constexpr double high = std::numeric_limits<std::int32_t>::max();
+    constexpr double low = -high;
     return static_cast<std::int32_t>(std::clamp(std::trunc(static_cast<double>(value)), low, high));
 }
 

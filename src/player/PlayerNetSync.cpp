@@ -268,7 +268,17 @@ bool Player::deserializeServerSide(Message& message)
         return false;
     }
 
-    // The client steps its own player: its position and velocity are taken as they are.
+    // The client steps its own player: its position and velocity are taken as they are, but only numbers a
+    // level can hold (the light and tile lookups turn them into tile numbers).
+    constexpr float FARTHEST = 1000000.f;
+    for (const float value : { r.x, r.y, r.vx, r.vy }) {
+        if (!std::isfinite(value) || std::abs(value) > FARTHEST) {
+            LOG(L_SERVER) << "Player::deserializeServerSide"
+                          << ": player " << static_cast<int>(playerIndex) << ": position or speed " << value
+                          << " out of range, refused";
+            return false;
+        }
+    }
     x = r.x;
     y = r.y;
     vx = r.vx;

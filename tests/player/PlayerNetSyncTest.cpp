@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -161,6 +162,27 @@ TEST_F(PlayerNetSyncTest, TheServerTakesTheFramesPositionEvenInsideAWall)
     EXPECT_EQ(server->y, 4.f);
     EXPECT_EQ(server->vx, -2.5f);
     EXPECT_EQ(server->vy, 7.f);
+}
+
+TEST_F(PlayerNetSyncTest, APositionOrSpeedNoLevelHoldsRefusesTheRecord)
+{
+    struct Case {
+        float x, vy;
+        bool taken;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c : { Case { 1000000.f, -1000000.f, true }, Case { 1000001.f, 0.f, false },
+             Case { -2e20f, 0.f, false }, Case { 8.f, inf, false }, Case { std::nanf(""), 0.f, false } }) {
+        SCOPED_TRACE(c.x);
+        server->x = 40.f;
+        Message message(Message::DEFAULT_CAPACITY);
+        client->serializeClientSide(message, c.x, 4.f, 0.f, c.vy, client->getStateBits());
+        Message received(message.getData(), message.getSize());
+        received.readBits(32, true);
+        received.readBits(32, true);
+        EXPECT_EQ(server->deserializeServerSide(received), c.taken);
+        EXPECT_EQ(server->x, c.taken ? c.x : 40.f);
+    }
 }
 
 TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCopy)
