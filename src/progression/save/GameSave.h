@@ -173,6 +173,9 @@ struct GameSave {
     std::int32_t shopkeepersChasing = 0;
     std::int32_t shopkeepersSpawned = 0;
     std::string fullFileName; // where the record was last loaded from or saved to; not in the file
+    // Not in the file: the listing found this file unreadable and set it aside under fullFileName. Such a record
+    // holds nothing else; the save-file menu shows it as damaged and offers only its deletion.
+    bool damaged = false;
     bool thiefQuest = false;
     std::int32_t heistItemType = 0;
     std::int32_t heistValue = 0;
