@@ -2,6 +2,7 @@
 
 #include "app/ClientOptionsMenu.h"
 #include "app/LaunchArguments.h"
+#include "app/OnlineMenu.h"
 #include "base/Log.h"
 #include "combat/Skill.h"
 #include "game/GameEngine.h"
@@ -306,6 +307,8 @@ bool Client::connectFromCommandLine(const std::string& addressText)
         connection = std::make_unique<ClientConnection>(*gameEngine, settings);
     }
     connection->netMenuOpen = true;
+    if (onlineMenu)
+        onlineMenu->followCommandLineJoin();
     // Not a lone attempt: the connection keeps at it, as a join from the online menu does, until it is in or
     // its time-out ends it.
     connection->connectByAddress(sf::IpAddress(host));

@@ -143,6 +143,16 @@ void OnlineMenu::handleResult(int32_t result)
     }
 }
 
+void OnlineMenu::followCommandLineJoin()
+{
+    if (!netMenu.open)
+        netMenu.setOpen(true);
+    netMenu.connecting = true;
+    netMenu.statusText = translateInContext("Online menu", "Connecting to the address");
+    if (connection)
+        connection->netMenuOpen = true;
+}
+
 void OnlineMenu::followConnection()
 {
     if (!connection) {

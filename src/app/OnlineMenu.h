@@ -42,6 +42,9 @@ public:
     // While connecting: the status line, the rejection or kick message, and the end of connecting (the game
     // started: the menu closes; the connection gave up: the menu takes input again).
     void followConnection();
+    // The command line joined an address: the menu opens over the title screen and follows that attempt as
+    // it follows its own, so the game takes over the screen once the join is in.
+    void followCommandLineJoin();
 
     NetMenu netMenu;
     // Where a hosted game listens (tests: port 0 on the loopback address).

@@ -107,6 +107,8 @@ void GameEngine::loadNextLevel(std::unique_ptr<Level> nextLevel)
         });
         if (playerCustomizeMenu)
             playerCustomizeMenu->exitLevel();
+        // The party is fixed: from here on a hosted game takes back only players who dropped out.
+        characterSelectionOpen = false;
         LOG(L_INFO) << TAG << "playerCustomizeMenu.exitLevel()";
         // The camp hid the heads-up panels on its far side and while it faded out; the party's first level
         // shows them again.

@@ -305,11 +305,14 @@ TEST_F(GameEngineRunTest, TheRunsFirstLevelChangeFixesThePartyAndItsMerchantGold
     addPlayer(2, 6);
     addPlayer(3, 0);
     engine->runStarting = true;
+    engine->characterSelectionOpen = true;
     engine->loadNextLevel(fixtureLevel(false));
     EXPECT_EQ(engine->gold, 50);
     EXPECT_EQ(engine->levelGenerator.numPlayers, 3);
     EXPECT_EQ(engine->playerCount, 3);
     EXPECT_FALSE(engine->runStarting);
+    // A hosted game now takes back only players who dropped out.
+    EXPECT_FALSE(engine->characterSelectionOpen);
     // Only the run's first level change pays.
     engine->loadNextLevel(fixtureLevel(true));
     EXPECT_EQ(engine->gold, 50);
