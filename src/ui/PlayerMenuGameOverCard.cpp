@@ -120,8 +120,8 @@ GameOverCardTexts gameOverCardTexts(int32_t playerClass, int32_t characterClass,
     texts.cause = formatText(translateInContext("Game over menu", "Died to {1}"), { killer });
     // An identifier the statistics do not know (or a killer without one) counts as no deaths.
     const int32_t killerDeaths = Stats::getDeathsTo(entityTypeIdentifier(killerType));
-    texts.killerDeaths = formatText(translateInContext("Game over menu", "{1} Deaths to {2}"),
-        { std::to_string(killerDeaths), killer });
+    texts.killerDeaths = formatText(
+        translateInContext("Game over menu", "{1} Deaths to {2}"), { std::to_string(killerDeaths), killer });
     return texts;
 }
 
@@ -211,7 +211,8 @@ void PlayerMenu::drawGameOver(float x, float y, sf::RenderTarget& target, bool r
     if (parts.prompt && font) {
         const float c = std::cos(static_cast<float>(stepCount) / 30.0f);
         const std::string prompt = translateInContext("Game over menu", "Press Start");
-        target.draw(plainLine(*font, prompt, x + 40.0f, y + 79.0f, sf::Color(255, 255, 255, alphaOf((c + 1.0f) * 127.5f))));
+        target.draw(
+            plainLine(*font, prompt, x + 40.0f, y + 79.0f, sf::Color(255, 255, 255, alphaOf((c + 1.0f) * 127.5f))));
         target.draw(
             plainLine(*font, prompt, x + 39.0f, y + 76.0f, sf::Color(10, 10, 10, alphaOf(127.5f - c * 127.5f))));
     }

@@ -136,7 +136,8 @@ TEST_F(PlayerMenuGameOverCardTest, TheCardNamesTheCauseAndCountsTheDeaths)
         { CLASS_MAGE, CLASS_MAGE, 200, 0, "Died to ", "1 Deaths as a Mage", "0 Deaths to " },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "class " << c.playerClass << " killer " << c.killer << " damage " << c.damage);
+        SCOPED_TRACE(
+            ::testing::Message() << "class " << c.playerClass << " killer " << c.killer << " damage " << c.damage);
         const GameOverCardTexts texts = gameOverCardTexts(c.playerClass, c.characterClass, c.killer, c.damage);
         EXPECT_EQ(texts.cause, c.cause);
         EXPECT_EQ(texts.classDeaths, c.classDeaths);
@@ -184,8 +185,8 @@ TEST_F(PlayerMenuGameOverCardTest, EachStateShowsItsParts)
         { END_LEAVING_GAME_OVER, true, false, false, { false, false, false, false } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "state " << c.state << " won " << c.won << " remote " << c.remote
-                                          << " closing " << c.closing);
+        SCOPED_TRACE(::testing::Message()
+            << "state " << c.state << " won " << c.won << " remote " << c.remote << " closing " << c.closing);
         menu().endState = c.state;
         menu().closing = c.closing;
         engine.currLevel->victory = c.won;
