@@ -261,13 +261,17 @@ void setPlayerMenuLayoutDirty(PlayerMenu& menu)
 
 void drawPlayerMenus(const std::vector<std::shared_ptr<PlayerMenu>>& menus, sf::RenderTarget& target)
 {
-    // Each menu's heads-up panel, then (for the menus this process drives) the menu panel over it.
+    // Each menu's heads-up panel, then (for the menus this process drives) the menu panel over it, and once the
+    // player's run has ended the end-of-run screen over both (not while the menu is closing towards the card).
     for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu) {
         if (!*menu)
             continue;
-        (*menu)->draw(target);
-        if (!(*menu)->isRemote())
-            (*menu)->drawMenu(target);
+        PlayerMenu& each = **menu;
+        each.draw(target);
+        if (!each.isRemote())
+            each.drawMenu(target);
+        if (each.runHasEnded() && each.endState != END_LEAVING_MENU)
+            each.drawGameOver(each.panelX, each.menuTop, target, each.isRemote());
     }
 }
 

@@ -25,6 +25,7 @@ class TFont;
 namespace sf {
 class RenderTarget;
 class Sprite;
+class Text;
 class Texture;
 } // namespace sf
 
@@ -369,6 +370,15 @@ public:
     // The game-over screen fades out: the menu sinks out of sight (end state 4) and its heads-up panel stays
     // hidden until the next run resets it.
     void leaveGameOverScreen();
+    // The end-of-run screen of this menu at (x, y) = (panelX, menuTop), after the menu panel (PlayerMenu.cpp's
+    // drawPlayerMenus, once the run has ended, outside state 2): in states 3 and 4 of a lost run the game-over
+    // card with the cause of death, the killer's icon and the death counts (only the cause and the icon on a
+    // remote menu), "Ready" over it once confirmed; under it the pulsing "Press Start" in states 1 and 3.
+    // killerIcon is built on the first draw that needs it and kept until reset (PlayerMenuGameOverCard.cpp).
+    void drawGameOver(float x, float y, sf::RenderTarget& target, bool remote);
+    // Types a line of the card out between the steps start and end of endTicks: the text takes the part of the
+    // string reached so far (whole characters only) and a colour from pale red to light grey, fading in.
+    void revealText(sf::Text& text, int32_t start, int32_t end, const std::string& string) const;
 
     // ---- spell options and portrait (PlayerMenu.cpp) ----
 

@@ -263,8 +263,8 @@ void PlayerMenu::draw(sf::RenderTarget& target)
         }
     }
 
-    // 13. The menu panel under the heads-up panel and the end-of-run card are drawn from here once the tabs and
-    // the end-of-run screen exist.
+    // 13. The menu panel (drawMenu) and the end-of-run screen (drawGameOver) follow in the GUI pass
+    // (drawPlayerMenus), in that order, so that the prompt and the card stand over the menu.
 }
 
 void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)

@@ -1,11 +1,13 @@
 // A run as played in the application object, over the built-in world: the first floor's heads-up panel lies along
-// the bottom and its name slides in, the "Show Debug Info" box switches the read-outs, a local game over ends once
-// the player has closed the game-over card, the next one plays its screen from the start, and leaving the game
-// from the options menu records the run.
+// the bottom and its name slides in, the "Show Debug Info" box switches the read-outs, a local game over shows
+// the game-over card (saved beside the run folder as "end-of-run-card.png" for a look) and ends once the player
+// has closed it, the next one plays its screen from the start, and leaving the game from the options menu records
+// the run.
 #include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
+#include "entity/EntityType.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "level/Level.h"
@@ -23,7 +25,9 @@
 #include <algorithm>
 #include <bitset>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -99,6 +103,18 @@ protected:
         return n;
     }
     static bool white(sf::Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+    // A typed-out line of the card (light grey, smoothed into the card's dark red).
+    static bool grey(sf::Color c) { return c.g > 110 && c.b > 110; }
+    // The card's red-brown frame and bands.
+    static bool cardFrame(sf::Color c) { return c.r > c.g + 15 && c.r > c.b + 10 && c.r < 140; }
+    // Copies an image of the generated art into the test's folder and loads it.
+    void copyArt(const std::string& name)
+    {
+        std::ifstream in(std::filesystem::path(TARNVEL_RUN_DIR) / "gfx" / name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(ResourceManager::loadImage(name, false, true, false)) << name;
+    }
     // The health bar's colour without a fresh hit.
     static bool healthBar(sf::Color c) { return c == sf::Color(120, 44, 11); }
 
@@ -166,11 +182,15 @@ TEST_F(ClientPlayWindowTest, ALocalGameOverEndsOnceThePlayerHasClosedTheCardAndT
     GameEngine& engine = *client->gameEngine;
     engine.gold = 500; // points for the run
     std::shared_ptr<Player> rogue = engine.players[0];
+    rogue->lastDamageSourceType = static_cast<std::uint8_t>(EntityType::RAT);
     rogue->dead = true;
     rogue->hp = 0.0f;
     step();
     ASSERT_TRUE(engine.gameOver);
     const PlayerMenu& menu = *engine.playerMenus[0];
+    // The card's pictures, from the generated art.
+    for (const char* image : { "gui/character_gameover_stats.png", "monster/rat/idle_1.png" })
+        copyArt(image);
 
     // The screen waits for the player: the menu opens by itself once the countdown is over.
     steps(600);
@@ -180,6 +200,17 @@ TEST_F(ClientPlayWindowTest, ALocalGameOverEndsOnceThePlayerHasClosedTheCardAndT
     pressMenuKey();
     steps(30);
     EXPECT_EQ(menu.endState, END_GAME_OVER);
+    // Two seconds later the card in the first column is typed out: the cause on its top band, the counts on
+    // its foot, and the prompt under it.
+    steps(119);
+    const sf::Image card = step();
+    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(card.saveToFile((out / "end-of-run-card.png").string()));
+    const unsigned left = static_cast<unsigned>(menu.panelX), top = static_cast<unsigned>(menu.menuTop) - 21;
+    EXPECT_GT(count(card, left, top + 4, left + 134, top + 15, grey), 15) << "the cause of death";
+    EXPECT_GT(count(card, left, top + 73, left + 134, top + 94, grey), 30) << "the death counts";
+    EXPECT_GT(count(card, left, top, left + 134, top + 98, cardFrame), 100) << "the card";
     pressMenuKey();
     EXPECT_EQ(menu.endState, END_LEAVING_GAME_OVER);
     // Everybody is done with the screen: the level fades to black (the panels hidden) and a new run starts.

@@ -388,6 +388,28 @@ inline void guiPiece(Cell& k, const std::string& look)
                 : look == "link"       ? "L"
                                        : "TRG",
             white);
+    } else if (look == "character_gameover_stats") {
+        // the end-of-run card, one player column wide: the cause of death on a band along the top (text 5 to 13
+        // down), the killer's icon in a round well centred on (68, 45), the death counts on a band along the foot
+        // (text 74 to 92 down)
+        const Rgba edge = rgb(112, 46, 54), band = rgb(46, 24, 32), well = rgb(12, 10, 18);
+        panel(c, 0, 0, w, h, withAlpha(rgb(24, 20, 34), 240), ink);
+        c.frame(2, 2, w - 4, h - 4, withAlpha(edge, 200));
+        c.rect(3, 3, w - 6, 13, band);
+        c.rect(3, 16, w - 6, 1, edge);
+        c.rect(3, 71, w - 6, 1, edge);
+        c.rect(3, 72, w - 6, h - 75, band);
+        // the well, with a thin bar out to each side ending in a small diamond
+        for (const int side : { -1, 1 }) {
+            const float x0 = 68.f + side * 27.f, x1 = 68.f + side * 52.f;
+            c.line(x0, 45.f, x1, 45.f, withAlpha(edge, 220));
+            c.triangle(x1 - 3.f, 45.f, x1, 42.f, x1, 48.f, edge);
+            c.triangle(x1 + 3.f, 45.f, x1, 42.f, x1, 48.f, edge);
+        }
+        c.disc(68.f, 45.f, 26.f, rgb(34, 28, 46));
+        c.disc(68.f, 45.f, 24.f, well);
+        c.ring(68.f, 45.f, 26.f, 1.f, edge);
+        c.ring(68.f, 45.f, 24.5f, 1.f, withAlpha(rgb(200, 170, 110), 90));
     } else if (look == "menu_inventory") {
         // the inventory page: 7 x 5 slots, 19 x 18 apart, from (5, 5)
         panel(c, 0, 0, w, h, withAlpha(rgb(28, 24, 40), 235), ink);
