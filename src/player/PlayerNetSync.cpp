@@ -270,8 +270,15 @@ bool Player::deserializeServerSide(Message& message)
 
     // The client steps its own player: its position and velocity are taken as they are, but only numbers a
     // level can hold (the light and tile lookups turn them into tile numbers).
+    // The same holds for the hook's place, the aim and the offset on a carrying platform (the rope's length is
+    // bounded by the hook's own link limit).
     constexpr float FARTHEST = 1000000.f;
-    for (const float value : { r.x, r.y, r.vx, r.vy }) {
+    std::vector<float> numbers { r.x, r.y, r.vx, r.vy, r.aimAngle.value_or(0.f) };
+    if (r.grapple)
+        numbers.insert(numbers.end(), { r.grapple->x, r.grapple->y });
+    if (r.platformNetId != -1)
+        numbers.insert(numbers.end(), { r.platformOffset.x, r.platformOffset.y });
+    for (const float value : numbers) {
         if (!std::isfinite(value) || std::abs(value) > FARTHEST) {
             LOG(L_SERVER) << "Player::deserializeServerSide"
                           << ": player " << static_cast<int>(playerIndex) << ": position or speed " << value

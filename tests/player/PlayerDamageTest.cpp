@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -260,6 +262,18 @@ TEST(PlayerDamageTest, TheServerKeepsTheClientsHitPointsAndRefusesAnInstigatorTh
     EXPECT_TRUE(player.hurtEvents.empty());
     // The fatal blow is put down to the attacker that dealt it, not to the orb named as its instigator.
     EXPECT_EQ(player.lastDamageSourceType, static_cast<int>(EntityType::GOBLIN));
+}
+
+TEST(PlayerDamageTest, TheStepsSumOfDamageTakenStopsAtTheIntLimit)
+{
+    // Hits as large as a peer may report, on a player whose hit points hold them.
+    Arena arena;
+    Player& player = arena.player;
+    player.hp = 5e9f;
+    player.damageTakenThisStep = 0;
+    arena.hitByAttacker(2000000000);
+    arena.hitByAttacker(2000000000);
+    EXPECT_EQ(player.damageTakenThisStep, std::numeric_limits<std::int32_t>::max());
 }
 
 } // namespace

@@ -183,6 +183,19 @@ TEST_F(PlayerNetSyncTest, APositionOrSpeedNoLevelHoldsRefusesTheRecord)
         EXPECT_EQ(server->deserializeServerSide(received), c.taken);
         EXPECT_EQ(server->x, c.taken ? c.x : 40.f);
     }
+
+    // The hook's place counts as much: a hook far outside every level would string a chain of links to it.
+    auto hook = clientSide.add(std::make_shared<Grapple>(0, 60.f, 40.f, 9.f, -9.f, client));
+    client->grapple = hook;
+    for (const float hookX : { 1000000.f, 7e30f, std::nanf("") }) {
+        SCOPED_TRACE(hookX);
+        hook->x = hookX;
+        client->x = 120.f;
+        server->x = 40.f;
+        const bool taken = hookX == 1000000.f;
+        EXPECT_EQ(deliver(recordOf(*client), *server), taken);
+        EXPECT_EQ(server->x, taken ? 120.f : 40.f);
+    }
 }
 
 TEST_F(PlayerNetSyncTest, EveryStateBitTheClientSetsAndClearsReachesTheServersCopy)
