@@ -49,7 +49,7 @@ void LoadSavePoint::setLevel(Level* newLevel)
         static std::atomic<bool> reported { false };
         if (!reported.exchange(true)) {
             LOG(L_WARNING) << "LoadSavePoint::setLevel"
-                           << ": the load-save menu is not built yet; the point opens no menu";
+                           << ": no load-save menu kind is registered; the point opens no menu";
         }
         return;
     }
