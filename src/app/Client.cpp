@@ -16,6 +16,7 @@
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "ui/ItemTooltipPanel.h"
+#include "ui/UiKinds.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -73,6 +74,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
 {
     // Item and tree tooltips are drawn by the interface's text panels.
     ItemTooltipPanel::registerDrawer();
+    // The save points' menus are the interface's kinds.
+    registerUiKinds();
     components.add(debug);
     // ---- The title screen ----
     makeTitleScreen();

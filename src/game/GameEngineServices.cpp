@@ -66,7 +66,7 @@ void GameEngine::setHoverTextInput(Input* input)
 void GameEngine::loadGameSaveData(const std::vector<GameSave>& saves)
 {
     if (const std::shared_ptr<LoadSavePoint> chosen = chosenLoadSavePoint.lock())
-        chosen->loadGameSaveData(std::make_shared<const std::vector<GameSave>>(saves), saves.size());
+        chosen->loadGameSaveData(std::make_shared<std::vector<GameSave>>(saves), saves.size());
     chosenLoadSavePoint.reset();
     loadRequested = false;
 }

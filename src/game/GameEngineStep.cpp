@@ -302,12 +302,12 @@ void GameEngine::stepCampLoadPoint(Player& player)
                      << ": loadSaveMenu is null!";
         return;
     }
-    if (!point->loadSaveMenu->choiceConfirmed())
+    if (!point->loadSaveMenu->loadChosen)
         return;
     saveChosen = true;
-    const int index = point->loadSaveMenu->selectedSave();
+    const std::uint32_t index = point->loadSaveMenu->selectedIndex;
     const std::size_t count = point->m_gameSaveData ? point->m_gameSaveData->size() : 0;
-    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+    if (index >= count) {
         LOG(L_ERROR) << "LoadSavePoint::selectedGameSave"
                      << ": invalid GameSave selected!";
         currentSave = GameSave();
@@ -387,7 +387,7 @@ void GameEngine::stepSaveAndQuit(Player& player)
                      << ": loadSaveMenu is null!";
         return;
     }
-    if (!point->loadSaveMenu->saveAndQuitConfirmed())
+    if (!point->loadSaveMenu->quitConfirmed)
         return;
     saveAndQuitRequested = true;
     if (!fadeOut)

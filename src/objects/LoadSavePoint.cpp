@@ -29,7 +29,6 @@ void LoadSavePoint::setLevel(Level* newLevel)
         menuEntity->removeWhenDead = true;
     }
     loadSaveMenu.reset();
-    menuActive = false;
     if (newLevel == nullptr)
         return;
 
@@ -50,10 +49,11 @@ void LoadSavePoint::setLevel(Level* newLevel)
         static std::atomic<bool> reported { false };
         if (!reported.exchange(true)) {
             LOG(L_WARNING) << "LoadSavePoint::setLevel"
-                           << ": the load-save menu is not built yet; the point opens no menu";
+                           << ": no load-save menu kind is registered; the point opens no menu";
         }
         return;
     }
+    loadSaveMenu->gameSaveData = m_gameSaveData;
     newLevel->addEntity(menu);
 }
 
@@ -61,6 +61,16 @@ void LoadSavePoint::playSprite()
 {
     if (sprite)
         sprite->setPaused(false);
+}
+
+bool LoadSavePoint::activated() const
+{
+    if (!loadSaveMenu) {
+        LOG(L_ERROR) << "LoadSavePoint::activated"
+                     << ": loadSaveMenu is null!";
+        return false;
+    }
+    return loadSaveMenu->isOpen;
 }
 
 void LoadSavePoint::activate()
@@ -79,20 +89,53 @@ void LoadSavePoint::activate()
 
 void LoadSavePoint::openMenu()
 {
-    menuActive = true;
     if (loadSaveMenu)
-        loadSaveMenu->setOpen(true);
+        loadSaveMenu->open();
 }
 
 void LoadSavePoint::cancel()
 {
-    menuActive = false;
     playSprite();
     if (loadSaveMenu)
-        loadSaveMenu->setOpen(false);
+        loadSaveMenu->isOpen = false;
     else
         LOG(L_ERROR) << "LoadSavePoint::cancel"
                      << ": loadSaveMenu is null!";
+}
+
+namespace {
+
+// A direction held on the point's open menu; the name is the operation's, for the log line of a missing menu.
+void holdDirection(LoadSaveMenuInterface* menu, const char* origin, bool LoadSaveMenuInterface::Directions::*flag)
+{
+    if (menu == nullptr) {
+        LOG(L_ERROR) << origin << ": loadSaveMenu is null!";
+        return;
+    }
+    if (menu->isOpen)
+        menu->heldNow.*flag = true;
+}
+
+} // namespace
+
+void LoadSavePoint::up()
+{
+    holdDirection(loadSaveMenu.get(), "LoadSavePoint::up", &LoadSaveMenuInterface::Directions::up);
+}
+
+void LoadSavePoint::down()
+{
+    holdDirection(loadSaveMenu.get(), "LoadSavePoint::down", &LoadSaveMenuInterface::Directions::down);
+}
+
+void LoadSavePoint::left()
+{
+    holdDirection(loadSaveMenu.get(), "LoadSavePoint::left", &LoadSaveMenuInterface::Directions::left);
+}
+
+void LoadSavePoint::right()
+{
+    holdDirection(loadSaveMenu.get(), "LoadSavePoint::right", &LoadSaveMenuInterface::Directions::right);
 }
 
 void LoadSavePoint::selectPress()
@@ -112,21 +155,19 @@ void LoadSavePoint::selectRelease()
                      << ": loadSaveMenu is null!";
         return;
     }
-    LoadSaveMenuInterface& menu = *loadSaveMenu;
-    if (menu.getPage() == 0)
-        menu.activateButton(menu.getSelectedButton() == 1 ? 1 : 0);
-    else if (!menu.isLocked())
-        menu.activateButton(2);
+    loadSaveMenu->selectRelease();
     heldSelect = false;
     playSprite();
 }
 
-void LoadSavePoint::loadGameSaveData(std::shared_ptr<const std::vector<GameSave>> saves, std::size_t count)
+void LoadSavePoint::loadGameSaveData(std::shared_ptr<std::vector<GameSave>> saves, std::size_t count)
 {
     LOG(L_DEBUG) << "LoadSavePoint::loadGameSaveData"
                  << ": m_gameSaveData size: " << saveCount;
     m_gameSaveData = std::move(saves);
     saveCount = m_gameSaveData ? count : 0;
+    if (loadSaveMenu)
+        loadSaveMenu->gameSaveData = m_gameSaveData;
     savesReceived = true;
     hasSaves = saveCount > 0;
     // A networked game offers no saves to load.
@@ -144,8 +185,8 @@ void LoadSavePoint::step()
     if (usable && level != nullptr && randomFloat() < 0.02f)
         level->addParticle(x + width * randomFloat(), y, 10, 0, false);
 
-    if (loadSaveMenu && loadSaveMenu->acted) {
-        loadSaveMenu->acted = false;
+    if (loadSaveMenu && loadSaveMenu->saveDeleted) {
+        loadSaveMenu->saveDeleted = false;
         if (saveCount > 0)
             --saveCount;
         if (level != nullptr && !isClientSide) {

@@ -3,46 +3,51 @@
 #include "entity/Entity.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class Sprite;
 struct GameSave;
 
-// The load/save menu a save point opens. The menu itself (its pages, buttons and drawing) belongs to the user
-// interface; the save point and the players steer it through these requests, which the menu reads and clears.
+// The panel a save point opens over itself (the save-slot chooser of the user interface). The save point and the
+// players steer it through these operations and flags; the engine reads its results.
 class LoadSaveMenuInterface {
 public:
     virtual ~LoadSaveMenuInterface() = default;
 
-    virtual bool isOpen() const = 0;
-    virtual void setOpen(bool open) = 0;
-    // The select press of the melee action.
+    // Shows the panel (nothing while a deletion waits for the save point's answer).
+    virtual void open() = 0;
+    // The melee action's press and release while the panel is open.
     virtual void selectPress() = 0;
-    // The menu's page (0 or 1), its lock flag and its highlighted button.
-    virtual int getPage() const = 0;
-    virtual bool isLocked() const = 0;
-    virtual int getSelectedButton() const = 0;
-    // Activates one of the menu's buttons: 0 and 1 on the first page, the confirm button 2 on the second.
-    virtual void activateButton(int index) = 0;
+    virtual void selectRelease() = 0;
 
+    // The four directions of one step.
+    struct Directions {
+        bool up = false;
+        bool down = false;
+        bool left = false;
+        bool right = false;
+    };
+
+    // The panel is shown and takes input.
+    bool isOpen = false;
+    // The directions held in this step (set by the save point while the panel is open) and in the previous one;
+    // the panel counts a press when a direction is held now and was not before.
+    Directions heldNow;
+    Directions heldBefore;
     // ---- engine step ----
-    // What the engine reads of the menu in the start camp and the intermissions: a save was chosen and
-    // confirmed (load mode), its index in the saves the engine handed to the point, and a confirmed save and
-    // quit (save mode). A menu that offers none of them answers false and -1.
-    virtual bool choiceConfirmed() const { return false; }
-    virtual int selectedSave() const { return -1; }
-    virtual bool saveAndQuitConfirmed() const { return false; }
+    // Quit point: "YES" was chosen. Load point: "LOAD" was chosen on the save at selectedIndex of gameSaveData.
+    bool quitConfirmed = false;
+    bool loadChosen = false;
+    std::uint32_t selectedIndex = 0;
     // ---- end of engine step ----
-
-    // Direction requests of the players, read and cleared by the menu.
-    bool upRequest = false;
-    bool downRequest = false;
-    bool leftRequest = false;
-    bool rightRequest = false;
-    // Set by the menu when "DELETE" has removed a save's file and its record; while set the menu takes no
-    // input. The save point clears it.
-    bool acted = false;
+    // Set by the panel when "DELETE" has removed a save's file and its record; while set the panel takes no
+    // input. The save point clears it and answers with its burning effect.
+    bool saveDeleted = false;
+    // The save point's list of saved games (shared with it; the panel erases the records it deletes). Null until
+    // the saves are handed over.
+    std::shared_ptr<std::vector<GameSave>> gameSaveData;
 };
 
 // The glowing marker where a player saves the run (mode 0, placed by rooms: "Save game and quit to character
@@ -80,36 +85,38 @@ public:
     int fade = 0;
 
     bool isAvailable() const { return usable; }
-    // True from opening to cancel: while the save point's menu is in use, the players' movement and melee
-    // actions go to it.
-    bool activated() const { return menuActive; }
+    // The menu is open: while it is, the players' movement and melee actions go to it. False (logged) without a
+    // menu.
+    bool activated() const;
     // "interact" at the point: opens the menu while the point is usable (logged when it has no menu).
     void activate();
     // Opens the menu.
     void openMenu();
-    // Closes the menu; whoever closes it otherwise calls this too.
+    // Closes the menu.
     void cancel();
-    // The melee action's press and release while the menu is open: the release activates the highlighted
-    // button (on the second page only while it is not locked).
+    // The directions a player holds while the menu is open, once per step each.
+    void up();
+    void down();
+    void left();
+    void right();
+    // The melee action's press and release while the menu is open.
     void selectPress();
     void selectRelease();
 
     // ---- game over, services and score ----
-    // Hands the point the saves the engine read (the engine makes the list; count is its length): a load point
-    // with saves becomes usable, one without closes its menu; a networked game offers none.
-    void loadGameSaveData(std::shared_ptr<const std::vector<GameSave>> saves, std::size_t count);
-    // The saves the camp's load-save point offers (null until handed over). Saves are made above the world
-    // objects, so the point holds them without knowing their type.
-    std::shared_ptr<const std::vector<GameSave>> m_gameSaveData;
+    // Hands the point the saves the engine read (the engine makes the list; count is its length) and its menu
+    // the same list: a load point with saves becomes usable, one without closes its menu; a networked game
+    // offers none.
+    void loadGameSaveData(std::shared_ptr<std::vector<GameSave>> saves, std::size_t count);
+    // The saves the camp's load-save point offers (null until handed over); its menu erases those it deletes.
+    // Saves are made above the world objects, so the point holds them without knowing their type.
+    std::shared_ptr<std::vector<GameSave>> m_gameSaveData;
     // The list arrived; there is at least one save to load.
     bool savesReceived = false;
     bool hasSaves = false;
     // The saves the list still holds: one fewer for each deleted save.
     std::size_t saveCount = 0;
     // ---- end of game over, services and score ----
-
-protected:
-    bool menuActive = false;
 
 private:
     // The sprite plays its frames once, then rests on its first frame.

@@ -50,16 +50,14 @@ void openTouchedChest(Player& p)
     p.movedThisStep = false;
 }
 
-// Raises one request of the touched save point's menu. True when the menu is active and so takes the action.
-bool steerSaveMenu(Player& p, const char* origin, bool LoadSaveMenuInterface::*request)
+// Passes one held direction to the touched save point's menu. True when the menu is open and so takes the
+// action.
+bool steerSaveMenu(Player& p, void (LoadSavePoint::*direction)())
 {
     const std::shared_ptr<LoadSavePoint> savePoint = p.touchedSavePoint();
     if (!savePoint || !savePoint->activated())
         return false;
-    if (!savePoint->loadSaveMenu)
-        LOG(L_ERROR) << origin << ": loadSaveMenu is null!";
-    else if (savePoint->loadSaveMenu->isOpen())
-        savePoint->loadSaveMenu.get()->*request = true;
+    ((*savePoint).*direction)();
     return true;
 }
 
@@ -100,8 +98,7 @@ void Player::moveHorizontal(bool left)
         vx += 0.1f * s;
         return;
     }
-    if (steerSaveMenu(*this, left ? "LoadSavePoint::left" : "LoadSavePoint::right",
-            left ? &LoadSaveMenuInterface::leftRequest : &LoadSaveMenuInterface::rightRequest))
+    if (steerSaveMenu(*this, left ? &LoadSavePoint::left : &LoadSavePoint::right))
         return;
     // Walking off gets the player up from a bonfire.
     atBonfire = false;
@@ -251,7 +248,7 @@ void Player::upHeld()
         return;
     }
     steerRise(0.f, -1.f);
-    if (steerSaveMenu(*this, "LoadSavePoint::up", &LoadSaveMenuInterface::upRequest))
+    if (steerSaveMenu(*this, &LoadSavePoint::up))
         return;
     movedThisStep = true;
     if (stunned || isRolling || frozen || castCooldown > 0)
@@ -291,7 +288,7 @@ void Player::downHeld()
         vy += 0.1f;
         return;
     }
-    if (steerSaveMenu(*this, "LoadSavePoint::down", &LoadSaveMenuInterface::downRequest))
+    if (steerSaveMenu(*this, &LoadSavePoint::down))
         return;
     if (stunned || isRolling || frozen || castCooldown > 0)
         return;

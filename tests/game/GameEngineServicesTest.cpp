@@ -50,6 +50,13 @@ struct TestSavePoint : LoadSavePoint {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
+// The menu's part as the save point sees it.
+struct StandInMenu : LoadSaveMenuInterface {
+    void open() override { isOpen = true; }
+    void selectPress() override { }
+    void selectRelease() override { }
+};
+
 bool holds(const EntityList& list, const std::shared_ptr<Entity>& entity)
 {
     return std::find(list.begin(), list.end(), entity) != list.end();
@@ -194,6 +201,7 @@ TEST_F(GameEngineServicesTest, SavesReachTheCampPointUnlessNoneOrNetworked)
     for (const Case& c : cases) {
         auto point = std::make_shared<TestSavePoint>();
         point->isClientSide = c.networked;
+        point->loadSaveMenu = std::make_shared<StandInMenu>();
         point->openMenu();
         engine.chosenLoadSavePoint = point;
         engine.loadRequested = true;
@@ -201,6 +209,7 @@ TEST_F(GameEngineServicesTest, SavesReachTheCampPointUnlessNoneOrNetworked)
         EXPECT_TRUE(point->savesReceived);
         ASSERT_TRUE(point->m_gameSaveData);
         EXPECT_EQ(point->m_gameSaveData->size(), c.saves.size());
+        EXPECT_EQ(point->loadSaveMenu->gameSaveData, point->m_gameSaveData) << "the menu works on the same list";
         EXPECT_EQ(point->hasSaves, c.hasSaves);
         EXPECT_EQ(point->activated(), c.menuStaysOpen);
         EXPECT_TRUE(engine.chosenLoadSavePoint.expired());

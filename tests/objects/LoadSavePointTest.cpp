@@ -19,14 +19,9 @@ namespace {
 
 // The menu's part as the save point sees it (the menu itself belongs to the user interface).
 struct StandInMenu : LoadSaveMenuInterface {
-    bool isOpen() const override { return open; }
-    void setOpen(bool value) override { open = value; }
+    void open() override { isOpen = true; }
     void selectPress() override { }
-    int getPage() const override { return 0; }
-    bool isLocked() const override { return false; }
-    int getSelectedButton() const override { return 0; }
-    void activateButton(int) override { }
-    bool open = false;
+    void selectRelease() override { }
 };
 
 class LoadSavePointTest : public ::testing::Test {
@@ -75,28 +70,28 @@ TEST_F(LoadSavePointTest, ALoadPointServesWhileItHasSavesAndFadesOutAfterTheLast
 
     // An empty list: still unusable, the menu closed, nothing to fade.
     point->openMenu();
-    point->loadGameSaveData(std::make_shared<const std::vector<GameSave>>(), 0);
+    point->loadGameSaveData(std::make_shared<std::vector<GameSave>>(), 0);
     EXPECT_FALSE(point->isAvailable());
     EXPECT_FALSE(point->activated());
-    EXPECT_FALSE(menu->open);
+    EXPECT_FALSE(menu->isOpen);
     point->step();
     EXPECT_EQ(point->fade, 0);
 
     // Three saves; deleting the first two bursts and keeps the point.
-    point->loadGameSaveData(std::make_shared<const std::vector<GameSave>>(3), 3);
+    point->loadGameSaveData(std::make_shared<std::vector<GameSave>>(3), 3);
     ASSERT_TRUE(point->isAvailable());
     point->activate();
-    EXPECT_TRUE(menu->open);
+    EXPECT_TRUE(menu->isOpen);
     for (int deleted = 1; deleted <= 2; ++deleted) {
-        menu->acted = true;
+        menu->saveDeleted = true;
         point->step();
-        EXPECT_FALSE(menu->acted);
+        EXPECT_FALSE(menu->saveDeleted);
         EXPECT_TRUE(point->isAvailable());
         EXPECT_EQ(netEvents(NetEvent::KIND_PARTICLES), deleted);
         EXPECT_EQ(netEvents(NetEvent::KIND_SOUND), deleted);
     }
     // The last one: unusable, fading out over exactly 60 steps.
-    menu->acted = true;
+    menu->saveDeleted = true;
     point->step();
     EXPECT_FALSE(point->isAvailable());
     EXPECT_EQ(point->fade, 59);
@@ -107,9 +102,9 @@ TEST_F(LoadSavePointTest, ALoadPointServesWhileItHasSavesAndFadesOutAfterTheLast
     EXPECT_EQ(point->fade, 0);
 
     // "interact" at the spent point changes nothing.
-    menu->open = false;
+    menu->isOpen = false;
     point->activate();
-    EXPECT_FALSE(menu->open);
+    EXPECT_FALSE(menu->isOpen);
 }
 
 TEST_F(LoadSavePointTest, ASavePointIsUsableAloneAndNeverInANetworkedGame)
@@ -129,13 +124,13 @@ TEST_F(LoadSavePointTest, ASavePointIsUsableAloneAndNeverInANetworkedGame)
         SCOPED_TRACE(c.what);
         level.isClientSide = c.clientSide;
         level.isServerSide = c.serverSide;
-        menu->open = false;
+        menu->isOpen = false;
         auto point = makePoint(0);
         EXPECT_FALSE(point->loadMode);
         point->step();
         point->activate();
         EXPECT_EQ(point->isAvailable(), c.usable);
-        EXPECT_EQ(menu->open, c.usable);
+        EXPECT_EQ(menu->isOpen, c.usable);
         point->dead = true;
     }
 }

@@ -80,19 +80,11 @@ struct TestSign : Sign {
 };
 
 struct TestMenu : LoadSaveMenuInterface {
-    bool isOpen() const override { return open; }
-    void setOpen(bool value) override { open = value; }
+    void open() override { isOpen = true; }
     void selectPress() override { ++selectPresses; }
-    int getPage() const override { return page; }
-    bool isLocked() const override { return locked; }
-    int getSelectedButton() const override { return selected; }
-    void activateButton(int index) override { activated.push_back(index); }
-    bool open = false;
-    int page = 0;
-    bool locked = false;
-    int selected = 0;
+    void selectRelease() override { ++selectReleases; }
     int selectPresses = 0;
-    std::vector<int> activated;
+    int selectReleases = 0;
 };
 
 struct TestSavePoint : LoadSavePoint {
@@ -418,35 +410,31 @@ TEST_F(PlayerEmoteTest, AnOpenSavePointMenuTakesTheMovementActions)
     player->touchingSavePoint = savePoint;
     player->interact();
     ASSERT_TRUE(savePoint->activated());
-    EXPECT_TRUE(menu->open);
+    EXPECT_TRUE(menu->isOpen);
     EXPECT_FALSE(savePoint->heldSelect);
 
     player->moveHorizontal(true);
     player->moveHorizontal(false);
     player->upHeld();
     player->downHeld();
-    EXPECT_TRUE(menu->leftRequest);
-    EXPECT_TRUE(menu->rightRequest);
-    EXPECT_TRUE(menu->upRequest);
-    EXPECT_TRUE(menu->downRequest);
+    EXPECT_TRUE(menu->heldNow.left);
+    EXPECT_TRUE(menu->heldNow.right);
+    EXPECT_TRUE(menu->heldNow.up);
+    EXPECT_TRUE(menu->heldNow.down);
     EXPECT_EQ(player->vx, 0.f);
     EXPECT_FALSE(player->lookingUp);
 
-    // Melee release: the highlighted button of the first page; on a locked second page nothing.
-    menu->selected = 1;
+    // The melee action's press and release go to the menu; the release ends the held select.
+    savePoint->heldSelect = true;
     EXPECT_TRUE(player->saveMenuSelectPress());
     EXPECT_TRUE(player->saveMenuSelectRelease());
-    menu->page = 1;
-    menu->locked = true;
-    EXPECT_TRUE(player->saveMenuSelectRelease());
-    menu->locked = false;
-    EXPECT_TRUE(player->saveMenuSelectRelease());
     EXPECT_EQ(menu->selectPresses, 1);
-    EXPECT_EQ(menu->activated, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(menu->selectReleases, 1);
+    EXPECT_FALSE(savePoint->heldSelect);
 
     // The player menu button closes it and forgets the save point.
     player->onPlayerMenuPressed();
-    EXPECT_FALSE(menu->open);
+    EXPECT_FALSE(menu->isOpen);
     EXPECT_FALSE(player->touchingSavePoint);
     EXPECT_FALSE(player->saveMenuSelectPress());
 }
@@ -459,15 +447,15 @@ TEST_F(PlayerEmoteTest, ASavePointWithoutAMenuIsLoggedAndChangesNothing)
     EXPECT_FALSE(savePoint->activated());
     EXPECT_TRUE(logContains("LoadSavePoint::activate: loadSaveMenu is null!"));
 
-    // A menu that went away while in use: every action is still taken, and logged.
+    // A menu that went away while open: the point is no longer in use (logged), and the actions are the
+    // player's again.
     savePoint->loadSaveMenu = std::make_shared<TestMenu>();
     savePoint->openMenu();
     savePoint->loadSaveMenu.reset();
-    player->moveHorizontal(true);
+    player->movedThisStep = false;
     player->upHeld();
-    EXPECT_EQ(player->vx, 0.f);
-    EXPECT_TRUE(logContains("LoadSavePoint::left: loadSaveMenu is null!"));
-    EXPECT_TRUE(logContains("LoadSavePoint::up: loadSaveMenu is null!"));
+    EXPECT_TRUE(player->movedThisStep);
+    EXPECT_TRUE(logContains("LoadSavePoint::activated: loadSaveMenu is null!"));
 }
 
 } // namespace
