@@ -212,8 +212,8 @@ void savePlayer(const Player& player, PlayerData& data)
         if (!effect || effect->ended || !isKnownStatusEffectType(effect->type)
             || data.statusEffects.size() == GameSave::MAX_STATUS_EFFECTS)
             continue;
-        data.statusEffects.push_back({ effect->type, static_cast<std::uint8_t>(effect->noExhaustion),
-            effect->duration, std::max(effect->remaining, 0), std::isfinite(effect->level) ? effect->level : 1.f });
+        data.statusEffects.push_back({ effect->type, static_cast<std::uint8_t>(effect->noExhaustion), effect->duration,
+            std::max(effect->remaining, 0), std::isfinite(effect->level) ? effect->level : 1.f });
     }
 
     if (player.playerClass == CLASS_RANGER && player.petDog)
@@ -317,8 +317,7 @@ void restoreSkills(const PlayerData& data, Player& player)
         if (Skill* skill = findSkill(player, type)) {
             player.quickSkills.push_back(skill);
         } else {
-            LOG(L_ERROR) << LOAD_ORIGIN
-                         << ": could not find quick slotted skill in list of player skills! skillType="
+            LOG(L_ERROR) << LOAD_ORIGIN << ": could not find quick slotted skill in list of player skills! skillType="
                          << static_cast<int>(type);
         }
     }
@@ -602,8 +601,8 @@ bool GameSave::initGameState(GameEngine& engine) const
                 setPlayerMenuPlayer(*menu, nullptr);
             continue;
         }
-        std::shared_ptr<Player> player = createPlayer(&level, arrival.x, arrival.y,
-            static_cast<PlayerClass>(data.playerClass), data.background, data.palette);
+        std::shared_ptr<Player> player = createPlayer(
+            &level, arrival.x, arrival.y, static_cast<PlayerClass>(data.playerClass), data.background, data.palette);
         player->playerIndex = static_cast<std::uint8_t>(slot);
         if (menu) {
             player->setPlayerMenu(engine.playerMenus[slot]);
