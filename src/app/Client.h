@@ -186,6 +186,30 @@ public:
     // The save record of the running game (a copy of the engine's when a save is chosen).
     GameSave gameSave;
 
+    // ---- saves (ClientSaves.cpp) ----
+    // The folder of the save files, relative to the game's folder.
+    static constexpr const char* SAVE_FOLDER = "./gamesaves";
+    // The running game into gameSave and from there into its file (see saveRun).
+    void saveGame();
+    // Every save of SAVE_FOLDER for a load point's menu (see listSaves); gameSave is the scratch record.
+    std::vector<GameSave> loadGameSaveData();
+    // The chosen save (gameSave) replaces the running game; a record without a run, or a run whose level cannot
+    // be built, is logged and a new game follows instead.
+    void resumeSavedRun();
+    // Fills record from the engine and writes it into folder (made when missing): over the file the run was
+    // resumed from, else into the lowest free slot. False, logged, when nothing could be written.
+    static bool saveRun(GameSave& record, const GameEngine& engine, const std::string& folder);
+    // The saves in folder, in the order the folder lists them: a record per slot file that reads (loaded through
+    // scratch, which keeps the last one read). A slot file that does not read is set aside under a name that is
+    // no slot's ("007.damaged", never over an earlier one) and stands in the list as a damaged record naming
+    // where it now is, as does every file set aside before. Other files are left alone.
+    static std::vector<GameSave> listSaves(GameSave& scratch, const std::string& folder);
+    // A slot file's number: its name is exactly three decimal digits ("000" to "999"); -1 for any other name.
+    static int saveSlotNumber(const std::string& name);
+    // The lowest slot no file of the list takes; -1 when all 1000 are taken.
+    static int freeSaveSlot(const std::vector<std::string>& fileNames);
+    // ---- end of saves ----
+
     // Starts a run: the character-creation stage opens, the old game is cleaned up (the fluid worker stopped
     // first), a new seed is drawn and logged, and the engine gets the class list (see newGameClasses) and the
     // sprite variant per slot (the player menus hold the backgrounds). With quickStart the first floor is

@@ -112,8 +112,9 @@ void Client::update()
         GameEngine& engine = *gameEngine;
         if (engine.gameOver || engine.victoryRecorded)
             stepGameOverScreen();
-        // A load-save point asking for its list of saves (engine.loadRequested) is answered here once saves
-        // can be listed.
+        // A load point asks for the saves it offers; a networked game offers none.
+        if (engine.loadRequested)
+            engine.loadGameSaveData(engine.networked ? std::vector<GameSave>() : loadGameSaveData());
     }
 
     // The step timing, the menus and their results, the GUI pass and the HUD's own counter.
@@ -252,15 +253,13 @@ void Client::finishFadeOut()
         return;
     engine.fadeOut = false;
     if (engine.saveAndQuitRequested) {
-        // Writing the run to its save file joins here with saving runs; the party goes back to character
-        // selection all the same.
-        LOG(L_WARNING) << "Client: saving the run is not built yet";
+        // Saving ends the play: the party goes back to character selection whether or not the file was written.
+        saveGame();
         engine.runFinished = true;
     } else if (engine.saveChosen) {
         gameSave = engine.currentSave;
         LOG(L_DEBUG) << "Client::drawGui: gameSave.fullFileName=" << gameSave.fullFileName;
-        // Resuming the chosen save (the run's state from gameSave) joins here with loading runs.
-        LOG(L_WARNING) << "Client: resuming a saved run is not built yet";
+        resumeSavedRun();
     } else {
         loadNextLevel();
     }
@@ -300,6 +299,8 @@ void Client::newGame(std::vector<int32_t> classes, std::vector<int32_t> appearan
     }
     titleScreen->menu.newGameRequested = false;
 
+    // A new run has no save file of its own yet: its first save takes a free slot.
+    engine.currentSave = GameSave();
     LOG(L_DEBUG) << "Client::newGame"
                  << " - About to cleanUp...";
     drawList.clear();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class GameEngine;
 class Sprite;
 
 // The saved state of one run: the four player slots with their characters, inventories, skills and status
@@ -200,6 +201,26 @@ struct GameSave {
     bool loadFromBytes(std::string_view bytes, const std::string& path);
     // The file's bytes for this record.
     std::string toBytes() const;
+
+    // The record of a running game: the four slots (a player's character, inventory, skills and effects), the
+    // generators' bookkeeping, the run's scalars and, from the running level, its thief quest, its per-player
+    // bonfire healing and whether its bonfires burn. The gold written is the party's current gold. The record
+    // stays within the bounds above, so a file written from it always reads back.
+    void createSaveState(const GameEngine& engine);
+    // Replaces the engine's game by this run, rebuilt around a fresh intermission level of the area where it
+    // was saved. False (ERROR logged) when no intermission level could be built: the engine is then left with
+    // no level and not running, and the run must not go on.
+    bool initGameState(GameEngine& engine) const;
+    // A record a run can be rebuilt from: read from a file (not set aside as damaged) with at least one player.
+    bool holdsRun() const
+    {
+        if (damaged)
+            return false;
+        for (const PlayerData& player : players)
+            if (player.occupied())
+                return true;
+        return false;
+    }
 
     // One small portrait per occupied slot, in slot order, for the save-file menu.
     std::vector<Sprite> findPlayerMiniPortraits() const;
