@@ -338,8 +338,12 @@ void LoadSaveMenu::drawSaveRow(sf::RenderTarget& target, const GameSave& save, f
 
     std::vector<Sprite> portraits = save.findPlayerMiniPortraits();
     for (std::size_t k = 0; k < portraits.size(); ++k) {
-        portraits[k].setPosition(left + 31.f + 16.f * static_cast<float>(k), rowTop + 14.f);
-        portraits[k].draw(target);
+        // The heads-up display's portraits at half size, so that four stand side by side within a row.
+        const sf::Vector2f at(left + 31.f + 16.f * static_cast<float>(k), rowTop + 14.f);
+        portraits[k].setPosition(at);
+        sf::RenderStates half;
+        half.transform.translate(at).scale(0.5f, 0.5f).translate(-at);
+        portraits[k].draw(target, half);
     }
 
     if (font != nullptr) {
