@@ -296,9 +296,9 @@ int Player::hurt(DamageInfo& info)
     if (hit.type != DamageType::PURE) {
         // Reported hits can be huge: the step's sum stops at the int limits.
         const double sum = static_cast<double>(damageTakenThisStep) + static_cast<double>(damageTaken);
-        damageTakenThisStep = static_cast<std::int32_t>(std::clamp(sum,
-            static_cast<double>(std::numeric_limits<std::int32_t>::min()),
-            static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+        damageTakenThisStep
+            = static_cast<std::int32_t>(std::clamp(sum, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                static_cast<double>(std::numeric_limits<std::int32_t>::max())));
         if (isClientSide && berserkAttributeCount > 0 && randomInt() % 10 == 0)
             goBerserk(false);
     }

@@ -1,9 +1,10 @@
 // A knight's run is put down at a rest stop's save point and taken up again at the start camp's load point, by keys
 // on the default keyboard layout, through the real Client: interact opens each point's panel, melee answers it.
 // The saved file is the game's own ("gamesaves/000" in the run folder); the resumed run stands in a rest stop of
-// the same area with the same knight, pack and gold. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// the same area with the same knight, pack, skills and gold. With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
+#include "combat/Skill.h"
 #include "input/InputBind.h"
 #include "items/Item.h"
 #include "level/Room.h"
@@ -55,6 +56,14 @@ protected:
                 kinds.push_back(item ? item->itemType : -1);
         return kinds;
     }
+    // The knight's learned skills by kind, in order.
+    std::vector<std::int32_t> skills() const
+    {
+        std::vector<std::int32_t> kinds;
+        for (const std::unique_ptr<Skill>& skill : knight()->skills)
+            kinds.push_back(skill ? static_cast<std::int32_t>(skill->type) : -1);
+        return kinds;
+    }
     // Walks the knight to the level's save point and opens its panel.
     std::shared_ptr<LoadSavePoint> openSavePoint(const std::string& name, bool loadMode)
     {
@@ -85,6 +94,7 @@ TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
     settled(150, "save-rest-stop");
     client->gameEngine->gold = 1234;
     const std::vector<std::int32_t> packBefore = pack();
+    const std::vector<std::int32_t> skillsBefore = skills();
     const std::int32_t levelBefore = knight()->experienceLevel;
     const std::int32_t actBefore = client->gameEngine->currLevel->levelType;
 
@@ -100,8 +110,7 @@ TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
     ASSERT_TRUE(quitPoint->activated()) << "interact opens the save point's panel";
     settled(20, "save-quit-question");
     hold(KEY_MELEE, 2, "save-quit-yes");
-    ASSERT_TRUE(advanceUntil([&] { return logContains("successfully saved file"); }, 900))
-        << "the run was never saved";
+    ASSERT_TRUE(advanceUntil([&] { return logContains("successfully saved file"); }, 900)) << "the run was never saved";
     EXPECT_TRUE(logContains("successfully saved file \"./gamesaves/000\""));
     const std::string bytes = readFile("gamesaves/000");
     ASSERT_GE(bytes.size(), 4u);
@@ -130,7 +139,8 @@ TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
     hold(KEY_MELEE, 2, "save-chooser-chosen");
     step(10, "save-chooser-buttons");
     hold(KEY_MELEE, 2, "save-chooser-load");
-    ASSERT_TRUE(advanceUntil([&] { return logContains("Client::drawGui: gameSave.fullFileName=./gamesaves/000"); }, 900))
+    ASSERT_TRUE(
+        advanceUntil([&] { return logContains("Client::drawGui: gameSave.fullFileName=./gamesaves/000"); }, 900))
         << "the chosen save was never loaded";
     ASSERT_TRUE(advanceUntil([&] { return client->gameEngine->currLevel != nullptr && knight() != nullptr; }, 60));
 
@@ -142,6 +152,7 @@ TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
     EXPECT_EQ(knight()->playerClass, CLASS_KNIGHT);
     EXPECT_EQ(knight()->experienceLevel, levelBefore);
     EXPECT_EQ(pack(), packBefore);
+    EXPECT_EQ(skills(), skillsBefore);
     EXPECT_EQ(engine.gold, 1234);
     EXPECT_TRUE(std::filesystem::exists(folder / "gamesaves" / "000")) << "a loaded save is kept";
     settled(150, "save-resumed");
