@@ -329,19 +329,12 @@ TEST_F(MainWindowTest, ThreadsOffLoadsBeforeTheWindowAndDrawsThroughPostProcessi
     writeFile("config/config.ini",
         "[developer]\nloadFromArchive=false\n[graphics]\npostProcessingEnabled=true\nwindowSizeX=1280\n"
         "windowSizeY=720\n");
-    start({ "--load-threads-off", "+connect", "10.0.0.5" });
+    start({ "--load-threads-off" });
     const Window window = waitForWindow();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForLog("Client initialized!"));
-    // "+connect" opens the online menu over the title scene while the join is tried: the scene and the menu are
-    // drawn through the post-processing pass.
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    Shot menu = screenshot(window, "threads_off_online_menu");
-    while (menu.litPixels(0, 0, 1280, 720) <= 20000 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(200ms);
-        menu = screenshot(window, "threads_off_online_menu");
-    }
-    EXPECT_GT(menu.litPixels(0, 0, 1280, 720), 20000);
+    const Shot title = skipIntroToTitle(window, "threads_off_title");
+    EXPECT_GT(title.yellowPixels(320, 250, 960, 440), 5000);
 
     closeWindow(window);
     EXPECT_EQ(waitForExit(), 0);
@@ -351,8 +344,7 @@ TEST_F(MainWindowTest, ThreadsOffLoadsBeforeTheWindowAndDrawsThroughPostProcessi
         "Current Desktop VideoMode: (", "sf::RenderWindow successfully initialized.", "Loading finished.",
         "Client::resized: Shaders are available, and window size is smaller than maximum size",
         "Client::resized: doPostProcessing == true", "Client initialized! Time spent: ",
-        "Command line args, connecting to specific IP: 10.0.0.5", "Cleanup complete!" }));
-    EXPECT_TRUE(logInOrder({ "initiateServerConnection(10.0.0.5" }));
+        "Cleanup complete!" }));
 }
 
 TEST_F(MainWindowTest, IgnoreLoadScreenFinishesLoadingWhileTheGameRuns)

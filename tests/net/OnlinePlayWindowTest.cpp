@@ -206,6 +206,7 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     // full update every half second).
     startClient();
     ASSERT_TRUE(waitForClientLog("Received myPlayerIndex: 1", 90s)) << clientLog();
+    EXPECT_NE(clientLog().find("Command line args, connecting to specific IP: 127.0.0.1:27015"), std::string::npos);
     ASSERT_TRUE(waitForHostLog("Sending client 1 a full update.", 20s)) << hostLog();
     EXPECT_TRUE(waitForClientLog("Just received a full update from server.", 20s));
     EXPECT_TRUE(count(hostLog(), "Sending client 0 a full update.") >= 1);
