@@ -5,10 +5,10 @@
 #include "entity/EntityFactory.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "net/events/NetEvent.h"
 #include "objects/LoadSavePoint.h"
 #include "progression/save/GameSave.h"
 #include "support/LeaveWorld.h"
+#include "support/NetEventCount.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,6 @@ protected:
         point->loadSaveMenu = menu;
         return point;
     }
-    int netEvents(NetEvent::Kind kind) const
-    {
-        int count = 0;
-        for (const auto& e : entities)
-            if (e && e->type == EntityType::NET_EVENT && static_cast<NetEvent&>(*e).kind == kind)
-                ++count;
-        return count;
-    }
 
     EntityList entities;
     Level level { 1, 1, 20, 12, 0 };
@@ -87,8 +79,8 @@ TEST_F(LoadSavePointTest, ALoadPointServesWhileItHasSavesAndFadesOutAfterTheLast
         point->step();
         EXPECT_FALSE(menu->saveDeleted);
         EXPECT_TRUE(point->isAvailable());
-        EXPECT_EQ(netEvents(NetEvent::KIND_PARTICLES), deleted);
-        EXPECT_EQ(netEvents(NetEvent::KIND_SOUND), deleted);
+        EXPECT_EQ(countNetEvents(entities, NetEvent::KIND_PARTICLES), deleted);
+        EXPECT_EQ(countNetEvents(entities, NetEvent::KIND_SOUND), deleted);
     }
     // The last one: unusable, fading out over exactly 60 steps.
     menu->saveDeleted = true;

@@ -8,10 +8,10 @@
 #include "game/Kinds.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "net/events/NetEvent.h"
 #include "objects/LoadSavePoint.h"
 #include "progression/save/GameSave.h"
 #include "support/LeaveWorld.h"
+#include "support/NetEventCount.h"
 #include "support/TempFolderTest.h"
 #include "ui/LoadSaveMenu.h"
 #include "ui/UiKinds.h"
@@ -110,14 +110,6 @@ protected:
         EXPECT_TRUE(player->saveMenuSelectPress());
         EXPECT_TRUE(player->saveMenuSelectRelease());
         stepWorld();
-    }
-    int netEvents(NetEvent::Kind kind) const
-    {
-        int count = 0;
-        for (const auto& e : entities)
-            if (e && e->type == EntityType::NET_EVENT && static_cast<NetEvent&>(*e).kind == kind)
-                ++count;
-        return count;
     }
 
     EntityList entities;
@@ -223,13 +215,13 @@ TEST_F(LoadSaveMenuTest, DeletingTheOnlySaveClosesThePanelAndThePointBurnsOut)
     // Until the point has answered, "interact" opens nothing.
     player->interact();
     EXPECT_FALSE(menu->isOpen);
-    EXPECT_EQ(netEvents(NetEvent::KIND_PARTICLES), 0);
+    EXPECT_EQ(countNetEvents(entities, NetEvent::KIND_PARTICLES), 0);
 
     // The point's next step: the burst and its sound, then it fades out for good.
     point->step();
     EXPECT_FALSE(menu->saveDeleted);
-    EXPECT_EQ(netEvents(NetEvent::KIND_PARTICLES), 1);
-    EXPECT_EQ(netEvents(NetEvent::KIND_SOUND), 1);
+    EXPECT_EQ(countNetEvents(entities, NetEvent::KIND_PARTICLES), 1);
+    EXPECT_EQ(countNetEvents(entities, NetEvent::KIND_SOUND), 1);
     EXPECT_FALSE(point->isAvailable());
     EXPECT_EQ(point->fade, LoadSavePoint::FADE_STEPS - 1);
     player->interact();
