@@ -37,7 +37,8 @@ std::shared_ptr<Entity> makeGrapple(const EntityFactory::Making& making)
 void registerCombatKinds()
 {
     registerProjectileMaker();
-    EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText, .fromNetwork = true });
+    // A host's combat text announces itself as a game event, and each client makes its own from that.
+    EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText, .fromNetwork = true, .sentAsEvent = true });
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
     EntityFactory::registerKind(EntityType::GRAPPLE, { .make = &makeGrapple, .fromNetwork = true });
     registerProjectileKind();

@@ -50,8 +50,8 @@ void drawAdditiveCopy(sf::RenderTarget& target, const Sprite& sprite, sf::Vector
 Weapon::Weapon(const std::string& attackScriptName, const std::string& weaponName)
     : Entity(0.f, EntityType::WEAPON, 0.f, 1.f, 1.f)
 {
-    // Not replicated on its own (its wielder replays it), but listed so that peers can name it.
-    networked = true;
+    // Not replicated on its own: a copy of its wielder replays its swings on each client, and every machine
+    // steps its own weapons.
     collidesWithTiles = false;
     collidesWithEntities = false;
     team = 2;

@@ -1,6 +1,7 @@
 #include "entity/Entity.h"
 
 #include "base/Log.h"
+#include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 
@@ -124,6 +125,10 @@ void Entity::setLevel(Level* newLevel)
     if (newLevel != nullptr) {
         isClientSide = newLevel->isClientSide;
         isServerSide = newLevel->isServerSide;
+        // The kind table decides what the server sends: every entity of a kind that clients make is replicated
+        // from the moment it is in the server's world, whatever made it.
+        if (isServerSide && EntityFactory::isReplicated(type))
+            networked = true;
         return;
     }
 

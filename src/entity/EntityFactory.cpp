@@ -71,6 +71,32 @@ const EntityFactory::KindLine& EntityFactory::getKind(EntityType type)
     return kindLines()[static_cast<std::size_t>(type)];
 }
 
+bool EntityFactory::isReplicated(EntityType type)
+{
+    const KindLine& line = getKind(type);
+    return line.fromNetwork && !line.sentAsEvent;
+}
+
+std::shared_ptr<Entity> EntityFactory::makeNetworkCopy(EntityType type, Level* level)
+{
+    const KindLine& line = getKind(type);
+    if (!line.fromNetwork)
+        return nullptr;
+    const MakeFunction make = line.networkMake != nullptr ? line.networkMake : line.make;
+    if (make == nullptr)
+        return nullptr;
+    Making making;
+    making.level = level;
+    making.argument = line.networkArgument;
+    std::shared_ptr<Entity> entity = make(making);
+    if (!entity)
+        return nullptr;
+    // The copy follows the server's entity: it is never stepped by its own rules here.
+    entity->isClientSide = true;
+    entity->networked = true;
+    return entity;
+}
+
 std::shared_ptr<Entity> EntityFactory::spawn(
     EntityType type, const std::vector<std::int32_t>& parameters, Making making)
 {

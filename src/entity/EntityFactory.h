@@ -81,6 +81,12 @@ public:
         MakeFunction networkMake = nullptr;
         // The client's line for a new copy names it (its getName) beside the kind's identifier.
         bool networkNamed = false;
+        // A kind that clients make is replicated: whatever makes an entity of it (the table, a room record, a
+        // summon, a loot drop), the entity is marked for the server's game updates when it joins a server-side
+        // level (Entity::setLevel). A kind that reaches clients as a game event instead (a combat text
+        // announces itself once) sets this: the server never sends it in its updates, though a client still
+        // knows how to make a copy.
+        bool sentAsEvent = false;
     };
 
     // The make function of a class built from the position alone, T(x, y).
@@ -94,6 +100,14 @@ public:
     static void registerKind(EntityType type, const KindLine& line);
     // The kind's line; an empty one for a kind that has none.
     static const KindLine& getKind(EntityType type);
+    // The server sends the kind in its game updates: clients make it (fromNetwork) and it is not sent as an
+    // event.
+    static bool isReplicated(EntityType type);
+    // A client's copy of a replicated entity of the kind, as the client makes one when the server's game update
+    // names an entity it has not seen: made by the line's networkMake (else make) at (0, 0) for the level with
+    // the line's networkArgument, marked client-side and replicated, not yet added to the level. Null when the
+    // line does not set fromNetwork or the kind's class is not built (the caller logs why).
+    static std::shared_ptr<Entity> makeNetworkCopy(EntityType type, Level* level);
 
     // Entity::spawnEntity's way, at the given place: the kind must be spawned (else a WARNING), a REQUIRED
     // parameter must be there (else an ERROR), the class must be built (else a WARNING); then the argument is

@@ -49,7 +49,6 @@ Bat::Bat(float x, float y, bool darkVariant)
     , dark(darkVariant)
     , hangCounter(newHangCounter())
 {
-    networked = true;
     removeWhenDead = false;
     bounces = true;
     isCreature = true;

@@ -32,7 +32,6 @@ constexpr float PI = std::numbers::pi_v<float>;
 DiveBomber::DiveBomber(float x, float y)
     : Monster(x, y, EntityType::DIVEBOMBER, SIZE, SIZE)
 {
-    networked = true;
     isCreature = true;
     bounces = true;
     // Hanging, it does not push; once it drops it does.

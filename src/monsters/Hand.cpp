@@ -79,7 +79,6 @@ int tileOf(float pixel)
 Hand::Hand(float x, float y)
     : Monster(x, y, EntityType::HAND, SIZE, SIZE)
 {
-    networked = true;
     solid = false;
     removeWhenDead = false;
     isCreature = true;

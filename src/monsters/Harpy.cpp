@@ -46,7 +46,6 @@ int tileOf(float pixel)
 Harpy::Harpy(float x, float y)
     : Monster(x, y, EntityType::HARPY, SIZE, SIZE)
 {
-    networked = true;
     removeWhenDead = false;
     isCreature = true;
     forceFactor = 0.6f;

@@ -97,7 +97,6 @@ ManEatingPlant::ManEatingPlant(float x, float y, bool isHead)
     : Monster(x, y, EntityType::MANEATING_PLANT, SIZE, SIZE)
     , isHead(isHead)
 {
-    networked = true;
     solid = false;
     removeWhenDead = false;
     experienceValue = 5;

@@ -64,7 +64,6 @@ bool bitOf(std::uint32_t word, unsigned bit)
 Spider::Spider(float x, float y)
     : Monster(x, y, EntityType::SPIDER, WIDTH, HEIGHT)
 {
-    networked = true;
     removeWhenDead = false;
     experienceValue = 5;
     dropsStuckProjectiles = true;

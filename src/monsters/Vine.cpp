@@ -48,7 +48,6 @@ void pullTowards(Vine::Node& node, const Vine::Node& other, float* angle = nullp
 Vine::Vine(float x, float y)
     : Monster(x - SIZE / 2.f, y - 3.f - SIZE / 2.f, EntityType::VINE, SIZE, SIZE)
 {
-    networked = true;
     dropThroughPlatforms = true;
     alwaysLit = true;
     solid = false;

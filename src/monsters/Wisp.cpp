@@ -79,7 +79,6 @@ Wisp::Wisp(float x, float y, float width, float height, int kind)
     : Monster(x, y, EntityType::WISP, width, height)
     , wispKind(kind)
 {
-    networked = true;
     depth = 99;
     solid = false;
     collidesWithTiles = false;

@@ -52,24 +52,17 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
                       << " (the party has slots 0 to " << PLAYER_SLOTS - 1 << ")";
         return nullptr;
     }
-    const EntityFactory::MakeFunction make = line->networkMake != nullptr ? line->networkMake : line->make;
-    if (make == nullptr) {
+    if (line->networkMake == nullptr && line->make == nullptr) {
         LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type
                        << ") is not built yet";
         return nullptr;
     }
-    EntityFactory::Making making;
-    making.level = level;
-    making.argument = line->networkArgument;
-    std::shared_ptr<Entity> entity = make(making);
+    // The kind table makes the copy and marks it as one; the level's own marks come with it.
+    std::shared_ptr<Entity> entity = EntityFactory::makeNetworkCopy(type, level);
     if (!entity) {
         LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type << ") was not made";
         return nullptr;
     }
-
-    // Every copy follows the server; the level's own marks come with it.
-    entity->isClientSide = true;
-    entity->networked = true;
     level->addEntity(entity);
     auto* item = dynamic_cast<Item*>(entity.get());
     if (item != nullptr)

@@ -264,8 +264,11 @@ public:
     static constexpr int32_t FULL_UPDATE_INTERVAL = 30;
     // An id given up by one entity goes to another only after this much server clock, unless all ids were used.
     static constexpr int64_t NET_ID_REUSE_DELAY = 9999999;
-    // Network ids: one bit per id ever given (set while an entity holds it), the server clock when each was
-    // last released, and the entity that holds each id.
+    // The lowest id the server gives. Id 0 is never given: the fields that carry an id in a player's state read
+    // 0 as "none" (an item's id below 1 means no item), so ids run from 1 to Snapshot::MAX_ENTITIES - 1.
+    static constexpr int32_t FIRST_NET_ID = 1;
+    // Network ids: one bit per id ever given (set while an entity holds it; id 0's bit is always set), the server
+    // clock when each was last released, and the entity that holds each id.
     std::vector<bool> netIdUsed;
     std::vector<int64_t> netIdFreeTimes;
     // The server clock at which the state of the entity holding each id was last taken (-1: not yet).

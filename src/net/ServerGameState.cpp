@@ -67,9 +67,15 @@ bool Server::addEntityToSnapshot(Snapshot& snapshot, const std::shared_ptr<Entit
     }
     int32_t id = entity->netId;
     if (id < 0) {
+        // The ids below the first one are held for good (never given, never released).
+        if (netIdUsed.size() < static_cast<size_t>(FIRST_NET_ID)) {
+            netIdUsed.resize(static_cast<size_t>(FIRST_NET_ID), true);
+            netIdFreeTimes.resize(static_cast<size_t>(FIRST_NET_ID), 0);
+            netIdStateTimes.resize(static_cast<size_t>(FIRST_NET_ID), -1);
+        }
         int32_t skippedInUse = 0;
         int32_t skippedFreeTime = 0;
-        for (size_t i = 0; i < netIdUsed.size(); ++i) {
+        for (size_t i = FIRST_NET_ID; i < netIdUsed.size(); ++i) {
             if (netIdUsed[i]) {
                 ++skippedInUse;
                 continue;
@@ -93,7 +99,7 @@ bool Server::addEntityToSnapshot(Snapshot& snapshot, const std::shared_ptr<Entit
             LOG(L_SERVER) << "Server::addEntityToSnapshot"
                           << " Reached end of maximum entities. netIdUsed.size(): " << netIdUsed.size()
                           << ".  Resorting to recently freed netIds.";
-            for (size_t i = 0; i < netIdUsed.size(); ++i) {
+            for (size_t i = FIRST_NET_ID; i < netIdUsed.size(); ++i) {
                 if (!netIdUsed[i]) {
                     id = static_cast<int32_t>(i);
                     break;

@@ -46,7 +46,6 @@ Bonfire::Bonfire(float x, float y)
     : Entity(x, EntityType::BONFIRE, y, 32.f, 32.f)
     , particles(std::make_unique<ParticleSystem>(PARTICLE_CAPACITY, nullptr))
 {
-    networked = true;
     alwaysLit = true;
     collidesWithEntities = true;
     solid = false;

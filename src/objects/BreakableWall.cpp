@@ -38,7 +38,6 @@ BreakableWall::BreakableWall(float x, float y, bool align)
     collidesWithTiles = false;
     targetable = false;
     inanimate = true;
-    networked = true;
     depth = -17;
 }
 

@@ -3,7 +3,6 @@
 Checkpoint::Checkpoint(float x, float y)
     : Entity(x, EntityType::CHECKPOINT, y, 16.f, 64.f)
 {
-    networked = true;
 }
 
 void Checkpoint::step()

@@ -40,7 +40,6 @@ Chest::Chest(float x, float y, std::int32_t type)
     , flipped(randomInt() % 2 != 0)
     , chestType(type)
 {
-    networked = true;
     alwaysLit = true;
     invulnerable = true;
     solid = false;

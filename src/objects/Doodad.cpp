@@ -60,7 +60,6 @@ Doodad::Doodad(float x_, float y_, std::int32_t type)
     : Unit(x_, EntityType::DOODAD, y_, 16.f, 16.f)
     , doodadType(type)
 {
-    networked = true;
 }
 
 Doodad::~Doodad() = default;

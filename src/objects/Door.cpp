@@ -30,7 +30,6 @@ Door::Door(float px, float py, bool left)
     , doorSprite("shop_door.png", 16, 16, DOOR_FRAMES, DOOR_TICKS, 0.f, 0.f, false, false)
 {
     facingLeft = left;
-    networked = true;
     team = 2;
     hp = 20.f;
     forceFactor = 0.f;

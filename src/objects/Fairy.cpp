@@ -86,7 +86,6 @@ Fairy::Fairy(float x, float y, std::int32_t variant)
     team = 2;
     speed = WALK_SPEED;
     depth = DEPTH_FREE;
-    networked = true;
     charmImmune = true;
     currentSprite = &idleSprite;
 }

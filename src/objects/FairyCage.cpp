@@ -39,7 +39,6 @@ FairyCage::FairyCage(float x, float y, std::int32_t variant)
     hp = maxHp = 4.f;
     poisonResistance = 999;
     team = 1;
-    networked = true;
     currentSprite = &cagedSprite;
 }
 

@@ -47,7 +47,6 @@ Shop::Shop(float px, float py, bool left)
     : Entity(px, EntityType::SHOP, py, 16.f, 16.f)
     , facingLeft(left)
 {
-    networked = true;
     solid = false;
     collidesWithTiles = false;
     updateGeometry();

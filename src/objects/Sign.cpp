@@ -22,7 +22,6 @@ Sign::Sign(float x, float y)
     solid = false;
     collidesWithTiles = false;
     alwaysLit = true;
-    networked = true;
 }
 
 void Sign::setLevel(Level* newLevel)

@@ -37,7 +37,6 @@ Teleportal::Teleportal(float x, float y, sf::Vector2f destination_)
     team = 2;
     alwaysLit = true;
     depth = -1;
-    networked = true;
     // Creatures never pick a portal as their prey.
     targetable = false;
 }

@@ -35,9 +35,6 @@ void enterLevel(Player& p, Level& newLevel)
     p.setCurrentWeapon(p.unarmedWeapon, nullptr);
     p.unarmedWeapon->isClientSide = p.isClientSide;
     p.unarmedWeapon->isServerSide = p.isServerSide;
-    // Each client keeps its own fist weapon.
-    if (p.isClientSide)
-        p.unarmedWeapon->networked = false;
     // The inventory's melee slot comes along: its weapon is made again in the new level.
     if (!p.isClientSide)
         p.takeInventoryWeapon();

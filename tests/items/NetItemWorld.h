@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/CombatText.h"
+#include "entity/EntityFactory.h"
 #include "game/Kinds.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
@@ -20,8 +21,9 @@
 
 // A hosted game in one process: the server's level and a client's copy of it, each with its own item generator
 // (built from the same seed, as a client builds its own) and its own players by slot. Items are made on the
-// server; a client's copy is made the way the client makes a replicated item (no kind yet) and follows the
-// server's item through its replicated state.
+// server, which marks them for its game updates as it marks every item; a client's copy is made by the kind table
+// the way the client makes a replicated item (no kind yet) and follows the server's item through its replicated
+// state.
 class NetItemWorldTest : public TempFolderTest {
 protected:
     struct Side {
@@ -110,18 +112,18 @@ protected:
     std::shared_ptr<Item> serverItem(std::int32_t itemType, std::int32_t count = 1)
     {
         auto item = std::make_shared<Item>(&server->level(), 100.f, 84.f, itemType, count);
-        item->networked = true;
-        item->netId = nextNetId++;
         server->world->add(item);
+        item->netId = nextNetId++;
         return item;
     }
     // The client's copy of a server item, as the client makes it when the item first arrives.
     std::shared_ptr<Item> clientCopy(const std::shared_ptr<Item>& original)
     {
-        auto copy = std::make_shared<Item>(&client->level(), 0.f, 0.f, ItemKindTable::NO_ITEM_TYPE, 1);
-        copy->networked = true;
-        copy->netId = original->netId;
+        auto copy = std::dynamic_pointer_cast<Item>(EntityFactory::makeNetworkCopy(EntityType::ITEM, &client->level()));
+        if (!copy)
+            return nullptr;
         client->world->add(copy);
+        copy->netId = original->netId;
         return copy;
     }
     // One game update's worth of the item: the server's state applied to the client's copy.

@@ -26,12 +26,11 @@ namespace {
 
 using namespace server_test;
 
-// A replicated thing that counts how often its state is taken.
+// A replicated thing (its kind is one clients make) that counts how often its state is taken.
 struct Thing : TestEntity {
     Thing(float px, float py)
         : TestEntity(EntityType::DOODAD, px, py)
     {
-        networked = true;
     }
     EntityState& getEntityState() override
     {
@@ -389,12 +388,13 @@ TEST_F(ServerGameStateTest, ANewClientGetsEveryEntityThenOnlyWhatChanged)
     auto mover = addThing(30.f, 40.f);
     auto leaving = addThing(50.f, 60.f);
     auto champion = std::make_shared<TestMonster>(EntityType::BAT);
-    champion->networked = true;
     champion->championLevel = 2;
     champion->fadesWhenDead = true;
     std::shared_ptr<Entity> asEntity = champion;
     level().addEntity(asEntity);
-    addThing(0.f, 0.f)->networked = false;
+    // A kind clients never make stays on the server.
+    std::shared_ptr<Entity> effect = std::make_shared<TestEntity>(EntityType::SPECIAL_EFFECT, 0.f, 0.f);
+    level().addEntity(effect);
 
     const std::optional<Update> full = update();
     ASSERT_TRUE(full);
@@ -493,13 +493,17 @@ TEST_F(ServerGameStateTest, AFreedIdGoesToAnotherEntityOnlyAfterTenSeconds)
     }
 }
 
+// Ids run from 1 to 1022: a player's state reads an item id of 0 as "no item", so 0 is never given.
 TEST_F(ServerGameStateTest, WithEveryIdUsedOnceAFreedIdIsTakenAtOnce)
 {
     std::vector<std::shared_ptr<Thing>> things;
-    for (int i = 0; i < Snapshot::MAX_ENTITIES; ++i)
+    for (int i = 0; i < Snapshot::MAX_ENTITIES - 1; ++i)
         things.push_back(addThing(static_cast<float>(i), 0.f));
     ASSERT_TRUE(update());
     EXPECT_EQ(server().netIdUsed.size(), 1023u);
+    EXPECT_EQ(things.front()->netId, 1);
+    EXPECT_EQ(things.back()->netId, 1022);
+    EXPECT_TRUE(std::none_of(things.begin(), things.end(), [](const auto& t) { return t->netId == 0; }));
     const int32_t freed = things[500]->netId;
     remove(things[500]);
     record(0).lastFullUpdateFrame = 0;
@@ -513,8 +517,9 @@ TEST_F(ServerGameStateTest, WithEveryIdUsedOnceAFreedIdIsTakenAtOnce)
     EXPECT_TRUE(
         logContains("Reached end of maximum entities. netIdUsed.size(): 1023.  Resorting to recently freed netIds."));
     EXPECT_EQ(later->netId, -1) << "no room left";
-    EXPECT_TRUE(logContains("Exceeded maximum netEntities size."));
-    EXPECT_EQ(u->entities.size(), 1023u);
+    EXPECT_TRUE(logContains("Failed to find a valid entity netId."));
+    EXPECT_EQ(u->entities.size(), 1022u);
+    EXPECT_EQ(u->find(0), nullptr);
     EXPECT_EQ(u->find(freed)->x, -1.f);
 }
 
@@ -618,7 +623,7 @@ TEST_F(ServerGameStateTest, ABaseMoreThan31FramesBackIsLoggedAndStillUsed)
 TEST_F(ServerGameStateTest, AnUpdateTooBigForOneMessageLeavesTheRestForTheNext)
 {
     std::vector<std::shared_ptr<Thing>> things;
-    for (int i = 0; i < Snapshot::MAX_ENTITIES; ++i) {
+    for (int i = 0; i < Snapshot::MAX_ENTITIES - Server::FIRST_NET_ID; ++i) {
         auto t = addThing(static_cast<float>(i) + 0.37f, -static_cast<float>(i) * 1.5f - 0.11f);
         t->vx = 0.01f * static_cast<float>(i + 1);
         t->vy = -0.02f * static_cast<float>(i + 1);
@@ -644,7 +649,7 @@ TEST_F(ServerGameStateTest, AnUpdateTooBigForOneMessageLeavesTheRestForTheNext)
     EXPECT_FALSE(u->overflowed);
     EXPECT_TRUE(u->listEnded);
     EXPECT_GT(u->entities.size(), 0u);
-    EXPECT_LT(u->entities.size(), 1023u);
+    EXPECT_LT(u->entities.size(), 1022u);
     EXPECT_TRUE(logContains("entities wait for the next one."));
     // The entities took the room: the item events wait, each list present and cut to what fits.
     ASSERT_EQ(u->itemEvents.size(), 4u);
@@ -658,7 +663,7 @@ TEST_F(ServerGameStateTest, AnUpdateTooBigForOneMessageLeavesTheRestForTheNext)
 
     // Acknowledged updates bring the rest as new entities until the client has all of them, with their states.
     size_t previous = u->entities.size();
-    for (int pass = 0; pass < 20 && u->entities.size() < 1023u; ++pass) {
+    for (int pass = 0; pass < 20 && u->entities.size() < 1022u; ++pass) {
         ack(*u);
         server().clock += 1;
         u = update();
@@ -670,7 +675,7 @@ TEST_F(ServerGameStateTest, AnUpdateTooBigForOneMessageLeavesTheRestForTheNext)
         EXPECT_GT(u->entities.size(), previous);
         previous = u->entities.size();
     }
-    ASSERT_EQ(u->entities.size(), 1023u);
+    ASSERT_EQ(u->entities.size(), 1022u);
     for (const auto& t : things) {
         const EntityState* s = u->find(t->netId);
         ASSERT_NE(s, nullptr);

@@ -161,7 +161,7 @@ TEST_F(PlayerCoreTest, EnteringALevelBindsTheInventoryAndAFreshFistWeapon)
     EXPECT_EQ(player->currentWeapon, fist);
     EXPECT_EQ(player->currentWeaponItem, nullptr);
     EXPECT_EQ(fist->team, 0);
-    EXPECT_TRUE(fist->networked) << "outside a client the fist weapon travels like any entity";
+    EXPECT_FALSE(fist->networked) << "a weapon is never replicated by itself: its wielder's copy replays it";
     EXPECT_EQ(player->inventory.owner.lock(), player);
     EXPECT_EQ(player->levelEntryPosition, sf::Vector2f(40.f, 60.f));
 
