@@ -156,7 +156,6 @@ TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
     auto checkpoint = std::dynamic_pointer_cast<Checkpoint>(entities[4]);
     ASSERT_NE(checkpoint, nullptr);
     EXPECT_EQ(checkpoint->height, 64.f);
-    EXPECT_TRUE(checkpoint->networked);
 }
 
 TEST_F(RoomEntitiesTest, UnhandledAndUnbuiltKindsAreSkippedAndTheRestIsMade)

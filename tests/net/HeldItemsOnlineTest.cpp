@@ -12,6 +12,7 @@
 #include "game/EngineTestSupport.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
+#include "items/NetItemEvent.h"
 #include "net/ServerTestKit.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
@@ -56,7 +57,10 @@ protected:
         // Two knights, as a new run makes the party: this client's (slot 0) and another's (slot 1).
         for (std::uint8_t slot : { 0, 1 }) {
             auto player = createPlayer(served.currLevel.get(), 60.f + 40.f * slot, 100.f, CLASS_KNIGHT, 0, 0);
+            // Seated as the server seats a joining client's player.
             player->playerIndex = slot;
+            player->spawnLock = false;
+            player->controlsLocked = false;
             served.players[slot] = player;
         }
         // The client's channel takes up where the server's channel to it stands after the handshake.
@@ -153,7 +157,10 @@ TEST_F(HeldItemsOnlineTest, AnotherPlayersSwingShowsItsRealWeapon)
     pass(4);
     ASSERT_NE(other->currentWeapon, nullptr);
     EXPECT_NE(other->currentWeapon, other->unarmedWeapon);
-    EXPECT_EQ(other->currentWeapon, sword->getWeapon());
+    EXPECT_EQ(other->currentWeaponItem, sword);
+    ASSERT_NE(other->currentWeapon->weaponProperties, nullptr);
+    EXPECT_EQ(other->currentWeapon->weaponProperties->name, Item::weaponNamesOf(COPPER_SWORD).weaponName);
+    EXPECT_TRUE(logContains("equipping new weapon"));
     EXPECT_FALSE(logContains("No weapon to update"));
 }
 
@@ -163,12 +170,15 @@ TEST_F(HeldItemsOnlineTest, AnItemEventNamesTheItemsRealId)
     const std::shared_ptr<Player> mine = serverPlayer(0);
     const std::shared_ptr<Item> sword = mine->inventory.getMeleeWeaponItem();
     ASSERT_NE(sword, nullptr);
+    // The kit's sword was equipped through the inventory: that event already named it by its id.
+    EXPECT_TRUE(logContains("SV_USE_ITEM received. equipItem(" + std::to_string(sword->netId) + ")"));
     // The server's player takes the sword off (its client asked, as from the inventory grid).
     const auto [column, row] = mine->inventory.findItemLocation(sword);
     ASSERT_GE(column, 0);
+    const size_t pending = mine->inventory.netItemEvents.size();
     mine->inventory.useItemAt(column, row, false, true);
-    ASSERT_EQ(mine->inventory.netItemEvents.size(), 1u);
-    EXPECT_TRUE(mine->inventory.netItemEvents.front().unequipped);
+    ASSERT_EQ(mine->inventory.netItemEvents.size(), pending + 1);
+    EXPECT_TRUE(mine->inventory.netItemEvents.back().unequipped);
     pass(2);
     EXPECT_TRUE(logContains("SV_USE_ITEM received. unequipItem(" + std::to_string(sword->netId) + ")"));
     EXPECT_FALSE(logContains("Couldn't find item in inventory to unequip"));

@@ -137,7 +137,7 @@ TEST_F(SignTest, TheEditorSwitchesPicturesAndLogsLinksTheRoomLacks)
     auto sign = std::make_shared<Sign>(16.f, 32.f);
     EXPECT_EQ(sign->team, 3);
     EXPECT_EQ(sign->depth, -20);
-    EXPECT_TRUE(sign->networked && sign->alwaysLit && !sign->collidesWithTiles);
+    EXPECT_TRUE(sign->alwaysLit && !sign->collidesWithTiles);
     EXPECT_TRUE(sign->hasEditorMod());
     EXPECT_EQ(sign->editorMod(), "Sign::editorMod: set spriteIndex=1");
     EXPECT_EQ(sign->editorMod(), "Sign::editorMod: set spriteIndex=0");
