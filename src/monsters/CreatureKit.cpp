@@ -16,9 +16,19 @@
 
 namespace creature {
 
+bool dealsHitsTo(const Entity& self, const Entity& other)
+{
+    return !self.isClientSide || (other.type == EntityType::PLAYER && other.locallyControlled);
+}
+
+int landHit(const Entity& self, Unit& victim, DamageInfo& info)
+{
+    return victim.hurtOrPredict(info, self.isClientSide);
+}
+
 int contactHit(Monster& self, Entity& other, int damage, int cooldown, DamageType type)
 {
-    if (self.dead || self.frozen || self.isClientSide || self.level == nullptr)
+    if (self.dead || self.frozen || self.level == nullptr || !dealsHitsTo(self, other))
         return 0;
     if (!self.telepathicOwner.expired())
         return 0;
@@ -32,7 +42,7 @@ int contactHit(Monster& self, Entity& other, int damage, int cooldown, DamageTyp
         return 0;
     self.hitCooldowns[key] = cooldown;
     DamageInfo info(damage, static_cast<int>(type), false, self.shared_from_this(), nullptr);
-    return victim->hurt(info);
+    return landHit(self, *victim, info);
 }
 
 void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound)

@@ -23,12 +23,22 @@ constexpr int CONTACT_COOLDOWN = 30;
 // Value a counter takes on a client when its running bit turns on (it lasts until the bit clears).
 constexpr std::int32_t RUNNING_COUNTER_ON = 45887;
 
+// ---- Hits on the network ----
+// Whether `self` deals its hits to `other` on this machine. The authority (a local game, the server) hits every
+// unit; a client's copy of a creature hits only the player that client controls, whose client is the authority over
+// it and reports the hit to the server. (The server's own hit on a client's player only asks whether it could land.)
+bool dealsHitsTo(const Entity& self, const Entity& other);
+// Lands one hit of `self` on the victim: the victim's hurt on the authority; on a client's copy the prediction that
+// hurts only the client's own player (Unit::hurtOrPredict). The victim's answer.
+int landHit(const Entity& self, Unit& victim, DamageInfo& info);
+
 // ---- Contact damage ----
-// A contact hit of `self` on `other`: nothing while self is held by telekinesis, is dead or frozen, is a client-side
-// copy or has no level; nothing unless other is a unit of another team; a creature with a master hurts only
-// targetable units; nothing while other is in self's hit cool-downs. Otherwise other is put into the cool-downs for
-// `cooldown` steps and gets a DamageInfo {damage, type, not critical, source = self, no instigator} through its hurt.
-// The victim's answer (1 a hit, 2 a hit for no damage), or 0 when no hit was made.
+// A contact hit of `self` on `other`: nothing while self is held by telekinesis, is dead or frozen or has no level,
+// nor on a client-side copy unless other is that client's own player; nothing unless other is a unit of another
+// team; a creature with a master hurts only targetable units; nothing while other is in self's hit cool-downs.
+// Otherwise other is put into the cool-downs for `cooldown` steps and gets a DamageInfo {damage, type, not critical,
+// source = self, no instigator} through landHit. The victim's answer (1 a hit, 2 a hit for no damage), or 0 when no
+// hit was made.
 int contactHit(Monster& self, Entity& other, int damage, int cooldown = CONTACT_COOLDOWN,
     DamageType type = DamageType::PHYSICAL);
 

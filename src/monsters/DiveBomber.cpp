@@ -203,6 +203,8 @@ void DiveBomber::burst()
 void DiveBomber::interpolate()
 {
     ++frameCounter;
+    // The copy's contact hits on its own player wait out their cool-downs as the authority's do.
+    updateHitCooldowns();
     x += vx;
     y += vy;
     if (armed)

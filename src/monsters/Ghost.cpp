@@ -307,15 +307,17 @@ void Ghost::recordTrail()
 
 void Ghost::doCollision(const std::shared_ptr<Entity>& other)
 {
-    // Only a dash strikes, and only the authority deals its damage; a dead ghost drifting on strikes nobody.
-    if (!isDashing() || dead || isClientSide || !other || !other->isUnit || other->team == team)
+    // Only a dash strikes; a client's copy strikes only that client's own player. A dead ghost drifting on strikes
+    // nobody.
+    if (!isDashing() || dead || !other || !other->isUnit || other->team == team
+        || !creature::dealsHitsTo(*this, *other))
         return;
     if (hitSet.count(other) != 0 || length(sf::Vector2f(vx, vy)) <= HURTING_SPEED)
         return;
     hitSet.insert(other);
     DamageInfo info(strengthBonus + randomIntInRange(damageMin, damageMax), static_cast<int>(DamageType::PHYSICAL),
         false, shared_from_this(), nullptr);
-    std::static_pointer_cast<Unit>(other)->hurt(info);
+    creature::landHit(*this, static_cast<Unit&>(*other), info);
 }
 
 int Ghost::hurt(DamageInfo& info)

@@ -313,7 +313,7 @@ void Golem::land()
 
 void Golem::doCollision(const std::shared_ptr<Entity>& other)
 {
-    if (dead || isClientSide || !other || !other->isUnit || other.get() == this)
+    if (dead || !other || !other->isUnit || other.get() == this || !creature::dealsHitsTo(*this, *other))
         return;
     // Only a fall crushes: the golem's feet above the victim's middle, coming down faster than gravity alone.
     if (!(y + height < other->getCenterY() && previousVy > getGravity()))
@@ -332,7 +332,7 @@ void Golem::doCollision(const std::shared_ptr<Entity>& other)
     if (hitCooldowns.count(other) != 0)
         return;
     DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, shared_from_this(), nullptr);
-    std::static_pointer_cast<Unit>(other)->hurt(info);
+    creature::landHit(*this, static_cast<Unit&>(*other), info);
     hitCooldowns.emplace(other, CRUSH_COOLDOWN);
 }
 

@@ -276,11 +276,12 @@ void Hand::dragPlayer()
 
 void Hand::crush(int stunSteps)
 {
-    if (!heldPlayer)
+    // A client's copy crushes only the client's own player.
+    if (!heldPlayer || !creature::dealsHitsTo(*this, *heldPlayer))
         return;
     const std::shared_ptr<Entity> self = shared_from_this();
     DamageInfo hit(strengthBonus + randomInt() % 3, static_cast<int>(DamageType::PHYSICAL), false, self, nullptr);
-    heldPlayer->hurt(hit);
+    creature::landHit(*this, *heldPlayer, hit);
     // The hurt may have let him go (a death, a teleport).
     if (heldPlayer)
         heldPlayer->inflictStatusEffect(STATUS_STUNNED, stunSteps, 1.f, nullptr);

@@ -407,14 +407,14 @@ void Lurker::doCollision(const std::shared_ptr<Entity>& other)
     }
     const std::shared_ptr<Lurker> shown = visible();
     if (!shown || shown->bitten || !shown->armed || shown->attackSprite == nullptr
-        || shown->attackSprite->getFrame() <= 0 || frozen)
+        || shown->attackSprite->getFrame() <= 0 || frozen || !creature::dealsHitsTo(*this, *other))
         return;
     const int spread = std::max(0, biteMax - biteMin);
     const int damage = baseDamage + biteMin + static_cast<int>(randomInt() % (spread + 1));
     const std::shared_ptr<Entity> source = isClientSide ? std::static_pointer_cast<Entity>(shown) : shared_from_this();
     DamageInfo bite(damage, static_cast<int>(DamageType::PHYSICAL), true, source, nullptr);
     shown->bitten = true;
-    unit->hurt(bite);
+    creature::landHit(*this, *unit, bite);
 }
 
 int Lurker::canBeHurt(const DamageInfo& info, bool skipDamageCheck)

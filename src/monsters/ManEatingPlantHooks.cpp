@@ -43,7 +43,7 @@ void reportPlayerContactWithPlant(Entity& player, std::int32_t headNetId)
     }
     static std::atomic<bool> warned { false };
     if (!warned.exchange(true)) {
-        LOG(L_WARNING) << "ManEatingPlantHooks: a client's grab contacts do not reach the server yet; its player is "
-                          "not swallowed";
+        LOG(L_WARNING) << "ManEatingPlantHooks: no client connection takes the grab contacts; the player is not "
+                          "swallowed";
     }
 }

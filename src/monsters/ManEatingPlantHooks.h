@@ -7,8 +7,8 @@ class Entity;
 class Unit;
 
 // What other folders ask of the man-eating plant, and what the plant asks of the network layer. The plant's kind
-// installs `swallow` when the kinds are registered (ManEatingPlant::installHooks); the network layer installs
-// `reportPlayerContact`.
+// installs `swallow` when the kinds are registered (ManEatingPlant::installHooks); the client connection installs
+// `reportPlayerContact` when it is made (ClientConnection::installReportHooks).
 struct ManEatingPlantHooks {
     // The plant's head swallows the unit when it is alive and holds no victim; true when it did.
     bool (*swallow)(Entity& plant, const std::shared_ptr<Unit>& victim) = nullptr;

@@ -339,13 +339,13 @@ void Piranha::doCollision(const std::shared_ptr<Entity>& other)
         }
         return;
     }
-    if (!other->isUnit || other->team == team)
+    if (!other->isUnit || other->team == team || !creature::dealsHitsTo(*this, *other))
         return;
     --biteTimer;
     if (biteTimer > 0 || baseDamage <= 0)
         return;
     DamageInfo bite(baseDamage, static_cast<int>(DamageType::PHYSICAL), false, shared_from_this(), nullptr);
-    std::static_pointer_cast<Unit>(other)->hurt(bite);
+    creature::landHit(*this, static_cast<Unit&>(*other), bite);
     biteTimer = BITE_INTERVAL;
 }
 

@@ -453,14 +453,14 @@ void Slime::doCollision(const std::shared_ptr<Entity>& other)
         return;
     }
     // The prismatic slime's hits are critical.
-    if (isClientSide || dead || level == nullptr || hitCooldowns.count(other) != 0)
+    if (dead || level == nullptr || hitCooldowns.count(other) != 0 || !creature::dealsHitsTo(*this, *other))
         return;
     auto* unit = dynamic_cast<Unit*>(other.get());
     if (unit == nullptr)
         return;
     hitCooldowns[other] = cooldown;
     DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), true, shared_from_this(), nullptr);
-    unit->hurt(info);
+    creature::landHit(*this, *unit, info);
     attackPose = 15;
 }
 

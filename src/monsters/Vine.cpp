@@ -237,10 +237,10 @@ void Vine::doCollision(const std::shared_ptr<Entity>& other)
     }
     if (!other->isUnit || other->team == team || hitCooldowns.count(other) != 0)
         return;
-    if (isClientSide || level == nullptr)
+    if (level == nullptr || !creature::dealsHitsTo(*this, *other))
         return;
     DamageInfo hit(baseDamage, static_cast<int>(DamageType::PHYSICAL), false, shared_from_this(), nullptr);
-    static_cast<Unit&>(*other).hurt(hit);
+    creature::landHit(*this, static_cast<Unit&>(*other), hit);
     hitCooldowns[other] = HIT_COOLDOWN;
     if (speed > HIT_SPEED)
         speed = HIT_SPEED;

@@ -377,7 +377,7 @@ void Wisp::doCollision(const std::shared_ptr<Entity>& other)
     }
     const bool eligible = wispKind == PLAYER_FAMILIAR ? (other->isMonster && other->team != team)
                                                       : (other->isUnit && other->team == 0);
-    if (!eligible || !other->isUnit || frozen)
+    if (!eligible || !other->isUnit || frozen || !creature::dealsHitsTo(*this, *other))
         return;
     ++contactCount;
     if (contactCount < CONTACTS_BEFORE_HARM || hitCooldowns.count(other) != 0)
@@ -385,7 +385,7 @@ void Wisp::doCollision(const std::shared_ptr<Entity>& other)
     hitCooldowns[other] = HIT_COOLDOWN;
     DamageInfo hit = contactDamage();
     auto& unit = static_cast<Unit&>(*other);
-    const int result = unit.hurt(hit);
+    const int result = creature::landHit(*this, unit, hit);
     if (result != 1 && result != 2)
         return;
     if (isChampion())

@@ -66,6 +66,7 @@ ClientConnection::ClientConnection(GameEngine& engine, ClientConnectionSettings 
     serverPort = this->settings.serverPort;
     // A joining "+connect" sends before any bind; the socket must never block the main thread.
     udpSocket.setBlocking(false);
+    installReportHooks();
 }
 
 ClientConnection::~ClientConnection() = default;

@@ -405,6 +405,9 @@ private:
     // The server's game events for this client's own player (Godfist, Divine Weapon, a weapon's dealt damage):
     // the same operations on the player of myPlayerIndex; an ERROR when there is none.
     void applyOwnPlayerEvent(const NetGameEvent& event);
+    // Installs (when missing) what creatures that report to the server through the client need: a man-eating
+    // plant's head that the client's own player touched joins the grab contacts sent with the next input.
+    static void installReportHooks();
     // The parts of sendEvents, each sending one message when its queues hold something.
     void sendItemActions(Player& player);
     void sendCombatEvents(Player& player);

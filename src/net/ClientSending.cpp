@@ -11,6 +11,7 @@
 #include "game/GameEngine.h"
 #include "game/PlayerMenuNet.h"
 #include "level/Level.h"
+#include "monsters/ManEatingPlantHooks.h"
 #include "net/MessageSizing.h"
 #include "net/Packets.h"
 #include "net/wire/Message.h"
@@ -85,7 +86,30 @@ template <typename Ids> size_t writeIdList(Message& message, const Ids& ids, siz
     return count;
 }
 
+// A man-eating plant's head touched by the client's own player: its number joins the player's grab contacts once;
+// the server makes that head swallow the player when the next input brings it.
+void reportPlantContact(Entity& entity, int32_t headNetId)
+{
+    auto* player = dynamic_cast<Player*>(&entity);
+    if (player == nullptr || headNetId < 0)
+        return;
+    std::vector<int32_t>& contacts = player->grabbingCreatures;
+    if (std::find(contacts.begin(), contacts.end(), headNetId) == contacts.end())
+        contacts.push_back(headNetId);
+}
+
 } // namespace
+
+void ClientConnection::installReportHooks()
+{
+    // Written only when missing: the first connection installs it before any hosted server thread reads the
+    // hooks, and later connections find it in place.
+    if (ManEatingPlantHooks::get().reportPlayerContact == &reportPlantContact)
+        return;
+    ManEatingPlantHooks hooks = ManEatingPlantHooks::get();
+    hooks.reportPlayerContact = &reportPlantContact;
+    ManEatingPlantHooks::set(hooks);
+}
 
 ClientConnection::InputFrame ClientConnection::beginInputFrame() const
 {

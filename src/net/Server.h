@@ -283,6 +283,11 @@ public:
     void onReceivePlayerHurt(int32_t slot, Message& message);
     void onReceiveCombatEvent(int32_t slot, Message& message);
     void onReceiveReliableRpc(int32_t slot, Message& message);
+    // Whether the server's copy of the player bears out a hurt its client reports with no source and PURE damage,
+    // the hurt a player deals itself (net/ServerPlayerEvents.cpp). Up to the hardest landing (or a tenth of the
+    // player's health) it is ordinary and taken at the client's word; more needs the copy inside solid tiles,
+    // below the level's floor, with its head in water, or a skeleton whose time may have run out.
+    static bool selfHarmBorneOut(const Player& player, int32_t damage);
     // The client's requests (net/ServerRequests.cpp): items, item event acknowledgements, tree levels and the
     // details of replicated entities. The server decides and answers through updates, item events and replies.
     void onReceiveItemAction(int32_t slot, Message& message);

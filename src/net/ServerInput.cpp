@@ -406,6 +406,14 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
                       << " source=" << (source ? Entity::getEntityStringIdentifier(source->type) : "NULL")
                       << " instigatorNetId=" << instigatorId
                       << " instigator=" << (instigator ? Entity::getEntityStringIdentifier(instigator->type) : "NULL");
+        // With no source and PURE damage the client says its player hurt itself; a large one must fit what the
+        // server sees of the player (a client that put its player in rock the server never saw it in is refused).
+        if (!source && damageType == static_cast<int32_t>(DamageType::PURE) && !selfHarmBorneOut(*player, damage)) {
+            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                          << ": client " << slot << " reported " << damage
+                          << " pure damage with no source, which its player's place does not bear out; refused";
+            continue;
+        }
         DamageInfo info(damage, damageType, critical, source, instigator);
         player->hurt(info);
         if (gameEngine->inIntermission)

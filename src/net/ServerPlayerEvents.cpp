@@ -1,9 +1,11 @@
 // What the server's copy of a player queued for the player's own client, sent after each game update: the
 // spacetime change, chaos slaps, berserk fits and teleports, slow teleports, heals, the stat update and the status
-// effects added and removed. Each kind that has entries goes as its own reliable message.
+// effects added and removed. Each kind that has entries goes as its own reliable message. Also the check of the
+// hurts a client says its player dealt itself.
 #include "base/Log.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
+#include "level/Level.h"
 #include "net/MessageSizing.h"
 #include "net/Packets.h"
 #include "net/Server.h"
@@ -42,7 +44,35 @@ void dropSent(std::vector<T>& list, size_t sent)
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
+// The largest hurt a player deals itself in ordinary play: the hardest landing (at the fastest fall), larger than
+// any wall struck while stunned, a step off the side of the level or an early drowning hit.
+constexpr int32_t HARDEST_LANDING
+    = static_cast<int32_t>((Player::MAX_FALL_SPEED - Player::SAFE_LANDING_SPEED) * 3.f + 10.f);
+// An enchantment's sacrifice takes a tenth of the player's health.
+constexpr float SACRIFICE_SHARE = 0.1f;
+constexpr float TILE_PIXELS = 16.f;
+
 } // namespace
+
+bool Server::selfHarmBorneOut(const Player& player, int32_t damage)
+{
+    const int32_t ordinary = std::max(HARDEST_LANDING, static_cast<int32_t>(SACRIFICE_SHARE * player.maxHp));
+    if (damage <= ordinary)
+        return true;
+    // A skeleton's time running out takes what health it has left.
+    if (player.isSkeleton)
+        return true;
+    const Level* level = player.level;
+    if (level == nullptr)
+        return false;
+    // Crushed in rock, or fallen below the floor (a deep level's fall, or out of the level).
+    if (player.collidesWithTiles && player.isInsideSolid())
+        return true;
+    if (player.y > static_cast<float>(level->height) * TILE_PIXELS)
+        return true;
+    // Drowning grows with every hit and counts ten times on a drowning level.
+    return level->isPointInWater(player.getCenterX(), player.y + 2.f);
+}
 
 void Server::sendPlayerEvents(int32_t slot)
 {

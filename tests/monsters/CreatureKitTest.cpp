@@ -63,7 +63,8 @@ TEST_F(CreatureContactTest, NoHitWhereTheRulesSayNone)
     };
     const Case cases[] = {
         { "same team", [](Toucher&, TestUnit& v) { v.team = 1; } },
-        { "client copy", [](Toucher& t, TestUnit&) { t.isClientSide = true; } },
+        { "a client copy and a unit that is not the client's own player",
+            [](Toucher& t, TestUnit&) { t.isClientSide = true; } },
         { "dead", [](Toucher& t, TestUnit&) { t.dead = true; } },
         { "frozen", [](Toucher& t, TestUnit&) { t.frozen = true; } },
         { "a master's creature and an untargetable victim",

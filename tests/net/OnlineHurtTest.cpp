@@ -1,0 +1,380 @@
+// Hurts in an online game: the server's creatures made through the kind table in a lit cave, a client's copies of
+// them made by the client's network factory from the states the server gives them, and the party of two, the
+// client's own player and a remote one. The client runs a networked client's passes (copies interpolated, its own
+// player stepped, contacts only of what it controls); what it sends goes through the server's receiving path.
+
+#include "base/Log.h"
+#include "combat/AttackScriptDatabase.h"
+#include "entity/EntityHandler.h"
+#include "game/EngineTestSupport.h"
+#include "level/Tile.h"
+#include "level/TileGridSupport.h"
+#include "monsters/ManEatingPlant.h"
+#include "net/ClientWorld.h"
+#include "net/Packets.h"
+#include "net/ServerTestKit.h"
+#include "net/Snapshot.h"
+#include "player/Player.h"
+#include "support/LeaveWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace server_test;
+
+// Twenty tiles wide, ten high: a floor from y = 144 and a pool on the right (columns 15 to 18, rows 5 to 8).
+const std::vector<std::string> CAVE = {
+    "####################",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..............~~~~#",
+    "#..............~~~~#",
+    "#..............~~~~#",
+    "#..............~~~~#",
+    "####################",
+};
+constexpr float FLOOR_Y = 144.f;
+constexpr float PARTY_X = 160.f;
+constexpr int32_t PURE = 1;
+constexpr int32_t PHYSICAL = 0;
+
+class OnlineHurtTest : public ClientWorld {
+protected:
+    void SetUp() override
+    {
+        ClientWorld::SetUp();
+        keptLevel = Log::reportingLevel;
+        Log::reportingLevel = L_DEBUG;
+        AttackScriptDatabase::clear();
+        std::filesystem::copy_file(std::filesystem::path(TARNVEL_RUN_DIR) / "attacks.json", folder / "attacks.json");
+        AttackScriptDatabase::loadScripts();
+
+        engine->currLevel = cave(*engine);
+        engine->currLevel->isClientSide = true;
+
+        host = std::make_unique<TappedServer>();
+        for (int slot = 0; slot < 2; ++slot) {
+            clients[slot].port = static_cast<uint16_t>(5000 + slot);
+            host->join(clients[slot]);
+        }
+        ASSERT_EQ(host->activeSlots(), 2);
+        GameEngine& server = serverEngine();
+        server.cleanUp();
+        server.players.resize(4);
+        server.currLevel = cave(server);
+        server.currLevel->isServerSide = true;
+        server.runStarting = false;
+        server.inIntermission = false;
+        for (int slot = 0; slot < 2; ++slot) {
+            players[slot] = seatPlayer(server, static_cast<unsigned>(slot));
+            players[slot]->x = PARTY_X;
+            players[slot]->y = FLOOR_Y - players[slot]->height;
+            host->server.clientData[static_cast<size_t>(slot)]->player = players[slot];
+        }
+        // The client learns of the party from the server's states: its own player and the remote one.
+        own = std::dynamic_pointer_cast<Player>(relay(players[0]));
+        remote = std::dynamic_pointer_cast<Player>(relay(players[1]));
+        ASSERT_TRUE(own && remote);
+        ASSERT_TRUE(own->locallyControlled);
+        ASSERT_FALSE(remote->locallyControlled);
+        ASSERT_EQ(client->myPlayer, own);
+    }
+
+    void TearDown() override
+    {
+        leaveWorld(serverEngine().entities);
+        host.reset();
+        Log::reportingLevel = keptLevel;
+        AttackScriptDatabase::clear();
+        ClientWorld::TearDown();
+    }
+
+    GameEngine& serverEngine() { return *host->server.gameEngine; }
+    Level& serverLevel() { return *serverEngine().currLevel; }
+
+    // The cave, lit everywhere, as the engine's level.
+    static std::unique_ptr<Level> cave(GameEngine& owner)
+    {
+        std::unique_ptr<Level> level = makeTileLevel(CAVE);
+        for (int x = 0; x < level->width; ++x)
+            for (int y = 0; y < level->height; ++y)
+                level->getTile(x, y)->light = 255;
+        level->setEntities(&owner.entities);
+        level->initWaterFromTiles();
+        level->numPlayers = 2;
+        owner.bindLevel(*level);
+        return level;
+    }
+
+    // A creature made through the kind table in the server's level.
+    std::shared_ptr<Entity> spawnOnServer(EntityType type, float px, float py)
+    {
+        std::shared_ptr<Entity> made = Entity::spawnEntity(type, {});
+        EXPECT_TRUE(made) << "the kind table makes the creature";
+        if (!made)
+            return nullptr;
+        made->x = px;
+        made->y = py;
+        serverLevel().addEntity(made);
+        return made;
+    }
+
+    // The server's state of the entity, numbered as the server numbers what it sends, applied on the client as a
+    // game update applies it: a new number gets a copy from the network factory, a known one takes the state.
+    std::shared_ptr<Entity> relay(const std::shared_ptr<Entity>& entity)
+    {
+        snapshot->count = 0;
+        if (!entity || !host->server.addEntityToSnapshot(*snapshot, entity))
+            return nullptr;
+        const EntityState& state = snapshot->entities[0];
+        std::shared_ptr<Entity>& known = client->netEntities[state.number];
+        if (known)
+            known->setEntityState(state);
+        else
+            known = client->createNewNetworkedEntity(state);
+        if (known)
+            known->receivedUpdate = true;
+        return known;
+    }
+
+    // One step of the hosted game: the server's entity and collision passes and its level, then the update
+    // (the creatures and the remote player), then the networked client's passes.
+    void step(const std::vector<std::shared_ptr<Entity>>& replicated)
+    {
+        GameEngine& server = serverEngine();
+        EntityHandler::step(server.entities, server.broadPhaseTree, true);
+        EntityHandler::collide(server.entities, server.broadPhaseTree, {}, false);
+        server.currLevel->step(nullptr);
+        for (const std::shared_ptr<Entity>& entity : replicated)
+            relay(entity);
+        relay(players[1]);
+        EntityHandler::interpolate(engine->entities, engine->broadPhaseTree, client->netEntities);
+        EntityHandler::entityStep(client->myPlayer, false);
+        EntityHandler::collideWithTiles(client->myPlayer);
+        EntityHandler::collide(engine->entities, engine->broadPhaseTree, {}, true);
+    }
+
+    // What the client sent of the type since the last call, taken in by the server from the client of the slot.
+    int forwardToServer(int32_t type, int slot = 0)
+    {
+        int forwarded = 0;
+        for (; sentCursor < sent.packets.size(); ++sentCursor) {
+            const std::vector<uint8_t>& packet = sent.packets[sentCursor];
+            Message read(packet.data(), static_cast<int32_t>(packet.size()));
+            read.readBits(32, true);
+            read.readBits(32, true);
+            if (read.readBits(8) != type)
+                continue;
+            // The client's channel numbers its own packets; the server's record of the client expects the
+            // numbers of the test's client, so the payload goes under that client's header.
+            Message message(static_cast<int32_t>(packet.size()) + 16);
+            for (size_t i = 8; i < packet.size(); ++i)
+                message.writeBits(packet[i], 8, true);
+            message.writeBitsAt(0, clients[slot].sequence++);
+            message.writeBitsAt(32, 0);
+            host->deliver(
+                clients[slot], std::vector<uint8_t>(message.getData(), message.getData() + message.getSize()), true);
+            ++forwarded;
+        }
+        return forwarded;
+    }
+
+    // One hurt record, as the client writes it, sent by the client of slot 0.
+    void reportHurt(int32_t damage, int32_t type, int32_t source)
+    {
+        host->send(clients[0], CL_PLAYER_HURT, [=](Message& m) {
+            m.writeBits(1, 8);
+            m.writeBits(damage, 32);
+            m.writeBits(type, 8);
+            m.writeBits(0, 1);
+            m.writeBits(source, 32);
+            m.writeBits(-1, 32);
+        });
+    }
+
+    // The server's log lines refusing a sourceless hurt so far.
+    int refusals() const
+    {
+        const std::vector<std::string> lines = logLines();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("which its player's place does not bear out; refused") != std::string::npos;
+        }));
+    }
+
+    std::unique_ptr<TappedServer> host;
+    FakeClient clients[2];
+    std::shared_ptr<EnginePlayer> players[2];
+    std::shared_ptr<Player> own;
+    std::shared_ptr<Player> remote;
+    std::unique_ptr<Snapshot> snapshot = std::make_unique<Snapshot>();
+    size_t sentCursor = 0;
+    int keptLevel = L_DEBUG4;
+};
+
+// ---- Creature contact ----
+
+struct ContactCase {
+    const char* what;
+    EntityType kind;
+    float x;
+    float y;
+    int stepLimit;
+};
+
+class CreatureContactOnlineTest : public OnlineHurtTest, public ::testing::WithParamInterface<ContactCase> { };
+
+// The creature hunts the party on the server, whose copy of the client's player only asks whether a hit could land;
+// the client's copy of the creature hits the client's own player once, the remote player not at all, and the
+// client's report of the hit is what the server applies.
+TEST_P(CreatureContactOnlineTest, TheCopyHitsTheClientsOwnPlayerOnceAndTheServerTakesTheReport)
+{
+    const ContactCase& c = GetParam();
+    const std::shared_ptr<Entity> creature = spawnOnServer(c.kind, c.x, c.y);
+    ASSERT_TRUE(creature);
+    const std::shared_ptr<Entity> copy = relay(creature);
+    ASSERT_TRUE(copy) << "the client makes the creature";
+    EXPECT_TRUE(copy->isClientSide);
+    const float ownHp = own->hp;
+    const float serverHp = players[0]->hp;
+
+    int steps = 0;
+    for (; steps < c.stepLimit && own->hurtEvents.empty(); ++steps) {
+        step({ creature });
+        ASSERT_EQ(players[0]->hurtFlashTimer, 0)
+            << "the server hurts nobody it has no report of (step " << steps << ")";
+        ASSERT_FLOAT_EQ(players[0]->hp, serverHp);
+    }
+    ASSERT_EQ(own->hurtEvents.size(), 1u) << "the copy hit the client's own player within " << steps << " steps";
+    EXPECT_LT(own->hp, ownHp);
+    const Player::PlayerHurtEvent event = own->hurtEvents.front();
+    EXPECT_TRUE(event.sourceNetId == copy->netId || event.instigatorNetId == copy->netId)
+        << "the report names the creature";
+
+    // Less than any of the creatures' cool-downs or attack cycles: no second hit.
+    for (int i = 0; i < 20; ++i)
+        step({ creature });
+    EXPECT_EQ(own->hurtEvents.size(), 1u);
+    EXPECT_TRUE(remote->hurtEvents.empty()) << "the copy never hurts a player another client controls";
+    EXPECT_EQ(players[1]->hurtFlashTimer, 0);
+
+    client->sendEvents();
+    EXPECT_TRUE(own->hurtEvents.empty());
+    ASSERT_EQ(forwardToServer(CL_PLAYER_HURT), 1);
+    EXPECT_GT(players[0]->hurtFlashTimer, 0) << "the server replays the reported hit";
+    EXPECT_TRUE(logContains("received player hurt event. damage=" + std::to_string(event.damage)));
+    EXPECT_FLOAT_EQ(players[0]->hp, serverHp) << "the hit points stay the client's word";
+}
+
+INSTANTIATE_TEST_SUITE_P(Creatures, CreatureContactOnlineTest,
+    ::testing::Values(ContactCase { "goblin", EntityType::GOBLIN, 50.f, 120.f, 900 },
+        ContactCase { "ghost", EntityType::GHOST, 60.f, 48.f, 1200 },
+        ContactCase { "bat", EntityType::BAT, 100.f, 16.f, 900 }),
+    [](const ::testing::TestParamInfo<ContactCase>& info) { return std::string(info.param.what); });
+
+// ---- The plant's swallow ----
+
+// The client's copy of a lunging head touches the client's own player; the head's number goes to the server with the
+// next input, and the server's head swallows the server's copy of that player. The server's head alone never does.
+TEST_F(OnlineHurtTest, APlantsHeadTheClientsPlayerTouchedSwallowsItOnTheServer)
+{
+    const auto plant = std::dynamic_pointer_cast<ManEatingPlant>(
+        spawnOnServer(EntityType::MANEATING_PLANT, PARTY_X - 40.f, FLOOR_Y - ManEatingPlant::SIZE));
+    ASSERT_TRUE(plant);
+    const std::shared_ptr<ManEatingPlant> head = plant->head.lock();
+    ASSERT_TRUE(head) << "the base grew its head";
+    relay(plant);
+    relay(head);
+
+    int steps = 0;
+    for (; steps < 600 && own->grabbingCreatures.empty(); ++steps) {
+        step({ plant, head });
+        ASSERT_TRUE(players[0]->swallowedBy.expired()) << "the server's head waits for the client's word";
+    }
+    ASSERT_FALSE(own->grabbingCreatures.empty()) << "the copy reported the touch within " << steps << " steps";
+    EXPECT_EQ(own->grabbingCreatures.front(), head->netId);
+
+    client->queueInputFrame(0, true);
+    client->sendInput();
+    EXPECT_TRUE(own->grabbingCreatures.empty()) << "the contact went with the input";
+    ASSERT_EQ(forwardToServer(CL_INPUT), 1);
+    EXPECT_EQ(players[0]->swallowedBy.lock(), head);
+    EXPECT_EQ(head->victim.lock(), players[0]);
+}
+
+// ---- Hurts a client says its player dealt itself ----
+
+// A report with no source and PURE damage is taken when it is small or when the server's copy of the player is
+// where such a hurt comes from; a large one the copy's place does not bear out is refused. Reports with a source or
+// of another type are not this check's business.
+TEST_F(OnlineHurtTest, ASourcelessPureHurtMustFitWhereTheServerSeesThePlayer)
+{
+    const std::shared_ptr<Entity> bat = spawnOnServer(EntityType::BAT, 40.f, 16.f);
+    ASSERT_TRUE(bat);
+    ASSERT_TRUE(relay(bat));
+    const int32_t batId = bat->netId;
+    Player& player = *players[0];
+    const float standingY = player.y;
+    struct Case {
+        const char* what;
+        int32_t damage;
+        int32_t type;
+        int32_t source;
+        void (*place)(Player&, Level&);
+        bool taken;
+    };
+    const auto stay = [](Player&, Level&) {};
+    const Case cases[] = {
+        { "the hardest landing", 37, PURE, -1, stay, true },
+        { "a crush on open ground", 80, PURE, -1, stay, false },
+        { "a crush named by a source nobody knows", 80, PURE, 777, stay, false },
+        { "a large hit with a known source", 80, PURE, -2, stay, true },
+        { "a large physical hit", 80, PHYSICAL, -1, stay, true },
+        { "a crush where rock closed in", 80, PURE, -1,
+            [](Player& p, Level& level) {
+                for (int tx = static_cast<int>(p.x) / 16; tx <= static_cast<int>(p.x + p.width) / 16; ++tx)
+                    for (int ty = static_cast<int>(p.y) / 16; ty <= static_cast<int>(p.y + p.height) / 16; ++ty)
+                        level.setTileSolid(tx, ty, true, false);
+            },
+            true },
+        { "drowning in the pool", 80, PURE, -1,
+            [](Player& p, Level&) {
+                p.x = 256.f;
+                p.y = 100.f;
+            },
+            true },
+        { "a fall below the floor", 80, PURE, -1,
+            [](Player& p, Level& level) { p.y = static_cast<float>(level.height) * 16.f + 40.f; }, true },
+        { "a skeleton's time running out", 80, PURE, -1, [](Player& p, Level&) { p.swapPlayerToSkeleton(); }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place(player, serverLevel());
+        player.hp = player.maxHp = 100.f;
+        player.invulFrames = 0;
+        player.hurtFlashTimer = 0;
+        const int refusedBefore = refusals();
+        reportHurt(c.damage, c.type, c.source == -2 ? batId : c.source);
+        EXPECT_EQ(player.hurtFlashTimer > 0, c.taken);
+        EXPECT_EQ(refusals() - refusedBefore, c.taken ? 0 : 1);
+        // Back where the party stands, on open ground.
+        if (player.isSkeleton)
+            player.swapSkeletonToPlayer();
+        for (int tx = 0; tx < serverLevel().width; ++tx)
+            for (int ty = 1; ty < 9; ++ty)
+                if (serverLevel().isTileSolid(tx, ty) && tx > 0 && tx < serverLevel().width - 1)
+                    serverLevel().setTileSolid(tx, ty, false, false);
+        player.x = PARTY_X;
+        player.y = standingY;
+    }
+}
+
+} // namespace
