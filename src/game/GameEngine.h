@@ -91,6 +91,8 @@ public:
     // A new run is not counted yet; the party is on the first side of the start camp.
     bool runStarting = true;
     bool startCampSide = true;
+    // The start camp's step found every present player at the side's edge, facing out.
+    bool campPartyAtEdge = false;
     // The current level is an intermission; the party skipped the tutorial.
     bool inIntermission = false;
     bool tutorialDeclined = false;
@@ -313,6 +315,11 @@ public:
     void step();
     // The start camp (while runStarting) or the intermission part of step.
     void stepIntermission();
+    // The party changes sides of the start camp (swapLevel): the heads-up panels hide on the far side, the open
+    // ones close as the party leaves the start side, and every player (and the unit it carries) comes in at the
+    // new side's far edge, facing inward. The start camp's step calls it when everybody is ready; a networked
+    // client calls it when the server's game update names the other side.
+    void switchCampSide();
 
 private:
     // The normal control of a present player whose menu is closed: the emote wheel, the movement latches and

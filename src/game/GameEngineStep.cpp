@@ -228,9 +228,7 @@ void GameEngine::stepStartCamp()
             continue;
         const bool atEdge = startCampSide ? player->x >= levelRight - 12.f && !player->facingLeft
                                           : player->x <= 4.f && player->facingLeft;
-        if (atEdge && networked) {
-            player->moveHorizontal(true);
-        } else if (atEdge && !fadeOut) {
+        if (atEdge && !fadeOut) {
             player->waitingMark = ready == 0;
             ++ready;
         } else if (!atEdge) {
@@ -242,39 +240,12 @@ void GameEngine::stepStartCamp()
         stepCampLoadPoint(*player);
     }
 
-    // The party changes sides once everybody stands at the edge, facing out; a first-time player stays.
-    if (present > 0 && ready >= present && hasSeenTutorial()) {
-        const bool leavingStartSide = startCampSide;
-        swapLevel();
-        startCampSide = !startCampSide;
-        if (leavingStartSide)
-            for (const auto& menu : playerMenus)
-                if (menu && isPlayerMenuOpen(*menu))
-                    togglePlayerMenu(*menu);
-        if (!currLevel)
-            return;
-        const float right = static_cast<float>(currLevel->getWidthInTiles()) * 16.f;
-        for (std::size_t slot = 0; slot < players.size(); ++slot) {
-            if (slot < playerMenus.size() && playerMenus[slot])
-                setPlayerMenuHidden(*playerMenus[slot], !startCampSide);
-            const std::shared_ptr<Player> player = players[slot];
-            if (!player)
-                continue;
-            const auto enter = [&](Unit& unit) {
-                if (startCampSide) {
-                    unit.x = right - unit.width / 2.f;
-                    unit.vx = std::min(unit.vx, -1.f);
-                } else {
-                    unit.x = -unit.width / 2.f;
-                    unit.vx = std::max(unit.vx, 1.f);
-                }
-            };
-            enter(*player);
-            if (player->carriedUnit)
-                enter(*player->carriedUnit);
-            player->facingLeft = startCampSide;
-        }
-    }
+    // The party changes sides once everybody stands at the edge, facing out; a first-time player stays (the far
+    // edge is walled off for it). Online the server decides, when no client is still choosing its character,
+    // and its clients follow the side its game updates name.
+    campPartyAtEdge = present > 0 && ready >= present;
+    if (!networked && campPartyAtEdge && hasSeenTutorial())
+        switchCampSide();
 
     // The camp's hard-mode lever decides the run's hard mode.
     if (const auto lever = std::dynamic_pointer_cast<Lever>(hardModeLever.lock())) {
@@ -284,6 +255,41 @@ void GameEngine::stepStartCamp()
             currLevel->hardMode = lever->choice;
             levelGenerator.hardMode = lever->choice;
         }
+    }
+}
+
+void GameEngine::switchCampSide()
+{
+    const bool leavingStartSide = startCampSide;
+    campPartyAtEdge = false;
+    swapLevel();
+    startCampSide = !startCampSide;
+    if (leavingStartSide)
+        for (const auto& menu : playerMenus)
+            if (menu && isPlayerMenuOpen(*menu))
+                togglePlayerMenu(*menu);
+    if (!currLevel)
+        return;
+    const float right = static_cast<float>(currLevel->getWidthInTiles()) * 16.f;
+    for (std::size_t slot = 0; slot < players.size(); ++slot) {
+        if (slot < playerMenus.size() && playerMenus[slot])
+            setPlayerMenuHidden(*playerMenus[slot], !startCampSide);
+        const std::shared_ptr<Player> player = players[slot];
+        if (!player)
+            continue;
+        const auto enter = [&](Unit& unit) {
+            if (startCampSide) {
+                unit.x = right - unit.width / 2.f;
+                unit.vx = std::min(unit.vx, -1.f);
+            } else {
+                unit.x = -unit.width / 2.f;
+                unit.vx = std::max(unit.vx, 1.f);
+            }
+        };
+        enter(*player);
+        if (player->carriedUnit)
+            enter(*player->carriedUnit);
+        player->facingLeft = startCampSide;
     }
 }
 

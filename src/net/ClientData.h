@@ -66,6 +66,8 @@ public:
     std::shared_ptr<Player> player;
     // The client acknowledged the current level.
     bool loadedLevel = true;
+    // The last player record of the client put its player inside rock and was refused (logged when it begins).
+    bool positionRefused = false;
     bool stageMismatch = false;
     int32_t levelResendCountdown = 0;
     // Per-client game update history: the ring of the last SNAPSHOT_COUNT updates sent (the update of frame f in

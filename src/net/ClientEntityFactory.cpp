@@ -111,6 +111,10 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
                 if (reconnecting && reconnectData) {
                     player->setReconnectData(*reconnectData);
                     reconnectData.reset();
+                    // The record was taken when the client came back; the party may have changed levels since:
+                    // the player stands where the server's player stands now.
+                    player->x = state.x;
+                    player->y = state.y;
                 }
             }
             if (myPlayer->hoverText)

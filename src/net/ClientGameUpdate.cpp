@@ -55,6 +55,7 @@ void ClientConnection::handleGameUpdate(Message& message)
     const bool headerOnly = message.readBits(1) != 0;
     const bool playing = message.readBits(1) != 0;
     const bool intermission = message.readBits(1) != 0;
+    const bool campFarSide = !playing && message.readBits(1) != 0;
     bool risingWater = false;
     bool waterStopped = false;
     int32_t waterLine = 0;
@@ -152,6 +153,12 @@ void ClientConnection::handleGameUpdate(Message& message)
     }
     if (stageMismatch)
         return;
+    // The party changed sides of the start camp on the server: this game follows with its own players.
+    if (!playing && engine.runStarting && engine.currLevel && !engine.fadeOut
+        && campFarSide == engine.startCampSide) {
+        LOG(L_CLIENT) << "Client: the party goes to the " << (campFarSide ? "far" : "start") << " side of the camp.";
+        engine.switchCampSide();
+    }
 
     if (myPlayer && myPlayer->experienceLevel < playerLevel) {
         LOG(L_CLIENT) << "Leveling up, because myPlayer->experienceLevel < server playerLevel. "

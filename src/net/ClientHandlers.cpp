@@ -409,6 +409,8 @@ void ClientConnection::onReceiveLevelInfo(Message& message)
     }
     engine.fadeOut = false;
     engine.fadeOutRecord.time = 0.0f;
+    // The input frames not sent yet were played on the level left behind: the server takes nothing of them.
+    inputFrames.clear();
 
     Message ack(LEVEL_ACK_CAPACITY);
     ack.writeBits(CL_LEVEL_ACK, 8);

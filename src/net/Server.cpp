@@ -335,6 +335,19 @@ void Server::step()
     const bool exitRefused = engine.runStarting && !allReady;
     if (exitRefused)
         cancelStartStageExit();
+    // The sides of the start camp are the server's to change: the party goes over when everybody stands at the
+    // edge, and comes back to the caravan while a client still chooses its character (its player appears there).
+    if (engine.runStarting && engine.currLevel && !engine.fadeOut) {
+        if (allReady && engine.campPartyAtEdge) {
+            LOG(L_SERVER) << "Server: the party goes to the " << (engine.startCampSide ? "far" : "start")
+                          << " side of the camp.";
+            engine.switchCampSide();
+        } else if (!allReady && !engine.startCampSide) {
+            LOG(L_SERVER) << "Server: a client is choosing its character; the party goes back to the start side of "
+                             "the camp.";
+            engine.switchCampSide();
+        }
+    }
 
     if (!engine.currLevel)
         return;

@@ -280,6 +280,11 @@ public:
     // reports to its copy after checking that the slot is in use, that every entity named by network id exists
     // and is of the kind the report is about, and that every number lies in its table.
     void onReceiveInput(int32_t slot, Message& message);
+    // One player record of the client's input applied to its player (Player::deserializeServerSide). Its
+    // position and speed stand only while the client plays the server's level (it acknowledged the level data)
+    // and the place is not inside rock: a record written on the level the party left, or one that buries the
+    // player, leaves the player where the server has it. False when the record could not be read.
+    bool applyPlayerRecord(int32_t slot, Player& player, Message& message);
     void onReceivePlayerHurt(int32_t slot, Message& message);
     void onReceiveCombatEvent(int32_t slot, Message& message);
     void onReceiveReliableRpc(int32_t slot, Message& message);

@@ -218,6 +218,9 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
     const bool playing = !engine.runStarting && !engine.inIntermission;
     message.writeBits(playing ? 1 : 0, 1);
     message.writeBits(engine.inIntermission ? 1 : 0, 1);
+    // Out of play the side of the start camp the party stands on: the server moves the party, its clients follow.
+    if (!playing)
+        message.writeBits(engine.runStarting && !engine.startCampSide ? 1 : 0, 1);
     if (playing) {
         const bool risingWater = level.levelType == 5;
         message.writeBits(risingWater ? 1 : 0, 1);

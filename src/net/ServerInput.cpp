@@ -120,7 +120,7 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         else
             LOG(L_SERVER) << "Server::onReceiveInput"
                           << ": client " << slot << " reported hit points " << hp << ", kept " << player.hp;
-        if (!player.deserializeServerSide(message))
+        if (!applyPlayerRecord(slot, player, message))
             return;
         int32_t targetId = -1;
         if (message.readBits(1) == 1)
@@ -187,7 +187,7 @@ void Server::onReceiveInput(int32_t slot, Message& message)
                               << " Ignoring...";
                 return;
             }
-            if (!record.player->deserializeServerSide(message))
+            if (!applyPlayerRecord(slot, *record.player, message))
                 return;
         }
         const bool applied = message.readBits(1) == 1;
@@ -207,8 +207,9 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         controller.enabled = true;
 
         // A frame the client did not apply to its player only moves the controller's state on (later presses
-        // are measured against it): it drives nothing and steps nothing.
-        if (!applied)
+        // are measured against it): it drives nothing and steps nothing. Neither does a frame played on a level
+        // the party has left: the client has not acknowledged the current one.
+        if (!applied || !record.loadedLevel)
             continue;
         engine.handlePlayerInput(*input, slot, slot);
         if (engine.characterSelectionOpen && record.active && record.player != engine.players[slot]) {
@@ -250,7 +251,7 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         LOG(L_ERROR) << "Server::onReceiveInput"
                      << ": gameEngine.getLevel() is null!?";
     }
-    if (!player.deserializeServerSide(message))
+    if (!applyPlayerRecord(slot, player, message))
         return;
 
     std::vector<int32_t> grabs;
@@ -351,6 +352,42 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             sendToSlot(i, out);
         }
     }
+}
+
+bool Server::applyPlayerRecord(int32_t slot, Player& player, Message& message)
+{
+    ClientData& record = *clientData[slot];
+    const float x = player.x;
+    const float y = player.y;
+    const float vx = player.vx;
+    const float vy = player.vy;
+    if (!player.deserializeServerSide(message))
+        return false;
+    const auto keepServersPlace = [&] {
+        player.x = x;
+        player.y = y;
+        player.vx = vx;
+        player.vy = vy;
+    };
+    // Until the client has the level it was sent, its records come from the level the party left.
+    if (!record.loadedLevel) {
+        keepServersPlace();
+        return true;
+    }
+    const bool inRock
+        = player.level != nullptr && player.collidesWithTiles && !player.phasing && player.isInsideSolid();
+    if (inRock) {
+        if (!record.positionRefused) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported its player at (" << player.x << ", " << player.y
+                          << "), inside rock; the player stays at (" << x << ", " << y << ")";
+        }
+        record.positionRefused = true;
+        keepServersPlace();
+        return true;
+    }
+    record.positionRefused = false;
+    return true;
 }
 
 void Server::onReceivePlayerHurt(int32_t slot, Message& message)

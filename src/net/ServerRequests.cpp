@@ -152,11 +152,28 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
                 }
             } else if (purchases.count(id) != 0) {
                 const std::shared_ptr<Entity> holder = item->holder.lock();
-                if (holder && holder->type == EntityType::SHOP) {
+                const auto shop = std::dynamic_pointer_cast<Shop>(holder);
+                if (!shop || holder->type != EntityType::SHOP) {
                     LOG(L_SERVER) << "Server::onReceiveItemAction"
-                                  << ": Attempting to buy item: " << id;
-                    if (auto* shop = dynamic_cast<Shop*>(holder.get()))
-                        shop->buy(item, player);
+                                  << ": client " << slot << " asked to buy item " << id << ", which no shop sells";
+                    continue;
+                }
+                LOG(L_SERVER) << "Server::onReceiveItemAction"
+                              << ": Attempting to buy item: " << id;
+                // The buyer stands at the counter: the shop's stand, on the player's level.
+                if (shop->level != player->level || boxGap(*player, *shop) > REQUEST_REACH) {
+                    LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                  << ": client " << slot << " asked to buy item " << id << " away from the counter";
+                    continue;
+                }
+                // A player at the counter shops there: the client started with interact, and its own copy of the
+                // shop let go of its customer when it sent the request. The shop decides as for any customer:
+                // stock and keeper, the ware on display, the buyer at the stand and the party's gold.
+                if (!shop->isCustomer(*player))
+                    shop->activate(player);
+                if (!shop->buy(item, player)) {
+                    LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                  << ": the shop did not sell item " << id << " to client " << slot;
                 }
             }
             continue;

@@ -197,11 +197,17 @@ void Grave::setEntityState(const EntityState& state)
         const int index = static_cast<int>((state.flags >> 8) & 0xFFu);
         const std::shared_ptr<Player> skeleton = playerAt(index);
         if (!skeleton) {
-            LOG(L_CLIENT) << "Grave::setEntityState"
-                          << " Cannot set Grave skeleton from target netId: " << index
-                          << ", getPlayer returned nullptr";
-        } else if (skeleton->isSkeleton) {
-            player = skeleton;
+            // A grave waits for a player who has not joined: every state says so again, the log once.
+            if (index != missingPlayerReported) {
+                missingPlayerReported = index;
+                LOG(L_CLIENT) << "Grave::setEntityState"
+                              << " Cannot set Grave skeleton from target netId: " << index
+                              << ", getPlayer returned nullptr";
+            }
+        } else {
+            missingPlayerReported = -1;
+            if (skeleton->isSkeleton)
+                player = skeleton;
         }
     }
     occupied = (state.flags & 1u) != 0;

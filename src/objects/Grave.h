@@ -71,6 +71,9 @@ private:
     void stepHighlight();
 
     std::weak_ptr<Player> player;
+    // The player index a state named and no player answered, logged once until another index or the player
+    // comes (-1: none).
+    std::int32_t missingPlayerReported = -1;
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<Sprite> portrait;
 };

@@ -75,6 +75,8 @@ public:
     virtual bool buy(const std::shared_ptr<Item>& target, const std::shared_ptr<Player>& buyer = nullptr);
     // A customer is shopping here.
     bool hasCustomer() const { return hasCustomers(); }
+    // The player is one of the customers.
+    bool isCustomer(const Entity& player) const;
     // No sale now: one is being handed over, or the keeper is missing, dead or hostile.
     bool isClosed() const;
     // The customer's factor: 0.66 with the merchant's discount, else 1, plus 0.3 in a new-game-plus run.
@@ -161,7 +163,6 @@ private:
     void updateGeometry();
     // The customer at the front, or null.
     std::shared_ptr<Player> firstCustomer() const;
-    bool isCustomer(const Entity& player) const;
     // The keeper is there and neither dead nor hostile, or the stand serves alone.
     bool keeperServes() const;
     // The authority's ready-to-sell bit.

@@ -133,7 +133,7 @@ TEST_F(ClientEntityFactoryTest, TheLevelAsksTheSlotsNotFilledYetWithoutAnError)
 }
 
 // The client's own slot: myPlayer, controlled here; in the start camp it hops out of the caravan, during a run
-// it is where its state puts it and the reconnect step is taken.
+// the reconnect step is taken; either way it is where its state puts it.
 TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCaravanOnlyInTheStartCamp)
 {
     for (const bool startCamp : { true, false }) {
@@ -147,6 +147,9 @@ TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCarava
         ReconnectData record;
         record.experienceLevel = 7;
         record.affinityPoints = 3;
+        // Where the player stood when the client came back, on a level the party may have left since.
+        record.x = 500.f;
+        record.y = 400.f;
         client->reconnectData = record;
         auto player = std::dynamic_pointer_cast<Player>(arrivePlayer(0, 41));
         ASSERT_TRUE(player);
@@ -159,6 +162,8 @@ TEST_F(ClientEntityFactoryTest, TheOwnPlayerBecomesMyPlayerAndHopsOutOfTheCarava
         EXPECT_EQ(player->vy, startCamp ? -2.0f : 0.f);
         EXPECT_EQ(logContains(":Setting reconnect data for livingPlayer."), !startCamp);
         EXPECT_EQ(player->experienceLevel == 7 && player->affinityPoints == 3, !startCamp);
+        EXPECT_EQ(player->x, 40.f); // where its state puts it
+        EXPECT_EQ(player->y, 60.f);
         EXPECT_EQ(client->reconnectData.has_value(), startCamp) << "the record is used once";
     }
 }

@@ -1,17 +1,20 @@
 #include "net/ClientWorld.h"
 
 #include "items/Item.h"
+#include "level/RoomDatabase.h"
 #include "net/Packets.h"
 #include "net/Snapshot.h"
 #include "objects/Chest.h"
 #include "player/Player.h"
 #include "progression/Stats.h"
+#include "resources/ResourceManager.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -245,6 +248,60 @@ TEST_F(ClientGameUpdateTest, EachLostRunIsRecordedOnceAndTheNextRunAgain)
     deliver(lostRun(false, { 0, 0, 0, 0 }));
     EXPECT_TRUE(engine->gameOver);
     EXPECT_EQ(Stats::getInteger("deaths"), before + 2);
+}
+
+// The server moves the party to the start camp's other side and back; the client's game follows with its own
+// camp levels: its player comes in at the far edge of the side the game update names, once.
+TEST_F(ClientGameUpdateTest, TheClientFollowsThePartyToTheSideOfTheCampTheServerNames)
+{
+    const auto world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    ResourceManager::setBuiltInRoomDatabase(world);
+    leaveWorld(engine->entities);
+    engine->newGame({}, {}, { false });
+    ASSERT_NE(engine->currLevel, nullptr);
+    const Level* camp = engine->currLevel.get();
+    const auto player = std::dynamic_pointer_cast<Player>(arrivePlayer(0, 5));
+    ASSERT_TRUE(player);
+    const auto side = [this](bool farSide) {
+        return serverMessage(SV_GAME_UPDATE, [&](Message& m) {
+            m.writeBits(0, 8);
+            m.writeUint64(1000000);
+            m.writeBits(1, 1); // the header only
+            m.writeBits(0, 1); // not playing
+            m.writeBits(1, 1); // the camp counts as an intermission
+            m.writeBits(farSide ? 1 : 0, 1);
+            for (int i = 0; i < 4; ++i)
+                m.writeBits(0, 1); // fade-out, run ended, level flag, run lost
+            m.writeBits(0, 1);
+            m.writeBits(0, 16);
+            m.writeBits(0, 8);
+            m.writeBits(1, 8);
+            m.writeBits(0, 8);
+        });
+    };
+
+    deliver(side(false));
+    EXPECT_EQ(engine->currLevel.get(), camp);
+    EXPECT_TRUE(engine->startCampSide);
+
+    deliver(side(true));
+    ASSERT_NE(engine->currLevel.get(), camp);
+    EXPECT_FALSE(engine->startCampSide);
+    EXPECT_EQ(player->level, engine->currLevel.get());
+    EXPECT_EQ(player->x, -player->width / 2.f);
+    player->x = 100.f;
+    deliver(side(true)); // once there, the party stays
+    EXPECT_FALSE(engine->startCampSide);
+    EXPECT_EQ(player->x, 100.f);
+
+    deliver(side(false));
+    EXPECT_EQ(engine->currLevel.get(), camp);
+    EXPECT_TRUE(engine->startCampSide);
+    EXPECT_EQ(player->x, engine->currLevel->width * 16.f - player->width / 2.f);
+
+    leaveWorld(engine->entities);
+    engine->cleanUp();
+    ResourceManager::setBuiltInRoomDatabase(nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "character/Affinity.h"
 #include "game/GameEngine.h"
 #include "level/RpcRecord.h"
+#include "level/TileGridSupport.h"
 #include "net/Packets.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
@@ -200,6 +201,55 @@ TEST_F(ClientSendingTest, WithAPlayerTheInputCarriesItsRecordsFramesAndReports)
     EXPECT_TRUE(player->grabbingCreatures.empty());
     EXPECT_TRUE(player->shrinesUsed.empty());
     EXPECT_TRUE(player->queuedEmotes.empty());
+}
+
+// The server's next level takes the own player to its entrance, and the frames played on the level left behind
+// never reach the server: the next input reports the player at the entrance.
+TEST_F(ClientSendingTest, ANewLevelTakesTheOwnPlayerToItsEntranceAndLeavesTheOldFramesBehind)
+{
+    const std::shared_ptr<Player> player = ownPlayer();
+    engine->runStarting = false;
+    engine->inIntermission = true;
+    player->x = 150.f;
+    player->y = 120.f;
+    client->queueInputFrame(0x0001, true);
+    client->queueInputFrame(0x0001, true);
+    const std::unique_ptr<Level> floor = makeTileLevel({ "..............", "..............", "..............",
+        "..............", "...E..........", "##############" });
+    deliver(serverMessage(
+        SV_LEVEL_INFO,
+        [&](Message& m) {
+            m.writeBits(777, 32);
+            m.writeBits(0, 1);
+            ASSERT_TRUE(floor->serializeTileData(m));
+        },
+        {}, Level::LEVEL_MESSAGE_CAPACITY));
+    ASSERT_EQ(engine->currLevel->width, 14);
+    EXPECT_EQ(player->x, 3 * 16 + 4.f);
+    EXPECT_EQ(player->y, 4 * 16 + 4.f);
+    EXPECT_TRUE(client->inputFrames.empty());
+    received();
+
+    // The next step on the new level.
+    client->queueInputFrame(0x0002, true);
+    client->sendInput();
+    std::unique_ptr<Message> input = only(CL_INPUT);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->readBits(1), 1);
+    input->readBits(1);
+    input->readBits(1);
+    readFloat(*input);
+    ASSERT_TRUE(serverCopy->deserializeServerSide(*input));
+    EXPECT_EQ(serverCopy->x, 3 * 16 + 4.f);
+    EXPECT_EQ(serverCopy->y, 4 * 16 + 4.f);
+    input->readBits(1);
+    input->readBits(32);
+    ASSERT_EQ(input->readBits(8), 1); // the new level's frame only
+    ASSERT_EQ(input->readBits(1), 1);
+    ASSERT_TRUE(serverCopy->deserializeServerSide(*input));
+    EXPECT_EQ(serverCopy->x, 3 * 16 + 4.f);
+    EXPECT_EQ(input->readBits(1), 1);
+    EXPECT_EQ(input->readBits(16), 0x0002);
 }
 
 TEST_F(ClientSendingTest, FramesThatDoNotFitOneInputGoWithTheNextInOrder)

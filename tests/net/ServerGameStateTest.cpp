@@ -65,6 +65,7 @@ struct Update {
     bool headerOnly = false;
     bool playing = false;
     bool intermission = false;
+    bool campFarSide = false;
     bool risingWater = false;
     bool waterStopped = false;
     float waterLine = 0.f;
@@ -133,6 +134,8 @@ private:
         u.headerOnly = m.readBits(1);
         u.playing = m.readBits(1);
         u.intermission = m.readBits(1);
+        if (!u.playing)
+            u.campFarSide = m.readBits(1);
         if (u.playing && !u.intermission) {
             u.risingWater = m.readBits(1);
             if (u.risingWater) {
@@ -324,6 +327,16 @@ TEST_F(ServerGameStateTest, TheHeaderCarriesTheRunsSharedState)
             [](const Update& u) {
                 EXPECT_FALSE(u.playing);
                 EXPECT_FALSE(u.intermission);
+                EXPECT_FALSE(u.campFarSide);
+            } },
+        { "the far side of the start camp",
+            [](ServerGameStateTest& t) {
+                t.engine().runStarting = true;
+                t.engine().startCampSide = false;
+            },
+            [](const Update& u) {
+                EXPECT_FALSE(u.playing);
+                EXPECT_TRUE(u.campFarSide);
             } },
         { "a lost run: every slot's menu and the fatal hits of the players",
             [](ServerGameStateTest& t) {

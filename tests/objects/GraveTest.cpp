@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,6 +197,37 @@ TEST_F(GraveTest, OnANetworkedGameThePayerAndTheRevivedApplyTheirOwnParts)
         EXPECT_TRUE(copy->used);
         copy->setLevel(nullptr);
     }
+}
+
+// A copy of a grave that waits for a player who has not joined hears so with every state: the line that says so
+// is written once, and again only when the state names another player.
+TEST_F(GraveTest, AGraveWaitingForAnAbsentPlayerSaysSoOnce)
+{
+    const auto lines = [this] {
+        int n = 0;
+        for (const std::string& line : logLines())
+            n += line.find("Cannot set Grave skeleton from target netId: ") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    grave->setPlayer(nullptr);
+    auto copy = std::make_shared<Grave>(0.f, 0.f);
+    copy->setLevel(level.get());
+    copy->isClientSide = true;
+    EntityState waiting = grave->getEntityState();
+    waiting.flags |= 3u << 8;
+    for (int i = 0; i < 100; ++i)
+        copy->setEntityState(waiting);
+    EXPECT_EQ(lines(), 1);
+    waiting.flags = (waiting.flags & ~0xFF00u) | (2u << 8);
+    for (int i = 0; i < 100; ++i)
+        copy->setEntityState(waiting);
+    EXPECT_EQ(lines(), 2);
+    // The player comes: the grave takes the skeleton, and says nothing more.
+    waiting.flags = (waiting.flags & ~0xFF00u) | (1u << 8);
+    copy->setEntityState(waiting);
+    EXPECT_EQ(copy->getPlayer(), fallen);
+    EXPECT_EQ(lines(), 2);
+    copy->setLevel(nullptr);
 }
 
 } // namespace

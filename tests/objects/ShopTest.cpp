@@ -54,10 +54,12 @@ struct TestPedestal : Doodad {
 class ShopTest : public PlayerLevelTest {
 protected:
     // A 20 x 6 floor; the stand at (160, 64) on the floor's top row, its goods to the left unless facingLeft.
-    void build(bool facingLeft = false, bool withGenerator = true)
+    void build(bool facingLeft = false, bool withGenerator = true, bool serverSide = false)
     {
         level = makeTileLevel({ "....................", "....................", "....................",
             "....................", "....................", "####################" });
+        // A hosted game's server holds its floor with the server's mark, which every entity added takes.
+        level->isServerSide = serverSide;
         level->setEntities(&entities);
         if (withGenerator)
             level->itemGenerator = &generator;
@@ -185,17 +187,19 @@ TEST_F(ShopTest, EachCustomerPaysItsOwnPrice)
     }
 }
 
-// On the server a request names its item and buyer; forged ones get nothing and change nothing.
+// On the server a request names its item and buyer; forged ones get nothing and change nothing. The customer
+// starts shopping as a player does, with interact at the stand.
 TEST_F(ShopTest, TheServerServesOnlyPayingCustomersAtTheStand)
 {
-    build();
-    shop->isServerSide = true;
+    build(false, true, true);
     auto customer = customerAtStand();
     auto stranger = newPlayer(20.f, 64.f);
     slots.push_back(stranger);
     add(stranger);
     steps(2);
-    shop->activate(customer);
+    ASSERT_TRUE(shop->isServerSide);
+    customer->interact();
+    ASSERT_TRUE(shop->isCustomer(*customer));
     const std::shared_ptr<Item> ware = shop->getWareAt(0);
     const std::int32_t price = static_cast<std::int32_t>(ware->cost);
     auto elsewhere = std::make_shared<Item>(level.get(), 30.f, 30.f, 123, 1);
