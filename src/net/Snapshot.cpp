@@ -188,16 +188,6 @@ uint32_t readFloat(Message& message)
 
 } // namespace
 
-int32_t Snapshot::maxRecordBits()
-{
-    // Huffman mode: the low (width mod 8) bits go plain, each whole byte takes at most MAX_CODE_LENGTH bits.
-    const auto coded = [](int32_t width) { return width % 8 + (width / 8) * Message::MAX_CODE_LENGTH; };
-    int32_t bits = coded(NUMBER_BITS) + 1 + 1 + coded(8);
-    for (int32_t width : FIELD_WIDTH)
-        bits += 2 + (width == 0 ? 1 + coded(32) : coded(width));
-    return bits;
-}
-
 Snapshot::Snapshot()
     : entities(MAX_ENTITIES)
 {

@@ -30,9 +30,6 @@ public:
     // hp (its 32-bit pattern), statusEffectFlags, flags4, flags5, flags6 (32 bits), owner, type, specialFlags
     // (their low 8 bits; they read back as 0 to 255), statusEffectFlags2 (32 bits).
     static constexpr int32_t FIELD_COUNT = 16;
-    // The most bits one entity record may take in Huffman mode (every field changed, every whole byte at the
-    // longest code): the room a writer keeps before it starts a record.
-    static int32_t maxRecordBits();
 
     // MAX_ENTITIES default states (number -1), count 0, not valid, frame NEVER_USED, everything else 0.
     Snapshot();
