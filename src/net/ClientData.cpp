@@ -9,6 +9,7 @@ ClientData::ClientData()
 
 void ClientData::resetSnapshots()
 {
+    entityList.reset();
     if (snapshots.size() != static_cast<size_t>(SNAPSHOT_COUNT)) {
         snapshots.clear();
         snapshots.resize(SNAPSHOT_COUNT);

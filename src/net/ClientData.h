@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/EntityListWriter.h"
 #include "net/Snapshot.h"
 #include "net/wire/Netchan.h"
 
@@ -76,6 +77,8 @@ public:
     std::vector<Snapshot> snapshots;
     int32_t ackedSnapshot = 0;
     int32_t lastFullUpdateFrame = 0;
+    // Which entities the updates carry and how exactly, with what the latest update recorded of each.
+    EntityListWriter entityList;
     // What the game updates sent to this client weighed: the updates with entities sent in full and delta-coded
     // (header-only ones are neither), the bytes of every update sent and the largest of them.
     int64_t fullUpdatesSent = 0;
@@ -93,7 +96,7 @@ public:
     // Lines dropped since the last one that went through (the first drop of a run is logged).
     int32_t chatDropped = 0;
 
-    // Empties the update history: SNAPSHOT_COUNT never-used snapshots, so that no later update is coded against
-    // what an earlier connection received.
+    // Empties the update history: SNAPSHOT_COUNT never-used snapshots (and the entity list's record of the
+    // latest), so that no later update is coded against what an earlier connection received.
     void resetSnapshots();
 };

@@ -452,8 +452,8 @@ bool ClientConnection::parseEntities(Message& message, const Snapshot* base, Sna
             LOG(L_CLIENT) << "Client: the entity list of an SV_GAME_UPDATE ends early";
             return false;
         }
+        // Entities the list does not name keep their base states (most of them, in most updates).
         while (oldNum < newNum) {
-            LOG(L_CLIENT) << "oldNum < newNum. Unchanged. " << oldNum << " " << newNum;
             seen.insert(oldNum);
             if (!copyBase())
                 return false;

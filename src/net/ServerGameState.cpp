@@ -10,6 +10,7 @@
 #include "items/NetItemEvent.h"
 #include "level/Level.h"
 #include "net/Packets.h"
+#include "net/EntityListWriter.h"
 #include "net/Server.h"
 #include "net/Snapshot.h"
 #include "net/wire/Message.h"
@@ -31,9 +32,6 @@ constexpr int32_t codedBits(int32_t width)
 {
     return width % 8 + (width / 8) * Message::MAX_CODE_LENGTH;
 }
-// A removal record, and the list's end.
-constexpr int32_t REMOVAL_BITS = codedBits(Snapshot::NUMBER_BITS) + 1;
-constexpr int32_t END_OF_LIST_BITS = codedBits(Snapshot::NUMBER_BITS);
 // The item-event section: per slot the presence bit and the count, and per event its record.
 constexpr int32_t ITEM_SLOT_BITS = 1 + codedBits(8);
 constexpr int32_t ITEM_EVENT_BITS = codedBits(16) + 3 + 2 * codedBits(32);
@@ -47,6 +45,17 @@ constexpr int32_t ringIndex(int32_t frame)
 int32_t netIdOf(const std::shared_ptr<Item>& item)
 {
     return item ? item->netId : -1;
+}
+
+// How near the entity is to what the client of `viewer` shows. Without a player of its own in the level the
+// client sees everything near; every player counts as near (the others' copies follow each of its states, and
+// the map shows them).
+EntityRelevance relevanceTo(const Player* viewer, const Entity& entity)
+{
+    if (!viewer || !viewer->level || entity.getPlayerIndex() >= 0)
+        return EntityRelevance::NEAR;
+    return EntityListWriter::relevanceOf(entity.x, entity.y, entity.width, entity.height,
+        viewer->x + viewer->width / 2.f, viewer->y + viewer->height / 2.f);
 }
 
 } // namespace
@@ -260,12 +269,15 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
         // Every networked entity of the engine gets an id and its state; ids of entities that are gone are
         // released.
         std::vector<bool> added(static_cast<size_t>(Snapshot::MAX_ENTITIES), false);
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        const Player* viewer = record.player.get();
         for (const std::shared_ptr<Entity>& entity : engine.entities) {
             if (!entity || !entity->networked)
                 continue;
             if (!addEntityToSnapshot(snap, entity))
                 break;
             added[static_cast<size_t>(entity->netId)] = true;
+            relevance[static_cast<size_t>(entity->netId)] = relevanceTo(viewer, *entity);
         }
         for (auto it = netIdEntities.begin(); it != netIdEntities.end();) {
             if (added[static_cast<size_t>(it->first)]) {
@@ -284,61 +296,16 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
             return a.number == b.number;
         }) - first);
 
-        // Merge the new states with the base's. What no longer fits is left out: a new entity waits for the
-        // next update, and a base entity stays as the client has it (it copies a base entity the list does not
-        // name), so the snapshot records the base's state for it.
-        std::vector<EntityState> sent;
-        sent.reserve(static_cast<size_t>(snap.count) + (base ? static_cast<size_t>(base->count) : 0));
-        const int32_t reserve = END_OF_LIST_BITS + ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size());
-        const int32_t baseCount = base ? base->count : 0;
-        int32_t newIndex = 0;
-        int32_t oldIndex = 0;
-        int32_t leftOut = 0;
-        bool full = false;
-        while (newIndex < snap.count || oldIndex < baseCount) {
-            const EntityState* to = newIndex < snap.count ? &snap.entities[static_cast<size_t>(newIndex)] : nullptr;
-            const EntityState* from = oldIndex < baseCount ? &base->entities[static_cast<size_t>(oldIndex)] : nullptr;
-            const int32_t newNum = to ? to->number : 99999;
-            const int32_t oldNum = from ? from->number : 99999;
-            const bool removal = oldNum < newNum;
-            const int32_t need = removal ? REMOVAL_BITS : Snapshot::maxRecordBits();
-            full = full || message.getBitCursor() + need + reserve > UPDATE_BIT_LIMIT;
-            if (newNum == oldNum) {
-                if (full) {
-                    sent.push_back(*from);
-                    ++leftOut;
-                } else {
-                    Snapshot::writeDeltaEntity(message, from, to);
-                    sent.push_back(*to);
-                }
-                ++newIndex;
-                ++oldIndex;
-            } else if (newNum < oldNum) {
-                if (full) {
-                    ++leftOut;
-                } else {
-                    Snapshot::writeDeltaEntity(message, nullptr, to);
-                    sent.push_back(*to);
-                }
-                ++newIndex;
-            } else {
-                if (full) {
-                    sent.push_back(*from);
-                    ++leftOut;
-                } else {
-                    Snapshot::writeDeltaEntity(message, from, nullptr);
-                }
-                ++oldIndex;
-            }
-        }
-        message.writeBits(Snapshot::END_OF_LIST, Snapshot::NUMBER_BITS);
-        if (leftOut > 0) {
+        // The records the client needs against its base, near entities first; what does not fit waits for the
+        // next update (the item-event section keeps its presence bits and counts).
+        const int32_t listLimit = UPDATE_BIT_LIMIT - ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size());
+        const EntityListWriter::Result written
+            = record.entityList.write(message, base, snap, frame, relevance, listLimit);
+        if (written.leftOut > 0) {
             LOG(L_SERVER) << "Server::sendGameState"
-                          << ": the update to client " << static_cast<int>(client) << " is full; " << leftOut
-                          << " entities wait for the next one.";
+                          << ": the update to client " << static_cast<int>(client) << " is full; "
+                          << written.leftOut << " entities wait for the next one.";
         }
-        std::copy(sent.begin(), sent.end(), snap.entities.begin());
-        snap.count = static_cast<int32_t>(sent.size());
 
         writeItemEvents(client, message);
     }

@@ -115,25 +115,66 @@ uint32_t wireBits(const EntityState& s, int32_t index)
     return FIELD_WIDTH[index] == 8 ? (bits & 0xffu) : bits;
 }
 
-void writeFloat(Message& message, uint32_t bits)
+// Where a record goes: a message, or a count of the bits it would take there (the Huffman code of a byte does not
+// depend on where it lands, so the count is exact).
+struct MessageSink {
+    Message& message;
+    void put(int32_t value, int32_t bits) { message.writeBits(value, bits); }
+};
+struct BitCounter {
+    int32_t bits = 0;
+    void put(int32_t value, int32_t width) { bits += Message::codedLength(value, width); }
+};
+
+template <class Sink> void writeFloat(Sink& out, uint32_t bits)
 {
     if (bits == 0) {
-        message.writeBits(0, 1);
+        out.put(0, 1);
         return;
     }
-    message.writeBits(1, 1);
+    out.put(1, 1);
     const float value = std::bit_cast<float>(bits);
     // A whole number in range whose pattern survives the trip (so -0.0 goes as its pattern).
     if (std::isfinite(value) && std::trunc(value) == value && value >= -FLOAT_INT_BIAS && value < FLOAT_INT_BIAS) {
         const int32_t t = static_cast<int32_t>(value);
         if (std::bit_cast<uint32_t>(static_cast<float>(t)) == bits) {
-            message.writeBits(0, 1);
-            message.writeBits(t + FLOAT_INT_BIAS, FLOAT_INT_BITS);
+            out.put(0, 1);
+            out.put(t + FLOAT_INT_BIAS, FLOAT_INT_BITS);
             return;
         }
     }
-    message.writeBits(1, 1);
-    message.writeBits(static_cast<int32_t>(bits), 32);
+    out.put(1, 1);
+    out.put(static_cast<int32_t>(bits), 32);
+}
+
+// The record of one entity (see Snapshot::writeDeltaEntity); `to` is given.
+template <class Sink> void writeRecord(Sink& out, const EntityState* from, const EntityState& to)
+{
+    const int32_t lastChanged = from ? Snapshot::lastChangedField(*from, to) : Snapshot::FIELD_COUNT;
+    out.put(to.number, Snapshot::NUMBER_BITS);
+    out.put(0, 1);
+    if (lastChanged == 0) {
+        out.put(0, 1);
+        return;
+    }
+    out.put(1, 1);
+    out.put(lastChanged, 8);
+    for (int32_t i = 0; i < lastChanged; ++i) {
+        const uint32_t bits = wireBits(to, i);
+        if (from && wireBits(*from, i) == bits) {
+            out.put(0, 1);
+            continue;
+        }
+        out.put(1, 1);
+        if (FIELD_WIDTH[i] == 0) {
+            writeFloat(out, bits);
+        } else if (bits == 0) {
+            out.put(0, 1);
+        } else {
+            out.put(1, 1);
+            out.put(static_cast<int32_t>(bits), FIELD_WIDTH[i]);
+        }
+    }
 }
 
 uint32_t readFloat(Message& message)
@@ -146,16 +187,6 @@ uint32_t readFloat(Message& message)
 }
 
 } // namespace
-
-int32_t Snapshot::maxRecordBits()
-{
-    // Huffman mode: the low (width mod 8) bits go plain, each whole byte takes at most MAX_CODE_LENGTH bits.
-    const auto coded = [](int32_t width) { return width % 8 + (width / 8) * Message::MAX_CODE_LENGTH; };
-    int32_t bits = coded(NUMBER_BITS) + 1 + 1 + coded(8);
-    for (int32_t width : FIELD_WIDTH)
-        bits += 2 + (width == 0 ? 1 + coded(32) : coded(width));
-    return bits;
-}
 
 Snapshot::Snapshot()
     : entities(MAX_ENTITIES)
@@ -197,31 +228,20 @@ void Snapshot::writeDeltaEntity(Message& message, const EntityState* from, const
         LOG(L_ERROR) << "Snapshot::writeDeltaEntity: Bad entity number: " << to->number;
     }
 
-    const int32_t lastChanged = from ? lastChangedField(*from, *to) : FIELD_COUNT;
-    message.writeBits(to->number, NUMBER_BITS);
-    message.writeBits(0, 1);
-    if (lastChanged == 0) {
-        message.writeBits(0, 1);
-        return;
+    MessageSink sink { message };
+    writeRecord(sink, from, *to);
+}
+
+int32_t Snapshot::deltaEntityBits(const EntityState* from, const EntityState* to)
+{
+    BitCounter counter;
+    if (to) {
+        writeRecord(counter, from, *to);
+    } else if (from) {
+        counter.put(from->number, NUMBER_BITS);
+        counter.put(1, 1);
     }
-    message.writeBits(1, 1);
-    message.writeBits(lastChanged, 8);
-    for (int32_t i = 0; i < lastChanged; ++i) {
-        const uint32_t bits = wireBits(*to, i);
-        if (from && wireBits(*from, i) == bits) {
-            message.writeBits(0, 1);
-            continue;
-        }
-        message.writeBits(1, 1);
-        if (FIELD_WIDTH[i] == 0) {
-            writeFloat(message, bits);
-        } else if (bits == 0) {
-            message.writeBits(0, 1);
-        } else {
-            message.writeBits(1, 1);
-            message.writeBits(static_cast<int32_t>(bits), FIELD_WIDTH[i]);
-        }
-    }
+    return counter.bits;
 }
 
 bool Snapshot::readDeltaEntity(Message& message, const EntityState* from, EntityState& to, int32_t number)

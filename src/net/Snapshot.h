@@ -30,9 +30,6 @@ public:
     // hp (its 32-bit pattern), statusEffectFlags, flags4, flags5, flags6 (32 bits), owner, type, specialFlags
     // (their low 8 bits; they read back as 0 to 255), statusEffectFlags2 (32 bits).
     static constexpr int32_t FIELD_COUNT = 16;
-    // The most bits one entity record may take in Huffman mode (every field changed, every whole byte at the
-    // longest code): the room a writer keeps before it starts a record.
-    static int32_t maxRecordBits();
 
     // MAX_ENTITIES default states (number -1), count 0, not valid, frame NEVER_USED, everything else 0.
     Snapshot();
@@ -60,6 +57,8 @@ public:
     // float is 1, then 0 for 0.0, else 1 and either 0 and t + 4096 in 13 bits (t an integer from -4096 to 4095)
     // or 1 and its 32-bit pattern.
     static void writeDeltaEntity(Message& message, const EntityState* from, const EntityState* to);
+    // The bits writeDeltaEntity takes for the same states (0 for neither), wherever in a message it writes them.
+    static int32_t deltaEntityBits(const EntityState* from, const EntityState* to);
     // Reads one entity record whose number the caller has read already, against the base state `from` (null
     // for none), into `to`. A removed record sets to.number to END_OF_LIST. False, with an ERROR line, for a
     // number above 1022, a field count above FIELD_COUNT, and a record without a delta and without a base (it

@@ -7,7 +7,10 @@
 #include "game/EngineTestSupport.h"
 #include "items/NetItemEvent.h"
 #include "net/ServerTestKit.h"
+#include "entity/EntityFactory.h"
+#include "net/EntityListWriter.h"
 #include "net/Snapshot.h"
+#include "objects/Doodad.h"
 #include "net/wire/Netchan.h"
 #include "support/EngineTest.h"
 #include "ui/PlayerMenu.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -442,8 +446,8 @@ TEST_F(ServerGameStateTest, ANewClientGetsEveryEntityThenOnlyWhatChanged)
     EXPECT_EQ(delta->find(arriving->netId)->x, 70.f);
     EXPECT_EQ(delta->find(still->netId)->x, 10.f);
     EXPECT_NE(arriving->netId, leaving->netId) << "a freed id waits";
-    // Every entity of either snapshot is named, changed or not.
-    EXPECT_EQ(delta->listed.size(), 5u);
+    // Only what changed is named: the still entity and the champion keep their base states.
+    EXPECT_EQ(delta->listed.size(), 3u);
 
     // The second client, which acknowledged nothing, is sent everything against nothing.
     const std::optional<Update> other = update(1);
@@ -629,6 +633,62 @@ TEST_F(ServerGameStateTest, ABaseMoreThan31FramesBackIsLoggedAndStillUsed)
     EXPECT_TRUE(logContains("deltaNum is > 31."));
     ASSERT_TRUE(u->baseKnown);
     EXPECT_EQ(u->find(thing->netId)->x, 2.f);
+}
+
+// The client's own player stands at one end of a long floor with crates near it and at the other end: a near
+// crate's move goes out in the next update exactly, a far crate's small move waits for its turn (a few updates
+// at most) and goes in whole pixels, and a far crate thrown a long way goes at once. A client without a player
+// of its own gets everything exactly.
+TEST_F(ServerGameStateTest, AClientsFarEntitiesWaitTheirTurnWhileNearOnesGoAtOnce)
+{
+    engine().currLevel = std::make_unique<Level>(1, 1, 200, 12, 0);
+    level().floor = 3;
+    level().setEntities(&engine().entities);
+    level().isServerSide = true;
+    auto crate = [this](float px) {
+        EntityFactory::Making making;
+        making.x = px;
+        making.y = 100.f;
+        making.level = &level();
+        making.argument = Doodad::DOODAD_CRATE;
+        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::DOODAD).make(making);
+        level().addEntity(made);
+        return made;
+    };
+    auto own = seatPlayer(engine(), 0);
+    record(0).player = own;
+    const std::shared_ptr<Entity> near = crate(own->x + 60.f);
+    const std::shared_ptr<Entity> far = crate(own->x + 2800.f);
+    ASSERT_TRUE(near->networked && far->networked);
+
+    std::optional<Update> u[2] = { update(0), update(1) };
+    ASSERT_TRUE(u[0] && u[1]);
+    near->x += 1.25f;
+    far->x += 1.25f;
+    std::optional<Update> waited;
+    int32_t updates = 0;
+    for (; updates < EntityListWriter::FAR_REFRESH_UPDATES; ++updates) {
+        for (int slot : { 0, 1 }) {
+            ack(*u[slot], slot);
+            server().clock += 1;
+            u[slot] = update(slot);
+            ASSERT_TRUE(u[slot]);
+            ASSERT_TRUE(u[slot]->baseKnown);
+            EXPECT_EQ(u[slot]->find(near->netId)->x, near->x) << "a near crate's move, exactly";
+        }
+        EXPECT_EQ(u[1]->find(far->netId)->x, far->x) << "the client without a player sees everything near";
+        if (u[0]->find(far->netId)->x != std::round(far->x - 1.25f))
+            break;
+    }
+    EXPECT_LT(updates, EntityListWriter::FAR_REFRESH_UPDATES) << "the far crate's turn came";
+    EXPECT_EQ(u[0]->find(far->netId)->x, std::round(far->x)) << "in whole pixels";
+
+    far->x += 200.f;
+    ack(*u[0]);
+    server().clock += 1;
+    u[0] = update(0);
+    ASSERT_TRUE(u[0]);
+    EXPECT_EQ(u[0]->find(far->netId)->x, std::round(far->x)) << "a long throw goes at once";
 }
 
 // More entities and item events than one message holds: the update stays sendable and readable, ends its entity

@@ -1,6 +1,6 @@
 // The entity record of a game update: what each field costs on the wire, that every state comes back with the
-// same bits against the base it was written against, and that a reader refuses what it cannot decode without
-// reaching outside its tables.
+// same bits against the base it was written against (in as many bits as the writer counts beforehand), and that a
+// reader refuses what it cannot decode without reaching outside its tables.
 
 #include "net/Snapshot.h"
 
@@ -106,6 +106,9 @@ TEST_F(SnapshotTest, EveryStateComesBackWithTheSameBitsAgainstItsBase)
         c.change(next);
         Message out(1024);
         Snapshot::writeDeltaEntity(out, c.withBase ? &base : nullptr, &next);
+        EXPECT_EQ(out.getBitCursor() - Message::HEADER_BITS,
+            Snapshot::deltaEntityBits(c.withBase ? &base : nullptr, &next))
+            << "the count of a record's bits is exact";
         Received r(out);
         Message& in = r.m;
         ASSERT_EQ(in.readBits(Snapshot::NUMBER_BITS), next.number);
@@ -239,6 +242,8 @@ TEST_F(SnapshotTest, RemovalsAndTheEmptyCall)
     EXPECT_TRUE(logContains("writeDeltaEntity. from == to == nullptr."));
 
     Snapshot::writeDeltaEntity(out, &gone, nullptr);
+    EXPECT_EQ(out.getBitCursor() - start, Snapshot::deltaEntityBits(&gone, nullptr));
+    EXPECT_EQ(Snapshot::deltaEntityBits(nullptr, nullptr), 0);
     Received r(out);
     Message& in = r.m;
     ASSERT_EQ(in.readBits(Snapshot::NUMBER_BITS), 77);

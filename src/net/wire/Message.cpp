@@ -185,6 +185,23 @@ int32_t Message::huffmanCodeLength(uint8_t byte)
     return huffman().length[byte];
 }
 
+int32_t Message::codedLength(int32_t value, int32_t bits)
+{
+    if (bits == 0 || bits < -31 || bits > 32)
+        return 0;
+    const int32_t width = bits < 0 ? -bits : bits;
+    const int32_t plain = width % 8;
+    uint32_t rest = static_cast<uint32_t>(value);
+    if (width < 32)
+        rest &= (1u << width) - 1u;
+    rest >>= plain;
+    const HuffmanTables& t = huffman();
+    int32_t cost = plain;
+    for (int32_t i = 0; i < width / 8; ++i, rest >>= 8)
+        cost += t.length[rest & 0xFF];
+    return cost;
+}
+
 Message::Message(int32_t capacityBytes)
 {
     const int32_t capacity = std::max(capacityBytes, HEADER_BITS / 8);

@@ -87,6 +87,9 @@ public:
     // The code of a byte as the bits are written, first bit in bit 0, and its length.
     static uint32_t huffmanCode(uint8_t byte);
     static int32_t huffmanCodeLength(uint8_t byte);
+    // The bits writeBits(value, bits) takes in Huffman mode: the low (width mod 8) bits plain and the code of
+    // every whole byte above them. A bad width counts 0, as writeBits writes nothing for it.
+    static int32_t codedLength(int32_t value, int32_t bits);
 
     // Replaces the contents by length received bytes for reading, cursor 0 (the channel's reassembled
     // fragments). The buffer grows to fit.

@@ -1,0 +1,209 @@
+#include "net/EntityListWriter.h"
+
+#include "net/Snapshot.h"
+#include "net/wire/Message.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// What a record is for, most urgent first.
+enum Urgency : std::uint8_t {
+    // An arrival, a removal, or an id that names another kind: the client's set of entities.
+    MEMBERSHIP = 0,
+    // A near entity's change, or a far one that must go out so that the client does not step back.
+    PROMPT = 1,
+    // A far entity's change on its turn or out of tolerance.
+    FAR_CHANGE = 2,
+};
+
+// One number of the merged lists.
+struct Planned {
+    const EntityState* from = nullptr; // the base state, if the base has the number
+    bool hasTo = false; // the update has the number
+    EntityState to; // the state to write for it: the server's, or for a far entity in whole pixels
+    bool write = false;
+    bool chosen = false;
+    std::uint8_t urgency = MEMBERSHIP;
+    int32_t bits = 0;
+};
+
+bool sameOnTheWire(const EntityState& a, const EntityState& b)
+{
+    return a.number == b.number && Snapshot::lastChangedField(a, b) == 0;
+}
+
+float wholePixels(float v)
+{
+    // Far past any level the fraction is gone already; +0 turns -0 into 0, which costs one bit.
+    if (!std::isfinite(v) || std::fabs(v) >= 8388608.f)
+        return v;
+    return std::round(v) + 0.f;
+}
+
+} // namespace
+
+EntityListWriter::EntityListWriter()
+    : latest_(static_cast<size_t>(Snapshot::MAX_ENTITIES))
+{
+}
+
+void EntityListWriter::reset()
+{
+    for (EntityState& state : latest_)
+        state.number = -1;
+}
+
+EntityRelevance EntityListWriter::relevanceOf(
+    float x, float y, float width, float height, float viewerX, float viewerY)
+{
+    const bool nearX = x + width >= viewerX - NEAR_HALF_WIDTH && x <= viewerX + NEAR_HALF_WIDTH;
+    const bool nearY = y + height >= viewerY - NEAR_HALF_HEIGHT && y <= viewerY + NEAR_HALF_HEIGHT;
+    // A box that cannot be placed (not a number) counts as near.
+    if (std::isnan(x + width + y + height + viewerX + viewerY))
+        return EntityRelevance::NEAR;
+    return nearX && nearY ? EntityRelevance::NEAR : EntityRelevance::FAR;
+}
+
+EntityState EntityListWriter::coarse(const EntityState& state)
+{
+    EntityState out = state;
+    out.x = wholePixels(state.x);
+    out.y = wholePixels(state.y);
+    return out;
+}
+
+bool EntityListWriter::withinTolerance(const EntityState& shown, const EntityState& now)
+{
+    for (const float steps : { 0.f, static_cast<float>(STEPS_PER_UPDATE) }) {
+        const float ex = (now.x - shown.x) + steps * (now.dx - shown.dx);
+        const float ey = (now.y - shown.y) + steps * (now.dy - shown.dy);
+        // A field that is not a number never counts as close.
+        if (!(std::fabs(ex) <= FAR_TOLERANCE && std::fabs(ey) <= FAR_TOLERANCE))
+            return false;
+    }
+    return true;
+}
+
+EntityListWriter::Result EntityListWriter::write(Message& message, const Snapshot* base, Snapshot& snapshot,
+    int32_t frame, const std::vector<EntityRelevance>& relevance, int32_t bitLimit)
+{
+    constexpr int32_t NONE = 99999;
+    const auto known = [](int32_t number) { return number >= 0 && number < Snapshot::MAX_ENTITIES; };
+    const auto isFar = [&](int32_t number) {
+        return number >= 0 && static_cast<size_t>(number) < relevance.size()
+            && relevance[static_cast<size_t>(number)] == EntityRelevance::FAR;
+    };
+    const auto onTurn = [&](int32_t number) {
+        const int64_t phase = (static_cast<int64_t>(frame) + number) % FAR_REFRESH_UPDATES;
+        return phase == 0;
+    };
+
+    Result result;
+    const int32_t baseCount = base ? base->count : 0;
+    std::vector<Planned> plan;
+    plan.reserve(static_cast<size_t>(snapshot.count + baseCount));
+
+    int32_t newIndex = 0;
+    int32_t oldIndex = 0;
+    while (newIndex < snapshot.count || oldIndex < baseCount) {
+        const EntityState* to = newIndex < snapshot.count ? &snapshot.entities[static_cast<size_t>(newIndex)] : nullptr;
+        const EntityState* from = oldIndex < baseCount ? &base->entities[static_cast<size_t>(oldIndex)] : nullptr;
+        const int32_t newNum = to ? to->number : NONE;
+        const int32_t oldNum = from ? from->number : NONE;
+        Planned p;
+        if (newNum <= oldNum) {
+            p.hasTo = true;
+            p.to = isFar(newNum) ? coarse(*to) : *to;
+        }
+        if (newNum < oldNum) {
+            p.write = true;
+            ++newIndex;
+        } else if (oldNum < newNum) {
+            p.from = from;
+            p.write = true;
+            ++oldIndex;
+        } else {
+            p.from = from;
+            ++newIndex;
+            ++oldIndex;
+            if (Snapshot::lastChangedField(*from, p.to) == 0) {
+                // Unchanged: the client's base already says it.
+            } else if (from->type != p.to.type) {
+                p.write = true;
+            } else if (!isFar(newNum)) {
+                p.write = true;
+                p.urgency = PROMPT;
+            } else if (onTurn(newNum) || !withinTolerance(*from, *to)) {
+                p.write = true;
+                p.urgency = FAR_CHANGE;
+            } else if (known(newNum) && sameOnTheWire(latest_[static_cast<size_t>(newNum)], *from)) {
+                ++result.deferred;
+            } else {
+                // The previous update recorded a newer state than the base: leaving the entity out now would
+                // take a client that has that update back to the base's.
+                p.write = true;
+                p.urgency = PROMPT;
+            }
+        }
+        if (p.write)
+            p.bits = Snapshot::deltaEntityBits(p.from, p.hasTo ? &p.to : nullptr);
+        plan.push_back(std::move(p));
+    }
+
+    // Choose what fits, most urgent first; the rest waits.
+    const int32_t room = bitLimit - message.getBitCursor()
+        - Message::codedLength(Snapshot::END_OF_LIST, Snapshot::NUMBER_BITS);
+    int64_t wanted = 0;
+    for (const Planned& p : plan)
+        wanted += p.write ? p.bits : 0;
+    if (wanted <= room) {
+        for (Planned& p : plan)
+            p.chosen = p.write;
+    } else {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < plan.size(); ++i)
+            if (plan[i].write)
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+            [&plan](size_t a, size_t b) { return plan[a].urgency < plan[b].urgency; });
+        int64_t used = 0;
+        for (size_t i : order) {
+            if (used + plan[i].bits > room)
+                continue;
+            used += plan[i].bits;
+            plan[i].chosen = true;
+        }
+    }
+
+    // Write in number order, and record what the client will hold.
+    std::vector<EntityState> recorded;
+    recorded.reserve(plan.size());
+    for (const Planned& p : plan) {
+        if (p.chosen) {
+            Snapshot::writeDeltaEntity(message, p.from, p.hasTo ? &p.to : nullptr);
+            ++result.records;
+            if (p.hasTo)
+                recorded.push_back(p.to);
+            continue;
+        }
+        if (p.write)
+            ++result.leftOut;
+        // Left out or not named: the client keeps the base's state; an arrival that waits is not there yet.
+        if (p.from)
+            recorded.push_back(*p.from);
+    }
+    message.writeBits(Snapshot::END_OF_LIST, Snapshot::NUMBER_BITS);
+
+    // One state per number: no more than the snapshot holds, unless numbers outside the range were given.
+    const size_t kept = std::min(recorded.size(), snapshot.entities.size());
+    std::copy(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(kept), snapshot.entities.begin());
+    snapshot.count = static_cast<int32_t>(kept);
+    reset();
+    for (const EntityState& state : recorded)
+        if (known(state.number))
+            latest_[static_cast<size_t>(state.number)] = state;
+    return result;
+}

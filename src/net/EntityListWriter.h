@@ -1,0 +1,86 @@
+#pragma once
+
+#include "entity/EntityState.h"
+
+#include <cstdint>
+#include <vector>
+
+class Message;
+class Snapshot;
+
+// How near an entity is to what one client shows.
+enum class EntityRelevance : std::uint8_t {
+    // On the client's screen or about to come onto it (and every player): each change goes out in the next
+    // update, exactly as the server holds it.
+    NEAR,
+    // Well off the client's screen: changes may wait a few updates, and the position goes in whole pixels.
+    FAR,
+};
+
+// The entity list of the game updates to one client: which records an update carries and how exactly.
+//
+// An update names only what the client's copy of the base snapshot does not already say: entities that arrived
+// or left, and entities whose state differs from the base. An entity the list does not name keeps its base
+// state on the client (which applies every entity of every snapshot it stores), and the snapshot the server
+// records for the update keeps the base state for it too, so that the next delta is coded against what the
+// client holds.
+//
+// Near entities and players go out whenever they change. A far entity that changed is written on its turn (one
+// update in FAR_REFRESH_UPDATES, the turns of different entities spread over the updates), at once when the
+// position the client shows would stray more than FAR_TOLERANCE pixels from the server's during the next
+// update, and always in whole pixels. Held back, it keeps the base state in the recorded snapshot; that is only
+// allowed while the base state is the one the previous update recorded, so that no update takes a client back
+// to an older state than one it may already show. Arrivals and removals are never held back.
+//
+// What does not fit in the message is left for the next update in order of urgency: arrivals, removals and kind
+// changes go first, then near changes and the writes that keep a client from stepping back, then far changes.
+//
+// Lives on the server thread with its client's record.
+class EntityListWriter {
+public:
+    // Near: an entity's box reaches within this many pixels of the centre of the client's player on each axis.
+    // The client's world view is 640 x 360 pixels (a wide window shows up to about 860 across) around its
+    // player, with a camera that trails the player a little.
+    static constexpr float NEAR_HALF_WIDTH = 480.f;
+    static constexpr float NEAR_HALF_HEIGHT = 300.f;
+    // A far entity's changes wait at most this many updates.
+    static constexpr int32_t FAR_REFRESH_UPDATES = 4;
+    // The most a far entity's shown position may stray, in pixels, before it is written out of turn.
+    static constexpr float FAR_TOLERANCE = 4.f;
+    // Game steps between two updates, for the position a client's copy extrapolates to.
+    static constexpr int32_t STEPS_PER_UPDATE = 3;
+
+    struct Result {
+        // Records written: changes, arrivals and removals.
+        int32_t records = 0;
+        // Far entities whose changes wait for their turn.
+        int32_t deferred = 0;
+        // Records that did not fit in the message.
+        int32_t leftOut = 0;
+    };
+
+    EntityListWriter();
+
+    // Forgets what earlier updates recorded.
+    void reset();
+
+    // Writes the entity list of the update of `frame` and its end mark, coded against base (null: none, every
+    // entity is new). snapshot holds the update's states, sorted by number with each number once; afterwards it
+    // holds what the client holds once it has decoded the list. relevance is indexed by number (numbers past its
+    // end count as near). The records, with the end mark, stay within bitLimit bits of the message.
+    Result write(Message& message, const Snapshot* base, Snapshot& snapshot, int32_t frame,
+        const std::vector<EntityRelevance>& relevance, int32_t bitLimit);
+
+    // Near or far: the box (x, y, width, height) against the centre of the client's player.
+    static EntityRelevance relevanceOf(float x, float y, float width, float height, float viewerX, float viewerY);
+    // The state a far entity is written with: its position rounded to whole pixels (those cost about half the
+    // bits of a fraction on the wire). The other fields are not all positions and speeds, and stay as they are.
+    static EntityState coarse(const EntityState& state);
+    // Whether a client showing `shown` stays within FAR_TOLERANCE of `now` until the next update, each
+    // extrapolated with its own speed.
+    static bool withinTolerance(const EntityState& shown, const EntityState& now);
+
+private:
+    // By number: the state the latest update recorded (number -1: none).
+    std::vector<EntityState> latest_;
+};

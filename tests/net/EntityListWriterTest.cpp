@@ -1,0 +1,261 @@
+// The entity list of one client's game updates: a server's writer and a client that reads each update against
+// the base it names, with the acknowledgement arriving at once or some updates late. The client ends every
+// update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them,
+// far ones within the tolerance and on their turn, without a client ever going back to an older state; arrivals
+// and removals go first when the message is full.
+
+#include "net/EntityListWriter.h"
+
+#include "net/Snapshot.h"
+#include "net/wire/Message.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+bool sameOnTheWire(const EntityState& a, const EntityState& b)
+{
+    return a.number == b.number && Snapshot::lastChangedField(a, b) == 0;
+}
+
+const EntityState* find(const std::vector<EntityState>& states, int32_t number)
+{
+    for (const EntityState& s : states)
+        if (s.number == number)
+            return &s;
+    return nullptr;
+}
+
+// A server's writer for one client and that client, on a line that loses nothing; the client acknowledges
+// each update ackLag updates after it arrives.
+class Line {
+public:
+    explicit Line(int32_t ackLag = 0)
+        : ackLag_(ackLag)
+    {
+    }
+
+    // Sends the states (sorted by number) as the next update; the client reads it. False when it cannot.
+    bool send(const std::vector<EntityState>& states, const std::vector<EntityRelevance>& relevance,
+        int32_t bitLimit = 16000 * 8)
+    {
+        ++frame;
+        const int32_t acked = frame - 1 - ackLag_;
+        hasBase = acked >= 1 && server_.count(acked) != 0;
+        Snapshot& snap = server_[frame];
+        std::copy(states.begin(), states.end(), snap.entities.begin());
+        snap.count = static_cast<int32_t>(states.size());
+        Message out(16384);
+        result = writer.write(out, hasBase ? &server_[acked] : nullptr, snap, frame, relevance, bitLimit);
+        if (out.getBitCursor() > bitLimit)
+            return false;
+
+        Message in(out.getData(), out.getSize());
+        in.readBits(32, true);
+        in.readBits(32, true);
+        const std::vector<EntityState>* base = hasBase ? &client_[acked] : nullptr;
+        std::vector<EntityState>& decoded = client_[frame];
+        listed.clear();
+        size_t oldIndex = 0;
+        for (;;) {
+            const int32_t number = in.readBits(Snapshot::NUMBER_BITS);
+            if (in.overflowed())
+                return false;
+            if (number == Snapshot::END_OF_LIST)
+                break;
+            listed.push_back(number);
+            while (base && oldIndex < base->size() && (*base)[oldIndex].number < number)
+                decoded.push_back((*base)[oldIndex++]);
+            const EntityState* from = nullptr;
+            if (base && oldIndex < base->size() && (*base)[oldIndex].number == number)
+                from = &(*base)[oldIndex++];
+            EntityState to;
+            if (!Snapshot::readDeltaEntity(in, from, to, number) || in.overflowed())
+                return false;
+            if (to.number != Snapshot::END_OF_LIST)
+                decoded.push_back(to);
+        }
+        while (base && oldIndex < base->size())
+            decoded.push_back((*base)[oldIndex++]);
+        return true;
+    }
+
+    // What the client holds after the latest update, and what the server recorded for it.
+    const std::vector<EntityState>& shown() { return client_[frame]; }
+    std::vector<EntityState> recorded()
+    {
+        const Snapshot& s = server_[frame];
+        return { s.entities.begin(), s.entities.begin() + s.count };
+    }
+
+    EntityListWriter writer;
+    EntityListWriter::Result result;
+    std::vector<int32_t> listed;
+    int32_t frame = 0;
+    // The latest update was coded against a base.
+    bool hasBase = false;
+
+private:
+    int32_t ackLag_;
+    std::map<int32_t, Snapshot> server_;
+    std::map<int32_t, std::vector<EntityState>> client_;
+};
+
+std::vector<EntityRelevance> relevanceAround(const std::vector<EntityState>& states, float viewerX, float viewerY)
+{
+    std::vector<EntityRelevance> out(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+    for (const EntityState& s : states)
+        out[static_cast<size_t>(s.number)] = EntityListWriter::relevanceOf(s.x, s.y, 16.f, 16.f, viewerX, viewerY);
+    return out;
+}
+
+EntityState walker(int32_t number, float x, float y, float dx)
+{
+    EntityState s(EntityType::BAT, x, y);
+    s.number = number;
+    s.dx = dx;
+    s.hp = 12.f;
+    return s;
+}
+
+class EntityListWriterTest : public TempFolderTest { };
+
+TEST_F(EntityListWriterTest, NearEntitiesArriveExactlyFarOnesWithinTheBoundAndNothingGoesBack)
+{
+    const float step = static_cast<float>(EntityListWriter::STEPS_PER_UPDATE);
+    for (const int32_t lag : { 0, 3 }) {
+        SCOPED_TRACE(lag);
+        Line line(lag);
+        // The client's player stands at (0, 0).
+        std::vector<EntityState> world = {
+            walker(0, 40.3f, 10.f, 0.43f), // near, walking
+            walker(1, 2000.2f, 50.f, 0.45f), // far, walking slowly
+            walker(2, -1500.7f, 80.f, 1.1f), // far, turning round now and then
+            walker(3, 900.f, 900.f, 0.f), // far, standing, its animation changing
+            walker(4, 700.6f, 20.f, -2.5f), // walking in from far away
+            walker(5, 100.f, 100.f, 0.f), // near, standing
+            walker(6, 3000.f, 0.f, 0.f), // far, standing
+        };
+        std::map<int32_t, int32_t> staleSince; // far entities whose flags the client does not show yet
+        std::vector<EntityState> before;
+        for (int32_t u = 0; u < 40; ++u) {
+            SCOPED_TRACE(u);
+            if (u > 0) {
+                for (EntityState& s : world) {
+                    if (s.number == 2 && u % 7 == 0)
+                        s.dx = -s.dx;
+                    s.x += s.dx * step;
+                }
+                if (u % 6 == 0)
+                    ++world[3].flags2;
+            }
+            const std::vector<EntityRelevance> relevance = relevanceAround(world, 0.f, 0.f);
+            ASSERT_TRUE(line.send(world, relevance));
+            const std::vector<EntityState>& shown = line.shown();
+            const std::vector<EntityState> recorded = line.recorded();
+            ASSERT_EQ(shown.size(), world.size());
+            ASSERT_EQ(recorded.size(), world.size());
+            for (size_t i = 0; i < world.size(); ++i) {
+                const EntityState& truth = world[i];
+                const EntityState& got = shown[i];
+                SCOPED_TRACE(truth.number);
+                EXPECT_TRUE(sameOnTheWire(got, recorded[i])) << "the client holds what the server recorded";
+                if (relevance[i] == EntityRelevance::NEAR) {
+                    EXPECT_TRUE(sameOnTheWire(got, truth)) << got.x << " " << truth.x;
+                } else {
+                    EXPECT_LE(std::fabs(got.x - truth.x), EntityListWriter::FAR_TOLERANCE);
+                    EXPECT_LE(std::fabs(got.y - truth.y), EntityListWriter::FAR_TOLERANCE);
+                    EXPECT_EQ(got.x, std::round(got.x)) << "far positions go in whole pixels";
+                    if (got.flags2 != truth.flags2)
+                        staleSince.emplace(truth.number, u);
+                    else
+                        staleSince.erase(truth.number);
+                    for (const auto& [number, since] : staleSince)
+                        EXPECT_LT(u - since, EntityListWriter::FAR_REFRESH_UPDATES) << "a change waits its turn";
+                }
+                if (!before.empty()) {
+                    const EntityState& previous = before[i];
+                    EXPECT_TRUE(sameOnTheWire(got, previous) || sameOnTheWire(got, truth)
+                        || sameOnTheWire(got, EntityListWriter::coarse(truth)))
+                        << "an update shows the entity as it was or as it is, never older";
+                }
+            }
+            if (line.hasBase) {
+                for (int32_t still : { 5, 6 })
+                    EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), still), 0)
+                        << "an entity that stands still costs nothing";
+                EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), 0), 1) << "a near walker, every update";
+            }
+            before = shown;
+        }
+        EXPECT_GT(std::count(line.listed.begin(), line.listed.end(), 4), 0);
+    }
+}
+
+TEST_F(EntityListWriterTest, WhenTheMessageIsFullArrivalsAndRemovalsGoFirstAndTheRestFollows)
+{
+    Line line;
+    std::vector<EntityState> world;
+    for (int32_t n = 0; n < 300; ++n)
+        world.push_back(walker(n, static_cast<float>(n) + 0.37f, -0.11f * static_cast<float>(n), 0.013f * n));
+    const std::vector<EntityRelevance> allNear(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+    ASSERT_TRUE(line.send(world, allNear));
+
+    // Everything moves, one entity leaves and one arrives; the message holds about a third of it.
+    for (EntityState& s : world) {
+        s.x += 1.17f;
+        s.flags2 = 0x9e3779b9u * static_cast<uint32_t>(s.number + 1);
+    }
+    world.erase(world.begin() + 150);
+    world.push_back(walker(400, 5.5f, 6.5f, 1.f));
+    const int32_t limit = Message::HEADER_BITS + 3000 * 8;
+    ASSERT_TRUE(line.send(world, allNear, limit));
+    EXPECT_GT(line.result.leftOut, 0);
+    EXPECT_TRUE(std::count(line.listed.begin(), line.listed.end(), 150)) << "the removal";
+    EXPECT_TRUE(std::count(line.listed.begin(), line.listed.end(), 400)) << "the arrival";
+    EXPECT_EQ(find(line.shown(), 150), nullptr);
+    ASSERT_NE(find(line.shown(), 400), nullptr);
+    const std::vector<EntityState> recorded = line.recorded();
+    ASSERT_EQ(line.shown().size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i)
+        EXPECT_TRUE(sameOnTheWire(line.shown()[i], recorded[i])) << "left out, the base's state is recorded";
+
+    // The following updates bring the rest.
+    for (int32_t pass = 0; pass < 5 && line.result.leftOut + line.result.records > 0; ++pass)
+        ASSERT_TRUE(line.send(world, allNear, limit));
+    EXPECT_EQ(line.result.records, 0) << "nothing left to say";
+    ASSERT_EQ(line.shown().size(), world.size());
+    for (size_t i = 0; i < world.size(); ++i)
+        EXPECT_TRUE(sameOnTheWire(line.shown()[i], world[i])) << world[i].number;
+}
+
+TEST_F(EntityListWriterTest, TheNearBoxReachesPastTheViewAroundTheViewer)
+{
+    struct Case {
+        float x, y, width, height;
+        EntityRelevance expected;
+    };
+    const float w = EntityListWriter::NEAR_HALF_WIDTH;
+    const float h = EntityListWriter::NEAR_HALF_HEIGHT;
+    const Case cases[] = {
+        { 1000.f + w, 500.f, 16.f, 16.f, EntityRelevance::NEAR },
+        { 1000.f + w + 0.5f, 500.f, 16.f, 16.f, EntityRelevance::FAR },
+        { 1000.f - w - 100.f, 500.f, 100.f, 16.f, EntityRelevance::NEAR }, // a wide body reaching in
+        { 1000.f, 500.f - h - 17.f, 16.f, 16.f, EntityRelevance::FAR },
+        { 1000.f, 500.f + h, 16.f, 16.f, EntityRelevance::NEAR },
+        { std::nanf(""), 0.f, 16.f, 16.f, EntityRelevance::NEAR },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(EntityListWriter::relevanceOf(c.x, c.y, c.width, c.height, 1000.f, 500.f), c.expected);
+    }
+}
+
+} // namespace
