@@ -22,9 +22,10 @@
 // weapons in a wielder's hand (the wielder's copy shows them). replicatedKinds counts, per kind identifier, the
 // entities of the played floor the server held and replicated during the run.
 // A desync is such an entity that a client lacks, holds with another kind, or places more than a tile (16 px)
-// from every place the server's entity took between the client's last applied update (less the time its copies
-// take to catch up) and the comparison; one that a client holds and the server held at no time in that while is
-// a desync too. Only what the client has had time to receive counts: an entity the server made, or one that
+// from every place the server's entity took between the client's last applied update (less a second, the time
+// its copies take to catch up) and the comparison (the client's own player, which the server's copy follows, from
+// every place it took in its last two seconds); one that a client holds and the server held at no time in that
+// while is a desync too. Only what the client has had time to receive counts: an entity the server made, or one that
 // died, shortly before the client's last update is left out. Each client is compared in the step in which it
 // applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
 // counts the clients that had none by then (their copies are compared with what the server holds at the end).
@@ -212,6 +213,8 @@ struct TestClient {
     bool lost = false;
     // Its copies were compared with what the server held (--play).
     bool compared = false;
+    // The places its own player took in the last steps, newest last (--play).
+    std::deque<sf::Vector2f> ownPlaces;
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
@@ -563,19 +566,28 @@ struct DesyncCount {
 
 // A tile: a copy further than this from the server's entity on either axis strays.
 constexpr float DESYNC_TOLERANCE = 16.0f;
-// How long a client's copies may take to reach the last state it applied (their own smoothing), and how long
-// before that state an entity must have been on the server to be expected (an update that was full leaves
-// the rest to the next ones).
-constexpr int64_t CATCH_UP = 500000;
+// How long a client's copies may take to reach the last state it applied (their own smoothing: a remote player
+// walks through the last states it received at the pace they came in), and how long before that state an entity
+// must have been on the server to be expected (an update that was full leaves the rest to the next ones).
+constexpr int64_t CATCH_UP = 1000000;
 constexpr int64_t ARRIVAL = 1000000;
+// The own player's places kept: the server's copy follows the client's reports a line's delay behind them.
+constexpr size_t OWN_PLACES = 120;
+
+bool withinTile(const sf::Vector2f& a, const sf::Vector2f& b)
+{
+    return std::fabs(a.x - b.x) <= DESYNC_TOLERANCE && std::fabs(a.y - b.y) <= DESYNC_TOLERANCE;
+}
 
 // One client's copies against what the server held. The client's last applied update carries the server clock
 // it was taken at: what the server replicated then, and had held for a while before, is expected on the client,
 // alive on both sides, of the same kind, within a tile of a place the server's entity took between then (less
 // the catch-up time) and now. The client's copies of entities the server held at no time in that while are
 // desyncs too. A client that is behind (it applied no update taken after the input stopped, though it was given
-// time) is held to what the server replicates now.
-void countDesyncs(const ServerWatch& watch, const ClientConnection& c, bool behind, DesyncCount& count)
+// time) is held to what the server replicates now. The client's own player leads the server's copy, which follows
+// its reports: it strays when no place it took in its last steps (ownPlaces) is within a tile of the server's.
+void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std::deque<sf::Vector2f>& ownPlaces,
+    bool behind, DesyncCount& count)
 {
     if (watch.moments.empty())
         return;
@@ -631,9 +643,12 @@ void countDesyncs(const ServerWatch& watch, const ClientConnection& c, bool behi
                         << seen.netId << " as a " << kindName(entity.type);
             continue;
         }
+        const bool own = copy->second == c.myPlayer;
         const bool near = std::any_of(track.places.begin(), track.places.end(), [&](const sf::Vector2f& place) {
-            return std::fabs(entity.x - place.x) <= DESYNC_TOLERANCE
-                && std::fabs(entity.y - place.y) <= DESYNC_TOLERANCE;
+            if (own)
+                return std::any_of(ownPlaces.begin(), ownPlaces.end(),
+                    [&](const sf::Vector2f& mine) { return withinTile(mine, place); });
+            return withinTile(sf::Vector2f(entity.x, entity.y), place);
         });
         if (!near) {
             count.add(seen.type);
@@ -859,12 +874,17 @@ int main(int argc, char** argv)
                 stepClientGame(client,
                     inputOn ? scriptedActions(step, static_cast<size_t>(&client - clients.data()))
                             : std::bitset<ACTION_COUNT> {});
+                if (c.myPlayer) {
+                    client.ownPlaces.emplace_back(c.myPlayer->x, c.myPlayer->y);
+                    if (client.ownPlaces.size() > OWN_PLACES)
+                        client.ownPlaces.pop_front();
+                }
                 // After the end each client is compared in the step in which it applies an update taken after
                 // the input stopped: its copies stand where that update put them, not where they drifted to
                 // while the line lost the updates after it.
                 if (step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore
                     && caughtUp(client)) {
-                    countDesyncs(watch, c, false, desyncs);
+                    countDesyncs(watch, c, client.ownPlaces, false, desyncs);
                     client.compared = true;
                 }
             } else {
@@ -959,7 +979,7 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             if (client.compared)
                 continue;
-            countDesyncs(watch, *client.connection, true, desyncs);
+            countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncs);
             ++behind;
         }
     }
