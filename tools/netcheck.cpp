@@ -6,33 +6,50 @@
 // the clients that lost a connection they had or never got one. The exit code is 0 when every client stayed
 // connected and every line arrived once and in order.
 //
-// With --play the host runs a generated floor with its monsters, each client that joins gets a player there,
-// and every client is a whole game: its own engine, stepped as the game steps a networked client, whose player
-// walks, jumps and attacks by a script through the client's input. The input stops a settle time before the
-// end; then every client's copy of each replicated entity is compared with the server's state of it in the
-// update the client applied last. The JSON line adds the weight of the game updates and the desyncs:
-//   "snapshotBytesPerSecondPerClient", "fullUpdates", "deltaUpdates", "maxUpdateBytes", "entitiesCompared",
-//   "desyncs", "desyncsByKind":{"players","monsters","items","others"}, "stayedConnected"
-// A desync is an entity whose copy is more than 16 px away from the server's state, or that one side has and
-// the other does not. In a run with --play the exit code also asks for no desyncs.
+// With --play the host runs a floor of a run with its monsters (the first floor, or the one --floor and
+// --kind name, numbered and named as levelgen numbers and names them), each client that joins gets a player
+// there, and every client is a whole game: its own engine, stepped as the game steps a networked client,
+// whose player walks, jumps and attacks by a script through the client's input. The party meets in the start
+// camp and leaves it for the floor together, which it then plays for T seconds. Every step the tool notes
+// what the server's game holds; the input stops a settle time before the end, and then every entity the
+// server holds and replicates is looked for on every client. The JSON line adds the floor, the weight of the
+// game updates and the desyncs:
+//   "floorKind", "floor", "floorMade", "snapshotBytesPerSecondPerClient", "fullUpdates", "deltaUpdates",
+//   "maxUpdateBytes", "entitiesCompared", "desyncs", "desyncsByKind":{kind:n}, "replicatedKinds":{kind:n},
+//   "clientsBehind", "stayedConnected"
+// What the server replicates: every entity whose kind's line in the kind table says clients make it, or that
+// carries the replication mark, except the kinds whose copies travel by game events only (combat texts) and
+// weapons in a wielder's hand (the wielder's copy shows them). replicatedKinds counts, per kind identifier, the
+// entities of the played floor the server held and replicated during the run.
+// A desync is such an entity that a client lacks, holds with another kind, or places more than a tile (16 px)
+// from every place the server's entity took between the client's last applied update (less a second, the time
+// its copies take to catch up) and the comparison (the client's own player, which the server's copy follows, from
+// every place it took in its last two seconds); one that a client holds and the server held at no time in that
+// while is a desync too. Only what the client has had time to receive counts: an entity the server made, or one that
+// died, shortly before the client's last update is left out. Each client is compared in the step in which it
+// applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
+// counts the clients that had none by then (their copies are compared with what the server holds at the end).
+// In a run with --play the exit code also asks for no desyncs and no client behind; a floor that cannot be
+// played online or made yet gives "floorMade":false with the reason and exit code 3.
 //
 // Options: --clients N (4) --seconds T (20) --loss P (0) --lag MS (0) --jitter MS (0) --dup P (0) --seed S (1)
-//          --play (the game itself, as above)
+//          --play (the game itself, as above) --floor F --kind NAME (the floor --play plays)
 //          --verbose (write the client and server lines to logs/log.log under the current folder)
 //          --help (print the options and exit; no run, no JSON line)
 
 #include "app/ClientGui.h"
 #include "base/Log.h"
 #include "combat/AttackScriptDatabase.h"
+#include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
 #include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "input/Input.h"
-#include "items/Item.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
+#include "levelgen/FloorReport.h"
 #include "net/ClientConnection.h"
 #include "net/LagProxy.h"
 #include "net/Server.h"
@@ -46,18 +63,19 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
-#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <numeric>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -67,6 +85,10 @@ struct Options {
     double seconds = 20.0;
     LagProxySettings proxy;
     bool play = false;
+    // The floor --play plays: a kind by its levelgen name (empty: the one the floor number gives) and a floor
+    // number (-1: none given).
+    std::string floorKind;
+    int32_t floor = -1;
     bool verbose = false;
     bool help = false;
 };
@@ -77,27 +99,39 @@ const char* const USAGE
       "seconds of handshake, chat and keep-alives. The last line of a run is one JSON object:\n"
       "  {\"clients\":N,\"connected\":c,\"reliableSent\":s,\"reliableDelivered\":d,\"outOfOrder\":o,\"timeouts\":t}\n"
       "The exit code is 0 when every client stayed connected and every chat line arrived once and in order\n"
-      "(and, with --play, no entity strayed), 1 when not, 2 for a bad option or a host or proxy that could not\n"
-      "start.\n"
+      "(and, with --play, no desync and no client behind), 1 when not, 2 for a bad option or a host or proxy\n"
+      "that could not start, 3 when the floor asked for cannot be played online or made yet (the line then\n"
+      "says \"floorMade\":false and why).\n"
       "\n"
       "options:\n"
       "  --clients N    clients that join, 1 to 4 (4)\n"
-      "  --seconds T    length of the run in seconds, 1 to 3600 (20)\n"
+      "  --seconds T    length of the run in seconds, 1 to 3600 (20); with --play, of the play on the floor,\n"
+      "                 after the joins and the start camp (which take at most a minute more)\n"
       "  --loss P       chance that a datagram is dropped, 0 to 1 (0)\n"
       "  --lag MS       delay of every datagram and stream chunk in milliseconds (0)\n"
       "  --jitter MS    up to this many milliseconds more for each datagram, which reorders them (0)\n"
       "  --dup P        chance that a datagram is sent twice, 0 to 1 (0)\n"
-      "  --seed S       seed of the proxy's dice (1)\n"
-      "  --play         the game itself: the host runs a generated floor with its monsters, every client gets a\n"
-      "                 player that walks, jumps and attacks by a script, and the JSON line adds the weight of\n"
-      "                 the game updates and the entities whose client copy strays from the server's\n"
+      "  --seed S       seed of the proxy's dice and, with --play, of the floor played (1)\n"
+      "  --play         the game itself: the party meets in the start camp and leaves it for a floor with its\n"
+      "                 monsters, where every client's player walks, jumps and attacks by a script; the JSON\n"
+      "                 line adds the floor (\"floorKind\", \"floor\", \"floorMade\"), the weight of the game\n"
+      "                 updates, \"replicatedKinds\" (per kind, the entities of the floor the server held and\n"
+      "                 replicated) and the desyncs, \"desyncs\" and \"desyncsByKind\": entities the server\n"
+      "                 replicates that a client lacks, holds with another kind or places more than a tile away\n"
+      "                 once it has had time to receive them, and copies of entities the server no longer holds;\n"
+      "                 each client is compared when it applies an update taken after the script stopped\n"
+      "                 (waiting up to 10 s for one), and \"clientsBehind\" counts those that had none\n"
+      "  --floor F      with --play: the floor number of the run to play, as levelgen numbers them: without\n"
+      "                 --kind 0-8 the main line, 9-11 the islands, 12 and above the final fight (0)\n"
+      "  --kind NAME    with --play: the kind of floor to play by its levelgen name (levelgen --help lists\n"
+      "                 them; a branch takes the floor it lies below); \"camp\" plays the start camp itself\n"
       "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
       "  --help         print this and exit\n";
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
     static const char* const VALUE_OPTIONS[]
-        = { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed" };
+        = { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--floor" };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--verbose") {
@@ -110,6 +144,14 @@ bool parseOptions(int argc, char** argv, Options& options)
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--kind") {
+            if (i + 1 >= argc || !findFloorKind(argv[i + 1])) {
+                std::fprintf(stderr, "netcheck: --kind needs a floor kind that levelgen --help lists\n");
+                return false;
+            }
+            options.floorKind = argv[++i];
             continue;
         }
         if (std::find(std::begin(VALUE_OPTIONS), std::end(VALUE_OPTIONS), arg) == std::end(VALUE_OPTIONS)) {
@@ -135,9 +177,25 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.proxy.jitterMilliseconds = static_cast<int32_t>(std::clamp(v, 0.0, 5000.0));
         } else if (arg == "--dup") {
             options.proxy.duplicate = std::clamp(v, 0.0, 1.0);
+        } else if (arg == "--floor") {
+            if (v < 0.0 || v > 1000000.0 || v != std::floor(v)) {
+                std::fprintf(stderr, "netcheck: --floor needs a whole number from 0 to 1000000\n");
+                return false;
+            }
+            options.floor = static_cast<int32_t>(v);
         } else {
             options.proxy.seed = static_cast<uint32_t>(std::clamp(v, 0.0, 4294967295.0));
         }
+    }
+    if ((!options.floorKind.empty() || options.floor >= 0) && !options.play) {
+        std::fprintf(stderr, "netcheck: --floor and --kind choose the floor that --play plays\n");
+        return false;
+    }
+    if (!options.floorKind.empty() && options.floor >= 0
+        && !findFloorKind(options.floorKind)->acceptsFloor(options.floor)) {
+        std::fprintf(stderr, "netcheck: a floor of kind %s is never floor %d (levelgen --help lists the kinds)\n",
+            options.floorKind.c_str(), options.floor);
+        return false;
     }
     return true;
 }
@@ -153,6 +211,10 @@ struct TestClient {
     bool started = false;
     bool wasInGame = false;
     bool lost = false;
+    // Its copies were compared with what the server held (--play).
+    bool compared = false;
+    // The places its own player took in the last steps, newest last (--play).
+    std::deque<sf::Vector2f> ownPlaces;
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
@@ -186,6 +248,45 @@ bool loadGameData(const char* self)
     ResourceManager::setBuiltInRoomDatabase(world);
     AttackScriptDatabase::initialize();
     return true;
+}
+
+// How the server's run reaches the floor asked for: the way a run comes to it when the party leaves the start
+// camp (the floor number it stands at, and the branch, arena or final-fight mark a run sets on its way), or
+// none. The start camp itself is played without leaving it.
+struct FloorPlan {
+    enum Way { NEXT_FLOOR, BRANCH, ARENA, FINAL_FIGHT, CAMP, NOT_ONLINE };
+    std::string kind;
+    int32_t floor = -1;
+    Way way = NEXT_FLOOR;
+    std::string whyNot; // NOT_ONLINE: why an online run never plays the kind
+};
+
+FloorPlan planFloor(const Options& options)
+{
+    const FloorKind* kind
+        = options.floorKind.empty() ? floorKindOfFloor(std::max(options.floor, 0)) : findFloorKind(options.floorKind);
+    FloorPlan plan;
+    plan.kind = kind->name;
+    plan.floor = options.floor >= 0 ? options.floor : kind->defaultFloor;
+    const std::string& name = kind->name;
+    if (name == "main" || name == "islands" || (name == "final" && plan.floor >= 0)) {
+        plan.way = FloorPlan::NEXT_FLOOR;
+    } else if (name == "final") {
+        plan.way = FloorPlan::FINAL_FIGHT;
+    } else if (name == "arena") {
+        plan.way = FloorPlan::ARENA;
+    } else if (name == "camp") {
+        plan.way = FloorPlan::CAMP;
+    } else if (name == "tutorial") {
+        plan.way = FloorPlan::NOT_ONLINE;
+        plan.whyNot = "the tutorial is played alone: an online run never enters it";
+    } else if (name.rfind("intermission-", 0) == 0) {
+        plan.way = FloorPlan::NOT_ONLINE;
+        plan.whyNot = "a run enters an intermission only from the floor before it, whose kind chooses it";
+    } else {
+        plan.way = FloorPlan::BRANCH;
+    }
+    return plan;
 }
 
 // The script of one client's player, by step: walk right, jump, attack, walk left, jump, attack, around again.
@@ -251,19 +352,41 @@ void seatArrivals(Server& server)
         initAllPlayersBaseStats(std::vector<std::shared_ptr<Player>>(engine.players));
 }
 
-// The party leaves the start camp together once every client that joined has its player, as when the first
-// of them walks through the camp's exit: the fade-out, then the server's step loads the first floor.
-void leaveCampWhenReady(Server& server, size_t expectedClients)
+// Whether every client that joins has its player in the server's game.
+bool partySeated(const Server& server, size_t expectedClients)
 {
-    GameEngine& engine = *server.gameEngine;
-    if (!engine.currLevel || !engine.runStarting || engine.fadeOut)
-        return;
     size_t ready = 0;
     for (const auto& record : server.clientData)
         if (record && record->active && record->player)
             ++ready;
-    if (ready == expectedClients)
+    return ready == expectedClients;
+}
+
+// The party leaves the start camp together once every client that joined has its player, as when the first
+// of them walks through the camp's exit: the fade-out, then the server's step loads the next floor. The start
+// camp itself is played without leaving it.
+void leaveCampWhenReady(Server& server, size_t expectedClients, const FloorPlan& plan)
+{
+    GameEngine& engine = *server.gameEngine;
+    if (plan.way == FloorPlan::CAMP || !engine.currLevel || !engine.runStarting || engine.fadeOut)
+        return;
+    if (partySeated(server, expectedClients))
         engine.transitionLevel();
+}
+
+// Once the party is leaving the start camp (whoever led it out), the run is set to reach the planned floor, as a
+// run that came to it would stand: at its floor number, with the branch, arena or final fight coming next, and
+// the floor's seed. True when the party is leaving.
+bool steerToFloor(GameEngine& engine, const FloorPlan& plan, uint32_t floorSeed)
+{
+    if (!engine.runStarting || !engine.fadeOut || plan.way == FloorPlan::CAMP)
+        return false;
+    engine.floorIndex = std::max(plan.floor, 0);
+    engine.branchPending = plan.way == FloorPlan::BRANCH;
+    engine.arenaPending = plan.way == FloorPlan::ARENA;
+    engine.finalFightPending = plan.way == FloorPlan::FINAL_FIGHT;
+    engine.levelSeed = static_cast<int32_t>(floorSeed);
+    return true;
 }
 
 // One step of a networked client's game after its connection's update, in the order the game's client keeps:
@@ -273,6 +396,18 @@ void stepClientGame(TestClient& client, const std::bitset<ACTION_COUNT>& actions
 {
     ClientConnection& c = *client.connection;
     GameEngine& engine = *client.engine;
+    // The server started a new run (or the client joined before it had a floor): the client starts its own start
+    // camp without players, as the game's client does on its next step; each player is made there.
+    if (engine.newGamePending) {
+        engine.newGamePending = false;
+        if (engine.playerCustomizeMenu) {
+            engine.playerCustomizeMenu->open(engine.networked, static_cast<int>(c.myPlayerIndex), false);
+            engine.playerCustomizeMenu->park();
+        }
+        engine.cleanUp();
+        engine.runFinished = false;
+        engine.newGame({}, {}, {});
+    }
     InputController& pad = client.input->controllers[0];
     pad.previousActions = pad.currentActions;
     pad.currentActions = actions;
@@ -301,91 +436,250 @@ void stepClientGame(TestClient& client, const std::bitset<ACTION_COUNT>& actions
         advanceLevelFadeIn(engine, 1.0f, engine.inIntermission, false);
 }
 
-enum EntityKind { KIND_PLAYER, KIND_MONSTER, KIND_ITEM, KIND_OTHER, KIND_COUNT };
-const char* const KIND_NAMES[KIND_COUNT] = { "players", "monsters", "items", "others" };
+// ---- what the server holds, and what the clients hold of it ----
 
-EntityKind kindOf(const Entity* entity)
+// Whether clients make copies of the kind (its line in the kind table).
+bool madeByClients(EntityType type)
 {
-    if (dynamic_cast<const Player*>(entity))
-        return KIND_PLAYER;
-    if (dynamic_cast<const Item*>(entity))
-        return KIND_ITEM;
-    if (entity && entity->isMonster)
-        return KIND_MONSTER;
-    return KIND_OTHER;
+    const int32_t value = static_cast<int32_t>(type);
+    return value >= 0 && value < ENTITY_TYPE_COUNT && EntityFactory::getKind(type).fromNetwork;
 }
+
+// Kinds whose client copies come from game events alone: the server holds them but sends no state of them.
+bool travelsByEventsOnly(EntityType type)
+{
+    return type == EntityType::COMBAT_TEXT;
+}
+
+// Whether every client should hold a copy of the server's entity: clients make its kind or it carries the
+// replication mark, and it is neither a kind that travels by events only nor a weapon in a wielder's hand
+// (the wielder's copy shows it).
+bool replicatedByServer(const Entity& entity)
+{
+    if (travelsByEventsOnly(entity.type))
+        return false;
+    if (entity.type == EntityType::WEAPON) {
+        const auto* weapon = dynamic_cast<const Weapon*>(&entity);
+        if (weapon && weapon->parent)
+            return false;
+    }
+    return entity.networked || madeByClients(entity.type);
+}
+
+std::string kindName(EntityType type)
+{
+    const char* identifier = entityTypeIdentifier(static_cast<int>(type));
+    return *identifier != '\0' ? std::string(identifier) : "kind " + std::to_string(static_cast<int>(type));
+}
+
+// One entity of the server's game at one moment. An entity is known by a serial number of its own for as long
+// as it lives (its address may go to another entity after it, and its network id may change).
+struct Sighting {
+    uint64_t serial = 0;
+    int64_t firstSeen = 0; // the server clock at which the entity was first seen
+    int32_t netId = -1;
+    EntityType type = EntityType::PLAYER;
+    float x = 0.f;
+    float y = 0.f;
+    bool dead = false;
+    bool replicated = false;
+};
+
+// The server's game at one server clock: every entity it replicates or has marked.
+struct Moment {
+    int64_t clock = 0;
+    std::vector<Sighting> entities;
+};
+
+// What the server's game held over the last seconds of the run, noted once per step, and the entities of the
+// played floor it replicated, by kind.
+class ServerWatch {
+public:
+    // Long enough for the settle time, the wait for the slowest client's update and the time its copies take
+    // to catch up.
+    static constexpr int64_t KEPT = 20000000;
+
+    void note(const Server& server, bool playedFloor)
+    {
+        const GameEngine& engine = *server.gameEngine;
+        if (!moments.empty() && moments.back().clock == server.clock)
+            moments.pop_back();
+        Moment& moment = moments.emplace_back();
+        moment.clock = server.clock;
+        for (const std::shared_ptr<Entity>& entity : engine.entities) {
+            if (!entity)
+                continue;
+            const bool replicated = replicatedByServer(*entity);
+            if (!replicated && !entity->networked)
+                continue;
+            auto found = known_.find(entity.get());
+            if (found == known_.end() || found->second.entity.expired()) {
+                Known fresh;
+                fresh.entity = entity;
+                fresh.serial = nextSerial_++;
+                fresh.firstSeen = server.clock;
+                found = known_.insert_or_assign(entity.get(), fresh).first;
+            }
+            Sighting& seen = moment.entities.emplace_back();
+            seen.serial = found->second.serial;
+            seen.firstSeen = found->second.firstSeen;
+            seen.netId = entity->networked ? entity->netId : -1;
+            seen.type = entity->type;
+            seen.x = entity->x;
+            seen.y = entity->y;
+            seen.dead = entity->dead;
+            seen.replicated = replicated;
+            if (replicated && playedFloor && counted_.insert(seen.serial).second)
+                ++replicatedKinds[kindName(entity->type)];
+        }
+        while (!moments.empty() && moments.front().clock < server.clock - KEPT)
+            moments.pop_front();
+        if (++notes_ % 600 == 0)
+            std::erase_if(known_, [](const auto& entry) { return entry.second.entity.expired(); });
+    }
+
+    std::deque<Moment> moments;
+    std::map<std::string, int64_t> replicatedKinds;
+
+private:
+    struct Known {
+        std::weak_ptr<Entity> entity;
+        uint64_t serial = 0;
+        int64_t firstSeen = 0;
+    };
+    std::unordered_map<const Entity*, Known> known_;
+    std::set<uint64_t> counted_;
+    uint64_t nextSerial_ = 1;
+    int64_t notes_ = 0;
+};
 
 struct DesyncCount {
     int64_t compared = 0;
-    std::array<int64_t, KIND_COUNT> byKind {};
-    int64_t total() const { return std::accumulate(byKind.begin(), byKind.end(), int64_t { 0 }); }
+    int64_t total = 0;
+    std::map<std::string, int64_t> byKind;
+    void add(EntityType type)
+    {
+        ++total;
+        ++byKind[kindName(type)];
+    }
 };
 
-// The client's copies against the server's states in the update the client applied last (the server's record
-// of what it sent the client's slot in that frame). Further apart than the tolerance on either axis, or present
-// on one side only, is a desync. A client without an applied update, or whose update the server's ring no
-// longer holds, is counted as having none of the server's entities.
+// A tile: a copy further than this from the server's entity on either axis strays.
 constexpr float DESYNC_TOLERANCE = 16.0f;
+// How long a client's copies may take to reach the last state it applied (their own smoothing: a remote player
+// walks through the last states it received at the pace they came in), and how long before that state an entity
+// must have been on the server to be expected (an update that was full leaves the rest to the next ones).
+constexpr int64_t CATCH_UP = 1000000;
+constexpr int64_t ARRIVAL = 1000000;
+// The own player's places kept: the server's copy follows the client's reports a line's delay behind them.
+constexpr size_t OWN_PLACES = 120;
 
-// Whether clients make copies of the kind. One they never make is only listed by the server (a held weapon:
-// its wielder's copy replays it) and has nothing to compare.
-bool madeByClients(int32_t type)
+bool withinTile(const sf::Vector2f& a, const sf::Vector2f& b)
 {
-    return type >= 0 && type < ENTITY_TYPE_COUNT && EntityFactory::getKind(static_cast<EntityType>(type)).fromNetwork;
+    return std::fabs(a.x - b.x) <= DESYNC_TOLERANCE && std::fabs(a.y - b.y) <= DESYNC_TOLERANCE;
 }
 
-void countDesyncs(const Server& server, const ClientConnection& c, DesyncCount& count)
+// One client's copies against what the server held. The client's last applied update carries the server clock
+// it was taken at: what the server replicated then, and had held for a while before, is expected on the client,
+// alive on both sides, of the same kind, within a tile of a place the server's entity took between then (less
+// the catch-up time) and now. The client's copies of entities the server held at no time in that while are
+// desyncs too. A client that is behind (it applied no update taken after the input stopped, though it was given
+// time) is held to what the server replicates now. The client's own player leads the server's copy, which follows
+// its reports: it strays when no place it took in its last steps (ownPlaces) is within a tile of the server's.
+void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std::deque<sf::Vector2f>& ownPlaces,
+    bool behind, DesyncCount& count)
 {
-    const GameEngine& serverEngine = *server.gameEngine;
-    const auto serverKind = [&](const EntityState& state) {
-        const auto found = server.netIdEntities.find(state.number);
-        return found == server.netIdEntities.end() ? KIND_OTHER : kindOf(found->second.get());
-    };
-    const size_t slot = c.myPlayerIndex;
-    const ClientData* record = slot < server.clientData.size() ? server.clientData[slot].get() : nullptr;
-    const int32_t frame = c.lastReceivedSnapshot;
-    const Snapshot* sent = nullptr;
-    if (record && frame > 0 && !record->snapshots.empty()) {
-        const Snapshot& candidate
-            = record->snapshots[static_cast<size_t>(frame) % record->snapshots.size()];
-        if (candidate.valid && candidate.frame == frame)
-            sent = &candidate;
-    }
-    if (!sent) {
-        // Nothing to compare with: everything the server replicates now is missing on the client.
-        for (const std::shared_ptr<Entity>& entity : serverEngine.entities)
-            if (entity && entity->networked && madeByClients(static_cast<int32_t>(entity->type)))
-                ++count.byKind[kindOf(entity.get())];
+    if (watch.moments.empty())
         return;
+    const size_t slot = c.myPlayerIndex;
+    const int64_t now = watch.moments.back().clock;
+    const int64_t applyTime = behind ? now : c.lastSnapshot->serverTime;
+    const int64_t from = applyTime - CATCH_UP;
+
+    // The moment of the client's update: the last one at or before its clock (the first kept one if none is).
+    const Moment* atUpdate = &watch.moments.front();
+    for (const Moment& moment : watch.moments)
+        if (moment.clock <= applyTime)
+            atUpdate = &moment;
+
+    // Per entity, its places and death in the while, and the network ids the server used in it.
+    struct Track {
+        std::vector<sf::Vector2f> places;
+        bool died = false;
+    };
+    std::unordered_map<uint64_t, Track> tracks;
+    std::set<int32_t> heldIds;
+    for (const Moment& moment : watch.moments) {
+        if (moment.clock < from)
+            continue;
+        for (const Sighting& seen : moment.entities) {
+            Track& track = tracks[seen.serial];
+            track.places.emplace_back(seen.x, seen.y);
+            track.died = track.died || seen.dead;
+            if (seen.netId >= 0)
+                heldIds.insert(seen.netId);
+        }
     }
-    std::map<int32_t, bool> named;
-    for (int32_t i = 0; i < sent->count; ++i) {
-        const EntityState& state = sent->entities[static_cast<size_t>(i)];
-        named[state.number] = true;
-        if (!madeByClients(state.type))
+
+    for (const Sighting& seen : atUpdate->entities) {
+        if (!seen.replicated || seen.dead || seen.firstSeen > applyTime - ARRIVAL)
+            continue;
+        const Track& track = tracks[seen.serial];
+        if (track.died)
             continue;
         ++count.compared;
-        const auto copy = c.netEntities.find(state.number);
+        const auto copy = seen.netId >= 0 ? c.netEntities.find(seen.netId) : c.netEntities.end();
         if (copy == c.netEntities.end() || !copy->second) {
-            ++count.byKind[serverKind(state)];
-            LOG(L_INFO) << "netcheck: client " << slot << " lacks entity " << state.number << " of type "
-                        << state.type << " at (" << state.x << ", " << state.y << ")";
+            count.add(seen.type);
+            LOG(L_INFO) << "netcheck: client " << slot << " lacks the server's " << kindName(seen.type) << " "
+                        << seen.netId << " at (" << seen.x << ", " << seen.y << ")"
+                        << (seen.netId < 0 ? ", which the server never sent" : "");
             continue;
         }
         const Entity& entity = *copy->second;
-        if (std::fabs(entity.x - state.x) > DESYNC_TOLERANCE || std::fabs(entity.y - state.y) > DESYNC_TOLERANCE) {
-            ++count.byKind[serverKind(state)];
-            LOG(L_INFO) << "netcheck: client " << slot << "'s entity " << state.number << " of type " << state.type
-                        << " is at (" << entity.x << ", " << entity.y << "), the server's at (" << state.x << ", "
-                        << state.y << ")";
+        if (entity.type != seen.type) {
+            count.add(seen.type);
+            LOG(L_INFO) << "netcheck: client " << slot << " holds the server's " << kindName(seen.type) << " "
+                        << seen.netId << " as a " << kindName(entity.type);
+            continue;
+        }
+        const bool own = copy->second == c.myPlayer;
+        const bool near = std::any_of(track.places.begin(), track.places.end(), [&](const sf::Vector2f& place) {
+            if (own)
+                return std::any_of(ownPlaces.begin(), ownPlaces.end(),
+                    [&](const sf::Vector2f& mine) { return withinTile(mine, place); });
+            return withinTile(sf::Vector2f(entity.x, entity.y), place);
+        });
+        if (!near) {
+            count.add(seen.type);
+            sf::Vector2f low = track.places.front();
+            sf::Vector2f high = low;
+            for (const sf::Vector2f& place : track.places) {
+                low = { std::min(low.x, place.x), std::min(low.y, place.y) };
+                high = { std::max(high.x, place.x), std::max(high.y, place.y) };
+            }
+            LOG(L_INFO) << "netcheck: client " << slot << "'s " << kindName(seen.type) << " " << seen.netId
+                        << " is at (" << entity.x << ", " << entity.y << "); the server's was within (" << low.x << ", "
+                        << low.y << ") - (" << high.x << ", " << high.y << ") from " << (now - from) / 1000
+                        << " ms before the comparison";
         }
     }
     for (const auto& [netId, entity] : c.netEntities) {
-        if (named.count(netId))
+        if (!entity || heldIds.count(netId))
             continue;
-        ++count.byKind[kindOf(entity.get())];
-        LOG(L_INFO) << "netcheck: client " << slot << " has entity " << netId << " that the server did not send";
+        count.add(entity->type);
+        LOG(L_INFO) << "netcheck: client " << slot << " holds " << kindName(entity->type) << " " << netId
+                    << ", which the server did not hold";
     }
+}
+
+// Counts by name as a JSON object (the names are kind identifiers, which need no escaping).
+std::string jsonCounts(const std::map<std::string, int64_t>& counts)
+{
+    std::string text = "{";
+    for (const auto& [name, count] : counts)
+        text += (text.size() > 1 ? ",\"" : "\"") + name + "\":" + std::to_string(count);
+    return text + "}";
 }
 
 // The weight of the game updates, summed over the client slots.
@@ -431,6 +725,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "netcheck: no rooms.json here or in the build's run folder\n");
         return 2;
     }
+    const FloorPlan plan = planFloor(options);
+    // The floor's part of the JSON line, and the line of a floor that is not played.
+    const std::string floorFields = ",\"floorKind\":\"" + plan.kind + "\",\"floor\":" + std::to_string(plan.floor);
+    const auto floorNotMade = [&](const std::string& why) {
+        std::printf("{\"clients\":%d%s,\"floorMade\":false,\"reason\":\"%s\"}\n", options.clients, floorFields.c_str(),
+            why.c_str());
+        std::fflush(stdout);
+        return 3;
+    };
+    if (options.play && plan.way == FloorPlan::NOT_ONLINE)
+        return floorNotMade(plan.whyNot);
 
     ServerAddress address;
     address.port = 0;
@@ -476,7 +781,11 @@ int main(int argc, char** argv)
     }
 
     // Lines go out while all clients are in, until the last stretch, which lets the lines in flight arrive.
+    // A played run lasts its seconds from the step the party reaches the floor; the clients' joins and the start
+    // camp come before, for at most JOIN_LIMIT.
     const int64_t totalSteps = static_cast<int64_t>(options.seconds * 60.0);
+    constexpr int64_t JOIN_LIMIT = 60 * 60;
+    int64_t endStep = options.play ? JOIN_LIMIT + totalSteps : totalSteps;
     const int64_t drainSteps
         = std::max<int64_t>(60, 4 * (options.proxy.lagMilliseconds + options.proxy.jitterMilliseconds) * 60 / 1000);
     int64_t reliableSent = 0;
@@ -495,13 +804,51 @@ int main(int argc, char** argv)
     UpdateWeight weightAtEnd;
     int64_t weighStart = 0;
     int64_t weighEnd = 0;
+    // What the server held, from the start; the played floor from the step it is loaded (at once in the camp).
+    ServerWatch watch;
+    bool leftCamp = false;
+    bool floorMissing = false;
+    const Level* playedLevel = nullptr;
 
+    // The comparison waits, for at most CATCH_UP_LIMIT past the end, until every client has applied an update
+    // that the server took after the input stopped: a client whose updates were lost has had no time yet to
+    // receive the state it is compared with. One that has not by then is behind.
+    constexpr int64_t CATCH_UP_LIMIT = 10 * 60;
+    int64_t inputStopClock = -1;
+    const auto caughtUp = [&](const TestClient& client) {
+        const ClientConnection& c = *client.connection;
+        return inputStopClock >= 0 && c.lastSnapshot && c.lastSnapshot->frame == c.lastReceivedSnapshot
+            && c.lastReceivedSnapshot > 0 && c.lastSnapshot->serverTime >= inputStopClock;
+    };
+
+    DesyncCount desyncs;
     sf::Clock clock;
-    for (int64_t step = 0; step < totalSteps; ++step) {
+    for (int64_t step = 0;; ++step) {
+        if (options.play && inputStopClock < 0 && step >= endStep - settleSteps)
+            inputStopClock = server->clock;
+        if (step >= endStep
+            && (!options.play || step >= endStep + CATCH_UP_LIMIT
+                || std::all_of(clients.begin(), clients.end(), [](const TestClient& c) { return c.compared; })))
+            break;
         if (options.play) {
             server->runPass();
             seatArrivals(*server);
-            leaveCampWhenReady(*server, clients.size());
+            leaveCampWhenReady(*server, clients.size(), plan);
+            GameEngine& engine = *server->gameEngine;
+            if (!leftCamp)
+                leftCamp = steerToFloor(engine, plan, options.proxy.seed);
+            if (leftCamp && !engine.fadeOut && !engine.currLevel) {
+                floorMissing = true; // the engine logged it and stopped its run
+                break;
+            }
+            const bool onFloor = plan.way == FloorPlan::CAMP
+                ? engine.runStarting && partySeated(*server, clients.size())
+                : leftCamp && !engine.runStarting;
+            if (!playedLevel && onFloor && engine.currLevel) {
+                playedLevel = engine.currLevel.get();
+                endStep = step + totalSteps;
+            }
+            watch.note(*server, playedLevel && engine.currLevel.get() == playedLevel);
         }
 
         // The clients join one after the other, so that the host pairs each one's stream with its datagrams.
@@ -521,11 +868,25 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             ClientConnection& c = *client.connection;
             if (options.play) {
+                const int32_t appliedBefore = c.lastReceivedSnapshot;
                 c.update(STEP_MICROSECONDS);
-                const bool inputOn = step < totalSteps - settleSteps;
+                const bool inputOn = step < endStep - settleSteps;
                 stepClientGame(client,
                     inputOn ? scriptedActions(step, static_cast<size_t>(&client - clients.data()))
                             : std::bitset<ACTION_COUNT> {});
+                if (c.myPlayer) {
+                    client.ownPlaces.emplace_back(c.myPlayer->x, c.myPlayer->y);
+                    if (client.ownPlaces.size() > OWN_PLACES)
+                        client.ownPlaces.pop_front();
+                }
+                // After the end each client is compared in the step in which it applies an update taken after
+                // the input stopped: its copies stand where that update put them, not where they drifted to
+                // while the line lost the updates after it.
+                if (step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore
+                    && caughtUp(client)) {
+                    countDesyncs(watch, c, client.ownPlaces, false, desyncs);
+                    client.compared = true;
+                }
             } else {
                 if (c.netState == ClientConnection::CLIENT_IN_GAME)
                     c.queueInputFrame(static_cast<uint16_t>(step & 0xFFFF), true);
@@ -576,18 +937,18 @@ int main(int argc, char** argv)
             for (TestClient& client : clients)
                 everyPlayer = everyPlayer && client.connection->myPlayer;
             const int64_t now = clock.getElapsedTime().asMicroseconds();
-            if (!weighing && everyPlayer && step < totalSteps - settleSteps) {
+            if (!weighing && everyPlayer && step < endStep - settleSteps) {
                 weighing = true;
                 weightAtStart = updateWeight(*server);
                 weighStart = now;
             }
-            if (weighing && step == totalSteps - settleSteps) {
+            if (weighing && step == endStep - settleSteps) {
                 weightAtEnd = updateWeight(*server);
                 weighEnd = now;
             }
         }
 
-        if (allIn && step % chatInterval == 0 && step < totalSteps - drainSteps) {
+        if (allIn && step % chatInterval == 0 && step < endStep - drainSteps) {
             for (size_t i = 0; i < clients.size(); ++i) {
                 TestClient& client = clients[i];
                 client.connection->sendChatMessage(
@@ -613,10 +974,15 @@ int main(int argc, char** argv)
             ++timeouts;
         stayedConnected = stayedConnected && client.wasInGame && !client.lost;
     }
-    DesyncCount desyncs;
-    if (options.play)
-        for (TestClient& client : clients)
-            countDesyncs(*server, *client.connection, desyncs);
+    int32_t behind = 0;
+    if (options.play) {
+        for (TestClient& client : clients) {
+            if (client.compared)
+                continue;
+            countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncs);
+            ++behind;
+        }
+    }
     const UpdateWeight weighed = updateWeight(*server);
     if (weighing && weighEnd == 0) {
         weightAtEnd = weighed;
@@ -627,29 +993,32 @@ int main(int argc, char** argv)
     proxy.stop();
     server->stop();
     server.reset();
+    if (floorMissing)
+        return floorNotMade("the run's level generator made no floor of this kind");
 
     std::string line = "{\"clients\":" + std::to_string(options.clients) + ",\"connected\":" + std::to_string(connected)
-        + ",\"reliableSent\":" + std::to_string(reliableSent) + ",\"reliableDelivered\":"
-        + std::to_string(reliableDelivered) + ",\"outOfOrder\":" + std::to_string(outOfOrder)
-        + ",\"timeouts\":" + std::to_string(timeouts);
+        + ",\"reliableSent\":" + std::to_string(reliableSent)
+        + ",\"reliableDelivered\":" + std::to_string(reliableDelivered)
+        + ",\"outOfOrder\":" + std::to_string(outOfOrder) + ",\"timeouts\":" + std::to_string(timeouts);
     if (options.play) {
+        line += floorFields + ",\"floorMade\":true";
         const double seconds = static_cast<double>(weighEnd - weighStart) / 1e6;
         const double perClient = seconds > 0.0
             ? static_cast<double>(weightAtEnd.bytes - weightAtStart.bytes) / seconds / options.clients
             : 0.0;
         line += ",\"snapshotBytesPerSecondPerClient\":" + std::to_string(std::llround(perClient))
-            + ",\"fullUpdates\":" + std::to_string(weighed.full) + ",\"deltaUpdates\":"
-            + std::to_string(weighed.delta) + ",\"maxUpdateBytes\":" + std::to_string(weighed.largest)
+            + ",\"fullUpdates\":" + std::to_string(weighed.full) + ",\"deltaUpdates\":" + std::to_string(weighed.delta)
+            + ",\"maxUpdateBytes\":" + std::to_string(weighed.largest)
             + ",\"entitiesCompared\":" + std::to_string(desyncs.compared)
-            + ",\"desyncs\":" + std::to_string(desyncs.total()) + ",\"desyncsByKind\":{";
-        for (int32_t kind = 0; kind < KIND_COUNT; ++kind)
-            line += std::string(kind ? "," : "") + "\"" + KIND_NAMES[kind] + "\":" + std::to_string(desyncs.byKind[kind]);
-        line += std::string("},\"stayedConnected\":") + (stayedConnected ? "true" : "false");
+            + ",\"desyncs\":" + std::to_string(desyncs.total) + ",\"desyncsByKind\":" + jsonCounts(desyncs.byKind)
+            + ",\"replicatedKinds\":" + jsonCounts(watch.replicatedKinds) + ",\"clientsBehind\":"
+            + std::to_string(behind) + ",\"stayedConnected\":" + (stayedConnected ? "true" : "false");
     }
     line += "}";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     const bool ok = connected == options.clients && timeouts == 0 && outOfOrder == 0
-        && reliableDelivered == reliableSent && reliableSent > 0 && (!options.play || desyncs.total() == 0);
+        && reliableDelivered == reliableSent && reliableSent > 0
+        && (!options.play || (desyncs.total == 0 && behind == 0));
     return ok ? 0 : 1;
 }

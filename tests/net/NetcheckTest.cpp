@@ -1,10 +1,12 @@
-// The network check tool end to end: a host, four clients through a lossy, laggy proxy, JSON out.
+// The network check tool end to end: a host and clients through a lossy, laggy proxy, JSON out; with --play the
+// game itself on floors of two acts.
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <sys/wait.h>
 
@@ -55,38 +57,84 @@ TEST(NetcheckTest, ClientsJoinOverASlowLossyJitteryLineThatRepeatsDatagrams)
     expectCleanRun("--clients 2 --seconds 10 --lag 250 --jitter 120 --loss 0.1 --dup 0.1 --seed 3", 2);
 }
 
-// The game itself, short: two clients join in the start camp, the party leaves for the first floor and plays it
-// through a lossy line. The line reports the weight of the updates and the entities whose copies stray; the
-// clients stay connected, the updates are counted and weighed, and no copy strays: the floor's monsters follow
-// the server, and the server's copies of the players follow the records their clients send.
-TEST(NetcheckTest, APlayedRunReportsTheUpdatesWeightAndTheDesyncsOfEveryKind)
+// A played run of the game itself, short: two clients join in the start camp, the party leaves for the floor
+// the arguments name and plays it through a lossy line. The clients stay connected, the updates are counted and
+// weighed, the floor's kinds are replicated and no client misses or misplaces anything the server replicates:
+// a kind the server holds but does not send shows in desyncsByKind and fails the run.
+void expectFloorPlayedAlike(
+    const std::string& arguments, const char* floorKind, int64_t floor, std::initializer_list<const char*> kinds)
 {
     std::string last;
-    runNetcheck("--play --clients 2 --seconds 10 --loss 0.1 --lag 50", last);
+    const int code = runNetcheck("--play --clients 2 --seconds 10 " + arguments, last);
     rapidjson::Document json;
     ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
     ASSERT_TRUE(json.IsObject()) << last;
-    for (const char* key : { "clients", "connected", "timeouts", "snapshotBytesPerSecondPerClient", "fullUpdates",
-             "deltaUpdates", "maxUpdateBytes", "entitiesCompared", "desyncs" })
+    for (const char* key : { "clients", "connected", "timeouts", "floor", "snapshotBytesPerSecondPerClient",
+             "fullUpdates", "deltaUpdates", "maxUpdateBytes", "entitiesCompared", "desyncs", "clientsBehind" })
         ASSERT_TRUE(json.HasMember(key) && json[key].IsInt64()) << key << " in " << last;
-    ASSERT_TRUE(json.HasMember("stayedConnected") && json["stayedConnected"].IsBool()) << last;
-    ASSERT_TRUE(json.HasMember("desyncsByKind") && json["desyncsByKind"].IsObject()) << last;
+    for (const char* key : { "stayedConnected", "floorMade" })
+        ASSERT_TRUE(json.HasMember(key) && json[key].IsBool()) << key << " in " << last;
+    for (const char* key : { "desyncsByKind", "replicatedKinds" })
+        ASSERT_TRUE(json.HasMember(key) && json[key].IsObject()) << key << " in " << last;
+    ASSERT_TRUE(json.HasMember("floorKind") && json["floorKind"].IsString()) << last;
+    EXPECT_STREQ(json["floorKind"].GetString(), floorKind);
+    EXPECT_EQ(json["floor"].GetInt64(), floor);
+    EXPECT_TRUE(json["floorMade"].GetBool()) << last;
     int64_t byKind = 0;
-    for (const char* kind : { "players", "monsters", "items", "others" }) {
-        ASSERT_TRUE(json["desyncsByKind"].HasMember(kind) && json["desyncsByKind"][kind].IsInt64()) << kind;
-        byKind += json["desyncsByKind"][kind].GetInt64();
+    for (const auto& kind : json["desyncsByKind"].GetObject()) {
+        ASSERT_TRUE(kind.value.IsInt64()) << last;
+        byKind += kind.value.GetInt64();
     }
     EXPECT_EQ(byKind, json["desyncs"].GetInt64()) << last;
     EXPECT_EQ(json["clients"].GetInt64(), 2);
     EXPECT_EQ(json["connected"].GetInt64(), 2) << last;
     EXPECT_TRUE(json["stayedConnected"].GetBool()) << last;
-    // A floor's worth of entities went out, in updates that were counted and weighed.
+    EXPECT_EQ(json["clientsBehind"].GetInt64(), 0) << last;
+    // The floor's kinds were held and replicated, every player among them.
+    const auto& replicated = json["replicatedKinds"];
+    ASSERT_TRUE(replicated.HasMember("Player") && replicated["Player"].IsInt64()) << last;
+    EXPECT_GE(replicated["Player"].GetInt64(), 2) << last;
+    for (const char* kind : kinds)
+        EXPECT_TRUE(replicated.HasMember(kind) && replicated[kind].IsInt64() && replicated[kind].GetInt64() > 0)
+            << kind << " in " << last;
     EXPECT_GT(json["entitiesCompared"].GetInt64(), 20) << last;
     EXPECT_GT(json["fullUpdates"].GetInt64() + json["deltaUpdates"].GetInt64(), 0) << last;
     EXPECT_GT(json["maxUpdateBytes"].GetInt64(), 0) << last;
     EXPECT_GT(json["snapshotBytesPerSecondPerClient"].GetInt64(), 0) << last;
     EXPECT_LE(json["maxUpdateBytes"].GetInt64(), 16384) << last;
     EXPECT_EQ(json["desyncs"].GetInt64(), 0) << last;
+    EXPECT_EQ(code, 0) << last;
+}
+
+// The first floor (act one): goblins and slimes, chests and what they hold.
+TEST(NetcheckTest, TheFirstFloorPlayedOnALossyLineHasEveryReplicatedKindOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 0 --seed 2 --loss 0.1 --lag 50", "main", 0,
+        { "Goblin", "Slime", "Bat", "Chest", "Item", "ShopKeeper" });
+}
+
+// A floor of the second act, with its own creatures.
+TEST(NetcheckTest, AFloorOfTheSecondActPlayedOnALossyLineHasEveryReplicatedKindOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 4 --seed 2 --loss 0.1 --lag 50", "main", 4,
+        { "Spriggan", "Golem", "ManeatingPlant", "Spider", "Wisp", "FairyCage", "Item" });
+}
+
+// A kind of floor that an online run never enters is reported, not played.
+TEST(NetcheckTest, AFloorThatIsNotPlayedOnlineIsReportedWithItsReason)
+{
+    for (const char* kind : { "tutorial", "intermission-3" }) {
+        std::string last;
+        EXPECT_EQ(runNetcheck(std::string("--play --clients 1 --seconds 2 --kind ") + kind, last), 3) << kind;
+        rapidjson::Document json;
+        ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
+        ASSERT_TRUE(json.IsObject() && json.HasMember("floorMade") && json["floorMade"].IsBool()) << last;
+        EXPECT_FALSE(json["floorMade"].GetBool()) << last;
+        ASSERT_TRUE(json.HasMember("floorKind") && json["floorKind"].IsString()) << last;
+        EXPECT_STREQ(json["floorKind"].GetString(), kind);
+        ASSERT_TRUE(json.HasMember("reason") && json["reason"].IsString()) << last;
+        EXPECT_GT(json["reason"].GetStringLength(), 0u) << last;
+    }
 }
 
 TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
@@ -95,6 +143,10 @@ TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
     EXPECT_EQ(runNetcheck("--loss", last), 2);
     EXPECT_EQ(runNetcheck("--colour red", last), 2);
     EXPECT_EQ(runNetcheck("--clients nan", last), 2);
+    // A floor is a whole number of a run, of a kind levelgen names, that the kind has; and it is played.
+    for (const char* floor : { "--play --floor -1", "--play --floor 2.5", "--play --kind nowhere",
+             "--play --kind ruins --floor 5", "--play --kind camp --floor 0", "--floor 4", "--kind forest" })
+        EXPECT_EQ(runNetcheck(floor, last), 2) << floor;
 
     const std::string command = std::string(TARNVEL_NETCHECK) + " --help 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -106,8 +158,8 @@ TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
     const int status = pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    for (const char* option :
-        { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--play", "--verbose" })
+    for (const char* option : { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--play",
+             "--floor", "--kind", "--verbose" })
         EXPECT_NE(text.find(option), std::string::npos) << option;
     // Help is not a run: no line is a JSON object.
     EXPECT_NE(text.front(), '{');
