@@ -117,6 +117,14 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     Message::buildHuffmanTree();
 
     // ---- Online game (the client connection) ----
+    if (const CommandLineHostPort hostPort = CommandLineHostPort::parse(argc, argv); hostPort.given) {
+        if (hostPort.port == 0) {
+            LOG(L_ERROR) << "Client::Client: +host_port: not a port: " << hostPort.text;
+        } else {
+            LOG(L_DEBUG) << "Command line args, hosting on port: " << hostPort.port;
+            onlineMenu->hostAddress.port = hostPort.port;
+        }
+    }
     if (const CommandLineJoin join = CommandLineJoin::parse(argc, argv); join.connect)
         connectFromCommandLine(join.address);
     // ---- end of the online game block ----

@@ -7,6 +7,8 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "level/Level.h"
+#include "net/ClientConnection.h"
+#include "net/Server.h"
 #include "objects/Shop.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
@@ -22,7 +24,8 @@
 
 namespace {
 
-// The port of the network read-out's address lines.
+// The port of the network read-out's address lines when this game hosts none (the command line may name another
+// one to host on).
 constexpr int GAME_PORT = 27015;
 
 // Converts a float to int32 by truncation, clamped to the int32 range; not a number gives 0.
@@ -338,7 +341,9 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             text.setScale(0.25f, 0.25f);
             text.setFillColor(sf::Color(200, 200, 200, 255));
             const float x = guiView.getSize().x - 60.0f;
-            const std::string port = std::to_string(GAME_PORT);
+            const ClientConnection* connection = client.connection.get();
+            const Server* hosted = connection ? connection->hostedServer.get() : nullptr;
+            const std::string port = std::to_string(hosted ? hosted->getPort() : GAME_PORT);
             const std::string publicLine = translateFormat("{1} port: {2}", { client.publicAddressText, port });
             text.setString(sf::String::fromUtf8(publicLine.begin(), publicLine.end()));
             text.setPosition(x, 20.0f);

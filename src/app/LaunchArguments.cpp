@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 
-CommandLineJoin CommandLineJoin::parse(int argc, const char* const* argv)
+namespace {
+
+// argv[1] to argv[argc - 1] joined with single blanks.
+std::string commandLine(int argc, const char* const* argv)
 {
-    CommandLineJoin join;
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (!argv[i])
@@ -15,6 +17,24 @@ CommandLineJoin CommandLineJoin::parse(int argc, const char* const* argv)
             line += ' ';
         line += argv[i];
     }
+    return line;
+}
+
+// A port number written in decimal: 1 to 65535; 0 for anything else.
+uint16_t parsePort(const std::string& digits)
+{
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
+    return value > 65535 ? 0 : static_cast<uint16_t>(value);
+}
+
+} // namespace
+
+CommandLineJoin CommandLineJoin::parse(int argc, const char* const* argv)
+{
+    CommandLineJoin join;
+    const std::string line = commandLine(argc, argv);
     static const std::string CONNECT = "+connect ";
     static const std::string CONNECT_LOBBY = "+connect_lobby ";
     if (const auto at = line.find(CONNECT); at != std::string::npos) {
@@ -71,13 +91,9 @@ bool splitConnectAddress(const std::string& text, std::string& host, uint16_t& p
     host = trimmed.substr(0, colon);
     port = 0;
     if (colon != std::string::npos) {
-        const std::string digits = trimmed.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        port = parsePort(trimmed.substr(colon + 1));
+        if (port == 0)
             return false;
-        const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
-        if (value < 1 || value > 65535)
-            return false;
-        port = static_cast<uint16_t>(value);
     }
     // Four numbers of at most three digits, each at most 255, separated by dots.
     int parts = 0;
@@ -94,6 +110,21 @@ bool splitConnectAddress(const std::string& text, std::string& host, uint16_t& p
         at = dot + 1;
     }
     return parts == 4;
+}
+
+CommandLineHostPort CommandLineHostPort::parse(int argc, const char* const* argv)
+{
+    CommandLineHostPort hostPort;
+    const std::string line = commandLine(argc, argv);
+    static const std::string HOST_PORT = "+host_port ";
+    const auto at = line.find(HOST_PORT);
+    if (at == std::string::npos)
+        return hostPort;
+    hostPort.given = true;
+    const size_t from = at + HOST_PORT.size();
+    hostPort.text = line.substr(from, line.find(' ', from) - from);
+    hostPort.port = parsePort(hostPort.text);
+    return hostPort;
 }
 
 // ---- end of the online game block ----

@@ -28,4 +28,15 @@ bool isTenfootValue(const char* value);
 // port (0 when none is given). False when the address is not a dotted IPv4 address or the port is not a number
 // from 1 to 65535.
 bool splitConnectAddress(const std::string& text, std::string& host, uint16_t& port);
+
+// The port a game hosted from the online menu listens on, when the command line names one: "+host_port "
+// followed by a number from 1 to 65535 (the text up to the next blank). Without the keyword the menu hosts on
+// its default port.
+struct CommandLineHostPort {
+    bool given = false; // the keyword is on the line
+    std::string text; // what follows it
+    uint16_t port = 0; // 0 when text is not a port
+
+    static CommandLineHostPort parse(int argc, const char* const* argv);
+};
 // ---- end of the online game block ----

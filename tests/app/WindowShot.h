@@ -42,7 +42,8 @@ struct WindowShot {
     }
 
     // The window's picture (empty when Xlib or the display cannot be had). With TARNVEL_SCREENSHOT_DIR set it
-    // is also written there as name.ppm, for the developer to look at.
+    // is also written there as name.ppm, for the developer to look at (not for an empty name: a picture only
+    // looked at by the test).
     static WindowShot take(unsigned long window, unsigned width, unsigned height, const std::string& name)
     {
         WindowShot shot;
@@ -79,7 +80,7 @@ struct WindowShot {
             closeDisplay(display);
         }
         dlclose(x11);
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOT_DIR"); dir && *dir && shot.width > 0)
+        if (const char* dir = std::getenv("TARNVEL_SCREENSHOT_DIR"); dir && *dir && shot.width > 0 && !name.empty())
             shot.savePpm(std::string(dir) + "/" + name + ".ppm");
         return shot;
     }

@@ -41,4 +41,30 @@ TEST(ClientCommandLineTest, ConnectAddressAndPort)
     }
 }
 
+TEST(ClientCommandLineTest, HostPort)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool given;
+        uint16_t port;
+    };
+    const std::vector<Case> cases = {
+        { { "tarnvel", "--ignore-steam" }, false, 0 },
+        { { "tarnvel", "+host_port", "40123" }, true, 40123 },
+        { { "tarnvel", "+host_port 40123", "--ignore-steam" }, true, 40123 },
+        { { "tarnvel", "--ignore-steam", "+host_port", "65535", "+connect", "127.0.0.1" }, true, 65535 },
+        { { "tarnvel", "+host_port", "0" }, true, 0 },
+        { { "tarnvel", "+host_port", "65536" }, true, 0 },
+        { { "tarnvel", "+host_port", "27015x" }, true, 0 },
+        { { "tarnvel", "+host_port", "" }, true, 0 },
+        { { "tarnvel", "+host_port" }, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? std::string(c.args[1]) : "");
+        const CommandLineHostPort hostPort = CommandLineHostPort::parse(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(hostPort.given, c.given);
+        EXPECT_EQ(hostPort.port, c.port);
+    }
+}
+
 } // namespace

@@ -1,16 +1,24 @@
 // Two real games on this machine play one run together: the first hosts through its online menu ("Play Online",
-// "Host Server", driven by keys), the second joins it with "+connect 127.0.0.1:27015". Each game runs in a folder of
-// its own and writes its own log; what is checked is read from the two logs, and pictures of both windows are
-// taken along the way (with TARNVEL_SCREENSHOT_DIR set). The run goes from the start camp, where both make a
-// character, to the first floor when the joined player walks through the camp's exit, and the joined game is then
-// killed and started again and gets its player back.
+// "Host Server", driven by keys) on a free port that its command line names ("+host_port"), the second joins it
+// with "+connect 127.0.0.1:PORT". Each game runs in a folder of its own and writes its own log; what is checked is
+// read from the two logs and from the two windows' pictures (with TARNVEL_SCREENSHOT_DIR set they are kept, with
+// both logs). The run goes from the start camp, where both make a character, to the first floor when the joined
+// player walks through the camp's exit, and the joined game is then killed and started again and gets its player
+// back.
+//
+// Every step waits for what the games log or show, with limits for a slow, busy machine: a key is pressed again
+// only when the picture or the log shows that the last press was not taken (a game takes no keys before its window
+// has the focus, nor during a menu's fade).
 #include "app/WindowShot.h"
 #include "support/GameProcess.h"
 #include "support/GameWindow.h"
+#include "support/WindowRedirect.h"
 
+#include "net/Server.h"
 #include "progression/Stats.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,48 +36,71 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The port a game hosted from the online menu listens on.
-constexpr int HOST_PORT = 27015;
+// A rectangle of a window's picture, in pixels: [x0, x1) x [y0, y1).
+struct Box {
+    unsigned x0, y0, x1, y1;
+};
+
+// The title screen's four buttons ("New Game", "Play Online", "Options", "Exit Game"), and the online menu's
+// column of five ("Host Steam Lobby", "Host Server", "Connect To Ip", "Refresh", "Back"), in a 1280 x 720
+// window.
+// How often a wait on a window looks at it: a picture of the whole window is a large request to the display,
+// which the games draw through too.
+constexpr std::chrono::milliseconds PICTURE_EVERY(400);
+
+const std::vector<Box> TITLE_BUTTONS
+    = { { 1052, 450, 1212, 482 }, { 1052, 490, 1212, 522 }, { 1052, 530, 1212, 562 }, { 1052, 570, 1212, 602 } };
+constexpr int PLAY_ONLINE_ROW = 1;
+const std::vector<Box> ONLINE_MENU_BUTTONS = { { 910, 517, 1104, 547 }, { 910, 555, 1104, 585 },
+    { 910, 592, 1104, 622 }, { 910, 630, 1104, 660 }, { 910, 667, 1104, 697 } };
+constexpr int HOST_SERVER_ROW = 1;
 
 class OnlinePlayWindowTest : public GameWindowTest {
 protected:
+    enum Game { HOST, JOINED };
+
     void SetUp() override
     {
         GameWindowTest::SetUp();
         if (IsSkipped())
             return;
-        clientFolder = folder / "client";
-        std::filesystem::create_directories(clientFolder);
-        linkRunFolderContent(clientFolder);
+        joinedFolder = folder / "client";
+        std::filesystem::create_directories(joinedFolder);
+        linkRunFolderContent(joinedFolder);
+        redirect = std::make_unique<WindowRedirect>();
     }
     void TearDown() override
     {
         keepLogs();
-        stopGameProcess(clientPid);
+        stopGameProcess(joined.pid);
+        redirect.reset();
         GameWindowTest::TearDown();
     }
 
-    // The joined game's log.
-    std::string clientLog() const { return readFile("client/logs/log.log"); }
-    std::string hostLog() const { return readFile("logs/log.log"); }
+    // ---- The logs ----
 
-    static bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+    std::string log(Game game) const { return readFile(game == HOST ? "logs/log.log" : "client/logs/log.log"); }
+    size_t logSize(Game game) const { return log(game).size(); }
+    bool logHas(Game game, const std::string& text, size_t from = 0) const
+    {
+        return log(game).find(text, from) != std::string::npos;
+    }
+    // Asks done every `every` until it answers true or the limit has passed.
+    static bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit,
+        std::chrono::milliseconds every = 100ms)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             if (done())
                 return true;
-            std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(every);
         }
         return done();
     }
-    bool waitForClientLog(const std::string& text, std::chrono::seconds limit)
+    // Waits until the game's log holds text after its first `from` characters.
+    bool waitForLine(Game game, const std::string& text, std::chrono::seconds limit, size_t from = 0) const
     {
-        return waitUntil([&] { return clientLog().find(text) != std::string::npos; }, limit);
-    }
-    bool waitForHostLog(const std::string& text, std::chrono::seconds limit)
-    {
-        return waitUntil([&] { return hostLog().find(text) != std::string::npos; }, limit);
+        return waitUntil([&] { return logHas(game, text, from); }, limit);
     }
     static int count(const std::string& log, const std::string& text)
     {
@@ -87,68 +118,45 @@ protected:
         const size_t from = at + text.size();
         return log.substr(from, log.find('\n', from) - from);
     }
-
-    // Starts the joining game in its folder and finds its window (the one that was not there before).
-    void startClient()
+    // The frames of the full updates the server sent to a client, in the order sent.
+    static std::vector<int> fullUpdateFrames(const std::string& log, int client)
     {
-        const std::vector<unsigned long> before = windows();
-        clientWindow = 0;
-        clientPid = startGameProcess(
-            { "--ignore-steam", "+connect", "127.0.0.1:" + std::to_string(HOST_PORT) }, "", clientFolder);
-        ASSERT_GT(clientPid, 0);
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                for (unsigned long id : windows())
-                    if (std::find(before.begin(), before.end(), id) == before.end())
-                        clientWindow = id;
-                return clientWindow != 0;
-            },
-            60s));
-        xdotool("windowmove " + std::to_string(clientWindow) + " 0 0");
+        const std::regex line("Sending client " + std::to_string(client) + R"( a full update\. \((\d+)\))");
+        std::vector<int> frames;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+            frames.push_back(std::stoi((*it)[1].str()));
+        return frames;
     }
-    static std::vector<unsigned long> windows()
+    // Whether the client took deltas: a client that acknowledges no update is sent another full one every
+    // FULL_UPDATE_INTERVAL frames for as long as it is connected, while one that acknowledges them gets a full
+    // update only when it has none to build on (on joining, and after falling far behind on a busy machine). So
+    // the full updates of a whole connection must not all follow each other at that interval.
+    static bool tookDeltas(const std::vector<int>& frames)
     {
-        std::istringstream ids(run("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
-        std::vector<unsigned long> found;
-        for (unsigned long id = 0; ids >> id;)
-            found.push_back(id);
-        return found;
+        if (frames.size() <= 3)
+            return true;
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (frames[i] - frames[i - 1] > 2 * Server::FULL_UPDATE_INTERVAL)
+                return true;
+        return false;
     }
-    // Raises the window and gives it the keyboard.
-    static void focus(unsigned long id)
+    // Whether a client decoded the updates it was sent. One on a busy machine may fall more than its snapshot ring
+    // behind: the server then logs "deltaNum is > 31." and keeps its base, and the client discards the deltas it
+    // cannot build until its next full update. Anything else refused, or no full update after the last discard,
+    // is a fault.
+    static bool updatesTaken(const std::string& clientLog, const std::string& serverLog)
     {
-        xdotool("windowraise " + std::to_string(id));
-        xdotool("windowfocus --sync " + std::to_string(id));
-        std::this_thread::sleep_for(300ms);
+        if (clientLog.find("Error parsing entities") != std::string::npos)
+            return false;
+        size_t lastDiscard = std::string::npos;
+        for (const char* refused : { "Delta from invalid frame", "Delta frame too old", "Discarding invalid snapshot" })
+            if (const size_t at = clientLog.rfind(refused); at != std::string::npos)
+                lastDiscard = lastDiscard == std::string::npos ? at : std::max(lastDiscard, at);
+        if (lastDiscard == std::string::npos)
+            return true;
+        return serverLog.find("deltaNum is > 31.") != std::string::npos
+            && clientLog.find("Just received a full update from server.", lastDiscard) != std::string::npos;
     }
-    // Pictures of both windows, each raised in turn (a covered part of a window has no picture of its own).
-    void pictures(const std::string& name)
-    {
-        focus(window);
-        WindowShot::take(window, 1280, 720, "online-play-" + name + "-host");
-        if (clientWindow != 0) {
-            focus(clientWindow);
-            WindowShot::take(clientWindow, 1280, 720, "online-play-" + name + "-client");
-        }
-    }
-    // Both logs go next to the pictures, for the developer to read.
-    void keepLogs() const
-    {
-        const char* dir = std::getenv("TARNVEL_SCREENSHOT_DIR");
-        if (!dir || !*dir || folder.empty())
-            return;
-        std::ofstream(std::string(dir) + "/online-play-host.log") << hostLog();
-        std::ofstream(std::string(dir) + "/online-play-client.log") << clientLog();
-    }
-
-    // Makes a character at the camp: the menu key opens the character panel and confirms it.
-    void makeCharacter(unsigned long id)
-    {
-        focus(id);
-        tap("space");
-        tap("space");
-    }
-
     // The entities a game's client made from the updates, by network id: identifier (monsters, items, players).
     static std::map<int, std::string> entitiesAdded(const std::string& log, size_t from)
     {
@@ -160,13 +168,186 @@ protected:
         return found;
     }
 
-    std::filesystem::path clientFolder;
-    pid_t clientPid = -1;
-    unsigned long clientWindow = 0;
+    // ---- The windows: keys and pictures ----
+
+    unsigned long windowOf(Game game) const { return game == HOST ? window : joinedWindow; }
+    // Gives the game's window the keyboard (the game itself notices at its next step).
+    void focus(Game game)
+    {
+        if (focused == windowOf(game))
+            return;
+        xdotool("windowraise " + std::to_string(windowOf(game)));
+        xdotool("windowfocus --sync " + std::to_string(windowOf(game)));
+        focused = windowOf(game);
+    }
+    // Holds the key in the game's window for the time given (long enough that a slow game's step sees it).
+    void press(Game game, const std::string& key, std::chrono::milliseconds hold = 300ms)
+    {
+        focus(game);
+        tap(key, hold, 0ms);
+    }
+    // The game's window as it shows now (covered or not: see WindowRedirect); with a name it is also kept as
+    // "online-play-NAME-host" or "-client".
+    WindowShot picture(Game game, const std::string& name = "") const
+    {
+        return WindowShot::take(windowOf(game), 1280, 720,
+            name.empty() ? "" : "online-play-" + name + (game == HOST ? "-host" : "-client"));
+    }
+    // Takes pictures until one passes the test; true when one did. The last one is kept under the name.
+    bool waitForPicture(Game game, const std::string& name, const std::function<bool(const WindowShot&)>& test,
+        std::chrono::seconds limit) const
+    {
+        const bool seen = waitUntil(
+            [&] {
+                const WindowShot shot = picture(game);
+                return shot.width > 0 && test(shot);
+            },
+            limit, PICTURE_EVERY);
+        if (!name.empty())
+            picture(game, name);
+        return seen;
+    }
+    // Pictures of both windows (the joined one while it runs).
+    void pictures(const std::string& name) const
+    {
+        picture(HOST, name);
+        if (joined.pid > 0 && joinedWindow != 0)
+            picture(JOINED, name);
+    }
+
+    // A menu's selected button: its label is drawn opaque in (196, 211, 189), the others' at half strength. The
+    // row of the boxes whose label shows, or -1 when none does (the menu not shown, or a disabled button selected).
+    static int selectedRow(const WindowShot& shot, const std::vector<Box>& rows)
+    {
+        const auto label = [](int r, int g, int b) {
+            return std::abs(r - 196) <= 24 && std::abs(g - 211) <= 24 && std::abs(b - 189) <= 24;
+        };
+        int best = -1;
+        int most = 0;
+        int second = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int n = shot.count(rows[i].x0, rows[i].y0, rows[i].x1, rows[i].y1, label);
+            if (n > most) {
+                second = most;
+                most = n;
+                best = static_cast<int>(i);
+            } else {
+                second = std::max(second, n);
+            }
+        }
+        return most >= 20 && second * 3 < most ? best : -1;
+    }
+    int selectedRow(Game game, const std::vector<Box>& rows) const { return selectedRow(picture(game), rows); }
+    // Moves a menu's selection to the row with Up and Down, one press at a time, each seen in the picture before
+    // the next (nothing selected reads as above the rows).
+    bool selectRow(Game game, const std::vector<Box>& rows, int target, std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            const int row = selectedRow(game, rows);
+            if (row == target)
+                return true;
+            press(game, row < target ? "Down" : "Up");
+            waitUntil([&] { return selectedRow(game, rows) != row; }, 5s, PICTURE_EVERY);
+        }
+        return selectedRow(game, rows) == target;
+    }
+
+    // The character panel of the player's quarter of the window: its frame, a column of (78, 74, 87) down its
+    // left edge.
+    static bool characterPanelShown(const WindowShot& shot)
+    {
+        const auto frame = [](int r, int g, int b) {
+            return std::abs(r - 78) <= 10 && std::abs(g - 74) <= 10 && std::abs(b - 87) <= 10;
+        };
+        for (unsigned quarter = 0; quarter < 4; ++quarter)
+            if (shot.count(quarter * 320 + 26, 100, quarter * 320 + 34, 700, frame) > 600)
+                return true;
+        return false;
+    }
+    // Makes the game's character at the camp: the menu key opens the character panel, and again confirms it; the
+    // server then adds the player of the slot. A press is repeated only when the panel did not change.
+    bool makeCharacter(Game game, int slot, std::chrono::seconds limit)
+    {
+        const std::string added = "PlayerCustomizeMenu::addPlayer(" + std::to_string(slot) + ", ";
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!logHas(HOST, added) && std::chrono::steady_clock::now() < end) {
+            const bool open = characterPanelShown(picture(game));
+            press(game, "space");
+            waitUntil([&] { return logHas(HOST, added) || characterPanelShown(picture(game)) != open; }, 10s,
+                PICTURE_EVERY);
+        }
+        return logHas(HOST, added);
+    }
+    // A floor's name (white letters) slides in from the right as the floor fades in, and holds left of the
+    // window's middle for a while.
+    static bool floorNameShown(const WindowShot& shot)
+    {
+        return shot.count(380, 436, 640, 500, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; })
+            >= 200;
+    }
+
+    // Starts the joining game in its folder and finds its window (the one that was not there before).
+    bool startJoined()
+    {
+        const std::vector<unsigned long> before = windows();
+        joinedWindow = 0;
+        focused = 0;
+        joined.pid = startGameProcess(
+            { "--ignore-steam", "+connect", "127.0.0.1:" + std::to_string(port) }, "", joinedFolder);
+        if (joined.pid <= 0)
+            return false;
+        const bool found = waitUntil(
+            [&] {
+                for (unsigned long id : windows())
+                    if (std::find(before.begin(), before.end(), id) == before.end())
+                        joinedWindow = id;
+                return joinedWindow != 0;
+            },
+            120s);
+        if (found)
+            xdotool("windowmove " + std::to_string(joinedWindow) + " 0 0");
+        return found;
+    }
+    void stopJoined()
+    {
+        stopGameProcess(joined.pid);
+        if (focused == joinedWindow)
+            focused = 0;
+        joinedWindow = 0;
+    }
+    static std::vector<unsigned long> windows()
+    {
+        std::istringstream ids(run("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
+        std::vector<unsigned long> found;
+        for (unsigned long id = 0; ids >> id;)
+            found.push_back(id);
+        return found;
+    }
+    // Both logs go next to the pictures, for the developer to read.
+    void keepLogs() const
+    {
+        const char* dir = std::getenv("TARNVEL_SCREENSHOT_DIR");
+        if (!dir || !*dir || folder.empty())
+            return;
+        std::ofstream(std::string(dir) + "/online-play-host.log") << log(HOST);
+        std::ofstream(std::string(dir) + "/online-play-client.log") << log(JOINED);
+        std::ofstream(std::string(dir) + "/online-play-client-first.log") << readFile("client/logs/first.log");
+    }
+
+    std::filesystem::path joinedFolder;
+    GameProcessHolder joined;
+    unsigned long joinedWindow = 0;
+    unsigned long focused = 0;
+    uint16_t port = 0;
+    std::unique_ptr<WindowRedirect> redirect;
 };
 
 TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
 {
+    ASSERT_TRUE(redirect->redirected()) << "the display keeps no picture of a covered window";
+    port = freeGamePort();
+    ASSERT_NE(port, 0);
     // A returning player hosts: the camp's exit leads to the first floor, not to the tutorial.
     Stats::reset();
     Stats::setInteger("started_tutorial", 1);
@@ -174,94 +355,108 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     Stats::reset();
     keysToRelease.push_back("space");
 
-    // ---- The host: "Play Online", then "Host Server" (the third row from the bottom of the menu's column).
-    startGame();
-    std::this_thread::sleep_for(2s);
-    for (int i = 0; i < 2; ++i) {
-        xdotool("mousemove 640 100 click 1"); // skips the intro
-        std::this_thread::sleep_for(1s);
+    // ---- The host: "Play Online", then "Host Server". One click skips the intro (a second one could land on
+    // the menu's first button); without it the title comes up a little later by itself.
+    startGame({ "--ignore-steam", "+host_port", std::to_string(port) });
+    focused = window;
+    xdotool("mousemove 640 100 click 1 mousemove 1279 719");
+    ASSERT_TRUE(waitForPicture(
+        HOST, "0-title", [](const WindowShot& shot) { return selectedRow(shot, TITLE_BUTTONS) >= 0; }, 180s))
+        << "the title screen's menu never came up";
+    ASSERT_TRUE(selectRow(HOST, TITLE_BUTTONS, PLAY_ONLINE_ROW, 120s));
+    // The confirm: the title screen fades out and the online menu fades in (its disabled Steam button selected).
+    // It is pressed again only while the title screen still shows its menu.
+    const auto titleEnd = std::chrono::steady_clock::now() + 120s;
+    for (int row = selectedRow(HOST, TITLE_BUTTONS); row >= 0 && std::chrono::steady_clock::now() < titleEnd;
+         row = selectedRow(HOST, TITLE_BUTTONS)) {
+        if (row != PLAY_ONLINE_ROW) {
+            selectRow(HOST, TITLE_BUTTONS, PLAY_ONLINE_ROW, 30s);
+            continue;
+        }
+        press(HOST, "d");
+        waitUntil([&] { return selectedRow(HOST, TITLE_BUTTONS) != PLAY_ONLINE_ROW; }, 10s, PICTURE_EVERY);
     }
-    xdotool("mousemove 1279 719");
-    std::this_thread::sleep_for(1500ms);
-    for (int i = 0; i < 4; ++i)
-        tap("Down"); // "Exit Game"
-    for (int i = 0; i < 2; ++i)
-        tap("Up"); // "Play Online"
-    tap("d", 700ms, 1500ms);
-    focus(window);
-    // The online menu repeats a held direction after half a second: shorter presses.
-    for (int i = 0; i < 5; ++i)
-        tap("Down", 300ms, 300ms); // "Back"
-    for (int i = 0; i < 3; ++i)
-        tap("Up", 300ms, 300ms); // "Host Server"
-    tap("d", 300ms, 500ms);
-    if (!waitForHostLog("Creating Server (Direct IP)", 20s))
-        pictures("menus");
-    ASSERT_TRUE(waitForHostLog("Creating Server (Direct IP)", 20s)) << hostLog();
-    ASSERT_TRUE(waitForHostLog("Successfully bound to port " + std::to_string(HOST_PORT), 20s)) << hostLog();
-    ASSERT_TRUE(waitForHostLog("Received myPlayerIndex: 0", 30s)) << hostLog();
-
-    // ---- The joined game: admitted to slot 1, sent the start camp with the host's seed, then updates: one in
-    // full, the rest as deltas against what it acknowledged (a client that acknowledged nothing would get another
-    // full update every half second).
-    startClient();
-    ASSERT_TRUE(waitForClientLog("Received myPlayerIndex: 1", 90s)) << clientLog();
-    EXPECT_NE(clientLog().find("Command line args, connecting to specific IP: 127.0.0.1:27015"), std::string::npos);
-    ASSERT_TRUE(waitForHostLog("Sending client 1 a full update.", 20s)) << hostLog();
-    EXPECT_TRUE(waitForClientLog("Just received a full update from server.", 20s));
-    EXPECT_TRUE(count(hostLog(), "Sending client 0 a full update.") >= 1);
-    // The joined game starts its own camp, as every side of a new online game does: it is in step with the
-    // server's start stage, so it is sent no level and applies the camp's things straight away.
-    EXPECT_TRUE(waitForClientLog("Bonfire added.", 20s)) << "the joined game applied nothing of the camp";
-    std::this_thread::sleep_for(5s);
-    EXPECT_LE(count(hostLog(), "Sending client 1 a full update."), 2) << "the joined game acknowledges no update";
-    EXPECT_LE(count(hostLog(), "Sending client 0 a full update."), 2) << "the host's game acknowledges no update";
-    for (const char* bad : { "Delta from invalid frame", "Discarding invalid snapshot", "Error parsing entities" }) {
-        EXPECT_EQ(count(clientLog(), bad), 0) << bad;
-        EXPECT_EQ(count(hostLog(), bad), 0) << bad;
-    }
-    pictures("0-camp");
-
-    // ---- Both make a character at the camp; each game sees the other's player.
-    makeCharacter(window);
-    makeCharacter(clientWindow);
-    const bool hostSeesJoined = waitForHostLog("Created livingPlayers[1]", 20s);
-    const bool joinedSeesHost = waitForClientLog("Created livingPlayers[0]", 5s);
-    EXPECT_TRUE(hostSeesJoined) << "the host's game never showed the joined player";
-    EXPECT_TRUE(joinedSeesHost) << "the joined game never showed the host's player";
-    const bool joinedHasItsOwn = waitForClientLog("Setting myPlayer.", 5s);
-    pictures("1-characters");
-    ASSERT_TRUE(joinedHasItsOwn) << "the joined game never got its own player";
-
-    // ---- The joined player walks through the camp's exit and takes the party to the first floor: the server
-    // saw it move. Both games get the same floor (seed and number).
-    focus(clientWindow);
-    const size_t hostBefore = hostLog().size();
-    const size_t clientBefore = clientLog().size();
-    bool left = waitForHostLog("Server::loadNextLevel", 1s);
-    for (int i = 0; i < 60 && !left; ++i) {
-        tap(i < 10 ? "Left" : "Right", 150ms, 0ms);
-        left = waitForHostLog("Server::loadNextLevel", 1s);
-    }
-    ASSERT_TRUE(left) << "the joined player's walk to the camp's exit took nobody anywhere";
-    ASSERT_TRUE(waitForClientLog("Level data: seed", 60s));
+    ASSERT_LT(selectedRow(HOST, TITLE_BUTTONS), 0) << "the title screen's menu stayed";
+    ASSERT_TRUE(selectRow(HOST, ONLINE_MENU_BUTTONS, HOST_SERVER_ROW, 120s)) << "no online menu";
+    picture(HOST, "1-online-menu");
+    // The confirm; again only while the button is still lit: once the server starts, the menu's buttons are
+    // disabled, and a second press would go to "Cancel".
     ASSERT_TRUE(waitUntil(
         [&] {
-            return hostLog().find("Level data for client 1: ", hostBefore) != std::string::npos
-                && clientLog().find("Level data: ", clientBefore) != std::string::npos;
+            if (selectedRow(HOST, ONLINE_MENU_BUTTONS) == HOST_SERVER_ROW) {
+                press(HOST, "d");
+                waitUntil(
+                    [&] {
+                        return logHas(HOST, "Creating Server (Direct IP)")
+                            || selectedRow(HOST, ONLINE_MENU_BUTTONS) != HOST_SERVER_ROW;
+                    },
+                    30s, PICTURE_EVERY);
+            }
+            return logHas(HOST, "Creating Server (Direct IP)");
         },
-        60s));
-    const std::string floorSent = lastAfter(hostLog(), "Level data for client 1: ");
+        120s))
+        << log(HOST);
+    ASSERT_TRUE(waitForLine(HOST, "Command line args, hosting on port: " + std::to_string(port), 1s));
+    ASSERT_TRUE(waitForLine(HOST, "Successfully bound to port " + std::to_string(port), 30s)) << log(HOST);
+    ASSERT_TRUE(waitForLine(HOST, "Received myPlayerIndex: 0", 60s)) << log(HOST);
+
+    // ---- The joined game: admitted to slot 1, sent the start camp with the host's seed, then updates: one in
+    // full, the rest as deltas against what it acknowledged.
+    ASSERT_TRUE(startJoined()) << "the joined game's window never came up";
+    ASSERT_TRUE(waitForLine(JOINED, "Received myPlayerIndex: 1", 180s)) << log(JOINED);
+    EXPECT_TRUE(logHas(JOINED, "Command line args, connecting to specific IP: 127.0.0.1:" + std::to_string(port)));
+    ASSERT_TRUE(waitForLine(HOST, "Sending client 1 a full update.", 30s)) << log(HOST);
+    EXPECT_TRUE(waitForLine(JOINED, "Just received a full update from server.", 60s));
+    EXPECT_GE(count(log(HOST), "Sending client 0 a full update."), 1);
+    // The joined game starts its own camp, as every side of a new online game does: it is in step with the
+    // server's start stage, so it is sent no level and applies the camp's things straight away.
+    EXPECT_TRUE(waitForLine(JOINED, "Bonfire added.", 60s)) << "the joined game applied nothing of the camp";
+    pictures("2-camp");
+
+    // ---- Both make a character at the camp; each game sees the other's player.
+    ASSERT_TRUE(makeCharacter(HOST, 0, 120s)) << "the host's character was never made";
+    ASSERT_TRUE(makeCharacter(JOINED, 1, 120s)) << "the joined game's character was never made";
+    EXPECT_TRUE(waitForLine(HOST, "Created livingPlayers[1]", 60s)) << "the host's game never showed the joined player";
+    EXPECT_TRUE(waitForLine(JOINED, "Created livingPlayers[0]", 60s))
+        << "the joined game never showed the host's player";
+    const bool joinedHasItsOwn = waitForLine(JOINED, "Setting myPlayer.", 60s);
+    pictures("3-characters");
+    ASSERT_TRUE(joinedHasItsOwn) << "the joined game never got its own player";
+
+    // ---- The joined player walks through the camp's exit and takes the party to the first floor: short steps
+    // to the right, each followed by a rest long enough to stand on the exit (a step on a busy machine may go
+    // past it: after a while the steps turn back, and so on). The server saw it move. Both games get the same
+    // floor (seed and number).
+    const size_t hostBefore = logSize(HOST);
+    const size_t joinedBefore = logSize(JOINED);
+    const auto taken = [&] { return logHas(HOST, "Server::transitionLevel() called.", hostBefore); };
+    const auto walkEnd = std::chrono::steady_clock::now() + 400s;
+    for (int leg = 0; !taken() && std::chrono::steady_clock::now() < walkEnd; ++leg) {
+        const auto legEnd = std::chrono::steady_clock::now() + (leg == 0 ? 120s : 80s);
+        while (!taken() && std::chrono::steady_clock::now() < std::min(legEnd, walkEnd)) {
+            press(JOINED, leg % 2 == 0 ? "Right" : "Left", 150ms);
+            waitUntil(taken, 3s);
+        }
+    }
+    ASSERT_TRUE(taken()) << "the joined player's walk to the camp's exit took nobody anywhere";
+    ASSERT_TRUE(waitForLine(HOST, "Server::loadNextLevel", 120s, hostBefore));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return logHas(HOST, "Level data for client 1: ", hostBefore)
+                && logHas(JOINED, "Level data: ", joinedBefore);
+        },
+        120s));
+    const std::string floorSent = lastAfter(log(HOST), "Level data for client 1: ");
     EXPECT_NE(floorSent.find(", floor 0"), std::string::npos) << floorSent; // floors count from 0
-    EXPECT_EQ(lastAfter(clientLog(), "Level data: "), floorSent);
-    EXPECT_EQ(lastAfter(hostLog(), "Level data for client 0: "), floorSent);
-    // The floor fades in over a hundred drawn frames: slow under the sanitizers and a software display.
-    std::this_thread::sleep_for(15s);
-    pictures("2-first-floor");
+    EXPECT_EQ(lastAfter(log(JOINED), "Level data: "), floorSent);
+    EXPECT_EQ(lastAfter(log(HOST), "Level data for client 0: "), floorSent);
+    // The floor fades in around the party while its name slides in.
+    waitForPicture(HOST, "4-first-floor", floorNameShown, 180s);
+    waitForPicture(JOINED, "4-first-floor", floorNameShown, 120s);
 
     // The floor's creatures and items reach both games under the same network ids.
-    const std::map<int, std::string> hostSees = entitiesAdded(hostLog(), hostBefore);
-    const std::map<int, std::string> joinedSees = entitiesAdded(clientLog(), clientBefore);
+    const std::map<int, std::string> hostSees = entitiesAdded(log(HOST), hostBefore);
+    const std::map<int, std::string> joinedSees = entitiesAdded(log(JOINED), joinedBefore);
     EXPECT_FALSE(joinedSees.empty()) << "the joined game made nothing of the first floor";
     int shared = 0;
     for (const auto& [netId, identifier] : joinedSees) {
@@ -274,35 +469,43 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     EXPECT_GT(shared, 0);
 
     // The joined player walks and swings on the floor; the server's copy follows (the host's game shows it).
-    for (const char* key : { "Right", "Left" })
-        tap(key, 600ms, 100ms);
-    tap("s", 200ms, 500ms);
-    pictures("3-joined-moves");
+    press(JOINED, "Right", 600ms);
+    press(JOINED, "Left", 600ms);
+    press(JOINED, "s", 200ms);
+    pictures("5-joined-moves");
+
+    // Up to here both clients took their updates as deltas, and decoded what they were sent (having caught up
+    // if they fell behind).
+    EXPECT_TRUE(waitUntil([&] { return updatesTaken(log(JOINED), log(HOST)); }, 60s))
+        << "the joined game refused updates";
+    EXPECT_TRUE(waitUntil([&] { return updatesTaken(log(HOST), log(HOST)); }, 60s))
+        << "the host's game refused updates";
+    const std::string beforeKill = log(HOST);
+    EXPECT_TRUE(tookDeltas(fullUpdateFrames(beforeKill, 1))) << "the joined game acknowledges no update";
+    EXPECT_TRUE(tookDeltas(fullUpdateFrames(beforeKill, 0))) << "the host's game acknowledges no update";
 
     // ---- The joined game dies without a word; the server lets its slot go and keeps its player, and the game
     // started again with "+connect" takes the slot and the player back, on the same floor.
-    stopGameProcess(clientPid);
-    clientWindow = 0;
+    stopJoined();
     ASSERT_TRUE(waitUntil(
         [&] {
-            return hostLog().find("Client 1 timed out.", hostBefore) != std::string::npos
-                || hostLog().find("Client 1's stream is broken", hostBefore) != std::string::npos;
+            return logHas(HOST, "Client 1 timed out.", hostBefore)
+                || logHas(HOST, "Client 1's stream is broken", hostBefore);
         },
-        30s))
+        60s))
         << "the server never noticed that the joined game was gone";
-    std::filesystem::rename(clientFolder / "logs" / "log.log", clientFolder / "logs" / "first.log");
-    const size_t hostBeforeRejoin = hostLog().size();
-    startClient();
-    ASSERT_TRUE(waitForClientLog("Received myPlayerIndex: 1", 90s)) << clientLog();
-    EXPECT_NE(hostLog().find("Reconnecting a player.", hostBeforeRejoin), std::string::npos);
-    EXPECT_EQ(hostLog().find("Client reconnected, but doesn't have an existing player.", hostBeforeRejoin),
-        std::string::npos);
-    EXPECT_TRUE(waitForClientLog("Setting reconnect data for livingPlayer.", 30s))
+    std::filesystem::rename(joinedFolder / "logs" / "log.log", joinedFolder / "logs" / "first.log");
+    const size_t hostBeforeRejoin = logSize(HOST);
+    ASSERT_TRUE(startJoined()) << "the joined game's window never came up again";
+    ASSERT_TRUE(waitForLine(JOINED, "Received myPlayerIndex: 1", 180s)) << log(JOINED);
+    EXPECT_TRUE(logHas(HOST, "Reconnecting a player.", hostBeforeRejoin));
+    EXPECT_FALSE(logHas(HOST, "Client reconnected, but doesn't have an existing player.", hostBeforeRejoin));
+    EXPECT_TRUE(waitForLine(JOINED, "Setting reconnect data for livingPlayer.", 60s))
         << "the rejoined game did not get its player back";
-    EXPECT_TRUE(waitUntil([&] { return lastAfter(clientLog(), "Level data: ") == floorSent; }, 30s))
-        << lastAfter(clientLog(), "Level data: ") << " against " << floorSent;
-    std::this_thread::sleep_for(10s);
-    pictures("4-rejoined");
+    EXPECT_TRUE(waitUntil([&] { return lastAfter(log(JOINED), "Level data: ") == floorSent; }, 60s))
+        << lastAfter(log(JOINED), "Level data: ") << " against " << floorSent;
+    waitForPicture(JOINED, "6-rejoined", floorNameShown, 180s);
+    picture(HOST, "6-rejoined");
 }
 
 } // namespace

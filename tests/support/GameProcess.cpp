@@ -1,10 +1,14 @@
 #include "support/GameProcess.h"
 
+#include <cerrno>
 #include <cstdlib>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
-
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +26,16 @@ void linkRunFolderContent(const std::filesystem::path& folder)
 pid_t startGameProcess(std::vector<std::string> args, const std::string& display, const std::filesystem::path& folder)
 {
     const std::string exe = std::string(TARNVEL_RUN_DIR) + "/tarnvel";
+    // The children a killed game leaves (its crash reporter) come to this process, which reaps them with it.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
+        // Dies with the test; a test that ended between the fork and this line is caught by the parent check.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             _exit(127);
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
@@ -37,6 +49,9 @@ pid_t startGameProcess(std::vector<std::string> args, const std::string& display
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
+    // Also here, so that a kill of the group right after the start finds it.
+    if (pid > 0)
+        setpgid(pid, pid);
     return pid;
 }
 
@@ -44,9 +59,39 @@ void stopGameProcess(pid_t& pid)
 {
     if (pid <= 0)
         return;
+    kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    // The game first, then what of its group was left to this process.
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    while (waitpid(-pid, nullptr, 0) > 0 || errno == EINTR) {
+    }
     pid = -1;
+}
+
+uint16_t freeGamePort()
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int tcp = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = 0;
+        socklen_t size = sizeof address;
+        uint16_t port = 0;
+        if (tcp >= 0 && udp >= 0 && bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && getsockname(tcp, reinterpret_cast<sockaddr*>(&address), &size) == 0
+            && bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            port = ntohs(address.sin_port);
+        if (tcp >= 0)
+            close(tcp);
+        if (udp >= 0)
+            close(udp);
+        if (port != 0)
+            return port;
+    }
+    return 0;
 }
 
 int runToolToFile(std::vector<std::string> args, const std::string& outPath)

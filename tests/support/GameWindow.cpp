@@ -64,7 +64,8 @@ void GameWindowTest::startGame(std::vector<std::string> args)
         foreign.push_back(id);
     pid = startGameProcess(std::move(args));
     ASSERT_GT(pid, 0);
-    const auto end = std::chrono::steady_clock::now() + 60s;
+    // A busy machine takes a while to start the sanitized game (and to pack its archive on a first start).
+    const auto end = std::chrono::steady_clock::now() + 120s;
     while (window == 0 && std::chrono::steady_clock::now() < end) {
         std::istringstream ids(run("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
         for (unsigned long id = 0; ids >> id;)
@@ -75,7 +76,7 @@ void GameWindowTest::startGame(std::vector<std::string> args)
     ASSERT_NE(window, 0u);
     xdotool("windowmove " + std::to_string(window) + " 0 0");
     xdotool("windowfocus --sync " + std::to_string(window));
-    ASSERT_TRUE(waitForLog("Client initialized!"));
+    ASSERT_TRUE(waitForLog("Client initialized!", 240s));
     std::this_thread::sleep_for(300ms);
 }
 

@@ -23,7 +23,8 @@ protected:
     // Runs a shell command and returns what it printed.
     static std::string run(const std::string& command);
 
-    // Starts the game with the arguments and waits until its client runs ("Client initialized!").
+    // Starts the game with the arguments and waits until its client runs ("Client initialized!"), with limits for
+    // a busy machine.
     void startGame(std::vector<std::string> args = { "--ignore-steam" });
     // Holds a key, then lets it go and waits. The sanitizer build with software GL may draw only a few frames a
     // second, and the game polls the keyboard once per step: both times are long enough that no press falls
