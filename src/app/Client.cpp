@@ -64,7 +64,8 @@ ClientViewSizes ClientViewSizes::compute(unsigned width, unsigned height, bool f
 }
 
 Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc, const char* const* argv)
-    : window(&window)
+    : chat(input)
+    , window(&window)
     , input(&input)
     , config(&config)
     , titlePicture(*this, config)

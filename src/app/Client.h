@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ClientChat.h"
 #include "app/ClientComponent.h"
 #include "app/ClientDebug.h"
 #include "app/ClientGui.h"
@@ -115,6 +116,9 @@ public:
     // Lines of text over the game, oldest first. Their owners add and drop them; the GUI pass ages, eases and
     // draws them.
     std::vector<ScreenMessage> screenMessages;
+    // The chat: the entry line, the history of sent messages and the text boxes over the players' heads. The
+    // input pass opens, sends and recalls; each update hands it the connection's new lines; the GUI pass draws.
+    ClientChat chat;
     // The level-name banner coming in and going out.
     TimedTween levelNameInTween { { SINE_IN_OUT, 0.0f, 600.0f, -400.0f, 90.0f }, 60.0f, 0.0f };
     TimedTween levelNameOutTween { { QUART_IN, 0.0f, 200.0f, -400.0f, 50.0f }, 0.0f, 0.0f };

@@ -358,7 +358,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     // 18. Run timer.
     hud.drawRunTimer(target, static_cast<uint32_t>(std::max(engine.runSteps, 0)));
 
-    // 19. The chat box is drawn here once the chat exists.
+    // 19. The chat's entry line, while a message is typed.
+    client.chat.chatBox.draw(target);
 
     // 20. On-screen messages.
     sf::Font* cjkFont = ResourceManager::getCjkFont();
@@ -414,6 +415,10 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         }
     }
 
-    // 23. The players' speech bubbles, in the world view, are advanced and drawn here once the chat's text
-    // boxes exist.
+    // 23. The chat's text boxes over the players' heads, in the world view.
+    target.setView(client.worldView);
+    client.chat.advanceTextBoxes(r, engine.players);
+    client.chat.drawTextBoxes(target, engine.players);
+    // What is drawn after the pass finds the GUI view, as before the boxes.
+    target.setView(guiView);
 }

@@ -1,5 +1,5 @@
-// The client's input pass: the Input's update and the players of a running game; and the mouse buttons, which go
-// to the first open menu.
+// The client's input pass: the Input's update, the players of a running game and the chat; and the mouse buttons,
+// which go to the first open menu.
 #include "app/Client.h"
 
 #include "app/ClientOptionsMenu.h"
@@ -69,7 +69,21 @@ void Client::handleInput()
         frame.actionMask = input->getActionMask();
         connection->queueInputFrame(frame);
     }
-    // The pause key is the options menu's (ClientOptionsMenu::update); the chat box joins here with the chat.
+    // The pause key is the options menu's (ClientOptionsMenu::update): Escape there also ends a chat message
+    // being typed, without opening the menu. The chat, only while the title screen is closed: a message goes to
+    // the server only when the engine is networked and the connection is in the game.
+    ClientChat::InputState chatState;
+    chatState.hasFocus = hasFocus;
+    chatState.titleScreenOpen = titleScreenOpen;
+    chatState.optionsMenuOpen = optionsMenu && optionsMenu->menu.isOpen();
+    chatState.inGame = engine.networked && connection && connection->netState == ClientConnection::CLIENT_IN_GAME;
+    chat.handleInput(
+        chatState,
+        [this](const std::string& message) {
+            if (connection)
+                connection->sendChatMessage(message);
+        },
+        screenMessages);
     hud.menuFlag = (engine.anyPlayerMenuOpen() || paused || engine.inIntermission) && !engine.runStarting;
 }
 

@@ -92,6 +92,8 @@ void Client::update()
         }
         for (size_t i = 0; i < playerInfos.size() && i < connection->playerInformation.size(); ++i)
             playerInfos[i].name = connection->playerInformation[i].name;
+        // The chat lines that arrived: a text box over the sender's head and lines on the screen.
+        chat.receive(*connection, screenMessages);
         // The server started a new game (or the game was joined before it had a level): this side starts its
         // own start camp, without players; each makes a character there.
         if (gameEngine && gameEngine->newGamePending) {

@@ -519,6 +519,27 @@ bool SteamLobbiesFake::getImageRGBA(int32_t image, uint8_t* dest, int32_t size)
     return true;
 }
 
+std::string SteamLobbiesFake::getFriendPersonaName(uint64_t user)
+{
+    const auto it = personaNames.find(user);
+    return it == personaNames.end() ? std::string() : it->second;
+}
+
+int32_t SteamLobbiesFake::getFriendPersonaState(uint64_t user)
+{
+    const auto it = personaStates.find(user);
+    return it == personaStates.end() ? 1 : it->second;
+}
+
+std::string SteamLobbiesFake::getFriendRichPresence(uint64_t user, const std::string& key)
+{
+    const auto friendIt = richPresence.find(user);
+    if (friendIt == richPresence.end())
+        return std::string();
+    const auto it = friendIt->second.find(key);
+    return it == friendIt->second.end() ? std::string() : it->second;
+}
+
 SteamLobbyMatchmaking* SteamLobbies::matchmaking()
 {
     return Steam::isRunning() ? lobbiesFake.get() : nullptr;

@@ -481,6 +481,14 @@ public:
     // Copies width x height x 4 bytes of RGBA pixels into dest; false when size does not match.
     virtual bool getImageRGBA(int32_t image, uint8_t* dest, int32_t size) = 0;
     virtual uint32_t getAppID() = 0;
+    // ---- friend browser ----
+    // The friend's persona name; "" when unknown.
+    virtual std::string getFriendPersonaName(uint64_t user) = 0;
+    // The friend's persona state (0 offline, 1 online, ...).
+    virtual int32_t getFriendPersonaState(uint64_t user) = 0;
+    // One key of the rich presence the friend's game published ("status", "lobbyid"); "" when not set.
+    virtual std::string getFriendRichPresence(uint64_t user, const std::string& key) = 0;
+    // ---- end of the friend browser block ----
 };
 
 // An in-process lobby and friends service for tests: the test fills the lobbies and friends; requests and
@@ -520,6 +528,12 @@ public:
     std::map<uint64_t, int32_t> smallAvatars;
     std::map<int32_t, Image> images;
     std::vector<SteamPersonaStateChange> queuedPersonaChanges;
+    // ---- friend browser ----
+    std::map<uint64_t, std::string> personaNames;
+    std::map<uint64_t, int32_t> personaStates; // a friend not listed is online (1)
+    // Each friend's rich presence, by key.
+    std::map<uint64_t, std::map<std::string, std::string>> richPresence;
+    // ---- end of the friend browser block ----
 
     void addRequestLobbyListStringFilter(const std::string& key, const std::string& value, int32_t comparison) override;
     void addRequestLobbyListDistanceFilter(int32_t distance) override;
@@ -536,6 +550,9 @@ public:
     bool getImageSize(int32_t image, uint32_t& width, uint32_t& height) override;
     bool getImageRGBA(int32_t image, uint8_t* dest, int32_t size) override;
     uint32_t getAppID() override { return appId; }
+    std::string getFriendPersonaName(uint64_t user) override;
+    int32_t getFriendPersonaState(uint64_t user) override;
+    std::string getFriendRichPresence(uint64_t user, const std::string& key) override;
 
     // Requests made and not yet answered: (call handle, the lobbies it will return).
     std::vector<std::pair<uint64_t, std::vector<Lobby>>> pendingLists;

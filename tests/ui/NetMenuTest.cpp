@@ -441,10 +441,12 @@ TEST_F(NetMenuTest, OnlyFriendsPlayingThisGameAreListed)
         { USER + 3, STEAM_FRIEND_FLAG_IMMEDIATE, app + 1 }, { USER + 4, 1, app },
         { USER + 5, STEAM_FRIEND_FLAG_IMMEDIATE, (uint64_t(7) << 32) | app } };
     menu.refreshFriends(true);
-    EXPECT_EQ(menu.friendBrowser->friends, (std::vector<uint64_t> { USER + 1, USER + 5 }));
+    ASSERT_EQ(menu.friendBrowser->friendCount(), 2);
+    EXPECT_EQ(menu.friendBrowser->entries[0]->steamId, USER + 1);
+    EXPECT_EQ(menu.friendBrowser->entries[1]->steamId, USER + 5);
     menu.setOpen(true);
     menu.setOpen(false);
-    EXPECT_TRUE(menu.friendBrowser->friends.empty());
+    EXPECT_TRUE(menu.friendBrowser->entries.empty());
     EXPECT_EQ(menu.statusText, "...");
 }
 

@@ -5,6 +5,7 @@
 
 #include "input/Input.h"
 #include "platform/Steam.h"
+#include "ui/GuiFriendBrowser.h"
 #include "ui/GuiServerDetails.h"
 #include "ui/NetMenu.h"
 #include "ui/WidgetButton.h"
@@ -201,6 +202,62 @@ TEST_F(NetMenuWindowTest, TheLoadingOverlayCoversTheMenuWhileConnecting)
     // The right column's buttons lie under two dark fills.
     const sf::Color back = image.getPixel(402 * 2, 357 * 2);
     EXPECT_LT(back.r + back.g + back.b, 100);
+}
+
+// The friend browser with four friends playing (two in a lobby, one with an avatar), the pointer on the first
+// joinable one; and without Steam, its empty frame. Saved as "netmenu-friends.png" and "netmenu-no-steam.png".
+TEST_F(NetMenuWindowTest, TheFriendBrowserListsTheFriendsPlayingAndHighlightsAJoinableOne)
+{
+    const char* names[] = { "Brannoc", "Ysolde", "Merrin with a long name", "Tam" };
+    for (uint64_t i = 1; i <= 4; ++i) {
+        const uint64_t id = USER + 10 + i;
+        lobbies->friends.push_back({ id, STEAM_FRIEND_FLAG_IMMEDIATE, lobbies->appId });
+        lobbies->personaNames[id] = names[i - 1];
+        lobbies->richPresence[id]["status"] = i % 2 ? "Floor 3" : "In the camp";
+        if (i <= 2)
+            lobbies->richPresence[id]["lobbyid"] = std::to_string(LOBBY + 20 + i);
+    }
+    lobbies->smallAvatars[USER + 11] = 5;
+    NetMenu menu(nullptr, &input, nullptr);
+    menu.setOpen(true);
+    for (int i = 0; i < 40; ++i)
+        menu.step();
+    menu.mouseX = 420.0f; // over the second row
+    menu.mouseY = 40.0f;
+    menu.step();
+    ASSERT_EQ(menu.friendBrowser->friendCount(), 4);
+    ASSERT_TRUE(menu.friendBrowser->entries[1]->hovered);
+
+    target.clear(sf::Color(40, 60, 90));
+    menu.draw(target);
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
+    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(image.saveToFile((out / "netmenu-friends.png").string()));
+    const auto at = [&image](float x, float y) {
+        return image.getPixel(static_cast<unsigned>(x * 2), static_cast<unsigned>(y * 2));
+    };
+    // The first friend's avatar at (403, 19), half size.
+    EXPECT_EQ(at(405.0f, 21.0f), AVATAR);
+    // The hovered joinable row lies under its green highlight; the rows of friends not in a lobby are darker.
+    const sf::Color hovered = at(470.0f, 50.0f);
+    EXPECT_GT(hovered.g, hovered.r + 40);
+    const auto brightness = [](sf::Color c) { return c.r + c.g + c.b; };
+    EXPECT_LT(brightness(at(500.0f, 90.0f)), brightness(at(500.0f, 30.0f)));
+
+    // Without Steam: "EMPTY" and why.
+    SteamLobbies::disableFake();
+    Steam::disableFake();
+    NetMenu alone(nullptr, &input, nullptr);
+    alone.setOpen(true);
+    for (int i = 0; i < 40; ++i)
+        alone.step();
+    EXPECT_TRUE(alone.friendBrowser->disabled);
+    target.clear(sf::Color(40, 60, 90));
+    alone.draw(target);
+    target.display();
+    ASSERT_TRUE(target.getTexture().copyToImage().saveToFile((out / "netmenu-no-steam.png").string()));
 }
 
 } // namespace
