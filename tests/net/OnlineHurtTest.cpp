@@ -76,7 +76,8 @@ protected:
         server.inIntermission = false;
         for (int slot = 0; slot < 2; ++slot) {
             players[slot] = seatPlayer(server, static_cast<unsigned>(slot));
-            players[slot]->x = PARTY_X;
+            // Side by side, not pushing each other apart.
+            players[slot]->x = PARTY_X + static_cast<float>(slot) * 48.f;
             players[slot]->y = FLOOR_Y - players[slot]->height;
             host->server.clientData[static_cast<size_t>(slot)]->player = players[slot];
         }
@@ -148,12 +149,14 @@ protected:
 
     // One step of the hosted game: the server's entity and collision passes and its level, then the update
     // (the creatures and the remote player), then the networked client's passes.
-    void step(const std::vector<std::shared_ptr<Entity>>& replicated)
+    void step(const std::vector<std::shared_ptr<Entity>>& replicated, bool withInput = true)
     {
         GameEngine& server = serverEngine();
         EntityHandler::step(server.entities, server.broadPhaseTree, true);
         EntityHandler::collide(server.entities, server.broadPhaseTree, {}, false);
         server.currLevel->step(nullptr);
+        // The server takes an entity's state once per tick of its clock, as its loop does.
+        ++host->server.clock;
         for (const std::shared_ptr<Entity>& entity : replicated)
             relay(entity);
         relay(players[1]);
@@ -161,6 +164,16 @@ protected:
         EntityHandler::entityStep(client->myPlayer, false);
         EntityHandler::collideWithTiles(client->myPlayer);
         EntityHandler::collide(engine->entities, engine->broadPhaseTree, {}, true);
+        if (withInput)
+            sendInput();
+    }
+
+    // The client's input of one step, taken in by the server: it brings the player's place (and its contacts).
+    void sendInput()
+    {
+        client->queueInputFrame(0, true);
+        client->sendInput();
+        forwardToServer(CL_INPUT);
     }
 
     // What the client sent of the type since the last call, taken in by the server from the client of the slot.
@@ -244,14 +257,12 @@ TEST_P(CreatureContactOnlineTest, TheCopyHitsTheClientsOwnPlayerOnceAndTheServer
     ASSERT_TRUE(copy) << "the client makes the creature";
     EXPECT_TRUE(copy->isClientSide);
     const float ownHp = own->hp;
-    const float serverHp = players[0]->hp;
 
     int steps = 0;
     for (; steps < c.stepLimit && own->hurtEvents.empty(); ++steps) {
         step({ creature });
         ASSERT_EQ(players[0]->hurtFlashTimer, 0)
             << "the server hurts nobody it has no report of (step " << steps << ")";
-        ASSERT_FLOAT_EQ(players[0]->hp, serverHp);
     }
     ASSERT_EQ(own->hurtEvents.size(), 1u) << "the copy hit the client's own player within " << steps << " steps";
     EXPECT_LT(own->hp, ownHp);
@@ -271,13 +282,13 @@ TEST_P(CreatureContactOnlineTest, TheCopyHitsTheClientsOwnPlayerOnceAndTheServer
     ASSERT_EQ(forwardToServer(CL_PLAYER_HURT), 1);
     EXPECT_GT(players[0]->hurtFlashTimer, 0) << "the server replays the reported hit";
     EXPECT_TRUE(logContains("received player hurt event. damage=" + std::to_string(event.damage)));
-    EXPECT_FLOAT_EQ(players[0]->hp, serverHp) << "the hit points stay the client's word";
+    EXPECT_FLOAT_EQ(players[0]->hp, own->hp) << "the hit points are the client's word";
 }
 
 INSTANTIATE_TEST_SUITE_P(Creatures, CreatureContactOnlineTest,
     ::testing::Values(ContactCase { "goblin", EntityType::GOBLIN, 50.f, 120.f, 900 },
         ContactCase { "ghost", EntityType::GHOST, 60.f, 48.f, 1200 },
-        ContactCase { "bat", EntityType::BAT, 100.f, 16.f, 900 }),
+        ContactCase { "slime", EntityType::SLIME, 100.f, 120.f, 900 }),
     [](const ::testing::TestParamInfo<ContactCase>& info) { return std::string(info.param.what); });
 
 // ---- The plant's swallow ----
@@ -296,8 +307,10 @@ TEST_F(OnlineHurtTest, APlantsHeadTheClientsPlayerTouchedSwallowsItOnTheServer)
 
     int steps = 0;
     for (; steps < 600 && own->grabbingCreatures.empty(); ++steps) {
-        step({ plant, head });
+        step({ plant, head }, false);
         ASSERT_TRUE(players[0]->swallowedBy.expired()) << "the server's head waits for the client's word";
+        if (own->grabbingCreatures.empty())
+            sendInput();
     }
     ASSERT_FALSE(own->grabbingCreatures.empty()) << "the copy reported the touch within " << steps << " steps";
     EXPECT_EQ(own->grabbingCreatures.front(), head->netId);

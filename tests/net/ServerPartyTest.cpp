@@ -189,13 +189,14 @@ TEST_F(ServerPartyTest, TheServerTakesThePartyToTheCampsOtherSideOnceEverybodyIs
     const std::optional<sf::Vector2f> edge = findPlace(0, false, edgeX);
     ASSERT_TRUE(edge);
 
-    report(0, *edge);
-    report(1, place(1));
+    // Each client's input carries a frame it played, as a game's input does.
+    report(0, *edge, false, 1);
+    report(1, place(1), false, 1);
     host->server.step();
     EXPECT_TRUE(engine().startCampSide);
     EXPECT_EQ(engine().currLevel.get(), camp);
 
-    report(1, *edge);
+    report(1, *edge, false, 1);
     host->server.step();
     EXPECT_FALSE(engine().startCampSide);
     ASSERT_NE(engine().currLevel.get(), camp);

@@ -26,7 +26,7 @@ protected:
 
     // The chat's bitmap font with every glyph 5 pixels wide (3 with tight spacing) and 12 high, so that a line
     // of the box is 12 - 4 + 1 = 9 high.
-    static void loadFont()
+    void loadFont()
     {
         constexpr unsigned glyphs = 91; // codes 32 to 122
         sf::Image image;
