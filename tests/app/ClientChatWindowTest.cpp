@@ -143,10 +143,14 @@ TEST_F(ClientChatWindowTest, TheEntryLineTakesTheKeyboardFromTheRogueUntilItEnds
 
     // A message of the rogue's slot as the network side hands it on: typed out over his head.
     client->chat.onReceiveChatMessage(0, "Hi. Ok? Ready for the next floor!", client->screenMessages);
-    const sf::Image shot = play(60);
+    // The box types it out at its rhythm (a letter a step, longer after spaces and stops), then holds it.
+    sf::Image shot = play();
     const TextBox* box = client->chat.textBoxes[0].get();
     ASSERT_NE(box, nullptr);
+    for (int i = 0; i < 400 && box->typing; ++i)
+        shot = play();
     EXPECT_FALSE(box->typing);
+    EXPECT_FALSE(box->expired);
     EXPECT_FLOAT_EQ(box->x, rogue->x + rogue->width * 0.5f - box->width * 0.5f);
     EXPECT_FLOAT_EQ(box->y, rogue->y - (box->visibleHeight + 11.0f) + (rogue->crouching ? 6.0f : 0.0f));
     EXPECT_GE(box->lines.size(), 2u);

@@ -467,12 +467,28 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
         EXPECT_EQ(there->second, identifier) << "net id " << netId;
     }
     EXPECT_GT(shared, 0);
+    // Both see the same loot: every item the host's game shows lies in the joined game too, under its number.
+    for (const auto& [netId, identifier] : hostSees)
+        if (identifier == "Item")
+            EXPECT_EQ(joinedSees.count(netId), 1u) << "item " << netId << " is missing from the joined game";
+
+    // The joined player arrived alive where the host's did: no record from the camp buried him, nothing crushed
+    // him, he stayed himself.
+    EXPECT_FALSE(logHas(HOST, "inside rock; the player stays at", hostBefore));
+    EXPECT_FALSE(logHas(HOST, "sourceNetId=-1 source=NULL", hostBefore)) << "a player was hurt on arrival";
+    EXPECT_FALSE(logHas(HOST, "Swapping server-side player to skeleton", hostBefore));
 
     // The joined player walks and swings on the floor; the server's copy follows (the host's game shows it).
     press(JOINED, "Right", 600ms);
     press(JOINED, "Left", 600ms);
     press(JOINED, "s", 200ms);
     pictures("5-joined-moves");
+    // Both games hold the real weapons: nothing arrives of a kind a client cannot make, and the joined player's
+    // swing on the host's screen found his sword.
+    for (const Game game : { HOST, JOINED }) {
+        EXPECT_FALSE(logHas(game, "Received unknown entity type")) << "game " << static_cast<int>(game);
+        EXPECT_FALSE(logHas(game, "No weapon to update")) << "game " << static_cast<int>(game);
+    }
 
     // Up to here both clients took their updates as deltas, and decoded what they were sent (having caught up
     // if they fell behind).

@@ -241,7 +241,7 @@ TEST_F(NetMenuWindowTest, TheFriendBrowserListsTheFriendsPlayingAndHighlightsAJo
     // The first friend's avatar at (403, 19), half size.
     EXPECT_EQ(at(405.0f, 21.0f), AVATAR);
     // The hovered joinable row lies under its green highlight; the rows of friends not in a lobby are darker.
-    const sf::Color hovered = at(470.0f, 50.0f);
+    const sf::Color hovered = at(412.0f, 46.0f); // left of the name, where no avatar is
     EXPECT_GT(hovered.g, hovered.r + 40);
     const auto brightness = [](sf::Color c) { return c.r + c.g + c.b; };
     EXPECT_LT(brightness(at(500.0f, 90.0f)), brightness(at(500.0f, 30.0f)));
