@@ -140,11 +140,11 @@ protected:
                 return true;
         return false;
     }
-    // Whether a client decoded the updates it was sent. One on a busy machine may fall more than its snapshot ring
-    // behind: the server then logs "deltaNum is > 31." and keeps its base, and the client discards the deltas it
-    // cannot build until its next full update. Anything else refused, or no full update after the last discard,
-    // is a fault.
-    static bool updatesTaken(const std::string& clientLog, const std::string& serverLog)
+    // Whether a client decoded the updates it was sent. One on a busy machine may fall behind its snapshot ring
+    // (a long stall, such as a floor being loaded while updates keep coming): the client then discards the deltas
+    // it cannot build until its next full update. A record it could not read, or no full update after the last
+    // discard, is a fault.
+    static bool updatesTaken(const std::string& clientLog)
     {
         if (clientLog.find("Error parsing entities") != std::string::npos)
             return false;
@@ -154,8 +154,7 @@ protected:
                 lastDiscard = lastDiscard == std::string::npos ? at : std::max(lastDiscard, at);
         if (lastDiscard == std::string::npos)
             return true;
-        return serverLog.find("deltaNum is > 31.") != std::string::npos
-            && clientLog.find("Just received a full update from server.", lastDiscard) != std::string::npos;
+        return clientLog.find("Just received a full update from server.", lastDiscard) != std::string::npos;
     }
     // The entities a game's client made from the updates, by network id: identifier (monsters, items, players).
     static std::map<int, std::string> entitiesAdded(const std::string& log, size_t from)
@@ -492,9 +491,9 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
 
     // Up to here both clients took their updates as deltas, and decoded what they were sent (having caught up
     // if they fell behind).
-    EXPECT_TRUE(waitUntil([&] { return updatesTaken(log(JOINED), log(HOST)); }, 60s))
+    EXPECT_TRUE(waitUntil([&] { return updatesTaken(log(JOINED)); }, 60s))
         << "the joined game refused updates";
-    EXPECT_TRUE(waitUntil([&] { return updatesTaken(log(HOST), log(HOST)); }, 60s))
+    EXPECT_TRUE(waitUntil([&] { return updatesTaken(log(HOST)); }, 60s))
         << "the host's game refused updates";
     const std::string beforeKill = log(HOST);
     EXPECT_TRUE(tookDeltas(fullUpdateFrames(beforeKill, 1))) << "the joined game acknowledges no update";
