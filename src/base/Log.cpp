@@ -1,7 +1,9 @@
 #include "base/Log.h"
+#include "base/LogCapture.h"
 
 #include <SFML/System/Err.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -23,36 +25,101 @@ const int MAX_HEAD_LINES = 100;
 const char* const CUT_MARKER = "\n\n. . LOG FILE CUT . .\n\n. . LOG FILE CUT . .\n\n. . LOG FILE CUT . .\n\n";
 
 // Collects what the multimedia library writes to its error stream, from any thread, until the next
-// written log line takes it.
+// written log line takes it. What waits is bounded: a line that comes again and again (a sound device that
+// fails on every call of a streaming thread) is kept once and counted, and past CAPTURE_LIMIT bytes the lines
+// are only counted, so that a library that writes faster than the game logs cannot fill the memory.
 class CaptureBuffer : public std::streambuf {
 public:
+    static constexpr std::size_t CAPTURE_LIMIT = 64 * 1024;
+
     std::string take()
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        noteRepeats();
+        if (dropped_ > 0) {
+            text_ += "(" + std::to_string(dropped_) + " more lines of the multimedia library were dropped)\n";
+            dropped_ = 0;
+        }
+        // What follows comes after a line of the game's own: a repeat is written out again.
+        hasLast_ = false;
         std::string out;
         out.swap(text_);
         return out;
     }
+
+    // Whether the library said that the sound device failed (it could not be opened, or a call on it failed).
+    bool audioFailed() const { return audioFailed_.load(); }
 
 protected:
     int_type overflow(int_type ch) override
     {
         if (traits_type::eq_int_type(ch, traits_type::eof()))
             return traits_type::not_eof(ch);
+        const char c = traits_type::to_char_type(ch);
         std::lock_guard<std::mutex> lock(mutex_);
-        text_.push_back(traits_type::to_char_type(ch));
+        append(&c, 1);
         return ch;
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        text_.append(s, static_cast<size_t>(n));
+        append(s, static_cast<size_t>(n));
         return n;
     }
 
 private:
+    // Splits what comes into lines; an unended line longer than the limit counts as a line of its own.
+    void append(const char* s, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            if (s[i] != '\n') {
+                partial_.push_back(s[i]);
+                if (partial_.size() < CAPTURE_LIMIT)
+                    continue;
+            }
+            endLine();
+        }
+    }
+    void endLine()
+    {
+        if (partial_.find("OpenAL") != std::string::npos || partial_.find("audio device") != std::string::npos
+            || partial_.find("audio context") != std::string::npos)
+            audioFailed_.store(true);
+        if (hasLast_ && partial_ == last_) {
+            ++repeats_;
+        } else {
+            noteRepeats();
+            keep(partial_ + "\n");
+            last_ = partial_;
+            hasLast_ = true;
+        }
+        partial_.clear();
+    }
+    void noteRepeats()
+    {
+        if (repeats_ == 0)
+            return;
+        keep("(the previous line was repeated " + std::to_string(repeats_) + " more time"
+            + (repeats_ == 1 ? "" : "s") + ")\n");
+        repeats_ = 0;
+    }
+    void keep(const std::string& line)
+    {
+        if (text_.size() + line.size() > CAPTURE_LIMIT) {
+            ++dropped_;
+            return;
+        }
+        text_ += line;
+    }
+
     std::mutex mutex_;
     std::string text_;
+    std::string partial_;
+    std::string last_;
+    bool hasLast_ = false;
+    long long repeats_ = 0;
+    long long dropped_ = 0;
+    std::atomic<bool> audioFailed_ { false };
 };
 
 struct LogState {
@@ -300,6 +367,11 @@ Log::~Log()
         s.lastEnd = s.bytes;
         s.countLength = 0;
     }
+}
+
+bool audioDeviceFailed()
+{
+    return state().capture.audioFailed();
 }
 
 std::string Log::getLogContents()

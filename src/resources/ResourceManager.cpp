@@ -1,6 +1,7 @@
 #include "resources/ResourceManager.h"
 
 #include "base/Log.h"
+#include "base/LogCapture.h"
 #include "base/Random.h"
 #include "resources/AssetCatalogue.h"
 #include "resources/PaletteDatabase.h"
@@ -154,6 +155,8 @@ struct AudioState {
     float fade = 0.0f;
     bool fadeOut = false;
     bool restartNext = false;
+    // The sound device failed: nothing plays until the game restarts.
+    bool deviceOff = false;
 };
 
 // Never destroyed, like the registry: the sounds must not outlive the audio device at static destruction.
@@ -1560,6 +1563,8 @@ std::shared_ptr<ESound> ResourceManager::playSound(
     if (std::this_thread::get_id() == serverThreadId.load())
         return nullptr;
     AudioState& a = audio();
+    if (a.deviceOff)
+        return nullptr;
 
     // Sounds that have finished and that nobody else holds leave the list now, not every step.
     std::erase_if(a.activeSounds, [](const std::shared_ptr<ESound>& sound) {
@@ -1665,6 +1670,8 @@ EMusic* findTrack(const std::string& name)
 void ResourceManager::playMusic(const std::string& name, bool transition, bool restart)
 {
     AudioState& a = audio();
+    if (a.deviceOff)
+        return;
     EMusic* track = findTrack(name);
     if (track == nullptr) {
         logMissingTrack("ResourceManager::playMusic", name);
@@ -1689,6 +1696,8 @@ void ResourceManager::playMusic(const std::string& name, bool transition, bool r
 void ResourceManager::playAltMusic(const std::string& name)
 {
     AudioState& a = audio();
+    if (a.deviceOff)
+        return;
     a.altMusic = findTrack(name);
     if (a.altMusic == nullptr) {
         logMissingTrack("ResourceManager::playAltMusic", name);
@@ -1743,6 +1752,26 @@ void ResourceManager::updateAudio()
 {
     Registry& r = reg();
     AudioState& a = audio();
+    if (a.deviceOff)
+        return;
+    if (audioDeviceFailed()) {
+        // Every further call on a failed device fails again (a streaming track's thread many times a second):
+        // the sound goes off once, with one line, and stays off.
+        LOG(L_ERROR) << "ResourceManager::updateAudio: the sound device failed; sound is off until the game "
+                        "restarts";
+        a.deviceOff = true;
+        for (const std::shared_ptr<ESound>& sound : a.activeSounds)
+            sound->stop();
+        a.activeSounds.clear();
+        a.currentMusic = nullptr;
+        a.nextMusic = nullptr;
+        a.altMusic = nullptr;
+        std::unique_lock<std::mutex> guard;
+        if (isLoading())
+            guard = std::unique_lock<std::mutex>(lockOf(LOCK_MUSIC));
+        stopAllMusic();
+        return;
+    }
     {
         std::unique_lock<std::mutex> guard;
         if (isLoading())
