@@ -5,6 +5,7 @@
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/Monster.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,24 @@ struct ShotWorld : PlayerWorld {
             for (int ty = 0; ty < level->height; ++ty)
                 n += level->getTile(tx, ty)->solid ? 1 : 0;
         return n;
+    }
+};
+
+// A networked client's side of the same rows: its level is a client's level, and its shots are the copies the
+// client's connection makes of the server's.
+struct ClientShotWorld : ShotWorld {
+    explicit ClientShotWorld(const std::vector<std::string>& rows)
+        : ShotWorld(rows)
+    {
+        level->isClientSide = true;
+    }
+    // A copy of the server's shot, made by the kind table and fed the shot's state.
+    std::shared_ptr<Projectile> copyOf(const Projectile& sent)
+    {
+        auto copy = makeClientCopy<Projectile>(EntityType::PROJECTILE, *level);
+        if (copy)
+            copy->setEntityState(sent.getEntityState());
+        return copy;
     }
 };
 

@@ -265,12 +265,8 @@ TEST_F(FairyCageTest, ACopyTakesTheStateAndChecksIt)
         SCOPED_TRACE(c.name);
         EntityState state = good;
         c.change(state);
-        auto copy = std::dynamic_pointer_cast<FairyCage>(
-            EntityFactory::getKind(EntityType::FAIRY_CAGE).make(EntityFactory::Making {}));
-        std::shared_ptr<Entity> added = copy;
-        level->addEntity(added);
-        copy->isClientSide = true;
-        copy->networked = true;
+        auto copy = networkCopy<FairyCage>(EntityType::FAIRY_CAGE);
+        ASSERT_TRUE(copy);
         copy->setEntityState(state);
         if (c.logged != nullptr) {
             EXPECT_TRUE(logContains(c.logged));

@@ -347,15 +347,7 @@ TEST_F(FairyTest, WithTwoBonfiresSheTakesTheFirstAndSaysSoOnce)
 class FairyStateTest : public FairyTest {
 protected:
     // A client's copy, made the way the network factory makes one (variant 0 until its first state).
-    std::shared_ptr<Fairy> clientCopy()
-    {
-        auto copy = std::dynamic_pointer_cast<Fairy>(makeKind(EntityType::FAIRY, 0.f, 0.f));
-        std::shared_ptr<Entity> added = copy;
-        level->addEntity(added);
-        copy->isClientSide = true;
-        copy->networked = true;
-        return copy;
-    }
+    std::shared_ptr<Fairy> clientCopy() { return networkCopy<Fairy>(EntityType::FAIRY); }
 };
 
 TEST_F(FairyStateTest, ACopyTakesTheFlagsTheVariantAndTheLinks)
