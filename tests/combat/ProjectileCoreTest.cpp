@@ -7,8 +7,8 @@
 #include "entity/EntityHandler.h"
 #include "entity/EntityTestSupport.h"
 #include "net/events/NetEvent.h"
-#include "support/NetworkCopy.h"
 #include "resources/gfx/Sprite.h"
+#include "support/NetworkCopy.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/LeaveWorld.h"
 #include "../player/PlayerTestSupport.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/Monster.h"
+#include "support/LeaveWorld.h"
 #include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +80,3 @@ struct ClientShotWorld : ShotWorld {
         return copy;
     }
 };
-

@@ -8,8 +8,8 @@
 #include "level/Level.h"
 #include "progression/Stats.h"
 #include "resources/gfx/Sprite.h"
-#include "support/TempFolderTest.h"
 #include "support/NetworkCopy.h"
+#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +283,8 @@ TEST_F(MonsterTest, OnlyTheAuthorityCountsItsOwnKills)
     const auto copy = client.copy<Monster>(EntityType::GOBLIN);
     ASSERT_TRUE(copy);
     std::shared_ptr<Monster> loose = std::make_shared<CountingMonster>();
-    for (const std::shared_ptr<Monster>& m : { std::shared_ptr<Monster>(withMaster), std::shared_ptr<Monster>(summoned), copy, loose })
+    for (const std::shared_ptr<Monster>& m :
+        { std::shared_ptr<Monster>(withMaster), std::shared_ptr<Monster>(summoned), copy, loose })
         EXPECT_FALSE(m->onDeath(false));
     EXPECT_TRUE(level->killCounts.empty());
     EXPECT_TRUE(client.level->killCounts.empty());

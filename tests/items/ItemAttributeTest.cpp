@@ -3,8 +3,8 @@
 #include "items/ItemAttribute.h"
 #include "items/Item.h"
 #include "net/wire/Message.h"
-#include "support/TempFolderTest.h"
 #include "support/NetworkCopy.h"
+#include "support/TempFolderTest.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 

@@ -21,9 +21,9 @@
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
 #include "player/ReconnectData.h"
-#include "ui/PlayerMenu.h"
 #include "support/LeaveWorld.h"
 #include "support/NetworkCopy.h"
+#include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 

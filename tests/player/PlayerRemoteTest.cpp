@@ -9,8 +9,8 @@
 #include "game/Kinds.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
-#include "support/TempFolderTest.h"
 #include "support/NetworkCopy.h"
+#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
