@@ -72,7 +72,7 @@ struct ClientShotWorld : ShotWorld {
         level->isClientSide = true;
     }
     // A copy of the server's shot, made by the kind table and fed the shot's state.
-    std::shared_ptr<Projectile> copyOf(const Projectile& sent)
+    std::shared_ptr<Projectile> copyOf(Projectile& sent)
     {
         auto copy = makeClientCopy<Projectile>(EntityType::PROJECTILE, *level);
         if (copy)

@@ -206,7 +206,7 @@ TEST_F(ItemMotionTest, AClientMovesReplicatedItemsAndFadesTheirOutlineAtHalfSpee
     makeLevel({ "..........", "..........", "..........", "##########" });
     auto player = addPlayer(120.f, 20.f);
     // The client's copies of an item the server has at (40, 20).
-    const Item sent(level.get(), 40.f, 20.f, 45, 1);
+    Item sent(level.get(), 40.f, 20.f, 45, 1);
     const auto copyOfSent = [this, state = sent.getEntityState()] {
         auto copy = networkCopy<Item>(EntityType::ITEM);
         if (copy)
