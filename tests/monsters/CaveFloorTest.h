@@ -68,9 +68,13 @@ protected:
     // A client's copy of the creature, made the way the network factory makes one, fed the state.
     template <class T> std::shared_ptr<T> clientCopy(EntityType type, const EntityState& state)
     {
-        auto copy = networkCopy<T>(type);
-        if (copy)
-            copy->setEntityState(state);
+        auto copy = std::dynamic_pointer_cast<T>(Entity::spawnEntity(type, {}));
+        EXPECT_TRUE(copy);
+        std::shared_ptr<Entity> added = copy;
+        level->addEntity(added);
+        copy->isClientSide = true;
+        copy->networked = true;
+        copy->setEntityState(state);
         return copy;
     }
 
