@@ -1,5 +1,6 @@
 #include "combat/Grapple.h"
 #include "../player/PlayerTestSupport.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,22 @@ protected:
         return hook;
     }
 
+    // A networked client's copy of a hook, made as the client's connection makes one. The client's level has the
+    // same rows and shares the world's list, so a copy finds the entities its record names among the world's.
+    std::shared_ptr<Grapple> clientCopy()
+    {
+        if (!clientLevel) {
+            clientLevel = makeTileLevel(SHAFT);
+            clientLevel->isClientSide = true;
+            clientLevel->setEntities(&world.entities);
+        }
+        auto copy = makeClientCopy<Grapple>(EntityType::GRAPPLE, *clientLevel);
+        if (copy)
+            hooks.push_back(copy);
+        return copy;
+    }
+
+    std::unique_ptr<Level> clientLevel; // outlives the world's entities
     PlayerWorld world;
     std::shared_ptr<Unit> owner;
     std::vector<std::shared_ptr<Grapple>> hooks;
@@ -250,11 +267,13 @@ TEST_F(GrappleTest, TheRopeLengthIsWorkedOutOncePerStepAndIsAlwaysANumber)
 TEST_F(GrappleTest, AClientFollowsTheServersLinkCountButNeverPastTheMaximumLength)
 {
     owner->netId = 5;
-    auto hook = caughtHook(0, 5);
-    hook->isClientSide = true;
-    EntityState record = hook->getEntityState();
+    const auto sent = caughtHook(0, 5);
+    const auto hook = clientCopy();
+    ASSERT_TRUE(hook);
+    EntityState record = sent->getEntityState();
     record.flags3 = 4000000000u; // a link count no hook can hold
     hook->setEntityState(record);
+    EXPECT_EQ(hook->owner, owner);
     EXPECT_LE(static_cast<std::size_t>(hook->targetLinkCount), hook->maxLinkCount());
     for (int i = 0; i < 1000; ++i)
         hook->interpolate();
@@ -271,15 +290,16 @@ TEST_F(GrappleTest, AClientFollowsTheServersLinkCountButNeverPastTheMaximumLengt
 
 TEST_F(GrappleTest, AnOwnerThatIsNotAUnitIsRefused)
 {
-    auto stray = world.add(std::make_shared<Grapple>(0, 10.f, 10.f, 0.f, 0.f, nullptr));
-    hooks.push_back(stray);
+    auto sent = world.add(std::make_shared<Grapple>(0, 10.f, 10.f, 0.f, 0.f, nullptr));
+    hooks.push_back(sent);
     auto notAUnit = world.add(std::make_shared<Grapple>(0, 30.f, 30.f, 0.f, 0.f, nullptr));
     hooks.push_back(notAUnit);
     notAUnit->netId = 77;
     owner->netId = 78;
-    stray->isClientSide = true;
+    const auto stray = clientCopy();
+    ASSERT_TRUE(stray);
 
-    EntityState record = stray->getEntityState();
+    EntityState record = sent->getEntityState();
     record.flags2 = 77;
     stray->setEntityState(record);
     EXPECT_EQ(stray->owner, nullptr);

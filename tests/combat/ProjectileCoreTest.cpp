@@ -8,6 +8,7 @@
 #include "entity/EntityTestSupport.h"
 #include "net/events/NetEvent.h"
 #include "resources/gfx/Sprite.h"
+#include "support/NetworkCopy.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -73,12 +74,7 @@ protected:
     std::shared_ptr<Projectile> clientCopy()
     {
         level->isClientSide = true;
-        EntityFactory::Making making;
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::PROJECTILE).make(making);
-        EXPECT_TRUE(made);
-        made->networked = true;
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<Projectile>(made);
+        return makeClientCopy<Projectile>(EntityType::PROJECTILE, *level);
     }
     int eventsOfKind(std::uint8_t kind, int particleKind = -1) const
     {
@@ -556,8 +552,8 @@ TEST_F(ProjectileCoreTest, ClientContactPassMeetsTheSameEntitiesWithOrWithoutThe
     const auto alsoTouching = addMonster(101.f, 100.f); // the giant arrow's box is 2 x 2
     // Not pushed apart by the collision pass, so they stay where they are put.
     touching->solid = alsoTouching->solid = far->solid = false;
+    // A projectile is replicated from its making on (its constructor marks it), so this one stands for a copy.
     auto copy = std::make_shared<NotingProjectile>();
-    copy->networked = true;
     std::shared_ptr<Entity> entity = copy;
     level->addEntity(entity);
     EntityHandler::NetIdMap byNetId;

@@ -127,13 +127,18 @@ TEST_F(ProjectileEndTest, AShadowOrAClientCopyMakesNoExplosion)
     const auto shadowBomb = world.fire(Projectile::BOMB, 100.f, 50.f);
     shadowBomb->shadow = true;
     shadowBomb->destroy();
-    const auto copy = world.fire(Projectile::BOMB, 100.f, 50.f);
-    copy->isClientSide = true;
+    const auto sent = world.fire(Projectile::BOMB, 100.f, 50.f);
+    ClientShotWorld client { OPEN_ROOM };
+    const auto copy = client.copyOf(*sent);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->projectileType, Projectile::BOMB);
     copy->destroy();
     EXPECT_TRUE(shadowBomb->dead);
     EXPECT_TRUE(copy->dead);
     EXPECT_TRUE(spells(EXPLOSION).empty());
     EXPECT_TRUE(shakes().empty());
+    EXPECT_EQ(client.count(EntityType::SPELL), 0);
+    EXPECT_EQ(client.count(EntityType::NET_EVENT), 0);
 }
 
 TEST_F(ProjectileEndTest, AFireballShedsTenEmbersPerIntensityRoundedUp)

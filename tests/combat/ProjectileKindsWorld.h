@@ -1,10 +1,11 @@
 #pragma once
 
-#include "support/LeaveWorld.h"
 #include "../player/PlayerTestSupport.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/Monster.h"
+#include "support/LeaveWorld.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -62,3 +63,20 @@ struct ShotWorld : PlayerWorld {
     }
 };
 
+// A networked client's side of the same rows: its level is a client's level, and its shots are the copies the
+// client's connection makes of the server's.
+struct ClientShotWorld : ShotWorld {
+    explicit ClientShotWorld(const std::vector<std::string>& rows)
+        : ShotWorld(rows)
+    {
+        level->isClientSide = true;
+    }
+    // A copy of the server's shot, made by the kind table and fed the shot's state.
+    std::shared_ptr<Projectile> copyOf(Projectile& sent)
+    {
+        auto copy = makeClientCopy<Projectile>(EntityType::PROJECTILE, *level);
+        if (copy)
+            copy->setEntityState(sent.getEntityState());
+        return copy;
+    }
+};

@@ -116,12 +116,14 @@ TEST_F(ProjectilePhysicalTest, ABombOnTheGroundLosesSpeedAndGoesOffOnItsHundredt
 // A client's copy runs the fuse too but leaves the end to the server.
 TEST_F(ProjectilePhysicalTest, AClientCopyOfABombDoesNotGoOffByItself)
 {
-    const auto bomb = world.fire(Projectile::BOMB, 150.f, 100.f);
-    bomb->isClientSide = true;
+    const auto sent = world.fire(Projectile::BOMB, 150.f, 100.f);
+    ClientShotWorld client { OPEN_ROOM };
+    const auto bomb = client.copyOf(*sent);
+    ASSERT_TRUE(bomb);
     bomb->lifeLeft = 2;
     EntityHandler::NetIdMap byNetId;
     for (int i = 0; i < 4; ++i)
-        EntityHandler::interpolate(world.entities, world.tree, byNetId);
+        EntityHandler::interpolate(client.entities, client.tree, byNetId);
     EXPECT_EQ(bomb->lifeLeft, 0);
     EXPECT_FALSE(bomb->dead);
 }

@@ -27,7 +27,6 @@ struct SizedUnit : Unit {
         : Unit(px, EntityType::GOBLIN, py, w, h)
     {
         hp = maxHp = 100.f;
-        networked = true;
     }
     void step() override { }
     void draw(sf::RenderTarget&) override { }

@@ -4,6 +4,7 @@
 #include "combat/SpellEntity.h"
 #include "resources/gfx/Sprite.h"
 #include "support/LeaveWorld.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@ struct StandingUnit : Unit {
     StandingUnit(float px, float py)
         : Unit(px, EntityType::GOBLIN, py, 12.f, 12.f)
     {
-        networked = true;
     }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
@@ -46,10 +46,13 @@ struct StandingUnit : Unit {
 struct Peers {
     Peers()
     {
+        server.level->isServerSide = true;
         client.level->isClientSide = true;
         serverUnit = server.add(std::make_shared<StandingUnit>(120.f, 60.f));
-        clientUnit = client.add(std::make_shared<StandingUnit>(120.f, 60.f));
-        serverUnit->netId = clientUnit->netId = UNIT_ID;
+        serverUnit->netId = UNIT_ID;
+        clientUnit = makeClientCopy<Unit>(EntityType::GOBLIN, *client.level);
+        clientUnit->setEntityState(serverUnit->getEntityState());
+        clientUnit->netId = UNIT_ID;
     }
     ~Peers()
     {
@@ -68,17 +71,17 @@ struct Peers {
     std::pair<std::shared_ptr<SpellEntity>, std::shared_ptr<SpellEntity>> shared(int kind, std::int32_t netId)
     {
         auto onServer = server.add(std::make_shared<SpellEntity>(kind, 1, 90.f, 40.f, false, nullptr));
-        auto onClient = client.add(std::make_shared<SpellEntity>(kind, 1, 90.f, 40.f, false, nullptr));
-        onServer->netId = onClient->netId = netId;
-        onClient->networked = true;
+        onServer->netId = netId;
+        auto onClient = makeClientCopy<SpellEntity>(EntityType::SPELL, *client.level);
+        onClient->setEntityState(onServer->getEntityState());
+        onClient->netId = netId;
         return { onServer, onClient };
     }
     std::shared_ptr<SpellEntity> copy()
     {
-        auto made = std::make_shared<SpellEntity>(SpellEntity::UNKNOWN, 2, 0.f, 0.f, false, nullptr);
-        made->networked = true;
+        auto made = makeClientCopy<SpellEntity>(EntityType::SPELL, *client.level);
         made->netId = 30;
-        return client.add(made);
+        return made;
     }
     // Takes a spell out of the server's level as the entity pass removes a finished one.
     void drop(const std::shared_ptr<SpellEntity>& spell)

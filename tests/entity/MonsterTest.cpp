@@ -8,6 +8,7 @@
 #include "level/Level.h"
 #include "progression/Stats.h"
 #include "resources/gfx/Sprite.h"
+#include "support/NetworkCopy.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -278,12 +279,15 @@ TEST_F(MonsterTest, OnlyTheAuthorityCountsItsOwnKills)
     withMaster->setMaster(std::make_shared<TestUnit>(EntityType::BREAKABLE_WALL, 0));
     auto summoned = addMonster();
     summoned->fadesWhenDead = true;
-    auto copy = addMonster();
-    copy->isClientSide = true;
-    auto loose = std::make_shared<CountingMonster>();
-    for (const auto& m : { withMaster, summoned, copy, loose })
+    ClientLevel client(&list);
+    const auto copy = client.copy<Monster>(EntityType::GOBLIN);
+    ASSERT_TRUE(copy);
+    std::shared_ptr<Monster> loose = std::make_shared<CountingMonster>();
+    for (const std::shared_ptr<Monster>& m :
+        { std::shared_ptr<Monster>(withMaster), std::shared_ptr<Monster>(summoned), copy, loose })
         EXPECT_FALSE(m->onDeath(false));
     EXPECT_TRUE(level->killCounts.empty());
+    EXPECT_TRUE(client.level->killCounts.empty());
     EXPECT_EQ(experience, 0);
     EXPECT_TRUE(looseItems().empty());
 

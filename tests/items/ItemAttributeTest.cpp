@@ -3,6 +3,7 @@
 #include "items/ItemAttribute.h"
 #include "items/Item.h"
 #include "net/wire/Message.h"
+#include "support/NetworkCopy.h"
 #include "support/TempFolderTest.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -103,14 +104,15 @@ TEST_F(ItemAttributeListTest, AddMergesRemovesAtZeroAndPutsPrimaryFirst)
 
 TEST_F(ItemAttributeListTest, MergingRebuildsTextsAndSignAndAClientRaisesNoVersion)
 {
-    TestItem item;
-    item.isClientSide = true;
-    item.addAttribute(attribute({ ATTRIBUTE_STR, 2 })).addAttribute(attribute({ ATTRIBUTE_STR, -3 }));
-    ASSERT_EQ(item.attributes.size(), 1u);
-    EXPECT_EQ(item.attributes[0].description, "-1 strength");
-    EXPECT_EQ(item.attributes[0].suffix, "of Weakening");
-    EXPECT_TRUE(item.attributes[0].negative);
-    EXPECT_EQ(item.attributeVersion, 0);
+    ClientLevel client;
+    const auto item = client.copy<Item>(EntityType::ITEM);
+    ASSERT_TRUE(item);
+    item->addAttribute(attribute({ ATTRIBUTE_STR, 2 })).addAttribute(attribute({ ATTRIBUTE_STR, -3 }));
+    ASSERT_EQ(item->attributes.size(), 1u);
+    EXPECT_EQ(item->attributes[0].description, "-1 strength");
+    EXPECT_EQ(item->attributes[0].suffix, "of Weakening");
+    EXPECT_TRUE(item->attributes[0].negative);
+    EXPECT_EQ(item->attributeVersion, 0);
 
     // An ordinarily cursed item builds the texts of an added attribute in the cursed variant; a god curse does not.
     TestItem cursed;

@@ -205,15 +205,22 @@ TEST_F(ItemMotionTest, AClientMovesReplicatedItemsAndFadesTheirOutlineAtHalfSpee
 {
     makeLevel({ "..........", "..........", "..........", "##########" });
     auto player = addPlayer(120.f, 20.f);
-    auto lying = place(45, 40.f, 20.f);
-    auto carried = place(45, 40.f, 20.f);
+    // The client's copies of an item the server has at (40, 20).
+    Item sent(level.get(), 40.f, 20.f, 45, 1);
+    const auto copyOfSent = [this, state = sent.getEntityState()] {
+        auto copy = networkCopy<Item>(EntityType::ITEM);
+        if (copy)
+            copy->setEntityState(state);
+        return copy;
+    };
+    auto lying = copyOfSent();
+    auto carried = copyOfSent();
+    auto flying = copyOfSent();
+    ASSERT_TRUE(lying && carried && flying);
     carried->owner = player;
-    auto flying = place(45, 40.f, 20.f);
     flying->owner = player;
     flying->pickupTween.tween.time = 0.f;
     for (const auto& item : { lying, carried, flying }) {
-        item->networked = true;
-        item->isClientSide = true;
         item->vx = 1.f;
         item->touchGlow = 10;
         item->pickupDelay = 3;

@@ -4,6 +4,7 @@
 #include "items/ItemGenerator.h"
 #include "level/TileGridSupport.h"
 #include "player/PlayerLevelTest.h"
+#include "support/NetworkCopy.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,16 +17,33 @@ class ItemWorldTest : public PlayerLevelTest {
 protected:
     void makeLevel(const std::vector<std::string>& rows)
     {
+        levelRows = rows;
+        clientLevel.reset();
         level = makeTileLevel(rows);
-        level->setEntities(&entities);
-        level->itemGenerator = &generator;
-        level->players.count = [this] { return players.size(); };
-        level->players.at = [this](std::size_t i) { return std::static_pointer_cast<Unit>(players[i]); };
+        wire(*level);
     }
     void TearDown() override
     {
         players.clear();
         PlayerLevelTest::TearDown();
+        clientLevel.reset();
+    }
+    // A networked client's level of the same picture, made on first use. It shares the test's entity list, so a
+    // copy finds the entities its state names (by their ids) among the test's own, as the client finds its copies
+    // of them.
+    Level& networkClientLevel()
+    {
+        if (!clientLevel) {
+            clientLevel = makeTileLevel(levelRows);
+            clientLevel->isClientSide = true;
+            wire(*clientLevel);
+        }
+        return *clientLevel;
+    }
+    // A client's copy of a replicated kind, made and added as the client's connection does.
+    template <class T> std::shared_ptr<T> networkCopy(EntityType type)
+    {
+        return makeClientCopy<T>(type, networkClientLevel());
     }
     // A new item of the kind placed in the level, at rest.
     std::shared_ptr<Item> place(std::int32_t itemType, float px, float py, std::int32_t count = 1)
@@ -73,4 +91,15 @@ protected:
 
     ItemGenerator generator { 7 };
     std::vector<std::shared_ptr<Player>> players;
+    std::vector<std::string> levelRows;
+    std::unique_ptr<Level> clientLevel;
+
+private:
+    void wire(Level& made)
+    {
+        made.setEntities(&entities);
+        made.itemGenerator = &generator;
+        made.players.count = [this] { return players.size(); };
+        made.players.at = [this](std::size_t i) { return std::static_pointer_cast<Unit>(players[i]); };
+    }
 };

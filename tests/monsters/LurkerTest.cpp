@@ -212,7 +212,8 @@ TEST_F(LurkerTest, AClientCopySnapsFromTheState)
     const EntityState state = lurker->getEntityState();
     EXPECT_FLOAT_EQ(state.dy, static_cast<float>(lurker->currentSprite->getFrame()));
 
-    auto copy = addCopy(std::make_shared<Lurker>(0.f, 0.f, true));
+    auto copy = addCopy<Lurker>(EntityType::LURKER);
+    ASSERT_TRUE(copy);
     ASSERT_NE(copy->hitPart(), nullptr);
     copy->setEntityState(state);
     EXPECT_FLOAT_EQ(copy->x, lurker->x);

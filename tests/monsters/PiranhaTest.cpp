@@ -178,7 +178,8 @@ TEST_F(PiranhaTest, TheLitVariantIsHarmlessUntouchableAndLightsTheMap)
     EXPECT_EQ(fish->swimSprite->getFileName(), "monster/piranha_tower/piranha_swim.png");
 
     // A client's copy is made plain and learns the variant from its first state; it lights less.
-    auto copy = addCopy(std::make_shared<Piranha>(0.f, 0.f));
+    auto copy = addCopy<Piranha>(EntityType::PIRANHA);
+    ASSERT_TRUE(copy);
     copy->setEntityState(fish->getEntityState());
     EXPECT_TRUE(copy->lit);
     EXPECT_EQ(copy->swimSprite->getFileName(), "monster/piranha_tower/piranha_swim.png");
@@ -214,7 +215,8 @@ TEST_F(PiranhaTest, AClientCopyShowsTheAuthoritysStateAndPutsDownAFishItThoughtC
     stepWorld(40);
     const EntityState state = fish->getEntityState();
 
-    auto copy = addCopy(std::make_shared<Piranha>(0.f, 0.f));
+    auto copy = addCopy<Piranha>(EntityType::PIRANHA);
+    ASSERT_TRUE(copy);
     copy->setPickedUp(player);
     copy->setEntityState(state);
     EXPECT_FALSE(copy->isHeld());
@@ -240,12 +242,16 @@ TEST_F(PiranhaTest, OnlyAPlacedPiranhaOnTheAuthorityCountsItsKillAndDropsGold)
     for (const Case c : { Case { "placed", false, false, 1 }, Case { "summoned", true, false, 0 },
              Case { "client copy", false, true, 0 } }) {
         makeLevel(POOL);
-        auto fish = std::make_shared<Piranha>(80.f, 100.f);
+        std::shared_ptr<Piranha> fish;
+        if (c.copy) {
+            fish = addCopy<Piranha>(EntityType::PIRANHA);
+            ASSERT_TRUE(fish);
+            fish->x = 80.f;
+            fish->y = 100.f;
+        } else {
+            fish = add(std::make_shared<Piranha>(80.f, 100.f));
+        }
         fish->fadesWhenDead = c.summoned;
-        if (c.copy)
-            addCopy(fish);
-        else
-            add(fish);
         DamageInfo kill(50, static_cast<int>(DamageType::PHYSICAL), false, nullptr, nullptr);
         EXPECT_EQ(fish->hurt(kill), 1) << c.name;
         EXPECT_TRUE(fish->dead) << c.name;

@@ -8,6 +8,7 @@
 #include "combat/Projectile.h"
 #include "monsters/Vine.h"
 #include "support/LeaveWorld.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +218,8 @@ TEST_F(VineTest, AClientsCopyTakesTheStateAndRefusesATeamOutsideTheTable)
     std::unique_ptr<Level> clientLevel = makeTileLevel(CAVE);
     clientLevel->isClientSide = true;
     clientLevel->setEntities(&clientEntities);
-    auto copy = std::make_shared<Vine>(0.f, 0.f);
-    std::shared_ptr<Entity> added = copy;
-    clientLevel->addEntity(added);
+    const auto copy = makeClientCopy<Vine>(EntityType::VINE, *clientLevel);
+    ASSERT_TRUE(copy);
     copy->setEntityState(state);
     EXPECT_EQ(copy->team, 0);
     EXPECT_FALSE(copy->dead);
@@ -247,7 +247,6 @@ TEST_F(VineTest, AClientsCopyTakesTheStateAndRefusesATeamOutsideTheTable)
     EXPECT_FLOAT_EQ(copy->x, vine->x);
 
     // Between states the copy steps itself: it grows in, and once its pause is over crawls on at the speed sent.
-    copy->isClientSide = true;
     const sf::Vector2f before(copy->x, copy->y);
     for (int i = 0; i <= Vine::GROW_STEPS; ++i)
         copy->interpolate();

@@ -8,6 +8,7 @@
 #include "level/TileGridSupport.h"
 #include "net/events/NetEvent.h"
 #include "support/EngineTest.h"
+#include "support/NetworkCopy.h"
 
 #include <algorithm>
 #include <memory>
@@ -56,14 +57,9 @@ protected:
         return *level;
     }
 
-    // A networked client's copy of a replicated creature, in the client's level of the same picture.
-    template <class T> std::shared_ptr<T> addCopy(const std::shared_ptr<T>& made)
-    {
-        made->networked = true;
-        std::shared_ptr<Entity> entity = made;
-        clientLevel->addEntity(entity);
-        return made;
-    }
+    // A networked client's copy of a replicated creature, made as the client's connection makes one, in the
+    // client's level of the same picture.
+    template <class T> std::shared_ptr<T> addCopy(EntityType type) { return makeClientCopy<T>(type, *clientLevel); }
 
     // The client's pass over its copies.
     void interpolateClient(int steps = 1)

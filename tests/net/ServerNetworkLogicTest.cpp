@@ -1,5 +1,6 @@
 #include "net/ServerTestKit.h"
 
+#include "entity/EntityFactory.h"
 #include "entity/StatusEffect.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
@@ -550,11 +551,16 @@ TEST_F(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWho
     p.poisonResistance = 4;
     p.netStatsUpdated = true;
 
+    // A source in the server's level, which marks it for the game updates, and one of a kind the server never sends.
     auto source = std::make_shared<Player>(&t.level(), 0.f, 0.f, CLASS_KNIGHT, 2);
-    source->networked = true;
+    std::shared_ptr<Entity> placed = source;
+    t.level().addEntity(placed);
+    ASSERT_TRUE(source->networked);
     source->netId = 77;
-    auto unnetworked = std::make_shared<Player>(&t.level(), 0.f, 0.f, CLASS_KNIGHT, 3);
-    unnetworked->networked = false;
+    const std::shared_ptr<Entity> unnetworked
+        = EntityFactory::getKind(EntityType::SPECIAL_EFFECT).make(EntityFactory::Making {});
+    ASSERT_TRUE(unnetworked);
+    ASSERT_FALSE(unnetworked->networked);
     std::shared_ptr<Unit> self = t.engine().players[0];
     auto withSource = std::make_unique<StatusEffect>(self, 2, 300, 0.25f);
     withSource->setInstigator(source);

@@ -80,7 +80,6 @@ public:
         engine().inIntermission = false;
         for (int slot = 0; slot < 2; ++slot) {
             players[slot] = seatPlayer(engine(), static_cast<unsigned>(slot));
-            players[slot]->isServerSide = true;
             players[slot]->x = 100.f + 100.f * slot;
             players[slot]->y = 100.f;
             give(players[slot], 900 + slot);
@@ -95,11 +94,11 @@ public:
     Level& level() { return *engine().currLevel; }
     ClientData& record(int slot) { return *server().clientData[static_cast<size_t>(slot)]; }
 
-    // Adds the entity to the level under the network id, as a game update would have given it one.
+    // Adds the entity to the server's level (which marks a replicated kind for the game updates) under the network
+    // id, as a game update would have given it one.
     template <typename T> std::shared_ptr<T> give(std::shared_ptr<T> thing, int32_t netId)
     {
         thing->netId = netId;
-        thing->networked = true;
         std::shared_ptr<Entity> entity = thing;
         if (!thing->level)
             level().addEntity(entity);

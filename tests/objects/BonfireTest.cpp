@@ -8,6 +8,7 @@
 #include "input/InputBind.h"
 #include "objects/Bonfire.h"
 #include "progression/Stats.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -227,10 +228,9 @@ TEST_F(BonfireTest, AClientCopyFollowsTheFiresStateAndReplaysMissedFlares)
     EXPECT_EQ(state.flags, 0b11u);
 
     // A client's copy: lit with its own burst (no sound of its own), the seat taken and the player held.
-    auto made = std::make_shared<Bonfire>(0.f, 0.f);
+    const auto made = networkCopy<Bonfire>(EntityType::BONFIRE);
+    ASSERT_TRUE(made);
     Bonfire& copy = *made;
-    copy.setLevel(level.get());
-    copy.isClientSide = true;
     player->controlsLocked = false;
     const std::size_t entitiesBefore = entities.size();
     copy.setEntityState(state);

@@ -6,6 +6,7 @@
 #include "entity/EntityTestSupport.h"
 #include "level/TileGridSupport.h"
 #include "player/PlayerLevelTest.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -155,15 +156,16 @@ TEST_F(BreakableWallTest, AClientCopyTakesPositionAndHurtToggleAndShakesItself)
     ASSERT_EQ(wall->hurt(hit), 1);
     const EntityState state = wall->getEntityState();
 
-    BreakableWall copy(0.f, 0.f);
-    copy.isClientSide = true;
-    copy.setEntityState(state);
-    EXPECT_EQ(copy.x, wall->x);
-    EXPECT_EQ(copy.y, wall->y);
-    EXPECT_TRUE(copy.hurtToggle);
-    EXPECT_EQ(copy.shakeTimer, 0) << "the shake is not replicated";
-    copy.interpolate();
-    EXPECT_EQ(copy.stepCount, 1u);
+    ClientLevel client;
+    const auto copy = client.copy<BreakableWall>(EntityType::BREAKABLE_WALL);
+    ASSERT_TRUE(copy);
+    copy->setEntityState(state);
+    EXPECT_EQ(copy->x, wall->x);
+    EXPECT_EQ(copy->y, wall->y);
+    EXPECT_TRUE(copy->hurtToggle);
+    EXPECT_EQ(copy->shakeTimer, 0) << "the shake is not replicated";
+    copy->interpolate();
+    EXPECT_EQ(copy->stepCount, 1u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "items/InventoryFixture.h"
 #include "level/EntityLocation.h"
 #include "level/Room.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -275,15 +276,17 @@ TEST_F(ChestTest, AClientCopySetsItselfUpFromOneStateOfEveryKind)
             server.opened = opened;
             const EntityState state = server.getEntityState();
 
-            Chest copy(0.f, 0.f, CHEST_UNKNOWN);
-            copy.isClientSide = true;
-            copy.setEntityState(state);
-            EXPECT_EQ(copy.chestType, kind) << "a linked chest must not stay invisible";
-            EXPECT_EQ(copy.opened, opened);
-            EXPECT_EQ(copy.x, 40.f);
-            EXPECT_EQ(copy.collidesWithEntities, !opened);
-            EXPECT_EQ(copy.locked, kind == CHEST_BOSS && !opened);
-            EXPECT_FALSE(copy.open(0, false, false)) << "only the authority opens chests";
+            ClientLevel client;
+            const auto copy = client.copy<Chest>(EntityType::CHEST);
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->chestType, CHEST_UNKNOWN) << "a copy knows its kind from its first state";
+            copy->setEntityState(state);
+            EXPECT_EQ(copy->chestType, kind) << "a linked chest must not stay invisible";
+            EXPECT_EQ(copy->opened, opened);
+            EXPECT_EQ(copy->x, 40.f);
+            EXPECT_EQ(copy->collidesWithEntities, !opened);
+            EXPECT_EQ(copy->locked, kind == CHEST_BOSS && !opened);
+            EXPECT_FALSE(copy->open(0, false, false)) << "only the authority opens chests";
         }
     }
 }

@@ -251,26 +251,22 @@ TEST_F(FairyCageTest, ACopyTakesTheStateAndChecksIt)
             "FairyCage::setEntityState: refused a first state without a fairy variant" },
         { "timers out of range",
             [](EntityState& s) {
-                s.flags2 = wire(100000);
-                s.flags3 = wire(-3);
+                s.flags2 = ::wire(100000);
+                s.flags3 = ::wire(-3);
             },
             2, FairyCage::HELP_STEPS, 0, true, nullptr },
-        { "a carrier that is no unit", [](EntityState& s) { s.flags4 = wire(8); }, 2, 100, 5, false,
+        { "a carrier that is no unit", [](EntityState& s) { s.flags4 = ::wire(8); }, 2, 100, 5, false,
             "FairyCage::setEntityState: refused carrier netId 8, which is no unit but a SpeechBubble" },
-        { "a carrier that is no monster", [](EntityState& s) { s.flags4 = wire(10); }, 2, 100, 5, false,
+        { "a carrier that is no monster", [](EntityState& s) { s.flags4 = ::wire(10); }, 2, 100, 5, false,
             "FairyCage::attachTo: only a monster carries a cage, not FairyCage" },
-        { "a carrier that is not there", [](EntityState& s) { s.flags4 = wire(99); }, 2, 100, 5, false, nullptr },
+        { "a carrier that is not there", [](EntityState& s) { s.flags4 = ::wire(99); }, 2, 100, 5, false, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EntityState state = good;
         c.change(state);
-        auto copy = std::dynamic_pointer_cast<FairyCage>(
-            EntityFactory::getKind(EntityType::FAIRY_CAGE).make(EntityFactory::Making {}));
-        std::shared_ptr<Entity> added = copy;
-        level->addEntity(added);
-        copy->isClientSide = true;
-        copy->networked = true;
+        auto copy = networkCopy<FairyCage>(EntityType::FAIRY_CAGE);
+        ASSERT_TRUE(copy);
         copy->setEntityState(state);
         if (c.logged != nullptr) {
             EXPECT_TRUE(logContains(c.logged));

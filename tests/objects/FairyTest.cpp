@@ -347,15 +347,7 @@ TEST_F(FairyTest, WithTwoBonfiresSheTakesTheFirstAndSaysSoOnce)
 class FairyStateTest : public FairyTest {
 protected:
     // A client's copy, made the way the network factory makes one (variant 0 until its first state).
-    std::shared_ptr<Fairy> clientCopy()
-    {
-        auto copy = std::dynamic_pointer_cast<Fairy>(makeKind(EntityType::FAIRY, 0.f, 0.f));
-        std::shared_ptr<Entity> added = copy;
-        level->addEntity(added);
-        copy->isClientSide = true;
-        copy->networked = true;
-        return copy;
-    }
+    std::shared_ptr<Fairy> clientCopy() { return networkCopy<Fairy>(EntityType::FAIRY); }
 };
 
 TEST_F(FairyStateTest, ACopyTakesTheFlagsTheVariantAndTheLinks)
@@ -393,8 +385,8 @@ TEST_F(FairyStateTest, ACopyTakesTheFlagsTheVariantAndTheLinks)
 
     // A carrier of -1 puts her down.
     EntityState free = state;
-    free.flags2 = wire(-1);
-    free.flags4 = wire(-1);
+    free.flags2 = ::wire(-1);
+    free.flags4 = ::wire(-1);
     copy->setEntityState(free);
     EXPECT_FALSE(copy->isCarried());
     EXPECT_EQ(player->carriedUnit, nullptr);
@@ -427,17 +419,17 @@ TEST_F(FairyStateTest, ReceivedValuesAreChecked)
         { "no variant bit", [](EntityState& s) { s.flags &= ~(0xFu << 16); },
             "Fairy::setEntityState: refused a first state without a fairy variant", -1, false, false, 10 },
         { "two variant bits: the lowest", [](EntityState& s) { s.flags |= 0xAu << 16; }, nullptr, 1, false, true, 10 },
-        { "a carrier that is no unit", [](EntityState& s) { s.flags2 = wire(8); },
+        { "a carrier that is no unit", [](EntityState& s) { s.flags2 = ::wire(8); },
             "Fairy::setEntityState: refused carrier netId 8, which is no unit but a Bonfire", 2, false, true, 10 },
-        { "a carrier that is not there", [](EntityState& s) { s.flags2 = wire(77); },
+        { "a carrier that is not there", [](EntityState& s) { s.flags2 = ::wire(77); },
             "Fairy::setEntityState: could not find player netId!", 2, false, true, 10 },
-        { "a followed unit that is no player", [](EntityState& s) { s.flags4 = wire(9); },
+        { "a followed unit that is no player", [](EntityState& s) { s.flags4 = ::wire(9); },
             "Fairy::setEntityState: refused followed netId 9, which is no player but a Rat", 2, false, false, 10 },
-        { "a followed player that is not there", [](EntityState& s) { s.flags4 = wire(78); },
+        { "a followed player that is not there", [](EntityState& s) { s.flags4 = ::wire(78); },
             "Fairy::setEntityState: could not find player netId! 2", 2, false, false, 10 },
-        { "a cornered delay out of range", [](EntityState& s) { s.flags3 = wire(1 << 30); }, nullptr, 2, false, true,
+        { "a cornered delay out of range", [](EntityState& s) { s.flags3 = ::wire(1 << 30); }, nullptr, 2, false, true,
             10 },
-        { "a negative cornered delay", [](EntityState& s) { s.flags3 = wire(-4); }, nullptr, 2, false, true, 0 },
+        { "a negative cornered delay", [](EntityState& s) { s.flags3 = ::wire(-4); }, nullptr, 2, false, true, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

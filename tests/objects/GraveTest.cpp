@@ -10,6 +10,7 @@
 #include "level/TileGridSupport.h"
 #include "objects/Grave.h"
 #include "progression/Stats.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,21 @@ protected:
     }
     void TearDown() override
     {
+        client.reset();
         engine.reset();
         players.clear();
         Stats::reset();
         PlayerLevelTest::TearDown();
+    }
+    // A networked client's copy of a grave, made as the client's connection makes one, in a client's level that
+    // shares the test's list and player slots.
+    std::shared_ptr<Grave> clientCopy()
+    {
+        if (!client) {
+            client = std::make_unique<ClientLevel>(&entities);
+            client->level->players = level->players;
+        }
+        return client->copy<Grave>(EntityType::GRAVE);
     }
     // A player in the slot; the level steps players in the order they were made.
     std::shared_ptr<Player> addPlayer(float px, float py, std::size_t slot)
@@ -94,6 +106,7 @@ protected:
     std::shared_ptr<Grave> grave;
     Input input;
     std::unique_ptr<GameEngine> engine;
+    std::unique_ptr<ClientLevel> client;
 };
 
 TEST_F(GraveTest, OnlyMoreThanTwentyWholeHitPointsPayForARevive)
@@ -178,9 +191,8 @@ TEST_F(GraveTest, OnANetworkedGameThePayerAndTheRevivedApplyTheirOwnParts)
         fallen->locallyControlled = m.fallenLocal;
         reviver->hp = 50.f;
         fallen->revivePending = false;
-        auto copy = std::make_shared<Grave>(0.f, 0.f);
-        copy->setLevel(level.get());
-        copy->isClientSide = true;
+        const auto copy = clientCopy();
+        ASSERT_TRUE(copy);
         copy->setEntityState(reviving);
         EXPECT_EQ(copy->getPlayer(), fallen);
         EXPECT_TRUE(copy->collidesWithEntities);
@@ -210,9 +222,8 @@ TEST_F(GraveTest, AGraveWaitingForAnAbsentPlayerSaysSoOnce)
         return n;
     };
     grave->setPlayer(nullptr);
-    auto copy = std::make_shared<Grave>(0.f, 0.f);
-    copy->setLevel(level.get());
-    copy->isClientSide = true;
+    const auto copy = clientCopy();
+    ASSERT_TRUE(copy);
     EntityState waiting = grave->getEntityState();
     waiting.flags |= 3u << 8;
     for (int i = 0; i < 100; ++i)

@@ -9,6 +9,7 @@
 #include "levelgen/BuiltInWorld.h"
 #include "levelgen/LevelGenerator.h"
 #include "player/PlayerLevelTest.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,9 @@ TEST_F(TeleportalTest, TheGlowAndTheFlashReachTheCopy)
     EXPECT_EQ(portal->sprite.getTicksPerFrame(), 5);
     EXPECT_FLOAT_EQ(portal->glow, 0.245f);
 
-    auto copy = std::make_shared<Teleportal>(0.f, 0.f, sf::Vector2f());
-    copy->isClientSide = true;
+    ClientLevel client;
+    const auto copy = client.copy<Teleportal>(EntityType::TELEPORTAL);
+    ASSERT_TRUE(copy);
     copy->glow = 0.5f;
     portal->flashing = true;
     copy->setEntityState(portal->getEntityState());

@@ -9,6 +9,7 @@
 #include "objects/Shrine.h"
 #include "objects/Sign.h"
 #include "support/TempFolderTest.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -244,23 +245,27 @@ TEST_F(PlayerEmoteTest, AnEmoteIdFromTheNetworkOutsideTheTableIsIgnored)
 
 TEST_F(PlayerEmoteTest, TheNetworkedClientsOwnPlayerQueuesItsEmotesForTheServer)
 {
-    player->isClientSide = true;
-    player->locallyControlled = true;
-    player->doEmote(3, false);
-    player->doEmote(Player::EMOTE_RANDOM, false);
-    ASSERT_EQ(player->queuedEmotes.size(), 2u);
-    EXPECT_EQ(player->queuedEmotes[0], 3);
-    EXPECT_GE(player->queuedEmotes[1], 17);
-    EXPECT_LE(player->queuedEmotes[1], 22);
-    EXPECT_EQ(player->emoteTimer, 0);
-    EXPECT_EQ(player->emoteCooldown, 30);
+    // The client's own player: the copy its connection makes, marked as the one of its slot.
+    ClientLevel client;
+    const auto own = client.copy<Player>(EntityType::PLAYER);
+    ASSERT_TRUE(own);
+    own->locallyControlled = true;
+    own->onGround = true;
+    own->doEmote(3, false);
+    own->doEmote(Player::EMOTE_RANDOM, false);
+    ASSERT_EQ(own->queuedEmotes.size(), 2u);
+    EXPECT_EQ(own->queuedEmotes[0], 3);
+    EXPECT_GE(own->queuedEmotes[1], 17);
+    EXPECT_LE(own->queuedEmotes[1], 22);
+    EXPECT_EQ(own->emoteTimer, 0);
+    EXPECT_EQ(own->emoteCooldown, 30);
 
     // The server's report of it is shown, without a new cooldown.
-    player->emoteCooldown = 0;
-    player->doEmote(3, true);
-    EXPECT_EQ(player->emoteId, 3);
-    EXPECT_EQ(player->emoteTimer, 200);
-    EXPECT_EQ(player->emoteCooldown, 0);
+    own->emoteCooldown = 0;
+    own->doEmote(3, true);
+    EXPECT_EQ(own->emoteId, 3);
+    EXPECT_EQ(own->emoteTimer, 200);
+    EXPECT_EQ(own->emoteCooldown, 0);
 }
 
 // ---- Hover label ----

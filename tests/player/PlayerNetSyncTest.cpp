@@ -21,8 +21,9 @@
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
 #include "player/ReconnectData.h"
-#include "ui/PlayerMenu.h"
 #include "support/LeaveWorld.h"
+#include "support/NetworkCopy.h"
+#include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,19 @@ struct Side {
     Side(const Side&) = delete;
     Side& operator=(const Side&) = delete;
 
+    // A knight at (48, 64): the server makes its player in its level, which marks it replicated; a client's is
+    // the copy its connection makes by the kind table and gives the character to, without the starting kit.
     std::shared_ptr<Player> knight(std::uint8_t background = 0)
     {
-        auto player = createPlayer(level.get(), 48.f, 64.f, CLASS_KNIGHT, background, 0);
-        player->networked = true;
+        if (level->isServerSide)
+            return createPlayer(level.get(), 48.f, 64.f, CLASS_KNIGHT, background, 0);
+        auto player = makeClientCopy<Player>(EntityType::PLAYER, *level);
+        if (!player)
+            return nullptr;
+        player->x = 48.f;
+        player->y = 64.f;
+        player->onGround = false;
+        Player::initNewCharacter(background, player, {}, true);
         return player;
     }
     template <class E> std::shared_ptr<E> add(std::shared_ptr<E> made)

@@ -9,6 +9,7 @@
 #include "game/Kinds.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
+#include "support/NetworkCopy.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,12 @@ protected:
         client->level->isClientSide = true;
         client->level->itemGenerator = &generator;
         host = &server->addPlayer(100.f, 50.f);
-        copy = &client->addPlayer(100.f, 50.f);
-        copy->networked = true;
+        // The client's copy, made as the client's connection makes one and placed where the server's player stands.
+        copy = makeClientCopy<Player>(EntityType::PLAYER, *client->level).get();
+        ASSERT_NE(copy, nullptr);
+        copy->x = host->x;
+        copy->y = host->y;
+        copy->onGround = false;
     }
     // The server's record of its player, as the client receives it.
     void send() { copy->setEntityState(host->getEntityState()); }
@@ -83,7 +88,7 @@ protected:
     std::unique_ptr<PlayerWorld> client;
     EntityHandler::NetIdMap ids;
     SteppedPlayer* host = nullptr;
-    SteppedPlayer* copy = nullptr;
+    Player* copy = nullptr;
 };
 
 TEST_F(PlayerRemoteTest, HitPointsTravelClampedToTheirTenBitFields)

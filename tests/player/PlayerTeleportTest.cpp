@@ -4,6 +4,7 @@
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "player/Player.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,12 @@ TEST_F(PlayerTeleportTest, NoTeleportWhenForbiddenOrOnTheServersCopy)
 TEST_F(PlayerTeleportTest, AClientRecordsOnlyItsOwnPlayersTeleports)
 {
     for (const bool own : { true, false }) {
-        auto copy = std::make_shared<TeleportPlayer>();
-        copy->isClientSide = true;
+        // The client's copy of a player where the server's stands; its connection marks the one of its own slot.
+        ClientLevel client;
+        const auto copy = client.copy<Player>(EntityType::PLAYER);
+        ASSERT_TRUE(copy);
+        copy->x = 0.f;
+        copy->y = 0.f;
         copy->locallyControlled = own;
         copy->teleportTo(16.f, 8.f);
         ASSERT_EQ(copy->teleportEvents.size(), own ? 1u : 0u);

@@ -369,9 +369,9 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        giveEngineLevel(engine);
+        // The client's level: the player it holds is the client's.
+        giveEngineLevel(engine).isClientSide = true;
         player = seatPlayer(engine, 1);
-        player->isClientSide = true;
     }
     // One SV_GAME_EVENTS message with the events, as the client receives it.
     void receive(ClientConnection& client, const std::vector<NetGameEvent>& events)
