@@ -303,6 +303,8 @@ void PlayerCustomizeMenu::removePlayer(int slot, std::unordered_map<std::int32_t
     } else {
         if (map && player->netId >= 0)
             map->erase(player->netId);
+        // What the character was made with goes with it: nothing of it stays in the camp.
+        player->inventory.destroyAll();
         if (Level* level = player->level) {
             EntityList* list = level->getEntities();
             const auto found = list ? std::find(list->begin(), list->end(), std::static_pointer_cast<Entity>(player))

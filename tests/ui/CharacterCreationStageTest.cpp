@@ -126,9 +126,19 @@ TEST_F(CharacterCreationStageTest, TwoLocalPlayersEachCreateACharacterAndOneLeav
     EXPECT_TRUE(menu(0).creationConfirmed);
     EXPECT_FALSE(menu(0).isOpen);
 
-    // The third press takes the character back out of the game.
+    // The third press takes the character back out of the game, with everything it was made with.
     const std::shared_ptr<Player> leaving = players[0];
+    std::vector<std::shared_ptr<Entity>> kit;
+    for (const auto& column : leaving->inventory.items)
+        for (const std::shared_ptr<Item>& item : column)
+            if (item)
+                kit.push_back(item);
+    ASSERT_FALSE(kit.empty()) << "the knight carries his starting kit";
     press(0);
+    for (const std::shared_ptr<Entity>& item : kit) {
+        const bool inCamp = std::find(entities.begin(), entities.end(), item) != entities.end();
+        EXPECT_TRUE(item->dead || !inCamp) << "an item of the kit stayed in the camp";
+    }
     EXPECT_EQ(players[0], nullptr);
     EXPECT_EQ(menu(0).player, nullptr);
     EXPECT_FALSE(menu(0).creationConfirmed);
