@@ -1,9 +1,12 @@
 // The art manifest drives the image generator: every image the game loads at start-up must have a line
-// with a usable frame geometry, and the palette groups may only name sheets the generator makes.
+// with a usable frame geometry, and the palette groups may only name sheets the generator makes, painted in their
+// default palette's colours only.
 
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+
+#include <SFML/Graphics/Image.hpp>
 
 #include <fstream>
 #include <map>
@@ -338,6 +341,25 @@ TEST_F(ArtManifestTest, PaletteGroupsNameGeneratedSheetsAndMapEveryColour)
         for (const auto& p : palettes) {
             EXPECT_TRUE(paletteNames.insert(p["name"].GetString()).second);
             EXPECT_EQ(p["colors"].Size(), palettes[0]["colors"].Size()) << p["name"].GetString();
+        }
+    }
+    // Every sheet the game swaps the colours of holds only colours of its group's default palette (a pixel of
+    // another colour stops the swap of the whole sheet).
+    for (const auto& g : doc["palette-groups"].GetArray()) {
+        std::set<std::vector<int>> defaults;
+        for (const auto& c : g["palettes"].GetArray()[0]["colors"].GetArray())
+            defaults.insert({ c[0].GetInt(), c[1].GetInt(), c[2].GetInt() });
+        for (const auto& t : g["texture-names"].GetArray()) {
+            const std::string path = std::string(TARNVEL_RUN_DIR) + "/gfx/" + t.GetString();
+            sf::Image image;
+            ASSERT_TRUE(image.loadFromFile(path)) << path;
+            int foreign = 0;
+            for (unsigned y = 0; y < image.getSize().y; ++y)
+                for (unsigned x = 0; x < image.getSize().x; ++x) {
+                    const sf::Color p = image.getPixel(x, y);
+                    foreign += p.a != 0 && defaults.count({ p.r, p.g, p.b }) == 0;
+                }
+            EXPECT_EQ(foreign, 0) << t.GetString() << " in group " << g["name"].GetString();
         }
     }
     // groups and palettes the creatures ask for
