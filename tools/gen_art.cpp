@@ -567,13 +567,19 @@ public:
             c.unclip();
             c.origin(0, 0);
         }
+        // A sheet of a palette group is swapped colour for colour against the group's default palette: a highlight
+        // or a blend drawn in another colour takes the nearest colour of that palette (its own alpha kept).
+        const Colours* swapped = e.hint("pal").empty() ? nullptr : book.find(e.hint("pal"), "");
         sf::Image img;
         img.create(static_cast<unsigned>(c.w()), static_cast<unsigned>(c.h()), sf::Color::Transparent);
         for (int y = 0; y < c.h(); ++y)
             for (int x = 0; x < c.w(); ++x) {
-                const Rgba p = c.pixels()[static_cast<size_t>(y * c.w() + x)];
-                if (p.a)
-                    img.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color(p.r, p.g, p.b, p.a));
+                Rgba p = c.pixels()[static_cast<size_t>(y * c.w() + x)];
+                if (!p.a)
+                    continue;
+                if (swapped)
+                    p = nearestOf(*swapped, p);
+                img.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color(p.r, p.g, p.b, p.a));
             }
         const std::filesystem::path target = outDir / e.name;
         if (!img.saveToFile(target.string())) {
@@ -584,6 +590,23 @@ public:
     }
 
 private:
+    // The colour of the palette nearest to p (by the sum of squared channel differences), with p's alpha.
+    static Rgba nearestOf(const Colours& palette, Rgba p)
+    {
+        Rgba best = p;
+        long bestDistance = -1;
+        for (const Rgba& q : palette.c) {
+            const long dr = static_cast<long>(q.r) - p.r, dg = static_cast<long>(q.g) - p.g,
+                       db = static_cast<long>(q.b) - p.b;
+            const long distance = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = Rgba { q.r, q.g, q.b, p.a };
+            }
+        }
+        return best;
+    }
+
     // Things that stand in the world get light from above on every part they are drawn of: palette-swapped
     // figures along their role ramps, the rest in free colours. Backdrops, tiles and interface pieces keep
     // their flat look.
