@@ -332,6 +332,13 @@ void ClientConnection::removeVanished(const std::shared_ptr<Entity>& entity, int
         const bool stageOpen = engine.playerCustomizeMenu && engine.playerCustomizeMenu->isStageOpen();
         const size_t slot = player->playerIndex;
         const bool filed = slot < engine.players.size() && engine.players[slot] == player;
+        // A copy that a newer one of its slot has replaced is nobody's: the server gives the party new ids on
+        // every floor, and the copy the level change kept stands where the party was, with what it held.
+        if (!filed && player != myPlayer) {
+            player->dead = true;
+            player->removeWhenDead = true;
+            return;
+        }
         if (player == myPlayer) {
             if (stageOpen) {
                 LOG(L_CLIENT) << "(" << messageNum << ") removing myPlayer.";

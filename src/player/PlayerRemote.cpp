@@ -608,7 +608,7 @@ std::shared_ptr<Item> Player::findRemoteWeaponItem(std::int32_t netId, bool mele
     if (!entity) {
         LOG(L_ERROR) << "Player::interpolate"
                      << ": WARNING: attempted to find a " << what << " weapon but instead found nullptr"
-                     << (melee ? "!" : "");
+                     << (melee ? "!" : "") << " netId=" << netId;
         return nullptr;
     }
     const std::shared_ptr<Item> item = std::dynamic_pointer_cast<Item>(entity);

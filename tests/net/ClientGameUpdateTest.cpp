@@ -1,5 +1,6 @@
 #include "net/ClientWorld.h"
 
+#include "entity/EntityHandler.h"
 #include "items/Item.h"
 #include "level/RoomDatabase.h"
 #include "net/Packets.h"
@@ -198,6 +199,44 @@ TEST_F(ClientGameUpdateTest, AnItemEventIsAppliedOnceAndForgottenWhenNoLongerSen
     deliver(update(4, 1, { me }, {}, {}, { { 0, {} } }));
     deliver(update(5, 1, { me }, {}, {}, equip));
     EXPECT_TRUE(helmet->isEquipped());
+}
+
+// The level change keeps the party's copies, without their ids, and the server names the party anew on every
+// floor: a copy that a newer one of its slot replaced leaves with what it held, instead of standing on the new
+// floor where the party stood on the last, looking for weapons by ids that are gone.
+TEST_F(ClientGameUpdateTest, ThePartysCopiesFromTheLastFloorLeaveOnceTheServerNamesItAnew)
+{
+    ResourceManager::setBuiltInRoomDatabase(
+        std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json"));
+    EntityState other = stateOf(EntityType::PLAYER, 5);
+    other.owner = 1;
+    EntityState sword = stateOf(EntityType::ITEM, 6);
+    sword.flags = 49; // a copper sword
+    sword.owner = 1;
+    deliver(update(1, 0, {}, { other, sword }));
+    const auto old = std::dynamic_pointer_cast<Player>(net(5));
+    const auto oldSword = std::dynamic_pointer_cast<Item>(net(6));
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(oldSword);
+    ASSERT_EQ(oldSword->owner.lock(), old);
+
+    engine->inIntermission = true; // the camp's exit leads to a floor
+    engine->loadNextLevel(nullptr);
+    ASSERT_NE(engine->currLevel, nullptr);
+    ASSERT_FALSE(engine->inIntermission);
+    ASSERT_EQ(old->netId, -1);
+    ASSERT_FALSE(old->dead);
+
+    EntityState named = other;
+    named.number = 9;
+    deliver(update(2, 0, {}, { named }));
+    ASSERT_TRUE(net(9));
+    EXPECT_EQ(engine->players[1], net(9));
+    EXPECT_TRUE(old->dead);
+    EXPECT_TRUE(oldSword->dead);
+    EntityHandler::interpolate(engine->entities, engine->broadPhaseTree, client->netEntities);
+    for (const std::shared_ptr<Entity>& gone : { std::shared_ptr<Entity>(old), std::shared_ptr<Entity>(oldSword) })
+        EXPECT_EQ(std::count(engine->entities.begin(), engine->entities.end(), gone), 0);
 }
 
 TEST_F(ClientGameUpdateTest, InAnotherStageThanTheServerOnlyTheHeaderApplies)

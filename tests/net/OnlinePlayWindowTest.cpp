@@ -278,6 +278,26 @@ protected:
         }
         return logHas(HOST, added);
     }
+    // The player menu's inventory grid: a block of its cells' (40, 34, 58) in the window's lower half.
+    static bool inventoryShown(const WindowShot& shot)
+    {
+        const auto cell = [](int r, int g, int b) {
+            return std::abs(r - 40) <= 3 && std::abs(g - 34) <= 3 && std::abs(b - 58) <= 3;
+        };
+        return shot.count(0, 360, 1280, 720, cell) > 15000;
+    }
+    // Opens or shuts the game's player menu with the menu key, each press seen in the picture before the next.
+    bool showInventory(Game game, bool shown, std::chrono::seconds limit)
+    {
+        return waitUntil(
+            [&] {
+                if (inventoryShown(picture(game)) == shown)
+                    return true;
+                press(game, "space");
+                return waitUntil([&] { return inventoryShown(picture(game)) == shown; }, 10s, PICTURE_EVERY);
+            },
+            limit, PICTURE_EVERY);
+    }
     // A floor's name (white letters) slides in from the right as the floor fades in, and holds left of the
     // window's middle for a while.
     static bool floorNameShown(const WindowShot& shot)
@@ -467,9 +487,11 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     }
     EXPECT_GT(shared, 0);
     // Both see the same loot: every item the host's game shows lies in the joined game too, under its number.
-    for (const auto& [netId, identifier] : hostSees)
-        if (identifier == "Item")
+    for (const auto& [netId, identifier] : hostSees) {
+        if (identifier == "Item") {
             EXPECT_EQ(joinedSees.count(netId), 1u) << "item " << netId << " is missing from the joined game";
+        }
+    }
 
     // The joined player arrived alive where the host's did: no record from the camp buried him, nothing crushed
     // him, he stayed himself.
@@ -482,6 +504,54 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     press(JOINED, "Left", 600ms);
     press(JOINED, "s", 200ms);
     pictures("5-joined-moves");
+    press(HOST, "d", 200ms);
+    pictures("5-host-swings");
+
+    // ---- The joined player drops his weapon from the inventory (the menu key opens it on the grid's first
+    // cell, where the starting weapon lies; the melee key takes it out of his hand, the range key drops it) and
+    // picks it up again with Down: the host's game sees it fall out of his pack and go back in. The menu opens
+    // only once the floor's name has gone.
+    waitForPicture(JOINED, "", [](const WindowShot& shot) { return !floorNameShown(shot); }, 60s);
+    const size_t hostBeforeDrop = logSize(HOST);
+    const size_t joinedBeforeDrop = logSize(JOINED);
+    const std::string dropAsked = "Received request from player to drop item: ";
+    const auto dropped = [&] { return logHas(HOST, dropAsked, hostBeforeDrop); };
+    // A weapon in hand is not dropped: the game says so, and the melee key unequips it first.
+    for (int round = 0; round < 6 && !dropped(); ++round) {
+        ASSERT_TRUE(showInventory(JOINED, true, 120s)) << "the joined game's inventory never opened";
+        const size_t joinedBeforeTry = logSize(JOINED);
+        const auto refused = [&] { return logHas(JOINED, "item equipped or in quick-slot!", joinedBeforeTry); };
+        press(JOINED, "f");
+        if (!waitUntil([&] { return dropped() || refused(); }, 10s) || dropped())
+            continue;
+        press(JOINED, "d");
+        waitUntil(dropped, 3s);
+        press(JOINED, "f");
+        waitUntil(dropped, 15s);
+    }
+    ASSERT_TRUE(dropped()) << "the joined player's drop never reached the server";
+    EXPECT_TRUE(waitForLine(HOST, "Item::setEntityState: holder->inventory.dropItem", 30s, hostBeforeDrop))
+        << "the host's game never saw the joined player's weapon fall";
+    pictures("5-dropped");
+    // The menu shuts; then he walks about with Down held, in a widening search (it is tossed a little way from
+    // him as it falls), until he touches it: a player walking with Down held picks up what he walks over.
+    ASSERT_TRUE(showInventory(JOINED, false, 120s)) << "the joined game's inventory never closed";
+    const std::string pickedUp = "Inventory::pickUp: picked up ";
+    const auto pickedUpAgain = [&] { return logHas(JOINED, pickedUp, joinedBeforeDrop); };
+    focus(JOINED);
+    xdotool("keydown Down");
+    for (int round = 0; round < 12 && !waitUntil(pickedUpAgain, 2s); ++round) {
+        // 1 step right, 2 left, 3 right, ...
+        for (int step = 0; step <= round && !pickedUpAgain(); ++step)
+            press(JOINED, round % 2 == 0 ? "Right" : "Left", 200ms);
+    }
+    xdotool("keyup Down");
+    ASSERT_TRUE(pickedUpAgain()) << "the joined player never picked his weapon up again";
+    // The server took it into his pack, and the host's game put it there too: it no longer lies on the floor.
+    EXPECT_TRUE(waitUntil([&] { return count(log(HOST).substr(hostBeforeDrop), pickedUp) >= 2; }, 30s))
+        << "the host's game still shows the joined player's weapon on the floor";
+    pictures("5-picked-up");
+
     // Both games hold the real weapons: nothing arrives of a kind a client cannot make, and the joined player's
     // swing on the host's screen found his sword.
     for (const Game game : { HOST, JOINED }) {
