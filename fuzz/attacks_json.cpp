@@ -5,6 +5,7 @@
 #include "combat/AttackJson.h"
 #include "combat/AttackScriptDatabase.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,8 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
+    // Every record kept is one a weapon can play: named, with keyframes of a sane length and bounded corners.
+    const auto cornersBounded = [](const std::vector<AttackScriptDatabase::AttackShape>& shapes) {
+        for (const AttackScriptDatabase::AttackShape& shape : shapes) {
+            for (const sf::Vector2f& corner : shape.vertices) {
+                if (!(std::fabs(corner.x) <= AttackScriptDatabase::MAX_SHAPE_COORDINATE
+                        && std::fabs(corner.y) <= AttackScriptDatabase::MAX_SHAPE_COORDINATE))
+                    return false;
+            }
+        }
+        return true;
+    };
     for (const auto& [name, script] : scripts) {
-        if (name != script.name || script.keyframes.size() > AttackScriptDatabase::MAX_KEYFRAMES)
+        if (name != script.name || name.empty() || script.keyframes.empty()
+            || script.keyframes.size() > AttackScriptDatabase::MAX_KEYFRAMES)
+            std::abort();
+        for (const Keyframe& frame : script.keyframes) {
+            if (!cornersBounded(frame.shapes))
+                std::abort();
+        }
+    }
+    for (const auto& [name, weapon] : weapons) {
+        if (name != weapon.name || name.empty() || !cornersBounded(weapon.shapes))
             std::abort();
     }
     const std::string first = attackjson::writeAttackText(scripts, weapons);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 namespace attackjson {
@@ -37,25 +38,37 @@ public:
         const rapidjson::Value* weaponArray = nullptr;
         if (!topArray(root, "attack-scripts", scriptArray) || !topArray(root, "weapon-properties", weaponArray))
             return false;
+        std::size_t index = 0;
         for (const rapidjson::Value& element : scriptArray->GetArray()) {
             context_ = "attack-scripts";
             if (!element.IsObject())
                 return refuse("an element is not an object");
             AttackScript script;
+            leaveOut_.clear();
             if (!readScript(element, script))
                 return false;
-            std::string name = script.name;
-            scripts.insert_or_assign(std::move(name), std::move(script));
+            if (script.name.empty())
+                leaveOut(std::string("has no name (element ") + std::to_string(index) + ")");
+            else if (script.keyframes.empty())
+                leaveOut("has no keyframes");
+            ++index;
+            if (!leftOut())
+                scripts.insert_or_assign(script.name, std::move(script));
         }
+        index = 0;
         for (const rapidjson::Value& element : weaponArray->GetArray()) {
             context_ = "weapon-properties";
             if (!element.IsObject())
                 return refuse("an element is not an object");
             WeaponProperties weapon;
+            leaveOut_.clear();
             if (!readWeapon(element, weapon))
                 return false;
-            std::string name = weapon.name;
-            weapons.insert_or_assign(std::move(name), std::move(weapon));
+            if (weapon.name.empty())
+                leaveOut(std::string("has no name (element ") + std::to_string(index) + ")");
+            ++index;
+            if (!leftOut())
+                weapons.insert_or_assign(weapon.name, std::move(weapon));
         }
         return true;
     }
@@ -63,6 +76,22 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
+    // Marks the record being read as one no weapon can play; the first reason is the one logged.
+    void leaveOut(const std::string& why)
+    {
+        if (leaveOut_.empty())
+            leaveOut_ = why;
+    }
+
+    // Logs and answers whether the record just read is left out.
+    bool leftOut() const
+    {
+        if (leaveOut_.empty())
+            return false;
+        LOG(L_ERROR) << LOAD << ": " << context_ << " " << leaveOut_ << "; it is left out";
+        return true;
+    }
+
     bool refuse(const std::string& what)
     {
         problem_ = context_.empty() ? what : context_ + ": " + what;
@@ -205,6 +234,12 @@ private:
                     sf::Vector2f point;
                     if (!readPair(vertex, "x", "y", point))
                         return false;
+                    const float bound = AttackScriptDatabase::MAX_SHAPE_COORDINATE;
+                    if (!(std::fabs(point.x) <= bound && std::fabs(point.y) <= bound)) {
+                        std::ostringstream why;
+                        why << "has a shape corner (" << point.x << ", " << point.y << ") beyond +-" << bound;
+                        leaveOut(why.str());
+                    }
                     shape.vertices.push_back(point);
                 }
             }
@@ -249,7 +284,14 @@ private:
         if (object.HasMember("isChargeFrame"))
             frame.isChargeFrame = readBool(object, "isChargeFrame");
         frame.releaseProjectiles = readBool(object, "release-projectiles");
-        return readNarrow(object, "frames", frame.frames) && readPair(object, "origin-x", "origin-y", frame.origin)
+        std::int32_t frames = 0;
+        if (!readInt(object, "frames", frames))
+            return false;
+        // Negative lengths (4294967295 reads as -1) would be cut to a swing of up to 65535 steps.
+        if (frames < 0)
+            leaveOut("has a keyframe of " + std::to_string(frames) + " \"frames\"");
+        frame.frames = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frames));
+        return readPair(object, "origin-x", "origin-y", frame.origin)
             && readFloat(object, "origin-degrees", frame.originDegrees)
             && readInt(object, "weilder-sprite-frame", frame.weilderSpriteFrame)
             && readFloat(object, "weapon-duration-factor", frame.weaponDurationFactor)
@@ -349,6 +391,7 @@ private:
 
     std::string context_;
     std::string problem_;
+    std::string leaveOut_; // why the record being read is left out; empty while it is usable
 };
 
 // JSON has no NaN or infinity: those are written as 0.

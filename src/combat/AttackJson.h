@@ -20,6 +20,11 @@
 // drawn script (aim origin, manual stop or reload animation) with a bow draw of 0 keyframes holds at its first
 // keyframe (1), and one whose bow draw is beyond its keyframes holds at its last; damage numbers beyond
 // +-1000000 are held there.
+//
+// A record no weapon can play is left out (the rest of the file is kept), with an ERROR line naming it: a
+// script or weapon without a name, a script without keyframes, a keyframe whose "frames" is negative as a
+// 32-bit value (-1, or 4294967295 which reads as -1: a swing of 65535 steps), and a shape corner beyond
+// +-4096 pixels.
 
 #include "combat/AttackScriptDatabase.h"
 

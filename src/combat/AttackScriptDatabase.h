@@ -51,6 +51,10 @@ public:
     // Damage numbers of a shape and of a weapon's projectiles are kept within +-MAX_DAMAGE when they are
     // read, so that adding a wielder's bonuses to them never overflows an int.
     static constexpr int MAX_DAMAGE = 1000000;
+    // Hit-shape corners lie within +-MAX_SHAPE_COORDINATE pixels of their keyframe or sprite origin: a weapon's
+    // polygons are a few dozen pixels across, and corners near the float limit overflow the hull and the
+    // overlap tests. A record with a corner beyond it is left out when the file is read.
+    static constexpr float MAX_SHAPE_COORDINATE = 4096.f;
 
     // One convex hit polygon, in keyframe space (attack scripts) or sprite space (weapon properties).
     struct AttackShape {

@@ -52,7 +52,7 @@ protected:
     static void fillDatabase()
     {
         AttackShape blade;
-        blade.vertices = { { 0.f, 0.f }, { 12.5f, -3.25f }, { 1e-7f, 3.4e38f } };
+        blade.vertices = { { 0.f, 0.f }, { 12.5f, -3.25f }, { 1e-7f, 4096.f }, { -4096.f, 0.1f } };
         blade.enabled = false;
         blade.damageMin = -3;
         blade.damageMax = 7;
@@ -115,7 +115,9 @@ protected:
         bow.useSeparateAmmo = true;
         bow.isOverheadSwing = true;
         AttackScriptDatabase::attackScripts().emplace(bow.name, bow);
-        AttackScriptDatabase::attackScripts().emplace("", AttackScript(""));
+        AttackScript jab("jab");
+        jab.keyframes = { Keyframe {} };
+        AttackScriptDatabase::attackScripts().emplace(jab.name, jab);
 
         WeaponProperties axe("axe");
         axe.spriteSheetName = "items/axes.png";
@@ -485,6 +487,55 @@ TEST_F(AttackScriptDatabaseTest, ValuesAWeaponCannotUseAreKeptInRangeWhenRead)
                             "2147483647 is held at 1000000"));
 }
 
+TEST_F(AttackScriptDatabaseTest, RecordsNoWeaponCanPlayAreLeftOutByNameAndTheRestKept)
+{
+    // Each case is one record beside a playable script "good" and weapon "fine".
+    struct Case {
+        std::string script; // members of a second script, or empty
+        std::string weapon; // members of a second weapon, or empty
+        const char* line;
+    };
+    const Case cases[] = {
+        { R"("name": "bad", "keyframes": [{"frames": -1}])", "", R"(attack script "bad" has a keyframe of -1 "frames")" },
+        { R"("name": "bad", "keyframes": [{"frames": 3}, {"frames": 4294967295}])", "",
+            R"(attack script "bad" has a keyframe of -1 "frames")" },
+        { R"("name": "bad", "keyframes": [])", "", R"(attack script "bad" has no keyframes)" },
+        { R"("name": "bad")", "", R"(attack script "bad" has no keyframes)" },
+        { R"("keyframes": [{"frames": 5}])", "", R"(attack script "" has no name (element 1))" },
+        { R"("name": "bad", "keyframes": [{"shapes": [{"vertices": [{"x": 1, "y": 3e38}]}]}])", "",
+            R"(attack script "bad" has a shape corner (1, 3e+38) beyond +-4096)" },
+        { R"("name": "bad", "keyframes": [{"shapes": [{"vertices": [{"x": -4096.5, "y": 0}]}]}])", "",
+            R"(attack script "bad" has a shape corner (-4096.5, 0) beyond +-4096)" },
+        { "", R"("name": "bad", "shapes": [{"vertices": [{"x": 0, "y": -1e30}]}])",
+            R"(weapon "bad" has a shape corner (0, -1e+30) beyond +-4096)" },
+        { "", R"("sprite-frame": 2)", R"(weapon "" has no name (element 1))" },
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string("ERROR  : AttackScriptDatabase::loadScripts: ") + c.line + "; it is left out";
+        const int lines = countLines(line);
+        writeFile("attacks.json",
+            R"({"attack-scripts": [{"name": "good", "keyframes": [{"frames": 7}]})"
+                + (c.script.empty() ? "" : ", {" + c.script + "}") + R"(], "weapon-properties": [{"name": "fine"})"
+                + (c.weapon.empty() ? "" : ", {" + c.weapon + "}") + "]}");
+        AttackScriptDatabase::loadScripts();
+        EXPECT_EQ(countLines(line), lines + 1) << c.line;
+        ASSERT_EQ(AttackScriptDatabase::attackScripts().size(), 1u) << c.line;
+        EXPECT_EQ(AttackScriptDatabase::attackScripts().begin()->first, "good") << c.line;
+        EXPECT_EQ(AttackScriptDatabase::attackScripts().at("good").keyframes.at(0).frames, 7) << c.line;
+        ASSERT_EQ(AttackScriptDatabase::weaponPropertiesMap().size(), 1u) << c.line;
+        EXPECT_EQ(AttackScriptDatabase::weaponPropertiesMap().count("fine"), 1u) << c.line;
+    }
+    // Corners on the bound and the longest unsigned 16-bit keyframe are kept.
+    writeFile("attacks.json",
+        R"({"attack-scripts": [{"name": "edge", "keyframes": [{"frames": 65535, "shapes": [{"vertices": )"
+        R"([{"x": 4096, "y": -4096}]}]}]}], "weapon-properties": []})");
+    const int errors = countLines("ERROR");
+    AttackScriptDatabase::loadScripts();
+    ASSERT_EQ(AttackScriptDatabase::attackScripts().count("edge"), 1u);
+    EXPECT_EQ(AttackScriptDatabase::attackScripts().at("edge").keyframes.at(0).frames, 65535);
+    EXPECT_EQ(countLines("ERROR"), errors);
+}
+
 TEST_F(AttackScriptDatabaseTest, AWeaponWithoutShapesHasADamageRangeBonusesCanBeAddedTo)
 {
     AttackScript melee("melee");
@@ -561,10 +612,8 @@ TEST_F(AttackScriptDatabaseTest, KeyframesPlaceTheWeaponMirroredAndAimed)
 
 TEST_F(AttackScriptDatabaseTest, AScriptWithoutKeyframesIsLoggedNotDividedByZero)
 {
-    writeFile("attacks.json", R"({"attack-scripts": [{"name": "empty"}], "weapon-properties": []})");
-    AttackScriptDatabase::loadScripts();
-    const AttackScript script = AttackScriptDatabase::getAttackScript("empty");
-    ASSERT_TRUE(script.keyframes.empty());
+    // The loader leaves such a script out; the editor can still empty one.
+    const AttackScript script("empty");
     const WeaponProperties properties("w");
     EXPECT_EQ(script.keyFrameToWorldPosition(0, true, 10.f, 0.f), sf::Vector2f());
     EXPECT_NEAR(script.aimToWorldAngle(3, true, 10.f, 0.f), 180.f, 1e-3f); // the mirror alone

@@ -295,8 +295,9 @@ TEST_F(WeaponCycleTest, GenericScriptsNeedTheirBitAndChangeTheScriptOnce)
 
 TEST_F(WeaponCycleTest, AScriptWithoutKeyframesIsNeverSwungOrPlaced)
 {
-    // The attack file may hold a script without keyframes: wielding and swinging it must not divide by its
-    // keyframe count.
+    // The loader leaves a script without keyframes out, but the attack editor can delete every keyframe of
+    // one in place: wielding and swinging it must not divide by its keyframe count.
+    AttackScriptDatabase::attackScripts().insert_or_assign("empty", AttackScriptDatabase::AttackScript("empty"));
     auto weapon = wield("empty", "");
     weapon->startSwing(0, false, 0, 0.f);
     weapon->stepAttack(false, false);

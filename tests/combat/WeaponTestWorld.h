@@ -24,7 +24,6 @@
 //   xbow-reload  a ranged script that plays its reload (keyframes 0 and 1) once
 //   charge       a charge keyframe, then a second keyframe
 //   throw        three enabled keyframes, held at mid-body
-//   empty        no keyframes at all
 // Weapons: sword (generic scripts, throwable; a 16 x 4 blade 3-7), bow, wand, rod, cqc (close combat).
 inline constexpr const char* WEAPON_TEST_ATTACKS = R"({
   "attack-scripts": [
@@ -54,8 +53,7 @@ inline constexpr const char* WEAPON_TEST_ATTACKS = R"({
     {"name": "charge", "weilder-anchor-x": 0.5, "weilder-anchor-y": 1, "keyframes": [
       {"weapon-duration-factor": 1, "frames": 5, "enabled": true, "isChargeFrame": true}, {"weapon-duration-factor": 1, "frames": 5, "enabled": true}]},
     {"name": "throw", "weilder-anchor-x": 0.5, "weilder-anchor-y": 0.5, "keyframes": [
-      {"weapon-duration-factor": 1, "frames": 5, "enabled": true}, {"weapon-duration-factor": 1, "frames": 5, "enabled": true}, {"weapon-duration-factor": 1, "frames": 5, "enabled": true}]},
-    {"name": "empty", "weilder-anchor-x": 0.5, "weilder-anchor-y": 1}
+      {"weapon-duration-factor": 1, "frames": 5, "enabled": true}, {"weapon-duration-factor": 1, "frames": 5, "enabled": true}, {"weapon-duration-factor": 1, "frames": 5, "enabled": true}]}
   ],
   "weapon-properties": [
     {"name": "sword", "per-frame-duration": 5, "sprite-width": 20, "sprite-height": 20, "sprite-anchor-y": 0.5,
