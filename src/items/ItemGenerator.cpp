@@ -310,7 +310,8 @@ std::shared_ptr<Item> ItemGenerator::generateRandomSpellBook(Level* level, float
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (book->skill && book->skill->tier <= maxTier)
             break;
-        book->skill = std::make_unique<Skill>(drawInt() % BOOK_SKILLS);
+        // Through setSkill, so that the seed, name, description and picture follow the new skill.
+        book->setSkill(static_cast<std::uint8_t>(drawInt() % BOOK_SKILLS));
     }
     return book;
 }

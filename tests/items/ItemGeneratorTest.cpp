@@ -334,6 +334,11 @@ TEST(ItemGeneratorEntryTest, SpellBooksAlwaysTeachASkillOfTheBooks)
             ASSERT_NE(book->skill, nullptr) << "floor " << floor;
             EXPECT_GE(book->skill->type, 0);
             EXPECT_LT(book->skill->type, 16);
+            // A re-rolled skill carries the book with it: seed, name and picture (a book rebuilt from its seed
+            // teaches the same skill).
+            EXPECT_EQ(book->seed % 16u, static_cast<std::uint32_t>(book->skill->type)) << "floor " << floor;
+            EXPECT_EQ(book->baseName, book->skill->getSkillBookName()) << "floor " << floor;
+            EXPECT_EQ(book->spriteIndex, 2 * book->skill->tier) << "floor " << floor;
         }
     }
 }
