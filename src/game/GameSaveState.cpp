@@ -227,7 +227,14 @@ std::shared_ptr<Item> restoreItem(
 {
     const float x = owner ? owner->x : 0.f;
     const float y = owner ? owner->y : 0.f;
-    auto item = std::make_shared<Item>(&level, x, y, data.type, data.count);
+    // A stack holds one unit at least and Item::MAX_COUNT at most: more would not fit the item state, and a
+    // merge onto it would overflow.
+    const std::int32_t count = std::clamp(data.count, 1, Item::MAX_COUNT);
+    if (count != data.count) {
+        LOG(L_WARNING) << LOAD_ORIGIN << ": a stack of " << data.count << " items of type " << data.type
+                       << " is restored as " << count;
+    }
+    auto item = std::make_shared<Item>(&level, x, y, data.type, count);
     std::shared_ptr<Entity> entity = item;
     level.addEntity(entity);
 

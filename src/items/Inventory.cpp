@@ -255,7 +255,8 @@ bool Inventory::doStackItem(const std::shared_ptr<Item>& item, bool quiet, bool 
     std::shared_ptr<Item> stack;
     for (int column = 0; column < GRID_COLUMNS && !stack; ++column)
         for (int row = 0; row < GRID_ROWS; ++row)
-            if (items[column][row] && items[column][row] != item && sameStack(*items[column][row], *item)) {
+            if (items[column][row] && items[column][row] != item && sameStack(*items[column][row], *item)
+                && items[column][row]->canTakeCount(item->count)) {
                 stack = items[column][row];
                 break;
             }

@@ -197,8 +197,9 @@ void Item::load(const EntityLocation& location)
             itemType = variable.getInt();
             setNameAndDescription(false);
         } else if (variable.name == "count") {
-            // A stack holds one unit at least; a damaged record's count is refused and the stack kept.
-            if (variable.kind != EntityVariable::KIND_INT || variable.getInt() < 1) {
+            // A stack holds one unit at least and MAX_COUNT at most; a damaged record's count is refused and
+            // the stack kept.
+            if (variable.kind != EntityVariable::KIND_INT || variable.getInt() < 1 || variable.getInt() > MAX_COUNT) {
                 LOG(L_WARNING) << "Item::load"
                                << ": refusing count " << variable.getInt() << "; the stack keeps " << count;
             } else {

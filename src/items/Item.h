@@ -136,6 +136,11 @@ public:
     // ---- kind ----
     std::int32_t itemType = ItemKindTable::NO_ITEM_TYPE; // 0 to 231 once made
     std::int32_t count = 1; // stack size
+    // The largest stack: the item state carries a count in 16 bits. Room records above it are refused, and
+    // stacks merge only while the sum stays within it, so a count never wraps on the wire or overflows.
+    static constexpr std::int32_t MAX_COUNT = 65535;
+    // Whether this stack can take more units and stay within MAX_COUNT.
+    bool canTakeCount(std::int32_t more) const { return more >= 0 && count >= 0 && count <= MAX_COUNT - more; }
     std::int32_t itemLevel = 0; // the floor the item was made on
     std::uint32_t seed = 0; // the item's own random seed: tint, price and spell-book skill derive from it
     // Written by the kind.

@@ -245,7 +245,8 @@ void Item::doCollision(const std::shared_ptr<Entity>& other)
         return;
     if (itemType == ARROWS_ITEM_TYPE && other->type == EntityType::ITEM) {
         const auto arrows = std::dynamic_pointer_cast<Item>(other);
-        if (arrows && !dead && !arrows->dead && arrows->itemType == ARROWS_ITEM_TYPE) {
+        // Two bundles whose sum passes the largest stack stay apart.
+        if (arrows && !dead && !arrows->dead && arrows->itemType == ARROWS_ITEM_TYPE && canTakeCount(arrows->count)) {
             count += arrows->count;
             arrows->dead = true;
         }

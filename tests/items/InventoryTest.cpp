@@ -57,6 +57,33 @@ TEST_F(InventoryTest, PickingUpStacksOnlyEqualItemsAndKeepsUniqueKindsAndTheWant
     }
 }
 
+TEST_F(InventoryTest, PickedUpArrowsStackOnlyWhileTheSumFitsTheLargestStack)
+{
+    struct Case {
+        std::int32_t first, second, picked; // bundles at (0, 0) and (1, 0), and the picked one
+        std::int32_t firstAfter, secondAfter;
+        std::pair<int, int> slot; // (-1, -1): merged
+    };
+    const Case cases[] = {
+        // The second bundle does not fit on the first either, so it keeps the slot it was given.
+        { 65530, 10, 5, 65535, 10, { -1, -1 } },
+        { 65530, 10, 6, 65530, 16, { -1, -1 } }, // the first is too full: the next bundle takes them
+        { 65535, 65535, 1, 65535, 65535, { 2, 0 } }, // both full: a slot of their own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ", " << c.second << " + " << c.picked);
+        player = emptyPlayer();
+        const auto first = give(ARROWS, 0, 0, c.first);
+        const auto second = give(ARROWS, 1, 0, c.second);
+        const auto picked = place(ARROWS, 60.f, 84.f, c.picked);
+        ASSERT_TRUE(inv().pickUp(picked, false, false));
+        EXPECT_EQ(first->count, c.firstAfter);
+        EXPECT_EQ(second->count, c.secondAfter);
+        EXPECT_EQ(slotOf(picked), c.slot);
+        EXPECT_EQ(picked->dead, c.slot.first < 0);
+    }
+}
+
 TEST_F(InventoryTest, AFullGridOrAMissingItemTakesNothing)
 {
     for (int row = 0; row < Inventory::GRID_ROWS; ++row)

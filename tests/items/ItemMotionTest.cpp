@@ -144,25 +144,28 @@ TEST_F(ItemMotionTest, ArrowStacksOnTopOfEachOtherMerge)
 {
     struct Case {
         std::int32_t other;
+        std::int32_t count, otherCount;
         bool merges;
     };
-    for (const Case c : { Case { 3, true }, Case { 4, false }, Case { 45, false } }) {
-        SCOPED_TRACE(c.other);
+    // Bundles merge only while the sum stays within the largest stack (65535).
+    for (const Case c : { Case { 3, 10, 5, true }, Case { 4, 10, 5, false }, Case { 45, 10, 5, false },
+             Case { 3, 65000, 535, true }, Case { 3, 65000, 536, false }, Case { 3, 65535, 65535, false } }) {
+        SCOPED_TRACE(testing::Message() << c.other << ": " << c.count << " + " << c.otherCount);
         makeLevel({ "..........", "..........", "..........", "##########" });
-        auto arrows = place(3, 40.f, 41.f, 10);
-        auto other = place(c.other, 41.f, 41.f, 5);
+        auto arrows = place(3, 40.f, 41.f, c.count);
+        auto other = place(c.other, 41.f, 41.f, c.otherCount);
         pass();
         if (c.merges) {
             EXPECT_NE(arrows->dead, other->dead) << "one stack takes the other";
             const auto& kept = arrows->dead ? other : arrows;
-            EXPECT_EQ(kept->count, 15);
+            EXPECT_EQ(kept->count, c.count + c.otherCount);
             pass();
-            EXPECT_EQ(kept->count, 15) << "a finished stack is not counted twice";
+            EXPECT_EQ(kept->count, c.count + c.otherCount) << "a finished stack is not counted twice";
         } else {
             EXPECT_FALSE(arrows->dead);
             EXPECT_FALSE(other->dead);
-            EXPECT_EQ(arrows->count, 10);
-            EXPECT_EQ(other->count, 5);
+            EXPECT_EQ(arrows->count, c.count);
+            EXPECT_EQ(other->count, c.otherCount);
         }
         release();
     }

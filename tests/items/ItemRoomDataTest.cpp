@@ -201,6 +201,8 @@ TEST_F(ItemRoomDataTest, PropertiesOfTheWrongKindOrOutOfRangeAreRefused)
     const Case cases[] = {
         { "kind as text", EntityVariable("itemType", "123"), "\"itemType\" is not a whole number" },
         { "empty stack", EntityVariable("count", std::int32_t { 0 }), "refusing count 0" },
+        { "stack past the largest", EntityVariable("count", std::int32_t { 65536 }), "refusing count 65536" },
+        { "stack at the int limit", EntityVariable("count", std::int32_t { 2147483647 }), "refusing count 2147483647" },
         { "curse as text", EntityVariable("cursed", "yes"), "\"cursed\" is not a flag" },
         { "skill past a byte", EntityVariable("skill", std::int32_t { 260 }), "refusing skill 260" },
         { "negative skill", EntityVariable("skill", std::int32_t { -3 }), "refusing skill -3" },

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -244,6 +245,42 @@ TEST_F(GameSaveStateTest, ARunSavedAtTheStartOfANewGamePlusCycleBeginsItAgain)
         EXPECT_EQ(engine->levelGenerator.spawnedBosses.empty(), c.resetAtSave);
         EXPECT_EQ(engine->levelGenerator.newGamePlus, c.resetAtSave);
     }
+}
+
+TEST_F(GameSaveStateTest, AStackPastTheLargestComesBackAsTheLargestAndSaysSo)
+{
+    startRun({ 0 });
+    GameSave saved;
+    saved.createSaveState(*engine);
+    // The save as a load point offers it, with bundles of arrows no game makes.
+    GameSave chosen = throughFile(saved, "./gamesaves/006");
+    struct Case {
+        std::int32_t count, restored;
+    };
+    const Case cases[] = { { 65535, 65535 }, { 65536, 65535 }, { 2147483647, 65535 } };
+    std::vector<GameSave::GridPosition> cells;
+    for (const Case& c : cases) {
+        GameSave::ItemData arrows;
+        arrows.type = 3;
+        arrows.count = c.count;
+        const GameSave::GridPosition cell = freeCell(chosen.players[0]);
+        arrows.column = cell.column;
+        arrows.row = cell.row;
+        chosen.players[0].items.push_back(arrows);
+        cells.push_back(cell);
+    }
+    startRun({ 0 });
+    ASSERT_TRUE(chosen.initGameState(*engine));
+    const std::shared_ptr<Player> player = engine->players[0];
+    ASSERT_NE(player, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::shared_ptr<Item> back = player->inventory.items[cells[i].column][cells[i].row];
+        ASSERT_NE(back, nullptr) << cases[i].count;
+        EXPECT_EQ(back->count, cases[i].restored) << cases[i].count;
+    }
+    EXPECT_FALSE(logContains("a stack of 65535 items"));
+    EXPECT_TRUE(logContains("GameSave::initGameState: a stack of 65536 items of type 3 is restored as 65535"));
+    EXPECT_TRUE(logContains("GameSave::initGameState: a stack of 2147483647 items of type 3 is restored as 65535"));
 }
 
 TEST_F(GameSaveStateTest, AResumeWithoutAnIntermissionLeavesNoRunBehind)
