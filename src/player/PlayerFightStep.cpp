@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,26 @@ constexpr std::int32_t STAT_LUK = 6;
 int tileOf(float coordinate)
 {
     return static_cast<int>(std::floor(coordinate / 16.f));
+}
+
+// Where the weapon strikes, in world coordinates: the centre of its first hit polygon that hits, or of its first
+// polygon when none hits; nothing while the weapon has no polygons placed in the world.
+std::optional<sf::Vector2f> worldHitPoint(const Weapon& weapon)
+{
+    const Weapon::AttackShape* chosen = nullptr;
+    for (const Weapon::AttackShape& shape : weapon.worldShapes) {
+        if (shape.vertices.empty())
+            continue;
+        if (shape.enabled) {
+            chosen = &shape;
+            break;
+        }
+        if (chosen == nullptr)
+            chosen = &shape;
+    }
+    if (chosen == nullptr)
+        return std::nullopt;
+    return chosen->centroid();
 }
 
 } // namespace
@@ -139,7 +160,10 @@ void Player::searchWallMeat(Weapon& weapon)
     if (wallMeatAttempts >= WALL_MEAT_TRIES || !weapon.isMeleeScript() || weapon.isThrown() || isClientSide
         || level == nullptr)
         return;
-    const sf::Vector2f point = weapon.getShapeCenter();
+    const std::optional<sf::Vector2f> hit = worldHitPoint(weapon);
+    if (!hit)
+        return;
+    const sf::Vector2f point = *hit;
     const int column = tileOf(point.x);
     const int row = tileOf(point.y);
     // Only a blade driven into a wall (solid here and above) finds anything.

@@ -59,6 +59,53 @@ TEST_F(PlayerFightStepTest, ASwingPlaysThroughItsKeyframesAndEndsTheAttack)
     EXPECT_TRUE(sword->dead);
 }
 
+TEST_F(PlayerFightStepTest, WallMeatIsSoughtWhereTheBladeStrikes)
+{
+    // A room whose right part is solid from the floor to the ceiling, from x = 64 on.
+    const std::vector<std::string> walled = {
+        "##########",
+        "#...######",
+        "#...######",
+        "#...######",
+        "#...######",
+        "#...######",
+        "#...######",
+        "##########",
+    };
+    struct Case {
+        const char* what;
+        const std::vector<std::string>* rows;
+        float px;
+        bool facingLeft;
+        bool findsWall;
+    };
+    const Case cases[] = {
+        { "a swing in open air", &OPEN_ROOM, 64.f, false, false },
+        { "a swing turned away from the wall", &walled, 52.f, true, false },
+        { "a blade driven into the wall", &walled, 52.f, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeWorld(*c.rows, c.px, 80.f);
+        player->facingLeft = c.facingLeft;
+        const std::shared_ptr<Weapon> sword = wield("swing3", "sword");
+        sword->startSwing(0, false, player->team, 0.f);
+        player->isAttacking = true;
+        world->play(15);
+        if (!c.findsWall) {
+            EXPECT_TRUE(player->wallMeatSpots.empty());
+            EXPECT_EQ(player->wallMeatAttempts, 0);
+            continue;
+        }
+        ASSERT_EQ(player->wallMeatSpots.size(), 1u);
+        const auto [column, row] = player->wallMeatSpots.begin()->first;
+        EXPECT_EQ(column, 4) << "the wall's first column, just ahead of the player";
+        EXPECT_GE(row, 4);
+        EXPECT_LE(row, 7);
+        EXPECT_GE(player->wallMeatAttempts, 1);
+    }
+}
+
 TEST_F(PlayerFightStepTest, AnIdleWeaponIsRetiredWhileThePlayerIsStunnedOrEntersAnExit)
 {
     for (const bool stunned : { false, true }) {
