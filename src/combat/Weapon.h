@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ public:
     void aimAtPoint(sf::Vector2f point);
     bool aimTowards(sf::Vector2f point, float accuracy);
     sf::Vector2f getShapeCenter() const;
+    // Where the weapon strikes now, in world coordinates: the centre of the current keyframe's first hit polygon
+    // that hits (of its first polygon when none does), placed for the current keyframe and facing without
+    // waiting for the weapon's own placement. Nothing without a wielder, a keyframe or a polygon.
+    std::optional<sf::Vector2f> getWorldHitPoint() const;
     sf::Vector2f getShapeSize() const;
     void attachItemToProjectile(const std::shared_ptr<Item>& item);
     // The thrown weapon is back in its player's hand.
@@ -292,6 +297,8 @@ public:
     std::weak_ptr<Entity> aimedEntity; // what the weapon aims at, if anything
 
 private:
+    // The point of the wielder the script turns about: its anchor on the wielder, shifted by the grip.
+    sf::Vector2f wielderPivot() const;
     // One counted step of a charging swing, by weapon kind.
     void stepCharge();
     // Replaces the script by the named generic one when the properties have the bit and the script differs.

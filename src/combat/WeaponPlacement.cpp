@@ -110,9 +110,7 @@ void Weapon::resetScriptOrigin()
     }
     const Keyframe& keyframe = attackScript->keyframes[currentKeyframe];
 
-    const sf::Vector2f anchor = attackScript->weilderAnchor;
-    const sf::Vector2f pivot(parent->x + anchor.x * parent->width + (facingLeft ? gripOffset : -gripOffset),
-        parent->y + anchor.y * parent->height);
+    const sf::Vector2f pivot = wielderPivot();
     if (thrown)
         flyThrown(pivot);
     else
@@ -378,6 +376,38 @@ sf::Vector2f Weapon::getShapeSize() const
         hi.y = std::max(hi.y, p.y);
     }
     return hi - lo;
+}
+
+sf::Vector2f Weapon::wielderPivot() const
+{
+    const sf::Vector2f anchor = attackScript->weilderAnchor;
+    return sf::Vector2f(parent->x + anchor.x * parent->width + (facingLeft ? gripOffset : -gripOffset),
+        parent->y + anchor.y * parent->height);
+}
+
+std::optional<sf::Vector2f> Weapon::getWorldHitPoint() const
+{
+    if (!parent || !attackScript || attackScript->keyframes.empty())
+        return std::nullopt;
+    const std::size_t keyframe = currentKeyframe % attackScript->keyframes.size();
+    const std::vector<AttackShape>& sources
+        = weaponProperties ? weaponProperties->shapes : attackScript->keyframes[keyframe].shapes;
+    const AttackShape* chosen = nullptr;
+    for (const AttackShape& shape : sources) {
+        if (shape.vertices.empty())
+            continue;
+        if (shape.enabled) {
+            chosen = &shape;
+            break;
+        }
+        if (chosen == nullptr)
+            chosen = &shape;
+    }
+    if (chosen == nullptr)
+        return std::nullopt;
+    // As resetScriptOrigin places a polygon: its corners move out from its centre, which stays where it is.
+    const sf::Transform transform = attackScript->keyFrameToWorldTransform(keyframe, facingLeft, aimAngle, rotation);
+    return transform.transformPoint(chosen->centroid()) + wielderPivot();
 }
 
 sf::Vector2f Weapon::getShapeCenter() const

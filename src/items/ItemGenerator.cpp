@@ -310,8 +310,17 @@ std::shared_ptr<Item> ItemGenerator::generateRandomSpellBook(Level* level, float
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (book->skill && book->skill->tier <= maxTier)
             break;
-        // Through setSkill, so that the seed, name, description and picture follow the new skill.
-        book->setSkill(static_cast<std::uint8_t>(drawInt() % BOOK_SKILLS));
+        // The new skill goes through setSkill, so that the name, description and picture follow it. The seed
+        // that carries it in its lowest four bits is drawn here, from the generator, so that the loot still
+        // follows from the generator's seed alone; setSkill then keeps it, and the price and tint follow it.
+        const auto skillType = static_cast<std::uint8_t>(drawInt() % BOOK_SKILLS);
+        if ((book->seed & 15u) != skillType) {
+            const auto c = static_cast<std::uint32_t>(drawInt());
+            book->seed = c - c % 16u + skillType;
+        }
+        book->setSkill(skillType);
+        book->setNameAndDescription(true);
+        book->generateCost();
     }
     return book;
 }

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -27,26 +26,6 @@ constexpr std::int32_t STAT_LUK = 6;
 int tileOf(float coordinate)
 {
     return static_cast<int>(std::floor(coordinate / 16.f));
-}
-
-// Where the weapon strikes, in world coordinates: the centre of its first hit polygon that hits, or of its first
-// polygon when none hits; nothing while the weapon has no polygons placed in the world.
-std::optional<sf::Vector2f> worldHitPoint(const Weapon& weapon)
-{
-    const Weapon::AttackShape* chosen = nullptr;
-    for (const Weapon::AttackShape& shape : weapon.worldShapes) {
-        if (shape.vertices.empty())
-            continue;
-        if (shape.enabled) {
-            chosen = &shape;
-            break;
-        }
-        if (chosen == nullptr)
-            chosen = &shape;
-    }
-    if (chosen == nullptr)
-        return std::nullopt;
-    return chosen->centroid();
 }
 
 } // namespace
@@ -160,7 +139,7 @@ void Player::searchWallMeat(Weapon& weapon)
     if (wallMeatAttempts >= WALL_MEAT_TRIES || !weapon.isMeleeScript() || weapon.isThrown() || isClientSide
         || level == nullptr)
         return;
-    const std::optional<sf::Vector2f> hit = worldHitPoint(weapon);
+    const std::optional<sf::Vector2f> hit = weapon.getWorldHitPoint();
     if (!hit)
         return;
     const sf::Vector2f point = *hit;

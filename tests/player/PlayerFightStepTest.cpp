@@ -93,7 +93,9 @@ TEST_F(PlayerFightStepTest, WallMeatIsSoughtWhereTheBladeStrikes)
         player->isAttacking = true;
         world->play(15);
         if (!c.findsWall) {
-            EXPECT_TRUE(player->wallMeatSpots.empty());
+            EXPECT_TRUE(player->wallMeatSpots.empty())
+                << "searched at tile " << player->wallMeatSpots.begin()->first.first << ", "
+                << player->wallMeatSpots.begin()->first.second << "; facing left " << player->facingLeft;
             EXPECT_EQ(player->wallMeatAttempts, 0);
             continue;
         }
