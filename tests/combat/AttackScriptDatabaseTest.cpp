@@ -496,7 +496,8 @@ TEST_F(AttackScriptDatabaseTest, RecordsNoWeaponCanPlayAreLeftOutByNameAndTheRes
         const char* line;
     };
     const Case cases[] = {
-        { R"("name": "bad", "keyframes": [{"frames": -1}])", "", R"(attack script "bad" has a keyframe of -1 "frames")" },
+        { R"("name": "bad", "keyframes": [{"frames": -1}])", "",
+            R"(attack script "bad" has a keyframe of -1 "frames")" },
         { R"("name": "bad", "keyframes": [{"frames": 3}, {"frames": 4294967295}])", "",
             R"(attack script "bad" has a keyframe of -1 "frames")" },
         { R"("name": "bad", "keyframes": [])", "", R"(attack script "bad" has no keyframes)" },
@@ -511,7 +512,8 @@ TEST_F(AttackScriptDatabaseTest, RecordsNoWeaponCanPlayAreLeftOutByNameAndTheRes
         { "", R"("sprite-frame": 2)", R"(weapon "" has no name (element 1))" },
     };
     for (const Case& c : cases) {
-        const std::string line = std::string("ERROR  : AttackScriptDatabase::loadScripts: ") + c.line + "; it is left out";
+        const std::string line
+            = std::string("ERROR  : AttackScriptDatabase::loadScripts: ") + c.line + "; it is left out";
         const int lines = countLines(line);
         writeFile("attacks.json",
             R"({"attack-scripts": [{"name": "good", "keyframes": [{"frames": 7}]})"

@@ -201,7 +201,8 @@ TEST_P(ResourceManagerThreadsTest, ASmallCatalogueFromLooseFilesLoadsCompletely)
     writeFile("sfx/tower_theme_drums.ogg", wavBytes(22050));
     writeFont("Tiny_04b.ttf");
     writeFile("rooms.json", R"({"act_specifications": [], "acts": []})");
-    writeFile("attacks.json", R"({"attack-scripts": [{"name": "player-swing", "keyframes": [{"frames": 5}]}], "weapon-properties": []})");
+    writeFile("attacks.json",
+        R"({"attack-scripts": [{"name": "player-swing", "keyframes": [{"frames": 5}]}], "weapon-properties": []})");
     tasks.push_back(task(Task::MUSIC, "tower_theme.ogg", 0.5f));
     tasks.push_back(task(Task::MUSIC, "tower_theme_drums.ogg"));
     tasks.push_back(task(Task::MUSIC_CHAIN, "tower_theme.ogg", 0.0f, 1.0f, "tower_theme_drums.ogg"));
