@@ -142,10 +142,15 @@ struct LogState {
     // The bytes in the file this session, and whether the cap has cut the log.
     long long bytes = 0;
     bool cut = false;
+    // Whether the chatter (SERVER, CLIENT and DEBUG lines) has used up its part of the cap.
+    bool chatterCut = false;
 
     // Writes the text into the file at the offset (the file then ends after it); false and nothing written
     // when that would take the file past its cap, the first time with a last line that says the log was cut.
     bool put(const std::string& text, long long at);
+    // Appends a line of the level: chatter stops short of the cap, so that the last part of the file stays
+    // for the game's own lines (GAME, ERROR, WARNING, INFO) whatever a flood of traffic lines writes before.
+    bool putLine(const std::string& text, int level);
     // Writes (or rewrites) the line that counts the repeats of the last line.
     void putRepeatCount();
     void resetSession()
@@ -155,6 +160,7 @@ struct LogState {
         repeats = 0;
         bytes = 0;
         cut = false;
+        chatterCut = false;
     }
 };
 
@@ -266,6 +272,26 @@ bool LogState::put(const std::string& text, long long at)
     return true;
 }
 
+// The part of the cap that only the game's own lines may fill.
+constexpr long long GAME_LINE_RESERVE = 1'000'000;
+
+bool LogState::putLine(const std::string& text, int level)
+{
+    if (level >= L_SERVER && !cut) {
+        if (chatterCut)
+            return false;
+        if (bytes + static_cast<long long>(text.size()) > Log::MAX_FILE_BYTES - GAME_LINE_RESERVE) {
+            chatterCut = true;
+            put("(the log is within " + withThousands(GAME_LINE_RESERVE) + " bytes of its cap of "
+                    + withThousands(Log::MAX_FILE_BYTES)
+                    + " here; later SERVER, CLIENT and DEBUG lines of this session are dropped)\n",
+                bytes);
+            return false;
+        }
+    }
+    return put(text, bytes);
+}
+
 void LogState::putRepeatCount()
 {
     std::ostringstream line;
@@ -359,7 +385,7 @@ Log::~Log()
         return;
     }
     s.hasLast = false;
-    if (s.put(text, s.bytes)) {
+    if (s.putLine(text, level_)) {
         s.hasLast = true;
         s.lastLevel = level_;
         s.lastMessage = message;

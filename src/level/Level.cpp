@@ -143,7 +143,10 @@ void Level::setEntities(EntityList* list)
         if (!entity)
             continue;
         entity->setEntityListMark(list);
-        entity->setLevel(this);
+        // An entity already in this level is not entered again: a wielder entering a level arms itself anew, and
+        // the weapon it had would stay behind in the list.
+        if (entity->level != this)
+            entity->setLevel(this);
     }
 }
 

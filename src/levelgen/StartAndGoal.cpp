@@ -7,6 +7,7 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "levelgen/FloorReport.h"
 #include "objects/BreakableWall.h"
 
 #include <algorithm>
@@ -71,6 +72,85 @@ void takeFixed(const Level& level, sf::Vector2i fixed, sf::Vector2i& position, c
     }
 }
 
+// On an island floor the stepping stones of the bridges and the ledges stand inside the islands' rooms, beside and
+// below the island's top, and the lowest standing tile of a room may be such a stone with another one right above
+// it, cut off from the island. The places the walk from the island's top reaches; empty when the room has no land.
+std::vector<bool> islandReach(const Level& level, int roomX, int roomY)
+{
+    const Room* room = level.getRoom(roomX, roomY);
+    if (room == nullptr)
+        return {};
+    const int x0 = roomX * level.roomWidth;
+    const int y0 = roomY * level.roomHeight;
+    // The land is the column with the most rock; the walk starts on its top.
+    int column = -1;
+    int top = -1;
+    int most = 0;
+    for (int x = x0; x < x0 + room->width; ++x) {
+        int solid = 0;
+        int first = -1;
+        for (int y = y0; y < y0 + room->height; ++y) {
+            if (level.isTileSolid(x, y)) {
+                ++solid;
+                first = first < 0 ? y : first;
+            }
+        }
+        if (solid > most) {
+            most = solid;
+            column = x;
+            top = first;
+        }
+    }
+    if (column < 0 || top <= 0)
+        return {};
+    return walkFloor(level, { column, top - 1 });
+}
+
+// Keeps the tiles of the list that the island's walk reaches. When it reaches none of them (the list was searched
+// from a cut-off stone) the list becomes the standing places of the room that the walk reaches; it stays whole
+// when there are none either.
+void keepReachedFromIsland(const Level& level, int roomX, int roomY, std::vector<sf::Vector2i>& tiles)
+{
+    const std::vector<bool> reached = islandReach(level, roomX, roomY);
+    if (reached.empty())
+        return;
+    const auto isReached = [&](sf::Vector2i tile) {
+        const std::size_t at = static_cast<std::size_t>(tile.x) * static_cast<std::size_t>(level.height)
+            + static_cast<std::size_t>(tile.y);
+        return insideGrid(level, tile) && at < reached.size() && reached[at];
+    };
+    std::vector<sf::Vector2i> kept;
+    for (const sf::Vector2i tile : tiles) {
+        if (isReached(tile))
+            kept.push_back(tile);
+    }
+    if (kept.empty()) {
+        const Room* room = level.getRoom(roomX, roomY);
+        const int x0 = roomX * level.roomWidth;
+        const int y0 = roomY * level.roomHeight;
+        for (int x = x0; room != nullptr && x < x0 + room->width; ++x) {
+            for (int y = y0; y < y0 + room->height; ++y) {
+                const Tile* below = level.getTile(x, y + 1);
+                const bool stands = below != nullptr && (level.isTileSolid(x, y + 1) || below->type == Tile::PLATFORM);
+                if (isReached({ x, y }) && stands && !level.isTileSolid(x, y))
+                    kept.push_back({ x, y });
+            }
+        }
+    }
+    if (kept.empty()) {
+        LOG(L_WARNING) << "LevelGenerator::addStartAndGoal"
+                       << ": no goal tile of island (" << roomX << "," << roomY
+                       << ") is reached from its top; keeping them all";
+        return;
+    }
+    if (kept != tiles) {
+        LOG(L_DEBUG) << "LevelGenerator::addStartAndGoal"
+                     << ": the goal of island (" << roomX << "," << roomY << ") is chosen among " << kept.size()
+                     << " tiles reached from its top instead of " << tiles.size();
+    }
+    tiles = std::move(kept);
+}
+
 } // namespace
 
 void LevelGenerator::addStartAndGoal(Level& level, int startRoomX, int startRoomY, int goalRoomX, int goalRoomY)
@@ -78,6 +158,7 @@ void LevelGenerator::addStartAndGoal(Level& level, int startRoomX, int startRoom
     const std::set<int64_t> occupied = occupiedTiles(level);
     auto isOccupied = [&occupied](sf::Vector2i tile) { return occupied.count(tileKey(tile.x, tile.y)) != 0; };
 
+    const bool islands = level.levelType == ACT_FOUR;
     sf::Vector2i start { -1, -1 };
     if (level.levelType != FINAL_FIGHT) {
         for (const sf::Vector2i tile : level.getRoomGroundTiles(startRoomX, startRoomY)) {
@@ -96,6 +177,8 @@ void LevelGenerator::addStartAndGoal(Level& level, int startRoomX, int startRoom
         if (candidates.empty()) {
             candidates = level.getRoomGroundTiles(goalRoomX, goalRoomY);
         }
+        if (islands)
+            keepReachedFromIsland(level, goalRoomX, goalRoomY, candidates);
     }
     auto freeSides = [&level](sf::Vector2i t) {
         return (level.isTileSolid(t.x - 1, t.y) ? 0 : 1) + (level.isTileSolid(t.x + 1, t.y) ? 0 : 1);

@@ -92,11 +92,12 @@ void Zombie::setLevel(Level* newLevel)
     dieSprite = make("monster/zombie/die.png", 14, false, DIE_FRAMES);
     currentSprite = idleSprite.get();
 
-    weapon = std::make_shared<Weapon>("zombie-melee", "");
-    std::shared_ptr<Entity> added = weapon;
+    const auto claw = std::make_shared<Weapon>("zombie-melee", "");
+    std::shared_ptr<Entity> added = claw;
     newLevel->addEntity(added);
-    weapon->team = team;
-    weapon->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    claw->team = team;
+    claw->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    weapon = claw;
 }
 
 void Zombie::initSprites()
@@ -394,41 +395,42 @@ void Zombie::stepAttack()
             vx += 0.01f * facing;
         } else {
             cancelSwing();
-            if (weapon) {
+            if (const std::shared_ptr<Weapon> claw = weapon.lock()) {
                 // Swing power 0: the claw adds nothing to the victim's stagger.
-                weapon->startSwing(baseDamage, false, team, 0.f);
+                claw->startSwing(baseDamage, false, team, 0.f);
                 vx = LUNGE_SPEED * facing;
             }
         }
         return;
     }
     vx *= onGround ? 0.87f : 0.99f;
-    if (swinging()) {
+    const std::shared_ptr<Weapon> claw = weapon.lock();
+    if (claw && claw->attacking) {
         // The zombie's sheets and claw face right, like every creature's: mirrored while it faces left.
-        weapon->stepAttack(facingLeft, false);
-        if (!weapon->attacking)
+        claw->stepAttack(facingLeft, false);
+        if (!claw->attacking)
             attackCooldown = championLevel > 0 ? CHAMPION_SWING_COOLDOWN : SWING_COOLDOWN;
     }
-    if (weapon && !weapon->attacking)
+    if (claw && !claw->attacking)
         vx *= 0.25f;
 }
 
 bool Zombie::swinging() const
 {
-    return weapon && weapon->attacking;
+    const std::shared_ptr<Weapon> claw = weapon.lock();
+    return claw && claw->attacking;
 }
 
 void Zombie::cancelSwing()
 {
-    if (swinging())
-        weapon->cancelAttack();
+    if (const std::shared_ptr<Weapon> claw = weapon.lock(); claw && claw->attacking)
+        claw->cancelAttack();
 }
 
 void Zombie::dropWeapon()
 {
-    if (!weapon)
-        return;
-    weapon->dead = true;
+    if (const std::shared_ptr<Weapon> claw = weapon.lock())
+        claw->dead = true;
     weapon.reset();
 }
 
@@ -709,8 +711,8 @@ void Zombie::updateSprite()
         }
     } else if (swinging() || windUpTimer > 0) {
         sprite = attackSprite.get();
-        if (swinging()) {
-            sprite->setFrame(std::max(0, weapon->getKeyframeSpriteFrame()));
+        if (const std::shared_ptr<Weapon> claw = weapon.lock(); claw && claw->attacking) {
+            sprite->setFrame(std::max(0, claw->getKeyframeSpriteFrame()));
         } else {
             sprite->setFrame(0);
             // Leaning back before the lunge.

@@ -85,7 +85,9 @@ public:
     bool canAttack() const;
 
     // ---- State (public for inspection) ----
-    std::shared_ptr<Weapon> weapon;
+    // The claw belongs to the level's entity list like every entity; the zombie only refers to it, since the claw
+    // holds its wielder and the two would otherwise keep each other alive.
+    std::weak_ptr<Weapon> weapon;
     std::vector<PathNode> path;
     PathNode lastNode;
     std::int32_t pathLength = 0;

@@ -229,6 +229,7 @@ void Server::stop()
     // The thread uses the sockets until its pass ends: it is joined before they are unbound.
     if (thread.joinable())
         thread.join();
+    strangers_.summarise(clock, true);
     ResourceManager::setServerThreadId(std::thread::id());
     if (udpSocket_)
         udpSocket_->unbind();

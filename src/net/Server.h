@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ClientData.h"
+#include "net/StrangerTraffic.h"
 #include "platform/Steam.h"
 
 #include <SFML/Network/IpAddress.hpp>
@@ -398,6 +399,9 @@ private:
     // ownChannel: the message came on the client's own channel (its stream, or a datagram that continued its
     // channel's sequence); only such a message may end the client's connection.
     void dispatch(int32_t slot, Message& message, const NetSender& sender, bool ownChannel);
+    // Writes why a datagram was refused: at once for a client's slot, rate-limited per address for a sender
+    // without one (slot -1).
+    void refuse(int32_t slot, const NetSender& sender, int level, const std::string& line);
     void onConnectionRequest(Message& message, const NetSender& sender);
     void onAuthBegin(Message& message, const NetSender& sender);
     void onTestPacket(Message& message);
@@ -463,6 +467,8 @@ private:
         int64_t issuedAt = 0;
     };
     std::vector<StreamToken> streamTokens_;
+    // Refusals of datagrams from senders without a slot, per address (server thread).
+    StrangerTraffic strangers_;
     // The loop's clock.
     int64_t loopStart_ = 0;
     int64_t loopPrevious_ = 0;

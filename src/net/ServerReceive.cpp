@@ -97,14 +97,31 @@ int32_t Server::findSlot(const NetSender& sender) const
     return -1;
 }
 
+void Server::refuse(int32_t slot, const NetSender& sender, int level, const std::string& line)
+{
+    if (slot >= 0) {
+        LOG(static_cast<LogLevel>(level)) << line;
+        return;
+    }
+    const std::string address
+        = usingSteam ? "Steam user " + std::to_string(sender.steamId) : sender.address.toString();
+    if (strangers_.note(address, clock)) {
+        LOG(static_cast<LogLevel>(level)) << line << " (from " << address
+                                          << "; more from there in the next "
+                                          << StrangerTraffic::WINDOW_MICROSECONDS / 1'000'000
+                                          << " s are only counted)";
+    }
+}
+
 void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& sender, bool reliable)
 {
+    const int32_t slot = findSlot(sender);
+    strangers_.summarise(clock);
     if (size <= 0) {
-        LOG(L_DEBUG) << "Got garbage on server socket, too short";
+        refuse(slot, sender, L_DEBUG, "Got garbage on server socket, too short");
         return;
     }
     Message message(data, size);
-    const int32_t slot = findSlot(sender);
     bool accepted = false;
     bool ownChannel = false;
     if (slot >= 0) {
@@ -123,10 +140,12 @@ void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& 
             temporary.tcpPort = sender.tcpPort;
         }
         temporary.isServer = true;
+        // What a stranger's datagram is refused for is summed up per address here, not written per datagram.
+        temporary.quiet = true;
         accepted = temporary.process(message, clock, reliable);
     }
     if (!accepted) {
-        LOG(L_SERVER) << "Discarding a packet.";
+        refuse(slot, sender, L_SERVER, "Discarding a packet.");
         return;
     }
     dispatch(slot, message, sender, ownChannel);
@@ -136,8 +155,7 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
 {
     const int32_t type = message.readBits(8);
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::receiveNetworkData"
-                      << ": a message without a type. Ignoring packet.";
+        refuse(slot, sender, L_SERVER, "Server::receiveNetworkData: a message without a type. Ignoring packet.");
         return;
     }
 
@@ -153,8 +171,9 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
             onTestPacket(message);
             break;
         default:
-            LOG(L_SERVER) << "Received a non-connect request type packet (" << packetTypeToString(type)
-                          << ") from unknown person. Ignoring packet.";
+            refuse(slot, sender, L_SERVER,
+                "Received a non-connect request type packet (" + std::string(packetTypeToString(type))
+                    + ") from unknown person. Ignoring packet.");
             break;
         }
         return;
@@ -569,6 +588,7 @@ void Server::receiveNetworkData()
 {
     if (gameEngine->newGamePending || state.load() != STATE_RUNNING)
         return;
+    strangers_.summarise(clock);
     const auto start = std::chrono::steady_clock::now();
     int32_t processed = 0;
     bool udpDrained = false;

@@ -202,8 +202,25 @@ TEST_F(LogFloodTest, FloodOfDifferentLinesStopsAtTheCapUntilTheNextSession)
 {
     const std::string padding(1000, 'p');
     const long long floodLines = Log::MAX_FILE_BYTES / 1000 + 100;
+    // Traffic chatter stops short of the cap: the last part of the file stays for the game's own lines.
     for (long long i = 0; i < floodLines; ++i)
         LOG(L_SERVER) << "Server::receive: packet " << i << " " << padding;
+    LOG(L_CLIENT) << "Client::receive: more chatter";
+    LOG(L_INFO) << "GameEngine::loadNextLevel: the game goes on";
+    {
+        const std::string text = readFile("logs/log.log");
+        EXPECT_LE(static_cast<long long>(text.size()), Log::MAX_FILE_BYTES - 900000);
+        auto lines = fileLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 2],
+            "(the log is within 1,000,000 bytes of its cap of 10,000,000 here; later SERVER, CLIENT and DEBUG lines "
+            "of this session are dropped)");
+        EXPECT_EQ(untimed(lines.back()), " INFO   : GameEngine::loadNextLevel: the game goes on");
+        EXPECT_EQ(text.find("more chatter"), std::string::npos);
+    }
+    // The game's own lines then fill the rest up to the cap.
+    for (long long i = 0; i < 1100; ++i)
+        LOG(L_WARNING) << "Game::step: note " << i << " " << padding;
     // Past the cap nothing else is written: neither a repeat count nor the library's text, in the file or on
     // standard output.
     LOG(L_INFO) << "late";
@@ -221,9 +238,7 @@ TEST_F(LogFloodTest, FloodOfDifferentLinesStopsAtTheCapUntilTheNextSession)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(
         lines.back(), "(the log reached its cap of 10,000,000 bytes here; later lines of this session are dropped)");
-    const std::string& lastKept = lines[lines.size() - 2];
-    EXPECT_NE(lastKept.find("Server::receive: packet " + std::to_string(lines.size() - 2) + " " + padding),
-        std::string::npos);
+    EXPECT_NE(lines[lines.size() - 2].find("Game::step: note "), std::string::npos);
 
     // A new session starts a fresh file; the cut one is the previous run's.
     Log::shutdown();

@@ -182,6 +182,23 @@ TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
     EXPECT_GT(wideIslands, 0);
 }
 
+// From the start, by walking and the teleporter ring, the exit of every island floor is reached, over more seeds
+// than the rules' sweep (the tool's longer sweep is a test of its own, run on request). Seed 878 of floor 9 once put
+// the exit on a bridge's stepping stone under another stone, below the island and cut off from it.
+TEST_F(IslandFloorTest, TheExitIsReachedFromTheStartOverManySeeds)
+{
+    const FloorKind* islands = findFloorKind("islands");
+    ASSERT_NE(islands, nullptr);
+    const std::pair<int, int> floors[] = { { 9, 900 }, { 10, 200 }, { 11, 200 } };
+    for (const auto& [floor, seeds] : floors) {
+        LevelGenerator generator;
+        generator.roomDatabase = &builtInWorld();
+        const FloorSweep sweep = sweepFloorKind(generator, *islands, floor, 1, seeds);
+        EXPECT_EQ(sweep.seeds, seeds);
+        EXPECT_EQ(sweep.failures, 0) << sweep.json();
+    }
+}
+
 // The main line's floors 9 to 11 are island floors of their own act.
 TEST_F(IslandFloorTest, FloorsNineToElevenAreIslandFloors)
 {

@@ -207,7 +207,7 @@ TEST_F(ZombieTest, AZombieWatchesTurnsTunnelsUnderAPlayerOnABlockSurfacesAndClaw
     const auto player = addPlayer(148.f, 52.f);
     const auto zombie = zombieAt(20.f, 82.f);
     gameSteps(3);
-    ASSERT_TRUE(zombie->weapon);
+    ASSERT_TRUE(zombie->weapon.lock());
     const float playerHp = player->hp;
 
     bool sawTunnel = false;
@@ -290,7 +290,7 @@ TEST_F(ZombieTest, AKilledZombieLeavesItsLootAndACorpseThatStaysAndTakesNoHits)
     EXPECT_TRUE(zombie->ignoresCollisionWith(other)) << "zombies walk through each other";
     EXPECT_FALSE(zombie->ignoresCollisionWith(player));
 
-    const std::shared_ptr<Weapon> claw = zombie->weapon;
+    const std::shared_ptr<Weapon> claw = zombie->weapon.lock();
     DamageInfo blow(500, static_cast<int>(DamageType::PHYSICAL), false, player, player);
     EXPECT_EQ(zombie->hurt(blow), 1);
     EXPECT_TRUE(zombie->dead);

@@ -200,6 +200,12 @@ void Netchan::transmitNextFragment()
     }
 }
 
+// What the receiving side writes about the datagrams it refuses; nothing for a quiet channel.
+#define CHANNEL_LOG(level)                                                                                             \
+    if (quiet) {                                                                                                       \
+    } else                                                                                                             \
+        LOG(level)
+
 bool Netchan::noteRefusedSequence(uint32_t sequence)
 {
     if (refusedRunLength_ > 0 && sequence == refusedRunSequence_)
@@ -211,7 +217,7 @@ bool Netchan::noteRefusedSequence(uint32_t sequence)
     refusedRunSequence_ = sequence;
     if (refusedRunLength_ < RESYNC_RUN)
         return false;
-    LOG(isServer ? L_SERVER : L_CLIENT) << "Netchan::process"
+    CHANNEL_LOG(isServer ? L_SERVER : L_CLIENT) << "Netchan::process"
                                         << ": resynchronised to the peer's sequence " << sequence << " (was "
                                         << incomingSequence << ")";
     incomingSequence = static_cast<int32_t>(sequence - 1);
@@ -227,7 +233,7 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
     lastInSequence_ = false;
 
     if (size < HEADER_BYTES) {
-        LOG(side) << "Netchan::process"
+        CHANNEL_LOG(side) << "Netchan::process"
                   << ": dropped a datagram of " << size << " bytes, shorter than its header";
         return false;
     }
@@ -239,7 +245,7 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
     int32_t pieceLength = 0;
     if (isFragment) {
         if (size < FRAGMENT_HEADER_BYTES) {
-            LOG(side) << "Netchan::process"
+            CHANNEL_LOG(side) << "Netchan::process"
                       << ": dropped a fragment of " << size << " bytes, shorter than its header";
             return false;
         }
@@ -250,11 +256,11 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
     if (!acceptOld) {
         const uint32_t incoming = static_cast<uint32_t>(incomingSequence);
         if (sequence <= incoming) {
-            LOG(L_DEBUG) << "sequence <= incomingSequence. " << sequence << "<=" << incomingSequence;
+            CHANNEL_LOG(L_DEBUG) << "sequence <= incomingSequence. " << sequence << "<=" << incomingSequence;
             if (!noteRefusedSequence(sequence))
                 return false;
         } else if (sequence - incoming > SEQUENCE_WINDOW) {
-            LOG(L_DEBUG) << "Netchan::process"
+            CHANNEL_LOG(L_DEBUG) << "Netchan::process"
                          << ": sequence " << sequence << " is too far ahead of " << incomingSequence;
             if (!noteRefusedSequence(sequence))
                 return false;
@@ -269,25 +275,25 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
 
     if (isFragment) {
         if (sequence != static_cast<uint32_t>(fragmentSequence)) {
-            LOG(L_DEBUG) << "Sequence != fragmentSequence, setting fragmentLength to 0";
+            CHANNEL_LOG(L_DEBUG) << "Sequence != fragmentSequence, setting fragmentLength to 0";
             fragmentSequence = static_cast<int32_t>(sequence);
             fragmentLength = 0;
         }
         if (fragmentStart != fragmentLength) {
-            LOG(side) << "Missed a fragment. Dropping message. " << fragmentLength << " != " << fragmentStart;
+            CHANNEL_LOG(side) << "Missed a fragment. Dropping message. " << fragmentLength << " != " << fragmentStart;
             return false;
         }
         const int32_t position = message.getBitCursor() / 8;
         if (pieceLength > FRAGMENT_SIZE) {
-            LOG(L_ERROR) << "Invalid fragment length. " << pieceLength << " > " << FRAGMENT_SIZE;
+            CHANNEL_LOG(L_ERROR) << "Invalid fragment length. " << pieceLength << " > " << FRAGMENT_SIZE;
             return false;
         }
         if (position + pieceLength > size) {
-            LOG(L_ERROR) << "Invalid fragment length. " << position << " + " << pieceLength << " > " << size;
+            CHANNEL_LOG(L_ERROR) << "Invalid fragment length. " << position << " + " << pieceLength << " > " << size;
             return false;
         }
         if (fragmentLength + pieceLength >= MAX_MESSAGE_SIZE) {
-            LOG(side) << "Netchan::process"
+            CHANNEL_LOG(side) << "Netchan::process"
                       << ": dropped a fragmented message that would reach " << fragmentLength + pieceLength << " bytes";
             return false;
         }
@@ -295,19 +301,19 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
             fragmentBuffer.data() + fragmentLength, message.getData() + position, static_cast<size_t>(pieceLength));
         fragmentLength = static_cast<uint16_t>(fragmentLength + pieceLength);
         if (pieceLength == FRAGMENT_SIZE) {
-            LOG(L_DEBUG) << "Netchan::process"
+            CHANNEL_LOG(L_DEBUG) << "Netchan::process"
                          << " more fragments to process...";
             return false;
         }
         if (fragmentLength < HEADER_BYTES) {
-            LOG(side) << "Netchan::process"
+            CHANNEL_LOG(side) << "Netchan::process"
                       << ": dropped a fragmented message of " << fragmentLength << " bytes, shorter than its header";
             return false;
         }
         message.setContents(fragmentBuffer.data(), fragmentLength);
         message.readBits(32, true);
         message.readBits(32, true);
-        LOG(L_DEBUG) << "Successfully re-assembled a Fragmented Message of size: " << fragmentLength;
+        CHANNEL_LOG(L_DEBUG) << "Successfully re-assembled a Fragmented Message of size: " << fragmentLength;
     }
 
     if (!acceptOld) {
@@ -321,6 +327,8 @@ bool Netchan::process(Message& message, int64_t now, bool acceptOld)
     lastReceiveTime = now;
     return true;
 }
+
+#undef CHANNEL_LOG
 
 bool Netchan::sendPacket(const Message& message, int32_t delivery)
 {

@@ -97,6 +97,9 @@ public:
     // do not. Whatever ends a connection is honoured from a datagram only when this holds, so that a blind
     // forger cannot end it with a run of any sequence.
     bool lastInSequence() const { return lastInSequence_; }
+    // Set on a passing channel for a sender nobody knows: process then writes nothing about what it refuses,
+    // and its owner counts and summarises the refusals per sender instead.
+    bool quiet = false;
     // Hands the bytes to the transport; delivery 1 unreliable, 2 reliable (into the stream's send queue). False
     // when sending failed.
     bool sendPacket(const Message& message, int32_t delivery);
