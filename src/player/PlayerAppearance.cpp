@@ -56,7 +56,16 @@ std::string getClassFolder(PlayerClass playerClass, std::int32_t palette)
     std::string folder = classFolderOf(playerClass);
     if (folder.empty())
         folder = "UNDEFINED";
-    return folder + std::to_string(palette + 1) + "/";
+    return folder + getColourFolder(palette, "getClassFolder") + "/";
+}
+
+std::string getColourFolder(std::int32_t palette, const char* origin)
+{
+    if (palette < 0 || palette >= PLAYER_COLOUR_COUNT) {
+        LOG(L_ERROR) << origin << ": no colour " << palette << ", the first is drawn";
+        palette = 0;
+    }
+    return std::to_string(palette + 1);
 }
 
 const std::vector<Player::SpriteSheetRow>& Player::getSpriteSheetTable()
@@ -161,5 +170,6 @@ std::unique_ptr<Sprite> Player::getNewInstanceOfPortraitSprite(PlayerClass sheet
                      << "Unknown player class: " << static_cast<std::int32_t>(sheetClass);
     }
     return std::make_unique<Sprite>(
-        folder + std::to_string(palette + 1) + "/portrait_small.png", -1, -1, -1, 0, 0.f, 0.f, false, false);
+        folder + getColourFolder(palette, "Player::getNewInstanceOfPortraitSprite") + "/portrait_small.png", -1, -1, -1,
+        0, 0.f, 0.f, false, false);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,6 +166,19 @@ TEST_F(PlayerPortraitTest, PortraitOfAClassAndAnUnknownClass)
         Player::getNewInstanceOfPortraitSprite(static_cast<PlayerClass>(7), 1)->getFileName(), "2/portrait_small.png");
     EXPECT_TRUE(logContains("Player::getNewInstanceOfPortraitSprite"
                             "Unknown player class: 7"));
+}
+
+TEST_F(PlayerPortraitTest, APaletteOutsideTheColoursDrawsTheFirst)
+{
+    // A damaged save or a bad network value: the folder's number is never counted past the end of an int.
+    for (const std::int32_t palette : { std::numeric_limits<std::int32_t>::max(), -1, 4 }) {
+        SCOPED_TRACE(palette);
+        EXPECT_EQ(getClassFolder(CLASS_RANGER, palette), "classes/ranger/1/");
+        EXPECT_EQ(Player::getNewInstanceOfPortraitSprite(CLASS_MAGE, palette)->getFileName(),
+            "classes/mage/1/portrait_small.png");
+        EXPECT_TRUE(logContains("getClassFolder: no colour " + std::to_string(palette) + ", the first is drawn"));
+    }
+    EXPECT_TRUE(logContains("Player::getNewInstanceOfPortraitSprite: no colour 2147483647, the first is drawn"));
 }
 
 // The body pose: one case per rule of the choice, with the state that selects it.

@@ -2,6 +2,7 @@
 
 #include "base/FileReplace.h"
 #include "base/Log.h"
+#include "player/PlayerAppearance.h"
 #include "progression/save/GameSaveFile.h"
 #include "resources/gfx/Sprite.h"
 
@@ -105,8 +106,9 @@ std::vector<Sprite> GameSave::findPlayerMiniPortraits() const
         const PlayerData& player = players[slot];
         if (!player.occupied())
             continue;
-        const std::string folder = player.skeleton ? "skeleton/" + std::to_string(slot + 1)
-                                                   : classFolder(player.playerClass) + std::to_string(player.palette + 1);
+        const std::string folder = player.skeleton
+            ? "skeleton/" + std::to_string(slot + 1)
+            : classFolder(player.playerClass) + getColourFolder(player.palette, "GameSave::findPlayerMiniPortraits");
         portraits.emplace_back("classes/" + folder + "/portrait_small.png", 32, 32, -1, 5, 0.f, 0.f, true, false);
     }
     return portraits;
