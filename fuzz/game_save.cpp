@@ -1,9 +1,14 @@
-// Reads a game save from the fuzzer's bytes in memory, through the reader that loading a save file uses.
-// Whatever the bytes, a refused save leaves the record as it was; an accepted one holds no more than the game
-// can (counts, nesting, types within their tables) and writes bytes that read back to the same record.
+// Reads a game save from the fuzzer's bytes in memory, through the reader that loading a save file uses, and
+// shows it as the load point's chooser does (portraits, rune orbs, time). Whatever the bytes, a refused save
+// leaves the record as it was; an accepted one holds no more than the game can (counts, nesting, types within
+// their tables, the run's values within their bounds) and writes bytes that read back to the same record.
 #include "base/Log.h"
 #include "items/ItemKindTable.h"
+#include "player/PlayerAppearance.h"
 #include "progression/save/GameSave.h"
+#include "progression/save/GameSaveFile.h"
+#include "resources/gfx/Sprite.h"
+#include "ui/LoadSaveMenu.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,12 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     check(record.fullFileName == "fuzzed");
+    check(record.levelFloor >= 0 && record.levelFloor <= GameSaveBounds::MAX_FLOOR);
+    check(record.gold >= 0 && record.gold <= GameSaveBounds::MAX_GOLD);
     for (const GameSave::PlayerData& player : record.players) {
         checkItems(player.items, 0);
         check(player.skills.size() <= GameSave::MAX_SKILLS);
         check(player.controlledSkills.size() <= GameSave::MAX_CONTROLLED_SKILLS);
         check(player.affinities.size() <= GameSave::MAX_AFFINITIES);
         check(player.statusEffects.size() <= GameSave::MAX_STATUS_EFFECTS);
+        if (!player.occupied())
+            continue;
+        check(player.palette >= 0 && player.palette < PLAYER_COLOUR_COUNT);
+        check(player.characterLevel >= 0 && player.characterLevel <= GameSaveBounds::MAX_CHARACTER_LEVEL);
+        check(player.affinityPoints >= 0 && player.affinityPoints <= GameSaveBounds::MAX_SKILL_POINTS);
+        check(std::abs(player.lightRadiusBonus) <= GameSaveBounds::MAX_LIGHT_RADIUS);
+        for (std::int32_t stat : player.intList)
+            check(std::abs(stat) <= GameSaveBounds::MAX_BASE_STAT);
     }
     const std::string written = record.toBytes();
     GameSave again;
@@ -57,5 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(again == record);
     check(again.toBytes() == written);
     record.findRuneOrbs();
+    record.findPlayerMiniPortraits();
+    formatSaveTime(record.runTally);
     return 0;
 }

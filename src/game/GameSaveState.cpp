@@ -17,6 +17,7 @@
 #include "objects/Bonfire.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
+#include "progression/save/GameSaveFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,7 +334,20 @@ void restoreSkills(const PlayerData& data, Player& player)
             player.controlledSkills[direction] = findSkill(player, data.controlledSkills[direction]);
 }
 
-void restorePlayer(const PlayerData& data, const std::shared_ptr<Player>& shared, GameEngine& engine, Level& level)
+// Hit points follow from the player's restored stats: from none up to the most it has now. A change is logged with
+// the file it came from.
+void boundHitPoints(Player& player, std::size_t slot, const std::string& file)
+{
+    const float hp = std::clamp(player.hp, 0.f, std::max(player.maxHp, 0.f));
+    if (hp == player.hp)
+        return;
+    LOG(L_WARNING) << LOAD_ORIGIN << ": \"" << file << "\": player " << slot + 1 << "'s hit points " << player.hp
+                   << " set to " << hp;
+    player.hp = hp;
+}
+
+void restorePlayer(const PlayerData& data, const std::shared_ptr<Player>& shared, GameEngine& engine, Level& level,
+    std::size_t slot, const std::string& file)
 {
     Player& player = *shared;
     player.clearAffinities();
@@ -384,6 +398,7 @@ void restorePlayer(const PlayerData& data, const std::shared_ptr<Player>& shared
     player.holyReincarnationsUsed = data.stateByteD;
     player.restoreRequested = data.stateByteE != 0;
     player.mortalFloors = data.mortalFloors;
+    boundHitPoints(player, slot, file);
 
     if (player.playerClass == CLASS_RANGER && player.petDog && !data.petList.empty()) {
         PetDog& dog = *player.petDog;
@@ -468,7 +483,11 @@ void GameSave::createSaveState(const GameEngine& engine)
             sessionSets.itemKindsB.insert(type);
 
     levelAct = engine.previousAct;
-    levelFloor = engine.previousFloor;
+    // Only the debug floor skips go past the final fight's floor: such a run is saved there, so that its file
+    // reads back.
+    levelFloor = std::clamp(engine.previousFloor, 0, GameSaveBounds::MAX_FLOOR);
+    if (levelFloor != engine.previousFloor)
+        LOG(L_WARNING) << SAVE_ORIGIN << ": floor " << engine.previousFloor << " is saved as floor " << levelFloor;
     takeBranch = engine.branchPending;
     // The party's gold as it stands: the HUD's count of recent pick-ups is already part of it.
     gold = engine.gold;
@@ -633,7 +652,7 @@ bool GameSave::initGameState(GameEngine& engine) const
         if (!player)
             continue;
         ++engine.playerCount;
-        restorePlayer(players[slot], player, engine, level);
+        restorePlayer(players[slot], player, engine, level, slot, fullFileName);
         if (PlayerMenu* menu = slot < engine.playerMenus.size() ? engine.playerMenus[slot].get() : nullptr) {
             setPlayerMenuPlayer(*menu, player);
             setPlayerMenuHidden(*menu, false);

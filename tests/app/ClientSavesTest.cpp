@@ -1,9 +1,16 @@
 // The client's save files: which slot a new save takes, a resumed run writing back into its own file, a save
-// killed in the middle of writing, and the listing a load point offers, with unreadable files set aside.
+// killed in the middle of writing, the listing a load point offers, with unreadable files set aside, and hostile
+// files on their way through the listing to the resume.
 #include "app/Client.h"
 
 #include "base/FileReplace.h"
+#include "combat/Skill.h"
 #include "game/GameEngine.h"
+#include "items/Item.h"
+#include "level/RoomDatabase.h"
+#include "player/Player.h"
+#include "resources/ResourceManager.h"
+#include "resources/gfx/Sprite.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +18,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,6 +201,150 @@ TEST_F(ClientSavesTest, TheListingSetsUnreadableSavesAsideAndStillOffersTheOther
     EXPECT_EQ(record.fullFileName, "./gamesaves/000");
     ASSERT_TRUE(Client::saveRun(record, *engine, Client::SAVE_FOLDER));
     EXPECT_EQ(record.fullFileName, "./gamesaves/002");
+}
+
+// A load point's road with the built-in world, so that a chosen save can be resumed into an intermission.
+class ClientResumeTest : public ClientSavesTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ClientSavesTest::SetUpTestSuite();
+        world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    }
+    static void TearDownTestSuite() { world.reset(); }
+    void SetUp() override
+    {
+        ClientSavesTest::SetUp();
+        ResourceManager::setBuiltInRoomDatabase(world);
+    }
+    void TearDown() override
+    {
+        ResourceManager::setBuiltInRoomDatabase(nullptr);
+        ClientSavesTest::TearDown();
+    }
+
+    static inline std::shared_ptr<RoomDatabase> world;
+};
+
+// A hostile file and what becomes of it.
+struct HostileCase {
+    const char* what;
+    // The file's bytes, made from the record of a real run.
+    std::function<std::string(GameSave)> bytes;
+    // The line that says what became of the file.
+    std::string line;
+    // What the resumed run shows, checked on the first slot's player; null when the listing refuses the file.
+    std::function<void(const Player&, const GameEngine&)> resumed;
+};
+
+constexpr std::int32_t MOST = std::numeric_limits<std::int32_t>::max();
+
+// The file of the record after a change to it.
+std::function<std::string(GameSave)> changed(std::function<void(GameSave&)> change)
+{
+    return [change](GameSave save) {
+        change(save);
+        return save.toBytes();
+    };
+}
+
+TEST_F(ClientResumeTest, AHostileSaveIsRefusedOrBroughtWithinTheGameOnItsWayToTheResume)
+{
+    engine->newGame({ CLASS_MAGE }, { 0, 0, 0, 0 }, { false });
+    ASSERT_NE(engine->players[0], nullptr);
+    GameSave run;
+    run.createSaveState(*engine);
+    ASSERT_FALSE(run.players[0].items.empty());
+    ASSERT_FALSE(run.players[0].skills.empty());
+    ASSERT_EQ(run.players[0].intList.size(), 7u);
+    const GameSave::ItemData stack = run.players[0].items[0];
+    const std::string file = "GameSave::load(\"./gamesaves/000\"): ";
+    const std::string restore = "GameSave::initGameState: \"./gamesaves/000\": player 1's ";
+    const std::string uses = "uses of skill type " + std::to_string(run.players[0].skills[0].skillType) + " ";
+
+    const std::vector<HostileCase> cases = {
+        { "a palette past the colours", changed([](GameSave& s) { s.players[0].palette = MOST; }),
+            file + "repaired: player 1's palette 2147483647 set to 0",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.paletteIndex, 0); } },
+        { "the deepest floor number", changed([](GameSave& s) { s.levelFloor = MOST; }),
+            file + "damaged game save: floor 2147483647", nullptr },
+        { "a floor above the first", changed([](GameSave& s) { s.levelFloor = -5; }),
+            file + "damaged game save: floor -5", nullptr },
+        { "a floor below the last", changed([](GameSave& s) { s.levelFloor = 1000; }),
+            file + "damaged game save: floor 1000", nullptr },
+        { "a player record written twice",
+            [](GameSave s) {
+                // The first slot's record ends where a file with a second copy of it first differs.
+                const std::string once = s.toBytes();
+                s.players[1] = s.players[0];
+                const std::string two = s.toBytes();
+                const auto end = static_cast<std::size_t>(
+                    std::mismatch(once.begin(), once.end(), two.begin()).first - once.begin());
+                return once.substr(0, end) + once.substr(4, end - 4) + once.substr(end);
+            },
+            " bytes after the end of the save, at byte ", nullptr },
+        { "hit points below none", changed([](GameSave& s) { s.players[0].hp = -10.f; }),
+            restore + "hit points -10 set to 0", [](const Player& p, const GameEngine&) { EXPECT_EQ(p.hp, 0.f); } },
+        { "hit points past any", changed([](GameSave& s) { s.players[0].hp = 1e30f; }),
+            restore + "hit points 1e+30 set to ",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.hp, p.maxHp); } },
+        { "a stack below one", changed([](GameSave& s) { s.players[0].items[0].count = -5; }),
+            "GameSave::initGameState: a stack of -5 items of type " + std::to_string(stack.type) + " is restored as 1",
+            [&](const Player& p, const GameEngine&) {
+                const std::shared_ptr<Item>& item = p.inventory.items[stack.column][stack.row];
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(item->count, 1);
+            } },
+        { "the highest level", changed([](GameSave& s) { s.players[0].characterLevel = MOST; }),
+            file + "repaired: player 1's character level 2147483647 set to 255",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.experienceLevel, 255); } },
+        { "the widest light", changed([](GameSave& s) { s.players[0].lightRadiusBonus = MOST; }),
+            file + "repaired: player 1's light radius 2147483647 set to 100",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.lightRadius, 100); } },
+        { "the highest stats", changed([](GameSave& s) { s.players[0].intList.assign(7, MOST); }),
+            file + "repaired: player 1's base stat 6 2147483647 set to 999",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.baseStats, std::vector<std::int32_t>(7, 999)); } },
+        { "a debt", changed([](GameSave& s) { s.gold = -1'000'000; }), file + "repaired: gold -1000000 set to 0",
+            [](const Player&, const GameEngine& e) { EXPECT_EQ(e.gold, 0); } },
+        { "skill points owed", changed([](GameSave& s) { s.players[0].affinityPoints = -50; }),
+            file + "repaired: player 1's skill points -50 set to 0",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.affinityPoints, 0); } },
+        { "a spell with uses past any", changed([](GameSave& s) { s.players[0].skills[0].uses = MOST; }),
+            file + "repaired: player 1's " + uses + "2147483647 set to ",
+            [](const Player& p, const GameEngine&) {
+                EXPECT_GT(p.skills[0]->charges, 0);
+                EXPECT_LT(p.skills[0]->charges, 10'000);
+            } },
+        { "a spell with uses owed", changed([](GameSave& s) { s.players[0].skills[0].uses = -7; }),
+            file + "repaired: player 1's " + uses + "-7 set to 0",
+            [](const Player& p, const GameEngine&) { EXPECT_EQ(p.skills[0]->charges, 0); } },
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("gamesaves");
+        writeFile("gamesaves/000", c.bytes(run));
+
+        GameSave scratch;
+        const std::vector<GameSave> listed = Client::listSaves(scratch, Client::SAVE_FOLDER);
+        ASSERT_EQ(listed.size(), 1u);
+        if (!c.resumed) {
+            EXPECT_TRUE(logContains(c.line));
+            EXPECT_TRUE(listed[0].damaged);
+            EXPECT_FALSE(listed[0].holdsRun());
+            continue;
+        }
+        ASSERT_TRUE(listed[0].holdsRun());
+        // What the chooser shows of it: the portrait of its player, its floor and its gold.
+        const std::vector<Sprite> portraits = listed[0].findPlayerMiniPortraits();
+        ASSERT_EQ(portraits.size(), 1u);
+        EXPECT_EQ(portraits[0].getFileName(), "classes/mage/1/portrait_small.png");
+        EXPECT_GE(listed[0].gold, 0);
+
+        ASSERT_TRUE(listed[0].initGameState(*engine));
+        EXPECT_TRUE(logContains(c.line));
+        ASSERT_NE(engine->players[0], nullptr);
+        c.resumed(*engine->players[0], *engine);
+    }
 }
 
 TEST_F(ClientSavesTest, WithoutTheFolderThereIsNothingToList)

@@ -1,7 +1,7 @@
 // A saved run and its file: the record round-trips whole; the layout is fixed byte for byte; a file of another
-// version, a short file, a count past what the game holds, containers nested too deep and values outside their
-// tables are all refused and leave the record as it was; a save replaces its file safely; and the two queries
-// the save-file menu shows.
+// version, a short file or one with bytes past the save, a count past what the game holds, containers nested too
+// deep and values outside their tables are all refused and leave the record as it was; a save replaces its file
+// safely; and the two queries the save-file menu shows.
 #include "progression/save/GameSave.h"
 #include "base/FileReplace.h"
 #include "resources/gfx/Sprite.h"
@@ -199,7 +199,7 @@ GameSave smallSave()
     player.poisonResistance = 23;
     player.statusEffects = { { 3, 1, 600, 100, 0.25f } };
     player.lightRadiusBonus = 30;
-    player.palette = 31;
+    player.palette = 3;
     player.mortalFloors = 32;
     player.stateByteA = 0xa;
     player.skeleton = true;
@@ -246,7 +246,7 @@ std::string smallSaveBytes()
     b.i(1).b(5).i(1).b(16);
     b.i(10).f(2.75f).i(11).i(0).i(21).i(22).i(20).i(23);
     b.i(1).i(3).b(1).i(600).i(100).f(0.25f);
-    b.i(30).i(31).i(32).b(0xa).b(1).b(0).b(0).b(0).b(0xe).i(1).i(33);
+    b.i(30).i(3).i(32).b(0xa).b(1).b(0).b(0).b(0).b(0xe).i(1).i(33);
     for (int slot = 1; slot < 4; ++slot)
         emptySlot(b);
     b.b(1).b(0).b(0).b(0).b(0).b(0).b(0).b(1).i(40).i(2).b(69).b(70).b(0).b(1);
@@ -319,9 +319,10 @@ TEST_F(GameSaveTest, AFileCutShortAnywhereIsRefused)
     for (std::size_t length = 0; length < bytes.size(); ++length)
         expectRefused(bytes.substr(0, length), "cut to " + std::to_string(length) + " bytes");
     EXPECT_TRUE(logContains("GameSave::load(\"gamesaves/005\"): damaged game save: the file ends early"));
-    // Bytes past the end (an older, longer file written over in place) are not part of the save.
-    GameSave record;
-    EXPECT_TRUE(record.loadFromBytes(bytes + "stale", "longer"));
+    // A save is written whole and replaces its file: bytes past its end belong to no save the game wrote.
+    expectRefused(bytes + "stale", "longer");
+    EXPECT_TRUE(
+        logContains("damaged game save: 5 bytes after the end of the save, at byte " + std::to_string(bytes.size())));
 }
 
 // One change to a record that is still loadable and one that goes a step too far, with the fault named.

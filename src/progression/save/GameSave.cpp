@@ -94,6 +94,8 @@ bool GameSave::loadFromBytes(std::string_view bytes, const std::string& path)
     case GameSaveReadResult::READ:
         break;
     }
+    for (const std::string& repair : result.repairs)
+        LOG(L_WARNING) << "GameSave::load(\"" << path << "\"): repaired: " << repair;
     fresh.fullFileName = path;
     *this = std::move(fresh);
     return true;

@@ -193,9 +193,9 @@ struct GameSave {
     // a failed or interrupted write leaves the previous file whole. On success fullFileName becomes path; on
     // failure an ERROR is logged and the record is unchanged.
     bool save(const std::string& path);
-    // Reads a save file. A missing or unreadable file, another version, or a file that is short, damaged or
-    // holds more than the game can (see the bounds above) is refused with an ERROR and leaves the record
-    // unchanged, fullFileName included; otherwise the record becomes the file's and fullFileName path.
+    // Reads a save file. A missing or unreadable file, another version, or a file that is short, long, damaged
+    // or holds more than the game can (see the bounds above) is refused with an ERROR and leaves the record as it
+    // was; otherwise the record becomes the file's (GameSaveBounds: repairs logged) and fullFileName path.
     bool load(const std::string& path);
     // The same reading from bytes in memory; path only names the save in log lines and in fullFileName.
     bool loadFromBytes(std::string_view bytes, const std::string& path);

@@ -5,8 +5,10 @@
 // resistances cold, electric, fire, poison).
 //
 // The file is outside input: every count and string length is bounded by what the game can hold and by the
-// bytes left, and every type and name is checked against its table before it is kept. A file that ends early
-// or breaks a bound is refused whole.
+// bytes left, and every type and name is checked against its table before it is kept. A file that ends early,
+// goes on past the end of the save or breaks a bound is refused whole. A value of the run that no game holds but
+// that has a nearest one (a palette, a level, gold, a spell's uses) is brought back within its bounds and the change is
+// noted for the log (GameSaveBounds).
 #include "progression/save/GameSaveFile.h"
 
 #include "base/estream.h"
@@ -19,9 +21,12 @@
 #include "items/ItemAttribute.h"
 #include "items/ItemKindTable.h"
 #include "level/Act.h"
+#include "player/PlayerAppearance.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -179,6 +184,29 @@ public:
 
     bool failed() const { return !fault_.empty(); }
     const std::string& fault() const { return fault_; }
+    std::vector<std::string>& repairs() { return repairs_; }
+
+    // Notes a value brought back within its bounds (nothing once the file is refused: none of it is kept).
+    void repair(const std::string& what)
+    {
+        if (!failed())
+            repairs_.push_back(what);
+    }
+    // value, or the nearest of low and high, noted when it changes.
+    std::int32_t bounded(std::int32_t value, std::int32_t low, std::int32_t high, const std::string& what)
+    {
+        const std::int32_t kept = std::clamp(value, low, high);
+        if (kept != value)
+            repair(what + " " + std::to_string(value) + " set to " + std::to_string(kept));
+        return kept;
+    }
+    // Refuses the file when bytes are left after the last value of the save.
+    void expectEnd()
+    {
+        const std::size_t at = offset();
+        if (!failed() && at < size_)
+            refuseAt(at, std::to_string(size_ - at) + " bytes after the end of the save");
+    }
 
     std::int32_t int32(const char* what)
     {
@@ -271,6 +299,7 @@ private:
     std::istringstream in_;
     std::size_t size_;
     std::string fault_;
+    std::vector<std::string> repairs_;
 };
 
 bool isSkillKind(std::int32_t type)
@@ -378,8 +407,43 @@ void readItems(SaveReader& in, std::vector<ItemData>& items, int depth)
         readItem(in, item, depth, takenCells);
 }
 
-void readPlayer(SaveReader& in, PlayerData& player)
+// The most uses a skill with a limit can hold: what its kind and levels give with the highest INT a save keeps and
+// the greater charge perk. Nothing for a skill without a limit, whose uses count for nothing.
+std::optional<std::int32_t> mostSkillUses(const GameSave::SkillData& saved)
 {
+    Skill skill(static_cast<SkillType>(saved.skillType));
+    if (skill.maxCharges == -1)
+        return std::nullopt;
+    skill.maxCharges += saved.levels * Skill::chargesPerLevel(skill.tier);
+    return std::max(skill.maxCharges, skill.computeMaxCharges(GameSaveBounds::MAX_BASE_STAT, true, true));
+}
+
+// The values of an occupied slot that the game keeps within bounds; an empty slot is never restored and keeps
+// what it holds.
+void boundPlayer(SaveReader& in, PlayerData& player, const std::string& owner)
+{
+    using namespace GameSaveBounds;
+    // A colour the class is not drawn in is the first one, as the drawing takes it.
+    if (player.palette < 0 || player.palette >= PLAYER_COLOUR_COUNT) {
+        in.repair(owner + " palette " + std::to_string(player.palette) + " set to 0");
+        player.palette = 0;
+    }
+    player.characterLevel = in.bounded(player.characterLevel, 0, MAX_CHARACTER_LEVEL, owner + " character level");
+    player.affinityPoints = in.bounded(player.affinityPoints, 0, MAX_SKILL_POINTS, owner + " skill points");
+    player.lightRadiusBonus
+        = in.bounded(player.lightRadiusBonus, -MAX_LIGHT_RADIUS, MAX_LIGHT_RADIUS, owner + " light radius");
+    for (std::size_t stat = 0; stat < player.intList.size(); ++stat)
+        player.intList[stat] = in.bounded(
+            player.intList[stat], -MAX_BASE_STAT, MAX_BASE_STAT, owner + " base stat " + std::to_string(stat));
+    for (GameSave::SkillData& skill : player.skills)
+        if (const std::optional<std::int32_t> most = mostSkillUses(skill))
+            skill.uses = in.bounded(skill.uses, 0, *most,
+                owner + " uses of skill type " + std::to_string(static_cast<int>(skill.skillType)));
+}
+
+void readPlayer(SaveReader& in, PlayerData& player, std::size_t slot)
+{
+    const std::string owner = "player " + std::to_string(slot + 1) + "'s";
     player.playerClass = in.int32("player class");
     if (player.playerClass < 0 || player.playerClass > GameSave::EMPTY_SLOT)
         in.refuse("unknown player class", player.playerClass);
@@ -453,6 +517,8 @@ void readPlayer(SaveReader& in, PlayerData& player)
     player.stateByteD = in.byte("player state byte");
     player.stateByteE = in.byte("player state byte");
     player.petList = readInts(in, "pet list entry");
+    if (player.occupied() && !in.failed())
+        boundPlayer(in, player, owner);
 }
 
 void readItemTypes(SaveReader& in, std::set<std::int32_t>& types, const char* what)
@@ -537,8 +603,8 @@ GameSaveReadResult readGameSave(std::string_view bytes, GameSave& save)
     if (version != GameSave::VERSION)
         return { GameSaveReadResult::OTHER_VERSION, "version " + std::to_string(version) };
 
-    for (PlayerData& player : save.players)
-        readPlayer(in, player);
+    for (std::size_t slot = 0; slot < save.players.size(); ++slot)
+        readPlayer(in, save.players[slot], slot);
 
     GameSave::GeneratorState& generator = save.generatorState;
     for (bool& flag : generator.flagsA)
@@ -574,8 +640,10 @@ GameSaveReadResult readGameSave(std::string_view bytes, GameSave& save)
     if (save.levelAct < ACT_ONE || save.levelAct > FINAL_FIGHT)
         in.refuse("unknown act", save.levelAct);
     save.levelFloor = in.int32("floor");
+    if (save.levelFloor < 0 || save.levelFloor > GameSaveBounds::MAX_FLOOR)
+        in.refuse("floor", save.levelFloor);
     save.takeBranch = in.flag("branch mark");
-    save.gold = in.int32("gold");
+    save.gold = in.bounded(in.int32("gold"), 0, GameSaveBounds::MAX_GOLD, "gold");
     save.itemSeed = in.int32("item seed");
     save.runTally = in.int32("run tally");
     save.branchSeed = in.int32("branch seed");
@@ -599,8 +667,9 @@ GameSaveReadResult readGameSave(std::string_view bytes, GameSave& save)
     for (std::vector<std::int32_t>& list : save.runListOfLists)
         list = readInts(in, "run list entry");
     save.levelList = readInts(in, "level list entry");
+    in.expectEnd();
 
     if (in.failed())
         return { GameSaveReadResult::DAMAGED, in.fault() };
-    return { GameSaveReadResult::READ, {} };
+    return { GameSaveReadResult::READ, {}, std::move(in.repairs()) };
 }
