@@ -486,8 +486,9 @@ void GameSave::createSaveState(const GameEngine& engine)
     // Only the debug floor skips go past the final fight's floor: such a run is saved there, so that its file
     // reads back.
     levelFloor = std::clamp(engine.previousFloor, 0, GameSaveBounds::MAX_FLOOR);
-    if (levelFloor != engine.previousFloor)
+    if (levelFloor != engine.previousFloor) {
         LOG(L_WARNING) << SAVE_ORIGIN << ": floor " << engine.previousFloor << " is saved as floor " << levelFloor;
+    }
     takeBranch = engine.branchPending;
     // The party's gold as it stands: the HUD's count of recent pick-ups is already part of it.
     gold = engine.gold;

@@ -7,8 +7,8 @@
 // The file is outside input: every count and string length is bounded by what the game can hold and by the
 // bytes left, and every type and name is checked against its table before it is kept. A file that ends early,
 // goes on past the end of the save or breaks a bound is refused whole. A value of the run that no game holds but
-// that has a nearest one (a palette, a level, gold, a spell's uses) is brought back within its bounds and the change is
-// noted for the log (GameSaveBounds).
+// that has a nearest one (a palette, a level, gold, a spell's uses) is brought back within its bounds and the
+// change is noted for the log (GameSaveBounds).
 #include "progression/save/GameSaveFile.h"
 
 #include "base/estream.h"
@@ -599,9 +599,9 @@ GameSaveReadResult readGameSave(std::string_view bytes, GameSave& save)
     SaveReader in(bytes);
     const std::int32_t version = in.int32("version");
     if (in.failed())
-        return { GameSaveReadResult::DAMAGED, in.fault() };
+        return { GameSaveReadResult::DAMAGED, in.fault(), {} };
     if (version != GameSave::VERSION)
-        return { GameSaveReadResult::OTHER_VERSION, "version " + std::to_string(version) };
+        return { GameSaveReadResult::OTHER_VERSION, "version " + std::to_string(version), {} };
 
     for (std::size_t slot = 0; slot < save.players.size(); ++slot)
         readPlayer(in, save.players[slot], slot);
@@ -670,6 +670,6 @@ GameSaveReadResult readGameSave(std::string_view bytes, GameSave& save)
     in.expectEnd();
 
     if (in.failed())
-        return { GameSaveReadResult::DAMAGED, in.fault() };
+        return { GameSaveReadResult::DAMAGED, in.fault(), {} };
     return { GameSaveReadResult::READ, {}, std::move(in.repairs()) };
 }
