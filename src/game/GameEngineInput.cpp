@@ -5,6 +5,7 @@
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "level/Level.h"
+#include "objects/HoverText.h"
 #include "player/Player.h"
 
 namespace {
@@ -58,8 +59,12 @@ void GameEngine::handlePlayerInput(Input& input, int playerIndex, int controller
     // has not joined yet).
     if (!player && !runStarting)
         return;
-    if (player)
+    if (player) {
         beginPlayerStep(*player);
+        // The prompt over the head names the keys of the controls that drive this player.
+        if (player->hoverText)
+            player->hoverText->input = &input;
+    }
 
     const bool restricted = player && !player->victoryMode
         && (player->controlsLocked || player->isArrivalPending || player->isEnteringExit);

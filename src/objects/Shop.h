@@ -109,6 +109,9 @@ public:
     // The alpha of the "Purchase" prompt after the steps the selected item has been affordable: 3.1666667 a
     // step, at most 190 (after 60 steps).
     static std::uint8_t promptAlpha(std::int32_t affordSteps);
+    // The ware under the cursor costs its first customer more than the party's gold: the prompt then says
+    // "Not enough gold" in place of "Purchase". False without a customer, a ware or during a sale.
+    bool wareUnaffordable() const;
     // ---- end of networked clients and drawing ----
 
     // The camera's aim while a local player shops: 96 pixels toward the goods and 32 above y.

@@ -41,6 +41,18 @@ std::uint8_t Shop::promptAlpha(std::int32_t affordSteps)
     return static_cast<std::uint8_t>(std::min(alpha, 190.f));
 }
 
+bool Shop::wareUnaffordable() const
+{
+    if (saleInProgress)
+        return false;
+    const std::shared_ptr<Player> customer = firstCustomer();
+    const std::shared_ptr<Item> ware = getWareAt(selectedSlot);
+    if (!customer || !ware)
+        return false;
+    const std::int32_t gold = level != nullptr && level->gold != nullptr ? *level->gold : 0;
+    return gold < getPriceOf(ware.get(), *customer);
+}
+
 void Shop::assignItems(const std::map<std::int32_t, std::shared_ptr<Entity>>& itemsByNetId)
 {
     for (std::int32_t i = 0; i < size && i < static_cast<std::int32_t>(slotItemIds.size()); ++i) {
@@ -106,8 +118,20 @@ void Shop::drawPurchasePrompt(sf::RenderTarget& target, Input& input, bool showP
 
     if (!showPrompt || font == nullptr)
         return;
-    const std::uint8_t alpha = promptAlpha(affordSteps);
     const sf::Vector2f anchor(x + slotOffset * 0.5f, y + itemOffsetY + 25.f);
+    if (wareUnaffordable()) {
+        // Too little gold: said in grey where "Purchase" would be, with no button to press.
+        const std::string refusal = translate("Not enough gold");
+        sf::Text label(sf::String::fromUtf8(refusal.begin(), refusal.end()), *font, TEXT_SIZE);
+        label.setScale(TEXT_SCALE, TEXT_SCALE);
+        label.setOutlineThickness(2.f);
+        label.setOutlineColor(sf::Color(0, 0, 0, 190));
+        label.setFillColor(sf::Color(170, 170, 170, 190));
+        label.setPosition(anchor);
+        target.draw(label);
+        return;
+    }
+    const std::uint8_t alpha = promptAlpha(affordSteps);
     const std::string text = translate("Purchase");
     sf::Text label(sf::String::fromUtf8(text.begin(), text.end()), *font, TEXT_SIZE);
     label.setScale(TEXT_SCALE, TEXT_SCALE);

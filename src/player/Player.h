@@ -407,6 +407,7 @@ public:
     std::map<std::pair<std::int32_t, std::int32_t>, bool> wallMeatSpots; // (column, row) already searched
     std::set<Unit*> telefragHitUnits;
     std::shared_ptr<HoverText> hoverText; // the "@UP" label over the player
+    std::int32_t hoverPromptSteps = 0; // steps in a row that something here could be used
     std::shared_ptr<PlayerMenu> playerMenu;
     // (The sprite members follow here.)
     std::shared_ptr<Weapon> currentWeapon;
@@ -922,6 +923,13 @@ public:
     // The label over the player: attached once, detached once; misuse is logged and changes nothing.
     void attachHoverText(const std::shared_ptr<class HoverText>& text);
     void detachHoverText();
+    // The button prompt over the player: the button code of what the player could do where it stands, "@UP"
+    // at a chest it can open, "@DO" over items to pick up, "@EX" at anything the interact action uses (a shop's
+    // stand, a save point, a shrine, a grave, a bonfire); empty when nothing applies.
+    std::string hoverPromptCode() const;
+    // Keeps the label over the head; once a prompt has applied for more than 40 steps in a row on the ground
+    // and standing still, the label shows it with the player's controls.
+    void stepHoverPrompt();
     // "playermenu" pressed (after the engine toggled the menu): closes an open save-point menu and forgets the
     // save point, or drops a held-out swing.
     void onPlayerMenuPressed();

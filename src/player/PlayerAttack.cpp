@@ -238,6 +238,9 @@ bool buyFromShop(Player& p)
         LOG(L_GAME) << p.getName() << " buys " << ware->getDisplayName() << " for " << price << " gold.";
         Stats::addInteger("items_bought", 1);
         p.touchingShop.reset();
+    } else if (ware && price > gold && !p.isServerSide) {
+        // Too little gold: the refusal sound, for the buyer's own screen only (the prompt says why).
+        ResourceManager::playSound("player/not_enough_mana.wav");
     }
     return true;
 }

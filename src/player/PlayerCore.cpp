@@ -8,6 +8,7 @@
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "level/Level.h"
+#include "objects/HoverText.h"
 #include "progression/Stats.h"
 
 namespace {
@@ -228,6 +229,18 @@ void Player::setLevel(Level* newLevel)
         else
             loadClassSprites(static_cast<PlayerClass>(playerClass), paletteIndex);
         enterLevel(*this, *newLevel);
+        // The button prompt over the head, on every level that is drawn (a server's levels are not).
+        if (!newLevel->isServerSide) {
+            auto prompt = std::make_shared<HoverText>(x + width / 2.f, y, 1.f, 1.f, std::string());
+            prompt->team = 0;
+            prompt->wobble = true;
+            prompt->targetAlpha = 0.5f;
+            prompt->locallyControlled = true;
+            prompt->centred = true;
+            std::shared_ptr<Entity> entity = prompt;
+            newLevel->addEntity(entity);
+            attachHoverText(prompt);
+        }
     } else
         leaveLevel(*this);
 

@@ -5,6 +5,7 @@
 #include "combat/Skill.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
+#include "objects/HoverText.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/TFont.h"
 
@@ -527,6 +528,9 @@ void Player::drawCastTargetMarker(float markerX, float markerY)
 
 void Player::drawOverheadIndicator(sf::RenderTarget& target, bool visible)
 {
+    // The in-game tooltips setting shows or hides the button prompt with the icons.
+    if (hoverText)
+        hoverText->hidden = !visible;
     if (!visible || !(showLockIcon || showTransitionIndicator))
         return;
     const float n = static_cast<float>(overheadIndicatorCounter);

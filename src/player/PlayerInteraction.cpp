@@ -8,6 +8,7 @@
 #include "level/Level.h"
 #include "monsters/Thief.h"
 #include "objects/Bonfire.h"
+#include "objects/Chest.h"
 #include "objects/Grave.h"
 #include "objects/HoverText.h"
 #include "objects/LoadSavePoint.h"
@@ -15,6 +16,7 @@
 #include "objects/Shrine.h"
 #include "objects/Sign.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -248,6 +250,51 @@ void Player::detachHoverText()
     hoverText->setAttachedEntity(nullptr);
     hoverText->dead = true;
     hoverText.reset();
+}
+
+// ---- Button prompt ----
+
+std::string Player::hoverPromptCode() const
+{
+    // A chest opens with up: shown when this player can open it (unlocked, or with a key to unlock it).
+    if (const auto chest = std::dynamic_pointer_cast<Chest>(touchingChest);
+        chest && !chest->opened && (!chest->locked || hasKey()))
+        return "@UP";
+    if (!itemsInReach.empty())
+        return "@DO";
+    // What interact would use here, in its own order.
+    if (const auto shop = std::dynamic_pointer_cast<Shop>(touchingShop); shop && !hasStatusEffect(STATUS_STEALTH)
+        && !shop->isCustomer(*this) && !shop->isClosed() && shop->stockCount > 0)
+        return "@EX";
+    if (!isSkeleton) {
+        if (const auto savePoint = touchedSavePoint(); savePoint && savePoint->isAvailable() && !savePoint->activated())
+            return "@EX";
+        const auto shrine = std::dynamic_pointer_cast<Shrine>(touchingShrine);
+        if (shrine && !touchingTeleportal && (shrine->shrineKind == 1 || shrine->shrineKind == 2))
+            return "@EX";
+        if (touchingGrave)
+            return "@EX";
+    }
+    if (touchingBonfire && !atBonfire && !isRolling)
+        return "@EX";
+    return {};
+}
+
+void Player::stepHoverPrompt()
+{
+    if (!hoverText)
+        return;
+    hoverText->x = x;
+    hoverText->y = y - 18.f;
+    const std::string code = onGround && std::abs(vx) < 0.1f ? hoverPromptCode() : std::string();
+    if (code.empty()) {
+        hoverPromptSteps = 0;
+        return;
+    }
+    if (++hoverPromptSteps > 40) {
+        hoverText->text = code;
+        hoverText->show(playerIndex);
+    }
 }
 
 // ---- Player menu and save-point menu ----

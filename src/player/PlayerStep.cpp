@@ -202,6 +202,8 @@ void Player::stepAlive()
     if (bulwarkCooldown > 0)
         --bulwarkCooldown;
 
+    // What the player touched in the last entity pass decides the prompt, before this step moves it.
+    stepHoverPrompt();
     stepMovement();
     stepCasting();
 

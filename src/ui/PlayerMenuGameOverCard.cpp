@@ -10,6 +10,9 @@
 #include "entity/DamageInfo.h"
 #include "entity/Entity.h"
 #include "entity/EntityType.h"
+#include "input/Input.h"
+#include "input/InputBind.h"
+#include "input/InputGlyph.h"
 #include "level/Level.h"
 #include "player/Player.h"
 #include "player/PlayerAppearance.h"
@@ -17,7 +20,9 @@
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +115,9 @@ GameOverCardTexts gameOverCardTexts(int32_t playerClass, int32_t characterClass,
     // The class the player has now (a skeleton's deaths are its own), at least the death that ended this run.
     const int32_t classDeaths
         = std::max(1, Stats::getInteger(getPlayerClassName(static_cast<PlayerClass>(playerClass)) + "_deaths"));
-    texts.classDeaths = formatText(translateInContext("Game over menu", "{1} Deaths as a {2}"),
+    // The counts agree with their number in every language, through the catalogue's plural forms.
+    texts.classDeaths = formatText(
+        translatePluralInContext("Game over menu", "{1} Death as a {2}", "{1} Deaths as a {2}", classDeaths),
         { std::to_string(classDeaths), gameOverClassName(characterClass) });
     if (killerType == NO_KILLER) {
         texts.cause = gameOverCauseOfDeath(damageType);
@@ -121,7 +128,8 @@ GameOverCardTexts gameOverCardTexts(int32_t playerClass, int32_t characterClass,
     // An identifier the statistics do not know (or a killer without one) counts as no deaths.
     const int32_t killerDeaths = Stats::getDeathsTo(entityTypeIdentifier(killerType));
     texts.killerDeaths = formatText(
-        translateInContext("Game over menu", "{1} Deaths to {2}"), { std::to_string(killerDeaths), killer });
+        translatePluralInContext("Game over menu", "{1} Death to {2}", "{1} Deaths to {2}", killerDeaths),
+        { std::to_string(killerDeaths), killer });
     return texts;
 }
 
@@ -207,9 +215,22 @@ void PlayerMenu::drawGameOver(float x, float y, sf::RenderTarget& target, bool r
         }
     }
 
-    // The prompt: a light copy and a dark one a little up and left trade strength, so that it pulses.
+    // The prompt: a light copy and a dark one a little up and left trade strength, so that it pulses. Left of
+    // it the glyph of the player-menu control ("Start" on a pad, the bound key on a keyboard) that answers it.
     if (parts.prompt && font) {
         const float c = std::cos(static_cast<float>(stepCount) / 30.0f);
+        const InputGlyph* glyph = input ? input->getControllerButtonSprite(networked ? 0 : playerIndex,
+                                              ACTION_PLAYER_MENU, false)
+                                        : nullptr;
+        if (sf::Texture* sheet = glyph ? ResourceManager::getTexture(glyph->getSheet()) : nullptr) {
+            sf::Sprite icon(*sheet, glyph->frameRect(sheet->getSize()));
+            const auto half = static_cast<float>(glyph->getFrameSize()) * 0.5f;
+            icon.setOrigin(half, half);
+            icon.setScale(glyph->getScale());
+            icon.setColor(sf::Color(255, 255, 255, alphaOf(127.5f + (c + 1.0f) * 63.75f)));
+            icon.setPosition(x + 30.0f, y + 84.0f);
+            target.draw(icon);
+        }
         const std::string prompt = translateInContext("Game over menu", "Press Start");
         target.draw(
             plainLine(*font, prompt, x + 40.0f, y + 79.0f, sf::Color(255, 255, 255, alphaOf((c + 1.0f) * 127.5f))));

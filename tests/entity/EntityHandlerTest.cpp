@@ -5,6 +5,7 @@
 #include "entity/bvhTree.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
+#include "objects/HoverText.h"
 #include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
@@ -170,9 +171,10 @@ TEST_F(EntityHandlerTest, ServerModeLeavesPlayersToTheServerAndLogsRemovedItems)
     item->netId = 7;
 
     EntityHandler::step(entities, tree, true);
-    ASSERT_EQ(entities.size(), 3u);
+    ASSERT_EQ(entities.size(), 4u);
     EXPECT_EQ(entities[0], player);
     EXPECT_EQ(entities[1], player->unarmedWeapon) << "the fist weapon the player entered with";
+    EXPECT_EQ(entities[2], player->hoverText) << "and its button prompt";
     EXPECT_EQ(player->steps, 0);
     EXPECT_EQ(loose->steps, 0) << "an entity without a level is not stepped";
     EXPECT_TRUE(logContains(" SERVER: EntityHandler::step Removed Item 7 from entities."));
@@ -198,8 +200,8 @@ TEST_F(EntityHandlerTest, InterpolateRemovesNetEntitiesAndStepsTheRest)
     entities.push_back(nullptr);
     EntityHandler::NetIdMap byNetId { { 5, replicated }, { 6, local } };
     EntityHandler::collide(entities, tree, {}, false);
-    // The player entered with its fist weapon, which stands after it in the list.
-    EXPECT_TRUE(logContains("EntityHandler::collide: NULL entity in the list at i=5"));
+    // The player entered with its fist weapon and its button prompt, which stand after it in the list.
+    EXPECT_TRUE(logContains("EntityHandler::collide: NULL entity in the list at i=6"));
 
     EntityHandler::interpolate(entities, tree, byNetId);
     EXPECT_TRUE(logContains("EntityHandler::interpolate: uh... for some reason e is empty?!?!?"));
@@ -218,10 +220,11 @@ TEST_F(EntityHandlerTest, InterpolateRemovesNetEntitiesAndStepsTheRest)
     EXPECT_EQ(gone->destroyedCalls, 1) << "onDestroyed runs whether or not the map held the id";
     EXPECT_EQ(replicated->bvhProxyId, bvhTree::NULL_NODE);
     EXPECT_EQ(replicated->level, nullptr);
-    ASSERT_EQ(entities.size(), 3u);
+    ASSERT_EQ(entities.size(), 4u);
     EXPECT_EQ(entities[0], ownDead) << "the own player waits for the server's word";
     EXPECT_EQ(entities[1], ownDead->unarmedWeapon);
-    EXPECT_EQ(entities[2], local);
+    EXPECT_EQ(entities[2], ownDead->hoverText);
+    EXPECT_EQ(entities[3], local);
     EXPECT_TRUE(tree.validate());
 }
 

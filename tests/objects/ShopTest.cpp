@@ -15,6 +15,7 @@
 #include "monsters/ShopKeeper.h"
 #include "objects/Doodad.h"
 #include "objects/Door.h"
+#include "objects/HoverText.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,31 @@ TEST_F(ShopTest, APlayerWithoutTheGoldBuysNothing)
     EXPECT_EQ(gold, price - 1);
     EXPECT_NE(shop->getWareAt(0), nullptr);
     EXPECT_FALSE(logContains(" buys "));
+}
+
+// The stand says what to press: the interact prompt over a player standing at it; once shopping, the counter
+// says "Not enough gold" while the ware costs more than the party holds, and fades "Purchase" in once it does not.
+TEST_F(ShopTest, TheStandPromptsInteractAndTheCounterSaysWhenTheGoldIsShort)
+{
+    build();
+    auto player = customerAtStand();
+    steps(60);
+    ASSERT_NE(player->hoverText, nullptr);
+    EXPECT_EQ(player->hoverText->text, "@EX");
+    EXPECT_GT(player->hoverText->showTimer, 0);
+
+    player->interact();
+    ASSERT_TRUE(shop->hasCustomer());
+    const std::int32_t price = shop->getPriceOf(shop->getWareAt(0).get(), *player);
+    gold = price - 1;
+    steps(20);
+    EXPECT_EQ(player->hoverText->showTimer, 0) << "a customer is past the interact prompt";
+    EXPECT_TRUE(shop->wareUnaffordable());
+    EXPECT_EQ(shop->affordSteps, 0);
+    gold = price;
+    steps(1);
+    EXPECT_FALSE(shop->wareUnaffordable());
+    EXPECT_GT(shop->affordSteps, 0);
 }
 
 // Each customer pays by its own factor: the merchant's discount and the new-game-plus surcharge of the

@@ -2,10 +2,12 @@
 // a death, how wide a line may be, which parts each state shows, and how long the killer's icon stays.
 #include "resources/ResourceManagerFixture.h"
 
+#include "base/Translation.h"
 #include "entity/EntityType.h"
 #include "game/EngineTestSupport.h"
 #include "game/PlayerMenus.h"
 #include "progression/Stats.h"
+#include "support/LocalesFolderTest.h"
 #include "ui/PlayerMenu.h"
 #include "ui/PlayerMenuGameOverCard.h"
 
@@ -86,7 +88,7 @@ TEST_F(PlayerMenuGameOverCardTest, ALineTypesOutFromPaleRedToGrey)
         // Long after its end a line has settled to grey.
         { 200, 0, 30, "Burned", "Burned", sf::Color(200, 200, 200, 255) },
         // Before its start a line is hidden and pale red.
-        { 10, 35, 60, "1 Deaths as a Rogue", "", sf::Color(255, 170, 170, 0) },
+        { 10, 35, 60, "1 Death as a Rogue", "", sf::Color(255, 170, 170, 0) },
         // Typing never stops inside a character: 3 of 12 bytes show one letter, not a letter and a half.
         { 5, 0, 20, cyrillic, "З", sf::Color(249, 177, 177, 63) },
         { 10, 0, 20, cyrillic, "Зам", sf::Color(242, 185, 185, 127) },
@@ -126,14 +128,14 @@ TEST_F(PlayerMenuGameOverCardTest, TheCardNamesTheCauseAndCountsTheDeaths)
         // A creature: its shown name on the card, its identifier in the statistics.
         { CLASS_ROGUE, CLASS_ROGUE, CRAWLER, 0, "Died to Rock Worm Larva", "5 Deaths as a Rogue",
             "3 Deaths to Rock Worm Larva" },
-        { CLASS_KNIGHT, CLASS_KNIGHT, RAT, 2, "Died to Rat", "1 Deaths as a Knight", "0 Deaths to Rat" },
+        { CLASS_KNIGHT, CLASS_KNIGHT, RAT, 2, "Died to Rat", "1 Death as a Knight", "0 Deaths to Rat" },
         // A fallen rogue in skeleton form counts the skeleton's deaths under the rogue's name.
         { CLASS_SKELETON, CLASS_ROGUE, RAT, 0, "Died to Rat", "2 Deaths as a Rogue", "0 Deaths to Rat" },
-        { CLASS_RANGER, CLASS_RANGER, NO_KILLER, 2, "Burned", "1 Deaths as a Houndmaster", "" },
-        { CLASS_WILDLING, CLASS_WILDLING, NO_KILLER, 2, "Burned", "1 Deaths as a Wildling", "" },
+        { CLASS_RANGER, CLASS_RANGER, NO_KILLER, 2, "Burned", "1 Death as a Houndmaster", "" },
+        { CLASS_WILDLING, CLASS_WILDLING, NO_KILLER, 2, "Burned", "1 Death as a Wildling", "" },
         // An unknown class has no name; an unassigned killer value no name and no deaths.
-        { 9, 9, NO_KILLER, 2, "Burned", "1 Deaths as a ", "" },
-        { CLASS_MAGE, CLASS_MAGE, 200, 0, "Died to ", "1 Deaths as a Mage", "0 Deaths to " },
+        { 9, 9, NO_KILLER, 2, "Burned", "1 Death as a ", "" },
+        { CLASS_MAGE, CLASS_MAGE, 200, 0, "Died to ", "1 Death as a Mage", "0 Deaths to " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(
@@ -246,3 +248,60 @@ TEST_F(PlayerMenuGameOverCardTest, ABurnedCharacterShowsItsOwnDeathPictureAndAWo
 }
 
 } // namespace
+
+// The card's counts agree with their number in each language through the catalogues' plural forms: one
+// form in Japanese, two in English and French (where 0 and 1 take the singular), three in Russian and Polish.
+class GameOverCardPluralTest : public LocalesFolderTest {
+protected:
+    void SetUp() override
+    {
+        LocalesFolderTest::SetUp();
+        Stats::reset();
+    }
+    void TearDown() override
+    {
+        Stats::reset();
+        LocalesFolderTest::TearDown();
+    }
+};
+
+TEST_F(GameOverCardPluralTest, DeathCountsTakeTheFormOfTheirNumber)
+{
+    struct Case {
+        const char* language;
+        int32_t deaths;
+        const char* classDeaths;
+        const char* killerDeaths; // checked when given
+    };
+    const Case cases[] = {
+        { "en", 1, "1 Death as a Knight", "1 Death to Rat" },
+        { "en", 2, "2 Deaths as a Knight", "2 Deaths to Rat" },
+        { "en", 5, "5 Deaths as a Knight", nullptr },
+        { "en", 21, "21 Deaths as a Knight", nullptr },
+        { "fr", 1, "1 mort en tant que Chevalier", nullptr },
+        { "fr", 2, "2 morts en tant que Chevalier", nullptr },
+        { "fr", 21, "21 morts en tant que Chevalier", nullptr },
+        { "ru", 1, "1 смерть за класс «Рыцарь»", nullptr },
+        { "ru", 2, "2 смерти за класс «Рыцарь»", nullptr },
+        { "ru", 5, "5 смертей за класс «Рыцарь»", nullptr },
+        { "ru", 11, "11 смертей за класс «Рыцарь»", nullptr },
+        { "ru", 21, "21 смерть за класс «Рыцарь»", nullptr },
+        { "pl", 1, "1 śmierć jako Rycerz", nullptr },
+        { "pl", 2, "2 śmierci jako Rycerz", nullptr },
+        { "pl", 5, "5 śmierci jako Rycerz", nullptr },
+        { "pl", 21, "21 śmierci jako Rycerz", nullptr },
+        { "ja", 1, "ナイトとして1回死亡", nullptr },
+        { "ja", 5, "ナイトとして5回死亡", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.language << " " << c.deaths);
+        ASSERT_TRUE(installLanguage(c.language));
+        Stats::reset();
+        Stats::setInteger("Knight_deaths", c.deaths);
+        Stats::addDeathTo("Rat", c.deaths);
+        const GameOverCardTexts texts = gameOverCardTexts(CLASS_KNIGHT, CLASS_KNIGHT, RAT, 0);
+        EXPECT_EQ(texts.classDeaths, c.classDeaths);
+        if (c.killerDeaths != nullptr)
+            EXPECT_EQ(texts.killerDeaths, c.killerDeaths);
+    }
+}
