@@ -112,12 +112,13 @@ public:
     // layoutDirty is set (then cleared): four equal columns, the panel centred in this slot's column and lifted
     // by openness x (80 while the creation panel is open, else hudLift). What the panel draws (portrait, frame,
     // status row, health bar, equip slots, the tab bar and the page under it) spans HUD_PANEL_LEFT to
-    // HUD_PANEL_RIGHT around panelX; that span, not the frame alone, is centred in the column, so that the
-    // portrait stays inside the window and two neighbours' panels keep a gap. The panel stands HUD_BOTTOM_MARGIN
+    // HUD_PANEL_RIGHT around panelX; that span, not the frame alone, is centred in the column (to half a pixel),
+    // so that the portrait stays inside the window and two neighbours' panels keep a gap. The panel stands HUD_BOTTOM_MARGIN
     // above the view's bottom edge with the menu closed and open, so that the tabs and the page are never cut.
     void updateLayout(sf::Vector2f viewSize);
     static constexpr float HUD_PANEL_LEFT = -14.0f; // the portrait's left edge
     static constexpr float HUD_PANEL_RIGHT = 141.0f; // the page's right edge (the health bar ends at 140)
+    static constexpr float HUD_PANEL_SHIFT = 4.0f; // from the frame centred in the column to the span centred
     static constexpr float HUD_BOTTOM_MARGIN = 3.0f;
     static constexpr float TAB_WIDTH = 35.0f; // a frame of the tab sheets
     static constexpr float TAB_HEIGHT = 9.0f;

@@ -46,10 +46,13 @@ std::int32_t opacityOf(float fraction)
 
 void PlayerMenu::updateLayout(sf::Vector2f viewSize)
 {
-    // The column is a quarter of the view less 2 pixels at each side; the panel's whole span is centred in it.
+    // Four columns side by side, 2 pixels in from either edge. The first design centred the 136-pixel frame in
+    // its column; what the panel draws spans more (from the portrait's left edge to the page's right edge) and is
+    // centred instead, moved 4 pixels right of the frame's place rather than the exact 4.5 so that the panel
+    // keeps the half-pixel on which the half-size texts of its pages come out sharp.
     const float column = (viewSize.x - 4.0f) * 0.25f;
     const float span = HUD_PANEL_RIGHT - HUD_PANEL_LEFT;
-    panelX = static_cast<float>(playerIndex) * column + 2.0f + (column - span) * 0.5f - HUD_PANEL_LEFT;
+    panelX = static_cast<float>(playerIndex) * column + 2.0f + (column - 136.0f) * 0.5f + HUD_PANEL_SHIFT;
     // Closed, the tabs end HUD_BOTTOM_MARGIN above the bottom edge; open, the page under them does.
     const float lift = creationPanelOpen ? 80.0f : hudLift;
     panelY = viewSize.y - 49.0f - HUD_BOTTOM_MARGIN - lift * openness;

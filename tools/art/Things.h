@@ -244,7 +244,7 @@ inline void guiPiece(Cell& k, const std::string& look)
         || look == "hud_player_net_no_class" || look == "replay-hud" || look == "menu_ap" || look == "gui_tabs"
         || look == "menu_backdrop") {
         panel(c, 0, 0, w, h, withAlpha(rgb(30, 25, 45), 220), ink);
-        if (look == "hud_player" || look == "hud_player_net") {
+        if (look == "hud_player") {
             // the player's panel: the portrait overlaps its left end, the equip slots sit in its upper part and
             // the health bar (18 to 140, 30 to 37) lies in the trough along its foot
             c.rect(17, 29, w - 17, h - 29, ink);
