@@ -5,6 +5,7 @@
 #include "ui/WidgetText.h"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
@@ -109,8 +110,25 @@ public:
 
     // Recomputes the layout cache from the size of the target's view when openness moved since the last draw or
     // layoutDirty is set (then cleared): four equal columns, the panel centred in this slot's column and lifted
-    // by openness x (80 while the creation panel is open, else hudLift).
+    // by openness x (80 while the creation panel is open, else hudLift). What the panel draws (portrait, frame,
+    // status row, health bar, equip slots, the tab bar and the page under it) spans HUD_PANEL_LEFT to
+    // HUD_PANEL_RIGHT around panelX; that span, not the frame alone, is centred in the column (to half a pixel),
+    // so that the portrait stays inside the window and two neighbours' panels keep a gap. The panel stands HUD_BOTTOM_MARGIN
+    // above the view's bottom edge with the menu closed and open, so that the tabs and the page are never cut.
     void updateLayout(sf::Vector2f viewSize);
+    static constexpr float HUD_PANEL_LEFT = -14.0f; // the portrait's left edge
+    static constexpr float HUD_PANEL_RIGHT = 141.0f; // the page's right edge (the health bar ends at 140)
+    static constexpr float HUD_PANEL_SHIFT = 4.0f; // from the frame centred in the column to the span centred
+    static constexpr float HUD_BOTTOM_MARGIN = 3.0f;
+    static constexpr float TAB_WIDTH = 35.0f; // a frame of the tab sheets
+    static constexpr float TAB_HEIGHT = 9.0f;
+    static constexpr float PAGE_WIDTH = 142.0f; // the page pictures of the four tabs
+    static constexpr float PAGE_HEIGHT = 96.0f;
+    // The rectangles the layout gives (GUI view), which the drawing uses: the heads-up panel (portrait, frame,
+    // status row, health bar, equip slots), the tab bar, and the page of the open menu under it.
+    sf::FloatRect hudPanelRect() const { return panelRect; }
+    sf::FloatRect tabBarRect() const { return tabsRect; }
+    sf::FloatRect pageRect() const { return menuPageRect; }
     // Moves shownHealthWidth towards the bar width of the player's health: a heal shows at once, damage
     // shrinks it by 15 % of the gap per call and snaps when less than half a pixel is left.
     void advanceHealthBar(float hp, float maxHp, bool oneHitPointMode);
@@ -444,6 +462,15 @@ public:
     // The panel: the class with its arrows, the colour previews, the background grid and the description box,
     // with (x, y) its top-left corner. Nothing while closing.
     void drawCharacterCreation(float x, float y, sf::RenderTarget& target);
+    // The chosen class's name, translated, as the creation panel writes it ("" for a class it never offers).
+    static std::string creationClassName(std::int32_t playerClass);
+    // The class name in the game's font on the strip along the class icon's foot, with the panel at (x, y), in
+    // the colour (and opacity) of the name plate under it.
+    void drawClassName(float x, float y, sf::Color colour, sf::RenderTarget& target);
+    // Where the name is centred, from the panel's corner, and the widest it is drawn (the panel's inside).
+    static constexpr float CLASS_NAME_CENTRE_X = 68.0f;
+    static constexpr float CLASS_NAME_CENTRE_Y = 76.5f;
+    static constexpr float CLASS_NAME_MAX_WIDTH = 124.0f;
 
     // The colour of a column of the colour row: columns 1 and 2 are both colour 1.
     static int32_t colourOfColumn(int32_t column);
@@ -529,6 +556,9 @@ public:
     sf::Vector2f statusRowPos;
     sf::Vector2f equipRowPos;
     sf::Vector2f namePos;
+    sf::FloatRect panelRect; // what the heads-up panel covers
+    sf::FloatRect tabsRect; // the four tabs, 35 x 9 each, side by side from panelX
+    sf::FloatRect menuPageRect; // the page of the open menu, from (panelX - 1, menuTop - 6)
 
     // ---- Tab cursors ----
     sf::Vector2i currAffinity; // x the level column, y the tree in the player's affinity list

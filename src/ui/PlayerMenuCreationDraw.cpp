@@ -3,12 +3,17 @@
 // background chosen or under the cursor.
 #include "ui/PlayerMenu.h"
 
+#include "base/TextUtil.h"
+#include "base/Translation.h"
 #include "character/CharacterBackground.h"
+#include "player/PlayerClass.h"
+#include "resources/ResourceManager.h"
 #include "ui/WidgetText.h"
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +102,44 @@ void PlayerMenu::drawMenu(sf::RenderTarget& target)
     drawInGameMenu(target);
 }
 
+std::string PlayerMenu::creationClassName(std::int32_t playerClass)
+{
+    switch (playerClass) {
+    case CLASS_KNIGHT:
+        return translateInContext("Character creation", "Knight");
+    case CLASS_ROGUE:
+        return translateInContext("Character creation", "Rogue");
+    case CLASS_MAGE:
+        return translateInContext("Character creation", "Mage");
+    case CLASS_WILDLING:
+        return translateInContext("Character creation", "Wildling");
+    case CLASS_RANGER:
+        return translateInContext("Character creation", "Houndmaster");
+    case 6: // the random class
+        return translateInContext("Character creation", "Random");
+    default:
+        return "";
+    }
+}
+
+void PlayerMenu::drawClassName(float x, float y, sf::Color colour, sf::RenderTarget& target)
+{
+    const sf::Font* font = ResourceManager::getDefaultFont();
+    if (!font || classIndex < 0 || static_cast<std::size_t>(classIndex) >= selectableClasses.size())
+        return;
+    sf::Text name(utf8ToString(creationClassName(getPlayerClass())), *font, 16);
+    name.setFillColor(colour);
+    name.setOutlineColor(sf::Color(0, 0, 0, colour.a));
+    name.setOutlineThickness(2.0f);
+    // Centred on the strip along the class icon's foot; a name longer than the panel is narrowed to fit it.
+    const sf::FloatRect bounds = name.getLocalBounds();
+    const float scale = bounds.width > 0.0f ? std::min(0.5f, CLASS_NAME_MAX_WIDTH / bounds.width) : 0.5f;
+    name.setOrigin(std::floor(bounds.left + bounds.width * 0.5f), std::floor(bounds.top + bounds.height * 0.5f));
+    name.setScale(scale, 0.5f);
+    name.setPosition(std::floor(x + CLASS_NAME_CENTRE_X), std::floor(y + CLASS_NAME_CENTRE_Y));
+    target.draw(name);
+}
+
 void PlayerMenu::drawCharacterCreation(float x, float y, sf::RenderTarget& target)
 {
     if (closing)
@@ -116,7 +159,9 @@ void PlayerMenu::drawCharacterCreation(float x, float y, sf::RenderTarget& targe
     const float settle = 1.0f - static_cast<float>(classSlideTicks) / 22.0f;
     sf::Color fadedName = nameColour;
     fadedName.a = static_cast<std::uint8_t>(std::clamp(settle * settle * settle, 0.0f, 1.0f) * 255.0f);
+    // The name plate, and on it the class's name in the player's language.
     drawTinted(classTextSprite, x + 36.0f, y + 22.0f, fadedName, target);
+    drawClassName(x, y, fadedName, target);
 
     // The arrow on the side of the change pokes out for the first ten steps of the slide.
     const float poke = std::sin(PI * std::clamp((static_cast<float>(classSlideTicks) - 12.0f) * 0.1f, 0.0f, 1.0f));

@@ -46,19 +46,31 @@ std::int32_t opacityOf(float fraction)
 
 void PlayerMenu::updateLayout(sf::Vector2f viewSize)
 {
+    // Four columns side by side, 2 pixels in from either edge. The first design centred the 136-pixel frame in
+    // its column; what the panel draws spans more (from the portrait's left edge to the page's right edge) and is
+    // centred instead, moved 4 pixels right of the frame's place rather than the exact 4.5 so that the panel
+    // keeps the half-pixel on which the half-size texts of its pages come out sharp.
     const float column = (viewSize.x - 4.0f) * 0.25f;
-    panelX = static_cast<float>(playerIndex) * column + 2.0f + (column - 136.0f) * 0.5f;
+    const float span = HUD_PANEL_RIGHT - HUD_PANEL_LEFT;
+    panelX = static_cast<float>(playerIndex) * column + 2.0f + (column - 136.0f) * 0.5f + HUD_PANEL_SHIFT;
+    // Closed, the tabs end HUD_BOTTOM_MARGIN above the bottom edge; open, the page under them does.
     const float lift = creationPanelOpen ? 80.0f : hudLift;
-    panelY = viewSize.y - 49.0f - lift * openness;
+    panelY = viewSize.y - 49.0f - HUD_BOTTOM_MARGIN - lift * openness;
     const float x = panelX;
     const float y = panelY;
-    portraitPos = { x - 7.0f, y + 13.0f };
+    // The portrait sits 6 pixels further in than the panel's first design had it, its right edge on the health
+    // bar's left end: a 32-pixel portrait 20 pixels out from the frame made a panel wider than its column.
+    portraitPos = { x - 1.0f, y + 13.0f };
     healthBarPos = { x + 18.0f, y + 30.0f };
     healthTextPos = { x + 80.0f, y + 28.0f };
     statusRowPos = { x + 41.0f, y - 10.0f };
     equipRowPos = { x + 20.0f, y + 12.0f };
     namePos = { x + 20.0f, y + 18.0f };
     menuTop = y + 55.0f;
+    // From the status row (8 higher with a network name) to the frame's foot.
+    panelRect = sf::FloatRect(x + HUD_PANEL_LEFT, y - 18.0f, span, 56.0f);
+    tabsRect = sf::FloatRect(x, menuTop - 15.0f, 4.0f * TAB_WIDTH, TAB_HEIGHT + 1.0f);
+    menuPageRect = sf::FloatRect(x - 1.0f, menuTop - 6.0f, PAGE_WIDTH, PAGE_HEIGHT);
     layoutDirty = false;
 }
 

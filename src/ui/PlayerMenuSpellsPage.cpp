@@ -53,7 +53,7 @@ void PlayerMenu::placeSkillDescription(Skill& skill, sf::Vector2f q, sf::RenderT
 
 void PlayerMenu::drawTooltipBox(const std::string& title, const std::string& text, sf::RenderTarget& target)
 {
-    const sf::Vector2f page(panelX - 1.0f, menuTop - 6.0f);
+    const sf::Vector2f page(menuPageRect.left, menuPageRect.top);
     GuiTextContainer box(static_cast<int32_t>(page.x - 5.0f), static_cast<int32_t>(page.y - 55.0f), TOOLTIP_WIDTH);
     box.framed = true;
     box.setText(sf::Color(255, 100, 100, 255), 0, title);

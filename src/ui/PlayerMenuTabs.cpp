@@ -582,8 +582,8 @@ void PlayerMenu::drawTabBar(sf::RenderTarget& target)
 {
     const bool campLevel = player->level && player->level->isStartLevel;
     for (int tab = 0; tab < 4; ++tab) {
-        const float x = panelX + 35.0f * static_cast<float>(tab);
-        const float y = menuTop - 15.0f;
+        const float x = tabsRect.left + TAB_WIDTH * static_cast<float>(tab);
+        const float y = tabsRect.top;
         if ((player->isSkeleton && tab != TAB_INVENTORY) || (tab == TAB_SPELLS && player->skills.empty())) {
             menuTabsGreySprite.setFrame(tab);
             menuTabsGreySprite.setColor(255, 255, 255);
@@ -637,7 +637,7 @@ void PlayerMenu::drawInGameMenu(sf::RenderTarget& target)
     drawTabBar(target);
 
     if (openness > 0.0f) {
-        const sf::Vector2f page(panelX - 1.0f, menuTop - 6.0f);
+        const sf::Vector2f page(menuPageRect.left, menuPageRect.top);
         const sf::Vector2f q = page + sf::Vector2f(3.0f, 4.0f);
         const bool hints = config && config->enableMenuToolTips;
         switch (currentTab) {
@@ -787,8 +787,10 @@ void PlayerMenu::drawButtonHints(sf::RenderTarget& target)
     float x = panelX + 31.0f;
     if (!shared)
         x = playerIndex == 3 ? panelX - 92.0f : panelX + 148.0f;
-    const float y = menuTop - 9.0f;
-    sf::RectangleShape box({ 80.0f, 18.0f * static_cast<float>(shown) + 1.0f });
+    // A long list stops short of the view's bottom edge rather than running off it.
+    const float height = 18.0f * static_cast<float>(shown) + 1.0f;
+    const float y = std::min(menuTop - 9.0f, target.getView().getSize().y - HUD_BOTTOM_MARGIN - height);
+    sf::RectangleShape box({ 80.0f, height });
     box.setPosition(x, y);
     box.setFillColor(sf::Color(0, 0, 0, alphaOf(strength * 177.0f)));
     target.draw(box);

@@ -26,6 +26,10 @@ const sf::Vector2f MENU_CENTRE(320.0f, 180.0f);
 const sf::Color LABEL_FILL(200, 200, 200, 255);
 const sf::Color LABEL_OUTLINE(20, 20, 20, 255);
 const sf::Color BAR_COLOR(243, 245, 78, 255);
+// The four card rows: 70 apart from 100, so that the last one (64 high) ends 18 above the bottom of the 360-high
+// menu view instead of at its edge, and the first one starts below the page and sort labels.
+constexpr float CARD_FIRST_ROW_Y = 100.0f;
+constexpr float CARD_ROW_SPACING = 70.0f;
 
 // The sheet frame of a card's front by the unlock's group.
 int32_t frontFrame(UnlockGroup group)
@@ -406,7 +410,7 @@ bool ProgressionGui::step(const sf::RenderTarget& target, sf::View& view, bool o
             const int32_t column = slot % 3;
             const int32_t row = slot / 3;
             float x = 173.0f + 147.0f * static_cast<float>(column);
-            const float y = 102.0f + 74.0f * static_cast<float>(row);
+            const float y = CARD_FIRST_ROW_Y + CARD_ROW_SPACING * static_cast<float>(row);
             if (cardPage == page) {
                 const float slideIn = std::max(0.0f, 1.0f - static_cast<float>(slideSteps) / 15.0f);
                 x += static_cast<float>(slideDirection) * slideIn * 500.0f;

@@ -143,8 +143,8 @@ TEST_F(ClientPlayWindowTest, TheFirstFloorShowsTheHealthPanelAtTheBottomAndItsNa
     EXPECT_GT(bannerPixels, 40) << "the level name " << client->gameEngine->currLevel->getLevelName();
     // Slot 0's panel: a quarter of the 640-pixel view, along the bottom edge.
     const PlayerMenu& menu = *client->gameEngine->playerMenus[0];
-    EXPECT_FLOAT_EQ(menu.panelX, 13.5f);
-    EXPECT_FLOAT_EQ(menu.panelY, 311.0f);
+    EXPECT_FLOAT_EQ(menu.panelX, 17.5f);
+    EXPECT_FLOAT_EQ(menu.panelY, 308.0f);
     EXPECT_GT(count(image, 30, 340, 160, 349, healthBar), 500);
     EXPECT_EQ(count(image, 0, 0, 640, 300, healthBar), 0);
 

@@ -197,7 +197,8 @@ TEST(ArtCatalogueTest, FiguresStayInsideTheirFrames)
 
 // The icons of items, skills, states, affinities, emotes and button glyphs are drawings too: every frame that
 // holds anything is shaded with at least a handful of colours, and the item pictures (the inventory icon and
-// the picture lying in the world) let the scene or the slot show around them. The class names are lettering.
+// the picture lying in the world) let the scene or the slot show around them. The plates under the class names
+// are plain.
 TEST(ArtCatalogueTest, EveryIconIsADrawing)
 {
     const std::vector<Entry> sheets = readManifest();

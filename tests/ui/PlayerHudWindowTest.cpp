@@ -118,8 +118,8 @@ TEST_F(PlayerHudWindowTest, OnePlayerHasOnePanelInTheFirstColumn)
     const sf::Image image = drawAndSave(engine, "player-hud-1.png", 30);
 
     const PlayerMenu& menu = *engine.playerMenus[0];
-    EXPECT_FLOAT_EQ(menu.panelX, 13.5f);
-    EXPECT_FLOAT_EQ(menu.panelY, 311.0f);
+    EXPECT_FLOAT_EQ(menu.panelX, 17.5f);
+    EXPECT_FLOAT_EQ(menu.panelY, 308.0f);
     // The frame and the equip slots were drawn from their sheets.
     EXPECT_NE(menu.hudPlayerSprite.getTexture(), nullptr);
     EXPECT_NE(menu.hudEquipSlotsSprite.getTexture(), nullptr);
@@ -154,8 +154,8 @@ TEST_F(PlayerHudWindowTest, FourPlayersEachInTheirColumn)
     for (unsigned slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
         const PlayerMenu& menu = *engine.playerMenus[slot];
-        EXPECT_FLOAT_EQ(menu.panelX, 13.5f + 159.0f * static_cast<float>(slot));
-        EXPECT_FLOAT_EQ(menu.panelY, slot == 2 ? 263.0f : 311.0f);
+        EXPECT_FLOAT_EQ(menu.panelX, 17.5f + 159.0f * static_cast<float>(slot));
+        EXPECT_FLOAT_EQ(menu.panelY, slot == 2 ? 260.0f : 308.0f);
     }
     // The mage at a quarter of its health: the bar stops after a quarter of 122 pixels.
     const PlayerMenu& mageMenu = *engine.playerMenus[1];

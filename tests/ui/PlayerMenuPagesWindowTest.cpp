@@ -347,7 +347,8 @@ TEST_F(PlayerMenuPagesWindowTest, TheSpellsPageDrawsEachSpellInItsCellAndTheQuic
     EXPECT_GE(slot.left, q.x + 53 - 2);
     EXPECT_LE(slot.right, q.x + 53 + 18);
     EXPECT_GE(slot.top, q.y + 57 + 18 - 2);
-    EXPECT_LE(slot.bottom, q.y + 57 + 18 + 18);
+    // (The spell's charge count, under its icon, reaches a row further.)
+    EXPECT_LE(slot.bottom, q.y + 57 + 18 + 19);
 }
 
 TEST_F(PlayerMenuPagesWindowTest, BothPagesForOneTwoAndFourPlayers)

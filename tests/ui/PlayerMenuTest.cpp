@@ -150,8 +150,9 @@ TEST(PlayerMenuTest, AnEngineOwnsFourMenusAndLetsGoOfMenusAndPlayersTogether)
 
 TEST(PlayerMenuHudTest, PanelsAreCentredInFourColumnsAndRiseWithOpenness)
 {
-    // With a 640-pixel view the columns are 159 wide; each 136-pixel panel sits centred in its own column,
-    // whether one player or four are playing.
+    // With a 640-pixel view the columns are 159 wide; each panel (155 pixels from the portrait's left edge to the
+    // page's right edge) sits centred in its own column (to half a pixel), whether one player or four are playing,
+    // and closed its tabs end 3 pixels above the bottom edge.
     struct Case {
         int slot;
         float openness;
@@ -160,9 +161,9 @@ TEST(PlayerMenuHudTest, PanelsAreCentredInFourColumnsAndRiseWithOpenness)
         float panelY;
     };
     for (const Case& c : std::vector<Case> {
-             { 0, 0.0f, false, 13.5f, 311.0f }, { 1, 0.0f, false, 172.5f, 311.0f }, { 2, 0.0f, false, 331.5f, 311.0f },
-             { 3, 0.0f, false, 490.5f, 311.0f }, { 0, 1.0f, false, 13.5f, 215.0f }, // fully open: up by hudLift (96)
-             { 2, 0.5f, false, 331.5f, 263.0f }, { 1, 1.0f, true, 172.5f, 231.0f }, // the creation panel lifts it by 80
+             { 0, 0.0f, false, 17.5f, 308.0f }, { 1, 0.0f, false, 176.5f, 308.0f }, { 2, 0.0f, false, 335.5f, 308.0f },
+             { 3, 0.0f, false, 494.5f, 308.0f }, { 0, 1.0f, false, 17.5f, 212.0f }, // fully open: up by hudLift (96)
+             { 2, 0.5f, false, 335.5f, 260.0f }, { 1, 1.0f, true, 176.5f, 228.0f }, // the creation panel lifts it by 80
          }) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " openness " << c.openness);
         PlayerMenu menu(nullptr, c.slot, nullptr);
@@ -173,21 +174,60 @@ TEST(PlayerMenuHudTest, PanelsAreCentredInFourColumnsAndRiseWithOpenness)
         EXPECT_FLOAT_EQ(menu.panelX, c.panelX);
         EXPECT_FLOAT_EQ(menu.panelY, c.panelY);
         const float columnCentre = 2.0f + 159.0f * (static_cast<float>(c.slot) + 0.5f);
-        EXPECT_FLOAT_EQ(menu.panelX + 68.0f, columnCentre);
+        const sf::FloatRect panel = menu.hudPanelRect();
+        EXPECT_NEAR(panel.left + panel.width * 0.5f, columnCentre, 0.5f);
         EXPECT_FALSE(menu.layoutDirty);
     }
     // The pieces hang off the panel origin.
     PlayerMenu menu(nullptr, 1, nullptr);
     menu.updateLayout({ 1280.0f, 720.0f });
     const sf::Vector2f origin(menu.panelX, menu.panelY);
-    EXPECT_FLOAT_EQ(menu.panelX, 2.0f + 319.0f + (319.0f - 136.0f) * 0.5f);
-    EXPECT_EQ(menu.portraitPos, origin + sf::Vector2f(-7.0f, 13.0f));
+    EXPECT_FLOAT_EQ(menu.panelX, 2.0f + 319.0f + (319.0f - 136.0f) * 0.5f + 4.0f);
+    EXPECT_EQ(menu.portraitPos, origin + sf::Vector2f(-1.0f, 13.0f));
     EXPECT_EQ(menu.healthBarPos, origin + sf::Vector2f(18.0f, 30.0f));
     EXPECT_EQ(menu.healthTextPos, origin + sf::Vector2f(80.0f, 28.0f));
     EXPECT_EQ(menu.statusRowPos, origin + sf::Vector2f(41.0f, -10.0f));
     EXPECT_EQ(menu.equipRowPos, origin + sf::Vector2f(20.0f, 12.0f));
     EXPECT_EQ(menu.namePos, origin + sf::Vector2f(20.0f, 18.0f));
     EXPECT_FLOAT_EQ(menu.menuTop, menu.panelY + 55.0f);
+}
+
+// Whatever the window's shape (the GUI view is 640 by 360 at 16:9 and wider or higher otherwise), each slot's
+// panel and tabs, and the page of an open menu, lie inside the view and clear of the other slots', closed, half
+// open, open and with the creation panel up.
+TEST(PlayerMenuHudTest, EverySlotsPanelFitsTheViewBesideTheOthers)
+{
+    const auto inside = [](const sf::FloatRect& r, sf::Vector2f view) {
+        return r.left >= 1.0f && r.top >= 1.0f && r.left + r.width <= view.x - 1.0f && r.top + r.height <= view.y - 1.0f;
+    };
+    for (const sf::Vector2f view : { sf::Vector2f(640.0f, 360.0f), sf::Vector2f(640.3f, 360.0f),
+             sf::Vector2f(683.0f, 384.0f), sf::Vector2f(640.0f, 640.0f), sf::Vector2f(853.3f, 360.0f) }) {
+        for (const float openness : { 0.0f, 0.5f, 1.0f }) {
+            for (const bool creation : { false, true }) {
+                SCOPED_TRACE(testing::Message()
+                    << view.x << " x " << view.y << " openness " << openness << (creation ? " creation" : ""));
+                std::vector<sf::FloatRect> rects[4];
+                for (int slot = 0; slot < 4; ++slot) {
+                    PlayerMenu menu(nullptr, slot, nullptr);
+                    menu.openness = openness;
+                    menu.creationPanelOpen = creation;
+                    menu.updateLayout(view);
+                    rects[slot] = { menu.hudPanelRect(), menu.tabBarRect() };
+                    // The page slides up from below the edge while the menu opens; open, it is whole.
+                    if (openness == 1.0f && !creation)
+                        rects[slot].push_back(menu.pageRect());
+                    for (const sf::FloatRect& r : rects[slot])
+                        EXPECT_TRUE(inside(r, view)) << "slot " << slot << ": " << r.left << ", " << r.top << " "
+                                                     << r.width << " x " << r.height;
+                }
+                for (int a = 0; a < 4; ++a)
+                    for (int b = a + 1; b < 4; ++b)
+                        for (const sf::FloatRect& p : rects[a])
+                            for (const sf::FloatRect& q : rects[b])
+                                EXPECT_LE(p.left + p.width + 2.0f, q.left) << "slots " << a << " and " << b;
+            }
+        }
+    }
 }
 
 TEST(PlayerMenuHudTest, ThePanelShowsForPlayersAndConnectedRemoteSlotsOnly)

@@ -244,8 +244,13 @@ inline void guiPiece(Cell& k, const std::string& look)
         || look == "hud_player_net_no_class" || look == "replay-hud" || look == "menu_ap" || look == "gui_tabs"
         || look == "menu_backdrop") {
         panel(c, 0, 0, w, h, withAlpha(rgb(30, 25, 45), 220), ink);
-        if (look == "hud_player")
-            c.rect(3, 3, h - 6, h - 6, rgb(60, 50, 80)), c.rect(h, h / 2 - 2, w - h - 4, 4, rgb(120, 30, 30));
+        if (look == "hud_player") {
+            // the player's panel: the portrait overlaps its left end, the equip slots sit in its upper part and
+            // the health bar (18 to 140, 30 to 37) lies in the trough along its foot
+            c.rect(17, 29, w - 17, h - 29, ink);
+            c.rect(18, 30, w - 19, h - 31, rgb(48, 22, 18));
+            c.rect(46, 3, w - 48, 25, withAlpha(rgb(44, 38, 64), 200));
+        }
         if (look == "menu_ap")
             tinyText(c, 3, 3, "AP", gold);
     } else if (look == "spinner") {
@@ -329,16 +334,44 @@ inline void guiPiece(Cell& k, const std::string& look)
                 c.rect(7 + i * 4, 10, 2, 2, ink);
         }
         c.outline();
-    } else if (look == "secret_card" || look == "unlocks_menu") {
-        const bool back = look == "secret_card" && k.f >= 4;
-        panel(c, 0, 0, w, h, back ? rgb(50, 30, 70) : rgb(220, 205, 170), ink);
-        if (back)
-            c.disc(w * 0.5f, h * 0.5f, h * 0.25f, gold), tinyText(c, w / 2 - 1, h / 2 - 2, "?", ink);
-        else if (look == "unlocks_menu") {
-            const char* labels[] = { "PREV", "NEXT", "BACK", "SORT" };
-            tinyText(c, (w - tinyTextWidth(labels[k.f % 4])) / 2, 5, labels[k.f % 4], ink);
-        } else
-            c.rect(6, 6, w - 12, 8, hsv(k.f * 80.0f, 0.5f, 0.7f));
+    } else if (look == "unlocks_menu") {
+        panel(c, 0, 0, w, h, rgb(220, 205, 170), ink);
+        const char* labels[] = { "PREV", "NEXT", "BACK", "SORT" };
+        tinyText(c, (w - tinyTextWidth(labels[k.f % 4])) / 2, 5, labels[k.f % 4], ink);
+    } else if (look == "secret_card") {
+        // An unlock card. Fronts (frames 0 to 3: class, game mode, music, background) carry the unlock's group
+        // and name, backs (4 to 7) what it asks for; the game writes those lines across the card's middle with a
+        // dark outline, light grey on an unlocked card and darker grey on a locked one (which it also tints
+        // darker), so the middle is a plain field dark enough for both, and the picture is in the border: a frame
+        // in the group's colour with ribbons and corner studs on the front, a patterned rim on the back.
+        const bool back = k.f >= 4;
+        const Rgba groupColours[] = { rgb(60, 121, 140), rgb(115, 65, 147), rgb(73, 150, 70), rgb(140, 67, 67) };
+        const Rgba group = groupColours[k.f % 4];
+        const Rgba field = back ? rgb(32, 27, 46) : rgb(26, 22, 34);
+        c.rect(0, 0, w, h, ink);
+        c.rect(1, 1, w - 2, h - 2, back ? rgb(70, 60, 92) : group);
+        c.rect(3, 3, w - 6, h - 6, ink);
+        c.gradient(4, 4, w - 8, h - 8, mix(field, rgb(255, 255, 255), 0.12f), mix(field, rgb(0, 0, 0), 0.2f));
+        // the field the lines are written on
+        c.rect(6, 12, w - 12, h - 24, field);
+        c.frame(6, 12, w - 12, h - 24, mix(field, rgb(255, 255, 255), 0.18f));
+        if (!back) {
+            // a ribbon in the group's colour along the top and the foot, and studs in the corners
+            c.rect(6, 6, w - 12, 3, mix(group, rgb(255, 255, 255), 0.2f));
+            c.rect(6, h - 9, w - 12, 3, mix(group, rgb(255, 255, 255), 0.2f));
+            for (const int cx : { 6, w - 7 })
+                for (const int cy : { 6, h - 7 })
+                    c.disc(static_cast<float>(cx) + 0.5f, static_cast<float>(cy) + 0.5f, 2.2f, gold);
+        } else {
+            // a chain of small diamonds along the top and the foot between studs in the corners
+            for (int x = 10; x < w - 10; x += 6)
+                for (const int y : { 7, h - 8 })
+                    c.triangle(x - 2.f, y + 0.5f, x + 0.5f, y - 2.f, x + 3.f, y + 0.5f, rgb(120, 100, 150)),
+                        c.triangle(x - 2.f, y + 0.5f, x + 0.5f, y + 3.f, x + 3.f, y + 0.5f, rgb(120, 100, 150));
+            for (const int x : { 7, w - 8 })
+                for (const int y : { 7, h - 8 })
+                    c.disc(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 2.2f, gold);
+        }
     } else if (look == "lock" || look == "affinity_locked") {
         c.ring(w * 0.5f, h * 0.42f, w * 0.28f, 1.5f, rgb(170, 170, 180));
         c.rect(w / 5, h / 2 - 1, w * 3 / 5, h / 2, gold);
@@ -658,9 +691,15 @@ inline void iconCell(Cell& k, const std::string& set)
     if (icons::drawPictogram(c, k.w, k.h, k.f, set, iconShading))
         return;
     if (set == "class_text") {
-        const char* names[] = { "KNIGHT", "ROGUE", "MAGE", "DEPRIV", "RANGER", "SKEL", "RANDOM" };
-        // drawn over the class icon at the same corner: the name sits in the dark strip along the icon's foot
-        tinyText(c, (k.w - tinyTextWidth(names[k.f % 7])) / 2, k.h - 12, names[k.f % 7], rgb(240, 240, 240));
+        // drawn over the class icon at the same corner: the plate under the class's name, which the game writes
+        // on it in the player's language, over the strip along the icon's foot; a little wider than the icon so
+        // that longer names keep their backing, with the class's colour at its ends
+        const Rgba plate = rgb(22, 18, 32, 225), rim = mix(icons::classPlate(k.f % 7), rgb(255, 255, 255), 0.2f);
+        c.rect(1, k.h - 14, k.w - 2, 10, plate);
+        c.rect(0, k.h - 13, 1, 8, plate);
+        c.rect(k.w - 1, k.h - 13, 1, 8, plate);
+        c.rect(2, k.h - 13, 2, 8, rim);
+        c.rect(k.w - 4, k.h - 13, 2, 8, rim);
         return;
     }
     // Gold (the general sheet's cells 60 and 61): a coin with a stamped rim and a glint; on the ground a small
