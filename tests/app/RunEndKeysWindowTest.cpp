@@ -1,8 +1,9 @@
 // The way back after a run, by keys through the real Client: a lost run (the knight's fatal fall, then the menu key
 // through the menu and the game-over card) and a run left with the options menu's "Exit to Character Select" both
 // bring the party back to the start camp, where the knight chosen before stands by the caravan and the camp waits
-// for the players (it neither moves on to the first floor nor changes sides by itself); from there the options
-// menu's "Exit to Main Menu" reaches the title screen. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// for the players (it neither moves on to the first floor nor changes sides by itself), and the menu key takes the
+// knight back into the caravan to choose again; from there the options menu's "Exit to Main Menu" reaches the
+// title screen. With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
 #include "app/ClientOptionsMenu.h"
@@ -32,8 +33,9 @@ protected:
         keys.reset(static_cast<std::size_t>(key));
         advance(1);
     }
-    // From the title screen by keys: melee skips the intro and chooses "New Game"; the camp opens, the menu key
-    // makes a knight by the caravan and the knight walks out through the camp's exit onto the first floor.
+    // From the title screen by keys: melee skips the intro and chooses "New Game"; the camp opens with the party
+    // chosen before (none on the first start, when the menu key makes a knight by the caravan), and the knight
+    // walks out through the camp's exit onto the first floor.
     void playToTheFirstFloor(const std::string& name)
     {
         for (int i = 0; i < 20 && client->titleScreenOpen; ++i) {
@@ -45,7 +47,9 @@ protected:
             [&] { return client->gameEngine && client->gameEngine->runStarting && client->gameEngine->currLevel; },
             600));
         settled(120, name + "-camp"); // the caravan rolls in
-        ASSERT_TRUE(makeCharacter(name));
+        if (knight() == nullptr)
+            ASSERT_TRUE(makeCharacter(name));
+        ASSERT_TRUE(arrived(600));
         ASSERT_TRUE(walkOntoExit(name + "-exit")) << "the knight at " << knight()->x;
         ASSERT_TRUE(advanceUntil([&] { return !client->gameEngine->runStarting; }, 900)) << "the camp's exit";
         ASSERT_TRUE(arrived(900));
@@ -134,6 +138,12 @@ TEST_F(RunEndKeysWindowTest, ALostRunAndALeftRunGoBackToTheCampAndOnToTheTitle)
     }
     ASSERT_FALSE(client->gameEngine->gameOver) << "the game-over screen never ended";
     waitsInTheCamp("lost");
+    // The player chooses again: the menu key takes the knight back into the caravan, and the panel it then
+    // opens makes the character chosen there.
+    hold(keyOf(ACTION_PLAYER_MENU), 2, "lost-leave");
+    ASSERT_TRUE(advanceUntil([&] { return knight() == nullptr; }, 60)) << "the knight stays";
+    ASSERT_TRUE(makeCharacter("lost-again"));
+    EXPECT_EQ(knight()->playerClass, client->gameEngine->playerMenus[0]->getPlayerClass());
     chooseExit("Exit to Main Menu", "lost-title");
     ASSERT_TRUE(client->titleScreenOpen) << "the camp's way out leads to the title";
     step(30, "lost-title");
