@@ -35,7 +35,7 @@ void drawPlayerMenusInWorld(
 // A new run begins for the slot's menu. Gives the background chosen on it: the selected entry of its background
 // list when that entry exists and is unlocked, else 0; that value becomes the menu's chosen background.
 std::uint8_t beginPlayerMenuRun(PlayerMenu& menu);
-// The slot's menu gets the run's new player: it is closed.
+// The slot's menu gets the run's new player: it is closed, and counts the character as confirmed.
 void closePlayerMenuForNewPlayer(PlayerMenu& menu);
 // ---- end of the engine's block ----
 

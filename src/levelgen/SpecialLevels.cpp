@@ -13,6 +13,10 @@
 
 namespace {
 
+// The start camp's entrance column, on the camp's floor row: a new run's party (the characters chosen before)
+// stands 70 to 115 pixels right of it, just past the parked caravan (which ends at x 184) and in sight.
+constexpr int CAMP_ENTRANCE_COLUMN = 8;
+
 // The sky and the open sides of each intermission type.
 void setIntermissionSky(Level& level, std::uint8_t type)
 {
@@ -144,8 +148,9 @@ std::unique_ptr<Level> LevelGenerator::generateStartLevel(EntityList& entities)
         exit->type = Tile::EXIT;
         exit->exitKind = Tile::EXIT_FLOOR;
     }
-    // The party starts four tiles left of the exit tile, and the exit point is that tile.
-    level->entrances = { sf::Vector2i(cx - 6, ry) };
+    // The party a new run starts with stands beside the caravan, well short of the exit tile, which takes a
+    // player who stands still on it. The exit point is that tile.
+    level->entrances = { sf::Vector2i(CAMP_ENTRANCE_COLUMN, ry) };
     level->exitX = cx - 2;
     level->exitY = ry;
 

@@ -386,6 +386,10 @@ std::uint8_t beginPlayerMenuRun(PlayerMenu& menu)
 
 void closePlayerMenuForNewPlayer(PlayerMenu& menu)
 {
+    // The slot has its character, as if its player had confirmed it by the caravan: the menu key takes it back
+    // into the caravan, and the next press opens the panel to choose again (a choice confirmed over a character
+    // that is still there would change nothing).
+    menu.creationConfirmed = true;
     menu.isOpen = false;
     menu.opening = false;
     menu.closing = false;

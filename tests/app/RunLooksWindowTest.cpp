@@ -2,7 +2,7 @@
 // the title screen, the start camp with the caravan, the tutorial, a floor of each act and an island floor with
 // four players. Each picture is checked for what makes it read as a game (a lit screen around the party, every
 // player's health panel along the bottom); with TARNVEL_SCREENSHOTS set the pictures are also saved there.
-#include "support/RunWindowFixture.h"
+#include "support/KnightKeysFixture.h"
 
 #include "../entity/EntityTestSupport.h"
 
@@ -32,7 +32,7 @@
 
 namespace {
 
-using RunLooksWindowTest = RunWindowFixture;
+using RunLooksWindowTest = KnightKeysFixture;
 
 TEST_F(RunLooksWindowTest, TheTitleTheCampAndTheTutorialAreDrawnInFull)
 {
@@ -40,12 +40,14 @@ TEST_F(RunLooksWindowTest, TheTitleTheCampAndTheTutorialAreDrawnInFull)
     EXPECT_GT(litShare(image), 0.9f) << "the title scene fills the screen";
     EXPECT_GT(colours(image), 150);
 
-    // A first start: the camp; the knight stands on its way out and rests there, which leads to the tutorial.
+    // A first start: the camp; the knight walks onto its way out and rests there, which leads to the tutorial.
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
     image = settled(60, "looks-camp");
     EXPECT_GT(litShare(image), 0.15f) << "the camp under its night sky";
     EXPECT_GT(colours(image), 40);
+    ASSERT_TRUE(arrived(600));
+    ASSERT_TRUE(walkOntoExit("looks-camp-exit"));
 
     for (int i = 0; i < 20 && !client->gameEngine->inTutorial; ++i)
         advance(30);

@@ -1,13 +1,16 @@
 // A knight's run is put down at a rest stop's save point and taken up again at the start camp's load point, by keys
-// on the default keyboard layout, through the real Client: interact opens each point's panel, melee answers it.
-// The saved file is the game's own ("gamesaves/000" in the run folder); the resumed run stands in a rest stop of
-// the same area with the same knight, pack, skills and gold. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// on the default keyboard layout, through the real Client, as a player does it: the knight walks out of the camp
+// through its exit, and at the rest stop walks from where the stop sets it down to the save point, stands beside
+// it and presses interact; melee answers the question. The game then quits to the camp, the program is started
+// again (a new Client over the same folder), the title's New Game opens the camp, a knight is made by the caravan
+// and walks to the load point, where interact and melee take the save up again. The saved file is the game's own
+// ("gamesaves/000" in the run folder); the resumed run stands in a rest stop of the same area with the same
+// knight, pack, skills and gold. With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
 #include "combat/Skill.h"
 #include "input/InputBind.h"
 #include "items/Item.h"
-#include "level/Room.h"
 #include "objects/LoadSavePoint.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
@@ -18,16 +21,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Keys of the default layout (the key codes of the multimedia library).
-constexpr int KEY_MELEE = 3;
-constexpr int KEY_INTERACT = 4;
 
 class SaveRunKeysWindowTest : public KnightKeysFixture {
 protected:
@@ -39,13 +37,6 @@ protected:
                 if (auto point = std::dynamic_pointer_cast<LoadSavePoint>(entity); point && point->loadMode == loadMode)
                     return point;
         return nullptr;
-    }
-    // Steps (the GUI pass only) until done, at most limit steps.
-    bool advanceUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            advance(1);
-        return done();
     }
     // What the knight carries, cell by cell: the kind of each item or -1.
     std::vector<std::int32_t> pack() const
@@ -64,17 +55,6 @@ protected:
             kinds.push_back(skill ? static_cast<std::int32_t>(skill->type) : -1);
         return kinds;
     }
-    // Walks the knight to the level's save point and opens its panel.
-    std::shared_ptr<LoadSavePoint> openSavePoint(const std::string& name, bool loadMode)
-    {
-        const std::shared_ptr<LoadSavePoint> point = savePoint(loadMode);
-        if (!point)
-            return nullptr;
-        standAt(point->getCenterX(), point->y + point->height);
-        step(5, name + "-stand");
-        hold(KEY_INTERACT, 2, name + "-interact");
-        return point;
-    }
 };
 
 TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
@@ -84,32 +64,40 @@ TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
     client->titleScreenOpen = false;
     settled(60, "save-camp");
     ASSERT_NE(knight(), nullptr);
+    ASSERT_TRUE(arrived(600));
 
-    // The first floor, then the rest stop after it.
-    enterFloor(1, false);
-    settled(150, "save-floor");
-    client->gameEngine->inIntermission = false;
+    // Out of the camp: the knight walks right onto the exit tile and stands there.
+    ASSERT_TRUE(walkOntoExit("save-camp-exit")) << "the knight at " << knight()->x;
+    ASSERT_TRUE(advanceUntil([&] { return !client->gameEngine->runStarting; }, 900)) << "the camp's exit";
+    ASSERT_TRUE(arrived(900));
+    settled(60, "save-floor");
+    ASSERT_FALSE(client->gameEngine->inIntermission);
+
+    // The floor's exit leads to the rest stop after it (the level change the exit's fade ends in).
     client->loadNextLevel();
     ASSERT_TRUE(client->gameEngine->inIntermission);
-    settled(150, "save-rest-stop");
+    ASSERT_TRUE(arrived(900));
+    settled(60, "save-rest-stop");
     client->gameEngine->gold = 1234;
     const std::vector<std::int32_t> packBefore = pack();
     const std::vector<std::int32_t> skillsBefore = skills();
     const std::int32_t levelBefore = knight()->experienceLevel;
     const std::int32_t actBefore = client->gameEngine->currLevel->levelType;
 
-    // The rest stop's save point asks "Save game and quit to character select?"; melee answers "YES".
-    const std::shared_ptr<LoadSavePoint> quitPoint = openSavePoint("save-quit", false);
-    ASSERT_NE(quitPoint, nullptr) << "the rest stop has its save point: " << [&] {
-        std::string kinds;
-        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
-            if (entity)
-                kinds += std::to_string(static_cast<int>(entity->type)) + (entity->dead ? "d " : " ");
-        return kinds + " room type " + std::to_string(level().getRoom(0, 0) ? level().getRoom(0, 0)->roomType : -1);
-    }();
-    ASSERT_TRUE(quitPoint->activated()) << "interact opens the save point's panel";
-    settled(20, "save-quit-question");
-    hold(KEY_MELEE, 2, "save-quit-yes");
+    // The rest stop's save point: the knight walks there from where the stop set it down and stays beside it
+    // (the stop walks arrivals in from its left edge, but not that far), and interact opens its question, "Save
+    // game and quit to character select?".
+    const std::shared_ptr<LoadSavePoint> quitPoint = savePoint(false);
+    ASSERT_NE(quitPoint, nullptr);
+    ASSERT_TRUE(walkTo(*quitPoint, "save-walk-to-point")) << "the knight at " << knight()->x << ", the point at "
+                                                           << quitPoint->x;
+    advance(60);
+    ASSERT_TRUE(standsAt(*quitPoint)) << "the stop walked the knight away from the save point";
+    hold(keyOf(ACTION_INTERACT), 2, "save-quit-interact");
+    ASSERT_TRUE(quitPoint->activated()) << "interact beside the save point opens its question";
+    step(20, "save-quit-question");
+    // Melee answers "YES": the run is written and the party goes back to the camp.
+    hold(keyOf(ACTION_MELEE), 2, "save-quit-yes");
     ASSERT_TRUE(advanceUntil([&] { return logContains("successfully saved file"); }, 900)) << "the run was never saved";
     EXPECT_TRUE(logContains("successfully saved file \"./gamesaves/000\""));
     const std::string bytes = readFile("gamesaves/000");
@@ -117,28 +105,41 @@ TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
     std::int32_t version = 0;
     std::memcpy(&version, bytes.data(), sizeof version);
     EXPECT_EQ(version, 55);
-
-    // The party is back in the start camp, where a character is made anew (the menu key opens the panel and
-    // confirms it) and the load point offers the save.
     ASSERT_TRUE(advanceUntil(
         [&] { return client->gameEngine->runStarting && client->gameEngine->currLevel && savePoint(true); }, 600));
-    settled(60, "save-camp-again");
-    const int menuKey = input.controllers[0].keyboardBinds[ACTION_PLAYER_MENU].key;
-    hold(menuKey, 2, "save-camp-panel");
-    step(30, "save-camp-panel-open");
-    hold(menuKey, 2, "save-camp-character");
-    ASSERT_TRUE(advanceUntil([&] { return knight() != nullptr; }, 120)) << "no character was made in the camp";
-    settled(90, "save-camp-character-out");
-    const std::shared_ptr<LoadSavePoint> loadPoint = openSavePoint("save-load", true);
+    settled(60, "save-camp-after-quit");
+
+    // The player quits and starts the game again: a new Client over the same folder, its title screen's "New
+    // Game" (melee skips the intro, then chooses the selected button) opens the camp.
+    client.reset();
+    makeClient();
+    client->resized();
+    ASSERT_TRUE(client->titleScreenOpen);
+    for (int i = 0; i < 20 && client->titleScreenOpen; ++i) {
+        hold(keyOf(ACTION_MELEE), 2, "save-title");
+        advanceUntil([&] { return !client->titleScreenOpen; }, 60);
+    }
+    ASSERT_FALSE(client->titleScreenOpen) << "New Game never started";
+    ASSERT_TRUE(advanceUntil([&] { return client->gameEngine && client->gameEngine->runStarting; }, 600));
+    ASSERT_TRUE(advanceUntil([&] { return client->gameEngine->currLevel && savePoint(true); }, 600));
+    settled(120, "save-camp-again"); // the caravan rolls in
+    ASSERT_TRUE(makeCharacter("save-camp"));
+
+    // The camp's load point offers the save: the knight walks over to it, interact opens the chooser, melee
+    // chooses the highlighted save, then "LOAD".
+    const std::shared_ptr<LoadSavePoint> loadPoint = savePoint(true);
     ASSERT_NE(loadPoint, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return loadPoint->isAvailable(); }, 120)) << "the load point never got the save";
+    ASSERT_TRUE(walkTo(*loadPoint, "save-walk-to-load-point")) << "the knight at " << knight()->x;
+    ASSERT_TRUE(client->gameEngine->runStarting) << "the walk took the knight out of the camp";
+    hold(keyOf(ACTION_INTERACT), 2, "save-load-interact");
     ASSERT_TRUE(loadPoint->activated()) << "the camp's load point opens with a save to offer";
     ASSERT_NE(loadPoint->m_gameSaveData, nullptr);
     ASSERT_EQ(loadPoint->m_gameSaveData->size(), 1u);
-    settled(20, "save-chooser");
-    // Melee chooses the highlighted save, then "LOAD".
-    hold(KEY_MELEE, 2, "save-chooser-chosen");
+    step(20, "save-chooser");
+    hold(keyOf(ACTION_MELEE), 2, "save-chooser-chosen");
     step(10, "save-chooser-buttons");
-    hold(KEY_MELEE, 2, "save-chooser-load");
+    hold(keyOf(ACTION_MELEE), 2, "save-chooser-load");
     ASSERT_TRUE(
         advanceUntil([&] { return logContains("Client::drawGui: gameSave.fullFileName=./gamesaves/000"); }, 900))
         << "the chosen save was never loaded";

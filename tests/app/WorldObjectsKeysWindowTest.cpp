@@ -160,9 +160,12 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
 
 TEST_F(WorldObjectsKeysWindowTest, TheTutorialsLabelsShowAndItsSignIsRead)
 {
-    // A first start leads through the camp into the tutorial.
+    // A first start leads through the camp's exit into the tutorial: the knight walks onto the exit tile from
+    // beside the caravan and stands there.
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
+    ASSERT_TRUE(arrived(600));
+    ASSERT_TRUE(walkOntoExit("objects-camp-exit")) << "the knight at " << knight()->x;
     for (int i = 0; i < 20 && !client->gameEngine->inTutorial; ++i)
         advance(30);
     ASSERT_TRUE(client->gameEngine->inTutorial);

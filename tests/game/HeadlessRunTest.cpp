@@ -147,6 +147,14 @@ protected:
             player->vx = player->vy = 0.f;
         };
 
+        // The rogue stands by the caravan; it walks right until it is over the camp's exit tile and stands
+        // still there, which takes it out of the camp.
+        const auto overTheExit = [&] {
+            const std::shared_ptr<Player>& player = engine.players[0];
+            return static_cast<int>(player->getCenterX() / 16.f) >= engine.currLevel->exitX;
+        };
+        for (int i = 0; i < 600 && !overTheExit(); ++i)
+            step({ ACTION_RIGHT });
         EXPECT_TRUE(untilNextLevel({}, 400)) << "the camp's exit";
         EXPECT_FALSE(engine.inIntermission);
         checkpoint();
@@ -219,8 +227,12 @@ TEST_F(HeadlessRunTest, TheFirstFloorShowsThePanelsTheCampHidWhileItFadedOut)
     EXPECT_TRUE(logContains("Player background: 0"));
     EXPECT_EQ(readFile("logs/log.log").find('\0'), std::string::npos);
 
-    // The rogue stands in the camp until the camp's exit starts the fade-out.
-    for (int i = 0; i < 400 && !engine.fadeOut; ++i) {
+    // The rogue walks right from the caravan onto the camp's exit and stands there until the exit starts the
+    // fade-out.
+    Player& rogue = *engine.players[0];
+    for (int i = 0; i < 1000 && !engine.fadeOut; ++i) {
+        if (static_cast<int>(rogue.getCenterX() / 16.f) < engine.currLevel->exitX)
+            rogue.moveHorizontal(false);
         engine.step();
         EntityHandler::step(engine.entities, engine.broadPhaseTree, false);
         EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
@@ -235,6 +247,35 @@ TEST_F(HeadlessRunTest, TheFirstFloorShowsThePanelsTheCampHidWhileItFadedOut)
     ASSERT_NE(engine.currLevel, nullptr);
     EXPECT_FALSE(engine.inIntermission);
     EXPECT_TRUE(menu.hudPanelShown());
+}
+
+// A new run with the characters chosen before (after a lost run, or leaving one for character selection) stands
+// its party by the caravan, where it waits for the players: nobody stands on the camp's exit, and the camp
+// neither takes the party to the first floor nor changes sides by itself.
+TEST_F(HeadlessRunTest, APartyChosenBeforeWaitsInTheCamp)
+{
+    Stats::setInteger("started_tutorial", 1);
+    Stats::setInteger("deaths", 1);
+    seedRandom(5);
+    GameEngine engine;
+    engine.newGame({ CLASS_KNIGHT, CLASS_ROGUE, CLASS_MAGE, CLASS_RANGER }, { 0, 1, 2, 3 }, { false });
+    ASSERT_NE(engine.currLevel, nullptr);
+    Level* camp = engine.currLevel.get();
+    for (int i = 0; i < 900; ++i) {
+        engine.step();
+        EntityHandler::step(engine.entities, engine.broadPhaseTree, false);
+        EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, false);
+        engine.currLevel->step(nullptr);
+        ASSERT_FALSE(engine.fadeOut) << "the camp was left after " << i << " steps";
+    }
+    EXPECT_EQ(engine.currLevel.get(), camp);
+    EXPECT_TRUE(engine.runStarting);
+    EXPECT_TRUE(engine.startCampSide);
+    for (const std::shared_ptr<Player>& player : engine.players) {
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->onGround);
+        EXPECT_LT(player->x + player->width, static_cast<float>(camp->exitX * 16)) << "short of the exit tile";
+    }
 }
 
 } // namespace

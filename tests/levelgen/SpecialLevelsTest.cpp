@@ -107,7 +107,8 @@ TEST_F(SpecialLevelsTest, EveryIntermissionTypeHasItsSkyMarksAndFittings)
         }
         EXPECT_GE(graves, 4) << type;
         EXPECT_EQ(fires, 1) << type;
-        EXPECT_EQ(savePoints, 1) << type;
+        // The camp's two sides have none: the engine puts in the camp's load point.
+        EXPECT_EQ(savePoints, type == 4 || type == 9 ? 0 : 1) << type;
         const roomauthor::RoomReach walk = roomauthor::walkRoom(*room, 1, h - 11, level->openTop);
         bool pastTheEnd = false;
         for (const auto& [x, y] : walk.places)
@@ -144,9 +145,9 @@ TEST_F(SpecialLevelsTest, TheStartCampHasItsExitSnowAndWinterFeel)
         EXPECT_EQ(exit.type, Tile::EXIT);
         EXPECT_EQ(exit.exitKind, Tile::EXIT_FLOOR);
         ASSERT_EQ(level->entrances.size(), 1u);
-        EXPECT_EQ(level->entrances[0], sf::Vector2i(cx - 6, ry));
+        EXPECT_EQ(level->entrances[0], sf::Vector2i(8, ry)); // beside the caravan
         EXPECT_EQ(sf::Vector2i(level->exitX, level->exitY), sf::Vector2i(cx - 2, ry));
-        EXPECT_TRUE(level->isTileSolid(cx - 6, ry + 1)); // the start stands on the floor
+        EXPECT_TRUE(level->isTileSolid(8, ry + 1)); // the start stands on the floor
         for (int x = 0; x < level->width; ++x)
             for (int y = 0; y < level->height; ++y)
                 ASSERT_TRUE(level->getTile(x, y)->explored);

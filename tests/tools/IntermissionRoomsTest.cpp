@@ -82,6 +82,27 @@ TEST(IntermissionRoomsTest, TheChecksRefuseBrokenRooms)
                         e.variables = { EntityVariable("mode", std::int32_t(1)) };
             },
             "not in save mode" },
+        { "a save point where arrivals are walked in", 7,
+            [](Room& r) {
+                for (EntityLocation& e : r.entityLocations)
+                    if (e.type == "LoadSavePoint")
+                        e.x = 32.f;
+            },
+            "strip where arrivals are walked in" },
+        { "a save point on a step", 10,
+            [](Room& r) {
+                for (EntityLocation& e : r.entityLocations)
+                    if (e.type == "LoadSavePoint")
+                        e.y -= 16.f;
+            },
+            "level with the way in" },
+        { "a save point in the camp", 9,
+            [](Room& r) {
+                EntityLocation point("LoadSavePoint", 80.f, 16.f * (H - 4));
+                point.variables.emplace_back("mode", std::int32_t(0));
+                r.entityLocations.push_back(point);
+            },
+            "camp cannot use" },
         { "a grave past the end of the stop", 6, [](Room& r) { r.entityLocations.back().x = 16.f * (W - 3); },
             "lies past where the stop ends" },
         { "a grave in the air", 8, [](Room& r) { r.entityLocations.back().y -= 64.f; }, "is not reachable ground" },

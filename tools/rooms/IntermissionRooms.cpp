@@ -14,10 +14,10 @@
 #include <vector>
 
 // The rest stops between floors, one room per intermission type, all one cell of the act's size. Every room
-// is a walk from the left, where the party arrives at (1, h - 11), to the right end, past a bonfire, a save
-// point and a row of graves (one per player slot, the fallen wait there). The camp (type 4) and its other side
-// (type 9) lie lower under the open night sky with both side edges open; the camp keeps its floor at row h - 3
-// where the new run's fixed objects stand. The shapes are drawn from a small generator seeded by the type, so
+// is a walk from the left, where the party arrives at (1, h - 11), to the right end, past a save point, a
+// bonfire and a row of graves (one per player slot, the fallen wait there). The camp (type 4) and its other side
+// (type 9) lie lower under the open night sky with both side edges open and no save point of their own; the camp
+// keeps its floor at row h - 3 where the new run's fixed objects stand. The shapes are drawn from a small generator seeded by the type, so
 // every build draws the same rooms.
 
 namespace roomauthor {
@@ -94,6 +94,13 @@ struct Plan {
     }
 };
 
+// Players who arrive at a rest stop are walked right until they are this far in from the left edge (the engine's
+// intermission step does it every step), so nothing a player must stand at may lie in that strip.
+constexpr int WALK_IN_PIXELS = 64;
+// The save point's column in a rest stop: clear of the walk-in strip, so that a player standing still beside
+// it (the player's box over its 16-pixel body) is not walked away from it.
+constexpr int SAVE_POINT_COLUMN = WALK_IN_PIXELS / 16 + 1;
+
 EntityLocation placed(const char* type, int tileX, int footRow, int tilesHigh)
 {
     return EntityLocation(type, 16.f * static_cast<float>(tileX), 16.f * static_cast<float>(footRow + 1 - tilesHigh));
@@ -124,14 +131,15 @@ Room drawIntermissionRoom(int type, int width, int height)
     const int w = width;
     const int h = height;
 
-    // The ground line: the row of the solid tile under each column. The ends, the clearing round the fire, the
-    // pool and, at the camp, the fixed places stay level; elsewhere it rolls by at most one row per column.
+    // The ground line: the row of the solid tile under each column. The ends (the left one as far as the save
+    // point, so the party walks in and up to it on level ground), the clearing round the fire, the pool and, at
+    // the camp, the fixed places stay level; elsewhere it rolls by at most one row per column.
     const int base = camp ? h - 3 : h - 10;
     const int fireX = camp ? 10 : w / 2 - 1;
     const bool pool = !camp && (type % 3 == 1 || type == 12);
     const int poolX = 8;
     const auto flat = [&](int x) {
-        if (x <= 3 || x >= w - 7 || std::abs(x - fireX) <= 3)
+        if (x <= SAVE_POINT_COLUMN + 1 || x >= w - 7 || std::abs(x - fireX) <= 3)
             return true;
         if (pool && x >= poolX - 2 && x <= poolX + 5)
             return true;
@@ -191,6 +199,7 @@ Room drawIntermissionRoom(int type, int width, int height)
             bool clear = true;
             for (int x = start; x < start + 5; ++x)
                 clear = clear && std::abs(x - fireX) > 3 && !(pool && x >= poolX - 1 && x <= poolX + 4)
+                    && std::abs(x - SAVE_POINT_COLUMN) > 1
                     && !(type == 9 && x >= 13 && x <= 17);
             if (!clear)
                 continue;
@@ -215,11 +224,14 @@ Room drawIntermissionRoom(int type, int width, int height)
             plan.at(x, deck) = Tile::PLATFORM;
         for (int y = deck - 1; y < h - 3; ++y)
             plan.at(21, y) = LADDER;
-        entities.push_back(placed("LoadSavePoint", 2, h - 4, 1));
-    } else {
-        entities.push_back(placed("LoadSavePoint", 3, groundOfColumn(3) - 1, 1));
     }
-    entities.back().variables.emplace_back("mode", std::int32_t(0));
+    // A rest stop's save point, where the party saves and quits. The camp's two sides have none: the run has
+    // not begun there (nothing would take up a save-and-quit), and the engine puts the camp's load point in.
+    if (!camp) {
+        entities.push_back(
+            placed("LoadSavePoint", SAVE_POINT_COLUMN, groundOfColumn(SAVE_POINT_COLUMN) - 1, 1));
+        entities.back().variables.emplace_back("mode", std::int32_t(0));
+    }
     // The graves: a row of four on the way out, one per player slot, short of where the stop ends (the camp is
     // left through its exit tile, so its graves may lie further right).
     const int firstGrave = type == 4 ? w - 10 : w - 16;
@@ -369,6 +381,13 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
             const EntityVariable* mode = location.findVariable("mode");
             if (mode == nullptr || mode->getInt() != 0)
                 problems.push_back("the load-save point is not in save mode");
+            // A rest stop's arrivals are walked out of the strip along its left edge: a save point there
+            // cannot be stood at.
+            if (static_cast<int>(location.x) < WALK_IN_PIXELS)
+                problems.push_back("the save point lies in the strip where arrivals are walked in");
+            // ... and stands level with the way in, a walk from where they stop (no step to climb).
+            if (foot != h - 11)
+                problems.push_back("the save point does not stand level with the way in");
             ++savePoints;
         } else {
             problems.push_back("holds an unexpected " + location.type);
@@ -380,8 +399,11 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
         problems.push_back("fewer than four graves");
     if (bonfires != 1)
         problems.push_back("needs one bonfire");
-    if (savePoints != 1)
+    const bool campSide = type == 4 || type == 9;
+    if (!campSide && savePoints != 1)
         problems.push_back("needs one save point");
+    if (campSide && savePoints != 0)
+        problems.push_back("holds a save point, which the camp cannot use");
 
     if (type == 4 || type == 9) {
         // Both side edges open onto the next stretch of the camp.
@@ -395,7 +417,8 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
     }
     if (type == 4) {
         const int cx = w / 2;
-        standsAt(cx - 6, h - 4, "the camp's start");
+        // The start camp's entrance (the level generator's): a new run's party stands right of the caravan.
+        standsAt(8, h - 4, "the camp's start");
         standsAt(cx - 2, h - 4, "the camp's exit");
     }
     if (type == 9)
