@@ -166,11 +166,11 @@ void GameEngine::stepIntermission()
                 player->vy = 0.f;
         }
         const bool counts = !networked || (player->clientReportedPresent && !player->disconnected);
-        if (player->x > exitLine && counts) {
+        const bool beyond = player->x > exitLine && counts;
+        if (beyond)
             ++atExit;
-            if (present > 1)
-                player->waitingMark = true;
-        }
+        // A player past the line waits there for the others; one who walks back waits no longer.
+        player->waitingMark = beyond && present > 1;
     }
 
     if (fadeOut)

@@ -7,8 +7,10 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "objects/Doodad.h"
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -47,6 +49,25 @@ void setIntermissionSky(Level& level, std::uint8_t type)
         level.skyType = 0; // caves
         break;
     }
+}
+
+// The camp's exit tiles get the exit door a floor's exit has, lit from the start: a floor's exit is found by
+// coming near it, but the camp's way out is shown to a newcomer at once. (The level has no sound maker yet, so
+// the lighting is silent.) A networked client makes none: the server's door reaches it.
+void addCampExitDoodads(LevelGenerator& generator, Level& level)
+{
+    if (generator.networked && generator.clientSide)
+        return;
+    for (int x = 0; x < level.width; ++x)
+        for (int y = 0; y < level.height; ++y)
+            if (const Tile* tile = level.getTile(x, y); tile != nullptr && tile->type == Tile::EXIT) {
+                const std::shared_ptr<Entity> made = generator.makeKind(level, EntityType::DOODAD,
+                    static_cast<float>(16 * x), static_cast<float>(16 * y), Doodad::DOODAD_EXIT);
+                if (const auto door = std::dynamic_pointer_cast<Doodad>(made))
+                    door->lightExit();
+                LOG(L_DEBUG) << "LevelGenerator: intermission " << static_cast<int>(level.intermissionType)
+                             << " has its exit at tile (" << x << ", " << y << ")";
+            }
 }
 
 } // namespace
@@ -126,6 +147,8 @@ std::unique_ptr<Level> LevelGenerator::generateIntermissionLevel(EntityList& ent
     LOG(L_INFO) << "Gen: Generating display indices...";
     level->generateDisplayIndices();
     level->createRoomEntities();
+    if (intermissionType == 9)
+        addCampExitDoodads(*this, *level);
     return level;
 }
 
@@ -153,6 +176,7 @@ std::unique_ptr<Level> LevelGenerator::generateStartLevel(EntityList& entities)
     level->entrances = { sf::Vector2i(CAMP_ENTRANCE_COLUMN, ry) };
     level->exitX = cx - 2;
     level->exitY = ry;
+    addCampExitDoodads(*this, *level);
 
     // A burst of snow around the centre, drawn from the thread's generator like the level's other effects. Both
     // draws are made for every flake, so the sequence does not depend on how full the particle pool is.

@@ -634,6 +634,12 @@ void Player::stepLanding()
                 arrivalFall = false;
                 controlsLocked = false;
             }
+            // Landing ends the first fall of a new player.
+            if (freshSpawn) {
+                freshSpawn = false;
+                LOG(L_DEBUG) << "Player::step: player " << static_cast<int>(playerIndex) << " landed at ("
+                             << static_cast<int>(getCenterX()) << ", " << static_cast<int>(getCenterY()) << ")";
+            }
             if (!isGrappleHooked() && !wasHanging && level != nullptr) {
                 const int count = heavyCount > 0 ? 16 : 8;
                 for (int i = 0; i < count; ++i)

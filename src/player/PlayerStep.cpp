@@ -31,6 +31,26 @@ int countDown(int value)
     return value > 0 ? value - 1 : value;
 }
 
+// Standing on an exit says so over the head: a locked branch entrance shows the lock (a key opens it), any other
+// exit the way-on icon (standing still there takes the player through). A player the engine keeps waiting at the
+// camp's edge or a rest stop's way out for the others shows the way-on icon too. A change is logged.
+void showOverheadIcons(Player& player)
+{
+    const bool onExit = player.onExitSteps >= 1;
+    const bool lock = onExit && player.exitKind == Tile::EXIT_BRANCH_MADE;
+    const bool wayOn = !lock && (onExit || player.waitingMark);
+    if (lock != player.showLockIcon || wayOn != player.showTransitionIndicator) {
+        LOG(L_DEBUG) << "Player::step: player " << static_cast<int>(player.playerIndex) << " shows "
+                     << (lock           ? "the lock icon"
+                                : wayOn ? "the way-on icon"
+                                        : "no icon")
+                     << " at (" << static_cast<int>(player.getCenterX()) << ", "
+                     << static_cast<int>(player.getCenterY()) << ")";
+    }
+    player.showLockIcon = lock;
+    player.showTransitionIndicator = wayOn;
+}
+
 } // namespace
 
 void Player::step()
@@ -156,6 +176,9 @@ void Player::stepDead()
     }
     if (!isServerSide && reviveCounter > (isSkeleton ? 19 : 119))
         revive(true);
+    // The fallen show no icon over the head.
+    showLockIcon = false;
+    showTransitionIndicator = false;
     skillCooldownsAndLight();
     // A dead body lies down (its stuck projectiles with it) and counts its steps out of play; what it touched
     // lasts one entity pass, as for the living.
@@ -264,6 +287,7 @@ void Player::stepAlive()
     } else {
         onExitSteps = 0;
     }
+    showOverheadIcons(*this);
 
     updateSprite();
     // The throw pose ends once its animation has played.

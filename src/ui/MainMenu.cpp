@@ -258,6 +258,7 @@ void MainMenu::step()
 
 void MainMenu::buttonClicked(int32_t index)
 {
+    LOG(L_DEBUG) << "MainMenu::buttonClicked: " << index;
     switch (index) {
     case 0:
         leave(NEW_GAME, NEW_GAME_COUNTDOWN);

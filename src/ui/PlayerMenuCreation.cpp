@@ -368,6 +368,7 @@ bool PlayerMenu::creationToggle()
     isOpen = true;
     opening = true;
     creationPanelOpen = true;
+    LOG(L_DEBUG) << "PlayerMenu: the character panel opens";
     return false;
 }
 

@@ -1,5 +1,5 @@
-// The branch entrance of a generated floor: a player standing on its locked exit tile with a Treasure Key unlocks
-// the floor's branch exit doodad with an interact press, and the key is used up.
+// The branch entrance of a generated floor: a player standing on its locked exit tile sees the lock over its head,
+// and with a Treasure Key unlocks the floor's branch exit doodad with an interact press; the key is used up.
 #include "player/Player.h"
 
 #include "PlayerLevelTest.h"
@@ -114,6 +114,9 @@ TEST_F(PlayerBranchEntranceTest, AKeyAndAnInteractPressUnlockTheBranchExitOnce)
     const std::shared_ptr<Key> used = giveKey(0, 2);
     step(false);
     EXPECT_FALSE(doodad->animating);
+    // The locked entrance shows the lock over the knight's head, not the way-on icon.
+    EXPECT_TRUE(player->showLockIcon);
+    EXPECT_FALSE(player->showTransitionIndicator);
 
     step(true);
     EXPECT_TRUE(doodad->animating);

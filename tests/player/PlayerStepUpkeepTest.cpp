@@ -6,6 +6,8 @@
 
 #include "entity/EntityTestSupport.h"
 #include "entity/StatusEffect.h"
+#include "level/Level.h"
+#include "level/Tile.h"
 #include "monsters/Thief.h"
 #include "objects/LoadSavePoint.h"
 
@@ -298,15 +300,34 @@ TEST(PlayerStepUpkeepTest, StandingOnGroundForgetsThePlatformDroppedThrough)
 
 TEST(PlayerStepUpkeepTest, AnIconOverTheHeadFadesInFromTheStepItAppears)
 {
-    for (bool Player::*icon : { &Player::showLockIcon, &Player::showTransitionIndicator }) {
+    // The tile under the player becomes an exit (as a gate opens one) and stops being one: a plain exit shows the
+    // way-on icon, a locked branch entrance the lock. The icon counts from the step after it appears.
+    const struct {
+        std::int32_t exitKind;
+        bool Player::*icon;
+        bool Player::*other;
+    } cases[] = {
+        { Tile::EXIT_FLOOR, &Player::showTransitionIndicator, &Player::showLockIcon },
+        { Tile::EXIT_BRANCH_MADE, &Player::showLockIcon, &Player::showTransitionIndicator },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitKind);
         PlayerWorld world({ "....", "....", "####" });
         auto& player = world.addPlayer(20.f, 20.f);
         world.run(5);
         EXPECT_EQ(player.overheadIndicatorCounter, 0);
-        player.*icon = true;
+        Tile& under = *world.level->getTile(
+            static_cast<int>(player.getCenterX() / 16.f), static_cast<int>(player.getCenterY() / 16.f));
+        under.type = Tile::EXIT;
+        under.exitKind = c.exitKind;
+        world.run(1);
+        EXPECT_TRUE(player.*c.icon);
+        EXPECT_FALSE(player.*c.other);
         world.run(3);
         EXPECT_EQ(player.overheadIndicatorCounter, 6);
-        player.*icon = false;
+        under.type = Tile::EMPTY;
+        world.run(1);
+        EXPECT_FALSE(player.*c.icon);
         world.run(1);
         EXPECT_EQ(player.overheadIndicatorCounter, 0);
     }

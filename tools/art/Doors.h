@@ -50,10 +50,13 @@ inline void planks(Canvas& c, int x, int y, int w, int h, const Material& m, boo
 }
 
 // An arched stone doorway filling the cell: the door inside rises by `open` (0 shut, 1 gone), a lit exit has
-// braziers that flicker, a dark one shows its cold doorway.
+// braziers that flicker, a dark one shows its cold doorway. The plain lit exit ("exit") is the way on: firelight
+// fills its open doorway, bright at the threshold, so that it reads from across the room.
 inline void doorway(Canvas& c, int w, int h, float open, float ph, const std::string& look)
 {
     const bool forest = has(look, "forest"), ruins = has(look, "ruins");
+    const bool glowing = look == "exit";
+    const float flicker = 0.88f + 0.12f * std::sin(ph * 2);
     const Material& frameM = forest ? MOSS_STONE : STONE;
     const float cx = w * 0.5f;
     const int side = std::max(2, w / 8), top = std::max(2, h / 8);
@@ -80,7 +83,13 @@ inline void doorway(Canvas& c, int w, int h, float open, float ph, const std::st
             const float dx = x + 0.5f - cx, dy = y + 0.5f - top - archR;
             if (y < top + archR && dx * dx + dy * dy > archR * archR)
                 continue;
-            c.set(x, y, y < top + archR * 0.6f ? rgb(14, 10, 20) : rgb(26, 20, 34));
+            if (glowing) {
+                const float u = (y + 0.5f - top) / static_cast<float>(h - top);
+                const Rgba fire = mix(rgb(170, 70, 24), rgb(255, 222, 130), u);
+                c.set(x, y, mix(rgb(40, 16, 8), fire, flicker - 0.1f * std::fabs(dx) / (archR + 1)));
+            } else {
+                c.set(x, y, y < top + archR * 0.6f ? rgb(14, 10, 20) : rgb(26, 20, 34));
+            }
         }
     if (!ruins) {
         const int doorTop = top + static_cast<int>(open * (h - top));
@@ -109,6 +118,10 @@ inline void doorway(Canvas& c, int w, int h, float open, float ph, const std::st
         for (float bx : { side * 0.5f, w - side * 0.5f }) {
             c.softDisc(bx, by, std::min(side * 0.5f + 1, 2.5f * flick + w / 24.0f), rgb(255, 190, 80, 170));
             c.set(static_cast<int>(bx), static_cast<int>(by), rgb(255, 245, 180));
+            if (glowing) // a flame on each post, its height flickering over the frames
+                for (int i = 1; i <= 1 + static_cast<int>(flick * 2.5f); ++i)
+                    c.set(
+                        static_cast<int>(bx), static_cast<int>(by) - i, i == 1 ? rgb(255, 200, 80) : rgb(255, 140, 40));
         }
         c.softDisc(cx, top + archR, archR * 0.8f * flick, rgb(255, 210, 120, 70));
     }

@@ -781,6 +781,25 @@ inline void object(Cell& k, const std::string& look)
         c.triangle(x - s, y, x + s, y, x + std::sin(ph * 3) * s * 0.4f, y - s * 2.5f * f, fire);
         c.triangle(x - s * 0.5f, y, x + s * 0.5f, y, x, y - s * 1.4f * f, fireL);
     };
+    if (look == "transition_indicator") {
+        // The way-on sign over a player standing on an exit: a gold-framed doorway, dark inside, with a white
+        // arrow stepping into it; the arrow nudges in and back over the frames and the frame glows with it.
+        const int step = k.f % 4 == 3 ? 1 : k.f % 4; // 0, 1, 2, 1
+        const Rgba rim = mix(gold, rgb(255, 255, 255), 0.15f * static_cast<float>(step));
+        c.softDisc(cx, h * 0.5f, w * 0.48f, withAlpha(rgb(255, 220, 120), 60 + 25 * step));
+        c.rect(5, 9, 14, 13, mix(gold, rgb(0, 0, 0), 0.3f));
+        c.disc(cx, 9.f, 7.f, mix(gold, rgb(0, 0, 0), 0.3f));
+        c.rect(6, 9, 12, 12, rim);
+        c.disc(cx, 9.f, 6.f, rim);
+        c.rect(8, 10, 8, 11, rgb(30, 22, 40));
+        c.disc(cx, 10.f, 4.f, rgb(30, 22, 40));
+        c.rect(5, 21, 14, 1, mix(gold, rgb(0, 0, 0), 0.45f)); // the threshold
+        const float ax = 4.f + static_cast<float>(step);
+        c.rect(static_cast<int>(ax), 14, 5, 3, rgb(255, 255, 255));
+        c.triangle(ax + 5.f, 11.f, ax + 5.f, 19.5f, ax + 9.5f, 15.5f, rgb(255, 255, 255));
+        c.outline();
+        return;
+    }
     if (look == "rift-particle") {
         // a streak of wind sucked along the rift: a thin line of pale light across the middle of the frame,
         // thickest a little ahead of its middle and thinning to nothing at both ends, with a faint halo; it
@@ -812,8 +831,12 @@ inline void object(Cell& k, const std::string& look)
         c.outline();
         return;
     }
-    if ((has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit")) && !has(look, "portal")) {
-        const float open = (has(look, "unlit") || has(look, "chains") || k.n <= 1) ? 0 : t * 0.75f;
+    if ((has(look, "door") || has(look, "gate") || has(look, "entrance") || has(look, "exit"))
+        && !has(look, "portal")) {
+        // A lit way out stands open; the other doors and gates rise over their frames.
+        const float open = look == "exit"                             ? 1.0f
+            : (has(look, "unlit") || has(look, "chains") || k.n <= 1) ? 0
+                                                                      : t * 0.75f;
         doorway(c, w, h, open, ph, look);
         return;
     }
