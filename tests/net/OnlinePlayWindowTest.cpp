@@ -109,6 +109,21 @@ protected:
             ++n;
         return n;
     }
+    // How many times the log says text, with the repeats it folded: the same line twice in a row (the server's
+    // pick-up and the host's own client's, with nothing between them on a slow machine) is written once and
+    // followed by "(the previous line was repeated N more times)".
+    static int said(const std::string& log, const std::string& text)
+    {
+        static const std::string repeated = "(the previous line was repeated ";
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
+            ++n;
+            const size_t next = log.find('\n', at);
+            if (next != std::string::npos && log.compare(next + 1, repeated.size(), repeated) == 0)
+                n += std::atoi(log.c_str() + next + 1 + repeated.size());
+        }
+        return n;
+    }
     // What follows the last occurrence of text on its line ("" when the log has none).
     static std::string lastAfter(const std::string& log, const std::string& text)
     {
@@ -533,22 +548,23 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     EXPECT_TRUE(waitForLine(HOST, "Item::setEntityState: holder->inventory.dropItem", 30s, hostBeforeDrop))
         << "the host's game never saw the joined player's weapon fall";
     pictures("5-dropped");
-    // The menu shuts; then he walks about with Down held, in a widening search (it is tossed a little way from
-    // him as it falls), until he touches it: a player walking with Down held picks up what he walks over.
+    // The menu shuts; then he stands with Down held (it is tossed a little way ahead of him as it falls, and
+    // what lies in reach of a player holding Down is picked up), and walks about in a widening search until he
+    // touches it: legs of one, two, three... steps, to the side he faces first, then back past where he began,
+    // the longest twelve steps. The search goes on for as long as the limit allows, not for a number of steps:
+    // a slow game walks less far in a step.
     ASSERT_TRUE(showInventory(JOINED, false, 120s)) << "the joined game's inventory never closed";
     const std::string pickedUp = "Inventory::pickUp: picked up ";
     const auto pickedUpAgain = [&] { return logHas(JOINED, pickedUp, joinedBeforeDrop); };
     focus(JOINED);
     xdotool("keydown Down");
-    for (int round = 0; round < 12 && !waitUntil(pickedUpAgain, 2s); ++round) {
-        // 1 step right, 2 left, 3 right, ...
-        for (int step = 0; step <= round && !pickedUpAgain(); ++step)
-            press(JOINED, round % 2 == 0 ? "Right" : "Left", 200ms);
-    }
+    const auto searchEnd = std::chrono::steady_clock::now() + 240s;
+    for (int leg = 0; !waitUntil(pickedUpAgain, 3s) && std::chrono::steady_clock::now() < searchEnd; ++leg)
+        press(JOINED, leg % 2 == 0 ? "Left" : "Right", 150ms * std::min(leg + 1, 12));
     xdotool("keyup Down");
     ASSERT_TRUE(pickedUpAgain()) << "the joined player never picked his weapon up again";
     // The server took it into his pack, and the host's game put it there too: it no longer lies on the floor.
-    EXPECT_TRUE(waitUntil([&] { return count(log(HOST).substr(hostBeforeDrop), pickedUp) >= 2; }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return said(log(HOST).substr(hostBeforeDrop), pickedUp) >= 2; }, 30s))
         << "the host's game still shows the joined player's weapon on the floor";
     pictures("5-picked-up");
 
