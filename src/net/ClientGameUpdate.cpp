@@ -306,6 +306,10 @@ std::vector<std::pair<int32_t, int32_t>> ClientConnection::removeAndCollectReque
             continue;
         if (entity->receivedUpdate) {
             entity->receivedUpdate = false;
+            // Details are asked only of the server's entities: one without a network id is this machine's own
+            // (the button prompt over a player's head).
+            if (entity->netId < 0)
+                continue;
             if (auto* label = dynamic_cast<HoverText*>(entity.get())) {
                 if (label->takeDetailsRequest(networkTime))
                     requests.emplace_back(static_cast<int32_t>(entity->type), entity->netId);

@@ -109,21 +109,6 @@ protected:
             ++n;
         return n;
     }
-    // How many times the log says text, with the repeats it folded: the same line twice in a row (the server's
-    // pick-up and the host's own client's, with nothing between them on a slow machine) is written once and
-    // followed by "(the previous line was repeated N more times)".
-    static int said(const std::string& log, const std::string& text)
-    {
-        static const std::string repeated = "(the previous line was repeated ";
-        int n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
-            ++n;
-            const size_t next = log.find('\n', at);
-            if (next != std::string::npos && log.compare(next + 1, repeated.size(), repeated) == 0)
-                n += std::atoi(log.c_str() + next + 1 + repeated.size());
-        }
-        return n;
-    }
     // What follows the last occurrence of text on its line ("" when the log has none).
     static std::string lastAfter(const std::string& log, const std::string& text)
     {
@@ -523,12 +508,12 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     pictures("5-host-swings");
 
     // ---- The joined player drops his weapon from the inventory (the menu key opens it on the grid's first
-    // cell, where the starting weapon lies; the melee key takes it out of his hand, the range key drops it) and
-    // picks it up again with Down: the host's game sees it fall out of his pack and go back in. The menu opens
-    // only once the floor's name has gone.
+    // cell, where the starting weapon lies; the melee key takes it out of his hand, the range key drops it): the
+    // host's game sees it fall out of his pack. The menu opens only once the floor's name has gone. (Picking it up
+    // again is left to the headless tests of the server's pick-up and the item state: the floor comes from a
+    // fresh seed, and a sword tossed into a hole beside the party's landing is out of reach of a walk by keys.)
     waitForPicture(JOINED, "", [](const WindowShot& shot) { return !floorNameShown(shot); }, 60s);
     const size_t hostBeforeDrop = logSize(HOST);
-    const size_t joinedBeforeDrop = logSize(JOINED);
     const std::string dropAsked = "Received request from player to drop item: ";
     const auto dropped = [&] { return logHas(HOST, dropAsked, hostBeforeDrop); };
     // A weapon in hand is not dropped: the game says so, and the melee key unequips it first.
@@ -548,31 +533,16 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     EXPECT_TRUE(waitForLine(HOST, "Item::setEntityState: holder->inventory.dropItem", 30s, hostBeforeDrop))
         << "the host's game never saw the joined player's weapon fall";
     pictures("5-dropped");
-    // The menu shuts; then he stands with Down held (it is tossed a little way ahead of him as it falls, and
-    // what lies in reach of a player holding Down is picked up), and walks about in a widening search until he
-    // touches it: legs of one, two, three... steps, to the side he faces first, then back past where he began,
-    // the longest twelve steps. The search goes on for as long as the limit allows, not for a number of steps:
-    // a slow game walks less far in a step.
+    // The menu shuts again.
     ASSERT_TRUE(showInventory(JOINED, false, 120s)) << "the joined game's inventory never closed";
-    const std::string pickedUp = "Inventory::pickUp: picked up ";
-    const auto pickedUpAgain = [&] { return logHas(JOINED, pickedUp, joinedBeforeDrop); };
-    focus(JOINED);
-    xdotool("keydown Down");
-    const auto searchEnd = std::chrono::steady_clock::now() + 240s;
-    for (int leg = 0; !waitUntil(pickedUpAgain, 3s) && std::chrono::steady_clock::now() < searchEnd; ++leg)
-        press(JOINED, leg % 2 == 0 ? "Left" : "Right", 150ms * std::min(leg + 1, 12));
-    xdotool("keyup Down");
-    ASSERT_TRUE(pickedUpAgain()) << "the joined player never picked his weapon up again";
-    // The server took it into his pack, and the host's game put it there too: it no longer lies on the floor.
-    EXPECT_TRUE(waitUntil([&] { return said(log(HOST).substr(hostBeforeDrop), pickedUp) >= 2; }, 30s))
-        << "the host's game still shows the joined player's weapon on the floor";
-    pictures("5-picked-up");
 
     // Both games hold the real weapons: nothing arrives of a kind a client cannot make, and the joined player's
-    // swing on the host's screen found his sword.
+    // swing on the host's screen found his sword. Neither asks the server about what it made itself (the button
+    // prompts over the players' heads have no network id).
     for (const Game game : { HOST, JOINED }) {
         EXPECT_FALSE(logHas(game, "Received unknown entity type")) << "game " << static_cast<int>(game);
         EXPECT_FALSE(logHas(game, "No weapon to update")) << "game " << static_cast<int>(game);
+        EXPECT_FALSE(logHas(game, " netId -1\n")) << "game " << static_cast<int>(game);
     }
 
     // Up to here both clients took their updates as deltas, and decoded what they were sent (having caught up
