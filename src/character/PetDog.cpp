@@ -79,22 +79,26 @@ std::shared_ptr<PetDog> PetDog::make(float x, float y)
 void PetDog::setLevel(Level* newLevel)
 {
     Monster::setLevel(newLevel);
-    for (std::shared_ptr<Weapon>* weapon : { &biteWeapon, &lungeWeapon }) {
-        if (*weapon)
-            (*weapon)->dead = true;
+    for (std::weak_ptr<Weapon>* weapon : { &biteWeapon, &lungeWeapon }) {
+        if (const std::shared_ptr<Weapon> held = weapon->lock())
+            held->dead = true;
         weapon->reset();
     }
     if (newLevel != nullptr) {
-        // The scripts pace their keyframes by the bite and jump-attack sheets, frame for frame.
-        lungeWeapon = std::make_shared<Weapon>("pet-dog-lunge", "");
-        biteWeapon = std::make_shared<Weapon>("pet-dog-bite", "");
+        // The scripts pace their keyframes by the bite and jump-attack sheets, frame for frame. Both weapons belong
+        // to the new level's entity list; the dog only refers to them, and makes them anew on every floor it
+        // enters.
+        const auto lunge = std::make_shared<Weapon>("pet-dog-lunge", "");
+        const auto bite = std::make_shared<Weapon>("pet-dog-bite", "");
         const std::shared_ptr<Unit> self = std::static_pointer_cast<Unit>(shared_from_this());
-        for (const std::shared_ptr<Weapon>& weapon : { lungeWeapon, biteWeapon }) {
+        for (const std::shared_ptr<Weapon>& weapon : { lunge, bite }) {
             std::shared_ptr<Entity> added = weapon;
             newLevel->addEntity(added);
             weapon->team = team;
             weapon->setParent(self);
         }
+        lungeWeapon = lunge;
+        biteWeapon = bite;
         dead = false;
         resting = false;
         // A new floor ends every effect but regeneration, poison and death. Ending one may add another, so the
@@ -203,24 +207,24 @@ void PetDog::step()
 
 void PetDog::stepAttacks()
 {
-    if (biteRunning()) {
-        biteWeapon->stepAttack(facingLeft, false);
+    if (const std::shared_ptr<Weapon> bite = biteWeapon.lock(); bite && bite->attacking) {
+        bite->stepAttack(facingLeft, false);
         return;
     }
-    if (lungeRunning()) {
+    if (const std::shared_ptr<Weapon> lunge = lungeWeapon.lock(); lunge && lunge->attacking) {
         // The lunge's pose follows the flight: rising fast, rising, falling, falling fast.
         const std::uint8_t pose = vy < -1.f ? 0 : vy < 0.f ? 1 : vy <= 1.f ? 2 : 3;
-        if (pose < lungeWeapon->getKeyframeCount())
-            lungeWeapon->setCurrentKeyframe(pose);
-        lungeWeapon->stepAttack(facingLeft, false);
+        if (pose < lunge->getKeyframeCount())
+            lunge->setCurrentKeyframe(pose);
+        lunge->stepAttack(facingLeft, false);
         ++lungeSteps;
-        if (lungeWeapon->isHitLanded())
+        if (lunge->isHitLanded())
             ++lungeHits;
         if (lungeHits > 10 && lungesLeft > 0 && lastTarget) {
-            lungeWeapon->cancelAttack();
+            lunge->cancelAttack();
             startLunge(lastTarget);
         } else if (onGround || (inWater && vy > 0.f) || (floating && lungeSteps > 60)) {
-            lungeWeapon->cancelAttack();
+            lunge->cancelAttack();
         }
         return;
     }
@@ -330,11 +334,11 @@ void PetDog::stepCombat()
         return;
     }
     if (d2 < BITE_DISTANCE_SQUARED) {
-        if (biteWeapon && !biteWeapon->attacking) {
+        if (const std::shared_ptr<Weapon> bite = biteWeapon.lock(); bite && !bite->attacking) {
             facingLeft = dx < 0.f;
             const auto [damage, critical] = rollAttack();
-            biteWeapon->startSwing(damage, critical, team, 0.f);
-            biteWeapon->speedBonus = 1.f - agilityFactor;
+            bite->startSwing(damage, critical, team, 0.f);
+            bite->speedBonus = 1.f - agilityFactor;
             biteCooldown = BITE_COOLDOWN;
             vx *= 0.5f;
         }
@@ -364,8 +368,8 @@ void PetDog::startLunge(const std::shared_ptr<Unit>& unit)
     --lungesLeft;
     playSharedSound("misc/dog_bark2.wav");
     const auto [damage, critical] = rollAttack();
-    if (lungeWeapon)
-        lungeWeapon->startSwing(damage, critical, team, 0.f);
+    if (const std::shared_ptr<Weapon> lunge = lungeWeapon.lock())
+        lunge->startSwing(damage, critical, team, 0.f);
     onGround = false;
     // Aimed 8 pixels above the target's centre, so the dog leaps at it.
     sf::Vector2f direction(unit->getCenterX() - getCenterX(), unit->getCenterY() - getCenterY() - 8.f);
@@ -624,8 +628,8 @@ void PetDog::interpolate()
         x += vx;
         y += vy;
     }
-    if (biteRunning())
-        biteWeapon->stepAttack(facingLeft, false);
+    if (const std::shared_ptr<Weapon> bite = biteWeapon.lock(); bite && bite->attacking)
+        bite->stepAttack(facingLeft, false);
     if (recallTimer > 0)
         --recallTimer;
     updateSprite();
@@ -641,24 +645,26 @@ void PetDog::stopBouncing()
 
 void PetDog::cancelLunge()
 {
-    if (lungeRunning())
-        lungeWeapon->cancelAttack();
+    if (const std::shared_ptr<Weapon> lunge = lungeWeapon.lock(); lunge && lunge->attacking)
+        lunge->cancelAttack();
 }
 
 void PetDog::cancelBite()
 {
-    if (biteRunning())
-        biteWeapon->cancelAttack();
+    if (const std::shared_ptr<Weapon> bite = biteWeapon.lock(); bite && bite->attacking)
+        bite->cancelAttack();
 }
 
 bool PetDog::lungeRunning() const
 {
-    return lungeWeapon && lungeWeapon->attacking;
+    const std::shared_ptr<Weapon> lunge = lungeWeapon.lock();
+    return lunge && lunge->attacking;
 }
 
 bool PetDog::biteRunning() const
 {
-    return biteWeapon && biteWeapon->attacking;
+    const std::shared_ptr<Weapon> bite = biteWeapon.lock();
+    return bite && bite->attacking;
 }
 
 void PetDog::revealAround()

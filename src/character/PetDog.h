@@ -135,8 +135,10 @@ public:
     // ---- State (public for the owner, the inventory and inspection) ----
     std::weak_ptr<Player> owner;
     PlayerPerks ownerPerks;
-    std::shared_ptr<Weapon> biteWeapon;
-    std::shared_ptr<Weapon> lungeWeapon;
+    // The bite and the lunge live in the level's entity list; the dog only refers to them (a weapon holds its
+    // wielder).
+    std::weak_ptr<Weapon> biteWeapon;
+    std::weak_ptr<Weapon> lungeWeapon;
     std::shared_ptr<Unit> lastTarget;
     std::int32_t state = STATE_THROWN;
     std::int32_t returnState = STATE_FOLLOW;

@@ -174,10 +174,10 @@ void PetDog::updateSprite()
         show(SPRITE_DEATH);
     } else if (resting) {
         show(SPRITE_SLEEPING);
-    } else if (biteWeapon && biteWeapon->attacking) {
-        showSwing(SPRITE_BITE, biteWeapon);
-    } else if (lungeWeapon && lungeWeapon->attacking) {
-        showSwing(SPRITE_JUMP_ATTACK, lungeWeapon);
+    } else if (const std::shared_ptr<Weapon> bite = biteWeapon.lock(); bite && bite->attacking) {
+        showSwing(SPRITE_BITE, bite);
+    } else if (const std::shared_ptr<Weapon> lunge = lungeWeapon.lock(); lunge && lunge->attacking) {
+        showSwing(SPRITE_JUMP_ATTACK, lunge);
     } else if (onGround) {
         if (lungeWindup > 0) {
             Sprite& bite = show(SPRITE_BITE);
@@ -247,7 +247,7 @@ void PetDog::draw(sf::RenderTarget& canvas)
             drawAdded(sprite, canvas);
             sprite.setScale(scale);
         }
-        if (lungeWeapon && lungeWeapon->attacking) {
+        if (const std::shared_ptr<Weapon> lunge = lungeWeapon.lock(); lunge && lunge->attacking) {
             const std::uint8_t kept = sprite.getColor().a;
             sprite.setAlpha(toByte(-255.f * vy));
             drawAdded(sprite, canvas);

@@ -43,14 +43,16 @@ constexpr std::uint32_t LONGEST_RECALL = 160;
 constexpr std::int32_t CLIENT_THROWN_STEPS = 10;
 constexpr std::int32_t CLIENT_RISING_STEPS = 60;
 
-std::uint32_t frameByte(const std::shared_ptr<Weapon>& weapon)
+std::uint32_t frameByte(const std::weak_ptr<Weapon>& weapon)
 {
-    return weapon ? static_cast<std::uint32_t>(std::clamp(weapon->swingFrame, 0, 255)) : 0u;
+    const std::shared_ptr<Weapon> held = weapon.lock();
+    return held ? static_cast<std::uint32_t>(std::clamp(held->swingFrame, 0, 255)) : 0u;
 }
 
-bool running(const std::shared_ptr<Weapon>& weapon)
+bool running(const std::weak_ptr<Weapon>& weapon)
 {
-    return weapon && weapon->attacking;
+    const std::shared_ptr<Weapon> held = weapon.lock();
+    return held && held->attacking;
 }
 
 // Why a received state cannot be taken, or null when it can.
@@ -75,14 +77,15 @@ const char* refusal(const EntityState& state)
 }
 
 // Swing a client's copy of a weapon as the authority says, at the frame it says.
-void followSwing(const std::shared_ptr<Weapon>& weapon, bool swinging, std::uint32_t frame)
+void followSwing(const std::weak_ptr<Weapon>& weapon, bool swinging, std::uint32_t frame)
 {
-    if (!weapon)
+    const std::shared_ptr<Weapon> held = weapon.lock();
+    if (!held)
         return;
-    if (swinging && !weapon->attacking)
-        weapon->setSwingState(true, static_cast<std::uint8_t>(frame));
-    else if (!swinging && weapon->attacking)
-        weapon->cancelAttack();
+    if (swinging && !held->attacking)
+        held->setSwingState(true, static_cast<std::uint8_t>(frame));
+    else if (!swinging && held->attacking)
+        held->cancelAttack();
 }
 
 } // namespace

@@ -107,20 +107,22 @@ void PetDog::updateStats(bool fullHeal)
         return;
 
     itemStats.fill(0);
-    if (ownerPerks.petWeaponBond && biteWeapon && lungeWeapon) {
+    const std::shared_ptr<Weapon> bite = biteWeapon.lock();
+    const std::shared_ptr<Weapon> lunge = lungeWeapon.lock();
+    if (ownerPerks.petWeaponBond && bite && lunge) {
         const std::shared_ptr<Item> item = player->inventory.getMeleeWeaponItem();
         weaponAttributes.clear();
         if (!item) {
-            biteWeapon->setAttributes({});
-            lungeWeapon->setAttributes({});
+            bite->setAttributes({});
+            lunge->setAttributes({});
         } else {
             LOG(L_DEBUG) << "PetDog::updateStats"
                          << " Updating weapon attributes...";
             for (const ItemAttribute& attribute : item->attributes)
                 addAttributeStats(attribute);
-            biteWeapon->setAttributes(item->attributes);
-            lungeWeapon->setAttributes(item->attributes);
-            weaponAttributes = biteWeapon->attributes;
+            bite->setAttributes(item->attributes);
+            lunge->setAttributes(item->attributes);
+            weaponAttributes = bite->attributes;
             for (const ItemAttribute& attribute : weaponAttributes) {
                 LOG(L_DEBUG) << "PetDog::updateStats"
                              << " have attrib " << ItemAttribute::getStringFromType(attribute.type);

@@ -69,19 +69,20 @@ void Goblin::setLevel(Level* newLevel)
     hurtSprite = make("monster/goblin/goblin_hurt.png", 21, 10, 0.f, 3.f, true, HURT_FRAMES);
     currentSprite = standSprite.get();
 
-    weapon = std::make_shared<Weapon>("goblin-stab", "");
-    std::shared_ptr<Entity> added = weapon;
+    // The spear belongs to the level's entity list; the goblin only refers to it.
+    const auto spear = std::make_shared<Weapon>("goblin-stab", "");
+    std::shared_ptr<Entity> added = spear;
     newLevel->addEntity(added);
-    weapon->team = team;
-    weapon->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
-    weapon->gripOffset = attackSprite->getOffsetX();
+    spear->team = team;
+    spear->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    spear->gripOffset = attackSprite->getOffsetX();
+    weapon = spear;
 }
 
 void Goblin::releaseWeapon()
 {
-    if (!weapon)
-        return;
-    weapon->dead = true;
+    if (const std::shared_ptr<Weapon> spear = weapon.lock())
+        spear->dead = true;
     weapon.reset();
 }
 
@@ -118,13 +119,14 @@ bool Goblin::setChampion(int level)
 
 void Goblin::step()
 {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
     ++stepCounter;
     if (dead) {
         releaseWeapon();
         collidesWithEntities = false;
     } else if (stunned) {
-        if (weapon && weapon->attacking)
-            weapon->cancelAttack();
+        if (spear && spear->attacking)
+            spear->cancelAttack();
         windUp = 0;
         vx *= 0.8f;
     } else if (recovery > 0) {
@@ -136,11 +138,11 @@ void Goblin::step()
             vy = -1.f;
         }
         runAI();
-        if (weapon && weapon->attacking) {
-            weapon->stepAttack(facingLeft, false);
-            if (championLevel != 0 && weapon->currentKeyframe == 2)
+        if (spear && spear->attacking) {
+            spear->stepAttack(facingLeft, false);
+            if (championLevel != 0 && spear->currentKeyframe == 2)
                 vx = facingLeft ? -0.9f : 0.9f;
-            if (!weapon->attacking) {
+            if (!spear->attacking) {
                 if (swingCount < swingLimit) {
                     ++swingCount;
                     startStab();
@@ -150,7 +152,7 @@ void Goblin::step()
             }
         }
         if (target) {
-            if (weapon && weapon->attacking)
+            if (spear && spear->attacking)
                 stuckCounter = 0;
             if (windUp > 0) {
                 stuckCounter = 0;
@@ -201,12 +203,13 @@ void Goblin::step()
 
 void Goblin::startStab()
 {
-    if (!weapon) {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
+    if (!spear) {
         LOG(L_ERROR) << "Goblin::runAI"
                      << ": weapon is nullptr?!";
         return;
     }
-    weapon->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
+    spear->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
 }
 
 bool Goblin::solidOrPlatform(int tx, int ty) const
@@ -243,6 +246,7 @@ void Goblin::settleGoal()
 
 void Goblin::runAI()
 {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
     if (stunned)
         return;
     requestRetarget(240.f, true, {});
@@ -364,7 +368,7 @@ void Goblin::runAI()
     }
 
     // Movement.
-    if (!(weapon && weapon->attacking) && windUp == 0 && !stunned) {
+    if (!(spear && spear->attacking) && windUp == 0 && !stunned) {
         if (jumpWish) {
             if (onGround) {
                 vy = inWater ? -3.23f : -3.4f;
@@ -547,9 +551,10 @@ int Goblin::hurt(DamageInfo& info)
 
 void Goblin::stun()
 {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
     inflictStatusEffect(STATUS_STUNNED, HIT_STUN_STEPS, 1.f, nullptr);
-    if (weapon && weapon->attacking)
-        weapon->cancelAttack();
+    if (spear && spear->attacking)
+        spear->cancelAttack();
     if (level != nullptr && !isClientSide)
         level->playSound(getCenter(), NO_PLAYER, HURT_SOUND);
 }
@@ -584,11 +589,12 @@ void Goblin::interpolate()
     ++stepCounter;
     if (dead)
         releaseWeapon();
-    if (weapon && weapon->attacking) {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
+    if (spear && spear->attacking) {
         if (stunned)
-            weapon->cancelAttack();
+            spear->cancelAttack();
         else
-            weapon->stepAttack(facingLeft, false);
+            spear->stepAttack(facingLeft, false);
     }
     if (alertPause > 0)
         --alertPause;
@@ -600,6 +606,7 @@ void Goblin::interpolate()
 
 EntityState& Goblin::getEntityState()
 {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
     EntityState& state = Unit::getEntityState();
     state.flags = 0;
     creature::FlagWriter(state.flags)
@@ -608,7 +615,7 @@ EntityState& Goblin::getEntityState()
         .bit(knockedDown)
         .bit(onGround)
         .bit(inWater)
-        .bit(weapon && weapon->attacking)
+        .bit(spear && spear->attacking)
         .bit(facingLeft)
         .running(windUp)
         .running(attackCooldown)
@@ -619,6 +626,7 @@ EntityState& Goblin::getEntityState()
 
 void Goblin::setEntityState(const EntityState& state)
 {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
     if (awaitingFirstState) {
         awaitingFirstState = false;
         initSprites();
@@ -639,11 +647,11 @@ void Goblin::setEntityState(const EntityState& state)
     if (flags.bit() && alertPause == 0)
         alertPause = ALERT_PAUSE_STEPS;
     flags.running(recovery);
-    if (weapon) {
-        if (!swinging && weapon->attacking)
-            weapon->cancelAttack();
-        else if (swinging && !weapon->attacking)
-            weapon->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
+    if (spear) {
+        if (!swinging && spear->attacking)
+            spear->cancelAttack();
+        else if (swinging && !spear->attacking)
+            spear->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
     }
 }
 
@@ -651,6 +659,7 @@ void Goblin::setEntityState(const EntityState& state)
 
 void Goblin::updateSprite()
 {
+    const std::shared_ptr<Weapon> spear = weapon.lock();
     if (!standSprite)
         return;
     Sprite* sprite = standSprite.get();
@@ -664,9 +673,9 @@ void Goblin::updateSprite()
         }
     } else if (stunned) {
         sprite = hurtSprite.get();
-    } else if (weapon && weapon->attacking) {
+    } else if (spear && spear->attacking) {
         sprite = attackSprite.get();
-        sprite->setFrame(weapon->getKeyframeSpriteFrame());
+        sprite->setFrame(spear->getKeyframeSpriteFrame());
         attackPose = true;
     } else if (windUp > 0 && attackCooldown == 0) {
         sprite = attackSprite.get();

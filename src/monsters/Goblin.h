@@ -74,7 +74,8 @@ public:
 
     // ---- State (public for the goblin king and for inspection) ----
     Sprite* currentSprite = nullptr;
-    std::shared_ptr<Weapon> weapon;
+    // The spear lives in the level's entity list; the goblin only refers to it (the spear holds its wielder).
+    std::weak_ptr<Weapon> weapon;
     PathNode goal;
     std::int32_t stepCounter = 0;
     std::int32_t stuckCounter = 0;

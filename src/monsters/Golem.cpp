@@ -82,21 +82,24 @@ void Golem::setLevel(Level* newLevel)
     jumpSprite = make("monster/golem/Jump.png", 32, 7, -1.f, false, JUMP_FRAMES);
     currentSprite = idleSprite.get();
 
-    weapon = std::make_shared<Weapon>("golem-smash", "");
-    std::shared_ptr<Entity> added = weapon;
+    // The smash belongs to the level's entity list; the golem only refers to it.
+    const auto smash = std::make_shared<Weapon>("golem-smash", "");
+    std::shared_ptr<Entity> added = smash;
     newLevel->addEntity(added);
-    weapon->team = team;
-    weapon->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    smash->team = team;
+    smash->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    weapon = smash;
 }
 
 void Golem::releaseWeapon(bool cancelSwing)
 {
-    if (!weapon)
-        return;
-    if (cancelSwing && weapon->attacking)
-        weapon->cancelAttack();
-    weapon->dead = true;
+    const std::shared_ptr<Weapon> smash = weapon.lock();
     weapon.reset();
+    if (!smash)
+        return;
+    if (cancelSwing && smash->attacking)
+        smash->cancelAttack();
+    smash->dead = true;
 }
 
 void Golem::initSprites()
@@ -142,10 +145,10 @@ void Golem::step()
 
     runAI();
 
-    if (dead && weapon)
+    if (dead)
         releaseWeapon(true);
-    if (state == SMASH && !dead && weapon && weapon->attacking)
-        weapon->stepAttack(facingLeft, false);
+    if (const std::shared_ptr<Weapon> smash = weapon.lock(); state == SMASH && !dead && smash && smash->attacking)
+        smash->stepAttack(facingLeft, false);
 
     const float gravity = getGravity();
     if (onGround) {
@@ -228,7 +231,7 @@ void Golem::runAI()
         }
         break;
     case SMASH:
-        if (!weapon || !weapon->attacking) {
+        if (const std::shared_ptr<Weapon> smash = weapon.lock(); !smash || !smash->attacking) {
             state = IDLE;
             stateTimer = championLevel > 0 ? 25 : 50;
         }
@@ -278,11 +281,12 @@ void Golem::jump()
 
 void Golem::swing()
 {
-    if (!weapon)
+    const std::shared_ptr<Weapon> smash = weapon.lock();
+    if (!smash)
         return;
     const int spread = smashMax - smashMin;
     const int damage = strengthBonus + smashMin + (spread > 0 ? randomInt() % spread : 0);
-    weapon->startSwing(damage, false, team, 0.f);
+    smash->startSwing(damage, false, team, 0.f);
 }
 
 void Golem::startSmash()
@@ -440,8 +444,8 @@ void Golem::interpolate()
     }
     if (dead)
         releaseWeapon(true);
-    else if (weapon && weapon->attacking)
-        weapon->stepAttack(facingLeft, false);
+    else if (const std::shared_ptr<Weapon> smash = weapon.lock(); smash && smash->attacking)
+        smash->stepAttack(facingLeft, false);
     updateHitCooldowns();
     x += vx;
     y += vy;
@@ -516,7 +520,8 @@ void Golem::updateSprite()
             sprite = deadSprite.get();
         } else if (state == SMASH) {
             sprite = smashSprite.get();
-            sprite->setFrame(weapon ? weapon->getKeyframeSpriteFrame() : -1);
+            const std::shared_ptr<Weapon> smash = weapon.lock();
+            sprite->setFrame(smash ? smash->getKeyframeSpriteFrame() : -1);
         } else if (!onGround) {
             sprite = jumpSprite.get();
         } else if (state == WALK) {

@@ -63,7 +63,8 @@ public:
     std::string describeState() const override;
 
     // ---- State (public for inspection) ----
-    std::shared_ptr<Weapon> weapon;
+    // The smash lives in the level's entity list; the golem only refers to it (the smash holds its wielder).
+    std::weak_ptr<Weapon> weapon;
     Sprite* currentSprite = nullptr;
     std::int64_t stepCounter = 0;
     std::int32_t smashMin = 10;

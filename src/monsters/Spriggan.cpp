@@ -54,9 +54,10 @@ int tileOf(float v)
     return static_cast<int>(std::floor(v / static_cast<float>(TILE)));
 }
 
-bool swinging(const std::shared_ptr<Weapon>& weapon)
+bool swinging(const std::weak_ptr<Weapon>& weapon)
 {
-    return weapon && weapon->attacking;
+    const std::shared_ptr<Weapon> held = weapon.lock();
+    return held && held->attacking;
 }
 
 } // namespace
@@ -78,8 +79,8 @@ Spriggan::Spriggan(float x, float y)
 Spriggan::~Spriggan()
 {
     // The bow borrows the aiming arm: it must not draw it once the spriggan is gone.
-    if (bow)
-        bow->aimArmSprite = nullptr;
+    if (const std::shared_ptr<Weapon> bowWeapon = bow.lock())
+        bowWeapon->aimArmSprite = nullptr;
 }
 
 void Spriggan::initSprites()
@@ -110,15 +111,14 @@ bool Spriggan::setChampion(int newChampionLevel)
 
 void Spriggan::dropWeapons()
 {
-    if (club) {
-        club->dead = true;
-        club.reset();
+    if (const std::shared_ptr<Weapon> clubWeapon = club.lock())
+        clubWeapon->dead = true;
+    club.reset();
+    if (const std::shared_ptr<Weapon> bowWeapon = bow.lock()) {
+        bowWeapon->aimArmSprite = nullptr;
+        bowWeapon->dead = true;
     }
-    if (bow) {
-        bow->aimArmSprite = nullptr;
-        bow->dead = true;
-        bow.reset();
-    }
+    bow.reset();
 }
 
 void Spriggan::setLevel(Level* newLevel)
@@ -145,21 +145,25 @@ void Spriggan::setLevel(Level* newLevel)
     castingSprite = make("monster/spriggan/casting.png", 16, 16, 5, 2.f, true, CASTING_FRAMES);
     currentSprite = idleSprite.get();
 
+    // The club and the bow belong to the level's entity list; the spriggan only refers to them.
     const auto self = std::static_pointer_cast<Unit>(shared_from_this());
-    club = std::make_shared<Weapon>("spriggan-swing", "club");
-    bow = std::make_shared<Weapon>("spriggan-draw-bow", "bow");
-    for (const std::shared_ptr<Weapon>& weapon : { club, bow }) {
+    const auto clubWeapon = std::make_shared<Weapon>("spriggan-swing", "club");
+    const auto bowWeapon = std::make_shared<Weapon>("spriggan-draw-bow", "bow");
+    for (const std::shared_ptr<Weapon>& weapon : { clubWeapon, bowWeapon }) {
         std::shared_ptr<Entity> added = weapon;
         newLevel->addEntity(added);
         weapon->team = team;
         weapon->setParent(self);
     }
+    club = clubWeapon;
+    bow = bowWeapon;
     if (fadesWhenDead)
-        bow->itemType = MAGIC_QUIVER_ITEM;
-    bow->aimArmSprite = aimArmSprite.get();
-    if (bow->attackScript)
-        aimArmSprite->setOrigin(static_cast<float>(aimArmSprite->getFrameWidth()) * bow->attackScript->aimArmAnchor.x,
-            static_cast<float>(aimArmSprite->getFrameHeight()) * bow->attackScript->aimArmAnchor.y);
+        bowWeapon->itemType = MAGIC_QUIVER_ITEM;
+    bowWeapon->aimArmSprite = aimArmSprite.get();
+    if (bowWeapon->attackScript)
+        aimArmSprite->setOrigin(
+            static_cast<float>(aimArmSprite->getFrameWidth()) * bowWeapon->attackScript->aimArmAnchor.x,
+            static_cast<float>(aimArmSprite->getFrameHeight()) * bowWeapon->attackScript->aimArmAnchor.y);
     initSprites();
 }
 
@@ -184,6 +188,8 @@ void Spriggan::castingParticle()
 
 void Spriggan::step()
 {
+    const std::shared_ptr<Weapon> clubWeapon = club.lock();
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     ++tick;
     if (!dead && castTimer == 0) {
         if (castCooldown > 0)
@@ -197,25 +203,25 @@ void Spriggan::step()
     }
     if (!dead) {
         if (isClubSwinging())
-            club->stepAttack(facingLeft, false);
+            clubWeapon->stepAttack(facingLeft, false);
         if (isBowSwinging() && target) {
-            bow->stepAttack(facingLeft, false);
-            if (!isClientSide && bow) {
+            bowWeapon->stepAttack(facingLeft, false);
+            if (!isClientSide && bowWeapon) {
                 if (aimCounter < AIM_STEPS) {
                     facingLeft = target->getCenterX() < getCenterX();
                     aimX = target->getCenterX();
                     aimY = target->getCenterY() - std::min(std::fabs(target->x - x) * 0.083333336f, 7.f);
                 }
                 ++aimCounter;
-                bow->aimTowards(sf::Vector2f(aimX, aimY), 0.3f);
-                const std::size_t keyframes = bow->getKeyframeCount();
+                bowWeapon->aimTowards(sf::Vector2f(aimX, aimY), 0.3f);
+                const std::size_t keyframes = bowWeapon->getKeyframeCount();
                 if (aimCounter > AIM_STEPS - 1 && keyframes > 0
-                    && static_cast<std::size_t>(bow->currentKeyframe) == keyframes - 1) {
+                    && static_cast<std::size_t>(bowWeapon->currentKeyframe) == keyframes - 1) {
                     ++releaseCounter;
                     if (releaseCounter > RELEASE_STEPS) {
-                        if (bow->currProjectile && arrows > 0)
+                        if (bowWeapon->currProjectile && arrows > 0)
                             --arrows;
-                        bow->stopSwing();
+                        bowWeapon->stopSwing();
                         thinkDelay = 10;
                     }
                 }
@@ -510,6 +516,8 @@ void Spriggan::backAway()
 
 void Spriggan::decideAttack()
 {
+    const std::shared_ptr<Weapon> clubWeapon = club.lock();
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     if (!target || isClubSwinging() || isBowSwinging() || castTimer > 0 || (championLevel > 0 && castCooldown > 0))
         return;
     facingLeft = getCenterX() > target->getCenterX();
@@ -520,25 +528,25 @@ void Spriggan::decideAttack()
     const int spread = clubMax - clubMin;
     const int damage = (spread > 0 ? randomInt() % spread : 0) + strengthBonus + clubMin;
     if (arrows <= 0) {
-        if (!club)
+        if (!clubWeapon)
             return;
         if (isBowSwinging())
-            bow->cancelAttack();
+            bowWeapon->cancelAttack();
         if (isClubSwinging())
-            club->cancelAttack();
-        club->setFacingLeft(facingLeft);
-        club->startSwing(damage, false, team, 0.f);
+            clubWeapon->cancelAttack();
+        clubWeapon->setFacingLeft(facingLeft);
+        clubWeapon->startSwing(damage, false, team, 0.f);
         attackRecovery = 10;
     } else {
-        if (!bow)
+        if (!bowWeapon)
             return;
         if (isClubSwinging())
-            club->cancelAttack();
+            clubWeapon->cancelAttack();
         if (isBowSwinging())
-            bow->cancelAttack();
-        bow->aimAngle = 0.f;
-        bow->setFacingLeft(facingLeft);
-        bow->startSwing(damage, false, team, 0.f);
+            bowWeapon->cancelAttack();
+        bowWeapon->aimAngle = 0.f;
+        bowWeapon->setFacingLeft(facingLeft);
+        bowWeapon->startSwing(damage, false, team, 0.f);
         attackRecovery = 35;
         aimCounter = 0;
         releaseCounter = 0;
@@ -610,6 +618,8 @@ void Spriggan::doCollision(const std::shared_ptr<Entity>& other)
 
 int Spriggan::hurt(DamageInfo& info)
 {
+    const std::shared_ptr<Weapon> clubWeapon = club.lock();
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     alertCounter = HIT_ALERT;
     const int result = Unit::hurt(info);
     if (result != 1)
@@ -624,12 +634,12 @@ int Spriggan::hurt(DamageInfo& info)
         }
     }
     if (isClubSwinging())
-        club->cancelAttack();
+        clubWeapon->cancelAttack();
     if (isBowSwinging()) {
         if (championLevel > 0)
             aimCounter = std::max(aimCounter - 10, 0);
         else
-            bow->cancelAttack();
+            bowWeapon->cancelAttack();
     }
     if (dead)
         depth = 1;
@@ -671,14 +681,16 @@ std::vector<Spriggan::PathNode> Spriggan::findNeighbors(const PathNode& cell)
 
 void Spriggan::interpolate()
 {
+    const std::shared_ptr<Weapon> clubWeapon = club.lock();
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     ++tick;
     if (!dead) {
         if (castTimer > 0)
             castingParticle();
         if (isClubSwinging())
-            club->stepAttack(facingLeft, false);
+            clubWeapon->stepAttack(facingLeft, false);
         if (isBowSwinging())
-            bow->stepAttack(facingLeft, false);
+            bowWeapon->stepAttack(facingLeft, false);
     }
     vy += getGravity();
     x += vx;
@@ -688,6 +700,7 @@ void Spriggan::interpolate()
 
 EntityState& Spriggan::getEntityState()
 {
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     EntityState& state = Unit::getEntityState();
     std::uint32_t flags = 0;
     creature::FlagWriter(flags)
@@ -699,12 +712,14 @@ EntityState& Spriggan::getEntityState()
         .bit(isBowSwinging())
         .running(castTimer);
     state.flags = (flags << FLAG_SHIFT) | static_cast<std::uint32_t>(std::clamp(arrows, 0, 255));
-    state.flags2 = isBowSwinging() ? std::bit_cast<std::uint32_t>(bow->aimAngle) : 0u;
+    state.flags2 = isBowSwinging() ? std::bit_cast<std::uint32_t>(bowWeapon->aimAngle) : 0u;
     return state;
 }
 
 void Spriggan::setEntityState(const EntityState& state)
 {
+    const std::shared_ptr<Weapon> clubWeapon = club.lock();
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     // A word this layout never writes is refused whole: bits outside it, an aim that is no angle of the bow's, or
     // an aim without a drawn bow.
     const bool bowBit = (state.flags & BOW_BIT) != 0;
@@ -737,25 +752,25 @@ void Spriggan::setEntityState(const EntityState& state)
     castTimer = flags.bit() ? 1 : 0;
     const std::int32_t before = arrows;
     arrows = static_cast<std::int32_t>(state.flags & ARROWS_MASK);
-    if (clubSwing && club && !club->attacking) {
-        club->setFacingLeft(facingLeft);
-        club->startSwing(clubMin, false, team, 0.f);
+    if (clubSwing && clubWeapon && !clubWeapon->attacking) {
+        clubWeapon->setFacingLeft(facingLeft);
+        clubWeapon->startSwing(clubMin, false, team, 0.f);
     }
-    if (bow) {
-        const bool wasDrawing = bow->attacking;
+    if (bowWeapon) {
+        const bool wasDrawing = bowWeapon->attacking;
         if (bowBit) {
-            if (!bow->attacking) {
-                bow->aimAngle = 0.f;
-                bow->setFacingLeft(facingLeft);
-                bow->startSwing(clubMin, false, team, 0.f);
+            if (!bowWeapon->attacking) {
+                bowWeapon->aimAngle = 0.f;
+                bowWeapon->setFacingLeft(facingLeft);
+                bowWeapon->startSwing(clubMin, false, team, 0.f);
             }
-            bow->aimAngle = aim;
-        } else if (bow->attacking) {
-            bow->cancelAttack();
+            bowWeapon->aimAngle = aim;
+        } else if (bowWeapon->attacking) {
+            bowWeapon->cancelAttack();
         }
         // The arrow left on the authority: the copy lets go of its own.
-        if (wasDrawing && bow->attacking && arrows < before)
-            bow->stopSwing();
+        if (wasDrawing && bowWeapon->attacking && arrows < before)
+            bowWeapon->stopSwing();
     }
     if (dead) {
         dropWeapons();
@@ -767,6 +782,8 @@ void Spriggan::setEntityState(const EntityState& state)
 
 void Spriggan::updateSprite()
 {
+    const std::shared_ptr<Weapon> clubWeapon = club.lock();
+    const std::shared_ptr<Weapon> bowWeapon = bow.lock();
     if (!idleSprite)
         return;
     Sprite* sprite = idleSprite.get();
@@ -776,7 +793,7 @@ void Spriggan::updateSprite()
         sprite = castingSprite.get();
     } else if (isClubSwinging() || isBowSwinging()) {
         sprite = aimSprite.get();
-        sprite->setFrame(isClubSwinging() ? club->getKeyframeSpriteFrame() : bow->getKeyframeSpriteFrame());
+        sprite->setFrame(isClubSwinging() ? clubWeapon->getKeyframeSpriteFrame() : bowWeapon->getKeyframeSpriteFrame());
     } else if (stunTimer > 0) {
         sprite = hurtSprite.get();
     } else if (onGround) {

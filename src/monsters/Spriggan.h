@@ -82,8 +82,10 @@ public:
     Sprite* getCurrentSprite() const { return currentSprite; }
 
     // ---- State (public for inspection) ----
-    std::shared_ptr<Weapon> club;
-    std::shared_ptr<Weapon> bow;
+    // The club and the bow live in the level's entity list; the spriggan only refers to them (a weapon holds its
+    // wielder).
+    std::weak_ptr<Weapon> club;
+    std::weak_ptr<Weapon> bow;
     std::int32_t clubMin = 1;
     std::int32_t clubMax = 2;
     std::int32_t arrows = START_ARROWS;

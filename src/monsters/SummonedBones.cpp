@@ -131,8 +131,8 @@ void SummonedBones::setLevel(Level* newLevel)
 {
     const std::shared_ptr<Entity> master = necromancer.lock();
     Monster::setLevel(newLevel);
-    if (weapon && weapon->attacking)
-        weapon->cancelAttack();
+    if (const std::shared_ptr<Weapon> held = weapon.lock(); held && held->attacking)
+        held->cancelAttack();
     dropWeapon();
     if (castEffect) {
         castEffect->finishing = true;
@@ -153,11 +153,13 @@ void SummonedBones::makeWeapon()
     if (level == nullptr)
         return;
     dropWeapon();
-    weapon = std::make_shared<Weapon>(variant == SWORD ? SWORD_SCRIPT : CAST_SCRIPT, "");
-    std::shared_ptr<Entity> added = weapon;
+    // The weapon belongs to the level's entity list; the bones only refer to it.
+    const auto held = std::make_shared<Weapon>(variant == SWORD ? SWORD_SCRIPT : CAST_SCRIPT, "");
+    std::shared_ptr<Entity> added = held;
     level->addEntity(added);
-    weapon->team = team;
-    weapon->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    held->team = team;
+    held->setParent(std::static_pointer_cast<Unit>(shared_from_this()));
+    weapon = held;
 }
 
 void SummonedBones::loadSprites()
@@ -187,9 +189,8 @@ void SummonedBones::loadSprites()
 
 void SummonedBones::dropWeapon()
 {
-    if (!weapon)
-        return;
-    weapon->dead = true;
+    if (const std::shared_ptr<Weapon> held = weapon.lock())
+        held->dead = true;
     weapon.reset();
 }
 
@@ -201,7 +202,8 @@ bool SummonedBones::masterAlive() const
 
 bool SummonedBones::swinging() const
 {
-    return weapon && weapon->attacking;
+    const std::shared_ptr<Weapon> held = weapon.lock();
+    return held && held->attacking;
 }
 
 sf::Vector2f SummonedBones::releasePoint() const
@@ -292,14 +294,15 @@ void SummonedBones::step()
 
 void SummonedBones::stepWeapon()
 {
-    if (!weapon)
+    const std::shared_ptr<Weapon> held = weapon.lock();
+    if (!held)
         return;
-    if (weapon->attacking && stunTimer == 0) {
-        weapon->stepAttack(facingLeft, false);
-        if (!weapon->attacking)
+    if (held->attacking && stunTimer == 0) {
+        held->stepAttack(facingLeft, false);
+        if (!held->attacking)
             swingCooldown = empowered ? 10 : 30;
     }
-    weapon->setFacingLeft(facingLeft);
+    held->setFacingLeft(facingLeft);
 }
 
 void SummonedBones::runAi()
@@ -334,9 +337,9 @@ void SummonedBones::runAi()
             floorTile(master->getCenterX())))
         lostMasterTimer = LOST_MASTER_STEPS;
 
-    if (swinging()) {
-        const std::size_t keyframes = weapon->getKeyframeCount();
-        if (keyframes > 0 && weapon->getCurrentKeyframe() + 1u == keyframes && !castReleased) {
+    if (const std::shared_ptr<Weapon> held = weapon.lock(); held && held->attacking) {
+        const std::size_t keyframes = held->getKeyframeCount();
+        if (keyframes > 0 && held->getCurrentKeyframe() + 1u == keyframes && !castReleased) {
             castReleased = true;
             release(ux, uy);
             heldProjectile.reset();
@@ -454,8 +457,8 @@ void SummonedBones::startSwing()
         bonus = baseDamage;
         power = 1.f;
     }
-    if (weapon)
-        weapon->startSwing(bonus, false, team, power);
+    if (const std::shared_ptr<Weapon> held = weapon.lock())
+        held->startSwing(bonus, false, team, power);
     castReleased = false;
 }
 
@@ -735,7 +738,7 @@ void SummonedBones::setEntityState(const EntityState& state)
     stunTimer = receivedStun;
     fadeInTimer = static_cast<std::int32_t>(receivedFade);
     riseCounter = static_cast<std::int32_t>(receivedRise);
-    if (bit(0) && weapon && !weapon->attacking)
+    if (const std::shared_ptr<Weapon> held = weapon.lock(); bit(0) && held && !held->attacking)
         startSwing();
     if (bit(1) && !dead)
         crumble();
@@ -761,12 +764,12 @@ void SummonedBones::updateSprite()
     bool pose = false;
     if (dead) {
         sprite = onGround ? deadSprite.get() : hurtSprite.get();
-    } else if (swinging()) {
+    } else if (const std::shared_ptr<Weapon> held = weapon.lock(); held && held->attacking) {
         if (variant != SWORD && castReleased) {
             sprite = standSprite.get();
         } else {
             sprite = attackSprite.get();
-            sprite->setFrame(std::max(0, weapon->getKeyframeSpriteFrame()));
+            sprite->setFrame(std::max(0, held->getKeyframeSpriteFrame()));
             pose = true;
         }
     } else if (onGround) {
@@ -852,7 +855,7 @@ std::string SummonedBones::describeState() const
         text << "rising " << riseCounter;
     else if (materializing)
         text << "materializing " << fadeInTimer;
-    else if (weapon && weapon->attacking)
+    else if (swinging())
         text << (castReleased ? "released" : "swinging");
     else if (sees)
         text << "fighting, attack in " << attackCooldown;

@@ -87,7 +87,8 @@ public:
     std::int32_t variant = BONE_THROWER;
     // The necromancer that raised it (set by the necromancer, or adopted by a client copy).
     std::weak_ptr<Entity> necromancer;
-    std::shared_ptr<Weapon> weapon;
+    // The weapon lives in the level's entity list; the bones only refer to it (the weapon holds its wielder).
+    std::weak_ptr<Weapon> weapon;
     std::shared_ptr<Projectile> heldProjectile;
     std::shared_ptr<SpecialEffect> castEffect;
     bool materializing = false;

@@ -173,7 +173,7 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     runUntil(900, [&] {
         healRanger();
         fought = fought || dog()->state == PetDog::STATE_COMBAT;
-        bit = bit || (dog()->biteWeapon && dog()->biteWeapon->attacking) || dog()->lungeWindup > 0;
+        bit = bit || (dog()->biteWeapon.lock() && dog()->biteWeapon.lock()->attacking) || dog()->lungeWindup > 0;
         return goblin->dead || (bit && goblin->hp < goblinHp);
     });
     centreCamera();

@@ -141,10 +141,10 @@ TEST_F(PetDogStatsTest, ItemBondLendsTheDogTheOwnersWeaponAndChestArmour)
         EXPECT_FLOAT_EQ(d.agilityFactor, c.agility);
         EXPECT_FLOAT_EQ(d.critChance, c.crit);
         // The bite and the lunge strike with the weapon's attributes.
-        ASSERT_NE(d.biteWeapon, nullptr);
-        ASSERT_NE(d.lungeWeapon, nullptr);
-        EXPECT_EQ(d.biteWeapon->attributes, club->attributes);
-        EXPECT_EQ(d.lungeWeapon->attributes, club->attributes);
+        ASSERT_NE(d.biteWeapon.lock(), nullptr);
+        ASSERT_NE(d.lungeWeapon.lock(), nullptr);
+        EXPECT_EQ(d.biteWeapon.lock()->attributes, club->attributes);
+        EXPECT_EQ(d.lungeWeapon.lock()->attributes, club->attributes);
         EXPECT_EQ(d.weaponAttributes, club->attributes);
     }
 }

@@ -247,7 +247,7 @@ TEST_F(PetDogTest, ALungeThatKeepsStrikingChainsIntoTheNextWithThePerk)
         const float goblinY = c.onShelf ? 5.f * 16.f - Goblin::HEIGHT : FLOOR_Y - Goblin::HEIGHT;
         dummy(c.onShelf ? 190.f : 110.f, goblinY);
         fight();
-        ASSERT_TRUE(stepUntil(100, [this] { return dog->lungeWeapon && dog->lungeWeapon->attacking; }));
+        ASSERT_TRUE(stepUntil(100, [this] { return dog->lungeWeapon.lock() && dog->lungeWeapon.lock()->attacking; }));
         EXPECT_EQ(dog->lungesLeft, c.multi ? 2 : 0);
         gameSteps(120);
         EXPECT_EQ(soundCount("misc/dog_bark2.wav"), c.lunges) << dog->describeState();
@@ -271,7 +271,7 @@ TEST_F(PetDogTest, TheLungeWindUpFollowsAgilityAndLastsAStepEvenFromTwentyDexter
         EXPECT_EQ(dog->lungeWindup, c.windup);
         gameSteps(c.windup);
         EXPECT_EQ(soundCount("misc/dog_bark2.wav"), 1) << "the lunge starts when the wind-up ends";
-        EXPECT_TRUE(dog->lungeWeapon->attacking);
+        EXPECT_TRUE(dog->lungeWeapon.lock()->attacking);
     }
 }
 

@@ -221,7 +221,7 @@ TEST_F(GoblinTest, AGoblinNoticesAPlayerPathsToItStabsItDiesAndDropsItsLoot)
     goblin->facingLeft = false;
     gameSteps(5);
     ASSERT_TRUE(goblin->onGround);
-    ASSERT_TRUE(goblin->weapon);
+    ASSERT_TRUE(goblin->weapon.lock());
     const float start = goblin->x;
     const float playerHp = player->hp;
 
@@ -244,7 +244,7 @@ TEST_F(GoblinTest, AGoblinNoticesAPlayerPathsToItStabsItDiesAndDropsItsLoot)
     EXPECT_EQ(goblin->chaseTimer, Goblin::CHASE_STEPS);
 
     const int goldBefore = countOfType(EntityType::ITEM, GOLD);
-    const std::shared_ptr<Weapon> weapon = goblin->weapon;
+    const std::shared_ptr<Weapon> weapon = goblin->weapon.lock();
     DamageInfo blow(100, static_cast<int>(DamageType::PHYSICAL), false, player, player);
     EXPECT_EQ(goblin->hurt(blow), 1);
     EXPECT_TRUE(goblin->dead);

@@ -170,7 +170,7 @@ TEST_F(GolemTest, AKillingBlowLaysTheBodyBehindTheLivingAndDropsItsGold)
     const auto player = addPlayer(250.f, 100.f);
     const auto golem = golemAt(40.f, 96.f);
     gameSteps(3);
-    const std::shared_ptr<Weapon> weapon = golem->weapon;
+    const std::shared_ptr<Weapon> weapon = golem->weapon.lock();
     ASSERT_TRUE(weapon);
     DamageInfo blow(500, static_cast<int>(DamageType::PHYSICAL), false, player, player);
     EXPECT_EQ(golem->hurt(blow), 1);
@@ -395,9 +395,9 @@ TEST_F(GolemTest, AClientCopyShowsTheStateItReceivesAndRefusesUnknownStates)
     const EntityState smash = golem->getEntityState();
     EXPECT_FALSE(golem->smashEvent);
     const auto copy = clientCopy<Golem>(EntityType::GOLEM, smash);
-    ASSERT_TRUE(copy->weapon);
+    ASSERT_TRUE(copy->weapon.lock());
     copy->interpolate();
-    EXPECT_TRUE(copy->weapon->attacking);
+    EXPECT_TRUE(copy->weapon.lock()->attacking);
     EXPECT_FALSE(copy->smashEvent);
 
     // States 4 to 7 name nothing: the whole state is refused and the copy stays as it was.

@@ -118,7 +118,7 @@ TEST_F(SprigganTest, StatBlockFollowsPartyNewGamePlusAndChampion)
         EXPECT_GE(spriggan->alertCounter, 40);
         EXPECT_LE(spriggan->alertCounter, 69);
         EXPECT_EQ(spriggan->getPaletteName(), c.palette);
-        ASSERT_TRUE(spriggan->club && spriggan->bow) << "armed in the level";
+        ASSERT_TRUE(spriggan->club.lock() && spriggan->bow.lock()) << "armed in the level";
         remove(spriggan);
     }
 }
@@ -288,7 +288,7 @@ TEST_F(SprigganTest, ArrowStacksArePickedUpAndADeadSprigganDropsOneStackOfWhatIt
         }
         EXPECT_EQ(stacks, c.stacks);
         gameStep();
-        EXPECT_FALSE(body->club || body->bow) << "the weapons go with it";
+        EXPECT_FALSE(body->club.lock() || body->bow.lock()) << "the weapons go with it";
         EXPECT_EQ(std::count(entities.begin(), entities.end(), body), 1) << "the body stays";
     }
 }
@@ -444,7 +444,7 @@ TEST_F(SprigganTest, AClientCopyShowsTheStateItReceives)
         { "drawing the bow", [](Spriggan& s) { s.decideAttack(); } },
         { "casting",
             [](Spriggan& s) {
-                s.bow->cancelAttack();
+                s.bow.lock()->cancelAttack();
                 s.castTimer = 30;
             } },
         { "dead",
@@ -485,7 +485,7 @@ TEST_F(SprigganTest, AReceivedStateOutsideItsLayoutIsRefusedWhole)
     spriggan->decideAttack();
     ASSERT_TRUE(spriggan->isBowSwinging());
     const EntityState drawing = spriggan->getEntityState();
-    spriggan->bow->cancelAttack();
+    spriggan->bow.lock()->cancelAttack();
     const EntityState standing = spriggan->getEntityState();
     struct Case {
         const char* name;

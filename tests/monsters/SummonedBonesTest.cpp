@@ -305,8 +305,8 @@ TEST_F(SummonedBonesTest, AClientCopyShowsTheVariantAndStateItReceivesAndAdoptsT
         EXPECT_EQ(copy->fadeInTimer, bones->fadeInTimer);
         EXPECT_EQ(copy->stunTimer, 12);
         EXPECT_EQ(copy->necromancer.lock(), master) << "the level's only necromancer";
-        ASSERT_TRUE(copy->weapon);
-        EXPECT_EQ(copy->weapon->getAttackScriptName(),
+        ASSERT_TRUE(copy->weapon.lock());
+        EXPECT_EQ(copy->weapon.lock()->getAttackScriptName(),
             variant == 0 ? "summonedbones-melee" : "summonedbones-mage-cast");
         copy->updateSprite();
         bones->updateSprite();
