@@ -143,10 +143,7 @@ void Level::setEntities(EntityList* list)
         if (!entity)
             continue;
         entity->setEntityListMark(list);
-        // An entity already in this level is not entered again: a wielder entering a level arms itself anew, and
-        // the weapon it had would stay behind in the list.
-        if (entity->level != this)
-            entity->setLevel(this);
+        entity->setLevel(this);
     }
 }
 
