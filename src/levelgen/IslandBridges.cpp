@@ -437,6 +437,11 @@ void LevelGenerator::linkIslandsWithTeleportals(
                     open = open || !solid;
                 }
             }
+            // The arriving teleporter stands on the surface, its height of tiles above it; those tiles may lie
+            // above the island's room, where a bridge between two other islands can pass over it. A column whose
+            // landing is taken would put the arrival inside rock: it takes no arrivals.
+            if (top > 0 && (level.isTileSolid(rect.x + c, top - 1) || level.isTileSolid(rect.x + c, top - 2)))
+                top = -1;
             surfaces[i].push_back(top);
         }
         untouchedSurfaces[i] = surfaces[i];

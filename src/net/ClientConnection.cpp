@@ -523,6 +523,7 @@ void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
 void ClientConnection::disconnect()
 {
     LOG(L_CLIENT) << "Client::disconnect";
+    strangers_.summarise(networkTime, true);
     if (netState == CLIENT_IN_GAME) {
         Message message(Netchan::MAX_MESSAGE_SIZE);
         message.writeBits(CL_DISCONNECT, 8);
@@ -588,6 +589,7 @@ bool ClientConnection::testNetwork()
 void ClientConnection::receiveNetworkData()
 {
     std::vector<uint8_t> streamFrame;
+    strangers_.summarise(networkTime);
     for (int32_t count = 0; count < MAX_DATAGRAMS_PER_UPDATE; ++count) {
         // Steam peer packets: the Steam layer carries none yet.
         if (netchan->useSteam)
@@ -626,7 +628,11 @@ void ClientConnection::receiveNetworkData()
         }
         // Only the server's address (and for datagrams its port) speaks for the server.
         if (sender != netchan->remoteIp || (!reliable && senderPort != netchan->udpPort)) {
-            LOG(L_DEBUG) << "Client: dropped a datagram from " << sender.toString() << ":" << senderPort;
+            if (strangers_.note(sender.toString(), networkTime)) {
+                LOG(L_DEBUG) << "Client: dropped a datagram from " << sender.toString() << ":" << senderPort
+                             << " (more from there in the next " << StrangerTraffic::WINDOW_MICROSECONDS / 1'000'000
+                             << " s are only counted)";
+            }
             continue;
         }
         if (received < 4) {

@@ -2,6 +2,7 @@
 
 #include "base/StaticTables.h"
 #include "net/Snapshot.h"
+#include "net/StrangerTraffic.h"
 #include "net/wire/Netchan.h"
 #include "player/ReconnectData.h"
 
@@ -429,6 +430,8 @@ private:
     // are datagrams outside any channel). In the game only such a message may end the connection (a kick, a
     // rejection). Messages handed to dispatchMessage directly count as such.
     bool ownChannelMessage_ = true;
+    // Datagrams from addresses other than the server's, counted per address.
+    StrangerTraffic strangers_ { L_CLIENT };
     std::vector<uint8_t> receiveBuffer;
     // The stream has sent its token.
     bool streamIdentified = false;

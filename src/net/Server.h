@@ -196,7 +196,9 @@ public:
     // a sender without a slot) and dispatches it. reliable: it came over TCP or the reliable Steam channel.
     void handleDatagram(const uint8_t* data, int32_t size, const NetSender& sender, bool reliable);
     // Refuses a client: "SV_CONNECT_REJECT" with the reason, outside any channel.
-    void reject(uint64_t steamId, const sf::IpAddress& address, uint16_t port, const std::string& reason);
+    // kind: the reason's fixed part, under which a stranger's repeated rejections are counted.
+    void reject(
+        uint64_t steamId, const sf::IpAddress& address, uint16_t port, const std::string& reason, const char* kind);
 
     // Admission.
     void onClientBeginAuthentication(uint64_t remoteSteamId, uint64_t statedSteamId);
@@ -402,9 +404,13 @@ private:
     // Writes why a datagram was refused: at once for a client's slot, rate-limited per address for a sender
     // without one (slot -1).
     void refuse(int32_t slot, const NetSender& sender, int level, const std::string& line);
+    // Whether to write the handshake lines of the kind for this sender: always for a client's slot; for a
+    // stranger the first of each kind in a window, the repeats only counted.
+    bool speaks(const NetSender& sender, const char* kind);
+    std::string strangerAddress(const NetSender& sender) const;
     void onConnectionRequest(Message& message, const NetSender& sender);
     void onAuthBegin(Message& message, const NetSender& sender);
-    void onTestPacket(Message& message);
+    void onTestPacket(Message& message, const NetSender& sender);
     bool isHostEndpoint(const sf::IpAddress& address, uint16_t port) const;
     int32_t countTakenSlots() const;
     // Reads what waits on a connection's socket (no more than one frame's worth is kept). False when the
@@ -469,6 +475,8 @@ private:
     std::vector<StreamToken> streamTokens_;
     // Refusals of datagrams from senders without a slot, per address (server thread).
     StrangerTraffic strangers_;
+    // Set while a datagram from a sender without a slot is dispatched.
+    bool strangerDatagram_ = false;
     // The loop's clock.
     int64_t loopStart_ = 0;
     int64_t loopPrevious_ = 0;

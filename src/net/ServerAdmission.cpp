@@ -70,7 +70,7 @@ void Server::onClientBeginAuthentication(uint64_t remoteSteamId, uint64_t stated
         if (record && record->active && record->steamIDUser == remoteSteamId)
             return;
     if (countTakenSlots() >= MAX_CLIENTS) {
-        reject(remoteSteamId, sf::IpAddress::None, 0, "Server is full.");
+        reject(remoteSteamId, sf::IpAddress::None, 0, "Server is full.", "rejected: the server is full");
         return;
     }
     // The client is known by the Steam id its packets come from; the id it states is only logged.
@@ -127,12 +127,17 @@ void Server::onClientBeginAuthentication(const sf::IpAddress& address, uint16_t 
     // A client is its address and port: several players may share one address (one machine, one router).
     for (const auto& record : clientData)
         if (record && record->active && record->address == address && record->port == port) {
-            LOG(L_SERVER) << "Server::onClientBeginAuthentication"
-                          << " Ignoring authentication request: Client already connected.";
+            NetSender sender;
+            sender.address = address;
+            sender.udpPort = port;
+            if (speaks(sender, "CL_AUTH_BEGIN of a connected client")) {
+                LOG(L_SERVER) << "Server::onClientBeginAuthentication"
+                              << " Ignoring authentication request: Client already connected.";
+            }
             return;
         }
     if (countTakenSlots() >= MAX_CLIENTS) {
-        reject(0, address, port, "Server is full.");
+        reject(0, address, port, "Server is full.", "rejected: the server is full");
         return;
     }
 

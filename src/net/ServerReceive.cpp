@@ -6,6 +6,7 @@
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
+#include "net/wire/QuietReads.h"
 
 #include <SFML/Network/TcpListener.hpp>
 #include <SFML/Network/TcpSocket.hpp>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 
 namespace {
@@ -97,14 +99,23 @@ int32_t Server::findSlot(const NetSender& sender) const
     return -1;
 }
 
+std::string Server::strangerAddress(const NetSender& sender) const
+{
+    return usingSteam ? "Steam user " + std::to_string(sender.steamId) : sender.address.toString();
+}
+
+bool Server::speaks(const NetSender& sender, const char* kind)
+{
+    return !strangerDatagram_ || strangers_.noteLine(strangerAddress(sender), kind, clock);
+}
+
 void Server::refuse(int32_t slot, const NetSender& sender, int level, const std::string& line)
 {
     if (slot >= 0) {
         LOG(static_cast<LogLevel>(level)) << line;
         return;
     }
-    const std::string address
-        = usingSteam ? "Steam user " + std::to_string(sender.steamId) : sender.address.toString();
+    const std::string address = strangerAddress(sender);
     if (strangers_.note(address, clock)) {
         LOG(static_cast<LogLevel>(level)) << line << " (from " << address
                                           << "; more from there in the next "
@@ -122,6 +133,10 @@ void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& 
         return;
     }
     Message message(data, size);
+    // A stranger's message read past its end is reported, counted, by the lines below, not by the reader.
+    std::optional<QuietReads> quiet;
+    if (slot < 0)
+        quiet.emplace();
     bool accepted = false;
     bool ownChannel = false;
     if (slot >= 0) {
@@ -160,6 +175,8 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
     }
 
     if (slot < 0) {
+        // The handshake's lines for a stranger are counted per address past the first of each kind.
+        strangerDatagram_ = true;
         switch (type) {
         case CL_INITIATE_CONNECTION:
             onConnectionRequest(message, sender);
@@ -168,7 +185,7 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
             onAuthBegin(message, sender);
             break;
         case CL_TEST_PACKET:
-            onTestPacket(message);
+            onTestPacket(message, sender);
             break;
         default:
             refuse(slot, sender, L_SERVER,
@@ -176,6 +193,7 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
                     + ") from unknown person. Ignoring packet.");
             break;
         }
+        strangerDatagram_ = false;
         return;
     }
 
@@ -209,7 +227,7 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
         LOG(L_SERVER) << "Client " << slot << " finished loading level.";
         break;
     case CL_TEST_PACKET:
-        onTestPacket(message);
+        onTestPacket(message, sender);
         break;
     case CL_REQUEST_LEVEL_INFO:
         LOG(L_SERVER) << "Received request from client " << slot
@@ -249,17 +267,27 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
 
 void Server::onConnectionRequest(Message& message, const NetSender& sender)
 {
-    LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION. getBit(): " << message.getBitCursor();
+    const int32_t cursor = message.getBitCursor();
     const std::string clientVersion = message.readString();
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION cut short. Ignoring packet.";
+        if (speaks(sender, "CL_INITIATE_CONNECTION cut short")) {
+            LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION. getBit(): " << cursor;
+            LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION cut short. Ignoring packet.";
+        }
         return;
     }
-    LOG(L_SERVER) << "Client version: " << clientVersion;
-    if (clientVersion != GAME_VERSION_MAJOR) {
+    const bool sameVersion = clientVersion == GAME_VERSION_MAJOR;
+    const bool logged
+        = speaks(sender, sameVersion ? "CL_INITIATE_CONNECTION" : "CL_INITIATE_CONNECTION of another version");
+    if (logged) {
+        LOG(L_SERVER) << "Received CL_INITIATE_CONNECTION. getBit(): " << cursor;
+        LOG(L_SERVER) << "Client version: " << clientVersion;
+    }
+    if (!sameVersion) {
         reject(sender.steamId, sender.address, sender.udpPort != 0 ? sender.udpPort : sender.tcpPort,
             std::string("Game version mismatch. Server version: ") + GAME_VERSION_MAJOR
-                + " vs. Client: " + clientVersion);
+                + " vs. Client: " + clientVersion,
+            "rejected for its version");
         return;
     }
 
@@ -271,8 +299,10 @@ void Server::onConnectionRequest(Message& message, const NetSender& sender)
         SteamGameServer* gs = SteamGameServers::gameServer();
         info.writeUint64(gs ? gs->getSteamID() : 0);
         info.writeString(lobbyName);
-        LOG(L_SERVER) << "Sending SV_SEND_INFO. size:" << info.getSize();
-        LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.steamId;
+        if (logged) {
+            LOG(L_SERVER) << "Sending SV_SEND_INFO. size:" << info.getSize();
+            LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.steamId;
+        }
         NetSender to = sender;
         to.udpPort = to.tcpPort = 0;
         sendRaw(info, to, 1);
@@ -280,20 +310,27 @@ void Server::onConnectionRequest(Message& message, const NetSender& sender)
     }
     // The token that the client's stream presents first, to prove it is this client's.
     info.writeUint64(sender.udpPort != 0 ? issueStreamToken(sender.address, sender.udpPort) : 0);
-    LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.address.toString() << ":"
-                  << (sender.udpPort != 0 ? sender.udpPort : sender.tcpPort);
+    if (logged) {
+        LOG(L_SERVER) << "Attempting to send SV_SEND_INFO to " << sender.address.toString() << ":"
+                      << (sender.udpPort != 0 ? sender.udpPort : sender.tcpPort);
+    }
     sendRaw(info, sender, 1);
 }
 
 void Server::onAuthBegin(Message& message, const NetSender& sender)
 {
-    LOG(L_SERVER) << "Received CL_AUTH_BEGIN";
     uint64_t statedSteamId = 0;
     if (message.readBits(1, true) == 1)
         statedSteamId = message.readUint64();
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Received CL_AUTH_BEGIN cut short. Ignoring packet.";
+        if (speaks(sender, "CL_AUTH_BEGIN cut short")) {
+            LOG(L_SERVER) << "Received CL_AUTH_BEGIN";
+            LOG(L_SERVER) << "Received CL_AUTH_BEGIN cut short. Ignoring packet.";
+        }
         return;
+    }
+    if (speaks(sender, "CL_AUTH_BEGIN")) {
+        LOG(L_SERVER) << "Received CL_AUTH_BEGIN";
     }
     if (usingSteam) {
         onClientBeginAuthentication(sender.steamId, statedSteamId);
@@ -303,7 +340,7 @@ void Server::onAuthBegin(Message& message, const NetSender& sender)
     }
 }
 
-void Server::onTestPacket(Message& message)
+void Server::onTestPacket(Message& message, const NetSender& sender)
 {
     // Read everything first: a packet cut short is dropped without logging half of it.
     const int32_t a = message.readBits(8);
@@ -316,9 +353,13 @@ void Server::onTestPacket(Message& message)
     const std::string text = message.readString();
     const int32_t h = message.readBits(32);
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server: CL_TEST_PACKET cut short. Ignoring packet.";
+        if (speaks(sender, "CL_TEST_PACKET cut short")) {
+            LOG(L_SERVER) << "Server: CL_TEST_PACKET cut short. Ignoring packet.";
+        }
         return;
     }
+    if (!speaks(sender, "CL_TEST_PACKET"))
+        return;
     LOG(L_SERVER) << "Server: Received CL_TEST_PACKET";
     LOG(L_SERVER) << a;
     LOG(L_SERVER) << b;
@@ -332,13 +373,16 @@ void Server::onTestPacket(Message& message)
     LOG(L_SERVER) << "Server: End CL_TEST_PACKET";
 }
 
-void Server::reject(uint64_t steamId, const sf::IpAddress& address, uint16_t port, const std::string& reason)
+void Server::reject(
+    uint64_t steamId, const sf::IpAddress& address, uint16_t port, const std::string& reason, const char* kind)
 {
-    LOG(L_SERVER) << "Rejecting Client: " << reason;
     NetSender to;
     to.steamId = steamId;
     to.address = address;
     to.udpPort = port;
+    if (speaks(to, kind)) {
+        LOG(L_SERVER) << "Rejecting Client: " << reason;
+    }
     sendConnectReject(to, reason, !usingSteam || port != 0 ? 1 : 2);
 }
 

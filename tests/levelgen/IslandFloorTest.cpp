@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -109,6 +110,7 @@ TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
                 EXPECT_TRUE(insideIsland(*level, origins[to], cells[to], landing));
                 EXPECT_TRUE(level->isTileSolid(landing.x, landing.y)) << "a landing on thin air";
                 EXPECT_FALSE(level->isTileSolid(landing.x, landing.y - 1)) << "a landing inside rock";
+                EXPECT_FALSE(level->isTileSolid(landing.x, landing.y - 2)) << "a landing inside rock";
             }
             std::set<int> visited;
             int at = tour.front();
@@ -184,16 +186,18 @@ TEST_F(IslandFloorTest, SeedSweepKeepsTheRulesOfEveryIslandFloor)
 
 // From the start, by walking and the teleporter ring, the exit of every island floor is reached, over more seeds
 // than the rules' sweep (the tool's longer sweep is a test of its own, run on request). Seed 878 of floor 9 once put
-// the exit on a bridge's stepping stone under another stone, below the island and cut off from it.
+// the exit on a bridge's stepping stone under another stone, below the island and cut off from it; seed 818 of
+// floor 11 landed a teleporter inside a bridge's stone that passed just over the island's surface.
 TEST_F(IslandFloorTest, TheExitIsReachedFromTheStartOverManySeeds)
 {
     const FloorKind* islands = findFloorKind("islands");
     ASSERT_NE(islands, nullptr);
-    const std::pair<int, int> floors[] = { { 9, 900 }, { 10, 200 }, { 11, 200 } };
-    for (const auto& [floor, seeds] : floors) {
+    // (floor, first seed, seeds)
+    const std::tuple<int, int, int> runs[] = { { 9, 1, 900 }, { 10, 1, 200 }, { 11, 1, 200 }, { 11, 818, 1 } };
+    for (const auto& [floor, first, seeds] : runs) {
         LevelGenerator generator;
         generator.roomDatabase = &builtInWorld();
-        const FloorSweep sweep = sweepFloorKind(generator, *islands, floor, 1, seeds);
+        const FloorSweep sweep = sweepFloorKind(generator, *islands, floor, first, seeds);
         EXPECT_EQ(sweep.seeds, seeds);
         EXPECT_EQ(sweep.failures, 0) << sweep.json();
     }

@@ -8,6 +8,7 @@
 #include "net/Server.h"
 #include "net/wire/Message.h"
 #include "platform/Steam.h"
+#include "support/TempFolderTest.h"
 
 #include <SFML/Network/Packet.hpp>
 #include <SFML/Network/TcpListener.hpp>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,6 +360,54 @@ TEST_F(ClientConnectionTest, OnlyTheServersAddressAndPortSpeakForTheServer)
         sf::sleep(sf::milliseconds(2));
     }
     EXPECT_EQ(client.netState, ClientConnection::CLIENT_CONNECTING_IP);
+    EXPECT_TRUE(client.menuMessage.empty());
+}
+
+// With the log: a flood of datagrams from another sender than the server writes one line for the address and
+// a count when the client leaves, not a line per datagram.
+class ClientStrangerTest : public TempFolderTest {
+protected:
+    GameEngine engine;
+};
+
+TEST_F(ClientStrangerTest, AFloodFromAnotherSenderWritesOneLineAndACount)
+{
+    RawServer server;
+    ASSERT_TRUE(server.open());
+    ClientConnection client(engine, localSettings(server.port));
+    client.joinByAddress(sf::IpAddress::LocalHost);
+    std::unique_ptr<Message> in;
+    ASSERT_TRUE(server.expect(client, CL_INITIATE_CONNECTION, in));
+
+    sf::UdpSocket stranger;
+    ASSERT_EQ(stranger.bind(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+    const Bytes reject = serverMessage(SV_CONNECT_REJECT, [](Message& m) { m.writeString("go away"); });
+    const int flood = 100;
+    for (int i = 0; i < flood; ++i)
+        stranger.send(reject.data(), reject.size(), server.clientAddress, server.clientPort);
+    // The server's answer after the flood: once the client has taken it, it has read the flood before it.
+    server.sendDatagram(serverMessage(SV_SEND_INFO, [](Message& m) {
+        m.writeBits(0, 1, true);
+        m.writeBits(0, 1, true);
+        m.writeUint64(1);
+    }));
+    ASSERT_TRUE(server.expect(client, CL_AUTH_BEGIN, in));
+    client.disconnect();
+
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+            [](const std::string& line) { return line.find("Client: dropped a datagram from") != std::string::npos; }),
+        1);
+    const std::regex summary(R"(: (\d+) datagrams discarded from 127\.0\.0\.1 in the last \d+ s$)");
+    std::smatch m;
+    long counted = 0;
+    for (const std::string& line : lines) {
+        if (std::regex_search(line, m, summary))
+            counted += std::stol(m[1].str());
+    }
+    EXPECT_GT(counted, 1);
+    EXPECT_LE(counted, flood);
     EXPECT_TRUE(client.menuMessage.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "net/wire/Message.h"
+#include "net/wire/QuietReads.h"
 
 #include "base/Log.h"
 
@@ -271,8 +272,10 @@ int32_t Message::readHuffByte()
     const uint16_t entry = t.decode[window & ((1u << DECODE_BITS) - 1u)];
     const int32_t length = entry >> 8;
     if (length > remaining) {
-        LOG(L_ERROR) << "Message::readHuffSymbol"
-                     << ": FATAL ERROR - about to attempt to index buffer out of bounds!";
+        if (!QuietReads::active()) {
+            LOG(L_ERROR) << "Message::readHuffSymbol"
+                         << ": FATAL ERROR - about to attempt to index buffer out of bounds!";
+        }
         bitCursor += std::max(remaining, 0);
         huffmanBitsSaved += 8 - std::max(remaining, 0);
         overflowed_ = true;
@@ -428,8 +431,10 @@ int32_t Message::readHuffSymbol(const HuffNode* node)
 {
     while (node && node->symbol == INNER_SYMBOL) {
         if (bitCursor >= readLimitBits()) {
-            LOG(L_ERROR) << "Message::readHuffSymbol"
-                         << ": FATAL ERROR - about to attempt to index buffer out of bounds!";
+            if (!QuietReads::active()) {
+                LOG(L_ERROR) << "Message::readHuffSymbol"
+                             << ": FATAL ERROR - about to attempt to index buffer out of bounds!";
+            }
             overflowed_ = true;
             return 0;
         }
@@ -441,4 +446,24 @@ int32_t Message::readHuffSymbol(const HuffNode* node)
         return 0;
     }
     return node->symbol;
+}
+
+namespace {
+thread_local bool quietReads = false;
+} // namespace
+
+QuietReads::QuietReads()
+    : previous_(quietReads)
+{
+    quietReads = true;
+}
+
+QuietReads::~QuietReads()
+{
+    quietReads = previous_;
+}
+
+bool QuietReads::active()
+{
+    return quietReads;
 }
