@@ -457,8 +457,9 @@ void Contact::bearStomp()
 {
     if (!enemyUnit())
         return;
-    // The authority moves the monsters, each client its own player.
-    if (isPlayer(*unit) ? !s.isClientCopy() : !s.isAuthoritative())
+    // The one who moves the unit pushes it: the authority its monsters, and a player wherever his movement is
+    // worked out (in a local game here, online on his client).
+    if (isPlayer(*unit) ? unit->isServerSide : !s.isAuthoritative())
         return;
     if (unit->onGround)
         unit->stun();
@@ -565,8 +566,10 @@ void Contact::shockwave()
         cooldown(30);
     if (result != 1)
         return;
-    // The authority throws the monsters, each client its own player.
-    if (s.isClientCopy() == isPlayer(*unit))
+    // The one who moves the unit throws it: the authority its monsters, and a player wherever his movement is
+    // worked out (in a local game here, online on his client; the server's copy of a client's player follows it).
+    const bool moverHere = isPlayer(*unit) ? !unit->isServerSide : !s.isClientCopy();
+    if (moverHere)
         unit->applyForce(s.vx, -4.f);
     sound("player/stick_hit1.wav");
 }

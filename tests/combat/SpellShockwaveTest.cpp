@@ -200,3 +200,38 @@ TEST(SpellShockwave, EndsAfterItsTimerAndIsRemovedOnlyOnceItsLastImageHasFaded)
     EXPECT_GT(stepsToRemoval, 20);
     EXPECT_LT(stepsToRemoval, 35);
 }
+
+// In a local game nobody else works out a player's movement: a creature's shockwave that hits the player throws
+// him up and on, and a stomp beside him pushes him off, here and at once.
+TEST(SpellShockwave, ACreaturesWaveThrowsALocalPlayerAndAStompPushesHim)
+{
+    const std::vector<std::string> room = { "........................", "........................",
+        "........................", "........................", "........................", "........................",
+        "########################", "########################" };
+    struct Case {
+        const char* name;
+        int kind;
+    };
+    for (const Case& c :
+        { Case { "shockwave", SpellEntity::SHOCKWAVE }, Case { "bear stomp", SpellEntity::BEAR_STOMP } }) {
+        SCOPED_TRACE(c.name);
+        WaveWorld world(room);
+        TouchingPlayer& player = world.addPlayer<TouchingPlayer>(176.f, 60.f);
+        world.play(40);
+        ASSERT_TRUE(player.onGround);
+        const float hp = player.hp;
+        // The creatures' team; the spell's centre a few pixels left of the player's.
+        auto spell = world.add(std::make_shared<SpellEntity>(c.kind, 1, 0.f, 0.f, false, nullptr));
+        spell->x = player.getCenterX() - 4.f - spell->width / 2.f;
+        spell->y = c.kind == SpellEntity::SHOCKWAVE ? 96.f - spell->height : player.getCenterY() - spell->height / 2.f;
+        spell->vx = c.kind == SpellEntity::SHOCKWAVE ? 2.f : 0.f;
+        world.play(1);
+        if (c.kind == SpellEntity::SHOCKWAVE) {
+            EXPECT_LT(player.hp, hp) << "the wave hurt him";
+            EXPECT_LT(player.vy, -3.f) << "and threw him up";
+            EXPECT_GT(player.vx, 1.f) << "and on, the way it goes";
+        } else {
+            EXPECT_GT(player.vx, 0.25f) << "the stomp pushed him off, away from its centre";
+        }
+    }
+}
