@@ -1,5 +1,5 @@
 # The two commands: `make play` and `make test`. Everything else is a shortcut around CMake's presets.
-.PHONY: play test build-release build-check deps bench fuzz clean
+.PHONY: play test build-release build-check deps bench fuzz coverage clean
 
 JOBS ?= $(shell nproc)
 
@@ -25,6 +25,13 @@ test: build-check
 
 bench: build-release
 	cd build/release && ./bench/tarnvel_bench
+
+# Not part of `make test`: which functions of the player, combat and items a played game never reaches
+# (scripts/coverage.sh says how).
+coverage: deps
+	cmake --preset coverage
+	cmake --build --preset coverage -j $(JOBS) --target tarnvel_window_tests physics_sim netcheck
+	scripts/coverage.sh
 
 fuzz: deps
 	cmake --preset fuzz

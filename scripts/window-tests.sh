@@ -23,7 +23,7 @@ second-display)
     ;;
 run)
     export TARNVEL_WINDOW_DISPLAYS="$TARNVEL_FIRST_DISPLAY $DISPLAY"
-    exec ctest --preset check -j 2 -L window --repeat until-pass:3
+    exec ctest --preset "${TARNVEL_TEST_PRESET:-check}" -j 2 -L window --repeat until-pass:3
     ;;
 *)
     echo "usage: $0" >&2
