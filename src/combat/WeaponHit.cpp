@@ -27,6 +27,21 @@
 namespace {
 
 constexpr float TWO_PI = 6.28318530717958f;
+
+// Units that weapon hits reach through walls, without the line-of-sight test: the wisps, which float through
+// them.
+bool hitThroughWalls(const Unit& unit)
+{
+    return unit.type == EntityType::WISP;
+}
+
+// Units fixed in place: forces do not move them (a force factor of 0: doors, decorations, the poltergeist), and a
+// blinking hit leaves them where they stand.
+bool fixedInPlace(const Unit& unit)
+{
+    return unit.forceFactor == 0.f;
+}
+
 // Degrees a target stays in the weapon's hit cooldowns after a hit: a spinning weapon hits it again after one
 // full turn (setRotation counts the turn down).
 constexpr float HIT_COOLDOWN_DEGREES = 360.f;
@@ -229,9 +244,8 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
     if (!unit)
         return;
 
-    // Line of sight, from the hit point or from the wielder to the target. The unit layer has no
-    // hit-through-walls mark yet, so every target is tested.
-    if (parent) {
+    // Line of sight, from the hit point or from the wielder to the target; units hit through walls skip it.
+    if (parent && !hitThroughWalls(*unit)) {
         const sf::Vector2f hitPoint = polygonCentroid(shape.vertices);
         const sf::Vector2f targetCentre = unit->getCenter();
         const sf::Vector2f wielderCentre = parent->getCenter();
@@ -303,7 +317,7 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
 
         // Blink: the target is thrown to a random place near it where its body fits inside the level; when no
         // such place lies within reach it stays where it is.
-        if (applies && hasAttribute(ATTRIBUTE_BLINK) && randomCanonical() < 0.75f) {
+        if (applies && hasAttribute(ATTRIBUTE_BLINK) && !fixedInPlace(*unit) && randomCanonical() < 0.75f) {
             const float angle = randomCanonical() * TWO_PI;
             const float radius = 50.f + randomCanonical() * 100.f;
             const sf::Vector2f centre = unit->getCenter();

@@ -4,6 +4,7 @@
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
+#include "items/PotionEffect.h"
 #include "level/Level.h"
 #include "player/Player.h"
 
@@ -240,28 +241,5 @@ std::unique_ptr<StatusEffect> Item::makePotionEffect() const
     const std::shared_ptr<Player> player = livePlayer(owner);
     if (!player)
         return nullptr;
-    const bool snakeEater = player->hasBackground(SNAKE_EATER_BACKGROUND);
-    switch (itemType) {
-    case 6:
-        return std::make_unique<StatusEffect>(player, STATUS_REGENERATION, snakeEater ? 150 : 300, 0.02f);
-    case 7: {
-        if (snakeEater)
-            return std::make_unique<StatusEffect>(player, STATUS_REGENERATION, 150, 0.02f);
-        auto effect = std::make_unique<StatusEffect>(player, STATUS_POISONED, 7200, 19.f / 7200.f);
-        effect->setInstigator(std::const_pointer_cast<Entity>(shared_from_this()));
-        return effect;
-    }
-    case 8:
-        return std::make_unique<StatusEffect>(player, STATUS_FEATHERFALL, 3600, 1.f);
-    case 9:
-        return std::make_unique<StatusEffect>(player, STATUS_SPEEDY, 3600, 2.f);
-    case 10:
-        return std::make_unique<StatusEffect>(player, STATUS_STONE_SKIN, 3600, 6.f);
-    case 11:
-        return std::make_unique<StatusEffect>(player, STATUS_STRENGTH, 3600, 4.f);
-    case 12:
-        return std::make_unique<StatusEffect>(player, STATUS_MAGIC_POWER, 3600, 3.f);
-    default:
-        return nullptr;
-    }
+    return potionEffectFor(*this, player, player->hasBackground(SNAKE_EATER_BACKGROUND));
 }

@@ -188,8 +188,8 @@ void Player::stepDead()
 
 void Player::stepAlive()
 {
-    if (deflectCooldown > 0 && --deflectCooldown == 0) {
-        deflectFlash = 40;
+    if (deflectTimer > 0 && --deflectTimer == 0) {
+        deflectGlow = 40;
         if (!isClientSide && level != nullptr)
             level->playSound(getCenter(), playerIndex, "menu/confirm2.wav");
     }
@@ -400,7 +400,7 @@ void Player::skillCooldownsAndLight()
         if (skill && skill->cooldownLeft > 0 && --skill->cooldownLeft == 0)
             skillReadyFlash = 30;
     }
-    deflectFlash = countDown(deflectFlash);
+    deflectGlow = countDown(deflectGlow);
     emitLight();
     if (dead)
         removeStatusEffect(FIRE_SHIELD);

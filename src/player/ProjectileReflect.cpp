@@ -3,16 +3,20 @@
 #include "combat/Projectile.h"
 #include "player/Player.h"
 
-bool canReflectProjectiles(const Player&)
+bool canReflectProjectiles(const Player& player)
 {
-    return false;
+    if (player.dead || player.deflectTimer > 0)
+        return false;
+    return player.projectileReflectionCount > 0 || player.projectileDeflection > 0;
 }
 
 void reflectProjectile(Player& player, Projectile& projectile)
 {
-    projectile.team = player.team;
-    projectile.flightVx = -projectile.flightVx;
-    projectile.previousVy = -projectile.previousVy;
+    // The contact comes after this step's tile collision, which may have stopped the projectile against a wall:
+    // it is the flight velocity that is turned around.
     projectile.vx = projectile.flightVx;
     projectile.vy = projectile.previousVy;
+    player.deflectProjectile(projectile.shared_from_this());
+    projectile.flightVx = projectile.vx;
+    projectile.previousVy = projectile.vy;
 }

@@ -3,8 +3,9 @@
 class Player;
 class Projectile;
 
-// Whether the player sends enemy projectiles back at this moment: the reflect ability, with its cooldown run
-// out. The ability comes with the player's equipment perks; until then no player reflects.
+// Whether the player sends enemy projectiles back at this moment: a worn item that reflects projectiles (the
+// reflecting ring or the deflection attribute), alive, and the reflect cooldown of the last reflection run out.
 bool canReflectProjectiles(const Player& player);
-// Sends the projectile back: it joins the player's team and flies back along its reversed flight velocity.
+// Sends the projectile back: it joins the player's team and flies back along its reversed flight velocity; the
+// player's reflect cooldown starts (Player::deflectProjectile).
 void reflectProjectile(Player& player, Projectile& projectile);

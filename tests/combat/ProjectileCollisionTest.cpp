@@ -4,9 +4,11 @@
 #include "../player/PlayerLevelTest.h"
 
 #include "combat/Projectile.h"
+#include "combat/Skill.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
+#include "items/ItemAttribute.h"
 #include "objects/Doodad.h"
 
 #include <gtest/gtest.h>
@@ -387,3 +389,113 @@ TEST_F(ProjectileCollisionTest, ContactRulesOfSomeKinds)
 }
 
 } // namespace
+
+namespace {
+
+// A ring the knight picks up and puts on as a player does: the reflecting ring (kind 207), or a plain ring that
+// rolled the deflection attribute.
+void wearRing(Player& knight, Level& level, bool deflectionAttribute)
+{
+    auto ring = std::make_shared<Item>(&level, knight.x, knight.y, deflectionAttribute ? 139 : 207, 1);
+    if (deflectionAttribute)
+        ring->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_PROJECTILE_DEFLECTION));
+    std::shared_ptr<Entity> entity = ring;
+    level.addEntity(entity);
+    ASSERT_TRUE(knight.inventory.pickUp(ring, true, false));
+    knight.inventory.equipItem(ring);
+    ASSERT_TRUE(ring->isEquipped());
+}
+
+} // namespace
+
+// A knight wearing a ring that reflects projectiles sends an enemy arrow back along its flight, on the knight's
+// team, unhurt; then, for 240 steps, the next arrow hits him. Without such a ring every arrow hits.
+TEST_F(ProjectileCollisionTest, AReflectingRingSendsEnemyArrowsBackOnceInItsCooldown)
+{
+    struct Case {
+        const char* name;
+        bool wearsRing;
+        bool deflectionAttribute;
+    } cases[] = {
+        { "nothing worn", false, false },
+        { "the reflecting ring", true, false },
+        { "a ring of deflection", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto knight = newPlayer(100.f, 150.f);
+        if (c.wearsRing)
+            wearRing(*knight, *level, c.deflectionAttribute);
+        for (int i = 0; i < 30; ++i)
+            pass(); // he stands on the floor
+        // An arrow at the height of his chest from the left, and what became of it once it reached him.
+        auto fire = [&] {
+            const float before = knight->hp;
+            auto arrow = shoot(Projectile::ARROW, knight->x - 30.f, knight->getCenterY() - 2.f, 5.f, 0.f, 1);
+            for (int i = 0; i < 12 && arrow->team == 1 && knight->hp == before; ++i)
+                pass();
+            const bool reflected = arrow->team == 0;
+            if (reflected) {
+                EXPECT_LT(arrow->vx, 0.f) << "it flies back the way it came";
+                EXPECT_EQ(knight->hp, before);
+            } else {
+                EXPECT_LT(knight->hp, before);
+            }
+            remove(arrow);
+            return reflected;
+        };
+        EXPECT_EQ(fire(), c.wearsRing);
+        if (!c.wearsRing)
+            continue;
+        EXPECT_FALSE(fire()) << "within the cooldown";
+        for (int i = 0; i < 240; ++i)
+            pass();
+        EXPECT_TRUE(fire()) << "once the cooldown has run out";
+    }
+}
+
+// A thrown potion breaks on the first unit of another team it reaches and leaves the potion's effect on it: a
+// Potion of Regeneration heals a hurt goblin, a Potion of Poison poisons it.
+TEST_F(ProjectileCollisionTest, AThrownPotionLeavesItsEffectWhereItBreaks)
+{
+    struct Case {
+        const char* name;
+        std::int32_t potionType;
+        int status;
+    } cases[] = {
+        { "regeneration", 6, STATUS_REGENERATION },
+        { "poison", 7, STATUS_POISONED },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto knight = newPlayer(100.f, 150.f);
+        for (int i = 0; i < 30; ++i)
+            pass();
+        auto hurt = goblin(124.f, 160.f);
+        hurt->hp = 50.f;
+        auto potion = std::make_shared<Item>(level.get(), knight->x, knight->y, c.potionType, 1);
+        add(potion);
+        ASSERT_TRUE(knight->inventory.pickUp(potion, true, false));
+        knight->addSkill(std::make_unique<Skill>(Skill::THROW_POTION), false);
+        knight->facingLeft = false;
+        knight->useSkill(1.f, false);
+        std::shared_ptr<Projectile> thrown;
+        for (const auto& entity : entities)
+            if (auto projectile = std::dynamic_pointer_cast<Projectile>(entity))
+                thrown = projectile;
+        ASSERT_TRUE(thrown);
+        for (int i = 0; i < 80 && !thrown->dead; ++i)
+            pass();
+        EXPECT_TRUE(thrown->dead) << "it broke";
+        StatusEffect* effect = hurt->getStatusEffect(c.status);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->unit.lock(), hurt);
+        if (c.status == STATUS_REGENERATION) {
+            for (int i = 0; i < 100; ++i)
+                pass();
+            EXPECT_GT(hurt->hp, 50.f) << "healed where it broke";
+        }
+    }
+}

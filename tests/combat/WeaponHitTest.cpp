@@ -5,6 +5,7 @@
 #include "WeaponHitFixture.h"
 
 #include "base/Random.h"
+#include "entity/EntityFactory.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
@@ -223,6 +224,70 @@ TEST_F(WeaponHitTest, AWallBetweenStopsTheHit)
         EXPECT_EQ(damageOfSwing(), wall ? 0.f : 4.f);
         EXPECT_EQ(sword->hitEntities.count(goblin), wall ? 0u : 1u) << "a hit stopped by a wall records nothing";
     }
+}
+
+// A wisp floats through walls, and a blade reaches it through one where a goblin behind the same wall is safe.
+TEST_F(WeaponHitTest, AWispIsHitThroughAWall)
+{
+    for (const bool wisp : { false, true }) {
+        SCOPED_TRACE(wisp ? "a wisp" : "a goblin");
+        build(false, false);
+        sword->weaponProperties->shapes[0].vertices = { { 4.f, -6.f }, { 40.f, -6.f }, { 40.f, 6.f }, { 4.f, 6.f } };
+        for (int row = 0; row < 11; ++row)
+            level->setTileSolid(7, row, true, false);
+        std::shared_ptr<Unit> target = goblin;
+        goblin->x = 130.f;
+        if (wisp) {
+            goblin->x = 300.f;
+            std::shared_ptr<Entity> made = Entity::spawnEntity(EntityType::WISP, { 0 });
+            ASSERT_TRUE(made);
+            made->x = 130.f;
+            made->y = 164.f;
+            level->addEntity(made);
+            target = std::static_pointer_cast<Unit>(made);
+        }
+        const float before = target->hp;
+        swing(*sword);
+        EXPECT_EQ(target->hp < before, wisp);
+    }
+}
+
+// A door is fixed in place: a blinking blade hits it where it stands, while the same blade throws a goblin about.
+TEST_F(WeaponHitTest, ABlinkNeverMovesADoor)
+{
+    give(*sword, ATTRIBUTE_BLINK);
+    EntityFactory::Making making;
+    making.x = 110.f;
+    making.y = 160.f;
+    making.level = level.get();
+    const std::shared_ptr<Entity> door = EntityFactory::getKind(EntityType::DOOR).make(making);
+    ASSERT_TRUE(door);
+    int goblinMoved = 0;
+    for (const bool isDoor : { false, true }) {
+        SCOPED_TRACE(isDoor ? "a door" : "a goblin");
+        std::shared_ptr<Entity> target = goblin;
+        if (isDoor) {
+            goblin->x = 300.f;
+            std::shared_ptr<Entity> added = door;
+            level->addEntity(added);
+            target = door;
+        }
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            seedRandom(seed);
+            target->x = 110.f;
+            target->y = 160.f;
+            target->hp = 20.f;
+            sword->hitCooldowns.clear();
+            swing(*sword);
+            ASSERT_TRUE(sword->hitLanded);
+            const bool moved = target->x != 110.f || target->y != 160.f;
+            if (isDoor)
+                EXPECT_FALSE(moved) << "seed " << seed;
+            else
+                goblinMoved += moved ? 1 : 0;
+        }
+    }
+    EXPECT_GT(goblinMoved, 0);
 }
 
 // What a landed hit leaves on the target: poison by the poison attributes, the shape's stun, fairy fire and

@@ -29,7 +29,7 @@ TEST(PlayerStepTest, TimersCountDownToZeroAndStopThere)
         { "rollCooldown", &Player::rollCooldown },
         { "swimStrokeTimer", &Player::swimStrokeTimer },
         { "skillReadyFlash", &Player::skillReadyFlash },
-        { "deflectFlash", &Player::deflectFlash },
+        { "deflectGlow", &Player::deflectGlow },
         { "landingDisplayTimer", &Player::landingDisplayTimer },
     };
     PlayerWorld world({ "....", "....", "####" });
