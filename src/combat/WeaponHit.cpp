@@ -28,13 +28,6 @@ namespace {
 
 constexpr float TWO_PI = 6.28318530717958f;
 
-// Units that weapon hits reach through walls, without the line-of-sight test: the wisps, which float through
-// them.
-bool hitThroughWalls(const Unit& unit)
-{
-    return unit.type == EntityType::WISP;
-}
-
 // Units fixed in place: forces do not move them (a force factor of 0: doors, decorations, the poltergeist), and a
 // blinking hit leaves them where they stand.
 bool fixedInPlace(const Unit& unit)
@@ -245,7 +238,7 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
         return;
 
     // Line of sight, from the hit point or from the wielder to the target; units hit through walls skip it.
-    if (parent && !hitThroughWalls(*unit)) {
+    if (parent && !unit->hitThroughWalls) {
         const sf::Vector2f hitPoint = polygonCentroid(shape.vertices);
         const sf::Vector2f targetCentre = unit->getCenter();
         const sf::Vector2f wielderCentre = parent->getCenter();

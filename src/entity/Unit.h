@@ -93,6 +93,8 @@ public:
     // Flipped by many creatures' hurt code and replicated so that peers flash the hit.
     bool hurtToggle = false;
     bool acidImmune = false;
+    // Weapon hits reach the unit without a line of sight (it floats through walls).
+    bool hitThroughWalls = false;
     // Hit weight accumulated toward a hit-stun, the value at which it fires and the decay per step.
     float staggerMeter = 0.f;
     float staggerThreshold = 6.f;

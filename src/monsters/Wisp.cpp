@@ -82,6 +82,7 @@ Wisp::Wisp(float x, float y, float width, float height, int kind)
     depth = 99;
     solid = false;
     collidesWithTiles = false;
+    hitThroughWalls = true;
     alwaysLit = true;
     brightness = 1.f;
     clientSimulated = true;

@@ -1100,8 +1100,6 @@ public:
     std::uint32_t stepCounter2 = 0;
     std::int32_t skillReadyFlash = 0; // 30 when a skill's cooldown ends
     std::int32_t lookUpSteps = 0; // steps up has been held while standing
-    std::int32_t deflectCooldown = 0; // 240 after a deflection
-    std::int32_t deflectFlash = 0; // 40 when the deflection is ready again
     bool godfistPending = false;
     std::int32_t chargeShotCount = 0; // shots requested on the client
     std::int32_t chargeShotsDone = 0; // shots performed on the server
