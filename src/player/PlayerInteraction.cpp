@@ -22,8 +22,9 @@
 
 namespace {
 
-// The roar's wave starts as a spell box of 16 pixels; half of it puts the box's centre on the player's.
-constexpr float ROAR_HALF_SIZE = 8.f;
+// The roar's wave starts as a box one pixel across (it grows round its centre): half of it puts the centre on the
+// player's.
+constexpr float ROAR_HALF_SIZE = 0.5f;
 
 // A unit nobody carries or holds.
 bool isFree(const Unit& unit)

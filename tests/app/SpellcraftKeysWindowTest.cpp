@@ -284,7 +284,7 @@ TEST_F(SpellcraftKeysWindowTest, EnchantingManaOrbsThePortalAndTheRoarByKeys)
     learnTree(*wildling(), AFFINITY_ANIMAL);
     ASSERT_TRUE(wildling()->perks.roarEnabled);
     runUntil(60, [&] { return wildling()->onGround; });
-    const std::shared_ptr<Monster> goblin = goblinBeside(*wildling(), 30.f);
+    const std::shared_ptr<Monster> goblin = goblinBeside(*wildling(), 20.f);
     ASSERT_NE(goblin, nullptr) << "no floor beside the wildling for a goblin";
     const float side = goblin->getCenterX() < wildling()->getCenterX() ? -1.f : 1.f;
     const float before = goblin->getCenterX();

@@ -274,8 +274,9 @@ TEST_F(PlayerSpellcraftTest, ASpellStoredInAnOrbIsCastFromItWithDownAndSkill)
     EXPECT_TRUE(orbs[0]->dead) << "the orb breaks";
     EXPECT_FALSE(mage.isCasting) << "cast at once, without a charge";
     std::vector<std::shared_ptr<Projectile>> shots = all<Projectile>(EntityType::PROJECTILE);
-    ASSERT_EQ(shots.size(), 1u) << "the stored fireball flies";
-    EXPECT_EQ(shots[0]->projectileType, Projectile::FIREBALL);
+    // (A fireball sheds embers as it flies.)
+    std::erase_if(shots, [](const auto& shot) { return shot->projectileType != Projectile::FIREBALL; });
+    EXPECT_EQ(shots.size(), 1u) << "the stored fireball flies";
     EXPECT_EQ(fireball.charges, charges - 1) << "the orb paid for the cast";
     EXPECT_EQ(fireball.cooldownLeft, 0) << "and it started no cool-down";
 
@@ -293,7 +294,7 @@ TEST_F(PlayerSpellcraftTest, TheRoarPushesAGoblinAway)
     Player& wildling = seat(CLASS_WILDLING, 100.f);
     learnTree(wildling, AFFINITY_ANIMAL);
     ASSERT_TRUE(wildling.perks.roarEnabled);
-    const std::shared_ptr<Unit> goblin = goblinAt(wildling.getCenterX() + 30.f);
+    const std::shared_ptr<Unit> goblin = goblinAt(wildling.getCenterX() + 20.f);
     ASSERT_TRUE(goblin);
 
     step({ ACTION_UP });
