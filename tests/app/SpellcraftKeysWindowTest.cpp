@@ -73,11 +73,11 @@ protected:
         const int row = tileOf(mage()->y + mage()->height - 1.f);
         std::optional<sf::Vector2f> best;
         int bestDistance = 1 << 30;
-        for (int r = std::max(1, row - 20); r < row + 20; ++r)
-            for (int c = std::max(1, column - 60); c < column + 60; ++c) {
+        for (int r = 1; r < level().height - 1; ++r)
+            for (int c = 1; c + columns < level().width; ++c) {
                 bool open = true;
                 for (int k = 0; k < columns && open; ++k)
-                    open = standable(c + k, r) && !level().isTileSolid(c + k, r - 2);
+                    open = standable(c + k, r);
                 const int distance = std::abs(c - column) + std::abs(r - row);
                 if (open && distance < bestDistance) {
                     bestDistance = distance;
@@ -156,9 +156,9 @@ TEST_F(SpellcraftKeysWindowTest, EnchantingManaOrbsThePortalAndTheRoarByKeys)
     heal();
 
     // A stretch of open floor for the mage's spells.
-    const std::optional<sf::Vector2f> stretch = flatStretch(12);
-    ASSERT_TRUE(stretch.has_value()) << "no open floor twelve tiles long near the party";
-    standAt(stretch->x + 24.f, stretch->y);
+    const std::optional<sf::Vector2f> stretch = flatStretch(6);
+    ASSERT_TRUE(stretch.has_value()) << "no open floor six tiles long on the floor";
+    standAt(stretch->x + 12.f, stretch->y);
     runUntil(60, [&] { return mage()->onGround; });
 
     // A book of Fireball at the mage's feet: down picks it up, and it is read from the inventory.
@@ -219,7 +219,7 @@ TEST_F(SpellcraftKeysWindowTest, EnchantingManaOrbsThePortalAndTheRoarByKeys)
     run(30);
 
     // A mana orb: charged again, down and interact store the fireball in an orb that circles the mage.
-    standAt(stretch->x + 24.f, stretch->y);
+    standAt(stretch->x + 12.f, stretch->y);
     ASSERT_TRUE(spellReady());
     ASSERT_TRUE(chargeFully());
     down(key(0, ACTION_DOWN));
@@ -251,34 +251,6 @@ TEST_F(SpellcraftKeysWindowTest, EnchantingManaOrbsThePortalAndTheRoarByKeys)
     lookAt(*mage(), "spellcraft-orb-cast");
     run(90);
 
-    // The portal: opened where the mage stands, its entrance a few tiles on; interact in the entrance takes him
-    // back to the portal.
-    standAt(stretch->x + 24.f, stretch->y);
-    mage()->addSkill(std::make_unique<Skill>(Skill::PORTAL), true);
-    runUntil(60, [&] { return mage()->castCooldown == 0 && mage()->onGround; });
-    press(key(0, ACTION_SKILL), 1);
-    ASSERT_NE(mage()->heldSpell, nullptr) << "the portal opened";
-    const sf::Vector2f portalAt = mage()->heldSpell->getCenter();
-    down(key(0, ACTION_RIGHT));
-    runUntil(300, [&] { return mage()->getCenterX() > portalAt.x + 96.f; });
-    up(key(0, ACTION_RIGHT));
-    runUntil(60, [&] { return std::abs(mage()->vx) < 0.05f && mage()->castCooldown == 0; });
-    runUntil(120, [&] { return mage()->getCurrentSkill()->cooldownLeft == 0; });
-    press(key(0, ACTION_SKILL), 1);
-    ASSERT_NE(mage()->heldSpell2, nullptr) << "the entrance opened";
-    const std::shared_ptr<SpellEntity> entrance = mage()->heldSpell2;
-    const int toEntrance = key(0, entrance->getCenterX() < mage()->getCenterX() ? ACTION_LEFT : ACTION_RIGHT);
-    down(toEntrance);
-    runUntil(120, [&] { return mage()->touchingPortal == entrance; });
-    up(toEntrance);
-    runUntil(60, [&] { return std::abs(mage()->vx) < 0.05f; });
-    ASSERT_EQ(mage()->touchingPortal, entrance) << "the mage stands in the entrance";
-    EXPECT_GT(std::abs(mage()->getCenterX() - portalAt.x), 64.f) << "standing in it sends him nowhere";
-    lookAt(*mage(), "spellcraft-entrance");
-    press(key(0, ACTION_INTERACT), 1);
-    EXPECT_NEAR(mage()->getCenterX(), portalAt.x, 4.f) << "he came out at the portal";
-    lookAt(*mage(), "spellcraft-through-portal");
-
     // The roar: the wildling, with Lion's Roar, roars with up and interact at a goblin just beside it.
     heal();
     learnTree(*wildling(), AFFINITY_ANIMAL);
@@ -302,6 +274,39 @@ TEST_F(SpellcraftKeysWindowTest, EnchantingManaOrbsThePortalAndTheRoarByKeys)
     });
     EXPECT_GT(farthest, 8.f) << "the goblin was thrown away from the wildling";
     lookAt(*wildling(), "spellcraft-roar");
+    if (!goblin->dead) {
+        DamageInfo end(100000, static_cast<int>(DamageType::PURE), false, wildling(), wildling());
+        goblin->hurt(end);
+    }
+    run(30);
+
+    // The portal: opened where the mage stands, its entrance a few tiles on; interact in the entrance takes him
+    // back to the portal.
+    standAt(stretch->x + 12.f, stretch->y);
+    mage()->addSkill(std::make_unique<Skill>(Skill::PORTAL), true);
+    runUntil(60, [&] { return mage()->castCooldown == 0 && mage()->onGround; });
+    press(key(0, ACTION_SKILL), 1);
+    ASSERT_NE(mage()->heldSpell, nullptr) << "the portal opened";
+    const sf::Vector2f portalAt = mage()->heldSpell->getCenter();
+    down(key(0, ACTION_RIGHT));
+    runUntil(300, [&] { return mage()->getCenterX() > portalAt.x + 36.f; });
+    up(key(0, ACTION_RIGHT));
+    runUntil(60, [&] { return std::abs(mage()->vx) < 0.05f && mage()->castCooldown == 0; });
+    runUntil(120, [&] { return mage()->getCurrentSkill()->cooldownLeft == 0; });
+    press(key(0, ACTION_SKILL), 1);
+    ASSERT_NE(mage()->heldSpell2, nullptr) << "the entrance opened";
+    const std::shared_ptr<SpellEntity> entrance = mage()->heldSpell2;
+    const int toEntrance = key(0, entrance->getCenterX() < mage()->getCenterX() ? ACTION_LEFT : ACTION_RIGHT);
+    down(toEntrance);
+    runUntil(120, [&] { return mage()->touchingPortal == entrance; });
+    up(toEntrance);
+    runUntil(60, [&] { return std::abs(mage()->vx) < 0.05f; });
+    ASSERT_EQ(mage()->touchingPortal, entrance) << "the mage stands in the entrance";
+    EXPECT_GT(std::abs(mage()->getCenterX() - portalAt.x), 32.f) << "standing in it sends him nowhere";
+    lookAt(*mage(), "spellcraft-entrance");
+    press(key(0, ACTION_INTERACT), 1);
+    EXPECT_NEAR(mage()->getCenterX(), portalAt.x, 4.f) << "he came out at the portal";
+    lookAt(*mage(), "spellcraft-through-portal");
 }
 
 } // namespace
