@@ -9,6 +9,7 @@
 #include "items/Item.h"
 #include "level/Level.h"
 #include "player/AttackScriptKind.h"
+#include "player/PlayerManaOrbs.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
@@ -86,6 +87,13 @@ void Player::cast()
         // A skeleton only throws its bones.
         if (isSkeleton && skill->type != Skill::THROW_BONE)
             return;
+        // Down with the skill button casts from a mana orb of the spell's element when one circles the player;
+        // the orb pays for it, so the skill's cooldown and charges do not matter.
+        if (!castHandledLastStep && !isCasting && heldDown && !isSkeleton && playerOrbs::canCastFromOrb(*this)) {
+            castManaOrb();
+            castHandled = true;
+            return;
+        }
         if (!castHandledLastStep && !isCasting) {
             castingSprite.resetAnimation();
             setCastTarget(nullptr);

@@ -1,5 +1,6 @@
 // Enchanting, mana orbs, the cast target and held spells.
 #include "player/Player.h"
+#include "player/PlayerManaOrbs.h"
 
 #include "base/Log.h"
 #include "base/Random.h"
@@ -68,6 +69,21 @@ std::shared_ptr<ManaOrb> asOrb(const std::shared_ptr<Entity>& entity)
     if (!entity || entity->type != EntityType::MANA_ORB)
         return nullptr;
     return std::static_pointer_cast<ManaOrb>(entity);
+}
+
+// The first orb circling the player that its selected skill can be cast from; null when none.
+std::shared_ptr<ManaOrb> orbToCastFrom(Player& player)
+{
+    const Skill* skill = player.getCurrentSkill();
+    const int element = skill != nullptr ? castElementOf(skill->type) : ORB_NONE;
+    if (element == ORB_NONE)
+        return nullptr;
+    for (const std::shared_ptr<Entity>& entity : player.manaOrbs) {
+        const std::shared_ptr<ManaOrb> orb = asOrb(entity);
+        if (orb && orb->kind == element)
+            return orb;
+    }
+    return nullptr;
 }
 
 // A ranged item that is used up when thrown keeps no brand.
@@ -146,7 +162,8 @@ void Player::enchant()
         const std::int32_t high = skill->maxDamage;
         const sf::Vector2f centre = getCenter();
         const std::shared_ptr<Player> self = std::static_pointer_cast<Player>(shared_from_this());
-        for (int i = 0; i < count; ++i) {
+        // The spirits are missiles: made where the creatures are decided, a client sees the server's.
+        for (int i = 0; i < count && !isClientSide; ++i) {
             const std::int32_t roll = high != low ? randomInt() % (high - low + 1) : 0;
             int damage = static_cast<int>(static_cast<float>(low + roll) * strength);
             bool critical = false;
@@ -247,6 +264,11 @@ void Player::summonManaOrb()
         --skill->charges;
 }
 
+bool playerOrbs::canCastFromOrb(Player& player)
+{
+    return orbToCastFrom(player) != nullptr;
+}
+
 void Player::castManaOrb()
 {
     Skill* skill = getCurrentSkill();
@@ -254,23 +276,19 @@ void Player::castManaOrb()
         LOG(L_ERROR) << "Player::castManaOrb(): cannot castManaOrb with no skills";
         return;
     }
-    const int element = castElementOf(skill->type);
-    std::shared_ptr<ManaOrb> found;
-    if (element != ORB_NONE) {
-        for (const std::shared_ptr<Entity>& entity : manaOrbs) {
-            const std::shared_ptr<ManaOrb> orb = asOrb(entity);
-            if (orb && orb->kind == element) {
-                found = orb;
-                break;
-            }
-        }
-    }
+    const std::shared_ptr<ManaOrb> found = orbToCastFrom(*this);
     if (!found) {
         LOG(L_INFO) << "Player::castManaOrb(): skill (" << static_cast<int>(skill->type) << ") failed!";
         ResourceManager::playSound("player/not_enough_mana.wav");
         return;
     }
-    // A stored spell is released at full strength and costs neither a charge nor a cooldown.
+    // A stored spell is released at full strength and costs neither a charge nor a cooldown. As with a cast,
+    // the missiles and bolts are made where the creatures are decided; a client sees the server's, and each
+    // side breaks its own orb.
+    if (isClientSide && skill->type != Skill::FIRE_SHIELD) {
+        found->shatter();
+        return;
+    }
     switch (skill->type) {
     case Skill::FIRE_SHIELD:
         castFireShield(1.f, skill->duration);

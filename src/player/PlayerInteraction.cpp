@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "character/PetDog.h"
+#include "combat/SpellEntity.h"
 #include "input/Input.h"
 #include "level/Level.h"
 #include "monsters/Thief.h"
@@ -20,6 +21,10 @@
 #include <memory>
 
 namespace {
+
+// The roar's wave starts as a box one pixel across (it grows round its centre): half of it puts the centre on the
+// player's.
+constexpr float ROAR_HALF_SIZE = 0.5f;
 
 // A unit nobody carries or holds.
 bool isFree(const Unit& unit)
@@ -45,11 +50,29 @@ void Player::interact()
     if (isAttacking && currentWeapon)
         return;
 
-    // Lion's Roar.
+    // Enchanting: a fully concentrated cast is bestowed on the player instead of being released. With down held
+    // the spell is stored in a mana orb instead, to be cast from it later (down with the skill button).
+    if (onGround && isCasting && perks.enchantLevel > 0 && getCurrentSkill() != nullptr && castPercent() >= 1.f) {
+        isCasting = false;
+        castTimer = 0;
+        if (heldDown)
+            summonManaOrb();
+        else
+            enchant();
+        return;
+    }
+    // Lion's Roar: a push wave from the player's centre. The push is made where the creatures are decided (a
+    // local game or the server); a client sees the server's.
     if (!isSkeleton && perks.roarEnabled && perks.roarCooldown == 0 && heldUp) {
         perks.roarCooldown = 100;
-        if (level && !isClientSide)
-            level->playSound(getCenter(), 4, "enemy/act1/goblin_king_roar1.wav");
+        if (level && !isClientSide) {
+            const sf::Vector2f centre = getCenter();
+            auto push = std::make_shared<SpellEntity>(SpellEntity::PUSH, team, centre.x - ROAR_HALF_SIZE,
+                centre.y - ROAR_HALF_SIZE, facingLeft, shared_from_this());
+            std::shared_ptr<Entity> added = push;
+            level->addEntity(added);
+            level->playSound(centre, 4, "enemy/act1/goblin_king_roar1.wav");
+        }
         return;
     }
     // The dog whistle.
@@ -100,7 +123,12 @@ void Player::interact()
         }
     }
 
-    // Travelling through a portal comes with the spells.
+    // A portal entrance sends a player only when he asks (its touch sends everything else). Each side moves its
+    // own copy; on a client that is the player it steps.
+    if (auto portal = std::dynamic_pointer_cast<SpellEntity>(touchingPortal)) {
+        portal->enterPortal(shared_from_this());
+        return;
+    }
     if (auto sign = std::dynamic_pointer_cast<Sign>(touchingSign))
         sign->read();
     if (pickedUp)

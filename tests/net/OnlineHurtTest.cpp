@@ -1,12 +1,16 @@
-// Hurts in an online game: the server's creatures made through the kind table in a lit cave, a client's copies of
-// them made by the client's network factory from the states the server gives them, and the party of two, the
-// client's own player and a remote one. The client runs a networked client's passes (copies interpolated, its own
-// player stepped, contacts only of what it controls); what it sends goes through the server's receiving path.
+// Hurts and a roar's push in an online game: the server's creatures made through the kind table in a lit cave, a
+// client's copies of them made by the client's network factory from the states the server gives them, and the party
+// of two, the client's own player and a remote one. The client runs a networked client's passes (copies
+// interpolated, its own player stepped, contacts only of what it controls); what it sends goes through the server's
+// receiving path.
 
 #include "base/Log.h"
+#include "character/Affinity.h"
 #include "combat/AttackScriptDatabase.h"
+#include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
 #include "game/EngineTestSupport.h"
+#include "input/InputBind.h"
 #include "level/Tile.h"
 #include "level/TileGridSupport.h"
 #include "monsters/ManEatingPlant.h"
@@ -388,6 +392,58 @@ TEST_F(OnlineHurtTest, ASourcelessPureHurtMustFitWhereTheServerSeesThePlayer)
         player.x = PARTY_X;
         player.y = standingY;
     }
+}
+
+// ---- The roar ----
+
+// The client's own player roars (up held, interact pressed): its input reaches the server, whose copy of the player
+// sends the push wave there, and the wave throws the server's goblin away.
+TEST_F(OnlineHurtTest, TheClientsRoarPushesTheGoblinOnTheServer)
+{
+    // Lion's Roar learnt by the client's player and, through its level-up request, by the server's copy.
+    for (const std::shared_ptr<Player> player : { std::shared_ptr<Player>(players[0]), own }) {
+        Player::setAffinities(player, { AFFINITY_ANIMAL });
+        ASSERT_FALSE(player->affinities.empty());
+        player->levelUpAffinity(*player->affinities.front());
+        ASSERT_TRUE(player->perks.roarEnabled);
+    }
+    const std::shared_ptr<Entity> goblin = spawnOnServer(EntityType::GOBLIN, 0.f, 0.f);
+    ASSERT_TRUE(goblin);
+    goblin->x = players[0]->getCenterX() - 20.f - goblin->width / 2.f;
+    goblin->y = FLOOR_Y - goblin->height;
+    for (int i = 0; i < 3; ++i)
+        step({ goblin });
+
+    const auto countPushes = [this] {
+        return std::count_if(serverEngine().entities.begin(), serverEngine().entities.end(), [](const auto& e) {
+            const auto* spell = dynamic_cast<const SpellEntity*>(e.get());
+            return spell != nullptr && !spell->dead && spell->spellType == SpellEntity::PUSH;
+        });
+    };
+    const float before = goblin->getCenterX();
+    const auto keys = [this](std::initializer_list<int> down) {
+        int32_t mask = 0;
+        for (const int action : down)
+            mask |= 1 << action;
+        client->queueInputFrame(static_cast<uint16_t>(mask), true);
+        client->sendInput();
+        forwardToServer(CL_INPUT);
+    };
+    step({ goblin }, false);
+    keys({ ACTION_UP });
+    step({ goblin }, false);
+    keys({ ACTION_UP, ACTION_INTERACT });
+    EXPECT_EQ(countPushes(), 1) << "the server's copy roared";
+    EXPECT_GT(players[0]->perks.roarCooldown, 0);
+
+    float farthest = 0.f;
+    for (int i = 0; i < 20; ++i) {
+        step({ goblin });
+        farthest = std::max(farthest, before - goblin->getCenterX());
+    }
+    // The goblin stood still before the roar: what moves it off is the wave.
+    EXPECT_GT(farthest, 2.f) << "the goblin was thrown away from the player on the server";
+    EXPECT_EQ(countPushes(), 0) << "the wave has passed";
 }
 
 } // namespace
