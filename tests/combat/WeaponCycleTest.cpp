@@ -222,7 +222,8 @@ TEST_F(WeaponCycleTest, AShockChargedArrowCracklesWhileHeldAndItsArcFadesOnceSho
     const auto arcs = [&] {
         std::vector<std::shared_ptr<SpecialEffect>> found;
         for (const auto& entity : world->entities)
-            if (auto effect = std::dynamic_pointer_cast<SpecialEffect>(entity); effect && effect->kind == SpecialEffect::ARC)
+            if (auto effect = std::dynamic_pointer_cast<SpecialEffect>(entity);
+                effect && !effect->dead && effect->kind == SpecialEffect::ARC)
                 found.push_back(effect);
         return found;
     };
