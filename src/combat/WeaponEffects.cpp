@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "combat/Projectile.h"
+#include "combat/SpecialEffect.h"
 #include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "entity/Unit.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.f;
+constexpr float TWO_PI = 6.2831855f;
 // Item kinds that decide the held projectile's kind.
 constexpr std::int32_t ARROWS_ITEM = 3;
 constexpr std::int32_t EXPLOSIVE_ARROWS_ITEM = 4;
@@ -126,7 +128,27 @@ void Weapon::updateHeldProjectile()
     const float aim = attackScript->maintainProjectileVelocity ? -aimAngle : 0.f;
     currProjectile->rotation
         = (facingLeft ? 180.f : 0.f) + attackScript->aimToWorldAngle(keyframe, facingLeft, aim, rotation);
-    // The arc that travels with a held electric projectile comes with the special effects (see dropHeldProjectile).
+    // A shock-charged projectile crackles while it is held: an arc 8 pixels long through its centre, turned to a
+    // new random angle every step.
+    if (currProjectile->lightningBuildup > 0.f) {
+        const float angle = randomCanonical() * TWO_PI;
+        const sf::Vector2f offset(4.f * std::sin(angle), 4.f * std::cos(angle));
+        const sf::Vector2f centre = currProjectile->getCenter();
+        if (auto* arc = dynamic_cast<SpecialEffect*>(projectileCompanion.get())) {
+            arc->x = centre.x + offset.x;
+            arc->y = centre.y + offset.y;
+            arc->endX = centre.x - offset.x;
+            arc->endY = centre.y - offset.y;
+        } else if (level != nullptr) {
+            auto arc = std::make_shared<SpecialEffect>(
+                centre.x + offset.x, centre.y + offset.y, SpecialEffect::ARC, centre.x - offset.x, centre.y - offset.y);
+            std::shared_ptr<Entity> added = arc;
+            level->addEntity(added);
+            arc->thin = true;
+            arc->maxDeviation = 0.f;
+            projectileCompanion = arc;
+        }
+    }
 }
 
 sf::Vector2f Weapon::getLaunchVelocity()
@@ -158,8 +180,9 @@ sf::Vector2f Weapon::getLaunchVelocity()
 void Weapon::dropHeldProjectile()
 {
     currProjectile = nullptr;
-    // A companion arc would fade out on its own (its finishing flag) once special effects exist; until then the
-    // weapon only lets go of it.
+    // The companion arc fades out on its own once it is let go.
+    if (auto* arc = dynamic_cast<SpecialEffect*>(projectileCompanion.get()))
+        arc->finishing = true;
     projectileCompanion = nullptr;
 }
 

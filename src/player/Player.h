@@ -1343,8 +1343,8 @@ public:
     // ---- end of game over, graves and the skeleton form ----
 
     // ---- use37 additions ----
-    // The jump scroll's one-time high jump: set by reading the scroll, for the next jump to take (the jump does
-    // not take it yet).
+    // The jump scroll's one-time high jump: set by reading the scroll (online the client reads its copy again when
+    // the server's item event comes); the next jump that rises takes it (PlayerJump.cpp).
     bool superJumpPending = false;
     // One random chaos effect centred on the player, picked by a weighted roll (luck adds to its rolls); one cast
     // in fifty casts twice. Its result; false on a client's copy (PlayerChaos.cpp).

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "combat/SpellEntity.h"
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -201,12 +202,18 @@ void Player::moveHorizontal(bool left)
         }
     }
 
-    // Fire walk: the flames themselves are spells of the combat subsystem; here only the cadence runs.
+    // Fire walk: a walker on the ground leaves a flame at his feet every 8 steps (the cursed form only smokes,
+    // every 3). The flame burns creatures, so it is made where they live: in a local game or on the server, whose
+    // copy of the player walks the same steps; the client sees the server's flame.
     if ((fireWalkCount > 0 || cursedFireWalkCount > 0) && ground && (!isAttacking || (bowScript && perks.bowStrafing))
         && !inWater && std::fabs(vx) > 0.2f) {
         if (fireWalkTimer == 0) {
             if (cursedFireWalkCount == 0) {
-                // The "Fire Walk" flame is a spell; spells are made by the combat subsystem.
+                if (level != nullptr && !isClientSide) {
+                    std::shared_ptr<Entity> flame = std::make_shared<SpellEntity>(SpellEntity::FIRE_WALK, team,
+                        std::trunc(x + width * 0.5f - 5.f), std::trunc(y + height - 2.f), false, shared_from_this());
+                    level->addEntity(flame);
+                }
                 fireWalkTimer = 8;
             } else {
                 if (level)

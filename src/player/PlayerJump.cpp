@@ -9,6 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The jump scroll's high jump leaves with sqrt(3) times the jump speed: held to its top it rises three times as high
+// as an ordinary jump.
+constexpr float SUPER_JUMP_FACTOR = 1.7320508f;
+
+} // namespace
+
 void Player::jump()
 {
     if (isSpectatingWraith)
@@ -131,8 +139,13 @@ void Player::jump()
         }
         if (weakWallJump)
             vy *= 0.7f;
-        if (onLadder && heldDown)
+        if (onLadder && heldDown) {
             vy = 0.f;
+        } else if (superJumpPending) {
+            // The jump scroll's one high jump, taken by the first jump that rises (a drop off a ladder keeps it).
+            vy *= SUPER_JUMP_FACTOR;
+            superJumpPending = false;
+        }
 
         if (!inWater) {
             if (fromGround && level) {

@@ -1,5 +1,8 @@
 #include "WeaponTestWorld.h"
 
+#include "combat/SpecialEffect.h"
+#include "items/ItemAttribute.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -209,6 +212,53 @@ TEST_F(WeaponCycleTest, ABowNocksARealArrowAndLetsItFly)
     quick->stopSwing();
     EXPECT_EQ(weak->damage, 0);
     EXPECT_NE(weak->level, nullptr);
+}
+
+// A shock-charged arrow crackles while the bow holds it: one arc through its centre goes along with it, and fades
+// out once the arrow is shot. A plain arrow has none.
+TEST_F(WeaponCycleTest, AShockChargedArrowCracklesWhileHeldAndItsArcFadesOnceShot)
+{
+    const int ARROWS_ITEM = 3;
+    const auto arcs = [&] {
+        std::vector<std::shared_ptr<SpecialEffect>> found;
+        for (const auto& entity : world->entities)
+            if (auto effect = std::dynamic_pointer_cast<SpecialEffect>(entity);
+                effect && !effect->dead && effect->kind == SpecialEffect::ARC)
+                found.push_back(effect);
+        return found;
+    };
+    for (const bool shock : { false, true }) {
+        SCOPED_TRACE(shock ? "shock bow" : "plain bow");
+        auto bow = wield("bow-draw", "bow");
+        bow->itemType = ARROWS_ITEM;
+        if (shock)
+            bow->attributes.push_back(ItemAttribute::make(1.f, ATTRIBUTE_SHOCK));
+        const std::size_t before = arcs().size();
+        bow->startSwing(2, true, 0, 1.f);
+        const std::shared_ptr<Projectile> arrow = bow->currProjectile;
+        ASSERT_NE(arrow, nullptr);
+        for (int i = 0; i < 12; ++i)
+            step(bow);
+        ASSERT_EQ(bow->currProjectile, arrow);
+        const std::vector<std::shared_ptr<SpecialEffect>> made = arcs();
+        if (!shock) {
+            EXPECT_EQ(made.size(), before);
+            bow->stopSwing();
+            continue;
+        }
+        ASSERT_EQ(made.size(), before + 1) << "one arc, moved along every step";
+        const SpecialEffect& arc = *made.back();
+        EXPECT_NEAR((arc.x + arc.endX) / 2.f, arrow->getCenterX(), 0.01f);
+        EXPECT_NEAR((arc.y + arc.endY) / 2.f, arrow->getCenterY(), 0.01f);
+        EXPECT_NEAR(std::hypot(arc.endX - arc.x, arc.endY - arc.y), 8.f, 0.01f);
+        EXPECT_FALSE(arc.finishing);
+
+        bow->stopSwing();
+        EXPECT_TRUE(arc.finishing) << "let go with the arrow, it fades out";
+        for (int i = 0; i < 60; ++i)
+            world->play(1);
+        EXPECT_EQ(arcs().size(), before) << "and is gone";
+    }
 }
 
 TEST_F(WeaponCycleTest, AReloadAnimationPlaysOnceThenSwingsStartDrawn)

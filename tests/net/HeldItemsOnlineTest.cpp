@@ -185,4 +185,31 @@ TEST_F(HeldItemsOnlineTest, AnItemEventNamesTheItemsRealId)
     EXPECT_EQ(engine->playerMenus[0]->equipSlotItems()[PlayerMenu::EQUIP_MELEE], nullptr);
 }
 
+// A scroll of jump the client asked to read is read on the server; its item event makes the client read its own copy,
+// so the high jump waits on the machine that moves the player.
+TEST_F(HeldItemsOnlineTest, AJumpScrollReadOnTheServerArmsTheClientsOwnPlayer)
+{
+    constexpr std::int32_t JUMP_SCROLL = 41;
+    pass(3);
+    const std::shared_ptr<Player> mine = serverPlayer(0);
+    auto scroll = std::make_shared<Item>(server().currLevel.get(), mine->x, mine->y, JUMP_SCROLL, 1);
+    std::shared_ptr<Entity> entity = scroll;
+    server().currLevel->addEntity(entity);
+    ASSERT_TRUE(mine->inventory.pickUp(scroll, true, false));
+    pass(3);
+    const auto copy = std::dynamic_pointer_cast<Item>(copyOf(scroll));
+    ASSERT_NE(copy, nullptr) << "the client knows the scroll";
+    const std::shared_ptr<Player> own = clientPlayer(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->locallyControlled);
+
+    // The server's handler of the client's request reads it.
+    mine->inventory.useItem(scroll, nullptr);
+    EXPECT_TRUE(mine->superJumpPending);
+    EXPECT_FALSE(own->superJumpPending);
+    pass(2);
+    EXPECT_TRUE(own->superJumpPending) << "the client's own player is armed";
+    EXPECT_EQ(copy->count, 0) << "its copy of the scroll is read once";
+}
+
 } // namespace

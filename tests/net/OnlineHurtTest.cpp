@@ -9,8 +9,13 @@
 #include "combat/AttackScriptDatabase.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
+#include "entity/StatusEffect.h"
 #include "game/EngineTestSupport.h"
+#include "input/Input.h"
 #include "input/InputBind.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
+#include "items/ItemAttribute.h"
 #include "level/Tile.h"
 #include "level/TileGridSupport.h"
 #include "monsters/ManEatingPlant.h"
@@ -444,6 +449,71 @@ TEST_F(OnlineHurtTest, TheClientsRoarPushesTheGoblinOnTheServer)
     // The goblin stood still before the roar: what moves it off is the wave.
     EXPECT_GT(farthest, 2.f) << "the goblin was thrown away from the player on the server";
     EXPECT_EQ(countPushes(), 0) << "the wave has passed";
+}
+
+// ---- Fire walk ----
+
+// The client walks its player in fire-walk boots. Its own copy lays no flame; the server's copy walks the same input
+// frames and lays them in the server's world, where a creature that steps into one catches fire, and the client
+// sees each as one copy the server sends.
+TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatures)
+{
+    constexpr std::int32_t PAGE_GREAVES = 171;
+    // The boots are worn on both machines: the server equips them and its item event equips the client's copy.
+    const std::pair<Player*, Level*> sides[] = { { players[0].get(), &serverLevel() }, { own.get(), engine->currLevel.get() } };
+    for (const auto& [player, level] : sides) {
+        auto boots = std::make_shared<Item>(level, player->x, player->y, PAGE_GREAVES, 1);
+        boots->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_FIRE_WALK));
+        std::shared_ptr<Entity> entity = boots;
+        level->addEntity(entity);
+        ASSERT_TRUE(player->inventory.pickUp(boots, true, false));
+        player->inventory.equipItem(boots);
+        ASSERT_EQ(player->fireWalkCount, 1);
+    }
+    const auto flamesIn = [](const std::vector<std::shared_ptr<Entity>>& entities) {
+        std::vector<std::shared_ptr<SpellEntity>> flames;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (auto spell = std::dynamic_pointer_cast<SpellEntity>(entity);
+                spell && !spell->dead && spell->spellType == SpellEntity::FIRE_WALK)
+                flames.push_back(spell);
+        return flames;
+    };
+
+    // The client's own walk to the left, one input frame a step, each taken in by the server.
+    Input input;
+    InputController& controller = input.controllers[0];
+    controller.enabled = true;
+    for (int i = 0; i < 50; ++i) {
+        controller.previousActions = controller.currentActions;
+        controller.currentActions.reset();
+        controller.currentActions.set(ACTION_LEFT);
+        engine->handlePlayerInput(input, 0, 0);
+        step({}, false);
+        client->queueInputFrame(1u << ACTION_LEFT, true);
+        client->sendInput();
+        ASSERT_EQ(forwardToServer(CL_INPUT), 1);
+    }
+    EXPECT_LT(own->x, PARTY_X - 30.f) << "the client's player walked";
+    EXPECT_NEAR(players[0]->x, own->x, 4.f) << "and the server's copy with it";
+    EXPECT_TRUE(flamesIn(engine->entities).empty()) << "the client lays none of its own";
+    const std::vector<std::shared_ptr<SpellEntity>> flames = flamesIn(serverEngine().entities);
+    ASSERT_GE(flames.size(), 3u) << "the server's copy laid them";
+    for (const std::shared_ptr<SpellEntity>& flame : flames) {
+        EXPECT_EQ(flame->caster, players[0]);
+        EXPECT_FLOAT_EQ(flame->y, FLOOR_Y - 2.f);
+    }
+    const auto copy = std::dynamic_pointer_cast<SpellEntity>(relay(flames.back()));
+    ASSERT_NE(copy, nullptr) << "the client makes the server's flame";
+    EXPECT_EQ(copy->spellType, SpellEntity::FIRE_WALK);
+    EXPECT_EQ(flamesIn(engine->entities).size(), 1u);
+
+    // A goblin of the server's that stands in the newest flame burns.
+    const std::shared_ptr<Entity> goblin = spawnOnServer(EntityType::GOBLIN, 0.f, 0.f);
+    ASSERT_TRUE(goblin);
+    goblin->x = flames.back()->getCenterX() - goblin->width / 2.f;
+    goblin->y = FLOOR_Y - goblin->height;
+    step({ goblin });
+    EXPECT_TRUE(std::static_pointer_cast<Unit>(goblin)->hasStatusEffect(STATUS_BURNING));
 }
 
 } // namespace

@@ -4,14 +4,19 @@
 
 #include "player/PlayerTestSupport.h"
 
+#include "combat/SpellEntity.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
+#include "items/ItemAttribute.h"
 #include "progression/Stats.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -255,6 +260,108 @@ TEST_F(PlayerInputStepTest, ABearsStompLandsWithItsImpactInsteadOfAFall)
     EXPECT_TRUE(player.stompToggle); // the impact ran
     EXPECT_FLOAT_EQ(player.hp, 100.f);
     EXPECT_FALSE(player.hasStatusEffect(STATUS_STUNNED));
+}
+
+constexpr std::int32_t PAGE_GREAVES = 171;
+constexpr std::int32_t JUMP_SCROLL = 41;
+
+// The living flames of a fire walk that the player left.
+std::vector<std::shared_ptr<SpellEntity>> flamesOf(const PlayerWorld& world, const Player& walker)
+{
+    std::vector<std::shared_ptr<SpellEntity>> flames;
+    for (const std::shared_ptr<Entity>& entity : world.entities) {
+        auto spell = std::dynamic_pointer_cast<SpellEntity>(entity);
+        if (spell && !spell->dead && spell->spellType == SpellEntity::FIRE_WALK && spell->caster.get() == &walker)
+            flames.push_back(spell);
+    }
+    return flames;
+}
+
+TEST_F(PlayerInputStepTest, FireWalkBootsLeaveFlamesAtTheWalkersFeetThatBurnACreature)
+{
+    PlayerWorld world({ std::string(60, '.'), std::string(60, '.'), std::string(60, '#') });
+    auto& player = seat(world, 40.f, 20.f);
+    world.play(2);
+    // Boots that rolled the fire walk, picked up and put on.
+    auto boots = world.add(std::make_shared<Item>(world.level.get(), player.x, player.y, PAGE_GREAVES, 1));
+    boots->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_FIRE_WALK));
+    ASSERT_TRUE(player.inventory.pickUp(boots, true, false));
+    player.inventory.equipItem(boots);
+    ASSERT_EQ(player.fireWalkCount, 1);
+
+    for (int i = 0; i < 5; ++i)
+        step(world, {});
+    EXPECT_TRUE(flamesOf(world, player).empty()) << "standing still leaves none";
+
+    for (int i = 0; i < 60; ++i)
+        step(world, { ACTION_RIGHT });
+    const std::vector<std::shared_ptr<SpellEntity>> flames = flamesOf(world, player);
+    // One as the walk gets going, then one every ninth step (the timer of 8 counts down to 0 first).
+    ASSERT_GE(flames.size(), 6u);
+    EXPECT_LE(flames.size(), 7u);
+    const float feet = std::trunc(player.y + player.height - 2.f);
+    for (std::size_t i = 0; i < flames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(flames[i]->y, feet);
+        EXPECT_EQ(flames[i]->team, player.team);
+        if (i > 0)
+            EXPECT_GT(flames[i]->x, flames[i - 1]->x + 5.f) << "laid along the way";
+    }
+
+    // A creature of the kind table that walks into the trail catches fire.
+    std::shared_ptr<Entity> goblin = Entity::spawnEntity(EntityType::GOBLIN, {});
+    ASSERT_NE(goblin, nullptr);
+    auto creature = std::dynamic_pointer_cast<Unit>(world.add(goblin));
+    ASSERT_NE(creature, nullptr);
+    creature->x = flames.back()->getCenterX() - creature->width / 2.f;
+    creature->y = flames.back()->y + flames.back()->height - creature->height;
+    step(world, {});
+    EXPECT_TRUE(creature->hasStatusEffect(STATUS_BURNING)) << "the flame under it set it alight";
+
+    // The flames burn out.
+    for (int i = 0; i < 80; ++i)
+        step(world, {});
+    for (const std::shared_ptr<SpellEntity>& flame : flames)
+        EXPECT_TRUE(flame->dead);
+}
+
+TEST_F(PlayerInputStepTest, AfterTheJumpScrollTheNextJumpRisesThreeTimesAsHighAndOnlyThatOne)
+{
+    PlayerWorld world({ std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
+        std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
+        std::string(20, '.'), std::string(20, '.'), std::string(20, '#') });
+    auto& player = seat(world, 150.f, 140.f);
+    stepUntil(world, {}, [&] { return player.onGround; });
+    ASSERT_TRUE(player.onGround);
+    // A jump with the button held to the top; the height it rose.
+    const auto rise = [&] {
+        const float from = player.y;
+        float top = from;
+        step(world, { ACTION_JUMP });
+        stepUntil(world, { ACTION_JUMP }, [&] {
+            top = std::min(top, player.y);
+            return player.onGround && player.vy >= 0.f;
+        });
+        step(world, {});
+        return from - top;
+    };
+    const float ordinary = rise();
+    ASSERT_GT(ordinary, 10.f);
+
+    auto scroll = world.add(std::make_shared<Item>(world.level.get(), player.x, player.y, JUMP_SCROLL, 1));
+    ASSERT_TRUE(player.inventory.pickUp(scroll, true, false));
+    const auto [column, row] = player.inventory.findItemLocation(scroll);
+    ASSERT_GE(column, 0);
+    player.inventory.useItemAt(column, row, false, false);
+    ASSERT_TRUE(player.superJumpPending) << "reading the scroll arms the jump";
+    step(world, {});
+    EXPECT_TRUE(player.superJumpPending) << "kept until a jump takes it";
+
+    const float high = rise();
+    EXPECT_FALSE(player.superJumpPending);
+    EXPECT_NEAR(high / ordinary, 3.f, 0.35f);
+    const float after = rise();
+    EXPECT_NEAR(after, ordinary, 2.f) << "one high jump per scroll";
 }
 
 } // namespace
