@@ -95,11 +95,13 @@ protected:
         return found;
     }
 
-    // A jump with the key held until the knight is back on his feet; how high he rose.
-    float jumpHeight(const std::string& name)
+    // A jump with the key held until the knight is back on his feet: how high he rose, and (in takeOff) the speed he
+    // left the ground with, which a low ceiling does not cut short.
+    float jumpHeight(const std::string& name, float& takeOff)
     {
         const float from = knight()->y;
         float top = from;
+        takeOff = 0.f;
         keys.set(static_cast<std::size_t>(keyOf(ACTION_JUMP)));
         bool left = false;
         bool shot = false;
@@ -107,6 +109,7 @@ protected:
             run(1);
             left = left || !knight()->onGround;
             top = std::min(top, knight()->y);
+            takeOff = std::max(takeOff, -knight()->vy);
             if (left && !shot && knight()->vy >= 0.f) {
                 // The top of the jump.
                 shot = true;
@@ -134,7 +137,8 @@ TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
     // Open floor for a walk of a few tiles, with room for a high jump at its end.
     std::optional<sf::Vector2f> stretch;
     int span = 12;
-    for (int headroom = 8; headroom >= 5 && !stretch; --headroom)
+    int headroom = 8;
+    for (; headroom >= 5 && !stretch; --headroom)
         for (span = 12; span >= 6 && !stretch; --span)
             stretch = openStretch(span, headroom);
     ASSERT_TRUE(stretch.has_value()) << "no open stretch of floor on this floor";
@@ -200,16 +204,23 @@ TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
     run(30);
     knight()->maxHp = knight()->hp = 100000.f;
     ASSERT_TRUE(knight()->onGround);
-    const float ordinary = jumpHeight("moves-ordinary-jump");
+    float ordinarySpeed = 0.f;
+    const float ordinary = jumpHeight("moves-ordinary-jump", ordinarySpeed);
     ASSERT_GT(ordinary, 10.f);
     auto scroll = std::make_shared<Item>(&level(), knight()->x, knight()->y, JUMP_SCROLL, 1);
     ASSERT_TRUE(pickUpAndUse(scroll, "moves-scroll-menu"));
     EXPECT_TRUE(knight()->superJumpPending) << "the use key read the scroll";
-    const float high = jumpHeight("moves-high-jump");
+    float highSpeed = 0.f;
+    const float high = jumpHeight("moves-high-jump", highSpeed);
     EXPECT_FALSE(knight()->superJumpPending);
-    EXPECT_GT(high, 2.5f * ordinary) << "ordinary " << ordinary << ", after the scroll " << high;
-    const float after = jumpHeight("moves-jump-after");
-    EXPECT_LT(after, 1.3f * ordinary) << "one high jump per scroll";
+    EXPECT_GT(highSpeed, 1.5f * ordinarySpeed) << "ordinary " << ordinarySpeed << ", after the scroll " << highSpeed;
+    // The floor comes from a fresh seed: the height is only compared where the ceiling leaves room for it.
+    if (headroom + 1 >= 8)
+        EXPECT_GT(high, 2.5f * ordinary) << "ordinary " << ordinary << ", after the scroll " << high;
+    float afterSpeed = 0.f;
+    const float after = jumpHeight("moves-jump-after", afterSpeed);
+    EXPECT_LT(afterSpeed, 1.2f * ordinarySpeed) << "one high jump per scroll";
+    EXPECT_LT(after, 1.3f * ordinary);
     std::printf("jumps: ordinary %.1f, after the scroll %.1f, then %.1f pixels\n", ordinary, high, after);
 }
 

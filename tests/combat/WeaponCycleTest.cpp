@@ -257,7 +257,9 @@ TEST_F(WeaponCycleTest, AShockChargedArrowCracklesWhileHeldAndItsArcFadesOnceSho
         EXPECT_TRUE(arc.finishing) << "let go with the arrow, it fades out";
         for (int i = 0; i < 60; ++i)
             world->play(1);
-        EXPECT_EQ(arcs().size(), before) << "and is gone";
+        // (The loosed arrow may crackle with arcs of its own in flight.)
+        EXPECT_TRUE(arc.dead) << "and is gone";
+        EXPECT_EQ(arc.level, nullptr);
     }
 }
 
