@@ -215,8 +215,9 @@ TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
     EXPECT_FALSE(knight()->superJumpPending);
     EXPECT_GT(highSpeed, 1.5f * ordinarySpeed) << "ordinary " << ordinarySpeed << ", after the scroll " << highSpeed;
     // The floor comes from a fresh seed: the height is only compared where the ceiling leaves room for it.
-    if (headroom + 1 >= 8)
+    if (headroom + 1 >= 8) {
         EXPECT_GT(high, 2.5f * ordinary) << "ordinary " << ordinary << ", after the scroll " << high;
+    }
     float afterSpeed = 0.f;
     const float after = jumpHeight("moves-jump-after", afterSpeed);
     EXPECT_LT(afterSpeed, 1.2f * ordinarySpeed) << "one high jump per scroll";
