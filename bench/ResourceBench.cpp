@@ -1,5 +1,7 @@
 #include "base/Log.h"
+#include "game/ServiceHooks.h"
 #include "resources/AssetCatalogue.h"
+#include "resources/ResourceArchive.h"
 #include "resources/ResourceManager.h"
 
 #include <benchmark/benchmark.h>
@@ -8,16 +10,22 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Start-up loading of many small images (decoding the PNG and making its mask and outline renditions) on one
 // loader thread against several. Compare the rows of one run: the ratio is what counts.
+//
+// With the game's own content (the release build's run folder with its "data.trz"): reading the archive, and
+// the loader threads' whole start-up work from it (every asset of the catalogue and the three databases) on
+// one thread, as "--load-threads-off" does, against as many as the machine has, as a start does.
 
 namespace {
 
@@ -90,5 +98,96 @@ BENCHMARK(BM_ResourceLoadImages)
     ->Teardown(leaveTempFolder)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A scratch working folder that sees the run folder's content (and its archive) through links, so the log and
+// anything else written stays out of the run folder.
+void linkRunFolder(const benchmark::State& state)
+{
+    enterTempFolder(state);
+    tasks.clear();
+    std::error_code ec;
+    std::filesystem::remove_all("gfx", ec);
+    for (const char* name : { "gfx", "sfx", "data.trz", "rooms.json", "palettes.json", "attacks.json" })
+        std::filesystem::create_symlink(std::filesystem::path(TARNVEL_RUN_DIR) / name, name, ec);
+}
+
+bool archivePresent()
+{
+    return std::filesystem::exists("data.trz");
+}
+
+// Arg 0: the archive as a start reads it (ResourceArchive::load); arg 1: the file through a stream.
+void BM_ResourceArchiveLoad(benchmark::State& state)
+{
+    if (!archivePresent()) {
+        state.SkipWithError("no data.trz in the run folder (build the release preset's archive target)");
+        return;
+    }
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        ResourceArchive archive;
+        if (state.range(0) == 0) {
+            archive.load();
+        } else {
+            std::ifstream file("data.trz", std::ios::binary);
+            archive.loadFrom(file);
+        }
+        if (!archive.isLoaded()) {
+            state.SkipWithError("data.trz did not load");
+            return;
+        }
+        blocks = archive.getBlockCount();
+    }
+    state.counters["records"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_ResourceArchiveLoad)
+    ->Arg(0)
+    ->Arg(1)
+    ->Setup(linkRunFolder)
+    ->Teardown(leaveTempFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// What the loader threads of a start do, from the archive: arg 1 thread, or 0 for as many as the machine has.
+void BM_ResourceStartupFromArchive(benchmark::State& state)
+{
+    if (!archivePresent()) {
+        state.SkipWithError("no data.trz in the run folder (build the release preset's archive target)");
+        return;
+    }
+    registerServiceHooks();
+    ResourceManager::Settings settings;
+    settings.loadFromArchive = true;
+    ResourceManager::setSettings(settings);
+    std::vector<AssetTask> all = AssetCatalogue::audioTasks();
+    for (std::vector<AssetTask> part : { AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
+        all.insert(all.end(), part.begin(), part.end());
+    for (int type : { ResourceTask::NOTHING, ResourceTask::ROOM_DATABASE, ResourceTask::ATTACK_DATABASE,
+             ResourceTask::PALETTE_DATABASE })
+        all.push_back(AssetTask { type, "", "", 0.0f, 1.0f });
+    int finished = 0;
+    for (auto _ : state) {
+        ResourceManager::initializeWithTasks(all, true, false, true, static_cast<unsigned>(state.range(0)));
+        while (!ResourceManager::areLoaderThreadsDone())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.PauseTiming();
+        finished = ResourceManager::getFinishedTaskCount();
+        ResourceManager::cleanUp();
+        state.ResumeTiming();
+    }
+    state.counters["tasks"] = finished;
+    state.counters["threads"] = static_cast<double>(
+        state.range(0) != 0 ? state.range(0) : std::max(1u, std::thread::hardware_concurrency()));
+    ResourceManager::clearSettings();
+}
+BENCHMARK(BM_ResourceStartupFromArchive)
+    ->Arg(1)
+    ->Arg(0)
+    ->Setup(linkRunFolder)
+    ->Teardown(leaveTempFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config ccache make lld
-    libsfml-dev libimgui-dev libboost-dev libboost-locale-dev rapidjson-dev zlib1g-dev libcurl4-openssl-dev
+    libsfml-dev libimgui-dev libboost-dev libboost-locale-dev rapidjson-dev zlib1g-dev libdeflate-dev libspng-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
     xvfb xauth xdotool libgl1-mesa-dri libgl-dev libx11-dev gettext clang libclang-rt-14-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-nanum fonts-tlwg-loma-ttf python3-fonttools

@@ -287,9 +287,12 @@ int main(int argc, char** argv)
 
             MainLoop loop(*window, client, input, config, canary.get(), options.threadsOn, options.ignoreLoadScreen);
             loop.start();
-            auto spent
+            // From the process's start, as a player waits for it: loading the program and its libraries
+            // counts too. Where the system cannot tell, from the start of main.
+            const auto spent
                 = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallClock);
-            LOG(L_INFO) << "Client initialized! Time spent: " << spent.count() << " ms\n";
+            LOG(L_INFO) << "Client initialized! Time spent: " << millisecondsSinceProcessStart().value_or(spent.count())
+                        << " ms\n";
             commandLineJoin(argc, argv);
             while (loop.runPass()) { }
             if (canary) {

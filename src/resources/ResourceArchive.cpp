@@ -3,10 +3,17 @@
 #include "base/Log.h"
 #include "base/estream.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,19 +57,6 @@ bool readInt32(std::istream& stream, int32_t& value)
 {
     stream.read(reinterpret_cast<char*>(&value), sizeof value);
     return static_cast<bool>(stream);
-}
-
-// Reads a record's int32 size and checks it against what is left of the stream before anything is
-// allocated for it.
-bool readRecordSize(std::istream& stream, int32_t& size)
-{
-    if (!readInt32(stream, size))
-        return false;
-    if (size < 0 || size > remaining(stream)) {
-        stream.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
 }
 
 // Whether the archive writer can read a data file: from the working folder or, as the record writer
@@ -170,10 +164,7 @@ int inflateStream(std::istream& input, std::ostream& output, std::uint64_t maxOu
 
 ResourceArchive::ResourceArchive() = default;
 
-ResourceArchive::~ResourceArchive()
-{
-    freeMemoryBlocks(true);
-}
+ResourceArchive::~ResourceArchive() = default;
 
 const char* ResourceArchive::categoryPrefix(int32_t category)
 {
@@ -207,8 +198,196 @@ std::string ResourceArchive::readString(std::istream& stream)
     return value;
 }
 
+// The inflated archive: one buffer in an anonymous mapping. The zlib format does not tell the inflated size,
+// so the mapping reserves the largest size accepted (address space only: a page takes memory once it is
+// written) and hands back what the content did not fill. Pages that only freed blocks used go back to the
+// system while the rest stays where it is, so the kept blocks never move.
+class ResourceArchive::Content {
+public:
+    static std::unique_ptr<Content> reserve(std::size_t capacity)
+    {
+        const std::size_t mapped = roundUp(capacity);
+        void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at == MAP_FAILED)
+            return nullptr;
+        // Large pages where the system offers them: the first write to each page costs a fault, and tens of
+        // megabytes in small pages are thousands of them.
+        madvise(at, mapped, MADV_HUGEPAGE);
+        return std::unique_ptr<Content>(new Content(static_cast<char*>(at), mapped, capacity));
+    }
+    ~Content() { munmap(data_, mapped_); }
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+
+    // The content is size bytes long: the pages beyond it (and the byte after it, which ends the last text)
+    // are given back.
+    void setSize(std::size_t size)
+    {
+        size_ = size;
+        const std::size_t keep = roundUp(size + 1);
+        if (keep < mapped_) {
+            munmap(data_ + keep, mapped_ - keep);
+            mapped_ = keep;
+        }
+        capacity_ = std::min(capacity_, mapped_);
+    }
+
+    // Gives back the whole pages between from and to; their bytes read as zeros afterwards.
+    void release(const char* from, const char* to) const
+    {
+        const std::size_t first = roundUp(static_cast<std::size_t>(from - data_));
+        const std::size_t last = static_cast<std::size_t>(to - data_) / pageSize() * pageSize();
+        if (first < last)
+            madvise(data_ + first, last - first, MADV_DONTNEED);
+    }
+
+private:
+    Content(char* data, std::size_t mapped, std::size_t capacity)
+        : data_(data)
+        , mapped_(mapped)
+        , capacity_(capacity)
+    {
+    }
+    static std::size_t pageSize()
+    {
+        static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return size;
+    }
+    static std::size_t roundUp(std::size_t bytes) { return (bytes + pageSize() - 1) / pageSize() * pageSize(); }
+
+    char* data_;
+    std::size_t mapped_;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+};
+
+namespace {
+
+// Inflates a whole zlib stream held in memory into the content in one call; a zlib result code.
+int inflateWhole(const char* compressed, std::size_t size, char* out, std::size_t capacity, std::size_t& written)
+{
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr)
+        return Z_MEM_ERROR;
+    const libdeflate_result result
+        = libdeflate_zlib_decompress(decompressor, compressed, size, out, capacity, &written);
+    libdeflate_free_decompressor(decompressor);
+    switch (result) {
+    case LIBDEFLATE_SUCCESS:
+        return Z_OK;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return Z_MEM_ERROR; // inflates to more than is accepted
+    default:
+        return Z_DATA_ERROR;
+    }
+}
+
+// Inflates a zlib stream as it is read, straight into the content; a zlib result code.
+int inflateReading(std::istream& input, char* out, std::size_t capacity, std::size_t& written)
+{
+    z_stream strm {};
+    int ret = inflateInit(&strm);
+    if (ret != Z_OK)
+        return ret;
+    std::vector<unsigned char> in(CHUNK);
+    written = 0;
+    do {
+        input.read(reinterpret_cast<char*>(in.data()), CHUNK);
+        if (readFailed(input)) {
+            inflateEnd(&strm);
+            return Z_ERRNO;
+        }
+        if (input.gcount() == 0)
+            break;
+        strm.avail_in = static_cast<uInt>(input.gcount());
+        strm.next_in = in.data();
+        while (strm.avail_in > 0 && ret != Z_STREAM_END) {
+            if (written == capacity) {
+                inflateEnd(&strm);
+                return Z_MEM_ERROR; // inflates to more than is accepted
+            }
+            const std::size_t room = std::min<std::size_t>(capacity - written, UINT_MAX);
+            strm.next_out = reinterpret_cast<unsigned char*>(out + written);
+            strm.avail_out = static_cast<uInt>(room);
+            ret = inflate(&strm, Z_NO_FLUSH);
+            written += room - strm.avail_out;
+            if (ret == Z_NEED_DICT)
+                ret = Z_DATA_ERROR;
+            if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+                inflateEnd(&strm);
+                return ret;
+            }
+        }
+    } while (ret != Z_STREAM_END);
+    inflateEnd(&strm);
+    return ret == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+}
+
+// Reads the inflated content in place. Every length, size and count is checked against what is left before
+// it is used.
+class ContentReader {
+public:
+    ContentReader(const char* begin, const char* end)
+        : at_(begin)
+        , end_(end)
+    {
+    }
+    bool int32(int32_t& value)
+    {
+        if (end_ - at_ < 4)
+            return false;
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+    bool uint16(uint16_t& value)
+    {
+        if (end_ - at_ < 2)
+            return false;
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+    // An int32 length, then that many bytes: where they start.
+    bool bytes(const char*& start, int32_t& length)
+    {
+        if (!int32(length) || length < 0 || length > end_ - at_)
+            return false;
+        start = at_;
+        at_ += length;
+        return true;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+};
+
+} // namespace
+
 void ResourceArchive::load()
 {
+    const int fd = open(ARCHIVE_FILE, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LOG(L_ERROR) << "Unable to load data.trz";
+        return;
+    }
+    // The file is mapped whole (its pages straight from the system's cache, no copy) and inflated in one
+    // call. A file that cannot be mapped (an empty one) is read as a stream instead.
+    struct stat info {};
+    void* mapped = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        mapped = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (mapped != MAP_FAILED) {
+        loadFromMemory(static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size));
+        munmap(mapped, static_cast<std::size_t>(info.st_size));
+        return;
+    }
     std::ifstream file(ARCHIVE_FILE, std::ios::binary);
     if (!file) {
         LOG(L_ERROR) << "Unable to load data.trz";
@@ -219,61 +398,91 @@ void ResourceArchive::load()
 
 void ResourceArchive::loadFrom(std::istream& file)
 {
-    std::ostringstream inflated;
-    int ret = inflateStream(file, inflated, MAX_INFLATED_SIZE);
+    std::unique_ptr<Content> content = Content::reserve(MAX_INFLATED_SIZE + 1);
+    if (!content) {
+        LOG(L_ERROR) << "ResourceArchive::load: no memory to inflate data.trz into; the loose files are used instead";
+        return;
+    }
+    std::size_t written = 0;
+    const int ret = inflateReading(file, content->data(), MAX_INFLATED_SIZE, written);
     if (ret != Z_OK) {
         LOG(L_ERROR) << "ResourceArchive::load: data.trz is damaged (zlib result " << ret
                      << "); the loose files are used instead";
         return;
     }
-    std::istringstream content(std::move(inflated).str());
+    content->setSize(written);
+    adopt(std::move(content));
+}
 
+void ResourceArchive::loadFromMemory(const char* compressed, std::size_t size)
+{
+    std::unique_ptr<Content> content = Content::reserve(MAX_INFLATED_SIZE + 1);
+    if (!content) {
+        LOG(L_ERROR) << "ResourceArchive::load: no memory to inflate data.trz into; the loose files are used instead";
+        return;
+    }
+    std::size_t written = 0;
+    const int ret = inflateWhole(compressed, size, content->data(), MAX_INFLATED_SIZE, written);
+    if (ret != Z_OK) {
+        LOG(L_ERROR) << "ResourceArchive::load: data.trz is damaged (zlib result " << ret
+                     << "); the loose files are used instead";
+        return;
+    }
+    content->setSize(written);
+    adopt(std::move(content));
+}
+
+void ResourceArchive::adopt(std::unique_ptr<Content> content)
+{
     // Everything is read into locals first: a record that lies about its size or a content that ends
     // early leaves the archive exactly as it was, with nothing half-loaded.
-    std::map<std::string, MemoryBlock> blocks;
-    std::unique_ptr<char[]> texts[3];
+    ContentReader reader(content->data(), content->data() + content->size());
+    BlockMap blocks;
+    const char* texts[3] = {};
+    int32_t textSizes[3] = {};
     int32_t header = 0;
     uint16_t count = 0;
-    readInt32(content, header); // always 8 when we wrote it; not needed to read the rest
-    content.read(reinterpret_cast<char*>(&count), sizeof count);
-    bool ok = static_cast<bool>(content);
+    // The header is always 8 when we wrote it; it is not needed to read the rest.
+    bool ok = reader.int32(header) && reader.uint16(count);
     std::string failedAt = "header";
+    if (ok)
+        blocks.reserve(count);
     for (uint32_t i = 0; ok && i < count; ++i) {
-        std::string name = readString(content);
-        int32_t size = 0;
-        if (!content || !readRecordSize(content, size)) {
+        const char* name = nullptr;
+        int32_t nameLength = 0;
+        MemoryBlock block;
+        if (!reader.bytes(name, nameLength) || !reader.bytes(block.data, block.size)) {
             ok = false;
             failedAt = "asset record " + std::to_string(i);
             break;
         }
-        MemoryBlock block;
-        block.data.reset(new char[static_cast<size_t>(size)]);
-        block.size = size;
-        content.read(block.data.get(), size);
-        blocks.insert_or_assign(std::move(name), std::move(block));
+        blocks.insert_or_assign(std::string_view(name, static_cast<std::size_t>(nameLength)), block);
     }
     // The three data records follow in a fixed order; their names are not looked at.
     for (int i = 0; ok && i < 3; ++i) {
-        readString(content);
-        int32_t size = 0;
-        if (!content || !readRecordSize(content, size)) {
+        const char* name = nullptr;
+        int32_t nameLength = 0;
+        if (!reader.bytes(name, nameLength) || !reader.bytes(texts[i], textSizes[i])) {
             ok = false;
             failedAt = std::string("data record ") + DATA_FILES[i];
             break;
         }
-        texts[i].reset(new char[static_cast<size_t>(size) + 1]());
-        content.read(texts[i].get(), size);
     }
     if (!ok) {
         LOG(L_ERROR) << "ResourceArchive::load: data.trz is truncated or damaged (" << failedAt
                      << "); the loose files are used instead";
         return;
     }
+    // Each text ends where its record does. The byte there starts the next record, whose fields were read
+    // above, or lies just past the content (the buffer keeps one byte for it).
+    for (int i = 0; i < 3; ++i)
+        const_cast<char*>(texts[i])[textSizes[i]] = '\0';
 
     blocks_ = std::move(blocks);
-    roomsText_ = std::move(texts[0]);
-    palettesText_ = std::move(texts[1]);
-    attacksText_ = std::move(texts[2]);
+    content_ = std::move(content);
+    roomsText_ = texts[0];
+    palettesText_ = texts[1];
+    attacksText_ = texts[2];
     loaded_ = true;
     LOG(L_DEBUG) << "ResourceArchive::load"
                  << ": Successfully loaded data.trz resource indices into memory.";
@@ -281,7 +490,7 @@ void ResourceArchive::loadFrom(std::istream& file)
 
 ResourceArchive::MemoryBlock* ResourceArchive::getMemoryBlock(const std::string& name)
 {
-    auto it = blocks_.find(name);
+    auto it = blocks_.find(std::string_view(name));
     if (it == blocks_.end()) {
         LOG(L_ERROR) << "ResourceArchive::getMemoryBlock: Unable to find " << name << " in tarnvel archive!";
         return nullptr;
@@ -297,6 +506,22 @@ void ResourceArchive::addAsset(const std::string& name, int32_t category)
 void ResourceArchive::freeMemoryBlocks(bool all)
 {
     std::erase_if(blocks_, [all](const auto& entry) { return all || !entry.second.keep; });
+    if (!content_)
+        return;
+    // What stays in use: each remaining block from its name (the key reads it) to its last byte, and the data
+    // records, which come last, with whatever follows them.
+    std::vector<std::pair<const char*, const char*>> used;
+    used.reserve(blocks_.size() + 1);
+    for (const auto& [name, block] : blocks_)
+        used.emplace_back(name.data(), block.data + block.size);
+    used.emplace_back(roomsText_, content_->data() + content_->size() + 1);
+    std::sort(used.begin(), used.end());
+    const char* from = content_->data();
+    for (const auto& [begin, end] : used) {
+        if (begin > from)
+            content_->release(from, begin);
+        from = std::max(from, end);
+    }
 }
 
 bool ResourceArchive::writeFileRecord(estream& stream, const std::string& path, bool withName)

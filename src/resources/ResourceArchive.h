@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class estream;
@@ -31,15 +32,16 @@ enum AssetCategory : int32_t {
 // uint16 count N, N asset records and the three data records "rooms.json", "palettes.json" and
 // "attacks.json". A record is an int32 name length, the name, an int32 data size and the file's bytes.
 //
-// At start-up the whole archive is read into memory so that the loaders build assets from memory blocks.
-// When it is missing, the loaders read the loose files and note each asset they met (addAsset), and
-// create() writes a new archive from those files.
+// At start-up the whole archive is inflated into one buffer, and every record is read where it lies in it:
+// the memory blocks the loaders build assets from, and the three texts, are views into that buffer, which
+// lives as long as the archive. When it is missing, the loaders read the loose files and note each asset they
+// met (addAsset), and create() writes a new archive from those files.
 class ResourceArchive {
 public:
-    // One record's bytes. A loader that hands the memory to an object that keeps reading it (a font, a
-    // music stream) sets keep so that freeMemoryBlocks(false) leaves it alone.
+    // One record's bytes, in place in the archive's buffer. A loader that hands the memory to an object that
+    // keeps reading it (a font, a music stream) sets keep so that freeMemoryBlocks(false) leaves it alone.
     struct MemoryBlock {
-        std::unique_ptr<char[]> data;
+        const char* data = nullptr;
         int32_t size = 0;
         bool keep = false;
     };
@@ -57,7 +59,11 @@ public:
     // true; on any failure (missing, damaged or truncated file) the failure is logged and the archive
     // keeps what it held before.
     void load();
-    // Reads an archive's compressed bytes from the stream, as load reads the file.
+    // Reads an archive from its compressed bytes in memory, as load reads the mapped file: inflated in one
+    // call (libdeflate). The caller keeps the bytes only for the call.
+    void loadFromMemory(const char* compressed, std::size_t size);
+    // Reads an archive's compressed bytes from the stream, inflating them as they are read (zlib), straight
+    // into the archive's buffer; load's way for a file that cannot be mapped.
     void loadFrom(std::istream& compressed);
     bool isLoaded() const { return loaded_; }
 
@@ -84,28 +90,37 @@ public:
     // stream (nothing is allocated) and returns "".
     static std::string readString(std::istream& stream);
 
-    // Frees every block whose keep flag is unset, or every block when all is set.
+    // Forgets every block whose keep flag is unset, or every block when all is set, and gives the memory that
+    // only they used back to the system (the kept blocks and the texts stay where they are).
     void freeMemoryBlocks(bool all);
     std::size_t getBlockCount() const { return blocks_.size(); }
 
-    // NUL-terminated copies of the three data records while the archive is loaded, else null.
-    const char* getRoomsText() const { return roomsText_.get(); }
-    const char* getPalettesText() const { return palettesText_.get(); }
-    const char* getAttacksText() const { return attacksText_.get(); }
+    // The three data records while the archive is loaded, NUL-terminated in place, else null.
+    const char* getRoomsText() const { return roomsText_; }
+    const char* getPalettesText() const { return palettesText_; }
+    const char* getAttacksText() const { return attacksText_; }
 
     // The folder in front of an asset's name for a category ("gfx/"), or null for an unknown category.
     static const char* categoryPrefix(int32_t category);
 
 private:
+    class Content;
+    using BlockMap = std::unordered_map<std::string_view, MemoryBlock>;
+
+    // Reads the records of an inflated content in place; on success the archive takes the content, else it
+    // is left as it was.
+    void adopt(std::unique_ptr<Content> content);
     // The header, the asset records and the data records; false when a write failed or a data file is missing.
     bool writeContent(estream& stream) const;
     // Logs the meaning of a zlib result code.
     static void zlibError(int code);
 
     bool loaded_ = false;
-    std::map<std::string, MemoryBlock> blocks_;
+    // The inflated archive; the block names (the keys) and data and the texts all point into it.
+    std::unique_ptr<Content> content_;
+    BlockMap blocks_;
     std::vector<Asset> assets_;
-    std::unique_ptr<char[]> roomsText_;
-    std::unique_ptr<char[]> palettesText_;
-    std::unique_ptr<char[]> attacksText_;
+    const char* roomsText_ = nullptr;
+    const char* palettesText_ = nullptr;
+    const char* attacksText_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "resources/audio/EMusic.h"
 #include "resources/audio/ESound.h"
 #include "resources/audio/ESoundBuffer.h"
+#include "resources/gfx/PngDecoder.h"
 #include "resources/gfx/TFont.h"
 
 #include <SFML/Audio/SoundFileFactory.hpp>
@@ -280,6 +281,15 @@ ResourceArchive::MemoryBlock* keptBlock(const std::string& recordName)
     return block;
 }
 
+// The pixels of a rendition are worked out here before the image copies them: one buffer per loader thread,
+// kept for the next image, so the thousands of renditions made at start-up do not each take (and fault in)
+// fresh memory.
+std::vector<sf::Uint8>& renditionScratch()
+{
+    thread_local std::vector<sf::Uint8> scratch;
+    return scratch;
+}
+
 // The outline rendition, made into result: opaque-ish pure black pixels become white with their alpha,
 // everything else clear.
 void outlineRendition(const sf::Image& source, sf::Image& result)
@@ -288,7 +298,8 @@ void outlineRendition(const sf::Image& source, sf::Image& result)
     if (size.x == 0 || size.y == 0)
         return;
     const sf::Uint8* in = source.getPixelsPtr();
-    std::vector<sf::Uint8> out(static_cast<std::size_t>(size.x) * size.y * 4, 0);
+    std::vector<sf::Uint8>& out = renditionScratch();
+    out.assign(static_cast<std::size_t>(size.x) * size.y * 4, 0);
     for (std::size_t i = 0; i < out.size(); i += 4) {
         if (in[i + 3] != 0 && in[i] == 0 && in[i + 1] == 0 && in[i + 2] == 0) {
             out[i] = out[i + 1] = out[i + 2] = 255;
@@ -306,7 +317,8 @@ void maskRendition(const sf::Image& source, sf::Image& result)
     if (size.x == 0 || size.y == 0)
         return;
     const sf::Uint8* in = source.getPixelsPtr();
-    std::vector<sf::Uint8> out(in, in + static_cast<std::size_t>(size.x) * size.y * 4);
+    std::vector<sf::Uint8>& out = renditionScratch();
+    out.assign(in, in + static_cast<std::size_t>(size.x) * size.y * 4);
     for (std::size_t i = 0; i < out.size(); i += 4) {
         if (out[i + 3] != 0)
             out[i] = out[i + 1] = out[i + 2] = 255;
@@ -937,14 +949,17 @@ bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask,
         ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock("gfx/" + name);
         if (block == nullptr)
             return false;
-        if (!record->image.loadFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+        if (!decodeImage(block->data, static_cast<std::size_t>(block->size), record->image)) {
             LOG(L_ERROR) << "ResourceManager::loadImage"
                          << ": Error loading Image from ResourceBlock: " << name;
             return false;
         }
-    } else if (!record->image.loadFromFile("gfx/" + name)) {
-        LOG(L_ERROR) << "Error loading Texture from FileSystem: " << name;
-        return false;
+    } else {
+        std::string bytes;
+        if (!readWholeFile("gfx/" + name, bytes) || !decodeImage(bytes.data(), bytes.size(), record->image)) {
+            LOG(L_ERROR) << "Error loading Texture from FileSystem: " << name;
+            return false;
+        }
     }
     record->smooth = smooth;
 
@@ -1004,7 +1019,7 @@ bool ResourceManager::loadFont(const std::string& name, bool smooth)
         if (block == nullptr)
             return false;
         // The font reads the block for as long as it lives; the block is kept for that reason.
-        if (!font->loadFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+        if (!font->loadFromMemory(block->data, static_cast<std::size_t>(block->size))) {
             LOG(L_ERROR) << "Error loading font: " << name;
             return false;
         }
@@ -1031,7 +1046,7 @@ bool ResourceManager::loadSound(const std::string& name, float pitchVariation, f
         ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock("sfx/" + name);
         if (block == nullptr)
             return false;
-        if (!buffer->loadFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+        if (!buffer->loadFromMemory(block->data, static_cast<std::size_t>(block->size))) {
             LOG(L_ERROR) << "Error loading sound: " << name;
             return false;
         }
@@ -1089,7 +1104,7 @@ bool ResourceManager::loadMusic(const std::string& name)
             return false;
         // The stream reads the block for as long as the track lives; the block is kept for that reason.
         std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
-        if (!track->openTrackFromMemory(block->data.get(), static_cast<std::size_t>(block->size))) {
+        if (!track->openTrackFromMemory(block->data, static_cast<std::size_t>(block->size))) {
             LOG(L_ERROR) << "Error loading music: " << name;
             return false;
         }
@@ -1158,7 +1173,7 @@ bool ResourceManager::loadShader(const std::string& name, int type)
         if (block == nullptr) {
             LOG(L_ERROR) << origin << ": Could not find memory block for shader: " << name;
         } else {
-            source.assign(block->data.get(), static_cast<std::size_t>(block->size));
+            source.assign(block->data, static_cast<std::size_t>(block->size));
             haveSource = true;
         }
     } else if (readWholeFile("gfx/shaders/" + name, source)) {

@@ -70,7 +70,7 @@ std::string blockText(ResourceArchive& archive, const std::string& name)
     ResourceArchive::MemoryBlock* block = archive.getMemoryBlock(name);
     if (block == nullptr)
         return "<none>";
-    return std::string(block->data.get(), static_cast<size_t>(block->size));
+    return std::string(block->data, static_cast<size_t>(block->size));
 }
 
 class ResourceArchiveTest : public TempFolderTest {
@@ -268,15 +268,21 @@ TEST_F(ResourceArchiveTest, DamagedArchiveIsLoggedAndNotLoaded)
         { "data size beyond the end",
             compress(Content().int32(8).uint16(0).record("rooms.json", "").int32(2).raw("ab").int32(999).bytes()) },
     };
+    // Each through both readers: the mapped file inflated whole, and a stream inflated as it is read.
     for (const Case& c : cases) {
         writeFile("data.trz", c.file);
         ResourceArchive archive;
         archive.load();
-        EXPECT_FALSE(archive.isLoaded()) << c.what;
-        EXPECT_EQ(archive.getBlockCount(), 0u) << c.what;
-        EXPECT_EQ(archive.getRoomsText(), nullptr) << c.what;
-        EXPECT_EQ(archive.getPalettesText(), nullptr) << c.what;
-        EXPECT_EQ(archive.getAttacksText(), nullptr) << c.what;
+        ResourceArchive streamed;
+        std::istringstream stream(c.file);
+        streamed.loadFrom(stream);
+        for (const ResourceArchive* a : { &archive, &streamed }) {
+            EXPECT_FALSE(a->isLoaded()) << c.what;
+            EXPECT_EQ(a->getBlockCount(), 0u) << c.what;
+            EXPECT_EQ(a->getRoomsText(), nullptr) << c.what;
+            EXPECT_EQ(a->getPalettesText(), nullptr) << c.what;
+            EXPECT_EQ(a->getAttacksText(), nullptr) << c.what;
+        }
         EXPECT_EQ(readFile("data.trz"), c.file) << c.what; // left where it was
     }
     auto lines = logLines();
@@ -284,7 +290,64 @@ TEST_F(ResourceArchiveTest, DamagedArchiveIsLoggedAndNotLoaded)
     for (const auto& line : lines)
         if (line.find("ERROR  : ResourceArchive::load: data.trz is") != std::string::npos)
             ++damaged;
-    EXPECT_EQ(damaged, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(damaged, 2 * static_cast<int>(std::size(cases)));
+}
+
+TEST_F(ResourceArchiveTest, RecordsAreReadInPlaceFromOneBuffer)
+{
+    // Records of several pages each, so that freeing blocks gives whole pages back around the kept one.
+    const auto bytesOf = [](size_t size, uint32_t seed) {
+        std::string data(size, '\0');
+        for (char& c : data) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 24);
+        }
+        return data;
+    };
+    const std::string first = bytesOf(20000, 1);
+    const std::string second = bytesOf(30000, 2);
+    const std::string third = bytesOf(25000, 3);
+    writeArchive(Content()
+                     .int32(8)
+                     .uint16(3)
+                     .record("gfx/first.png", first)
+                     .record("sfx/second.ogg", second)
+                     .record("gfx/third.png", third)
+                     .dataRecords("{\"rooms\":[]}", "{\"palettes\":[]}", "{\"attacks\":[]}"));
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+
+    const ResourceArchive::MemoryBlock* a = archive.getMemoryBlock("gfx/first.png");
+    ResourceArchive::MemoryBlock* b = archive.getMemoryBlock("sfx/second.ogg");
+    const ResourceArchive::MemoryBlock* c = archive.getMemoryBlock("gfx/third.png");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(std::string(a->data, static_cast<size_t>(a->size)), first);
+    EXPECT_EQ(std::string(b->data, static_cast<size_t>(b->size)), second);
+    EXPECT_EQ(std::string(c->data, static_cast<size_t>(c->size)), third);
+    // One buffer, laid out as the content is: each record's bytes follow the previous record's bytes, its name
+    // length, name and size; the texts follow the last block the same way.
+    const auto header = [](std::string_view name) { return static_cast<std::ptrdiff_t>(4 + name.size() + 4); };
+    EXPECT_EQ(b->data - (a->data + a->size), header("sfx/second.ogg"));
+    EXPECT_EQ(c->data - (b->data + b->size), header("gfx/third.png"));
+    EXPECT_EQ(archive.getRoomsText() - (c->data + c->size), header("rooms.json"));
+    EXPECT_STREQ(archive.getRoomsText(), "{\"rooms\":[]}");
+    EXPECT_STREQ(archive.getPalettesText(), "{\"palettes\":[]}");
+    EXPECT_STREQ(archive.getAttacksText(), "{\"attacks\":[]}");
+
+    // A kept block stays where it is, with its bytes, when the others are freed (a font or a music stream
+    // reads it from there for as long as it lives); so do the texts.
+    const char* const kept = b->data;
+    b->keep = true;
+    archive.freeMemoryBlocks(false);
+    EXPECT_EQ(archive.getBlockCount(), 1u);
+    EXPECT_EQ(archive.getMemoryBlock("gfx/first.png"), nullptr);
+    ResourceArchive::MemoryBlock* still = archive.getMemoryBlock("sfx/second.ogg");
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->data, kept);
+    EXPECT_EQ(std::string(still->data, static_cast<size_t>(still->size)), second);
+    EXPECT_STREQ(archive.getRoomsText(), "{\"rooms\":[]}");
+    EXPECT_STREQ(archive.getAttacksText(), "{\"attacks\":[]}");
 }
 
 TEST_F(ResourceArchiveTest, MissingArchiveIsLogged)

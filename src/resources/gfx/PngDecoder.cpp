@@ -1,0 +1,48 @@
+#include "resources/gfx/PngDecoder.h"
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <spng.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const unsigned char PNG_SIGNATURE[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+// Larger than any sheet a graphics card takes; a header claiming more is refused before anything is allocated.
+constexpr std::uint32_t MAX_SIDE = 32768;
+
+struct ContextDeleter {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+} // namespace
+
+bool decodeImage(const void* data, std::size_t size, sf::Image& image)
+{
+    if (data == nullptr)
+        return false;
+    if (size < sizeof PNG_SIGNATURE || std::memcmp(data, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0)
+        return image.loadFromMemory(data, size);
+
+    std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
+    if (!context || spng_set_image_limits(context.get(), MAX_SIDE, MAX_SIDE) != 0
+        || spng_set_png_buffer(context.get(), data, size) != 0)
+        return false;
+    spng_ihdr header {};
+    std::size_t bytes = 0;
+    if (spng_get_ihdr(context.get(), &header) != 0
+        || spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &bytes) != 0
+        || bytes != std::size_t(header.width) * header.height * 4)
+        return false;
+    // One scratch buffer per loader thread: the image copies the pixels out of it.
+    thread_local std::vector<std::uint8_t> pixels;
+    pixels.resize(bytes);
+    if (spng_decode_image(context.get(), pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+        return false;
+    image.create(header.width, header.height, pixels.data());
+    return true;
+}
