@@ -9,6 +9,7 @@
 //               [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]
 //               [--scenario hurt|charges|combo|wand|hook] [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]
 //               [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]
+//               [--object KIND,x,y[,argument] ...]
 //   physics_sim --tiles picture.txt [same options]
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
@@ -130,6 +131,11 @@
 // goldEnd, goldTaken (what the party lost); experience (the party's meter); "kills" (the level's kill counts by kind);
 // "players": hp and dead; "made": how many entities of each kind were added}}). Creatures run apart from spells
 // and scenarios.
+//
+// --object KIND,x,y[,argument] adds a world object (a trap, a platform, a spring: any kind the entity factory makes,
+// a unit or not) the same way, after the creatures; objects run in the creature run with or without creatures, and
+// every step's line and the results line have "objects": per object its index (in the order of the --object
+// options), kind, x, y, vx, vy, hp, dead and removed.
 //
 // Room cells are given as column,row of the level's room grid; body positions are in level pixels. A body is a
 // box that falls under the level's gravity and collides with tiles and other entities; solid bodies push each
@@ -309,6 +315,7 @@ struct Options {
     std::vector<SpellArgs> spells;
     std::string scenario; // empty: the plain run
     std::vector<physicssim::MonsterArgs> monsters;
+    std::vector<physicssim::MonsterArgs> objects;
     std::vector<physicssim::HurtArgs> hurts;
     std::vector<physicssim::MoveArgs> moves;
     std::int32_t gold = 0;
@@ -696,7 +703,8 @@ void printUsage(std::ostream& out)
         << "                   [--unit x,y,hp[,width,height] ...] [--projectile KIND,x,y,vx,vy[,damage[,team]] ...]\n"
         << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
-        << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--gold N]\n"
+        << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--object KIND,x,y[,argument] ...]\n"
+        << "                   [--gold N]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
@@ -736,7 +744,11 @@ void printUsage(std::ostream& out)
         << "With --monster, each --projectile is fired as the run starts (team 0, the players', unless a seventh "
            "value names another); a creature the run makes (a plant's head, a seed's vine) joins the monsters after "
            "the given ones; each step's line also has per player grabbed, swallowed, tileCollision and webbed, and "
-           "projectilesMade and projectilesFlying (by kind name).\n";
+           "projectilesMade and projectilesFlying (by kind name).\n"
+        << "--object KIND,x,y[,argument] adds a world object made through the entity factory as --monster makes a "
+           "creature (a trap, a platform, a spring), after the creatures; it runs in the creature run, with or "
+           "without creatures, and each step's line and the results line list the objects (index, kind, x, y, vx, "
+           "vy, hp, dead, removed).\n";
 }
 
 int usage(const std::string& problem)
@@ -819,6 +831,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 return false;
             }
             options.monsters.push_back(monster);
+        } else if (arg == "--object") {
+            physicssim::MonsterArgs object;
+            if (!physicssim::parseObject(argv[++i], object) || options.objects.size() >= 256) {
+                problem = std::string("bad object ") + argv[i];
+                return false;
+            }
+            options.objects.push_back(object);
         } else if (arg == "--hurt") {
             physicssim::HurtArgs blow;
             if (!physicssim::parseHurt(argv[++i], blow) || options.hurts.size() >= 256) {
@@ -888,12 +907,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         if (!problem.empty())
             return false;
     }
-    if (!options.monsters.empty() && (!options.spells.empty() || !options.scenario.empty())) {
+    if ((!options.monsters.empty() || !options.objects.empty())
+        && (!options.spells.empty() || !options.scenario.empty())) {
         problem = "creatures run apart from spells and scenarios";
         return false;
     }
     for (const ProjectileArgs& shot : options.projectiles) {
-        if (shot.team != 0 && options.monsters.empty()) {
+        if (shot.team != 0 && options.monsters.empty() && options.objects.empty()) {
             problem = "a projectile of another team than the players' flies only in the creature run";
             return false;
         }
@@ -1653,9 +1673,11 @@ int main(int argc, char** argv)
                 return usage("no weapon " + args.weaponName);
         }
     }
-    for (physicssim::MonsterArgs& monster : options.monsters) {
-        if (!physicssim::resolveMonsterKind(monster, problem))
-            return usage(problem);
+    for (auto* kinds : { &options.monsters, &options.objects }) {
+        for (physicssim::MonsterArgs& kind : *kinds) {
+            if (!physicssim::resolveMonsterKind(kind, problem))
+                return usage(problem);
+        }
     }
     if (physicssim::isFightScenario(options.scenario)) {
         problem = physicssim::fightScenarioScripts(options.scenario);
@@ -1759,7 +1781,7 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
 
-    if (!options.monsters.empty()) {
+    if (!options.monsters.empty() || !options.objects.empty()) {
         physicssim::MonsterRun run;
         run.level = &level;
         run.entities = &entities;
@@ -1770,6 +1792,7 @@ int main(int argc, char** argv)
         run.gold = options.gold;
         run.hurts = options.hurts;
         run.moves = options.moves;
+        run.objects = options.objects;
         for (const ProjectileArgs& args : options.projectiles)
             run.shots.push_back({ args.kind, args.x, args.y, args.vx, args.vy, args.damage, args.team });
         std::vector<Held> heldBefore(players.size());

@@ -166,6 +166,27 @@ void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
     line.EndObject();
 }
 
+// An object's line: where it is and how it moves, its hit points and whether it is gone.
+void writeObject(LineWriter& line, const Entity& object, std::size_t index)
+{
+    line.StartObject();
+    line.Key("index");
+    line.Int(static_cast<int>(index));
+    line.Key("kind");
+    line.String(Entity::getEntityStringIdentifier(object.type).c_str());
+    const std::pair<const char*, float> numbers[]
+        = { { "x", object.x }, { "y", object.y }, { "vx", object.vx }, { "vy", object.vy }, { "hp", object.hp } };
+    for (const auto& [key, value] : numbers) {
+        line.Key(key);
+        line.Double(value);
+    }
+    line.Key("dead");
+    line.Bool(object.dead);
+    line.Key("removed");
+    line.Bool(object.level == nullptr);
+    line.EndObject();
+}
+
 } // namespace
 
 std::vector<std::string> splitCommas(const std::string& text)
@@ -191,6 +212,11 @@ bool parseMonster(const std::string& text, MonsterArgs& out)
     if (parts.size() == 5 && (!parseWhole(parts[4], out.champion) || out.champion < 0 || out.champion > 100))
         return false;
     return true;
+}
+
+bool parseObject(const std::string& text, MonsterArgs& out)
+{
+    return splitCommas(text).size() <= 4 && parseMonster(text, out);
 }
 
 bool parseHurt(const std::string& text, HurtArgs& out)
@@ -293,6 +319,25 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             static_cast<Monster&>(*made).setChampion(args.champion);
         creatures.push_back(made);
     }
+    std::vector<std::shared_ptr<Entity>> objects;
+    for (const MonsterArgs& args : run.objects) {
+        if (!problem.empty())
+            break;
+        EntityFactory::Making making;
+        making.x = args.x;
+        making.y = args.y;
+        making.level = &level;
+        making.argument = args.argument;
+        std::shared_ptr<Entity> made = EntityFactory::getKind(args.type).make(making);
+        if (!made) {
+            problem = "no object made of the kind " + args.kind;
+            break;
+        }
+        made->x = args.x;
+        made->y = args.y;
+        level.addEntity(made);
+        objects.push_back(made);
+    }
     if (!problem.empty()) {
         level.gold = nullptr;
         level.experience = nullptr;
@@ -375,6 +420,11 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         line.StartArray();
         for (std::size_t i = 0; i < creatures.size(); ++i)
             writeCreature(line, *creatures[i], i, players, creatures);
+        line.EndArray();
+        line.Key("objects");
+        line.StartArray();
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            writeObject(line, *objects[i], i);
         line.EndArray();
         line.Key("players");
         line.StartArray();
@@ -462,6 +512,11 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         result.String(monster != nullptr ? monster->describeState().c_str() : "");
         result.EndObject();
     }
+    result.EndArray();
+    result.Key("objects");
+    result.StartArray();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        writeObject(result, *objects[i], i);
     result.EndArray();
     result.Key("loot");
     result.StartArray();

@@ -39,6 +39,10 @@ std::vector<std::string> splitCommas(const std::string& text);
 // the identifiers are known.
 bool parseMonster(const std::string& text, MonsterArgs& out);
 
+// An object of the world placed beside the players (--object KIND,x,y[,argument]): the same values as a creature's
+// but without a champion level; any kind the entity factory makes, a unit or not.
+bool parseObject(const std::string& text, MonsterArgs& out);
+
 // The kind of the arguments by identifier or number; false with the problem when it names no kind or the entity
 // factory has no class for it yet.
 bool resolveMonsterKind(MonsterArgs& args, std::string& problem);
@@ -96,12 +100,15 @@ struct MonsterRun {
     std::vector<MoveArgs> moves;
     // The projectiles fired as the run starts.
     std::vector<ShotArgs> shots;
+    // The world objects made beside the creatures, after them.
+    std::vector<MonsterArgs> objects;
 };
 
-// Makes each creature through the entity factory at its place, adds it to the level, fires the shots, runs the
-// steps and writes one line per step and the results line to out. The creatures the run makes on the way (a
-// plant's head, a seed's vine, a summoned creature) join the list after the given ones, in the order they appear. False
-// with the problem (and nothing run) when a creature cannot be made or is not a unit.
+// Makes each creature and then each object through the entity factory at its place, adds it to the level, fires
+// the shots, runs the steps and writes one line per step and the results line to out. The creatures the run makes
+// on the way (a plant's head, a seed's vine, a summoned creature) join the list after the given ones, in the order
+// they appear. False with the problem (and nothing run) when a creature cannot be made or is not a unit, or an
+// object cannot be made.
 bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std::ostream& out, std::string& problem);
 
 } // namespace physicssim

@@ -235,7 +235,33 @@ TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
     std::vector<std::string> help = { TARNVEL_PHYSICS_SIM, "--help" };
     ASSERT_EQ(runToolToFile(help, "help.txt"), 0);
     EXPECT_NE(readFile("help.txt").find("--monster KIND,x,y"), std::string::npos);
+    EXPECT_NE(readFile("help.txt").find("--object KIND,x,y"), std::string::npos);
     EXPECT_NE(readFile("help.txt").find("--hurt STEP,MONSTER_INDEX,DAMAGE"), std::string::npos);
+}
+
+// World objects join the run through the same factory, with or without creatures: a chest dropped in the air lands
+// on the floor and is listed on every line; an object of a kind not built, or given a champion level, is refused.
+TEST_F(PhysicsSimMonsterTest, WorldObjectsAreMadeByTheFactoryAndListedEachStep)
+{
+    ASSERT_TRUE(run({ "--steps", "90", "--player", "knight,20,120", "--object", "Chest,100,40" })) << output;
+    ASSERT_EQ(lines.size(), 91u);
+    const auto& first = lines.front()["objects"];
+    ASSERT_EQ(first.Size(), 1u);
+    EXPECT_STREQ(first[0]["kind"].GetString(), "Chest");
+    EXPECT_FALSE(first[0]["removed"].GetBool());
+    const auto& landed = lines.back()["results"]["objects"][0];
+    // It rests on the floor (y = 144) with its box above it.
+    EXPECT_GT(landed["y"].GetDouble(), 120.0) << output;
+    EXPECT_LT(landed["y"].GetDouble(), 144.0) << output;
+    EXPECT_EQ(landed["vy"].GetDouble(), 0.0);
+
+    for (const std::vector<std::string>& bad : { std::vector<std::string> { "--object", "Chest,1,2,0,1" },
+             std::vector<std::string> { "--object", "Chest,1" }, std::vector<std::string> { "--object", "Nothing,1,2" },
+             std::vector<std::string> { "--object", "Chest,1,2", "--scenario", "hurt" } }) {
+        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(runToolToFile(args, "bad.json"), 2) << bad[1];
+    }
 }
 
 } // namespace
