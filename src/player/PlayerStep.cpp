@@ -297,6 +297,8 @@ void Player::stepAlive()
     weaponCycleTimer = std::max(-22, weaponCycleTimer - 1);
     rangeCycleTimer = std::max(-22, rangeCycleTimer - 1);
     skillCycleTimer = std::max(-22, skillCycleTimer - 1);
+    // The swap indicator over the head plays out and goes.
+    stepSwapTimers();
     swimStrokeTimer = countDown(swimStrokeTimer);
 
     if (makesSplashes && level != nullptr)

@@ -316,7 +316,10 @@ TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSorts
     EXPECT_NE(inventory.currMeleeItem, inventory.unarmedItem);
     EXPECT_GT(knight->meleeSwapTimer, Player::SWAP_TIMER_REST);
     EXPECT_FALSE(menu.swapIndicatorIcons().empty());
+    // The indicator plays out with the knight's steps and goes.
     play(40);
+    EXPECT_EQ(knight->meleeSwapTimer, Player::SWAP_TIMER_REST);
+    EXPECT_TRUE(menu.swapIndicatorIcons().empty());
 
     // 9. Holding swap in the open menu sorts the grid once: the weapon in hand goes to (0, 3).
     press(ACTION_PLAYER_MENU);
