@@ -653,11 +653,6 @@ public:
     // raised one level at a time through levelUpAffinity (no points taken) up to level, at most its last level.
     // An unknown type is taken as the stat tree of value, with a WARNING.
     Affinity& restoreAffinity(std::int32_t type, std::int32_t value, std::int32_t level);
-    // A tree level-up from the network: raises the player's tree (type, value) one level at a time through
-    // levelUpAffinity, taking an unspent point for each, until it reaches level. Refused with a WARNING (false,
-    // nothing changed) when the player has no such tree, the level is past the tree's last one or the player
-    // lacks the points; a tree already at that level is left as it is (true).
-    bool applyAffinityLevelUp(std::int32_t type, std::int32_t value, std::int32_t level);
     // The effective stat (0 STR ... 6 LUK); 0 with an ERROR for any other index.
     std::int32_t getStat(std::int32_t index) const;
     // Takes the skill: it goes on the quick list and is selected, takes the first free direction when "Quick
@@ -869,17 +864,11 @@ public:
     // They change velocities, flags and counters; the step and the tile pass move the player.
 
     // The player's part of one step of the input pass, for the engine (and tools and tests that drive a player):
-    // beginControlStep copies the held flags into the previous-step copies, works out activeThisStep, clears
-    // the per-step flags (a frozen player keeps walking, looking up and crouching); it runs for every player every
-    // step (the player's own step eases the emote wheel). applyControls then
-    // reads the slot's actions: with the controls locked (or arriving, or entering an exit) only the emote
-    // wheel works; otherwise "emote" toggles the wheel when wheelOffered (more than one player, or a networked
-    // game), an open wheel takes the directions, and unless actionsLocked the held flags are set and the
-    // handlers run in order: up or down, "interact", left then right, the melee press and release on an open
-    // save-point menu, jump. The player menu, the game-over states, attacks, casting and the skeleton's
-    // reassembly presses are the engine's and the attacks' part of the pass.
+    // copies the held flags into the previous-step copies, works out activeThisStep, clears the per-step flags (a
+    // frozen player keeps walking, looking up and crouching); it runs for every player every step (the player's
+    // own step eases the emote wheel). The engine's input pass then reads the slot's actions and calls the
+    // handlers below.
     void beginControlStep();
-    void applyControls(const class Input& input, int slot, bool wheelOffered);
 
     // Left (true) or right (false) held: steer a rise, float a wraith, drive an open save-point menu or a shop's
     // cursor, or accelerate (walk, turn, swim, strafe with a bow), cap the speed in the pressed direction,

@@ -144,31 +144,6 @@ Affinity& Player::restoreAffinity(std::int32_t type, std::int32_t value, std::in
     return tree;
 }
 
-bool Player::applyAffinityLevelUp(std::int32_t type, std::int32_t value, std::int32_t wantedLevel)
-{
-    Affinity* tree = findAffinity(type, value);
-    if (tree == nullptr) {
-        LOG(L_WARNING) << "Player::applyAffinityLevelUp"
-                       << ": refused, no tree of type " << type << " and value " << value;
-        return false;
-    }
-    if (wantedLevel > tree->maxLevel) {
-        LOG(L_WARNING) << "Player::applyAffinityLevelUp"
-                       << ": refused, tree " << type << " has no level " << wantedLevel;
-        return false;
-    }
-    if (wantedLevel - tree->level > affinityPoints) {
-        LOG(L_WARNING) << "Player::applyAffinityLevelUp"
-                       << ": refused, " << affinityPoints << " points for tree " << type << " level " << wantedLevel;
-        return false;
-    }
-    while (tree->level < wantedLevel) {
-        --affinityPoints;
-        levelUpAffinity(*tree);
-    }
-    return true;
-}
-
 std::int32_t Player::getStat(std::int32_t index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= stats.size()) {

@@ -261,48 +261,6 @@ protected:
     }
 };
 
-TEST_F(AffinityPlayerTest, ALevelUpMessageRaisesTheNamedTreeAndTakesItsPoints)
-{
-    Affinity& vitality = player->restoreAffinity(AFFINITY_STATS, 2, 0);
-    Affinity& defense = player->restoreAffinity(AFFINITY_DEFENSE, 0, 0);
-    const std::int32_t vit = player->getStat(2);
-    player->affinityPoints = 4;
-
-    EXPECT_TRUE(player->applyAffinityLevelUp(AFFINITY_STATS, 2, 3));
-    EXPECT_EQ(vitality.level, 3);
-    EXPECT_EQ(player->affinityPoints, 1);
-    EXPECT_EQ(player->getStat(2), vit + 3); // the stats were derived again
-    EXPECT_EQ(player->perks.bonusDefense, 1);
-    EXPECT_TRUE(player->applyAffinityLevelUp(AFFINITY_STATS, 2, 3)); // already there: nothing taken
-    EXPECT_EQ(player->affinityPoints, 1);
-    EXPECT_TRUE(player->applyAffinityLevelUp(AFFINITY_DEFENSE, 0, 1));
-    EXPECT_EQ(defense.level, 1);
-    EXPECT_EQ(player->affinityPoints, 0);
-
-    // Refused: nothing changes and a WARNING says why.
-    struct Refused {
-        std::int32_t type, value, level, points;
-    };
-    const Refused refused[] = {
-        { AFFINITY_SWORD, 0, 1, 5 }, // a tree the player does not have
-        { AFFINITY_STATS, 6, 1, 5 }, // a stat tree the player does not have
-        { 40, 0, 1, 5 }, // no such type
-        { AFFINITY_STATS, 2, 6, 5 }, // past the tree's last level
-        { AFFINITY_DEFENSE, 0, 3, 1 }, // two levels for one point
-    };
-    for (const Refused& r : refused) {
-        SCOPED_TRACE(std::to_string(r.type) + "/" + std::to_string(r.level));
-        player->affinityPoints = r.points;
-        const PlayerPerks before = player->perks;
-        EXPECT_FALSE(player->applyAffinityLevelUp(r.type, r.value, r.level));
-        EXPECT_TRUE(player->perks == before);
-        EXPECT_EQ(player->affinityPoints, r.points);
-    }
-    EXPECT_EQ(vitality.level, 3);
-    EXPECT_EQ(defense.level, 1);
-    EXPECT_EQ(linesWith("Player::applyAffinityLevelUp: refused"), 5);
-}
-
 TEST_F(AffinityPlayerTest, ARestoredTreeReplaysItsLevelsAndAnUnknownTypeFallsBackWithAWarning)
 {
     player->affinityPoints = 2;

@@ -88,6 +88,19 @@ TEST_F(GameEngineInputTest, OppositeDirectionsHeldTogether)
     EXPECT_FALSE(player->heldLeft);
 }
 
+TEST_F(GameEngineInputTest, AFrozenPlayerKeepsWalking)
+{
+    step({ ACTION_WALK });
+    ASSERT_TRUE(player->heldWalk);
+    // A frozen player keeps the walk of the step before; thawed, the walk follows the key again.
+    player->frozen = true;
+    step({});
+    EXPECT_TRUE(player->heldWalk);
+    player->frozen = false;
+    step({});
+    EXPECT_FALSE(player->heldWalk);
+}
+
 TEST_F(GameEngineInputTest, SwapWithAnAttackButtonCallsTheCycleOnEveryStepOfTheHold)
 {
     // The routing calls the cycle on every step the combination is held (each marks the hold); the player
