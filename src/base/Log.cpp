@@ -217,7 +217,11 @@ long millisecondsSinceFirstLine()
 void writePrefix(std::ostream& out, int level)
 {
     if (level == L_GAME) {
-        out << std::string(22, ' ');
+        // As wide as a time stamp and a level tag; written from a constant, since a game line comes with every
+        // hit of a fight.
+        static constexpr char BLANK_PREFIX[] = "                      ";
+        static_assert(sizeof(BLANK_PREFIX) == 23);
+        out.write(BLANK_PREFIX, 22);
         return;
     }
     char time[32];

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,9 @@ constexpr std::int32_t STUCK_REQUESTS = 80;
 constexpr std::int32_t TELEPORT_RECALL_BELOW = 140;
 constexpr int TELEPORT_PARTICLE = 16;
 constexpr int MAX_HEADROOM = 3;
+// More than the moves a cell usually offers: three walks or drops with their platform stops and swims, and per row
+// of headroom two side leaps and two jump lines of a few landings each; a cell that offers more grows the list.
+constexpr std::size_t NEIGHBOUR_ROOM = 48;
 
 int tileIndex(float pixel)
 {
@@ -304,6 +309,10 @@ std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
         return Monster::findNeighbors(cell);
     const Level& grid = *level;
     std::vector<PathNode> out;
+    // Room for every move a cell can offer, so that the list is made once rather than grown.
+    out.reserve(NEIGHBOUR_ROOM);
+    // The cells of each jump's line, kept for the thread: the path search asks for neighbours many times a step.
+    thread_local std::vector<sf::Vector2i> line;
     const int r = cell.row;
     const int c = cell.column;
     auto solid = [&grid](int column, int row) { return grid.isTileSolid(column, row); };
@@ -357,7 +366,8 @@ std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
         ++headroom;
     if (headroom == 0)
         return out;
-    Goblin::addLandingNeighbors(grid, LEAP_UP, bresenhamLine(c, r, c, r - headroom, false), out);
+    bresenhamLine(c, r, c, r - headroom, false, line);
+    Goblin::addLandingNeighbors(grid, LEAP_UP, line, out);
     for (int k = 1; k <= headroom; ++k) {
         for (const int side : { 1, -1 }) {
             const int x = c + side;
@@ -366,10 +376,14 @@ std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
                 && (solid(x, y + 1) || platform(x, y + 1)))
                 out.push_back(makeNode(y, x, side > 0 ? LEAP_O_R : LEAP_O_L));
         }
-        if (!solid(c - 1, r))
-            Goblin::addLandingNeighbors(grid, JUMP, bresenhamLine(c, r, c - 2, r - k, false), out);
-        if (!solid(c + 1, r))
-            Goblin::addLandingNeighbors(grid, JUMP, bresenhamLine(c, r, c + 2, r - k, false), out);
+        if (!solid(c - 1, r)) {
+            bresenhamLine(c, r, c - 2, r - k, false, line);
+            Goblin::addLandingNeighbors(grid, JUMP, line, out);
+        }
+        if (!solid(c + 1, r)) {
+            bresenhamLine(c, r, c + 2, r - k, false, line);
+            Goblin::addLandingNeighbors(grid, JUMP, line, out);
+        }
     }
     return out;
 }

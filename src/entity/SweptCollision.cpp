@@ -103,8 +103,15 @@ bool rayIntersectsBox(
 
 std::vector<sf::Vector2i> bresenhamLine(int a0, int b0, int a1, int b1, bool thick)
 {
-    constexpr std::int64_t maxCells = 5000;
     std::vector<sf::Vector2i> cells;
+    bresenhamLine(a0, b0, a1, b1, thick, cells);
+    return cells;
+}
+
+void bresenhamLine(int a0, int b0, int a1, int b1, bool thick, std::vector<sf::Vector2i>& cells)
+{
+    constexpr std::int64_t maxCells = 5000;
+    cells.clear();
     const std::int64_t da = std::llabs(std::int64_t(a1) - a0);
     const std::int64_t db = std::llabs(std::int64_t(b1) - b0);
     cells.reserve(static_cast<std::size_t>(std::min<std::int64_t>(std::max(da, db) + 1, maxCells + 1)));
@@ -112,5 +119,4 @@ std::vector<sf::Vector2i> bresenhamLine(int a0, int b0, int a1, int b1, bool thi
         cells.push_back(cell);
         return true;
     });
-    return cells;
 }

@@ -24,6 +24,9 @@ bool rayIntersectsBox(
 // after 5000 cells and then appends the end cell. With thick set, every diagonal step also lists the cell
 // reached by the first axis's move, so the line is 4-connected.
 std::vector<sf::Vector2i> bresenhamLine(int a0, int b0, int a1, int b1, bool thick);
+// The same cells written into `cells` (cleared first), so that a caller that keeps the list allocates only while
+// it grows.
+void bresenhamLine(int a0, int b0, int a1, int b1, bool thick, std::vector<sf::Vector2i>& cells);
 
 // The same cells, handed one by one to visit(sf::Vector2i) in the same order without building a list; visit
 // returns false to stop the walk early. True when every cell was visited.

@@ -13,8 +13,57 @@
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
+#include <type_traits>
+#include <vector>
 
 namespace {
+
+using OpenSet = std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, PathManager::PathNode>;
+
+// Entries taken out of an open set, kept for the next node opened on this thread: a search opens and closes
+// nodes on every expansion, and reusing the entries saves the allocation of each. The list stops growing at
+// SPARE_OPEN_ENTRIES; an entry past that is freed.
+constexpr std::size_t SPARE_OPEN_ENTRIES = 4096;
+
+std::vector<OpenSet::node_type>& spareOpenEntries()
+{
+    thread_local std::vector<OpenSet::node_type> spare;
+    return spare;
+}
+
+void setAside(OpenSet& set, OpenSet::iterator at)
+{
+    OpenSet::node_type entry = set.extract(at);
+    std::vector<OpenSet::node_type>& spare = spareOpenEntries();
+    if (spare.size() < SPARE_OPEN_ENTRIES)
+        spare.push_back(std::move(entry));
+}
+
+void setAsideAll(OpenSet& set)
+{
+    while (!set.empty())
+        setAside(set, set.begin());
+}
+
+// Opens (or overwrites) the entry of key, in a spare entry where there is one.
+void putOpen(OpenSet& set, const OpenSet::key_type& key, const PathManager::PathNode& node)
+{
+    const auto found = set.find(key);
+    if (found != set.end()) {
+        found->second = node;
+        return;
+    }
+    std::vector<OpenSet::node_type>& spare = spareOpenEntries();
+    if (spare.empty()) {
+        set.emplace(key, node);
+        return;
+    }
+    OpenSet::node_type entry = std::move(spare.back());
+    spare.pop_back();
+    entry.key() = key;
+    entry.mapped() = node;
+    set.insert(std::move(entry));
+}
 
 // Heap order: the smallest f on top; among equal f the smaller estimate, then the key, so that the order of
 // expansion never depends on the heap's history.
@@ -99,7 +148,7 @@ void PathManager::setGrid(Level* owner, int rowCount, int columnCount)
     // A search under way belonged to the old grid: queued requests start afresh.
     for (Request& r : requests)
         r.started = false;
-    openSet.clear();
+    setAsideAll(openSet);
     openHeap.clear();
 }
 
@@ -127,7 +176,8 @@ float PathManager::estimate(const PathNode& n, const PathNode& goal, bool flee)
 
 void PathManager::pushOpen(const PathNode& n)
 {
-    openSet[keyOf(n)] = n;
+    static_assert(std::is_same_v<decltype(openSet), OpenSet>);
+    putOpen(openSet, keyOf(n), n);
     openHeap.push_back(n);
     std::push_heap(openHeap.begin(), openHeap.end(), GreaterF {});
 }
@@ -175,7 +225,7 @@ void PathManager::step()
         bool validStart = true;
         if (!r.started) {
             ++searchId;
-            openSet.clear();
+            setAsideAll(openSet);
             openHeap.clear();
             fleeBest = PathNode {};
             const Monster& m = *r.monster;
@@ -246,7 +296,8 @@ bool PathManager::search(
         }
         std::pop_heap(openHeap.begin(), openHeap.end(), GreaterF {});
         openHeap.pop_back();
-        openSet.erase(keyOf(current));
+        if (const auto open = openSet.find(keyOf(current)); open != openSet.end())
+            setAside(openSet, open);
         current.searchId = searchId;
         record(current.row, current.column, current.moveType) = current;
         if (flee && (fleeBest.row < 0 || current.h < fleeBest.h || (current.h == fleeBest.h && current.g < fleeBest.g)))

@@ -6,9 +6,16 @@
 #include "level/Level.h"
 #include "level/Tile.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 using PathNode = PathManager::PathNode;
+
+// More than the moves a cell usually offers (walks, drops with their platform stops, leaps and jump landings); a
+// cell that offers more grows the list.
+constexpr std::size_t NEIGHBOUR_ROOM = 32;
 
 bool inside(const Level& level, int row, int column)
 {
@@ -74,6 +81,10 @@ void Goblin::addLandingNeighbors(
 std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level, const PathNode& cell)
 {
     std::vector<PathNode> out;
+    // Room for every move a cell can offer, so that the list is made once rather than grown.
+    out.reserve(NEIGHBOUR_ROOM);
+    // The cells of each jump's line, kept for the thread: the path search asks for neighbours many times a step.
+    thread_local std::vector<sf::Vector2i> line;
     const int r = cell.row;
     const int c = cell.column;
     const bool hasRowBelow = r + 1 < level.height;
@@ -107,7 +118,8 @@ std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level,
     if (headroom == 0)
         return out;
 
-    addLandingNeighbors(level, LEAP_UP, bresenhamLine(c, r, c, r - headroom, false), out);
+    bresenhamLine(c, r, c, r - headroom, false, line);
+    addLandingNeighbors(level, LEAP_UP, line, out);
     for (int l = 1; l <= headroom; ++l) {
         for (const int side : { 1, -1 }) {
             const int tc = c + side;
@@ -117,8 +129,10 @@ std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level,
             if (level.isTileSolid(tc, tr + 1) || platformFlag(level, tc, tr + 1))
                 out.push_back(makeNode(tr, tc, side > 0 ? LEAP_O_R : LEAP_O_L));
         }
-        addLandingNeighbors(level, JUMP, bresenhamLine(c, r, c - 2, r - l, false), out);
-        addLandingNeighbors(level, JUMP, bresenhamLine(c, r, c + 2, r - l, false), out);
+        bresenhamLine(c, r, c - 2, r - l, false, line);
+        addLandingNeighbors(level, JUMP, line, out);
+        bresenhamLine(c, r, c + 2, r - l, false, line);
+        addLandingNeighbors(level, JUMP, line, out);
     }
     return out;
 }

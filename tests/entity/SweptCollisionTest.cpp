@@ -132,7 +132,7 @@ TEST(SweptCollisionTest, ThickBresenhamLineIsFourConnected)
     EXPECT_EQ(line.back(), sf::Vector2i(3, 3));
 }
 
-TEST(SweptCollisionTest, WalkedLineVisitsTheListedCellsAndStopsWhenAsked)
+TEST(SweptCollisionTest, WalkedAndKeptLinesHoldTheListedCellsAndAWalkStopsWhenAsked)
 {
     struct Case {
         int a0, b0, a1, b1;
@@ -150,6 +150,11 @@ TEST(SweptCollisionTest, WalkedLineVisitsTheListedCellsAndStopsWhenAsked)
             return true;
         }));
         EXPECT_EQ(walked, listed) << c.a0 << "," << c.b0 << " to " << c.a1 << "," << c.b1;
+
+        // Written into a kept list that still holds a longer line: the list holds this line alone.
+        std::vector<sf::Vector2i> kept(6000, sf::Vector2i(-1, -1));
+        bresenhamLine(c.a0, c.b0, c.a1, c.b1, c.thick, kept);
+        EXPECT_EQ(kept, listed);
 
         // Stopped at the third cell: nothing after it is visited, and the walk says so.
         std::vector<sf::Vector2i> stopped;
