@@ -8,7 +8,6 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -40,15 +39,19 @@ bool MinimapView::showLevel(Level& level)
         sf::Vector2u size = texture ? texture->getSize() : sf::Vector2u(0, 0);
         size.x = std::max(size.x, need.x);
         size.y = std::max(size.y, need.y);
-        texture = std::make_unique<sf::RenderTexture>();
+        texture = std::make_unique<sf::Texture>();
         if (!texture->create(size.x, size.y)) {
             texture.reset();
+            pixels.clear();
             LOG(L_ERROR) << "MinimapView::draw"
                          << ": could not create a " << size.x << " x " << size.y << " texture";
             return false;
         }
     }
-    texture->clear(sf::Color::Transparent);
+    const sf::Vector2u size = texture->getSize();
+    pixels.assign(std::size_t(size.x) * std::size_t(size.y) * 4, 0);
+    dirtyFirst = 0;
+    dirtyLast = static_cast<int>(size.y) - 1;
     paintAllTiles(level);
     level.minimapRebuildRequested = false;
     level.minimapTilesToUpdate.clear();
@@ -58,24 +61,25 @@ bool MinimapView::showLevel(Level& level)
 
 void MinimapView::paintTiles(Level& level, const std::vector<sf::Vector2i>& tiles)
 {
-    sf::VertexArray quads(sf::Quads);
-    quads.resize(tiles.size() * 4);
-    std::size_t n = 0;
+    const std::size_t stride = std::size_t(texture->getSize().x) * 4;
     for (const sf::Vector2i& at : tiles) {
+        // Tiles off the grid have no pixel (the texture may be larger than the grid).
         if (level.getTile(at.x, at.y) == nullptr)
             continue;
         const sf::Color colour = level.getMinimapTileColor(at.x, at.y);
-        const float x = static_cast<float>(at.x);
-        const float y = static_cast<float>(at.y);
-        quads[n++] = sf::Vertex(sf::Vector2f(x, y), colour);
-        quads[n++] = sf::Vertex(sf::Vector2f(x + 1.f, y), colour);
-        quads[n++] = sf::Vertex(sf::Vector2f(x + 1.f, y + 1.f), colour);
-        quads[n++] = sf::Vertex(sf::Vector2f(x, y + 1.f), colour);
+        std::uint8_t* texel = pixels.data() + std::size_t(at.y) * stride + std::size_t(at.x) * 4;
+        texel[0] = colour.r;
+        texel[1] = colour.g;
+        texel[2] = colour.b;
+        texel[3] = colour.a;
+        if (dirtyLast < dirtyFirst) {
+            dirtyFirst = at.y;
+            dirtyLast = at.y;
+        } else {
+            dirtyFirst = std::min(dirtyFirst, at.y);
+            dirtyLast = std::max(dirtyLast, at.y);
+        }
     }
-    quads.resize(n);
-    // The colours replace the texels, alpha included.
-    texture->setView(texture->getDefaultView());
-    texture->draw(quads, sf::RenderStates(sf::BlendNone));
 }
 
 void MinimapView::paintAllTiles(Level& level)
@@ -89,6 +93,17 @@ void MinimapView::paintAllTiles(Level& level)
             every.emplace_back(x, y);
     }
     paintTiles(level, every);
+}
+
+void MinimapView::upload()
+{
+    if (dirtyLast < dirtyFirst)
+        return;
+    const unsigned width = texture->getSize().x;
+    texture->update(pixels.data() + std::size_t(dirtyFirst) * width * 4, width,
+        static_cast<unsigned>(dirtyLast - dirtyFirst + 1), 0, static_cast<unsigned>(dirtyFirst));
+    dirtyFirst = 0;
+    dirtyLast = -1;
 }
 
 void MinimapView::draw(sf::RenderTarget& target, Level& level, float scale)
@@ -105,9 +120,9 @@ void MinimapView::draw(sf::RenderTarget& target, Level& level, float scale)
         level.minimapTilesToUpdate.clear();
         paintTiles(level, queued);
     }
-    texture->display();
+    upload();
 
-    sf::Sprite map(texture->getTexture(), sf::IntRect(0, 0, level.width, level.height));
+    sf::Sprite map(*texture, sf::IntRect(0, 0, level.width, level.height));
     map.setPosition(ORIGIN_X, ORIGIN_Y);
     map.setScale(scale, scale);
     map.setColor(sf::Color(255, 255, 255, 200));

@@ -7,6 +7,7 @@
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -274,6 +275,7 @@ void LevelView::prepareSky(Level& level)
     if (!skySprites.empty() && skyBuiltFor == level.skyType && skyBuiltForFinalFight == finalFight)
         return;
     skySprites.clear();
+    opaqueChecked = nullptr;
     skyBuiltFor = level.skyType;
     skyBuiltForFinalFight = finalFight;
     switch (level.skyType) {
@@ -325,12 +327,79 @@ void LevelView::drawTiled(
     const float X = snapped(center.x - size.x / 2.f) + std::fmod(center.x, 32.f) - std::fmod(0.8f * center.x, 32.f);
     const float Y = snapped(center.y - size.y / 2.f) + std::fmod(center.y, 32.f) - scrollY;
     centreOrigin(sprite);
+    sprite.lazyLoadTexture();
+    const sf::Texture* texture = sprite.getTexture();
+    if (texture == nullptr)
+        return;
+    const sf::IntRect rect = sprite.getTextureRect();
+    const sf::Color colour = sprite.getColor();
+    if (colour.a != 255 || !isOpaque(*texture, rect)) {
+        for (float i = -32.f; i <= size.x + 64.f; i += 32.f) {
+            for (float j = -32.f; j <= size.y + 64.f; j += 32.f) {
+                sprite.setPosition(X + i, Y + j);
+                sprite.draw(target);
+            }
+        }
+        return;
+    }
+
+    // An opaque picture: every copy hides all of the earlier ones it overlaps, so of each copy only its top-left
+    // 32 x 32 pixels stay in sight, except the copies of the last column (row), which show their whole width
+    // (height). Each copy is therefore cut to 34 x 34 (whole across the last column and row), with the corners a
+    // whole copy would have, and all of them go in one draw: the same pixels as drawing every whole copy, without
+    // painting the screen over a hundred times. The 2 pixels past the 32 lie under the next copy; they keep the
+    // cut edge clear of the next copy's edge whatever the rounding of the two. Opaque pixels replace what is
+    // under them, blended or not, so they are drawn without blending, which spares the renderer reading the
+    // screen back.
+    const float cut = 34.f;
+    skyVertices.clear();
     for (float i = -32.f; i <= size.x + 64.f; i += 32.f) {
+        const bool lastColumn = i + 32.f > size.x + 64.f;
+        const float w = lastColumn ? static_cast<float>(rect.width) : std::min(cut, static_cast<float>(rect.width));
         for (float j = -32.f; j <= size.y + 64.f; j += 32.f) {
+            const bool lastRow = j + 32.f > size.y + 64.f;
+            const float h = lastRow ? static_cast<float>(rect.height) : std::min(cut, static_cast<float>(rect.height));
             sprite.setPosition(X + i, Y + j);
-            sprite.draw(target);
+            const sf::Transform& transform = sprite.getTransform();
+            const float u = static_cast<float>(rect.left);
+            const float v = static_cast<float>(rect.top);
+            // The corners of the sprite's quad (a strip: top-left, bottom-left, top-right, bottom-right), as two
+            // triangles in the strip's order.
+            const sf::Vertex corners[4] = {
+                sf::Vertex(transform.transformPoint(0.f, 0.f), colour, sf::Vector2f(u, v)),
+                sf::Vertex(transform.transformPoint(0.f, h), colour, sf::Vector2f(u, v + h)),
+                sf::Vertex(transform.transformPoint(w, 0.f), colour, sf::Vector2f(u + w, v)),
+                sf::Vertex(transform.transformPoint(w, h), colour, sf::Vector2f(u + w, v + h)),
+            };
+            for (const int k : { 0, 1, 2, 2, 1, 3 })
+                skyVertices.push_back(corners[k]);
         }
     }
+    sf::RenderStates states(sf::BlendNone);
+    states.texture = texture;
+    target.draw(skyVertices.data(), skyVertices.size(), sf::Triangles, states);
+}
+
+bool LevelView::isOpaque(const sf::Texture& texture, const sf::IntRect& rect)
+{
+    if (&texture == opaqueChecked && rect == opaqueCheckedRect)
+        return opaque;
+    opaqueChecked = &texture;
+    opaqueCheckedRect = rect;
+    opaque = false;
+    const sf::Image image = texture.copyToImage();
+    const sf::Vector2u size = image.getSize();
+    if (rect.left < 0 || rect.top < 0 || rect.width <= 0 || rect.height <= 0
+        || unsigned(rect.left) + unsigned(rect.width) > size.x || unsigned(rect.top) + unsigned(rect.height) > size.y)
+        return false;
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        for (int x = rect.left; x < rect.left + rect.width; ++x) {
+            if (image.getPixel(unsigned(x), unsigned(y)).a != 255)
+                return false;
+        }
+    }
+    opaque = true;
+    return true;
 }
 
 void LevelView::drawClouds(sf::RenderTarget& target, const Level& level, sf::Vector2f center, sf::Vector2f size)

@@ -2,6 +2,7 @@
 
 #include "level/Level.h"
 
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
@@ -16,6 +17,7 @@
 class Sprite;
 namespace sf {
 class RenderTarget;
+class Texture;
 class View;
 } // namespace sf
 
@@ -98,6 +100,8 @@ private:
     void drawLayer(sf::RenderTarget& target, Level& level, Level::TileLayer layer, int x0, int x1, int y0, int y1,
         bool chunks, bool exclusion);
     void drawTiled(sf::RenderTarget& target, Sprite& sprite, sf::Vector2f center, sf::Vector2f size, float scrollY);
+    // Whether every pixel of the rectangle of the texture is opaque (remembered for the texture last asked about).
+    bool isOpaque(const sf::Texture& texture, const sf::IntRect& rect);
     void drawClouds(sf::RenderTarget& target, const Level& level, sf::Vector2f center, sf::Vector2f size);
 
     const Level* shownLevel = nullptr;
@@ -122,4 +126,9 @@ private:
     std::int64_t fogCachedCount = -1;
 
     std::vector<sf::Vertex> fluidVertices;
+    // The tiled backdrop's copies, cut to what stays in sight, for one draw.
+    std::vector<sf::Vertex> skyVertices;
+    const sf::Texture* opaqueChecked = nullptr;
+    sf::IntRect opaqueCheckedRect;
+    bool opaque = false;
 };

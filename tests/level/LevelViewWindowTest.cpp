@@ -12,6 +12,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 
 #include <gtest/gtest.h>
@@ -348,6 +350,62 @@ TEST_F(LevelViewWindowTest, DebugOverlayDrawsTheGridOnlyWithTheDefaultFont)
         }
     }
     EXPECT_TRUE(label);
+}
+
+// A backdrop picture larger than the 32 pixels it is tiled by: each copy hides most of the copies before it. The
+// sky leaves the pixels that drawing every whole copy in order leaves, for an opaque picture and for one with a
+// see-through pixel, in a view that is not on whole pixels and is drawn at twice its size.
+TEST_F(LevelViewWindowTest, ATiledBackdropLooksAsEveryWholeCopyDrawnInOrder)
+{
+    auto level = buildFloor(0);
+    ASSERT_EQ(level->skyType, 0);
+    sf::Texture* sheet = ResourceManager::getTexture("doodads/cave_bg.png");
+    ASSERT_NE(sheet, nullptr);
+    const sf::Vector2f center(1234.4f, 567.3f);
+    const sf::Vector2f size(352.f, 224.f);
+    const sf::View view(center, size);
+    for (const sf::Uint8 alpha : { sf::Uint8(255), sf::Uint8(100) }) {
+        SCOPED_TRACE(static_cast<int>(alpha));
+        // Colours that change with the place in the picture, so that a copy out of place shows.
+        sf::Image picture;
+        picture.create(512, 288);
+        for (unsigned y = 0; y < 288; ++y) {
+            for (unsigned x = 0; x < 512; ++x)
+                picture.setPixel(x, y,
+                    sf::Color(static_cast<sf::Uint8>(x * 5), static_cast<sf::Uint8>(y * 7),
+                        static_cast<sf::Uint8>((x / 32) * 40 + (y / 32) * 20)));
+        }
+        picture.setPixel(200, 100, sf::Color(255, 0, 0, alpha));
+        ASSERT_TRUE(sheet->loadFromImage(picture));
+
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(704, 448));
+        target.setView(view);
+        target.clear(sf::Color::Black);
+        LevelView levelView;
+        levelView.drawSky(target, view, *level);
+        target.display();
+        const sf::Image drawn = target.getTexture().copyToImage();
+
+        // Every whole copy, one after the other: every 32 pixels from -32 to the size plus 64, the pattern
+        // lagging at 80 % of the view's movement, each copy centred on its place and tinted (189, 189, 189).
+        target.clear(sf::Color::Black);
+        const float X = static_cast<float>(static_cast<int>(center.x - size.x / 2.f) / 32 * 32)
+            + std::fmod(center.x, 32.f) - std::fmod(0.8f * center.x, 32.f);
+        const float Y = static_cast<float>(static_cast<int>(center.y - size.y / 2.f) / 32 * 32)
+            + std::fmod(center.y, 32.f) - std::fmod(0.8f * center.y, 32.f);
+        sf::Sprite copy(*sheet);
+        copy.setOrigin(256.f, 144.f);
+        copy.setColor(sf::Color(189, 189, 189));
+        for (float i = -32.f; i <= size.x + 64.f; i += 32.f) {
+            for (float j = -32.f; j <= size.y + 64.f; j += 32.f) {
+                copy.setPosition(X + i, Y + j);
+                target.draw(copy);
+            }
+        }
+        target.display();
+        EXPECT_EQ(differingPixels(drawn, target.getTexture().copyToImage()), 0);
+    }
 }
 
 } // namespace
