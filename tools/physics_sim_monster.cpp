@@ -135,24 +135,31 @@ void writeCounts(LineWriter& line, const std::map<std::string, int>& counts)
     line.EndObject();
 }
 
-void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
-    const std::vector<std::shared_ptr<Player>>& players, const std::vector<std::shared_ptr<Entity>>& creatures)
+// What every listed entity shows: its index and kind, where it is and how it moves, its hit points and whether it
+// is dead or gone from the level.
+void writeBody(LineWriter& line, const Entity& entity, std::size_t index)
 {
-    line.StartObject();
     line.Key("index");
     line.Int(static_cast<int>(index));
     line.Key("kind");
-    line.String(Entity::getEntityStringIdentifier(creature.type).c_str());
-    const std::pair<const char*, float> numbers[] = { { "x", creature.x }, { "y", creature.y }, { "vx", creature.vx },
-        { "vy", creature.vy }, { "hp", creature.hp } };
+    line.String(Entity::getEntityStringIdentifier(entity.type).c_str());
+    const std::pair<const char*, float> numbers[]
+        = { { "x", entity.x }, { "y", entity.y }, { "vx", entity.vx }, { "vy", entity.vy }, { "hp", entity.hp } };
     for (const auto& [key, value] : numbers) {
         line.Key(key);
         line.Double(value);
     }
     line.Key("dead");
-    line.Bool(creature.dead);
+    line.Bool(entity.dead);
     line.Key("removed");
-    line.Bool(creature.level == nullptr);
+    line.Bool(entity.level == nullptr);
+}
+
+void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
+    const std::vector<std::shared_ptr<Player>>& players, const std::vector<std::shared_ptr<Entity>>& creatures)
+{
+    line.StartObject();
+    writeBody(line, creature, index);
     line.Key("team");
     line.Int(creature.team);
     const auto* monster = dynamic_cast<const Monster*>(&creature);
@@ -170,20 +177,7 @@ void writeCreature(LineWriter& line, const Entity& creature, std::size_t index,
 void writeObject(LineWriter& line, const Entity& object, std::size_t index)
 {
     line.StartObject();
-    line.Key("index");
-    line.Int(static_cast<int>(index));
-    line.Key("kind");
-    line.String(Entity::getEntityStringIdentifier(object.type).c_str());
-    const std::pair<const char*, float> numbers[]
-        = { { "x", object.x }, { "y", object.y }, { "vx", object.vx }, { "vy", object.vy }, { "hp", object.hp } };
-    for (const auto& [key, value] : numbers) {
-        line.Key(key);
-        line.Double(value);
-    }
-    line.Key("dead");
-    line.Bool(object.dead);
-    line.Key("removed");
-    line.Bool(object.level == nullptr);
+    writeBody(line, object, index);
     line.EndObject();
 }
 
