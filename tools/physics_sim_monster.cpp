@@ -295,13 +295,17 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
     // What was there before the creatures came: the creatures the run makes are the monsters that were not.
     const std::set<std::shared_ptr<Entity>> before(entities.begin(), entities.end());
     std::vector<std::shared_ptr<Entity>> creatures;
-    for (const MonsterArgs& args : monsters) {
+    // Made through the kind's line as a room makes it, at the place given.
+    auto makeAt = [&level](const MonsterArgs& args) {
         EntityFactory::Making making;
         making.x = args.x;
         making.y = args.y;
         making.level = &level;
         making.argument = args.argument;
-        std::shared_ptr<Entity> made = EntityFactory::getKind(args.type).make(making);
+        return EntityFactory::getKind(args.type).make(making);
+    };
+    for (const MonsterArgs& args : monsters) {
+        std::shared_ptr<Entity> made = makeAt(args);
         if (!made || !made->isUnit) {
             problem = "no creature made of the kind " + args.kind;
             break;
@@ -317,12 +321,7 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
     for (const MonsterArgs& args : run.objects) {
         if (!problem.empty())
             break;
-        EntityFactory::Making making;
-        making.x = args.x;
-        making.y = args.y;
-        making.level = &level;
-        making.argument = args.argument;
-        std::shared_ptr<Entity> made = EntityFactory::getKind(args.type).make(making);
+        std::shared_ptr<Entity> made = makeAt(args);
         if (!made) {
             problem = "no object made of the kind " + args.kind;
             break;
