@@ -204,6 +204,7 @@ void Platform::setLevel(Level* newLevel)
     touchingPlayers.clear();
     leftForceField.reset();
     rightForceField.reset();
+    loopSoundAsked = false;
     if (loopSound) {
         LOG(L_DEBUG) << "Platform::setLevel"
                      << ": cleaning up loopSound!";
@@ -462,7 +463,8 @@ void Platform::updateLoopSound()
                 loopSound->play();
             loopSound->x = centre.x;
             loopSound->y = centre.y;
-        } else {
+        } else if (!loopSoundAsked) {
+            loopSoundAsked = true;
             loopSound = ResourceManager::playSound(LOOP_SOUND, true, centre.x, centre.y, true);
             if (loopSound)
                 loopSound->pause();
@@ -480,7 +482,8 @@ void Platform::updateLoopSound()
             }
             loopSound->x = centre.x;
             loopSound->y = centre.y;
-        } else {
+        } else if (!loopSoundAsked) {
+            loopSoundAsked = true;
             LOG(L_DEBUG) << "Platform::updateLoopSound"
                          << ": creating elevator moving loop sound...";
             loopSound = ResourceManager::playSound(LOOP_SOUND, true, centre.x, centre.y, true);

@@ -150,6 +150,9 @@ public:
     std::array<sf::VertexArray, 3> drawnLayers;
 
 private:
+    // The loop was asked for once: a sound that is not loaded (a headless run) is not asked for every step.
+    bool loopSoundAsked = false;
+
     void stepHorizontal();
     void stepVertical();
     void updateLoopSound();
