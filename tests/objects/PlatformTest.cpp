@@ -8,7 +8,9 @@
 #include "level/Room.h"
 #include "level/TileGridSupport.h"
 #include "objects/FloatingTileRaise.h"
+#include "level/RoomDatabase.h"
 #include "player/PlayerLevelTest.h"
+#include "resources/ResourceManager.h"
 #include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +341,41 @@ TEST_F(PlatformTest, TheKindIsSavedLoadedAndCycledInTheEditor)
     EXPECT_EQ(elevator->editorMod(), "Moving Platform - Vertical");
     EXPECT_EQ(elevator->editorMod(), "Platform Blocker");
     EXPECT_EQ(elevator->editorMod(), "Final Elevator");
+}
+
+// With the built-in world's chunk rooms a raised tile takes one of their chunks (its box the chunk's width), and a
+// copy builds the chunk whose index the wire names, an index past the chunks wrapping into them.
+TEST_F(PlatformTest, AFloatingTileTakesItsChunkAndACopyTheSameOneFromTheWire)
+{
+    ResourceManager::setBuiltInRoomDatabase(
+        std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json"));
+    level = makeTileLevel(std::vector<std::string>(12, std::string(20, '.')));
+    level->setEntities(&entities);
+    std::shared_ptr<Entity> raised = makeFloatingTile(96.f, 96.f);
+    level->addEntity(raised);
+    auto tile = std::dynamic_pointer_cast<Platform>(raised);
+    ASSERT_TRUE(tile);
+    ASSERT_NE(tile->chunkIndex, Platform::NO_CHUNK);
+    ASSERT_GT(tile->chunkLayers[2].getVertexCount(), 0u);
+    EXPECT_EQ(tile->height, 10.f);
+    pass(1);
+    for (const std::uint32_t wire : { static_cast<std::uint32_t>(tile->chunkIndex), 254u }) {
+        SCOPED_TRACE(wire);
+        ClientLevel client;
+        auto copy = client.copy<Platform>(EntityType::PLATFORM);
+        ASSERT_TRUE(copy);
+        EntityState state = tile->getEntityState();
+        state.statusEffectFlags = wire;
+        copy->setEntityState(state);
+        EXPECT_EQ(copy->platformType, Platform::FLOATING_TILE);
+        EXPECT_GT(copy->chunkLayers[2].getVertexCount(), 0u);
+        if (wire == tile->chunkIndex) {
+            EXPECT_EQ(copy->width, tile->width);
+            EXPECT_EQ(copy->chunkLayers[2].getVertexCount(), tile->chunkLayers[2].getVertexCount());
+        }
+        copy->interpolate();
+    }
+    ResourceManager::setBuiltInRoomDatabase(nullptr);
 }
 
 } // namespace
