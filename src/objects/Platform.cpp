@@ -69,6 +69,13 @@ Platform::Platform(float x, float y, std::int32_t type)
     networked = true;
 }
 
+Platform::Platform(float x, float y, float width, float height, std::int32_t type)
+    : Entity(x, EntityType::PLATFORM, y, width, height)
+    , platformType(type)
+    , netTarget(x, y)
+{
+}
+
 Platform::~Platform()
 {
     stopLoopSound();

@@ -149,6 +149,11 @@ public:
     std::array<sf::VertexArray, 3> chunkLayers;
     std::array<sf::VertexArray, 3> drawnLayers;
 
+protected:
+    // A platform of the kind with a box of its own, not replicated: for stand-ins that replace the kind's
+    // behaviour with their own.
+    Platform(float x, float y, float width, float height, std::int32_t type);
+
 private:
     // The loop was asked for once: a sound that is not loaded (a headless run) is not asked for every step.
     bool loopSoundAsked = false;
