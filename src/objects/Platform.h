@@ -74,7 +74,7 @@ public:
     void buildRail();
     // Ends the platform: the final elevator at its destination (the final boss's wake is the boss's seam), a
     // floating tile (it bursts and goes 60 steps later). Nothing on a client's copy or a second time.
-    void kill();
+    virtual void kill();
 
     // The final elevator's and the player blocker's type steps, and the blocker's column of pictures.
     void stepFinalElevator();
