@@ -7,8 +7,8 @@
 
 class Entity;
 
-// Floating tiles are not built yet. The rift raises them through this maker: it returns a new platform of kind
-// Platform::FLOATING_TILE at (x, y), not yet in any level (joining a level gives it its chunk of scenery).
+// The rift raises floating tiles through this maker (the object kinds install it): it returns a new platform of
+// kind Platform::FLOATING_TILE at (x, y), not yet in any level (joining a level gives it its chunk of scenery).
 using FloatingTileMaker = std::function<std::shared_ptr<Entity>(float x, float y)>;
 
 // Installs the maker (an empty one removes it).

@@ -17,7 +17,9 @@
 #include "objects/Firefly.h"
 #include "objects/Grave.h"
 #include "objects/HoverText.h"
+#include "objects/FloatingTileRaise.h"
 #include "objects/LoadSavePoint.h"
+#include "objects/Platform.h"
 #include "objects/Shop.h"
 #include "objects/Sign.h"
 #include "objects/SpeechBubble.h"
@@ -95,6 +97,14 @@ std::shared_ptr<Entity> makeFairyCage(const Factory::Making& making)
     return std::make_shared<FairyCage>(making.x, making.y, making.argument);
 }
 
+// A platform of the kind the maker asks for (physics_sim's argument, the network's blocker); a room record makes a
+// blocker, which its "platformType" then turns into its kind.
+std::shared_ptr<Entity> makePlatform(const Factory::Making& making)
+{
+    const int type = making.record != nullptr ? Platform::PLATFORM_BLOCKER : making.argument;
+    return std::make_shared<Platform>(making.x, making.y, type);
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -140,7 +150,7 @@ const Line OBJECT_LINES[] = {
     { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::MAGIC_BLOCK, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::TOWER_DOOR, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::PLATFORM, { .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
+    { EntityType::PLATFORM, { .make = &makePlatform, .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
     { EntityType::ELEC_TRAP, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::CONVEYOR, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIREFLY, { .make = &Factory::makeAtPosition<Firefly>, .fromRooms = true } },
@@ -172,4 +182,8 @@ void registerObjectKinds()
     for (const Line& entry : OBJECT_LINES)
         EntityFactory::registerKind(entry.type, entry.line);
     Level::feelHooks.makeFeelText = &makeFeelText;
+    // The rift raises floating tiles.
+    setFloatingTileMaker([](float x, float y) -> std::shared_ptr<Entity> {
+        return std::make_shared<Platform>(x, y, Platform::FLOATING_TILE);
+    });
 }

@@ -10,6 +10,7 @@
 #include "combat/Weapon.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "objects/Platform.h"
 #include "objects/Teleportal.h"
 #include "resources/ResourceManager.h"
 
@@ -245,6 +246,16 @@ void Player::stepAlive()
     stepLedgeGrab();
     stepFallSpeedAndIntegrate();
     checkFinalElevator();
+    // The floating tile the player rests on, kept while it rests on one and forgotten when it rests on nothing
+    // (a server's copy of a remote player learns it from the player's own machine).
+    if (!isServerSide || locallyControlled) {
+        if (!restingParent) {
+            platformRef.reset();
+        } else if (const auto* platform = dynamic_cast<const Platform*>(restingParent.get());
+                   platform != nullptr && platform->platformType == Platform::FLOATING_TILE) {
+            platformRef = restingParent;
+        }
+    }
     if (hasStatusEffect(STATUS_HOLY_SPIRIT))
         updateHolySpirit();
 

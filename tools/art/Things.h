@@ -960,6 +960,61 @@ inline void object(Cell& k, const std::string& look)
         for (int i = 0; i < 3; ++i)
             c.line(3, h - 2.0f - i * 3 * (1 - comp * 0.5f), w - 4.0f, h - 3.5f - i * 3 * (1 - comp * 0.5f), metal);
         c.rect(1, static_cast<int>(h - 11 * (1 - comp * 0.5f)), w - 2, 2, rgb(200, 60, 60));
+    } else if (look == "h_moving_platform" || look == "v_large_platform" || look == "final-elevator"
+        || look == "h_platform_rail" || look == "v_large_platform_rail") {
+        // The moving furniture: each kind its own outline, and a part that turns or runs while it moves.
+        if (look == "h_moving_platform") {
+            // A plank deck on a little carriage (the box is the deck, 16 pixels down the frame): two spoked wheels
+            // that turn, hung from the rail by a hook.
+            const Rgba plank = rgb(150, 100, 52), plankD = rgb(98, 62, 30);
+            c.rect(15, 4, 2, 12, metalD);
+            c.rect(12, 3, 8, 2, metal);
+            c.rect(0, 16, w, 6, plank);
+            for (int x = 7; x < w; x += 8)
+                c.rect(x, 16, 1, 6, plankD);
+            c.rect(0, 21, w, 1, plankD);
+            c.set(1, 17, metal), c.set(w - 2, 17, metal);
+            for (const float wx : { 8.f, 24.f }) {
+                c.disc(wx, 25.5f, 3.5f, metalD);
+                const float a = static_cast<float>(k.f) * PI / 4.f;
+                c.line(wx - 3 * std::cos(a), 25.5f - 3 * std::sin(a), wx + 3 * std::cos(a), 25.5f + 3 * std::sin(a), metal);
+                c.disc(wx, 25.5f, 1, rgb(220, 200, 120));
+            }
+        } else if (look == "v_large_platform") {
+            // A riveted steel slab with a band of warning stripes that crawl while it moves.
+            c.rect(0, 0, w, h, rgb(96, 104, 118));
+            c.rect(0, 0, w, 2, rgb(150, 158, 172));
+            for (int x = 0; x < w; ++x)
+                for (int y = 9; y < 14; ++y)
+                    c.set(x, y, ((x + y + k.f * 2) / 4) % 2 == 0 ? rgb(230, 190, 40) : rgb(30, 30, 34));
+            c.rect(0, h - 2, w, 2, rgb(60, 64, 74));
+            for (int x = 3; x < w; x += 10)
+                c.set(x, 4, rgb(200, 206, 220)), c.set(x + 1, 5, rgb(50, 50, 62));
+        } else if (look == "final-elevator") {
+            // The last lift: dark sky stone bound in gold, its runes pulsing.
+            c.rect(0, 2, w, h - 2, rgb(58, 44, 82));
+            c.rect(0, 0, w, 3, rgb(214, 176, 70));
+            c.rect(0, h - 2, w, 2, rgb(150, 118, 44));
+            c.rect(0, 2, 2, h - 2, rgb(150, 118, 44)), c.rect(w - 2, 2, 2, h - 2, rgb(150, 118, 44));
+            const int glow = 120 + static_cast<int>(100 * std::fabs(std::sin((k.f + 1) * PI / std::max(2, k.n))));
+            for (int x = 8; x < w - 6; x += 12) {
+                c.rect(x, 6, 4, 1, rgb(glow, 90, 255));
+                c.rect(x + 1, 7, 2, 4, rgb(glow, 90, 255));
+                c.rect(x, 11, 4, 1, rgb(glow, 90, 255));
+            }
+        } else if (look == "h_platform_rail") {
+            // An iron bar on sleepers.
+            c.rect(0, h / 2 - 1, w, 2, metal);
+            c.rect(0, h / 2 + 1, w, 1, metalD);
+            c.rect(3, h / 2 - 3, 2, 6, woodD), c.rect(11, h / 2 - 3, 2, 6, woodD);
+        } else {
+            // A chain whose links run down a frame at a time.
+            for (int y = -8; y < h + 8; y += 4) {
+                const int yy = y + (k.f % 8) / 2;
+                c.rect(6, yy, 4, 3, metalD);
+                c.rect(7, yy + 1, 2, 1, rgb(20, 20, 26));
+            }
+        }
     } else if (has(look, "platform") || has(look, "elevator") || has(look, "conveyor") || has(look, "rail")
         || has(look, "hay") || has(look, "counter") || has(look, "wooden_bar") || has(look, "trigger")) {
         const bool rail = has(look, "rail");

@@ -1,0 +1,114 @@
+// Platforms through the real Client, a knight on the default keyboard layout: on a factory floor he rides a lift
+// over the drop it crosses, and on the final floor he steps on the elevator, the force fields go up and it carries
+// him up to the boss's hall, where it becomes floor. The knight is put beside each platform (walking there is the
+// movement tests' business); with TARNVEL_SCREENSHOTS set the pictures are saved there.
+#include "support/KnightKeysFixture.h"
+
+#include "objects/Platform.h"
+#include "player/Player.h"
+#include "player/PlayerClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int KEY_RIGHT = 72;
+constexpr int KEY_LEFT = 71;
+
+class PlatformWindowTest : public KnightKeysFixture {
+protected:
+    std::shared_ptr<Platform> findPlatform(std::int32_t kind) const
+    {
+        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
+            if (entity && entity->type == EntityType::PLATFORM && !entity->dead)
+                if (auto platform = std::dynamic_pointer_cast<Platform>(entity); platform && platform->platformType == kind)
+                    return platform;
+        return nullptr;
+    }
+    void startRun()
+    {
+        Stats::setInteger("started_tutorial", 1);
+        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+        client->titleScreenOpen = false;
+        settled(60, "platform-camp");
+        ASSERT_NE(knight(), nullptr);
+    }
+};
+
+TEST_F(PlatformWindowTest, AKnightRidesAFactoryLift)
+{
+    startRun();
+    // The factory, the branch below the ninth floor: its halls have lifts.
+    std::shared_ptr<Platform> lift;
+    for (int attempt = 0; attempt < 4 && !lift; ++attempt) {
+        enterFloor(9, true);
+        settled(150, "platform-factory");
+        lift = findPlatform(Platform::MOVING_VERTICAL);
+        if (!lift)
+            lift = findPlatform(Platform::MOVING_HORIZONTAL);
+    }
+    ASSERT_NE(lift, nullptr) << "the factory floor has its lifts";
+    standAt(lift->getCenterX(), lift->y);
+    const bool boarded = advanceUntil([&] { return knight()->restingParent == lift; }, 120);
+    step(1, "platform-lift-board");
+    ASSERT_TRUE(boarded) << "the knight stands on the lift: knight " << knight()->x << "," << knight()->y + knight()->height
+                         << " lift " << lift->x << "," << lift->y << " kind " << lift->platformType << " client "
+                         << lift->isClientSide << " server " << lift->isServerSide;
+    // A step to the side and back by keys: he stays aboard.
+    hold(KEY_RIGHT, 3, "platform-lift-step");
+    hold(KEY_LEFT, 3, "platform-lift-back");
+    const sf::Vector2f from(lift->x, lift->y);
+    const float knightFrom = knight()->y;
+    float travelled = 0.f;
+    float furthestApart = 0.f;
+    float knightTravelled = 0.f;
+    for (int i = 0; i < 240; ++i) {
+        advance(1);
+        knightTravelled = std::max(knightTravelled, std::fabs(knight()->y - knightFrom));
+        travelled = std::max(travelled, std::fabs(lift->y - from.y) + std::fabs(lift->x - from.x));
+        furthestApart = std::max(furthestApart, std::fabs(knight()->y + knight()->height - lift->y));
+    }
+    const sf::Image image = settled(2, "platform-lift-ride");
+    EXPECT_GT(travelled, 32.f) << "the lift moved";
+    // He goes where the lift goes: never more than a tile from its top (going down he falls after it), and on it
+    // at the end.
+    EXPECT_GT(knightTravelled, travelled - 16.f);
+    EXPECT_LT(furthestApart, 16.f);
+    EXPECT_NEAR(knight()->y + knight()->height, lift->y, 2.f);
+    EXPECT_FALSE(knight()->dead);
+    EXPECT_GT(litShare(image), 0.05f);
+}
+
+TEST_F(PlatformWindowTest, TheFinalElevatorCarriesTheKnightUpWithTheForceFieldsUp)
+{
+    startRun();
+    enterFloor(12, false);
+    settled(150, "platform-final");
+    const std::shared_ptr<Platform> elevator = findPlatform(Platform::FINAL_ELEVATOR);
+    ASSERT_NE(elevator, nullptr) << "the final floor has its elevator";
+    const float start = elevator->y;
+    standAt(elevator->getCenterX(), elevator->y);
+    ASSERT_TRUE(advanceUntil([&] { return elevator->started; }, 120)) << "the elevator starts with the knight on it";
+    const std::shared_ptr<Platform> left = elevator->leftForceField;
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(elevator->rightForceField, nullptr);
+    sf::Image image = step(30, "platform-elevator-fields");
+    EXPECT_TRUE(left->solid);
+    // The knight presses against a field: it holds him on board.
+    hold(KEY_LEFT, 20, "platform-elevator-push");
+    EXPECT_GE(knight()->x, elevator->x - 1.f);
+    ASSERT_TRUE(advanceUntil([&] { return elevator->dead; }, 3000)) << "the elevator arrives";
+    image = settled(30, "platform-elevator-arrived");
+    EXPECT_LT(elevator->y, start - 64.f);
+    EXPECT_LT(knight()->y + knight()->height, elevator->y + 4.f) << "the knight arrived on top of it";
+    EXPECT_TRUE(level().isTileSolid(static_cast<int>(elevator->getCenterX() / 16.f),
+        static_cast<int>((elevator->y + elevator->height / 2.f) / 16.f)));
+    EXPECT_FALSE(left->solid) << "the fields are released";
+    EXPECT_GT(litShare(image), 0.05f);
+}
+
+} // namespace
