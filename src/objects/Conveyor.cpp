@@ -9,6 +9,8 @@
 ConveyorBelt::ConveyorBelt(float x, float y)
     : Entity(x, EntityType::CONVEYOR, y, 16.f, 16.f)
 {
+    // The box matches the default width until room data gives another.
+    width = static_cast<float>(tileW) * 16.f;
     solid = true;
     carriesRestingChildren = true;
     mass = 0.f;

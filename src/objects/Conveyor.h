@@ -15,7 +15,7 @@ public:
     // Pixels a step its riders travel.
     static constexpr float BELT_SPEED = 0.5f;
 
-    // 16 x 16 until its room data gives the width; solid, a carrier of what rests on it, never pushed, always
+    // Three tiles wide until its room data gives the width; solid, a carrier of what rests on it, never pushed, always
     // lit.
     ConveyorBelt(float x, float y);
 
