@@ -9,12 +9,12 @@
 #include "objects/Doodad.h"
 #include "objects/Firefly.h"
 #include "objects/HoverText.h"
-#include "resources/ResourceManager.h"
 #include "resources/gfx/ParticleSystem.h"
 
 namespace {
 
 constexpr std::uint32_t PARTICLE_CAPACITY = 128;
+constexpr std::uint8_t NO_PLAYER = 4;
 
 } // namespace
 
@@ -66,7 +66,8 @@ bool Lever::toggle()
     if (mode == LEVER_HARD_MODE) {
         level->shakeMagnitude = 3.f;
         level->shakeTime = 8.f;
-        ResourceManager::playSoundAt("enemy/act3/skeleton_bone_rattle.wav", getCenterX(), getCenterY());
+        // A replicated sound: every peer hears it once (a client's level adds none).
+        level->playSound(getCenter(), NO_PLAYER, "enemy/act3/skeleton_bone_rattle.wav");
         updateHardModeLabel();
         applyHardMode();
     }
@@ -124,7 +125,8 @@ void Lever::step()
 
 void Lever::updateHardModeLabel()
 {
-    if (mode != LEVER_HARD_MODE || level == nullptr)
+    // The authority's label reaches the clients as a replicated text; a client makes none of its own.
+    if (mode != LEVER_HARD_MODE || level == nullptr || isClientSide)
         return;
     if (label)
         label->dead = true;

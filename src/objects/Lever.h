@@ -48,7 +48,7 @@ public:
 
     // Flips the lever: false without a level, or when a one-way lever that is on would go off.
     bool toggle();
-    // The hard-mode lever's label under it names the current mode.
+    // The hard-mode lever's label under it names the current mode (made by the authority only).
     void updateHardModeLabel();
     // Tells the level's fireflies, caravans and camp decorations whether hard mode is on.
     void applyHardMode();
