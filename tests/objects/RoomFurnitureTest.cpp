@@ -6,6 +6,7 @@
 #include "entity/EntityFactory.h"
 #include "entity/StatusEffect.h"
 #include "level/EntityLocation.h"
+#include "level/Tile.h"
 #include "level/TileGridSupport.h"
 #include "level/Trigger.h"
 #include "objects/Conveyor.h"
@@ -245,7 +246,8 @@ TEST_F(RoomFurnitureTest, PlayerModifierTable)
             EXPECT_EQ(knight->experienceLevel, c.level);
         EXPECT_FALSE(knight->dead);
         release();
-        SetUp();
+        level = makeTileLevel(ROOM);
+        level->setEntities(&entities);
     }
 }
 
@@ -334,7 +336,7 @@ TEST_F(RoomFurnitureTest, ACollapsingBlockFallsUnderALandingPlayerAndRebuilds)
 {
     auto block = place<MagicBlock>(EntityType::MAGIC_BLOCK, 96.f, 96.f);
     pass(1);
-    EXPECT_TRUE(level->getTile(6, 6)->platform);
+    EXPECT_EQ(level->getTile(6, 6)->type, Tile::PLATFORM);
     auto jumper = newPlayer(96.f, 96.f);
     jumper->vy = -3.f;
     block->doCollision(jumper);
@@ -349,7 +351,7 @@ TEST_F(RoomFurnitureTest, ACollapsingBlockFallsUnderALandingPlayerAndRebuilds)
         ++fell;
     }
     EXPECT_EQ(fell, 60);
-    EXPECT_FALSE(level->getTile(6, 6)->platform);
+    EXPECT_EQ(level->getTile(6, 6)->type, Tile::EMPTY);
     int back = 0;
     while (!block->collidesWithEntities && back < 400) {
         block->step();
@@ -357,7 +359,7 @@ TEST_F(RoomFurnitureTest, ACollapsingBlockFallsUnderALandingPlayerAndRebuilds)
     }
     EXPECT_GE(back, 120);
     EXPECT_LT(back, 160);
-    EXPECT_TRUE(level->getTile(6, 6)->platform);
+    EXPECT_EQ(level->getTile(6, 6)->type, Tile::PLATFORM);
     EXPECT_FALSE(block->triggered);
 }
 
@@ -409,7 +411,7 @@ TEST_F(RoomFurnitureTest, ABlockCopyTakesItsTileFromItsFirstState)
     EntityState state(EntityType::MAGIC_BLOCK, 32.f, 32.f);
     state.flags = 2u; // standing
     block->setEntityState(state);
-    EXPECT_TRUE(client.level->getTile(2, 2)->platform);
+    EXPECT_EQ(client.level->getTile(2, 2)->type, Tile::PLATFORM);
 }
 
 } // namespace
