@@ -242,8 +242,9 @@ TEST_F(RoomFurnitureTest, PlayerModifierTable)
         } else if (c.hp >= 0.f) {
             EXPECT_EQ(knight->hp, c.hp);
         }
-        if (c.level >= 0)
+        if (c.level >= 0) {
             EXPECT_EQ(knight->experienceLevel, c.level);
+        }
         EXPECT_FALSE(knight->dead);
         release();
         level = makeTileLevel(ROOM);
