@@ -4,7 +4,8 @@
 
 namespace {
 
-const EntityVariable* findOfKind(const EntityLocation& location, const std::string& key, std::int32_t kind, const char* who)
+const EntityVariable* findOfKind(
+    const EntityLocation& location, const std::string& key, std::int32_t kind, const char* who)
 {
     const EntityVariable* variable = location.findVariable(key);
     if (variable == nullptr)

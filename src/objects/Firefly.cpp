@@ -25,7 +25,8 @@ Firefly::Firefly(float x, float y)
 void Firefly::setLevel(Level* newLevel)
 {
     if (newLevel != nullptr) {
-        sprite = Sprite("scenes/intro/entities/little_firefly.png", 16, 16, -1, 8, 0.f, 0.f, true, false, weak_from_this());
+        sprite = Sprite(
+            "scenes/intro/entities/little_firefly.png", 16, 16, -1, 8, 0.f, 0.f, true, false, weak_from_this());
         sprite.setOrigin(8.f, 8.f);
         const int frames = std::max(1, sprite.getFrameCount());
         sprite.setFrame(randomInt() % frames);
@@ -67,7 +68,8 @@ void Firefly::step()
 void Firefly::updateSprite()
 {
     const float dark = 1.f - glow;
-    sprite.setColor(255, static_cast<std::uint8_t>(155.f + dark * 100.f), static_cast<std::uint8_t>(15.f + dark * 100.f));
+    sprite.setColor(
+        255, static_cast<std::uint8_t>(155.f + dark * 100.f), static_cast<std::uint8_t>(15.f + dark * 100.f));
     sprite.setPosition(getCenterX(), getCenterY());
     sprite.animate();
 }

@@ -130,7 +130,8 @@ void Lever::updateHardModeLabel()
         return;
     if (label)
         label->dead = true;
-    auto text = std::make_shared<HoverText>(x + width / 2.f, y + height + 10.f, 1.f, 1.f, on ? "#Hard Mode" : "Normal Mode");
+    auto text
+        = std::make_shared<HoverText>(x + width / 2.f, y + height + 10.f, 1.f, 1.f, on ? "#Hard Mode" : "Normal Mode");
     text->subtle = !on;
     text->centred = true;
     std::shared_ptr<Entity> entity = text;
@@ -152,7 +153,8 @@ void Lever::applyHardMode()
             if (auto* caravan = dynamic_cast<Caravan*>(entity.get()))
                 caravan->dimmed = on;
         } else if (entity->type == EntityType::DOODAD) {
-            if (auto* doodad = dynamic_cast<Doodad*>(entity.get()); doodad != nullptr && doodad->doodadType == Doodad::DOODAD_TORCH)
+            if (auto* doodad = dynamic_cast<Doodad*>(entity.get());
+                doodad != nullptr && doodad->doodadType == Doodad::DOODAD_TORCH)
                 doodad->dimmed = on;
         }
     }

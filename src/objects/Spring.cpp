@@ -112,8 +112,8 @@ void Spring::doCollision(const std::shared_ptr<Entity>& other)
 EntityState& Spring::getEntityState()
 {
     Entity::getEntityState();
-    entityState.flags = (static_cast<std::uint32_t>(facing) & 0xFFu) | ((static_cast<std::uint32_t>(strength) & 0xFFu) << 8)
-        | (stuns ? 1u << 16 : 0u);
+    entityState.flags = (static_cast<std::uint32_t>(facing) & 0xFFu)
+        | ((static_cast<std::uint32_t>(strength) & 0xFFu) << 8) | (stuns ? 1u << 16 : 0u);
     return entityState;
 }
 
