@@ -65,11 +65,6 @@ protected:
     }
 };
 
-const EntityVariable* find(const EntityLocation& location, const std::string& key)
-{
-    return location.findVariable(key);
-}
-
 // Every kind saves its properties and reads them back: saving a loaded record and loading it again gives the same
 // properties. The spring keeps a stun duration written under the old spelling "stunduration" and writes
 // "stunDuration" only; a fresh healing station saves the spring's defaults; out-of-range values are kept in range.
