@@ -61,9 +61,11 @@ protected:
         ClientWorld::TearDown();
     }
 
-    // The server's state of the lever applied on the client as a game update applies it.
+    // The server's state of the lever, taken at the next tick of its clock, applied on the client as a game update
+    // applies it.
     std::shared_ptr<Lever> relay()
     {
+        ++host->server.clock;
         snapshot->count = 0;
         if (!host->server.addEntityToSnapshot(*snapshot, lever))
             return nullptr;
