@@ -121,16 +121,16 @@
 // ("player N", "monster N", another kind's identifier, or null) and state (the creature's own short account of what it
 // does, "" when it has none; a shopkeeper's reads as "idle buffer 10", "idle warned buffer 1" or "hostile buffer 0");
 // "players": per player x, y, vx, vy, hp, dead, grabbed (held by a hand or a plant), swallowed (in a plant's mouth),
-// tileCollision (cleared while swallowed) and webbed (the steps of web left); "projectilesMade": the projectiles added
-// in the step by kind name (a harpy's volley is {"Harpy Feather": 3}); "projectilesFlying": the live projectiles at the
-// end of the step by kind name; "hurts": the step's blows (monster, damage, result: the hurt's answer, 0 not hurt, 1
-// hurt, 2 no damage taken, 3 evaded, -1 the creature has left the level); "loot": count and gold of the items made so
-// far}) and one JSON line of results last ({"results": {"monsters": per creature its index, kind, alive, dead, removed,
-// hp, hpLost and state; "loot": the items the run made (name, itemType, count, stored: the items a sack holds, x, y);
-// lootCount, lootGold (the coins among them, a sack's included) and lootKinds (how many of each name); goldStart,
-// goldEnd, goldTaken (what the party lost); experience (the party's meter); "kills" (the level's kill counts by kind);
-// "players": hp and dead; "made": how many entities of each kind were added}}). Creatures run apart from spells
-// and scenarios.
+// tileCollision (cleared while swallowed), webbed (the steps of web left) and stunned (the steps of a stun left);
+// "projectilesMade": the projectiles added in the step by kind name (a harpy's volley is {"Harpy Feather": 3});
+// "projectilesFlying": the live projectiles at the end of the step by kind name; "hurts": the step's blows (monster,
+// damage, result: the hurt's answer, 0 not hurt, 1 hurt, 2 no damage taken, 3 evaded, -1 the creature has left the
+// level); "loot": count and gold of the items made so far}) and one JSON line of results last ({"results": {"monsters":
+// per creature its index, kind, alive, dead, removed, hp, hpLost and state; "loot": the items the run made (name,
+// itemType, count, stored: the items a sack holds, x, y); lootCount, lootGold (the coins among them, a sack's included)
+// and lootKinds (how many of each name); goldStart, goldEnd, goldTaken (what the party lost); experience (the party's
+// meter); "kills" (the level's kill counts by kind); "players": hp and dead; "made": how many entities of each kind
+// were added}}). Creatures run apart from spells and scenarios.
 //
 // --object KIND,x,y[,argument] adds a world object (a trap, a platform, a spring: any kind the entity factory makes,
 // a unit or not) the same way, after the creatures; objects run in the creature run with or without creatures, and
@@ -743,7 +743,8 @@ void printUsage(std::ostream& out)
            "top-left corner at x, y (a vine's box is its tip, and its leash draws it back).\n"
         << "With --monster, each --projectile is fired as the run starts (team 0, the players', unless a seventh "
            "value names another); a creature the run makes (a plant's head, a seed's vine) joins the monsters after "
-           "the given ones; each step's line also has per player grabbed, swallowed, tileCollision and webbed, and "
+           "the given ones; each step's line also has per player grabbed, swallowed, tileCollision, webbed and "
+           "stunned, and "
            "projectilesMade and projectilesFlying (by kind name).\n"
         << "--object KIND,x,y[,argument] adds a world object made through the entity factory as --monster makes a "
            "creature (a trap, a platform, a spring), after the creatures; it runs in the creature run, with or "

@@ -9,6 +9,7 @@
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
 #include "entity/Monster.h"
+#include "entity/StatusEffect.h"
 #include "entity/Unit.h"
 #include "entity/bvhTree.h"
 #include "items/Item.h"
@@ -441,6 +442,10 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             line.Bool(player->collidesWithTiles);
             line.Key("webbed");
             line.Int(player->webbedTimer);
+            // The steps of a stun left (a spring's or a push zone's), 0 when not stunned.
+            const StatusEffect* stun = player->getStatusEffect(STATUS_STUNNED);
+            line.Key("stunned");
+            line.Int(stun != nullptr ? stun->duration : 0);
             line.EndObject();
         }
         line.EndArray();

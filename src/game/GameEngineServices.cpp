@@ -101,6 +101,14 @@ void GameEngine::setUpStartCamp()
         makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::DOODAD, dummy);
     }
 
+    // Fireflies drift over the camp and light it up around them as they blink.
+    static constexpr float FIREFLIES[][2] = { { 120.f, 250.f }, { 190.f, 230.f }, { 270.f, 262.f }, { 330.f, 214.f },
+        { 410.f, 270.f }, { 520.f, 236.f } };
+    for (const auto& [fx, fy] : FIREFLIES) {
+        EntityLocation firefly("Firefly", fx, fy);
+        makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::FIREFLY, firefly);
+    }
+
     // A custom world never gets the hard-mode switch.
     if (!(networked && serverCustomWorld) && Stats::isUnlocked("hard_mode") && !customRoomDatabase) {
         EntityLocation lever("Lever", 456.f, 224.f);

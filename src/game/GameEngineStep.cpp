@@ -249,11 +249,11 @@ void GameEngine::stepStartCamp()
 
     // The camp's hard-mode lever decides the run's hard mode.
     if (const auto lever = std::dynamic_pointer_cast<Lever>(hardModeLever.lock())) {
-        if (currLevel && lever->choice != currLevel->hardMode) {
+        if (currLevel && lever->on != currLevel->hardMode) {
             LOG(L_DEBUG) << "GameEngine::stepIntermission"
-                         << " Setting hardMode: " << (lever->choice ? "true" : "false");
-            currLevel->hardMode = lever->choice;
-            levelGenerator.hardMode = lever->choice;
+                         << " Setting hardMode: " << (lever->on ? "true" : "false");
+            currLevel->hardMode = lever->on;
+            levelGenerator.hardMode = lever->on;
         }
     }
 }

@@ -9,21 +9,28 @@
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
+#include "objects/Conveyor.h"
 #include "objects/Doodad.h"
 #include "objects/Door.h"
 #include "objects/ExitDestination.h"
 #include "objects/Fairy.h"
 #include "objects/FairyCage.h"
 #include "objects/Firefly.h"
-#include "objects/Grave.h"
-#include "objects/HoverText.h"
 #include "objects/FloatingTileRaise.h"
+#include "objects/Grave.h"
+#include "objects/Haystack.h"
+#include "objects/HealingStation.h"
+#include "objects/HoverText.h"
+#include "objects/Lever.h"
 #include "objects/LoadSavePoint.h"
+#include "objects/MagicBlock.h"
 #include "objects/Platform.h"
+#include "objects/PlayerModifier.h"
 #include "objects/Shop.h"
 #include "objects/Sign.h"
 #include "objects/SpeechBubble.h"
 #include "objects/Spikes.h"
+#include "objects/Spring.h"
 #include "objects/Teleportal.h"
 
 #include <memory>
@@ -52,6 +59,15 @@ std::shared_ptr<Entity> makeLoadSavePoint(const EntityFactory::Making& making)
 {
     const EntityVariable* mode = making.record != nullptr ? making.record->findVariable("mode") : nullptr;
     return std::make_shared<LoadSavePoint>(making.x, making.y, mode != nullptr && mode->getInt() == 1 ? 1 : 0);
+}
+
+// A toggling lever; the start camp's record asks for the hard-mode switch with a "leverType" of 2 (the network's
+// copy learns its mode from its first state).
+std::shared_ptr<Entity> makeLever(const EntityFactory::Making& making)
+{
+    const EntityVariable* kind = making.record != nullptr ? making.record->findVariable("leverType") : nullptr;
+    const std::int32_t mode = kind != nullptr && kind->kind == EntityVariable::KIND_INT ? kind->getInt() : Lever::LEVER_TOGGLE;
+    return std::make_shared<Lever>(making.x, making.y, mode);
 }
 
 // A room's hover text starts as an empty 16 x 16 label; its record gives the text and the size.
@@ -148,19 +164,19 @@ const Line OBJECT_LINES[] = {
     { EntityType::LOAD_SAVE_POINT, { .make = &makeLoadSavePoint, .fromRooms = true } },
     { EntityType::BONFIRE, { .make = &Factory::makeAtPosition<Bonfire>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::MAGIC_BLOCK, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::MAGIC_BLOCK, { .make = &Factory::makeAtPosition<MagicBlock>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TOWER_DOOR, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::PLATFORM, { .make = &makePlatform, .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
     { EntityType::ELEC_TRAP, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::CONVEYOR, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::CONVEYOR, { .make = &Factory::makeAtPosition<ConveyorBelt>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIREFLY, { .make = &Factory::makeAtPosition<Firefly>, .fromRooms = true } },
-    { EntityType::LEVER, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::LEVER, { .make = &makeLever, .fromRooms = true, .fromNetwork = true } },
     { EntityType::EXIT_DESTINATION, { .make = &Factory::makeAtPosition<ExitDestination>, .fromRooms = true } },
-    { EntityType::SPRING, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SPRING, { .make = &Factory::makeAtPosition<Spring>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SIGN, { .make = &Factory::makeAtPosition<Sign>, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::HAYSTACK, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::HEALING_STATION, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::PLAYER_MOD, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::HAYSTACK, { .make = &Factory::makeAtPosition<Haystack>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::HEALING_STATION, { .make = &Factory::makeAtPosition<HealingStation>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::PLAYER_MOD, { .make = &Factory::makeAtPosition<PlayerMod>, .fromRooms = true, .fromNetwork = true } },
     // The engine makes the caravan with its start camp; rooms never place one.
     { EntityType::CARAVAN, { .make = &Factory::makeAtPosition<Caravan> } },
     // The shop's furnishing makes its door; rooms never place one (the network factory makes the copies).

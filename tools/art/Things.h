@@ -1033,9 +1033,19 @@ inline void object(Cell& k, const std::string& look)
             const Rgba top = has(look, "elevator") ? metal : has(look, "conveyor") ? rgb(60, 60, 70) : wood;
             c.rect(0, 0, w, std::min(h, 8), top);
             c.rect(0, std::min(h, 8) - 1, w, 1, woodD);
-            if (has(look, "conveyor"))
+            if (has(look, "conveyor")) {
+                // Three cells per phase (left end, middle, right end); the studs move two pixels a phase.
                 for (int x = (k.f / 3) * 2; x < w; x += 6)
                     c.rect(x, 2, 2, 2, rgb(200, 200, 60));
+                const int part = k.f % 3;
+                if (part != 1) { // an end roller: a round hub over the belt's edge
+                    const float hubX = part == 0 ? 4.0f : w - 5.0f;
+                    c.disc(hubX, 4.0f, 3.5f, metalD);
+                    c.disc(hubX, 4.0f, 2.0f, metal);
+                    c.set(static_cast<int>(hubX) + ((k.f / 3) % 2 ? 1 : -1), 3, rgb(40, 40, 48));
+                }
+                c.rect(0, 8, w, 3, rgb(90, 90, 100)); // the frame under the belt
+            }
         }
     } else if (has(look, "waterfall") || has(look, "stream") || has(look, "forcefield")) {
         // falling water in streaks that run down over the frames, ragged at its sides

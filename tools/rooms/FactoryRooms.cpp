@@ -598,6 +598,10 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
         else if (exits >= 2)
             entities.push_back(chestAt(x, y));
     }
+    placeFactoryFurniture(
+        seed, w, [&](int x, int y) { return y >= 0 && y < h && x >= 0 && x < w && plan.get(x, y) == Tile::EMPTY; },
+        [&](int x, int y) { return y >= 0 && y < h && x >= 0 && x < w && plan.get(x, y) == Tile::SOLID; }, keepFlat,
+        entities);
     Dressing dressing;
     dressing.wall = BACK_PANELS[(look + variant) % 2];
     static constexpr int PIPES[FACTORY_LOOKS]
@@ -624,7 +628,7 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
             ++guardians;
         else if (location.type == "Platform")
             lifts.push_back(&location);
-        else if (location.type != "Chest" && location.type != "Doodad")
+        else if (location.type != "Chest" && location.type != "Doodad" && !isFactoryFurniture(location.type))
             complain("holds an unexpected " + location.type);
     }
     if (room.roomType != FACTORY_BOSS_ROOM) {

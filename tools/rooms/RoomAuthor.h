@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class EntityLocation;
 class Room;
 class RoomDatabase;
 
@@ -209,6 +211,15 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
 // The arena: the guardian and its two lifts on the plate, a chest, the climb to the exit room above, whose two
 // missing girders the fallen guardian puts in.
 Room drawFactoryBossRoom(const DoorConvention& doors);
+// The factory's belts and springs (FurnitureHazards.cpp): with dice of the seed's own, at most one belt of 3 to 5
+// tiles on a stretch of floor with three rows of air over it and at most one spring on the floor under six rows of
+// air, away from the columns kept clear and from what is placed already. open and ground answer for a tile
+// (column, row); rows outside the room must answer false.
+void placeFactoryFurniture(std::uint32_t seed, int width, const std::function<bool(int, int)>& open,
+    const std::function<bool(int, int)>& ground, const std::function<bool(int)>& keepClear,
+    std::vector<EntityLocation>& entities);
+// The kinds placeFactoryFurniture places.
+bool isFactoryFurniture(const std::string& type);
 // What is wrong with one factory room, one sentence each; empty when it passes. Every room passes checkRoom,
 // holds no guardian or lift and no pool of fluid wider than a leap that no girder spans; the arena holds one
 // guardian and two lifts of the vertical kind resting on the plate at its two sides, has its fixed tiles, keeps
