@@ -36,7 +36,9 @@ SawBlade::SawBlade(float x, float y)
     : Entity(x, EntityType::SAW_BLADE, y, 15.f, 15.f)
 {
     team = 3;
-    depth = -20;
+    // Just in front of the room's midground (a layer of -20 would be drawn under it and hide the saw), behind
+    // the units.
+    depth = -19;
     solid = false;
     collidesWithTiles = false;
     alwaysLit = true;
