@@ -20,14 +20,33 @@ namespace {
 using namespace enginebench;
 
 // A world object: a kind made from room records or by the generator (doodads, walls and the shop's door among
-// them) that is neither a player nor a monster, nor an item, nor a trigger.
+// them) that is neither a player nor a monster, nor an item, nor a trigger; the fire sticks and gas clouds the traps
+// make count with them.
 bool isWorldObject(const Entity& entity)
 {
     if (entity.isMonster || entity.type == EntityType::PLAYER || entity.type == EntityType::ITEM
         || entity.type == EntityType::TRIGGER)
         return false;
     return EntityFactory::getKind(entity.type).fromRooms || entity.type == EntityType::TELEPORTAL
-        || entity.type == EntityType::CARAVAN || entity.type == EntityType::DOOR;
+        || entity.type == EntityType::CARAVAN || entity.type == EntityType::DOOR
+        || entity.type == EntityType::FIRE_STICK || entity.type == EntityType::GAS_TRAP_CLOUD;
+}
+
+// The blade, fire, gas and electric traps among the objects.
+bool isTrap(EntityType type)
+{
+    switch (type) {
+    case EntityType::SAW_BLADE:
+    case EntityType::PENDULUM_AXE:
+    case EntityType::FIRE_SPINNER:
+    case EntityType::FIRE_STICK:
+    case EntityType::GAS_TRAP_SPOUT:
+    case EntityType::GAS_TRAP_CLOUD:
+    case EntityType::ELEC_TRAP:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
@@ -43,10 +62,12 @@ void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
 
     GameEngine::EntityList objects;
     std::set<EntityType> kinds;
+    int traps = 0;
     for (const std::shared_ptr<Entity>& entity : engine.entities) {
         if (entity && isWorldObject(*entity)) {
             objects.push_back(entity);
             kinds.insert(entity->type);
+            traps += isTrap(entity->type) ? 1 : 0;
         }
     }
     EntityHandler::RestrictionSet restriction(objects.begin(), objects.end());
@@ -69,6 +90,7 @@ void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
     }
     state.counters["objects"] = static_cast<double>(objects.size());
     state.counters["kinds"] = static_cast<double>(kinds.size());
+    state.counters["traps"] = static_cast<double>(traps);
     state.counters["entities"] = static_cast<double>(engine.entities.size());
 }
 BENCHMARK(BM_WorldObjectsStepFirstFloor)->Unit(benchmark::kMicrosecond);

@@ -12,11 +12,14 @@
 #include "objects/Conveyor.h"
 #include "objects/Doodad.h"
 #include "objects/Door.h"
+#include "objects/ElecTrap.h"
 #include "objects/ExitDestination.h"
 #include "objects/Fairy.h"
 #include "objects/FairyCage.h"
+#include "objects/FireSpinner.h"
 #include "objects/Firefly.h"
 #include "objects/FloatingTileRaise.h"
+#include "objects/GasTrap.h"
 #include "objects/Grave.h"
 #include "objects/Haystack.h"
 #include "objects/HealingStation.h"
@@ -24,8 +27,10 @@
 #include "objects/Lever.h"
 #include "objects/LoadSavePoint.h"
 #include "objects/MagicBlock.h"
+#include "objects/PendulumAxe.h"
 #include "objects/Platform.h"
 #include "objects/PlayerModifier.h"
+#include "objects/SawBlade.h"
 #include "objects/Shop.h"
 #include "objects/Sign.h"
 #include "objects/SpeechBubble.h"
@@ -121,6 +126,34 @@ std::shared_ptr<Entity> makePlatform(const Factory::Making& making)
     return std::make_shared<Platform>(making.x, making.y, type);
 }
 
+// A saw; made outside a room (a tool, the network) its behaviour is the argument (0 spins in place, 1 runs
+// along its row, 2 along its column). A room record gives its own "behavior" after making.
+std::shared_ptr<Entity> makeSawBlade(const Factory::Making& making)
+{
+    auto saw = std::make_shared<SawBlade>(making.x, making.y);
+    if (making.record == nullptr && making.argument >= SAW_BLADE_NONE && making.argument <= SAW_BLADE_VERTICAL)
+        saw->behavior = making.argument;
+    return saw;
+}
+
+// A fire spinner; outside a room an argument of 1 to 4 is its stick count (else the four of a new spinner).
+std::shared_ptr<Entity> makeFireSpinner(const Factory::Making& making)
+{
+    auto spinner = std::make_shared<FireSpinner>(making.x, making.y);
+    if (making.record == nullptr && making.argument > 0)
+        spinner->setNumFireSticks(making.argument);
+    return spinner;
+}
+
+// An electric trap; outside a room the argument is the way its face points (0 right, 1 up, 2 left, 3 down).
+std::shared_ptr<Entity> makeElecTrap(const Factory::Making& making)
+{
+    auto trap = std::make_shared<ElecTrap>(making.x, making.y);
+    if (making.record == nullptr)
+        trap->setDirection(making.argument);
+    return trap;
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -148,12 +181,12 @@ const Line OBJECT_LINES[] = {
     { EntityType::BOULDER_BLOCKER, { .make = &Factory::makeAtPosition<BoulderBlocker>, .fromRooms = true } },
     { EntityType::MAGIC_TRAP, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::SPIKE_TRAP, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::SAW_BLADE, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FIRE_SPINNER, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::PENDULUM_AXE, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::GAS_TRAP_SPOUT, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SAW_BLADE, { .make = &makeSawBlade, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FIRE_SPINNER, { .make = &makeFireSpinner, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::PENDULUM_AXE, { .make = &Factory::makeAtPosition<PendulumAxe>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::GAS_TRAP_SPOUT, { .make = &Factory::makeAtPosition<GasTrap>, .fromRooms = true, .fromNetwork = true } },
     // A spout makes its clouds; clients make the copies.
-    { EntityType::GAS_TRAP_CLOUD, { .fromNetwork = true } },
+    { EntityType::GAS_TRAP_CLOUD, { .make = &Factory::makeAtPosition<GasTrapCloud>, .fromNetwork = true } },
     { EntityType::CHEST, { .make = &makeChest, .fromRooms = true, .fromNetwork = true, .networkArgument = 5 } },
     { EntityType::SHRINE, { .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
     { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true, .fromNetwork = true, .networkMake = &makeNetworkHoverText } },
@@ -167,7 +200,7 @@ const Line OBJECT_LINES[] = {
     { EntityType::MAGIC_BLOCK, { .make = &Factory::makeAtPosition<MagicBlock>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TOWER_DOOR, { .fromRooms = true, .fromNetwork = true } },
     { EntityType::PLATFORM, { .make = &makePlatform, .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
-    { EntityType::ELEC_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::ELEC_TRAP, { .make = &makeElecTrap, .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::CONVEYOR, { .make = &Factory::makeAtPosition<ConveyorBelt>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIREFLY, { .make = &Factory::makeAtPosition<Firefly>, .fromRooms = true } },
     { EntityType::LEVER, { .make = &makeLever, .fromRooms = true, .fromNetwork = true } },

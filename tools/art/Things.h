@@ -861,6 +861,18 @@ inline void object(Cell& k, const std::string& look)
         c.rect(static_cast<int>(x0), static_cast<int>(y0 + bh * 0.5f), static_cast<int>(bw), 1, big ? gold : metalD);
         if (open > 0.3f)
             c.rect(static_cast<int>(x0 + 1), static_cast<int>(y0 - 1), static_cast<int>(bw - 2), 1, gold);
+    } else if (look == "spinning_fire_emitter") {
+        // An iron hub with one nozzle per fire stick (frame f has f + 1, at quarter turns; two stand opposite)
+        // around a glowing core.
+        const int nozzles = std::clamp(k.f + 1, 1, 4);
+        for (int i = 0; i < nozzles; ++i) {
+            const float a = (nozzles == 2 && i == 1) ? PI : i * PI / 2;
+            c.limb(cx, h * 0.5f, cx + std::cos(a) * w * 0.45f, h * 0.5f + std::sin(a) * h * 0.45f, 1.5f, metalD);
+            c.disc(cx + std::cos(a) * w * 0.4f, h * 0.5f + std::sin(a) * h * 0.4f, 1.5f, rgb(255, 150, 40));
+        }
+        c.disc(cx, h * 0.5f, w * 0.28f, metal);
+        c.ring(cx, h * 0.5f, w * 0.28f, 1, metalD);
+        c.disc(cx, h * 0.5f, w * 0.14f, rgb(255, 190, 70));
     } else if (has(look, "torch") || has(look, "bonfire") || has(look, "fire_emitter")) {
         const bool lit = !(look == "bonfire");
         if (has(look, "bonfire")) {
@@ -921,8 +933,11 @@ inline void object(Cell& k, const std::string& look)
             for (int i = 0; i < 3; ++i)
                 c.line(2.0f + i * 5, h - 5.0f, 4.0f + i * 5 + std::sin(ph + i) * 2, 2, rgb(150, 220, 255));
         } else if (has(look, "gas")) {
-            c.rect(static_cast<int>(cx - 3), h - 6, 6, 6, metalD);
-            c.softDisc(cx, h - 8.0f - t * 4, 3 + t * 3, rgb(140, 200, 90, 180));
+            // A nozzle hanging from the ceiling with a green wisp seeping from its mouth.
+            c.rect(static_cast<int>(cx - 4), 0, 8, 3, metalD);
+            c.rect(static_cast<int>(cx - 2), 3, 4, 5, metal);
+            c.rect(static_cast<int>(cx - 3), 8, 6, 2, metalD);
+            c.softDisc(cx, 11.0f + t * 3, 2 + t * 2, rgb(140, 200, 90, 180));
         } else if (has(look, "arrow_trap")) {
             c.rect(0, 0, w, h, stone);
             c.rect(has(look, "reloading") ? 0 : w - 4, h / 2 - 2, 4, 4, rgb(20, 15, 25));

@@ -608,7 +608,9 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
         = { PIPES_UNDER_CEILING, PIPES_RISERS, PIPES_MANIFOLD, PIPES_UNDER_CEILING, PIPES_RISERS, PIPES_MANIFOLD };
     dressing.pipes = PIPES[look];
     dressing.machines = look == LOOK_GANTRY || look == LOOK_PRESSES ? 1 + dice.below(2) : dice.below(2);
-    return toRoom(plan, type, std::move(entities), dressing, dice);
+    Room room = toRoom(plan, type, std::move(entities), dressing, dice);
+    placeFactoryElecTraps(room, type, variant, doors);
+    return room;
 }
 
 std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention& doors)
@@ -628,7 +630,8 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
             ++guardians;
         else if (location.type == "Platform")
             lifts.push_back(&location);
-        else if (location.type != "Chest" && location.type != "Doodad" && !isFactoryFurniture(location.type))
+        else if (location.type != "Chest" && location.type != "Doodad" && location.type != "ElecTrap" &&
+                 !isFactoryFurniture(location.type))
             complain("holds an unexpected " + location.type);
     }
     if (room.roomType != FACTORY_BOSS_ROOM) {

@@ -66,6 +66,13 @@ std::vector<std::string> checkPairings(const RoomDatabase& database, int act);
 // One room of the act and type: variant selects the look, attempt the random shape (both deterministic).
 Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvention& doors);
 
+// The blade and fire traps of a drawn main-line room of the act and type (saws and axes in the caves, fire
+// spinners and gas chambers in the catacombs), added to its entities; no tile changes.
+void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
+
+// The electric traps of a drawn factory room: emitters on the floor, facing up, for the sparks to set off.
+void placeFactoryElecTraps(Room& room, int type, int variant, const DoorConvention& doors);
+
 // The room types of an act with how many rooms of each are drawn.
 std::vector<std::pair<int, int>> roomPlan(int act);
 

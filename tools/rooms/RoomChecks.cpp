@@ -343,6 +343,13 @@ int intVariable(const EntityLocation& location, const std::string& name, int fal
     return variable == nullptr ? fallback : variable->getInt();
 }
 
+// The kinds of trap the author places in the main-line and factory rooms.
+bool isTrap(const std::string& kind)
+{
+    return kind == "SawBlade" || kind == "PendulumAxe" || kind == "FireSpinner" || kind == "GasTrapSpout"
+        || kind == "ElecTrap";
+}
+
 void checkFittings(const Room& room, std::vector<std::string>& problems, const std::set<Spot>& reached)
 {
     const Exits exits = exitsOf(room);
@@ -355,6 +362,12 @@ void checkFittings(const Room& room, std::vector<std::string>& problems, const s
     for (const EntityLocation& location : room.entityLocations) {
         const int x = static_cast<int>(location.x) / 16;
         const int y = static_cast<int>(location.y) / 16;
+        if (isTrap(location.type)) {
+            // Traps hang, run and spin in the air; they change no tile, so they only need open air to stand in.
+            if (x < 0 || y < 0 || x >= room.width || y >= room.height || isSolid(room, x, y))
+                problems.push_back(location.type + " is not in open air");
+            continue;
+        }
         if (reached.count({ x, y }) == 0 || !isSolid(room, x, y + 1))
             problems.push_back(location.type + " is not on reachable ground");
         if (location.type == "Chest") {

@@ -438,7 +438,9 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
         else if (!small)
             entities.push_back(chestAt(x, y, 0));
     }
-    return toRoom(s, act, type, std::move(entities), sky);
+    Room room = toRoom(s, act, type, std::move(entities), sky);
+    placeTrapHazards(room, act, type, variant, doors);
+    return room;
 }
 
 } // namespace roomauthor

@@ -1,0 +1,87 @@
+// The headless physics tool with the room traps beside a player: made through the kind table by their identifiers,
+// listed on every step's line, and hurting a knight who stands in their way.
+#include "support/GameProcess.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Twenty tiles wide and ten high, a floor from y = 144.
+std::string cave()
+{
+    std::string picture = std::string(20, '#') + "\n";
+    for (int row = 1; row < 9; ++row)
+        picture += "#" + std::string(18, '.') + "#\n";
+    return picture + std::string(20, '#') + "\n";
+}
+
+class PhysicsSimTrapsTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        writeFile("cave.txt", cave());
+    }
+    bool run(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (runToolToFile(args, "out.json") != 0)
+            return false;
+        output = readFile("out.json");
+        std::istringstream text(output);
+        std::string line;
+        lines.clear();
+        while (std::getline(text, line)) {
+            lines.emplace_back();
+            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
+                return false;
+        }
+        return !lines.empty() && lines.back().HasMember("results");
+    }
+
+    std::string output;
+    std::vector<rapidjson::Document> lines;
+};
+
+// Each trap placed on a knight standing on the floor: a saw spinning in place, an axe swinging from the ceiling,
+// a wheel of fire, a saw running up and down its column. The trap moves as it should and the knight loses hit
+// points; an electric trap with no spark to set it off stays still and hurts nobody.
+TEST_F(PhysicsSimTrapsTest, TrapsBesideAKnightAreListedEachStepAndHurtHim)
+{
+    struct Case {
+        std::string object;
+        const char* kind;
+        bool hurts;
+        bool moves;
+    };
+    const Case cases[] = {
+        { "SawBlade,44,128,0", "SawBlade", true, false },
+        { "SawBlade,44,60,2", "SawBlade", true, true },
+        { "PendulumAxe,44,128", "PendulumAxe", true, true },
+        { "FireSpinner,36,124,4", "FireSpinner", true, false },
+        { "ElecTrap,44,128,1", "ElecTrap", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        ASSERT_TRUE(run({ "--steps", "400", "--player", "knight,48,112", "--object", c.object })) << output;
+        ASSERT_EQ(lines.size(), 401u);
+        const auto& first = lines.front()["objects"][0];
+        EXPECT_STREQ(first["kind"].GetString(), c.kind);
+        const auto& last = lines.back()["results"]["objects"][0];
+        EXPECT_FALSE(last["removed"].GetBool());
+        const bool moved = first["x"].GetDouble() != last["x"].GetDouble() || first["y"].GetDouble() != last["y"].GetDouble();
+        EXPECT_EQ(moved, c.moves);
+        const double before = lines.front()["players"][0]["hp"].GetDouble();
+        const double after = lines[lines.size() - 2]["players"][0]["hp"].GetDouble();
+        EXPECT_EQ(after < before, c.hurts) << before << " -> " << after;
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The blade and fire traps of the main-line rooms: saws and pendulum axes in the caves, fire spinners and gas
+// chambers in the catacombs. Each trap stands where the room's shape gives it room to work and the player room
+// to time a way past it; none of them changes a tile, so the room stays as passable as it was drawn.
+#include "RoomAuthor.h"
+#include "RoomDice.h"
+
+#include "level/EntityLocation.h"
+#include "level/Room.h"
+#include "level/Tile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace roomauthor {
+
+namespace {
+
+constexpr int CAVES = 0;
+constexpr int CATACOMBS = 2;
+
+bool isOpen(const Room& room, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= room.width || y >= room.height)
+        return false;
+    const std::uint8_t type = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].type;
+    return type == Tile::EMPTY;
+}
+
+bool isRock(const Room& room, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= room.width || y >= room.height)
+        return true;
+    return room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].type == Tile::SOLID;
+}
+
+// A column that is open air from under its ceiling down to its floor, with rock above and below; the room's
+// outer columns and the ladder shaft are left alone.
+struct Column {
+    int x;
+    int top; // first open row
+    int floor; // last open row (the player stands in it)
+};
+
+std::vector<Column> openColumns(const Room& room, int shaftX)
+{
+    std::vector<Column> columns;
+    for (int x = 3; x < room.width - 3; ++x) {
+        if (x >= shaftX - 1 && x <= shaftX + 2)
+            continue;
+        for (int y = 1; y + 1 < room.height; ++y) {
+            if (!isOpen(room, x, y) || !isRock(room, x, y - 1))
+                continue;
+            int floor = y;
+            while (isOpen(room, x, floor + 1))
+                ++floor;
+            if (isRock(room, x, floor + 1))
+                columns.push_back({ x, y, floor });
+            break;
+        }
+    }
+    return columns;
+}
+
+EntityLocation placed(const char* kind, float x, float y)
+{
+    return EntityLocation(kind, x, y);
+}
+
+} // namespace
+
+void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors)
+{
+    if (act != CAVES && act != CATACOMBS)
+        return;
+    const int exits = int((type & Room::BIT_LEFT) != 0) + int((type & Room::BIT_UP) != 0)
+        + int((type & Room::BIT_RIGHT) != 0) + int((type & Room::BIT_DOWN) != 0);
+    // Dead ends, shops, treasure and pedestal rooms keep their peace.
+    if (exits < 2 || (type & (Room::BIT_SHOP | Room::BIT_TREASURE | Room::BIT_BOOK_PEDESTAL)) != 0)
+        return;
+    SaltedDice dice(static_cast<std::uint32_t>(type * 131 + variant), 0x7A4Bu + static_cast<std::uint32_t>(act));
+    if (!dice.chance(act == CAVES ? 35 : 40))
+        return;
+    const std::vector<Column> columns = openColumns(room, doors.shaftX);
+    if (columns.empty())
+        return;
+    // The tallest open columns give a trap room to swing and the player room to wait.
+    std::vector<Column> tall;
+    for (const Column& column : columns)
+        if (column.floor - column.top >= 5)
+            tall.push_back(column);
+    if (tall.empty())
+        return;
+    const Column& at = tall[static_cast<std::size_t>(dice.below(static_cast<int>(tall.size())))];
+    const float cx = 16.f * static_cast<float>(at.x);
+    if (act == CAVES) {
+        if (dice.chance(50)) {
+            // A saw running from the ceiling to the floor of its column: the player waits for it to rise.
+            EntityLocation saw = placed("SawBlade", cx, 16.f * static_cast<float>(at.top + 1));
+            saw.variables.emplace_back("behavior", std::int32_t(2));
+            room.entityLocations.push_back(saw);
+        } else {
+            // An axe hung from the ceiling with its blade a tile and a half over the floor.
+            room.entityLocations.push_back(placed("PendulumAxe", cx + 3.5f, 16.f * static_cast<float>(at.floor) - 20.f));
+        }
+        return;
+    }
+    if (dice.chance(60)) {
+        // A wheel of fire half-way up the column: its flames reach four tiles.
+        EntityLocation spinner
+            = placed("FireSpinner", cx + 4.f, 16.f * static_cast<float>((at.top + at.floor) / 2) + 4.f);
+        spinner.variables.emplace_back("rotateClockwise", dice.chance(50));
+        spinner.variables.emplace_back("numFireSticks", std::int32_t(1 + dice.below(2)));
+        room.entityLocations.push_back(spinner);
+        return;
+    }
+    // A gas chamber needs a flat floor three tiles to either side of its spout for the doors.
+    for (int dx : { -3, 3 })
+        if (!isOpen(room, at.x + dx, at.floor) || !isRock(room, at.x + dx, at.floor + 1))
+            return;
+    room.entityLocations.push_back(placed("GasTrapSpout", cx + 6.f, 16.f * static_cast<float>(at.top)));
+}
+
+void placeFactoryElecTraps(Room& room, int type, int variant, const DoorConvention& doors)
+{
+    const int exits = int((type & Room::BIT_LEFT) != 0) + int((type & Room::BIT_UP) != 0)
+        + int((type & Room::BIT_RIGHT) != 0) + int((type & Room::BIT_DOWN) != 0);
+    if (exits < 2 || (type & (Room::BIT_SHOP | Room::BIT_TREASURE | Room::BIT_BOOK_PEDESTAL)) != 0)
+        return;
+    SaltedDice dice(static_cast<std::uint32_t>(type * 131 + variant), 0xE1Eu);
+    if (!dice.chance(50))
+        return;
+    // Spots on the floor away from the doors and the shaft, with open air above for the bolt.
+    std::vector<std::pair<int, int>> spots;
+    for (int x = 3; x < room.width - 3; ++x) {
+        if (x >= doors.shaftX - 1 && x <= doors.shaftX + 2)
+            continue;
+        for (int y = 2; y + 1 < room.height; ++y)
+            if (isOpen(room, x, y) && isOpen(room, x, y - 1) && isOpen(room, x, y - 2) && isRock(room, x, y + 1))
+                spots.emplace_back(x, y);
+    }
+    const int count = std::min<int>(1 + dice.below(2), static_cast<int>(spots.size()));
+    for (int i = 0; i < count; ++i) {
+        const auto [x, y] = spots[static_cast<std::size_t>(dice.below(static_cast<int>(spots.size())))];
+        EntityLocation trap = placed("ElecTrap", 16.f * static_cast<float>(x), 16.f * static_cast<float>(y));
+        trap.variables.emplace_back("direction", std::int32_t(1));
+        room.entityLocations.push_back(trap);
+    }
+}
+
+} // namespace roomauthor
