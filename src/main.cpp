@@ -209,26 +209,28 @@ int main(int argc, char** argv)
     input.save();
 
     const bool haveDisplay = displayAvailable();
+
+    // Loading needs somewhere to show its progress and a graphics context to finish in: without a display
+    // there is neither, and nothing is loaded. The loader starts before the window is made: opening the
+    // display and its graphics context takes a good part of a second's start-up, and reading the archive and
+    // decoding images need neither.
+    std::thread loaderThread;
+    if (haveDisplay && options.threadsOn) {
+        try {
+            loaderThread = std::thread([&config] { loadResources(config, true); });
+        } catch (const std::system_error& e) {
+            // Loading still runs threaded (on the resource manager's own threads) from here.
+            LOG(L_ERROR) << "main: cannot start the loader thread, loading from the main thread: " << e.what();
+            loadResources(config, true);
+        }
+    }
+
     std::unique_ptr<sf::RenderWindow> window;
     if (haveDisplay)
         window = std::make_unique<sf::RenderWindow>();
-
-    // Loading needs somewhere to show its progress and a graphics context to finish in: without a display
-    // there is neither, and nothing is loaded.
-    std::thread loaderThread;
-    if (haveDisplay) {
-        if (options.threadsOn) {
-            try {
-                loaderThread = std::thread([&config] { loadResources(config, true); });
-            } catch (const std::system_error& e) {
-                // Loading still runs threaded (on the resource manager's own threads) from here.
-                LOG(L_ERROR) << "main: cannot start the loader thread, loading from the main thread: " << e.what();
-                loadResources(config, true);
-            }
-        } else {
-            loadResources(config, false);
-            ResourceManager::finishInitialization(false);
-        }
+    if (haveDisplay && !options.threadsOn) {
+        loadResources(config, false);
+        ResourceManager::finishInitialization(false);
     }
 
     bool tenfootMode = false;

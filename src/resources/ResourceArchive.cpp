@@ -110,58 +110,6 @@ int deflateStream(std::istream& input, std::ostream& output)
     return Z_OK;
 }
 
-int inflateStream(std::istream& input, std::ostream& output, std::uint64_t maxOutput)
-{
-    z_stream strm {};
-    int ret = inflateInit(&strm);
-    if (ret != Z_OK)
-        return ret;
-    std::vector<unsigned char> in(CHUNK);
-    std::vector<unsigned char> out(CHUNK);
-    std::uint64_t written = 0;
-    do {
-        input.read(reinterpret_cast<char*>(in.data()), CHUNK);
-        if (readFailed(input)) {
-            inflateEnd(&strm);
-            return Z_ERRNO;
-        }
-        if (input.gcount() == 0)
-            break;
-        strm.avail_in = static_cast<uInt>(input.gcount());
-        strm.next_in = in.data();
-        do {
-            strm.avail_out = CHUNK;
-            strm.next_out = out.data();
-            ret = inflate(&strm, Z_NO_FLUSH);
-            switch (ret) {
-            case Z_NEED_DICT:
-                ret = Z_DATA_ERROR;
-                [[fallthrough]];
-            case Z_STREAM_ERROR:
-            case Z_DATA_ERROR:
-            case Z_MEM_ERROR:
-                inflateEnd(&strm);
-                return ret;
-            default:
-                break;
-            }
-            std::uint64_t have = CHUNK - strm.avail_out;
-            if (have > maxOutput - written) {
-                inflateEnd(&strm);
-                return Z_MEM_ERROR;
-            }
-            written += have;
-            output.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(have));
-            if (!output) {
-                inflateEnd(&strm);
-                return Z_ERRNO;
-            }
-        } while (strm.avail_out == 0);
-    } while (ret != Z_STREAM_END);
-    inflateEnd(&strm);
-    return ret == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
-}
-
 ResourceArchive::ResourceArchive() = default;
 
 ResourceArchive::~ResourceArchive() = default;

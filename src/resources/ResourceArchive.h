@@ -13,10 +13,6 @@ class estream;
 // Moves the whole of input through zlib's deflate (level 9) into output, 16384 bytes at a time. Returns a
 // zlib result code: 0 on success, -1 when a stream failed, else what zlib reported.
 int deflateStream(std::istream& input, std::ostream& output);
-// Inflates one zlib stream from input into output, 16384 bytes at a time. Returns 0 when the stream ended
-// properly, -3 for damaged or incomplete data, -4 when zlib ran out of memory or the output would grow
-// beyond maxOutput bytes, -1 when a stream failed.
-int inflateStream(std::istream& input, std::ostream& output, std::uint64_t maxOutput = UINT64_MAX);
 
 // The asset kinds of the archive. The category decides the folder in front of the asset's name, both for
 // the loose file and for the record name inside the archive.
