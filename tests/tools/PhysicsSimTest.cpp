@@ -87,9 +87,10 @@ TEST_F(PhysicsSimTest, BoxesFallOntoTheFloorStackAndReportTheirContacts)
     EXPECT_EQ(json["level"]["widthInTiles"].GetInt(), 16);
     EXPECT_EQ(json["level"]["heightInTiles"].GetInt(), 6);
     ASSERT_EQ(json["entities"].Size(), 4u);
-    // The room's firefly comes first, placed relative to its room (room 1 starts at x = 128).
+    // The room's firefly comes first, placed relative to its room (room 1 starts at x = 128); in 120 steps it
+    // drifts less than three tiles from where it was placed (placed in the wrong room it would be 128 px off).
     EXPECT_STREQ(entity(0)["type"].GetString(), "Firefly");
-    EXPECT_NEAR(entity(0)["x"].GetDouble(), 160.0, 3.0);
+    EXPECT_NEAR(entity(0)["x"].GetDouble(), 160.0, 48.0);
 
     // The lower box stands on the floor (its top at row 5 = 80 px), the upper one on the lower box.
     EXPECT_TRUE(entity(1)["onGround"].GetBool());

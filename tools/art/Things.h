@@ -37,6 +37,20 @@ inline void panel(Canvas& c, int x, int y, int w, int h, Rgba fill, Rgba edge)
     c.frame(x + 1, y + 1, w - 2, h - 2, mix(fill, rgb(255, 255, 255), 0.25f));
 }
 
+// Cuts the four corners of a w x h slab back to transparency, `size` pixels along each side, so that a slab
+// reads as a shaped piece rather than a box.
+inline void chamferCorners(Canvas& c, int w, int h, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size - i; ++j) {
+            c.set(i, j, Rgba {});
+            c.set(w - 1 - i, j, Rgba {});
+            c.set(i, h - 1 - j, Rgba {});
+            c.set(w - 1 - i, h - 1 - j, Rgba {});
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Tiles: 32 cells per row. Each layer gets ground, wall, brick, platform, ladder, spikes-free decorations,
 // and the remaining cells are variations of those, so any index a room names reads as something.
@@ -1005,6 +1019,7 @@ inline void object(Cell& k, const std::string& look)
             c.rect(0, h - 2, w, 2, rgb(60, 64, 74));
             for (int x = 3; x < w; x += 10)
                 c.set(x, 4, rgb(200, 206, 220)), c.set(x + 1, 5, rgb(50, 50, 62));
+            chamferCorners(c, w, h, 2);
         } else if (look == "final-elevator") {
             // The last lift: dark sky stone bound in gold, its runes pulsing.
             c.rect(0, 2, w, h - 2, rgb(58, 44, 82));
@@ -1017,6 +1032,7 @@ inline void object(Cell& k, const std::string& look)
                 c.rect(x + 1, 7, 2, 4, rgb(glow, 90, 255));
                 c.rect(x, 11, 4, 1, rgb(glow, 90, 255));
             }
+            chamferCorners(c, w, h, 3);
         } else if (look == "h_platform_rail") {
             // An iron bar on sleepers.
             c.rect(0, h / 2 - 1, w, 2, metal);
@@ -1028,6 +1044,8 @@ inline void object(Cell& k, const std::string& look)
                 const int yy = y + (k.f % 8) / 2;
                 c.rect(6, yy, 4, 3, metalD);
                 c.rect(7, yy + 1, 2, 1, rgb(20, 20, 26));
+                c.set(6, yy, metal); // the light catches each link's upper edge
+                c.set(9, yy + 2, rgb(40, 42, 50));
             }
         }
     } else if (has(look, "platform") || has(look, "elevator") || has(look, "conveyor") || has(look, "rail")
