@@ -30,6 +30,8 @@ struct BenchWorld {
         folder = std::filesystem::temp_directory_path() / ("tarnvel-engine-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
+        // The rooms name their entities: without the name table no room would place anything.
+        Entity::initEntityStringIdentifiers();
         world = std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
         ResourceManager::setBuiltInRoomDatabase(world);
         Stats::reset();
@@ -59,13 +61,18 @@ inline void startParty(GameEngine& engine, std::uint32_t seed)
     engine.newGame({ CLASS_KNIGHT, CLASS_ROGUE, CLASS_MAGE, CLASS_RANGER }, { 0, 0, 0, 0 }, { false });
 }
 
-// A party of four, each on a controller of its own, on the first floor of the run with the given seed; false (and
-// the benchmark skipped) when the floor was not made.
-inline bool enterFirstFloor(GameEngine& engine, Input& input, std::uint32_t seed, benchmark::State& state)
+// A party of four, each on a controller of its own, on the first floor of the run with the given seed (or, with a
+// floor index, the floor a run reaches there, the branch below it with branch set); false (and the benchmark
+// skipped) when the floor was not made.
+inline bool enterFirstFloor(
+    GameEngine& engine, Input& input, std::uint32_t seed, benchmark::State& state, int floorIndex = 0, bool branch = false)
 {
     for (std::size_t slot = 0; slot < 4; ++slot)
         input.controllers[slot].enabled = true;
     startParty(engine, seed);
+    // As a run leaving the start camp for a later floor: the floor it stands at and the branch mark.
+    engine.floorIndex = floorIndex;
+    engine.branchPending = branch;
     engine.loadNextLevel(nullptr);
     if (!engine.currLevel || engine.inIntermission) {
         state.SkipWithError("the first floor was not made");

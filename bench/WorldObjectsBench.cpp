@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
-// The first floor's world objects stepped as the engine's entity pass steps them: the floor made by a new run's
-// level change from the start camp, its party of four standing at the entrance, and each step the objects' own
-// entity pass (their step and tile collision) and their share of the entity-entity pass (every pair with an
-// object in it). The players and monsters are not stepped. Aim: under 50 us a step.
+// A floor's world objects stepped as the engine's entity pass steps them: the floor made by a new run's level
+// change from the start camp, its party of four standing at the entrance, and each step the objects' own entity
+// pass (their step and tile collision) and their share of the entity-entity pass (every pair with an object in
+// it). The players and monsters are not stepped. The first floor (with a saw and an axe) and the factory below
+// the ninth floor (its lifts, belts, springs and electric traps). Aim: under 50 us a step on the first floor,
+// under 100 us in the factory.
 
 namespace {
 
@@ -32,7 +34,7 @@ bool isWorldObject(const Entity& entity)
         || entity.type == EntityType::FIRE_STICK || entity.type == EntityType::GAS_TRAP_CLOUD;
 }
 
-// The blade, fire, gas and electric traps among the objects.
+// The traps and moving parts among the objects: blades, fire, gas, electric traps, platforms, belts and springs.
 bool isTrap(EntityType type)
 {
     switch (type) {
@@ -43,18 +45,21 @@ bool isTrap(EntityType type)
     case EntityType::GAS_TRAP_SPOUT:
     case EntityType::GAS_TRAP_CLOUD:
     case EntityType::ELEC_TRAP:
+    case EntityType::PLATFORM:
+    case EntityType::CONVEYOR:
+    case EntityType::SPRING:
         return true;
     default:
         return false;
     }
 }
 
-void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
+void stepWorldObjects(benchmark::State& state, int floorIndex, bool branch)
 {
     ensureWorld();
     GameEngine engine;
     Input input;
-    if (!enterFirstFloor(engine, input, 1234, state))
+    if (!enterFirstFloor(engine, input, 1234, state, floorIndex, branch))
         return;
     // Past the entry fade: the party stands in play.
     for (int i = 0; i < 120; ++i)
@@ -93,6 +98,16 @@ void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
     state.counters["traps"] = static_cast<double>(traps);
     state.counters["entities"] = static_cast<double>(engine.entities.size());
 }
+void BM_WorldObjectsStepFirstFloor(benchmark::State& state)
+{
+    stepWorldObjects(state, 0, false);
+}
 BENCHMARK(BM_WorldObjectsStepFirstFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldObjectsStepFactory(benchmark::State& state)
+{
+    stepWorldObjects(state, 9, true);
+}
+BENCHMARK(BM_WorldObjectsStepFactory)->Unit(benchmark::kMicrosecond);
 
 } // namespace
