@@ -93,7 +93,7 @@ public:
     void setPickedUp(const std::weak_ptr<Unit>& picker) override;
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    std::vector<PathManager::PathNode> findNeighbors(const PathManager::PathNode& cell) override;
+    void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void onPathReady() override;
     std::string describeState() const override;
 

@@ -303,12 +303,12 @@ void PetDog::followNode()
     }
 }
 
-std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
+void PetDog::findNeighbors(const PathNode& cell, std::vector<PathNode>& out)
 {
     if (level == nullptr)
-        return Monster::findNeighbors(cell);
+        return Monster::findNeighbors(cell, out);
     const Level& grid = *level;
-    std::vector<PathNode> out;
+    out.clear();
     // Room for every move a cell can offer, so that the list is made once rather than grown.
     out.reserve(NEIGHBOUR_ROOM);
     // The cells of each jump's line, kept for the thread: the path search asks for neighbours many times a step.
@@ -360,12 +360,12 @@ std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
 
     // Jumping, from firm footing only.
     if (!(r + 1 >= 0 && r + 1 < grid.height && (solid(c, r + 1) || platform(c, r + 1))))
-        return out;
+        return;
     int headroom = 0;
     while (headroom < MAX_HEADROOM && !solid(c, r - headroom - 1))
         ++headroom;
     if (headroom == 0)
-        return out;
+        return;
     bresenhamLine(c, r, c, r - headroom, false, line);
     Goblin::addLandingNeighbors(grid, LEAP_UP, line, out);
     for (int k = 1; k <= headroom; ++k) {
@@ -385,5 +385,4 @@ std::vector<PathManager::PathNode> PetDog::findNeighbors(const PathNode& cell)
             Goblin::addLandingNeighbors(grid, JUMP, line, out);
         }
     }
-    return out;
 }

@@ -318,13 +318,13 @@ void Monster::load(const EntityLocation& location)
     }
 }
 
-std::vector<PathManager::PathNode> Monster::findNeighbors(const PathManager::PathNode& cell)
+void Monster::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves)
 {
-    std::vector<PathManager::PathNode> result;
+    moves.clear();
     if (level == nullptr) {
         LOG(L_ERROR) << "Monster::findNeighbors"
                      << ": null level!";
-        return result;
+        return;
     }
     const int rows = level->getHeightInTiles();
     const int columns = level->getWidthInTiles();
@@ -337,10 +337,9 @@ std::vector<PathManager::PathNode> Monster::findNeighbors(const PathManager::Pat
             n.row = row;
             n.column = column;
             n.moveType = WALK;
-            result.push_back(n);
+            moves.push_back(n);
         }
     }
-    return result;
 }
 
 void Monster::setMaster(const std::shared_ptr<Unit>& unit)

@@ -79,9 +79,10 @@ public:
     // ---- Paths and targets ----
     // Path finding (level/PathManager.h). findNeighbors gives the moves that exist from a cell (row, column):
     // by default a WALK to every non-solid cell of the 3 x 3 block around it inside the level's grid, rows
-    // ascending, then columns; without a level an ERROR line and nothing. Creatures that jump, leap or climb
-    // override it. onPathReady is called when a requested path has been written (it may be empty).
-    virtual std::vector<PathManager::PathNode> findNeighbors(const PathManager::PathNode& cell);
+    // ascending, then columns; without a level an ERROR line and nothing. The moves replace what the list held
+    // (the path search hands the same list to every call). Creatures that jump, leap or climb override it.
+    // onPathReady is called when a requested path has been written (it may be empty).
+    virtual void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves);
     virtual void onPathReady() { }
 
     // ---- Master and champion ----

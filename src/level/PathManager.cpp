@@ -312,7 +312,9 @@ bool PathManager::search(
         }
 
         bool reopened = false;
-        for (PathNode n : r.monster->findNeighbors(current)) {
+        thread_local std::vector<PathNode> moves;
+        r.monster->findNeighbors(current, moves);
+        for (PathNode n : moves) {
             if (!inGrid(n.row, n.column, n.moveType) || record(n.row, n.column, n.moveType).searchId == searchId)
                 continue;
             const float g = current.g + n.cost(current);

@@ -727,9 +727,9 @@ void Goblin::drawSilhouette(sf::RenderTarget& target)
 
 // ---- Paths ----
 
-std::vector<Goblin::PathNode> Goblin::findNeighbors(const PathNode& cell)
+void Goblin::findNeighbors(const PathNode& cell, std::vector<PathNode>& moves)
 {
     if (level == nullptr)
-        return Monster::findNeighbors(cell);
-    return findLandNeighbors(*level, cell);
+        return Monster::findNeighbors(cell, moves);
+    findLandNeighbors(*level, cell, moves);
 }

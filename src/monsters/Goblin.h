@@ -54,7 +54,7 @@ public:
     // The stat block from the party factors, the champion level and new game plus.
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    std::vector<PathNode> findNeighbors(const PathNode& cell) override;
+    void findNeighbors(const PathNode& cell, std::vector<PathNode>& moves) override;
     bool setChampion(int level) override;
 
     // ---- What others ask of a goblin ----
@@ -65,7 +65,7 @@ public:
     // The moves a walker that jumps two tiles high can make from a cell of the level: walking and dropping off
     // either side, falling straight down, jumping onto ledges beside and above it and along arcs two columns
     // away. Shared by every creature that walks the goblin's way.
-    static std::vector<PathNode> findLandNeighbors(const Level& level, const PathNode& cell);
+    static void findLandNeighbors(const Level& level, const PathNode& cell, std::vector<PathNode>& out);
     // Appends a node of the move type for every landing reached from the tiles of `line` after its first: a tile
     // outside the level is skipped, the first solid tile ends the walk, and from every other tile the fall
     // ends on the tile above the first solid or platform tile (or on the level's bottom row).

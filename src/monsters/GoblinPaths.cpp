@@ -78,10 +78,10 @@ void Goblin::addLandingNeighbors(
     }
 }
 
-std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level, const PathNode& cell)
+void Goblin::findLandNeighbors(const Level& level, const PathNode& cell, std::vector<PathNode>& out)
 {
-    std::vector<PathNode> out;
-    // Room for every move a cell can offer, so that the list is made once rather than grown.
+    out.clear();
+    // Room for every move a cell can offer, so that a new list is made once rather than grown.
     out.reserve(NEIGHBOUR_ROOM);
     // The cells of each jump's line, kept for the thread: the path search asks for neighbours many times a step.
     thread_local std::vector<sf::Vector2i> line;
@@ -108,7 +108,7 @@ std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level,
 
     // Jumps, from firm footing only.
     if (!hasRowBelow || !(level.isTileSolid(c, r + 1) || platformTile(level, c, r + 1)))
-        return out;
+        return;
     int headroom = 0;
     if (!level.isTileSolid(c, r - 1)) {
         headroom = 1;
@@ -116,7 +116,7 @@ std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level,
             headroom = 2;
     }
     if (headroom == 0)
-        return out;
+        return;
 
     bresenhamLine(c, r, c, r - headroom, false, line);
     addLandingNeighbors(level, LEAP_UP, line, out);
@@ -134,5 +134,4 @@ std::vector<PathManager::PathNode> Goblin::findLandNeighbors(const Level& level,
         bresenhamLine(c, r, c + 2, r - l, false, line);
         addLandingNeighbors(level, JUMP, line, out);
     }
-    return out;
 }

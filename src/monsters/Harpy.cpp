@@ -368,11 +368,11 @@ void Harpy::fireVolley(float dx, float dy, float distance)
     shotCooldown = master ? SUMMONED_SHOT_COOLDOWN : SHOT_COOLDOWN;
 }
 
-std::vector<PathManager::PathNode> Harpy::findNeighbors(const PathManager::PathNode& cell)
+void Harpy::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& found)
 {
-    std::vector<PathManager::PathNode> found;
+    found.clear();
     if (level == nullptr)
-        return found;
+        return;
     const int lastRow = level->height - 1;
     const int lastColumn = level->width - 1;
     const int firstRow = std::max(cell.row - 1, 0);
@@ -396,7 +396,6 @@ std::vector<PathManager::PathNode> Harpy::findNeighbors(const PathManager::PathN
             found.push_back(node);
         }
     }
-    return found;
 }
 
 // ---- Hits ----

@@ -51,7 +51,7 @@ public:
     void applyPhysics() override;
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    std::vector<PathManager::PathNode> findNeighbors(const PathManager::PathNode& cell) override;
+    void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void onPathReady() override { }
     void setMaster(const std::shared_ptr<Unit>& unit) override;
     bool setChampion(int newChampionLevel) override;

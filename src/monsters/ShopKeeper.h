@@ -107,15 +107,15 @@ public:
     // One step of the movement and the attack of a hostile or searching keeper.
     void runAi();
     // The keeper's moves from a path cell: walks, falls, ladder climbs and jumps.
-    std::vector<PathManager::PathNode> findNeighbors(const PathManager::PathNode& cell) override;
+    void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     // The goal tile of the pursuit: the target's centre led by its velocity (LEAD_STEPS, at most LEAD_LIMIT on
     // each axis), in tiles.
     static sf::Vector2i leadGoal(const Unit& target);
     // The moves of a creature that walks, falls, climbs ladders and jumps up to two tiles high and two across,
     // from a path cell: the keeper's moves, shared by the thief. The jump lines are supercover lines when
     // supercover is set, plain lines otherwise.
-    static std::vector<PathManager::PathNode> walkerNeighbors(
-        const Level& level, const PathManager::PathNode& cell, bool supercover);
+    static void walkerNeighbors(const Level& level, const PathManager::PathNode& cell, bool supercover,
+        std::vector<PathManager::PathNode>& out);
 
     // Members, in order.
     float homeX;

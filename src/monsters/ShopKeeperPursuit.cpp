@@ -212,20 +212,21 @@ void ShopKeeper::move()
     }
 }
 
-std::vector<PathManager::PathNode> ShopKeeper::findNeighbors(const PathManager::PathNode& cell)
+void ShopKeeper::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves)
 {
+    moves.clear();
     if (level == nullptr) {
         LOG(L_ERROR) << "ShopKeeper::findNeighbors"
                      << ": null level!";
-        return {};
+        return;
     }
-    return walkerNeighbors(*level, cell, true);
+    walkerNeighbors(*level, cell, true, moves);
 }
 
-std::vector<PathManager::PathNode> ShopKeeper::walkerNeighbors(
-    const Level& level, const PathManager::PathNode& cell, bool supercover)
+void ShopKeeper::walkerNeighbors(
+    const Level& level, const PathManager::PathNode& cell, bool supercover, std::vector<PathManager::PathNode>& out)
 {
-    std::vector<PathManager::PathNode> out;
+    out.clear();
     const int x = cell.column;
     const int y = cell.row;
     auto add = [&](int column, int row, std::int32_t move) {
@@ -271,12 +272,12 @@ std::vector<PathManager::PathNode> ShopKeeper::walkerNeighbors(
     // Jumps.
     const bool standing = inside(level, x, y + 1) && (solid(x, y + 1) || isPlatform(level, x, y + 1));
     if (!(cell.moveType == CLIMB || tileType(level, x, y - 1) == Tile::LADDER || standing))
-        return out;
+        return;
     int headroom = 0;
     while (headroom < 2 && !solid(x, y - 1 - headroom))
         ++headroom;
     if (headroom == 0)
-        return out;
+        return;
     auto line = [&](int toColumn, int toRow, std::int32_t move) {
         const std::vector<sf::Vector2i> cells = bresenhamLine(x, y, toColumn, toRow, supercover);
         for (std::size_t i = 1; i < cells.size(); ++i) {
@@ -301,5 +302,4 @@ std::vector<PathManager::PathNode> ShopKeeper::walkerNeighbors(
         line(x - 2, y - i, JUMP);
         line(x + 2, y - i, JUMP);
     }
-    return out;
 }

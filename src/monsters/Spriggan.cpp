@@ -670,11 +670,11 @@ void Spriggan::stun()
     stunTimer = STUN_STEPS;
 }
 
-std::vector<Spriggan::PathNode> Spriggan::findNeighbors(const PathNode& cell)
+void Spriggan::findNeighbors(const PathNode& cell, std::vector<PathNode>& moves)
 {
     if (level == nullptr)
-        return Monster::findNeighbors(cell);
-    return Goblin::findLandNeighbors(*level, cell);
+        return Monster::findNeighbors(cell, moves);
+    Goblin::findLandNeighbors(*level, cell, moves);
 }
 
 // ---- Client copy ----

@@ -67,7 +67,7 @@ public:
     // The kill; a spriggan with arrows left drops some of them.
     bool onDeath(bool withoutExperience) override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    std::vector<PathNode> findNeighbors(const PathNode& cell) override;
+    void findNeighbors(const PathNode& cell, std::vector<PathNode>& moves) override;
     bool setChampion(int level) override;
     std::string describeState() const override;
 

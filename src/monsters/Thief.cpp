@@ -530,14 +530,15 @@ void Thief::move(bool canSee)
     }
 }
 
-std::vector<PathManager::PathNode> Thief::findNeighbors(const PathManager::PathNode& cell)
+void Thief::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves)
 {
+    moves.clear();
     if (level == nullptr) {
         LOG(L_ERROR) << "Thief::findNeighbors"
                      << ": null level!";
-        return {};
+        return;
     }
-    return ShopKeeper::walkerNeighbors(*level, cell, false);
+    ShopKeeper::walkerNeighbors(*level, cell, false, moves);
 }
 
 // ---- hurt ----

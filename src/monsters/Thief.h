@@ -91,7 +91,7 @@ public:
     void stun() override { hurtTimer = 25; }
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    std::vector<PathManager::PathNode> findNeighbors(const PathManager::PathNode& cell) override;
+    void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     bool setChampion(int) override { return false; }
 
     // ---- behaviour ----

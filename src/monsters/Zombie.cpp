@@ -444,11 +444,11 @@ bool Zombie::solidOrPlatform(int column, int row) const
 
 // ---- Paths ----
 
-std::vector<Zombie::PathNode> Zombie::findNeighbors(const PathNode& cell)
+void Zombie::findNeighbors(const PathNode& cell, std::vector<PathNode>& out)
 {
-    std::vector<PathNode> out;
+    out.clear();
     if (level == nullptr)
-        return out;
+        return;
     const int i = cell.row;
     const int j = cell.column;
     const int ownRow = static_cast<int>(height / 32.f + y / 16.f);
@@ -463,7 +463,7 @@ std::vector<Zombie::PathNode> Zombie::findNeighbors(const PathNode& cell)
             if (level->isTileSolid(j - 1, i))
                 out.push_back(nodeAt(i, j - 1));
         }
-        return out;
+        return;
     }
     // Through the ground: an open tile is only entered from inside it, so the path ends where it breaks out;
     // a diagonal step needs solid tiles on both of its sides.
@@ -479,7 +479,6 @@ std::vector<Zombie::PathNode> Zombie::findNeighbors(const PathNode& cell)
             out.push_back(nodeAt(r, c));
         }
     }
-    return out;
 }
 
 Zombie::PathNode Zombie::getGroundNodeBelow(const std::shared_ptr<Unit>& target) const

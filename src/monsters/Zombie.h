@@ -73,7 +73,7 @@ public:
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
     // The tunnel moves: into the ground from where it stands, then through solid tiles until it breaks out.
-    std::vector<PathNode> findNeighbors(const PathNode& cell) override;
+    void findNeighbors(const PathNode& cell, std::vector<PathNode>& moves) override;
     void onPathReady() override;
     bool setChampion(int level) override;
     std::string describeState() const override;

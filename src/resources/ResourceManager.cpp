@@ -38,6 +38,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -158,6 +159,9 @@ struct AudioState {
     bool restartNext = false;
     // The sound device failed: nothing plays until the game restarts.
     bool deviceOff = false;
+    // Sounds asked for and not found, each reported once: a looping sound is asked for again every step
+    // until it plays.
+    std::unordered_set<std::string> missingReported;
 };
 
 // Never destroyed, like the registry: the sounds must not outlive the audio device at static destruction.
@@ -843,6 +847,7 @@ void ResourceManager::cleanUp()
     {
         AudioState& a = audio();
         a.activeSounds.clear();
+        a.missingReported.clear();
         a.currentMusic = a.nextMusic = a.altMusic = nullptr;
         a.fade = 0.0f;
         a.fadeOut = false;
@@ -1588,8 +1593,9 @@ std::shared_ptr<ESound> ResourceManager::playSound(
 
     ESoundBuffer* buffer = getSoundBuffer(name);
     if (buffer == nullptr) {
-        if (!isLoading()) {
+        if (!isLoading() && !a.missingReported.contains(name)) {
             LOG(L_ERROR) << "Could not find SFX: " << name;
+            a.missingReported.insert(name);
         }
         return nullptr;
     }

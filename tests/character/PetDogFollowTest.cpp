@@ -42,7 +42,7 @@ TEST_F(PetDogFollowTest, TheDogLeapsUpOntoLedgesAndShelvesAndJumpsAlongClearLine
         PathManager::PathNode from;
         from.row = c.row;
         from.column = c.column;
-        EXPECT_EQ(describeMoves(dog->findNeighbors(from)), c.expected);
+        EXPECT_EQ(describeMoves(movesOf(*dog, from)), c.expected);
     }
 }
 
@@ -54,7 +54,7 @@ TEST_F(PetDogFollowTest, InWaterTheDogSwimsUpAndSideways)
     PathManager::PathNode from;
     from.row = 3;
     from.column = 2;
-    EXPECT_EQ(describeMoves(dog->findNeighbors(from)), "C2,2 C3,1 C3,3 W4,1 W4,2 W4,3");
+    EXPECT_EQ(describeMoves(movesOf(*dog, from)), "C2,2 C3,1 C3,3 W4,1 W4,2 W4,3");
 }
 
 // ---- Following ----

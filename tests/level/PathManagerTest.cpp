@@ -45,17 +45,17 @@ public:
     void initSprites() override { }
     void drawSilhouette(sf::RenderTarget&) override { }
 
-    std::vector<Node> findNeighbors(const Node& from) override
+    void findNeighbors(const Node& from, std::vector<Node>& moves) override
     {
         if (!hops) {
-            auto result = Monster::findNeighbors(from);
+            Monster::findNeighbors(from, moves);
             if (offersUnknownMoves) {
-                result.push_back(cell(from.row, from.column + 1, 7));
-                result.push_back(cell(from.row, from.column + 1, -1));
+                moves.push_back(cell(from.row, from.column + 1, 7));
+                moves.push_back(cell(from.row, from.column + 1, -1));
             }
-            return result;
+            return;
         }
-        return hopNeighbors(from);
+        moves = hopNeighbors(from);
     }
 
 private:
@@ -385,14 +385,18 @@ TEST(PathManagerTest, SmoothingKeepsTheLastNodeOfEachStraightWalk)
 TEST(PathManagerTest, BaseNeighboursAreTheFreeCellsAroundInOrder)
 {
     World w = makeWorld({ "S#.", "...", "#.." });
-    const auto around = w.monster->Monster::findNeighbors(cell(1, 1));
+    // The list handed in is replaced, not added to: the search hands the same list to every call.
+    std::vector<Node> around { cell(9, 9, WALK) };
+    w.monster->Monster::findNeighbors(cell(1, 1), around);
     std::vector<std::pair<int, int>> cells;
     for (const auto& n : around)
         cells.emplace_back(n.row, n.column);
     EXPECT_EQ(cells, (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 2 }, { 1, 0 }, { 1, 2 }, { 2, 1 }, { 2, 2 } }));
     // At the corner only the cells inside the grid count.
-    EXPECT_EQ(w.monster->Monster::findNeighbors(cell(0, 0)).size(), 2u);
+    w.monster->Monster::findNeighbors(cell(0, 0), around);
+    EXPECT_EQ(around.size(), 2u);
 
     w.monster->setLevel(nullptr);
-    EXPECT_TRUE(w.monster->Monster::findNeighbors(cell(1, 1)).empty());
+    w.monster->Monster::findNeighbors(cell(1, 1), around);
+    EXPECT_TRUE(around.empty());
 }

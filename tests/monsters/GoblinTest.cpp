@@ -110,7 +110,9 @@ TEST_F(GoblinTest, NeighbourSearchWalksDropsLeapsAndJumpsOnSixBySixGrids)
         PathManager::PathNode from;
         from.row = c.row;
         from.column = c.column;
-        EXPECT_EQ(describeMoves(Goblin::findLandNeighbors(*grid, from)), c.expected);
+        std::vector<PathManager::PathNode> moves;
+        Goblin::findLandNeighbors(*grid, from, moves);
+        EXPECT_EQ(describeMoves(moves), c.expected);
     }
     // The path service asks the goblin itself, which answers with the same search on its level.
     makeLevel({ "######", "#....#", "#....#", "#....#", "#.#..#", "######" });
@@ -118,7 +120,7 @@ TEST_F(GoblinTest, NeighbourSearchWalksDropsLeapsAndJumpsOnSixBySixGrids)
     PathManager::PathNode from;
     from.row = 4;
     from.column = 1;
-    EXPECT_EQ(describeMoves(goblin->findNeighbors(from)), "J3,2 J3,2 J4,3 J4,3 R3,2 U4,1 U4,1");
+    EXPECT_EQ(describeMoves(movesOf(*goblin, from)), "J3,2 J3,2 J4,3 J4,3 R3,2 U4,1 U4,1");
 }
 
 // ---- Where the goblin aims ----

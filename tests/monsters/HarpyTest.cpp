@@ -9,6 +9,7 @@
 #include "level/TileGridSupport.h"
 #include "monsters/CaveFloorTest.h"
 #include "resources/gfx/Sprite.h"
+#include "support/PathMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -440,7 +441,7 @@ TEST_F(HarpyTest, NeighboursAreTheFreeTilesAroundWithoutCuttingCorners)
         centre.row = 1;
         centre.column = 1;
         std::vector<std::pair<int, int>> got;
-        for (const auto& n : harpy->findNeighbors(centre)) {
+        for (const auto& n : movesOf(*harpy, centre)) {
             got.emplace_back(n.row, n.column);
             EXPECT_EQ(n.moveType, WALK);
             EXPECT_FALSE(n.hasParent());
@@ -455,7 +456,7 @@ TEST_F(HarpyTest, NeighboursAreTheFreeTilesAroundWithoutCuttingCorners)
     PathManager::PathNode corner;
     corner.row = 0;
     corner.column = 0;
-    EXPECT_EQ(harpy->findNeighbors(corner).size(), 3u);
+    EXPECT_EQ(movesOf(*harpy, corner).size(), 3u);
 }
 
 // ---- Death ----

@@ -8,6 +8,7 @@
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "level/TileGridSupport.h"
+#include "support/PathMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST_F(ShopKeeperPursuitTest, TheKeeperOffersWalksFallsClimbsAndJumps)
         PathManager::PathNode cell;
         cell.column = column;
         cell.row = row;
-        return keeper->findNeighbors(cell);
+        return movesOf(*keeper, cell);
     };
     const auto ledge = from(1, 1);
     EXPECT_TRUE(has(ledge, 0, 1, WALK));

@@ -6,6 +6,7 @@
 #include "combat/Weapon.h"
 #include "monsters/CaveFloorTest.h"
 #include "resources/gfx/Sprite.h"
+#include "support/PathMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(ZombieTest, TunnelMovesGoIntoTheGroundThroughItAndEndWhereTheyBreakOut)
         PathManager::PathNode cell;
         cell.row = c.row;
         cell.column = c.column;
-        EXPECT_EQ(describe(zombie->findNeighbors(cell)), c.expected);
+        EXPECT_EQ(describe(movesOf(*zombie, cell)), c.expected);
     }
 }
 

@@ -69,9 +69,12 @@ public:
     void drawSilhouette(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
 
-    std::vector<Node> findNeighbors(const Node& from) override
+    void findNeighbors(const Node& from, std::vector<Node>& moves) override
     {
-        return walks_ ? walkerNeighbors(from.row, from.column) : Monster::findNeighbors(from);
+        if (walks_)
+            moves = walkerNeighbors(from.row, from.column);
+        else
+            Monster::findNeighbors(from, moves);
     }
 
 private:

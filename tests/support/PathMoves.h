@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+// What the creature offers from the cell, through its own findNeighbors.
+template <typename Creature>
+std::vector<PathManager::PathNode> movesOf(Creature& creature, const PathManager::PathNode& cell)
+{
+    std::vector<PathManager::PathNode> moves;
+    creature.findNeighbors(cell, moves);
+    return moves;
+}
+
 inline std::string describeMoves(const std::vector<PathManager::PathNode>& nodes)
 {
     std::vector<std::string> parts;

@@ -200,8 +200,13 @@ TEST_F(ESoundTest, MissingSoundsAreNullAndLoggedOnceLoadingHasFinished)
     EXPECT_EQ(ResourceManager::playSound("absent.wav"), nullptr);
     EXPECT_FALSE(logContains("Could not find SFX"));
     loadSounds();
-    EXPECT_EQ(ResourceManager::playSoundAt("absent.wav", 1.0f, 2.0f), nullptr);
-    EXPECT_TRUE(logContains(" ERROR  : Could not find SFX: absent.wav"));
+    // A looping sound is asked for again every step until it plays: one line, not one a step.
+    for (int step = 0; step < 3; ++step)
+        EXPECT_EQ(ResourceManager::playSoundAt("absent.wav", 1.0f, 2.0f, true), nullptr);
+    int lines = 0;
+    for (const std::string& line : logLines())
+        lines += line.ends_with(" ERROR  : Could not find SFX: absent.wav") ? 1 : 0;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(ESoundTest, TheSoundIndexIsThePositionInTheSortedNameList)
