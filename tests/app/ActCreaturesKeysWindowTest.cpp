@@ -168,8 +168,14 @@ protected:
         healKnight();
         freeKnight();
         if (!standNear(*creature)) {
-            ADD_FAILURE() << "no floor near the " << kind.name;
-            return meeting;
+            // The floor's own creature keeps where no floor is near it (a ghost drifting through the rock): one is
+            // set down on open floor instead.
+            creature = setDown(kind);
+            meeting.setDown = true;
+            if (!creature || !standNear(*creature)) {
+                ADD_FAILURE() << "no floor near the " << kind.name;
+                return meeting;
+            }
         }
         centreCamera();
         look(std::string("act-") + kind.name + "-alive", 4);
@@ -227,7 +233,7 @@ protected:
                 continue;
             }
             Meeting meeting = meet(kind, creature);
-            meeting.setDown = setDownHere;
+            meeting.setDown = meeting.setDown || setDownHere;
             meetings[kind.name] = meeting;
         }
         return meetings;

@@ -12,6 +12,7 @@
 #include "entity/DamageInfo.h"
 #include "game/GameEngine.h"
 #include "items/ItemAttribute.h"
+#include "level/PathManager.h"
 #include "objects/Bonfire.h"
 #include "objects/Fairy.h"
 #include "objects/FairyCage.h"
@@ -22,9 +23,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,10 +44,30 @@ protected:
     {
         return std::hypot(dog()->getCenterX() - ranger()->getCenterX(), dog()->getCenterY() - ranger()->getCenterY());
     }
-    // A place to stand between `near` and `far` tiles from the ranger, preferring one on a higher row (a ledge the
-    // dog must climb to), with open floor three tiles wide.
+    // The cells (row, column) the dog's own moves reach from where it stands, within `limit` cells.
+    std::set<std::pair<int, int>> dogReach(std::size_t limit) const
+    {
+        PathManager::PathNode start;
+        start.row = tileOf(dog()->y + dog()->height - 1.f);
+        start.column = tileOf(dog()->getCenterX());
+        std::set<std::pair<int, int>> seen { { start.row, start.column } };
+        std::deque<PathManager::PathNode> open { start };
+        std::vector<PathManager::PathNode> moves;
+        while (!open.empty() && seen.size() < limit) {
+            const PathManager::PathNode at = open.front();
+            open.pop_front();
+            dog()->findNeighbors(at, moves);
+            for (const PathManager::PathNode& next : moves)
+                if (seen.insert({ next.row, next.column }).second)
+                    open.push_back(next);
+        }
+        return seen;
+    }
+    // A place to stand between `near` and `far` tiles from the ranger that the dog can reach, preferring one on a
+    // higher row (a ledge the dog must climb to), with open floor three tiles wide.
     std::optional<sf::Vector2f> placeAway(int near, int far) const
     {
+        const std::set<std::pair<int, int>> reach = dogReach(20000);
         const int column = tileOf(ranger()->getCenterX());
         const int row = tileOf(ranger()->y + ranger()->height - 1.f);
         std::optional<sf::Vector2f> level;
@@ -56,7 +80,7 @@ protected:
                 bool open = true;
                 for (int k = -1; k <= 1 && open; ++k)
                     open = standable(c + k, r);
-                if (!open)
+                if (!open || !reach.contains({ r, c }))
                     continue;
                 const sf::Vector2f spot((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
                 if (dr < -1)
