@@ -121,7 +121,21 @@ protected:
         std::shared_ptr<Entity> entity = creature;
         level().addEntity(entity);
         run(2);
-        return pick(kind.type);
+        // The one set down: of the kind's creatures (a plant's base, not its head), the nearest to the spot.
+        std::shared_ptr<Monster> nearest;
+        float best = 0.f;
+        for (const std::shared_ptr<Monster>& other : creatures()) {
+            if (other->type != kind.type)
+                continue;
+            if (const auto plant = std::dynamic_pointer_cast<ManEatingPlant>(other); plant && plant->isHead)
+                continue;
+            const float distance = std::hypot(other->getCenterX() - spot->x, other->y + other->height - spot->y);
+            if (!nearest || distance < best) {
+                nearest = other;
+                best = distance;
+            }
+        }
+        return nearest;
     }
     // The creature, or the other part of its plant, has the knight as its target.
     bool hunts(const Monster& creature) const

@@ -44,12 +44,12 @@ protected:
     {
         return std::hypot(dog()->getCenterX() - ranger()->getCenterX(), dog()->getCenterY() - ranger()->getCenterY());
     }
-    // The cells (row, column) the dog's own moves reach from where it stands, within `limit` cells.
+    // The cells (row, column) the dog's own moves reach from where the ranger stands, within `limit` cells.
     std::set<std::pair<int, int>> dogReach(std::size_t limit) const
     {
         PathManager::PathNode start;
-        start.row = tileOf(dog()->y + dog()->height - 1.f);
-        start.column = tileOf(dog()->getCenterX());
+        start.row = tileOf(ranger()->y + ranger()->height - 1.f);
+        start.column = tileOf(ranger()->getCenterX());
         std::set<std::pair<int, int>> seen { { start.row, start.column } };
         std::deque<PathManager::PathNode> open { start };
         std::vector<PathManager::PathNode> moves;
@@ -105,6 +105,19 @@ protected:
         keys.reset(static_cast<std::size_t>(KEY_UP));
         run(1);
     }
+    // The floor's creatures within thirty tiles of the dog fall to the ranger's hand (the ranger's own side spared).
+    void clearAround()
+    {
+        for (const std::shared_ptr<Monster>& creature : creatures())
+            if (creature->team != ranger()->team
+                && std::hypot(
+                       creature->getCenterX() - dog()->getCenterX(), creature->getCenterY() - dog()->getCenterY())
+                    < 480.f) {
+                DamageInfo hit(100000, static_cast<int>(DamageType::PHYSICAL), false, ranger(), ranger());
+                creature->hurt(hit);
+            }
+        run(30);
+    }
     void healRanger()
     {
         ranger()->maxHp = 100000.f;
@@ -127,6 +140,10 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     run(60);
     healRanger();
     ASSERT_EQ(dog()->level, &level()) << "the dog came along to the floor";
+
+    // The creatures near the entrance are dealt with first, as a ranger would: a dog with a foe in reach fights it
+    // rather than follow.
+    clearAround();
 
     // The dog follows: the ranger is put out of its sight, on a ledge when there is one, and the dog finds its way.
     const std::optional<sf::Vector2f> away = placeAway(7, 14);
@@ -172,6 +189,9 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     keys.reset(static_cast<std::size_t>(KEY_DOWN));
     run(2);
     EXPECT_TRUE(dog()->isHeld()) << "the ranger holds the dog";
+    // He turns to the wider side of the floor first: thrown against the floor's edge the dog has no way back.
+    press(
+        ranger()->getCenterX() < static_cast<float>(level().getWidthInTiles()) * TILE / 2.f ? KEY_RIGHT : KEY_LEFT, 1);
     press(KEY_MELEE, 1);
     const bool thrown = dog()->state == PetDog::STATE_THROWN;
     EXPECT_TRUE(thrown) << "the attack key throws the dog";
@@ -181,8 +201,11 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     runUntil(300, [&] { return dog()->state != PetDog::STATE_THROWN; });
     EXPECT_NE(dog()->state, PetDog::STATE_THROWN) << "the thrown dog lands and goes back to following";
 
-    // A goblin set down beside the dog: the dog takes it as its target and bites it.
+    // A goblin set down beside the dog: the dog takes it as its target and bites it. Nothing else of the floor's
+    // is about.
+    clearAround();
     runUntil(300, [&] { return dogDistance() < 40.f && dog()->onGround; });
+
     const std::optional<float> spot = spotBeside(*dog(), 30.f);
     ASSERT_TRUE(spot.has_value()) << "no floor beside the dog for a goblin";
     const auto goblin = std::dynamic_pointer_cast<Monster>(Entity::spawnEntity(EntityType::GOBLIN, {}));
@@ -204,7 +227,8 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     look("companions-dog-bites", 1);
     EXPECT_TRUE(fought) << "the dog took the goblin on";
     EXPECT_TRUE(bit) << "and attacked it";
-    EXPECT_LT(goblin->hp, goblinHp) << "the goblin was hurt";
+    // A bite that kills it outright leaves its hit points as they were: dead counts as hurt.
+    EXPECT_TRUE(goblin->dead || goblin->hp < goblinHp) << "the goblin was hurt";
 
     // The dog dies, and the ranger standing over it with down held brings it back.
     DamageInfo killing(100000, static_cast<int>(DamageType::PURE), false, goblin, goblin);
