@@ -1,8 +1,7 @@
 // physics_sim places the room furniture beside a player: a spring throws a knight up and stuns him, a belt carries
 // him, a healing station mends him.
 
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,43 +12,7 @@
 
 namespace {
 
-// Twenty tiles wide and ten high, a floor from y = 144.
-std::string cave()
-{
-    std::string picture = std::string(20, '#') + "\n";
-    for (int row = 1; row < 9; ++row)
-        picture += "#" + std::string(18, '.') + "#\n";
-    return picture + std::string(20, '#') + "\n";
-}
-
-class PhysicsSimFurnitureTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        writeFile("cave.txt", cave());
-    }
-    bool run(std::vector<std::string> extra)
-    {
-        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        std::istringstream text(output);
-        std::string line;
-        lines.clear();
-        while (std::getline(text, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return !lines.empty() && lines.back().HasMember("results");
-    }
-
-    std::string output;
-    std::vector<rapidjson::Document> lines;
-};
+using PhysicsSimFurnitureTest = PhysicsSimCaveTest;
 
 // A knight dropped onto a spring is thrown upward and stunned for 30 steps; the spring stays where it is.
 TEST_F(PhysicsSimFurnitureTest, ASpringThrowsAKnightUpAndStunsHim)

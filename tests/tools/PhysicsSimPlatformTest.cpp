@@ -1,8 +1,7 @@
 // The headless physics tool with platforms beside a player: a horizontal platform's stand at each wall and a
 // vertical platform coming down on a knight, as the tool's step lines show them.
 
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,43 +14,7 @@
 
 namespace {
 
-// Twenty tiles wide and ten high, a floor from y = 144.
-std::string cave()
-{
-    std::string picture = std::string(20, '#') + "\n";
-    for (int row = 1; row < 9; ++row)
-        picture += "#" + std::string(18, '.') + "#\n";
-    return picture + std::string(20, '#') + "\n";
-}
-
-class PhysicsSimPlatformTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        writeFile("cave.txt", cave());
-    }
-    bool run(std::vector<std::string> extra)
-    {
-        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        std::istringstream text(output);
-        std::string line;
-        lines.clear();
-        while (std::getline(text, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return !lines.empty() && lines.back().HasMember("results");
-    }
-
-    std::string output;
-    std::vector<rapidjson::Document> lines;
-};
+using PhysicsSimPlatformTest = PhysicsSimCaveTest;
 
 // A horizontal platform (kind 0) runs between the cave's walls: at each wall it stands still on the step the wall
 // stops it, the step it turns and the 60 steps of its pause; it never goes faster than 1.4 pixels a step and keeps

@@ -1,7 +1,6 @@
 // The headless physics tool with the room traps beside a player: made through the kind table by their identifiers,
 // listed on every step's line, and hurting a knight who stands in their way.
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,43 +11,7 @@
 
 namespace {
 
-// Twenty tiles wide and ten high, a floor from y = 144.
-std::string cave()
-{
-    std::string picture = std::string(20, '#') + "\n";
-    for (int row = 1; row < 9; ++row)
-        picture += "#" + std::string(18, '.') + "#\n";
-    return picture + std::string(20, '#') + "\n";
-}
-
-class PhysicsSimTrapsTest : public TempFolderTest {
-protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        writeFile("cave.txt", cave());
-    }
-    bool run(std::vector<std::string> extra)
-    {
-        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        std::istringstream text(output);
-        std::string line;
-        lines.clear();
-        while (std::getline(text, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return !lines.empty() && lines.back().HasMember("results");
-    }
-
-    std::string output;
-    std::vector<rapidjson::Document> lines;
-};
+using PhysicsSimTrapsTest = PhysicsSimCaveTest;
 
 // Each trap placed on a knight standing on the floor: a saw spinning in place, an axe swinging from the ceiling,
 // a wheel of fire, a saw running up and down its column. The trap moves as it should and the knight loses hit
