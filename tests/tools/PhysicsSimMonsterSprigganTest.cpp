@@ -1,8 +1,7 @@
 // The headless physics tool's creature run with the spriggan: it notices a knight across a cave after its reaction
 // delay, closes in and shoots arrows at it from a few tiles away.
 
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,40 +14,7 @@
 
 namespace {
 
-// Twenty tiles wide and ten high, a floor from y = 144.
-std::string cave()
-{
-    std::string picture = std::string(20, '#') + "\n";
-    for (int row = 1; row < 9; ++row)
-        picture += "#" + std::string(18, '.') + "#\n";
-    return picture + std::string(20, '#') + "\n";
-}
-
-class PhysicsSimMonsterSprigganTest : public TempFolderTest {
-protected:
-    // Runs the tool on the cave; false when it failed. Every line of the output is parsed into lines.
-    bool run(std::vector<std::string> extra)
-    {
-        writeFile("cave.txt", cave());
-        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        std::istringstream text(output);
-        std::string line;
-        lines.clear();
-        while (std::getline(text, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return !lines.empty() && lines.back().HasMember("results");
-    }
-
-    std::string output;
-    std::vector<rapidjson::Document> lines;
-};
+using PhysicsSimMonsterSprigganTest = PhysicsSimCaveTest;
 
 TEST_F(PhysicsSimMonsterSprigganTest, ASprigganNoticesAKnightAndShootsArrowsAtItFromRange)
 {
