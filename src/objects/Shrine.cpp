@@ -244,9 +244,12 @@ void Shrine::setShrineType(std::int32_t god)
         sprites[1]->setFinished(true);
     currentSprite = sprites.front().get();
 
-    if (level != nullptr) {
-        if (titleText)
-            titleText->dead = true;
+    if (titleText)
+        titleText->dead = true;
+    titleText.reset();
+    // The title is each peer's own label: a server's level draws nothing, and a label made there would reach
+    // the clients beside their own.
+    if (level != nullptr && !level->isServerSide) {
         titleText = std::make_shared<HoverText>(getCenterX(), y + height, 0.1f, 0.1f, spec.title);
         titleText->centred = true;
         titleText->subtle = true;

@@ -236,8 +236,9 @@ TEST_F(ShrineTest, LightPrayer_MovesTwentyGoldAndWaitsOutItsCooldown)
     EXPECT_EQ(gold, 0);
     EXPECT_EQ(shrine->donatedGold, 20);
     EXPECT_EQ(shrine->cooldown, 100);
-    EXPECT_GE(piety(Shrine::GOD_LIGHT), 18);
-    EXPECT_LE(piety(Shrine::GOD_LIGHT), 20);
+    // 18 to 20; at 20 a blessing spends half of it or a sixth.
+    const std::int32_t first = piety(Shrine::GOD_LIGHT);
+    EXPECT_TRUE(first == 18 || first == 19 || first == 10 || first == 17) << first;
     gold = 40;
     shrine->activate(player, false);
     EXPECT_EQ(gold, 40) << "ignored during the cooldown";
@@ -251,6 +252,7 @@ TEST_F(ShrineTest, LightPrayer_MovesTwentyGoldAndWaitsOutItsCooldown)
 
     // Smashed: the donations come back with 30 more, in items of 2 gold.
     const std::size_t before = entities.size();
+    const std::int32_t pietyBefore = piety(Shrine::GOD_LIGHT);
     DamageInfo blow(1000, static_cast<int>(DamageType::PURE), true, nullptr, player);
     player->background.type = FAITHLESS_HEATHEN;
     shrine->hurt(blow);
@@ -262,7 +264,7 @@ TEST_F(ShrineTest, LightPrayer_MovesTwentyGoldAndWaitsOutItsCooldown)
             goldItems += item->count;
     }
     EXPECT_EQ(goldItems, 40 + 30);
-    EXPECT_EQ(piety(Shrine::GOD_LIGHT) <= -180, true);
+    EXPECT_EQ(piety(Shrine::GOD_LIGHT), pietyBefore - 200);
     EXPECT_EQ(Stats::getInteger("shrines_destroyed"), 1);
 }
 
