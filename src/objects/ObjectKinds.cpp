@@ -32,6 +32,7 @@
 #include "objects/PlayerModifier.h"
 #include "objects/SawBlade.h"
 #include "objects/Shop.h"
+#include "objects/Shrine.h"
 #include "objects/Sign.h"
 #include "objects/SpeechBubble.h"
 #include "objects/Spikes.h"
@@ -73,6 +74,13 @@ std::shared_ptr<Entity> makeLever(const EntityFactory::Making& making)
     const EntityVariable* kind = making.record != nullptr ? making.record->findVariable("leverType") : nullptr;
     const std::int32_t mode = kind != nullptr && kind->kind == EntityVariable::KIND_INT ? kind->getInt() : Lever::LEVER_TOGGLE;
     return std::make_shared<Lever>(making.x, making.y, mode);
+}
+
+// A shrine of the god the generator asks for (its argument); a room record's shrine starts without a god and
+// takes it from its own "godType".
+std::shared_ptr<Entity> makeShrine(const EntityFactory::Making& making)
+{
+    return std::make_shared<Shrine>(making.x, making.y, making.record != nullptr ? Shrine::GOD_UNKNOWN : making.argument);
 }
 
 // A room's hover text starts as an empty 16 x 16 label; its record gives the text and the size.
@@ -188,7 +196,7 @@ const Line OBJECT_LINES[] = {
     // A spout makes its clouds; clients make the copies.
     { EntityType::GAS_TRAP_CLOUD, { .make = &Factory::makeAtPosition<GasTrapCloud>, .fromNetwork = true } },
     { EntityType::CHEST, { .make = &makeChest, .fromRooms = true, .fromNetwork = true, .networkArgument = 5 } },
-    { EntityType::SHRINE, { .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
+    { EntityType::SHRINE, { .make = &makeShrine, .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
     { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true, .fromNetwork = true, .networkMake = &makeNetworkHoverText } },
     { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FALLING_DOOR, { .fromRooms = true, .fromNetwork = true } },

@@ -3,6 +3,8 @@
 // fairy, the call for help, and its replicated state.
 #include "objects/FairyCage.h"
 
+#include "entity/Monster.h"
+
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
 #include "items/ItemWorld.h"

@@ -4,6 +4,8 @@
 // state, and the engine's delivery at the intermission that brings her back on later ones.
 #include "objects/Fairy.h"
 
+#include "entity/Monster.h"
+
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
 #include "game/EngineTestSupport.h"
