@@ -88,7 +88,7 @@ TEST_F(PhysicsSimBouldersTest, APlateCrushesTheGoblinThatDropsOnItButNotOneStand
         const char* goblin;
         bool crushed;
     };
-    for (const Case& c : { Case { "Goblin,83,120", false }, Case { "Goblin,83,40", true } }) {
+    for (const Case& c : { Case { "Goblin,83,132", false }, Case { "Goblin,83,40", true } }) {
         SCOPED_TRACE(c.goblin);
         ASSERT_TRUE(run({ "--monster", c.goblin, "--object", "BoulderTrap,80,128" })) << output;
         const auto& goblin = results()["monsters"][0];
