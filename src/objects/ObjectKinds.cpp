@@ -4,7 +4,9 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "objects/Bonfire.h"
+#include "objects/Boulder.h"
 #include "objects/BoulderBlocker.h"
+#include "objects/BoulderTrap.h"
 #include "objects/BreakableWall.h"
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
@@ -162,6 +164,22 @@ std::shared_ptr<Entity> makeElecTrap(const Factory::Making& making)
     return trap;
 }
 
+// A boulder: a room's rolling rock stands released where it was placed; otherwise the argument is the variant
+// (0, the level's shaking rock, hangs in its rock until it falls; the others start released).
+std::shared_ptr<Entity> makeBoulder(const EntityFactory::Making& making)
+{
+    std::int32_t variant = making.record != nullptr ? BOULDER_ROLLING : making.argument;
+    if (variant < 0 || variant >= Boulder::VARIANT_COUNT)
+        variant = BOULDER_ROLLING;
+    return std::make_shared<Boulder>(making.x, making.y, variant != BOULDER_FALLING_ROCK, variant);
+}
+
+// A client's copy of a boulder; its first state brings the variant and the flags.
+std::shared_ptr<Entity> makeNetworkBoulder(const EntityFactory::Making& making)
+{
+    return std::make_shared<Boulder>(making.x, making.y, false, BOULDER_ROLLING);
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -182,13 +200,13 @@ const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .make = &makeShop, .fromRooms = true, .fromNetwork = true } },
     { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true, .fromNetwork = true, .networkArgument = 31, .networkNamed = true } },
     { EntityType::FAIRY_CAGE, { .make = &makeFairyCage, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors, .fromNetwork = true } },
+    { EntityType::SPIKES, { .make = &Factory::makeAtPosition<Spikes>, .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors, .fromNetwork = true } },
     { EntityType::DART_TRAP, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOULDER_TRAP, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOULDER, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
+    { EntityType::BOULDER_TRAP, { .make = &Factory::makeAtPosition<BoulderTrap>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOULDER, { .make = &makeBoulder, .fromRooms = true, .fromNetwork = true, .networkArgument = 1, .networkMake = &makeNetworkBoulder } },
     { EntityType::BOULDER_BLOCKER, { .make = &Factory::makeAtPosition<BoulderBlocker>, .fromRooms = true } },
     { EntityType::MAGIC_TRAP, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
-    { EntityType::SPIKE_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SPIKE_TRAP, { .make = &Factory::makeAtPosition<SpikeTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SAW_BLADE, { .make = &makeSawBlade, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIRE_SPINNER, { .make = &makeFireSpinner, .fromRooms = true, .fromNetwork = true } },
     { EntityType::PENDULUM_AXE, { .make = &Factory::makeAtPosition<PendulumAxe>, .fromRooms = true, .fromNetwork = true } },

@@ -70,6 +70,10 @@ Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvent
 // spinners and gas chambers in the catacombs), added to its entities; no tile changes.
 void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
 
+// The plate traps of a drawn main-line room of the act and type (boulder traps in the first two acts, spike
+// traps in the second and third), added to its entities on reachable floor; no tile changes.
+void placeBoulderHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
+
 // The electric traps of a drawn factory room: emitters on the floor, facing up, for the sparks to set off.
 void placeFactoryElecTraps(Room& room, int type, int variant, const DoorConvention& doors);
 
