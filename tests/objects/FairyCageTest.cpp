@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
+#include "entity/Monster.h"
 #include "items/ItemWorld.h"
 #include "objects/Fairy.h"
 #include "objects/SpeechBubble.h"

@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
+#include "entity/Monster.h"
 #include "game/EngineTestSupport.h"
 #include "game/Kinds.h"
 #include "items/ItemWorld.h"
