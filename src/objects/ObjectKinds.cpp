@@ -12,10 +12,12 @@
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
 #include "objects/Conveyor.h"
+#include "objects/DartTrap.h"
 #include "objects/Doodad.h"
 #include "objects/Door.h"
 #include "objects/ElecTrap.h"
 #include "objects/ExitDestination.h"
+#include "objects/FallingDoor.h"
 #include "objects/Fairy.h"
 #include "objects/FairyCage.h"
 #include "objects/FireSpinner.h"
@@ -28,6 +30,7 @@
 #include "objects/HoverText.h"
 #include "objects/Lever.h"
 #include "objects/LoadSavePoint.h"
+#include "objects/MagicTrap.h"
 #include "objects/MagicBlock.h"
 #include "objects/PendulumAxe.h"
 #include "objects/Platform.h"
@@ -40,6 +43,7 @@
 #include "objects/Spikes.h"
 #include "objects/Spring.h"
 #include "objects/Teleportal.h"
+#include "objects/TowerDoor.h"
 
 #include <memory>
 #include <string>
@@ -180,6 +184,13 @@ std::shared_ptr<Entity> makeNetworkBoulder(const EntityFactory::Making& making)
     return std::make_shared<Boulder>(making.x, making.y, false, BOULDER_ROLLING);
 }
 
+// A magic trap of the generator's argument (the network's copy learns its type from its first state; room
+// records load their own "trapType").
+std::shared_ptr<Entity> makeMagicTrap(const Factory::Making& making)
+{
+    return std::make_shared<MagicTrap>(making.x, making.y, making.argument);
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -201,11 +212,11 @@ const Line OBJECT_LINES[] = {
     { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true, .fromNetwork = true, .networkArgument = 31, .networkNamed = true } },
     { EntityType::FAIRY_CAGE, { .make = &makeFairyCage, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SPIKES, { .make = &Factory::makeAtPosition<Spikes>, .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors, .fromNetwork = true } },
-    { EntityType::DART_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::DART_TRAP, { .make = &Factory::makeAtPosition<DartTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOULDER_TRAP, { .make = &Factory::makeAtPosition<BoulderTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOULDER, { .make = &makeBoulder, .fromRooms = true, .fromNetwork = true, .networkArgument = 1, .networkMake = &makeNetworkBoulder } },
     { EntityType::BOULDER_BLOCKER, { .make = &Factory::makeAtPosition<BoulderBlocker>, .fromRooms = true } },
-    { EntityType::MAGIC_TRAP, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
+    { EntityType::MAGIC_TRAP, { .make = &makeMagicTrap, .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::SPIKE_TRAP, { .make = &Factory::makeAtPosition<SpikeTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SAW_BLADE, { .make = &makeSawBlade, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIRE_SPINNER, { .make = &makeFireSpinner, .fromRooms = true, .fromNetwork = true } },
@@ -217,14 +228,14 @@ const Line OBJECT_LINES[] = {
     { EntityType::SHRINE, { .make = &makeShrine, .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
     { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true, .fromNetwork = true, .networkMake = &makeNetworkHoverText } },
     { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FALLING_DOOR, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FALLING_DOOR, { .make = &Factory::makeAtPosition<FallingDoor>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FALLING_DOOR_TRAP, { .make = &Factory::makeAtPosition<FallingDoorTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::CHECKPOINT, { .make = &Factory::makeAtPosition<Checkpoint>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::LOAD_SAVE_POINT, { .make = &makeLoadSavePoint, .fromRooms = true } },
     { EntityType::BONFIRE, { .make = &Factory::makeAtPosition<Bonfire>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::MAGIC_BLOCK, { .make = &Factory::makeAtPosition<MagicBlock>, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::TOWER_DOOR, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::TOWER_DOOR, { .make = &Factory::makeAtPosition<TowerDoor>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::PLATFORM, { .make = &makePlatform, .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
     { EntityType::ELEC_TRAP, { .make = &makeElecTrap, .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::CONVEYOR, { .make = &Factory::makeAtPosition<ConveyorBelt>, .fromRooms = true, .fromNetwork = true } },
