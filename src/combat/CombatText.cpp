@@ -172,6 +172,9 @@ void CombatText::setText(const std::string& shown)
 
 std::string CombatText::getDisplayedText() const
 {
+    // A god's words travel in English and are shown in the watching player's language.
+    if (kind == SHRINE_KIND || kind == ANGRY_SHRINE_KIND)
+        return translateInContext("God speech", text);
     return combatWord(text);
 }
 

@@ -6,6 +6,7 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
+#include "objects/Shrine.h"
 #include "player/Player.h"
 #include "progression/Stats.h"
 
@@ -75,6 +76,7 @@ void GameEngine::cleanUp()
     }
     altLevels.clear();
     players.clear();
+    Shrine::unbindRunState(&pieties);
     pieties.clear();
     offeredItemTypes.clear();
     entitiesMap.clear();
@@ -95,6 +97,7 @@ void GameEngine::bindLevel(Level& level)
 {
     level.gold = &gold;
     level.experience = &experience;
+    Shrine::bindRunState(&level, Shrine::RunState { &pieties, &offeredItemTypes, nullptr });
     level.broadPhase = &broadPhaseTree;
     level.players.count = [this] { return players.size(); };
     level.players.at

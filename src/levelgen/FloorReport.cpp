@@ -9,6 +9,7 @@
 #include "levelgen/PlayerMoves.h"
 #include "net/wire/Message.h"
 #include "objects/Chest.h"
+#include "objects/Shrine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -160,11 +161,18 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
     const int boxColumns = level.levelType == ACT_THREE ? 10 : 6;
     const int boxRows = level.levelType == ACT_THREE ? 7 : 6;
     int shrines = 0;
+    std::set<std::int32_t> shrineGods;
     int chests = 0;
     if (level.getEntities() != nullptr) {
         for (const std::shared_ptr<Entity>& entity : *level.getEntities()) {
             if (entity->type == EntityType::SHRINE) {
                 ++shrines;
+                const auto* shrine = dynamic_cast<const Shrine*>(entity.get());
+                if (shrine == nullptr || Shrine::pietySlot(shrine->shrineType) < 0) {
+                    problems.push_back("a shrine without a god");
+                } else if (!shrineGods.insert(shrine->shrineType).second) {
+                    problems.push_back("two shrines of the same god");
+                }
             }
             const auto* chest = dynamic_cast<const Chest*>(entity.get());
             if (entity->type == EntityType::CHEST && !entity->dead && (chest == nullptr || chest->chestType == CHEST_COMMON)) {

@@ -2,6 +2,6 @@
 
 class Entity;
 
-// Breaks a rolling boulder (entity type 72) apart, as a digging shot does. The boulder kind is not built yet:
-// until it is, nothing breaks and the first call logs a WARNING.
+// Breaks a boulder (entity type 72) apart, as a digging shot does; any other entity is left alone. Lets the
+// shots that break rocks do so without knowing the boulder's class.
 void shatterBoulder(Entity& boulder);

@@ -39,9 +39,14 @@ GasTrap::~GasTrap() = default;
 
 void GasTrap::dropChamber()
 {
-    for (const std::shared_ptr<Entity>& part : { leftDoorTrap, rightDoorTrap })
-        if (part)
-            part->dead = true;
+    // The doors go with their triggers and give their cells back as they leave.
+    for (const std::shared_ptr<Entity>& part : { leftDoorTrap, rightDoorTrap }) {
+        if (!part)
+            continue;
+        if (GasChamberDoor* trigger = chamberDoor(part); trigger != nullptr && trigger->getDoor())
+            trigger->getDoor()->dead = true;
+        part->dead = true;
+    }
     if (cloud)
         cloud->dead = true;
     leftDoorTrap.reset();

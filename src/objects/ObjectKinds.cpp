@@ -4,16 +4,20 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "objects/Bonfire.h"
+#include "objects/Boulder.h"
 #include "objects/BoulderBlocker.h"
+#include "objects/BoulderTrap.h"
 #include "objects/BreakableWall.h"
 #include "objects/Caravan.h"
 #include "objects/Checkpoint.h"
 #include "objects/Chest.h"
 #include "objects/Conveyor.h"
+#include "objects/DartTrap.h"
 #include "objects/Doodad.h"
 #include "objects/Door.h"
 #include "objects/ElecTrap.h"
 #include "objects/ExitDestination.h"
+#include "objects/FallingDoor.h"
 #include "objects/Fairy.h"
 #include "objects/FairyCage.h"
 #include "objects/FireSpinner.h"
@@ -26,17 +30,20 @@
 #include "objects/HoverText.h"
 #include "objects/Lever.h"
 #include "objects/LoadSavePoint.h"
+#include "objects/MagicTrap.h"
 #include "objects/MagicBlock.h"
 #include "objects/PendulumAxe.h"
 #include "objects/Platform.h"
 #include "objects/PlayerModifier.h"
 #include "objects/SawBlade.h"
 #include "objects/Shop.h"
+#include "objects/Shrine.h"
 #include "objects/Sign.h"
 #include "objects/SpeechBubble.h"
 #include "objects/Spikes.h"
 #include "objects/Spring.h"
 #include "objects/Teleportal.h"
+#include "objects/TowerDoor.h"
 
 #include <memory>
 #include <string>
@@ -73,6 +80,13 @@ std::shared_ptr<Entity> makeLever(const EntityFactory::Making& making)
     const EntityVariable* kind = making.record != nullptr ? making.record->findVariable("leverType") : nullptr;
     const std::int32_t mode = kind != nullptr && kind->kind == EntityVariable::KIND_INT ? kind->getInt() : Lever::LEVER_TOGGLE;
     return std::make_shared<Lever>(making.x, making.y, mode);
+}
+
+// A shrine of the god the generator asks for (its argument); a room record's shrine starts without a god and
+// takes it from its own "godType".
+std::shared_ptr<Entity> makeShrine(const EntityFactory::Making& making)
+{
+    return std::make_shared<Shrine>(making.x, making.y, making.record != nullptr ? Shrine::GOD_UNKNOWN : making.argument);
 }
 
 // A room's hover text starts as an empty 16 x 16 label; its record gives the text and the size.
@@ -154,6 +168,29 @@ std::shared_ptr<Entity> makeElecTrap(const Factory::Making& making)
     return trap;
 }
 
+// A boulder: a room's rolling rock stands released where it was placed; otherwise the argument is the variant
+// (0, the level's shaking rock, hangs in its rock until it falls; the others start released).
+std::shared_ptr<Entity> makeBoulder(const EntityFactory::Making& making)
+{
+    std::int32_t variant = making.record != nullptr ? BOULDER_ROLLING : making.argument;
+    if (variant < 0 || variant >= Boulder::VARIANT_COUNT)
+        variant = BOULDER_ROLLING;
+    return std::make_shared<Boulder>(making.x, making.y, variant != BOULDER_FALLING_ROCK, variant);
+}
+
+// A client's copy of a boulder; its first state brings the variant and the flags.
+std::shared_ptr<Entity> makeNetworkBoulder(const EntityFactory::Making& making)
+{
+    return std::make_shared<Boulder>(making.x, making.y, false, BOULDER_ROLLING);
+}
+
+// A magic trap of the generator's argument (the network's copy learns its type from its first state; room
+// records load their own "trapType").
+std::shared_ptr<Entity> makeMagicTrap(const Factory::Making& making)
+{
+    return std::make_shared<MagicTrap>(making.x, making.y, making.argument);
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -174,13 +211,13 @@ const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .make = &makeShop, .fromRooms = true, .fromNetwork = true } },
     { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true, .fromNetwork = true, .networkArgument = 31, .networkNamed = true } },
     { EntityType::FAIRY_CAGE, { .make = &makeFairyCage, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::SPIKES, { .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors, .fromNetwork = true } },
-    { EntityType::DART_TRAP, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOULDER_TRAP, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOULDER, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
+    { EntityType::SPIKES, { .make = &Factory::makeAtPosition<Spikes>, .fromRooms = true, .afterRoomMaking = &Spikes::thinOnFirstFloors, .fromNetwork = true } },
+    { EntityType::DART_TRAP, { .make = &Factory::makeAtPosition<DartTrap>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOULDER_TRAP, { .make = &Factory::makeAtPosition<BoulderTrap>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOULDER, { .make = &makeBoulder, .fromRooms = true, .fromNetwork = true, .networkArgument = 1, .networkMake = &makeNetworkBoulder } },
     { EntityType::BOULDER_BLOCKER, { .make = &Factory::makeAtPosition<BoulderBlocker>, .fromRooms = true } },
-    { EntityType::MAGIC_TRAP, { .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
-    { EntityType::SPIKE_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::MAGIC_TRAP, { .make = &makeMagicTrap, .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
+    { EntityType::SPIKE_TRAP, { .make = &Factory::makeAtPosition<SpikeTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SAW_BLADE, { .make = &makeSawBlade, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FIRE_SPINNER, { .make = &makeFireSpinner, .fromRooms = true, .fromNetwork = true } },
     { EntityType::PENDULUM_AXE, { .make = &Factory::makeAtPosition<PendulumAxe>, .fromRooms = true, .fromNetwork = true } },
@@ -188,17 +225,17 @@ const Line OBJECT_LINES[] = {
     // A spout makes its clouds; clients make the copies.
     { EntityType::GAS_TRAP_CLOUD, { .make = &Factory::makeAtPosition<GasTrapCloud>, .fromNetwork = true } },
     { EntityType::CHEST, { .make = &makeChest, .fromRooms = true, .fromNetwork = true, .networkArgument = 5 } },
-    { EntityType::SHRINE, { .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
+    { EntityType::SHRINE, { .make = &makeShrine, .fromRooms = true, .fromNetwork = true, .networkArgument = 7 } },
     { EntityType::HOVER_TEXT, { .make = &makeHoverText, .fromRooms = true, .fromNetwork = true, .networkMake = &makeNetworkHoverText } },
     { EntityType::BREAKABLE_WALL, { .make = &makeBreakableWall, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FALLING_DOOR, { .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FALLING_DOOR_TRAP, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FALLING_DOOR, { .make = &Factory::makeAtPosition<FallingDoor>, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FALLING_DOOR_TRAP, { .make = &Factory::makeAtPosition<FallingDoorTrap>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::CHECKPOINT, { .make = &Factory::makeAtPosition<Checkpoint>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::LOAD_SAVE_POINT, { .make = &makeLoadSavePoint, .fromRooms = true } },
     { EntityType::BONFIRE, { .make = &Factory::makeAtPosition<Bonfire>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::GRAVE, { .make = &Factory::makeAtPosition<Grave>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::MAGIC_BLOCK, { .make = &Factory::makeAtPosition<MagicBlock>, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::TOWER_DOOR, { .fromRooms = true, .fromNetwork = true } },
+    { EntityType::TOWER_DOOR, { .make = &Factory::makeAtPosition<TowerDoor>, .fromRooms = true, .fromNetwork = true } },
     { EntityType::PLATFORM, { .make = &makePlatform, .fromRooms = true, .fromNetwork = true, .networkArgument = 2 } },
     { EntityType::ELEC_TRAP, { .make = &makeElecTrap, .fromRooms = true, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::CONVEYOR, { .make = &Factory::makeAtPosition<ConveyorBelt>, .fromRooms = true, .fromNetwork = true } },

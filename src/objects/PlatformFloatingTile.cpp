@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "entity/Unit.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"

@@ -144,8 +144,8 @@ void Player::interact()
         if (auto savePoint = touchedSavePoint(); savePoint && !savePoint->activated())
             savePoint->activate();
         auto shrine = std::dynamic_pointer_cast<Shrine>(touchingShrine);
-        if (shrine && !touchingTeleportal && (shrine->shrineKind == 1 || shrine->shrineKind == 2))
-            shrine->activate(std::static_pointer_cast<Player>(shared_from_this()), !isClientSide);
+        if (shrine && !touchingTeleportal && (shrine->shrineType == Shrine::GOD_BLOOD || shrine->shrineType == Shrine::GOD_LIGHT))
+            shrine->activate(std::static_pointer_cast<Player>(shared_from_this()), false);
         if (touchingThief) {
             touchingThief->confirmHeist(*this);
             touchingThief.reset();
@@ -298,7 +298,7 @@ std::string Player::hoverPromptCode() const
         if (const auto savePoint = touchedSavePoint(); savePoint && savePoint->isAvailable() && !savePoint->activated())
             return "@EX";
         const auto shrine = std::dynamic_pointer_cast<Shrine>(touchingShrine);
-        if (shrine && !touchingTeleportal && (shrine->shrineKind == 1 || shrine->shrineKind == 2))
+        if (shrine && !touchingTeleportal && (shrine->shrineType == Shrine::GOD_BLOOD || shrine->shrineType == Shrine::GOD_LIGHT))
             return "@EX";
         if (touchingGrave)
             return "@EX";

@@ -10,6 +10,7 @@
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
+#include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"

@@ -157,7 +157,7 @@ TEST(SpellAreas, OnlyTheAuthoritysExplosionBreaksTilesAndWhatStandsInThem)
         explosion->netId = 7;
         ASSERT_EQ(explosion->isClientCopy(), clientSide);
         const auto spikes = world.add(std::make_shared<StandIn<Spikes>>(241.f, 40.f));
-        const auto trap = world.add(std::make_shared<StandIn<BoulderTrap>>(216.f, 40.f));
+        const auto trap = world.add(std::make_shared<StandIn<BoulderTrap>>(216.f, 48.f));
         trap->wasPressed = false;
         if (clientSide) {
             EntityHandler::NetIdMap byNetId { { explosion->netId, explosion } };

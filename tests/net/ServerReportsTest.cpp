@@ -35,9 +35,8 @@ using namespace server_test;
 
 struct TestShrine : Shrine {
     TestShrine(float px, float py)
-        : Shrine(px, py)
+        : Shrine(px, py, Shrine::GOD_LIGHT)
     {
-        shrineKind = 1;
     }
     void step() override { }
     void draw(sf::RenderTarget&) override { }

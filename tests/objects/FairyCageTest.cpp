@@ -3,8 +3,11 @@
 // fairy, the call for help, and its replicated state.
 #include "objects/FairyCage.h"
 
+#include "entity/Monster.h"
+
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
+#include "entity/Monster.h"
 #include "items/ItemWorld.h"
 #include "objects/Fairy.h"
 #include "objects/SpeechBubble.h"

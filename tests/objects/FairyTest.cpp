@@ -4,8 +4,11 @@
 // state, and the engine's delivery at the intermission that brings her back on later ones.
 #include "objects/Fairy.h"
 
+#include "entity/Monster.h"
+
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
+#include "entity/Monster.h"
 #include "game/EngineTestSupport.h"
 #include "game/Kinds.h"
 #include "items/ItemWorld.h"

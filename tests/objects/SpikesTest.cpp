@@ -6,7 +6,6 @@
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
-#include "entity/EntityTestSupport.h"
 #include "entity/bvhTree.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
@@ -20,23 +19,6 @@
 
 namespace {
 
-// The spikes' own step, collision and drawing are not built yet: a stand-in class of the kind, made by the
-// kind's line in place of its missing make function (the line keeps its rules).
-struct StandInSpikes : Spikes {
-    StandInSpikes(float x, float y)
-        : Spikes(x, y)
-    {
-    }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-};
-
-std::shared_ptr<Entity> makeStandInSpikes(const EntityFactory::Making& making)
-{
-    return std::make_shared<StandInSpikes>(making.x, making.y);
-}
-
 constexpr int RECORDS = 200;
 constexpr std::uint32_t SEED = 11;
 
@@ -47,7 +29,6 @@ protected:
         TempFolderTest::SetUp();
         Entity::initEntityStringIdentifiers();
         registerGameKinds();
-        standIns.set(EntityType::SPIKES, &makeStandInSpikes);
     }
     void TearDown() override
     {
@@ -82,7 +63,6 @@ protected:
 
     EntityList entities;
     bvhTree tree;
-    StandInMakers standIns;
 };
 
 TEST_F(SpikesTest, TheFirstFloorsLoseAShareOfTheirRoomSpikesAtTheNextEntityPass)

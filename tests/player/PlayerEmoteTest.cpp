@@ -35,9 +35,8 @@ struct TestShop : Shop {
 
 struct TestShrine : Shrine {
     TestShrine()
-        : Shrine(0.f, 0.f)
+        : Shrine(0.f, 0.f, Shrine::GOD_BLOOD)
     {
-        shrineKind = 1;
     }
     void step() override { }
     void draw(sf::RenderTarget&) override { }

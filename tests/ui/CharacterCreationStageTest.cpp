@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "input/Input.h"
+#include "items/Item.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
 #include "player/Player.h"

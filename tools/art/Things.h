@@ -981,6 +981,26 @@ inline void object(Cell& k, const std::string& look)
         }
         else if (has(look, "block") && !has(look, "blocker"))
             panel(c, 0, 0, w, h, col, stoneD);
+        else if (look == "boulders") {
+            // A heavy round rock: dark on its lower right, lit on its upper left, a crack across and moss on top.
+            const Rgba rock = rgb(128, 118, 104), rockD = rgb(78, 70, 62), rockL = rgb(176, 166, 148);
+            c.ellipse(cx, h * 0.5f, w * 0.47f, h * 0.46f, rockD);
+            c.ellipse(cx - 0.6f, h * 0.47f, w * 0.42f, h * 0.41f, rock);
+            c.ellipse(cx - w * 0.16f, h * 0.32f, w * 0.16f, h * 0.11f, rockL);
+            c.line(cx - 4.0f, h * 0.55f, cx + 1.0f, h * 0.62f, rockD);
+            c.line(cx + 1.0f, h * 0.62f, cx + 4.0f, h * 0.5f, rockD);
+            c.line(cx + 1.0f, h * 0.62f, cx + 2.0f, h * 0.8f, rockD);
+            c.ellipse(cx - 1.0f, h * 0.1f, w * 0.22f, h * 0.08f, rgb(84, 134, 60));
+            c.set(static_cast<int>(cx) - 3, static_cast<int>(h * 0.1f), rgb(128, 180, 90));
+        } else if (look == "shake_boulder") {
+            // A small jagged lump of ceiling rock, sand trickling off its edges.
+            const Rgba rock = rgb(150, 124, 96), rockD = rgb(96, 76, 58);
+            c.triangle(cx - 6.0f, h * 0.55f, cx + 6.0f, h * 0.45f, cx + 1.0f, h * 0.12f, rock);
+            c.triangle(cx - 6.0f, h * 0.55f, cx + 6.0f, h * 0.45f, cx - 1.0f, h * 0.88f, rockD);
+            c.triangle(cx - 4.0f, h * 0.5f, cx + 3.0f, h * 0.5f, cx, h * 0.25f, rgb(190, 164, 126));
+            c.set(static_cast<int>(cx) - 5, static_cast<int>(h * 0.7f) + k.f % 2, rgb(200, 180, 130));
+            c.set(static_cast<int>(cx) + 5, static_cast<int>(h * 0.75f) - k.f % 2, rgb(200, 180, 130));
+        }
         else
             c.ellipse(cx, h * 0.5f, w * 0.46f, h * 0.46f, col),
                 c.ellipse(cx - w * 0.12f, h * 0.35f, w * 0.15f, h * 0.1f, mix(col, rgb(255, 255, 255), 0.4f));
@@ -1058,6 +1078,17 @@ inline void object(Cell& k, const std::string& look)
             c.rect(0, h / 3, w, h * 2 / 3, rgb(210, 180, 90));
             for (int i = 0; i < w; i += 3)
                 c.line(i, h / 3.0f, i + 2.0f, h - 1.0f, rgb(170, 140, 60));
+        } else if (look == "trap_trigger") {
+            // A stone pressure plate in a sunken frame: frame 0 raised with a warning rune, frame 1 pressed flat.
+            const bool down = k.f % 2 == 1;
+            c.rect(0, h - 3, w, 3, rgb(70, 64, 58));
+            c.rect(2, h - (down ? 4 : 6), w - 4, down ? 2 : 4, rgb(150, 140, 122));
+            c.rect(2, h - (down ? 4 : 6), w - 4, 1, rgb(196, 186, 164));
+            c.rect(2, h - 3, w - 4, 1, rgb(96, 88, 76));
+            if (!down) {
+                c.set(static_cast<int>(cx) - 1, h - 5, rgb(200, 60, 40)), c.set(static_cast<int>(cx), h - 4, rgb(200, 60, 40));
+                c.set(static_cast<int>(cx) + 1, h - 5, rgb(200, 60, 40));
+            }
         } else if (has(look, "trigger")) {
             c.rect(1, h - 4 + (k.f % 2) * 2, w - 2, 3 - (k.f % 2), k.f >= 2 ? rgb(150, 80, 200) : metal);
             c.rect(0, h - 1, w, 1, metalD);
@@ -1206,6 +1237,47 @@ inline void object(Cell& k, const std::string& look)
             const float ey = h * 0.08f;
             c.disc(cx, ey, w * 0.07f, rgb(230, 200, 110)); // the emblem it holds up
             c.disc(cx - w * 0.02f, ey - w * 0.02f, w * 0.03f, rgb(255, 240, 180));
+            // each god's own mark, so the six read apart at a glance
+            if (has(look, "god_chaos")) { // a crooked star of jagged rays
+                for (int i = 0; i < 7; ++i) {
+                    const float a = i * 0.9f + ph * 0.15f, r = w * (0.12f + 0.05f * (i % 3));
+                    c.line(cx, ey, cx + std::cos(a) * r, ey + std::sin(a) * r, rgb(190, 90, 230));
+                }
+            } else if (has(look, "god_blood")) { // two red doors over the robe that part as the frames go on
+                const float open = has(look, "doors") ? std::min(1.0f, k.t() * 1.6f) : 0.0f;
+                const int dw = static_cast<int>(w * 0.2f * (1.0f - open)), dh = static_cast<int>(h * 0.42f);
+                c.rect(static_cast<int>(cx) - dw - 1, static_cast<int>(h * 0.36f), dw, dh, rgb(120, 14, 20));
+                c.rect(static_cast<int>(cx) + 1, static_cast<int>(h * 0.36f), dw, dh, rgb(150, 20, 26));
+                if (has(look, "happy"))
+                    for (int i = 0; i < 5; ++i)
+                        c.line(cx - w * 0.2f + i * w * 0.1f, h * 0.1f, cx - w * 0.2f + i * w * 0.1f,
+                            h * (0.3f + 0.5f * k.t()), rgb(200, 10, 20), 2);
+            } else if (has(look, "god_light")) { // a sun of rays that turns
+                for (int i = 0; i < 8; ++i) {
+                    const float a = i * PI / 4 + ph / 8;
+                    c.line(cx + std::cos(a) * w * 0.09f, ey + std::sin(a) * w * 0.09f, cx + std::cos(a) * w * 0.17f,
+                        ey + std::sin(a) * w * 0.17f, rgb(255, 235, 120));
+                }
+            } else if (has(look, "god_equipment")) { // an anvil before the plinth and a raised hammer
+                c.rect(static_cast<int>(cx - w * 0.2f), static_cast<int>(h * 0.7f), static_cast<int>(w * 0.4f),
+                    static_cast<int>(h * 0.06f), rgb(70, 70, 80));
+                c.rect(static_cast<int>(cx - w * 0.08f), static_cast<int>(h * 0.76f), static_cast<int>(w * 0.16f),
+                    static_cast<int>(h * 0.08f), rgb(55, 55, 65));
+                const float swing = has(look, "striking") ? std::sin(ph) * 0.9f : 0.0f;
+                c.line(cx + w * 0.12f, h * 0.38f, cx + w * 0.12f + std::sin(swing) * w * 0.2f,
+                    h * 0.38f - std::cos(swing) * w * 0.2f, rgb(110, 80, 50), 2);
+                if (has(look, "heating"))
+                    c.softDisc(cx, h * 0.68f, w * 0.1f, rgb(255, 120, 30, 170));
+            } else if (has(look, "god_curse")) { // chains across the robe
+                for (int i = 0; i < 6; ++i) {
+                    c.disc(cx - w * 0.2f + i * w * 0.08f, h * 0.5f + (i % 2) * 1.0f, w * 0.025f, rgb(120, 120, 130));
+                    c.disc(cx - w * 0.2f + i * w * 0.08f, h * 0.62f - (i % 2) * 1.0f, w * 0.025f, rgb(100, 100, 110));
+                }
+            } else if (has(look, "god_spell")) { // an open book held high
+                c.rect(static_cast<int>(cx - w * 0.12f), static_cast<int>(ey - w * 0.04f), static_cast<int>(w * 0.24f),
+                    static_cast<int>(w * 0.1f), rgb(235, 230, 210));
+                c.line(cx, ey - w * 0.04f, cx, ey + w * 0.06f, rgb(80, 60, 120));
+            }
             c.outline();
             if (has(look, "happy") || has(look, "gift") || has(look, "striking") || has(look, "heating"))
                 c.softDisc(cx, ey, w * 0.3f * (0.7f + 0.3f * std::sin(ph)), rgb(255, 240, 150, 150));

@@ -70,6 +70,16 @@ Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvent
 // spinners and gas chambers in the catacombs), added to its entities; no tile changes.
 void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
 
+// The plate traps of a drawn main-line room of the act and type (boulder traps in the first two acts, spike
+// traps in the second and third), added to its entities on reachable floor; no tile changes.
+void placeBoulderHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
+
+// The dart traps of a drawn main-line room of acts 0 to 2 (DartHazards.cpp): at most one shooter set into a wall
+// at walking height, looking along the floor in front of it; no tile changes. isDartTrapSpot is the rule the
+// checks hold a placed trap to: rock, with two open floor tiles in the direction it faces.
+void placeDartTraps(Room& room, int act, int type, int variant, const DoorConvention& doors);
+bool isDartTrapSpot(const Room& room, int x, int y);
+
 // The electric traps of a drawn factory room: emitters on the floor, facing up, for the sparks to set off.
 void placeFactoryElecTraps(Room& room, int type, int variant, const DoorConvention& doors);
 

@@ -362,6 +362,12 @@ void checkFittings(const Room& room, std::vector<std::string>& problems, const s
     for (const EntityLocation& location : room.entityLocations) {
         const int x = static_cast<int>(location.x) / 16;
         const int y = static_cast<int>(location.y) / 16;
+        if (location.type == "DartTrap") {
+            // A dart trap is set into rock and looks along open floor.
+            if (!isDartTrapSpot(room, x, y))
+                problems.push_back("DartTrap is not set into a wall facing open floor");
+            continue;
+        }
         if (isTrap(location.type)) {
             // Traps hang, run and spin in the air; they change no tile, so they only need open air to stand in.
             if (x < 0 || y < 0 || x >= room.width || y >= room.height || isSolid(room, x, y))

@@ -440,6 +440,8 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
     }
     Room room = toRoom(s, act, type, std::move(entities), sky);
     placeTrapHazards(room, act, type, variant, doors);
+    placeBoulderHazards(room, act, type, variant, doors);
+    placeDartTraps(room, act, type, variant, doors);
     return room;
 }
 

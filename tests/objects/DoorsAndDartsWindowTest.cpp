@@ -1,0 +1,177 @@
+// A knight by keys through the real Client: in the den of evil he walks from the start to the first stage's
+// entrance, which rises when he stands at it and slams shut behind him once he is through; when the stage's
+// creatures are dead its gate opens. On a cave floor a dart trap set into the wall ahead of him shoots him as he
+// walks into its beam. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+#include "support/KnightKeysFixture.h"
+
+#include "entity/EntityFactory.h"
+#include "entity/Unit.h"
+#include "game/GameEngine.h"
+#include "objects/DartTrap.h"
+#include "objects/FallingDoor.h"
+#include "player/Player.h"
+#include "player/PlayerClass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class DoorsAndDartsWindowTest : public KnightKeysFixture {
+protected:
+    void startRun()
+    {
+        Stats::setInteger("started_tutorial", 1);
+        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+        client->titleScreenOpen = false;
+    }
+    // The falling doors of the den's top row of rooms whose role the test asks for.
+    std::vector<std::shared_ptr<FallingDoor>> doorsOfTopRow(bool entrances) const
+    {
+        std::vector<std::shared_ptr<FallingDoor>> found;
+        const float rowBottom = static_cast<float>(level().roomHeight * 16);
+        for (const std::shared_ptr<Entity>& entity : *level().getEntities()) {
+            auto door = std::dynamic_pointer_cast<FallingDoor>(entity);
+            if (door && !door->dead && door->y < rowBottom
+                && (entrances ? door->arenaEntrance : door->doorType == FALLING_DOOR_ARENA_GATE))
+                found.push_back(door);
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a->x < b->x; });
+        return found;
+    }
+    // Holds the arrow key toward x until the knight's centre is past it, at most limit steps.
+    bool walkPast(float px, int limit, const std::string& name)
+    {
+        const int key = keyOf(ACTION_RIGHT);
+        for (int i = 0; i < limit && knight()->getCenterX() <= px; ++i) {
+            keys.set(static_cast<std::size_t>(key));
+            advance(1);
+        }
+        keys.reset(static_cast<std::size_t>(key));
+        step(1, name);
+        return knight()->getCenterX() > px;
+    }
+};
+
+TEST_F(DoorsAndDartsWindowTest, TheArenaEntranceClosesBehindTheKnightAndTheGateOpensWhenTheStageIsCleared)
+{
+    startRun();
+    GameEngine& engine = *client->gameEngine;
+    engine.floorIndex = 0;
+    engine.inIntermission = true;
+    engine.arenaPending = true;
+    client->loadNextLevel();
+    ASSERT_NE(engine.currLevel, nullptr);
+    settled(60, "arena-start");
+    ASSERT_TRUE(arrived(600));
+    knight()->hp = knight()->maxHp = 5000.f;
+
+    const auto entrances = doorsOfTopRow(true);
+    const auto gates = doorsOfTopRow(false);
+    ASSERT_FALSE(entrances.empty());
+    ASSERT_FALSE(gates.empty());
+    const std::shared_ptr<FallingDoor> entrance = entrances.front();
+    const std::shared_ptr<FallingDoor> gate = gates.front();
+    ASSERT_LT(entrance->x, gate->x);
+    // Nobody waits at it yet: the entrance is down.
+    EXPECT_TRUE(entrance->shut);
+
+    // Walking up to the door from outside raises it; he walks on through.
+    ASSERT_TRUE(walkPast(entrance->getCenterX() + 24.f, 1200, "arena-through")) << "the entrance lets the knight in";
+    // Clear of the door, it slams behind him.
+    ASSERT_TRUE(walkPast(entrance->getCenterX() + 64.f, 600, "arena-inside"));
+    bool closed = false;
+    for (int i = 0; i < 300 && !closed; ++i) {
+        step(1, "arena-closing");
+        closed = entrance->shut && !entrance->falling;
+    }
+    ASSERT_TRUE(closed) << "the entrance drops behind the knight";
+    EXPECT_GT(knight()->getCenterX(), entrance->getCenterX());
+    const sf::Image shutPicture = step(2, "arena-shut-behind");
+    EXPECT_GT(colours(shutPicture), 20);
+
+    // The knight strikes down every creature of the stage still living between the doors (the row's later
+    // entrances, dropping at the start, have already killed those on their outer side).
+    for (const std::shared_ptr<Entity>& entity : std::vector<std::shared_ptr<Entity>>(*level().getEntities())) {
+        if (!entity || !entity->isMonster || entity->dead || entity->x < entrance->x || entity->x > gate->x)
+            continue;
+        if (auto unit = std::dynamic_pointer_cast<Unit>(entity); unit && entity->y < gate->y + gate->height) {
+            DamageInfo blow(9999, static_cast<int>(DamageType::PURE), false, knight(), nullptr);
+            unit->hurt(blow);
+        }
+    }
+    bool opened = false;
+    for (int i = 0; i < 600 && !opened; ++i) {
+        step(1, "arena-cleared");
+        opened = !gate->shut && gate->heldTiles.empty();
+    }
+    ASSERT_TRUE(opened) << "the gate rises once the stage is cleared";
+    for (int i = 0; i < 600 && gate->height > 0.f; ++i)
+        advance(1);
+    const sf::Image openPicture = step(2, "arena-gate-open");
+    EXPECT_FLOAT_EQ(gate->height, 0.f);
+    EXPECT_GT(colours(openPicture), 20);
+}
+
+TEST_F(DoorsAndDartsWindowTest, ADartTrapShootsTheKnightWalkingIntoItsBeam)
+{
+    startRun();
+    enterFloor(1, false);
+    settled(150, "darts-floor");
+    ASSERT_TRUE(arrived(600));
+    knight()->hp = knight()->maxHp = 200.f;
+
+    // The nearest wall at the knight's walking height with free floor before it, to his right or his left.
+    Level& floor = level();
+    const int row = static_cast<int>(std::floor(knight()->getCenterY())) >> 4;
+    const int column = static_cast<int>(std::floor(knight()->getCenterX())) >> 4;
+    int wall = -1;
+    int direction = 0;
+    for (int reach = 3; reach <= 7 && wall < 0; ++reach) {
+        for (int d : { 1, -1 }) {
+            bool clear = true;
+            for (int i = 1; i < reach; ++i)
+                clear = clear && !floor.isTileSolid(column + d * i, row) && floor.isTileSolid(column + d * i, row + 1);
+            if (clear && floor.isTileSolid(column + d * reach, row)
+                && !floor.isTileSolid(column + d * reach - d, row)) {
+                wall = column + d * reach;
+                direction = d;
+                break;
+            }
+        }
+    }
+    if (wall < 0)
+        GTEST_SKIP() << "no wall at walking height near the start of this floor";
+    EntityFactory::Making making;
+    making.x = 16.f * static_cast<float>(wall);
+    making.y = 16.f * static_cast<float>(row);
+    making.level = &floor;
+    std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::DART_TRAP).make(making);
+    ASSERT_NE(made, nullptr);
+    floor.addEntity(made);
+    const auto trap = std::dynamic_pointer_cast<DartTrap>(made);
+    ASSERT_TRUE(trap);
+    ASSERT_FALSE(trap->disarmed);
+    step(30, "darts-armed");
+    EXPECT_FALSE(trap->disarmed) << "the knight stands still";
+
+    const float before = knight()->hp;
+    const int key = keyOf(direction > 0 ? ACTION_RIGHT : ACTION_LEFT);
+    bool hurt = false;
+    for (int i = 0; i < 240 && !hurt; ++i) {
+        keys.set(static_cast<std::size_t>(key));
+        step(1, "darts-walk");
+        hurt = knight()->hp < before;
+    }
+    keys.reset(static_cast<std::size_t>(key));
+    EXPECT_TRUE(trap->disarmed) << "the trap fired";
+    ASSERT_TRUE(hurt) << "the dart finds the knight";
+    const sf::Image picture = step(2, "darts-hit");
+    EXPECT_GT(colours(picture), 20);
+}
+
+} // namespace
