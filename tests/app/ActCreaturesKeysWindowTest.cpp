@@ -203,9 +203,18 @@ protected:
             meeting.hunted = meeting.hunted || hunts(*creature);
             if (knight()->hp < before)
                 (alone ? meeting.hurtKnight : meeting.hurtInCrowd) = true;
-            // The knight keeps to the creature (a hunter that lost it, a flyer that drifted off).
-            if (i % 120 == 119 && !meeting.hunted)
+            // The knight keeps to the creature (a hunter that lost it, a flyer that drifted off). A flyer of the
+            // floor that stays out of his reach (a wisp resting in the rock above) is met again set down on open
+            // floor.
+            if (i == 239 && !meeting.hunted && kind.flies && !meeting.setDown) {
+                if (const std::shared_ptr<Monster> other = setDown(kind); other && standNear(*other)) {
+                    creature = other;
+                    meeting.setDown = true;
+                    centreCamera();
+                }
+            } else if (i % 120 == 119 && !meeting.hunted) {
                 standNear(*creature);
+            }
         }
         if (creature->dead) {
             // It spent itself on the knight (a wanderer wisp dissipates after its touch).
