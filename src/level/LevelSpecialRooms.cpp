@@ -179,9 +179,10 @@ std::vector<std::shared_ptr<Entity>> Level::entitiesBeyondDoor(
     if (!door || entities == nullptr || !getRoomPixelRect(door->getCenter(), rect))
         return found;
     const float dir = towardsLeft ? -1.f : 1.f;
-    const float roomBottom = rect.top + rect.height;
+    // Only the door's own room: the den of evil lays its stages side by side along a row, and a door that swept
+    // the whole row would empty the stages beyond its room (their gates opening at once).
     for (const auto& entity : *entities) {
-        if (!entity || entity->y + entity->height < rect.top || entity->y > roomBottom)
+        if (!entity || !touchesRect(*entity, rect))
             continue;
         if ((entity->getCenterX() - door->getCenterX()) * dir >= 0.f)
             found.push_back(entity);

@@ -201,7 +201,7 @@ TEST_F(ArenaTest, ADroppedDoorKillsTheMonstersBehindItAndOpensTheGates)
     level->stepFallingDoorRoom(door, false);
     EXPECT_TRUE(ahead->dead);
     EXPECT_FALSE(behind->dead);
-    EXPECT_TRUE(otherRoom->dead); // the sweep covers the room's rows on the door's side, as a door seals them
+    EXPECT_FALSE(otherRoom->dead); // the stage beyond the door's room keeps its monsters
     EXPECT_EQ(gate->opened, 0); // the monster behind the door still lives
 
     level->stepFallingDoorRoom(door, true);

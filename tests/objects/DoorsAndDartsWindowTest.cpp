@@ -94,16 +94,20 @@ TEST_F(DoorsAndDartsWindowTest, TheArenaEntranceClosesBehindTheKnightAndTheGateO
     const sf::Image shutPicture = step(2, "arena-shut-behind");
     EXPECT_GT(colours(shutPicture), 20);
 
-    // The knight strikes down every creature of the stage still living between the doors (the row's later
-    // entrances, dropping at the start, have already killed those on their outer side).
+    // The stage keeps its creatures (the row's later entrances, dropping at the start, sweep only their own
+    // rooms): its gate stays shut while they live. The knight strikes them down.
+    int living = 0;
     for (const std::shared_ptr<Entity>& entity : std::vector<std::shared_ptr<Entity>>(*level().getEntities())) {
         if (!entity || !entity->isMonster || entity->dead || entity->x < entrance->x || entity->x > gate->x)
             continue;
         if (auto unit = std::dynamic_pointer_cast<Unit>(entity); unit && entity->y < gate->y + gate->height) {
+            ++living;
+            EXPECT_TRUE(gate->shut) << "the gate waits for the stage's creatures";
             DamageInfo blow(9999, static_cast<int>(DamageType::PURE), false, knight(), nullptr);
             unit->hurt(blow);
         }
     }
+    EXPECT_GT(living, 0) << "the first stage holds creatures to fight";
     bool opened = false;
     for (int i = 0; i < 600 && !opened; ++i) {
         step(1, "arena-cleared");
@@ -125,27 +129,50 @@ TEST_F(DoorsAndDartsWindowTest, ADartTrapShootsTheKnightWalkingIntoItsBeam)
     ASSERT_TRUE(arrived(600));
     knight()->hp = knight()->maxHp = 200.f;
 
-    // The nearest wall at the knight's walking height with free floor before it, to his right or his left.
+    // The nearest wall at walking height with free floor before it, to the right or the left of a standing spot:
+    // the knight's own spot first, else the nearest open floor of the level that has one (he is set down there,
+    // as on any floor he could walk to).
     Level& floor = level();
-    const int row = static_cast<int>(std::floor(knight()->getCenterY())) >> 4;
-    const int column = static_cast<int>(std::floor(knight()->getCenterX())) >> 4;
+    const auto wallFrom = [&floor](int column, int row, int& wall, int& direction) {
+        if (floor.isTileSolid(column, row) || floor.isTileSolid(column, row - 1) || !floor.isTileSolid(column, row + 1))
+            return false;
+        for (int reach = 3; reach <= 7; ++reach)
+            for (int d : { 1, -1 }) {
+                bool clear = true;
+                for (int i = 1; i < reach; ++i)
+                    clear = clear && !floor.isTileSolid(column + d * i, row)
+                        && !floor.isTileSolid(column + d * i, row - 1) && floor.isTileSolid(column + d * i, row + 1);
+                if (clear && floor.isTileSolid(column + d * reach, row)) {
+                    wall = column + d * reach;
+                    direction = d;
+                    return true;
+                }
+            }
+        return false;
+    };
+    const int row0 = static_cast<int>(std::floor(knight()->getCenterY())) >> 4;
+    const int column0 = static_cast<int>(std::floor(knight()->getCenterX())) >> 4;
     int wall = -1;
     int direction = 0;
-    for (int reach = 3; reach <= 7 && wall < 0; ++reach) {
-        for (int d : { 1, -1 }) {
-            bool clear = true;
-            for (int i = 1; i < reach; ++i)
-                clear = clear && !floor.isTileSolid(column + d * i, row) && floor.isTileSolid(column + d * i, row + 1);
-            if (clear && floor.isTileSolid(column + d * reach, row)
-                && !floor.isTileSolid(column + d * reach - d, row)) {
-                wall = column + d * reach;
-                direction = d;
-                break;
-            }
-        }
+    int row = row0;
+    int column = column0;
+    const int tilesWide = floor.getWidthInTiles();
+    const int tilesHigh = floor.getHeightInTiles();
+    for (int radius = 0; radius < std::max(tilesWide, tilesHigh) && wall < 0; ++radius)
+        for (int r = row0 - radius; r <= row0 + radius && wall < 0; ++r)
+            for (int c = column0 - radius; c <= column0 + radius && wall < 0; ++c)
+                if ((std::abs(r - row0) == radius || std::abs(c - column0) == radius) && r > 1 && c > 1
+                    && r < tilesHigh - 2 && c < tilesWide - 2 && wallFrom(c, r, wall, direction)) {
+                    row = r;
+                    column = c;
+                }
+    ASSERT_GE(wall, 0) << "the floor has a wall at walking height";
+    if (row != row0 || column != column0) {
+        knight()->x = 16.f * static_cast<float>(column) + 8.f - knight()->width / 2.f;
+        knight()->y = 16.f * static_cast<float>(row + 1) - knight()->height;
+        knight()->vx = knight()->vy = 0.f;
+        step(30, "darts-spot");
     }
-    if (wall < 0)
-        GTEST_SKIP() << "no wall at walking height near the start of this floor";
     EntityFactory::Making making;
     making.x = 16.f * static_cast<float>(wall);
     making.y = 16.f * static_cast<float>(row);
