@@ -191,7 +191,9 @@ void Shrine::wrathLight()
         shake(3.f);
         speak(1, "Why do you turn from the light?");
         for (std::int32_t k = 0; k < donatedGold + 30; k += 2) {
+            // A coin of 2: what a gold item is worth is its value (the count alone would give back nothing).
             auto gold = std::make_shared<Item>(level, getCenterX(), getCenterY(), Item::GOLD_ITEM_TYPE, 2);
+            gold->value = 2;
             gold->setNameAndDescription(false);
             gold->vy = -1.f - 2.f * randomFloat();
             gold->vx = randomFloat() - 0.5f;
