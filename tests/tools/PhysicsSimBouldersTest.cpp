@@ -1,54 +1,24 @@
 // The headless physics tool with rocks, plates and spikes: made through the kind table by their identifiers and
 // stepped with a knight or a goblin in their way.
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Twenty tiles wide and ten high, a ceiling at row 0 and a floor from y = 144.
-std::string cave()
-{
-    std::string picture = std::string(20, '#') + "\n";
-    for (int row = 1; row < 9; ++row)
-        picture += "#" + std::string(18, '.') + "#\n";
-    return picture + std::string(20, '#') + "\n";
-}
-
-class PhysicsSimBouldersTest : public TempFolderTest {
+class PhysicsSimBouldersTest : public PhysicsSimCaveTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        writeFile("cave.txt", cave());
-    }
+    // 300 steps unless the case says otherwise.
     bool run(std::vector<std::string> extra)
     {
-        std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt", "--steps", "300" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        std::istringstream text(output);
-        std::string line;
-        lines.clear();
-        while (std::getline(text, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return !lines.empty() && lines.back().HasMember("results");
+        extra.insert(extra.begin(), { "--steps", "300" });
+        return PhysicsSimCaveTest::run(std::move(extra));
     }
     const rapidjson::Value& results() const { return lines.back()["results"]; }
-
-    std::string output;
-    std::vector<rapidjson::Document> lines;
 };
 
 // What falls on a knight or comes up under him: a rolling rock and spikes kill him, the small rock of an unstable

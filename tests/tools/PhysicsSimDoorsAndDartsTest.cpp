@@ -1,34 +1,18 @@
 // The headless physics tool with dart traps, magic plates and the doors beside a knight: made through the kind
 // table by their identifiers, listed on every step's line, and working on the knight as he stands or walks.
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Twenty tiles wide and ten high, a floor from y = 144.
-std::string cave()
-{
-    std::string picture = std::string(20, '#') + "\n";
-    for (int row = 1; row < 9; ++row)
-        picture += "#" + std::string(18, '.') + "#\n";
-    return picture + std::string(20, '#') + "\n";
-}
-
-class PhysicsSimDoorsAndDartsTest : public TempFolderTest {
+class PhysicsSimDoorsAndDartsTest : public PhysicsSimCaveTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        writeFile("cave.txt", cave());
-    }
     // Runs the tool with a knight at (x, y) holding the button of each step's line for its steps, then nothing.
     bool run(const std::string& knight, const std::vector<std::pair<std::string, int>>& input, int steps,
         const std::string& object)
@@ -38,25 +22,11 @@ protected:
             for (int i = 0; i < count; ++i)
                 held += button + "\n";
         writeFile("input.txt", held);
-        const std::vector<std::string> args = { TARNVEL_PHYSICS_SIM, "--tiles", "cave.txt", "--steps",
-            std::to_string(steps), "--player", knight, "--input", "input.txt", "--object", object };
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        std::istringstream text(output);
-        std::string line;
-        lines.clear();
-        while (std::getline(text, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return lines.size() == static_cast<std::size_t>(steps) + 1 && lines.back().HasMember("results");
+        return PhysicsSimCaveTest::run(
+                   { "--steps", std::to_string(steps), "--player", knight, "--input", "input.txt", "--object", object })
+            && lines.size() == static_cast<std::size_t>(steps) + 1;
     }
     double knightAt(std::size_t step, const char* field) const { return lines[step]["players"][0][field].GetDouble(); }
-
-    std::string output;
-    std::vector<rapidjson::Document> lines;
 };
 
 // A dart trap in the left wall at walking height: a knight standing out of its reach is not shot; walking into
