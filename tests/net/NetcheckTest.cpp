@@ -120,6 +120,18 @@ TEST(NetcheckTest, AFloorOfTheSecondActPlayedOnALossyLineHasEveryReplicatedKindO
         { "Spriggan", "Golem", "ManeatingPlant", "Spider", "Wisp", "FairyCage", "Item" });
 }
 
+// The deadly traps and the gods' statues online: floors of the second act (rocks and their plates) and of the
+// third (dart and spike traps, shrines), the den of evil (its falling doors) and the tower (its doors), each the
+// same on every client.
+TEST(NetcheckTest, TrapsShrinesAndDoorsArePlayedAlikeOnEveryClient)
+{
+    expectFloorPlayedAlike(
+        "--floor 3 --seed 1 --loss 0.1 --lag 50", "main", 3, { "Boulder", "BoulderTrap", "SpikeTrap" });
+    expectFloorPlayedAlike("--floor 6 --seed 2 --loss 0.1 --lag 50", "main", 6, { "DartTrap", "SpikeTrap", "Shrine" });
+    expectFloorPlayedAlike("--kind arena --seed 2 --loss 0.1", "arena", 0, { "FallingDoor" });
+    expectFloorPlayedAlike("--kind tower --floor 6 --seed 2 --loss 0.1", "tower", 6, { "TowerDoor", "Shrine" });
+}
+
 // A kind of floor that an online run never enters is reported, not played.
 TEST(NetcheckTest, AFloorThatIsNotPlayedOnlineIsReportedWithItsReason)
 {
