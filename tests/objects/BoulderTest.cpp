@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +205,26 @@ TEST_F(BoulderTest, AReceivedVariantOutsideTheFiveIsRefused)
         copy->setEntityState(state);
         EXPECT_EQ(copy->variant, variant < Boulder::VARIANT_COUNT ? variant : before);
         EXPECT_EQ(copy->height, variant < Boulder::VARIANT_COUNT && variant >= BOULDER_MAGIC ? 32.f : copy->height);
+    }
+}
+
+// A client's copy of a spike trap holds a received extension to the plate's range, and rests for one that is
+// no number.
+TEST_F(BoulderTest, AReceivedSpikeExtensionIsHeldToThePlatesRange)
+{
+    ClientLevel client;
+    const auto copy = client.copy<SpikeTrap>(EntityType::SPIKE_TRAP);
+    ASSERT_TRUE(copy);
+    EntityState state(EntityType::SPIKE_TRAP, 40.f, 40.f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = { { 0.5f, 0.5f }, { 5.f, 1.f }, { -1.f, 0.f },
+        { inf, SpikeTrap::REST_EXTENSION }, { nan, SpikeTrap::REST_EXTENSION } };
+    for (const auto& [sent, held] : cases) {
+        SCOPED_TRACE(sent);
+        state.dy = sent;
+        copy->setEntityState(state);
+        EXPECT_FLOAT_EQ(copy->extension, held);
     }
 }
 
