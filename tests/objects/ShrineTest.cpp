@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +225,33 @@ TEST_F(ShrineTest, DerangedRite_TakesADroppedItemJudgesOnThe31stStepAndAnswersAf
     EXPECT_GT(answered, 25 + 14 * 4);
     EXPECT_LT(answered, 200);
     EXPECT_FALSE(shrine->acceptPlaying);
+}
+
+// The Scholar's gift is a book whose skill differs from the last ones offered; when no draw can differ (here every
+// skill counts as recent) the draws stop after their bound and the last book is given all the same.
+TEST_F(ShrineTest, ScholarRite_GivesABookEvenWhenEveryDrawRepeatsARecentSkill)
+{
+    const auto shrine = roomShrine(Shrine::GOD_SPELL, 60.f);
+    piety(Shrine::GOD_SPELL) = 6; // the offered book brings it to 12: the god is pleased
+    std::vector<std::int32_t>* recent = Shrine::runStateOf(level.get()).recentSpellBookSkills;
+    ASSERT_NE(recent, nullptr);
+    for (std::int32_t skill = 0; skill < 30; ++skill)
+        recent->push_back(skill);
+    player->x = shrine->getCenterX() - 12.f - player->width / 2.f;
+    player->facingLeft = false;
+    pass();
+    const auto offered = give(SPELL_BOOK, 0, 0);
+    ASSERT_TRUE(inv().dropSelected(true, false));
+    std::shared_ptr<Item> gift;
+    for (int steps = 0; steps < 400 && !gift; ++steps) {
+        pass();
+        for (const auto& entity : entities)
+            if (auto item = std::dynamic_pointer_cast<Item>(entity);
+                item && item != offered && !item->dead && item->itemType == SPELL_BOOK)
+                gift = item;
+    }
+    ASSERT_TRUE(gift) << "the Scholar gives a book";
+    EXPECT_TRUE(gift->skill);
 }
 
 TEST_F(ShrineTest, LightPrayer_MovesTwentyGoldAndWaitsOutItsCooldown)
