@@ -35,6 +35,27 @@ void BM_EngineStepFirstFloor(benchmark::State& state)
 }
 BENCHMARK(BM_EngineStepFirstFloor)->Unit(benchmark::kMicrosecond);
 
+// The first island floor (the run's tenth) with its own population and a party of four standing at the entrance
+// (aim: under 0.5 ms a step).
+void BM_EngineStepIslandFloor(benchmark::State& state)
+{
+    ensureWorld();
+    GameEngine engine;
+    Input input;
+    if (!enterFirstFloor(engine, input, 1234, state, 9))
+        return;
+    // Past the entry fade: the party is in play and the creatures have heard of it.
+    for (int i = 0; i < 120; ++i)
+        stepRun(engine, input);
+    for (auto _ : state) {
+        stepRun(engine, input);
+        benchmark::DoNotOptimize(engine.currLevel.get());
+    }
+    state.counters["entities"] = static_cast<double>(engine.entities.size());
+    state.counters["monsters"] = livingMonsters(engine);
+}
+BENCHMARK(BM_EngineStepIslandFloor)->Unit(benchmark::kMicrosecond);
+
 void BM_LevelChangeCampToFirstFloor(benchmark::State& state)
 {
     ensureWorld();
