@@ -217,8 +217,9 @@ protected:
             }
         }
         if (creature->dead) {
-            // It spent itself on the knight (a wanderer wisp dissipates after its touch).
+            // It spent itself on the knight (a wanderer wisp dissipates after its touch): it came for him.
             meeting.died = true;
+            meeting.hunted = meeting.hunted || meeting.hurtKnight || meeting.hurtInCrowd;
         } else if (kind.byKeys) {
             for (int swing = 0; swing < 40 && !creature->dead; ++swing) {
                 if (std::abs(creature->getCenterX() - knight()->getCenterX()) > 28.f
