@@ -144,6 +144,9 @@ void Swooper::step()
 
 void Swooper::runAi()
 {
+    // A rock that was broken while it hung here is no rock to carry: the swooper grows another.
+    if (carriedBoulder && carriedBoulder->dead)
+        carriedBoulder.reset();
     if (homeY == UNSET) {
         homeY = y;
         patrolLeftBound = getCenterX() - PATROL_REACH;

@@ -162,8 +162,10 @@ namespace island {
         c.line(cx + 3, cy + 10, cx + 5, cy + 11, P[ACC_D]);
     }
 
-    inline void drawSwooper(Frame& fr, const std::string& file)
+    inline void drawSwooper(Frame& fr, const std::string& path)
     {
+        // the folder's own name holds "swoop": only the file's name tells the sheets apart
+        const std::string file = path.substr(path.rfind('/') + 1);
         Canvas& c = fr.c;
         const Colours& P = fr.p;
         const float cx = 32.0f, cy = 28.0f;
@@ -284,6 +286,9 @@ namespace island {
 
     // ---- The fire tortoise: a high-domed shell of burning plates, a beaked head and stumpy legs ----
 
+    // The tortoise has no palette group: its fire keeps its own colours whatever its hue.
+    inline Rgba flame(int k) { return k == 0 ? rgb(255, 236, 120) : k == 1 ? rgb(255, 160, 40) : rgb(220, 70, 30); }
+
     inline void tortoiseShell(Canvas& c, const Colours& P, float sx, float sy, float r, float turn)
     {
         c.ellipse(sx, sy, r, r * 0.72f, P[BODY_D]);
@@ -294,7 +299,8 @@ namespace island {
             if (std::sin(a) > -0.2f || r < 8)
                 c.disc(px, sy - 2 + std::sin(a) * 0.8f, r * 0.2f, P[BODY_L]);
         }
-        c.ellipse(sx, sy - r * 0.35f, r * 0.3f, r * 0.15f, P[GLOW]); // the ember glow at the crown
+        c.ellipse(sx, sy - r * 0.35f, r * 0.3f, r * 0.15f, flame(1)); // the ember glow at the crown
+        c.set(critter::ix(sx), critter::ix(sy - r * 0.4f), flame(0));
         c.rect(critter::ix(sx - r), critter::ix(sy + r * 0.45f), critter::ix(2 * r), 2, P[ACC_D]); // the rim
     }
 
@@ -334,7 +340,7 @@ namespace island {
             const float cx = fr.w * 0.5f, cy = fr.h * 0.5f + 2, a = fr.phase();
             for (int k = 0; k < 6; ++k) { // the flame trail swinging round the shell
                 const float b = a + k * 0.35f;
-                c.disc(cx + std::cos(b) * 20.0f, cy + std::sin(b) * 6.0f, 3.5f - k * 0.45f, P[k < 2 ? GLOW : ACC_L]);
+                c.disc(cx + std::cos(b) * 20.0f, cy + std::sin(b) * 6.0f, 4.0f - k * 0.5f, flame(k < 2 ? 0 : k < 4 ? 1 : 2));
             }
             tortoiseShell(c, P, cx, cy, 10.0f, a * 2.0f);
             c.outline();
