@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,6 +165,50 @@ TEST_F(JuggernautTest, AWatchedKnightWakesItAndItsSlamSendsShockwavesOnlyAsACham
         EXPECT_TRUE(slammed);
         EXPECT_TRUE(knight->dead) << "it came down on the knight";
         EXPECT_EQ(shockwaves, champion ? 2 : 0);
+    }
+}
+
+// Engaged by a landed hit on a one-way platform: above its target it drops through the platform; level with its
+// target it stays on the platform.
+TEST_F(JuggernautTest, AHitEngagesItAndAboveItsTargetItDropsThroughAPlatform)
+{
+    struct Case {
+        const char* name;
+        float knightY;
+        bool dropsThrough;
+    };
+    const Case cases[] = {
+        { "the knight on the floor below", FLOOR - 30.f, true },
+        { "the knight on the platform", 10.f, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        release();
+        players.clear();
+        makeLevel({
+            "##############################",
+            "#............................#",
+            "#............................#",
+            "#.........------.............#",
+            "#............................#",
+            "#............................#",
+            "#............................#",
+            "##############################",
+        });
+        const auto knight = addPlayer(c.dropsThrough ? 40.f : 230.f, c.knightY);
+        const auto jug = juggernautAt(200.f, 30.f);
+        gameSteps(10);
+        ASSERT_TRUE(jug->onGround);
+        ASSERT_FLOAT_EQ(jug->y + jug->height, 48.f) << "it stands on the platform";
+        DamageInfo poke(1, static_cast<int>(DamageType::PURE), false, knight, nullptr);
+        ASSERT_EQ(jug->hurt(poke), 1);
+        EXPECT_EQ(jug->alertCounter, Juggernaut::ENGAGED) << "a landed hit engages it at once";
+        float lowest = 0.f;
+        for (int i = 0; i < 20; ++i) {
+            gameStep();
+            lowest = std::max(lowest, jug->y + jug->height);
+        }
+        EXPECT_EQ(lowest > 60.f, c.dropsThrough) << lowest;
     }
 }
 

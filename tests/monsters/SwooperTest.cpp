@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -109,6 +110,22 @@ TEST_F(SwooperTest, ItMakesItsRockAtOnceAndPatrolsAroundHome)
     EXPECT_GT(right, 312.f + 80.f);
     EXPECT_GT(left, 312.f - 110.f);
     EXPECT_LT(right, 312.f + 110.f);
+}
+
+// Whatever its hover height, it keeps at least one body height of air under it above a floor that comes within two
+// tiles of its bottom.
+TEST_F(SwooperTest, ItKeepsABodyHeightOfAirAboveTheFloor)
+{
+    makeLevel(hall());
+    const auto swooper = swooperAt(300.f, FLOOR - Swooper::HEIGHT - 4.f);
+    float lowestBottom = 0.f;
+    for (int i = 0; i < 300; ++i) {
+        gameStep();
+        if (i >= 120)
+            lowestBottom = std::max(lowestBottom, swooper->y + swooper->height);
+    }
+    EXPECT_LE(lowestBottom, FLOOR - Swooper::HEIGHT + 4.f) << "it rose off the floor and stays up";
+    EXPECT_FALSE(swooper->onGround);
 }
 
 // A knight below: it wakes, climbs to 130 above the knight, dives once straight above it and lets its rock go, which

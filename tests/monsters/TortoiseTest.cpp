@@ -109,6 +109,29 @@ TEST_F(TortoiseTest, ItWalksOnlyOnceItHasBeenSeen)
     }
 }
 
+// Calm on a block, it walks to an edge, turns about there and never steps off.
+TEST_F(TortoiseTest, ACalmTortoiseTurnsAtTheLedgesOfItsBlock)
+{
+    makeHall(true);
+    for (int x = 11; x <= 16; ++x)
+        level->getTile(x, 4)->type = Tile::SOLID;
+    level->generateAllCollisionFlags();
+    const auto tortoise = tortoiseAt(200.f, 40.f);
+    int turns = 0;
+    bool facedLeft = tortoise->facingLeft;
+    for (int i = 0; i < 900; ++i) {
+        gameStep();
+        if (i > 20) {
+            ASSERT_LE(tortoise->y + tortoise->height, 64.5f) << "still on the block at step " << i;
+            ASSERT_GE(tortoise->getCenterX(), 176.f);
+            ASSERT_LE(tortoise->getCenterX(), 272.f);
+        }
+        turns += tortoise->facingLeft != facedLeft ? 1 : 0;
+        facedLeft = tortoise->facingLeft;
+    }
+    EXPECT_GE(turns, 2) << "it walked from edge to edge";
+}
+
 // A knight within 125 for 60 steps alerts it; it withdraws for 30 steps, then spins 180 with the fire swinging round
 // it (the whoosh once a turn of the spin), the fire goes out, it comes out after 30 more and waits 180 before the
 // next spin.
