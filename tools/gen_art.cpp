@@ -12,6 +12,7 @@
 #include "art/Companions.h"
 #include "art/Critters.h"
 #include "art/Figures.h"
+#include "art/IslandCreatures.h"
 #include "art/Manifest.h"
 #include "art/Palette.h"
 #include "art/Scene.h"
@@ -308,6 +309,14 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawWisp(fr);
     if (shape == "familiar")
         return drawFamiliar(fr, e.name);
+    if (shape == "islandflea")
+        return island::drawFleaman(fr, e.name);
+    if (shape == "rockswooper")
+        return island::drawSwooper(fr, e.name);
+    if (shape == "juggernaut")
+        return island::drawJuggernaut(fr, e.name);
+    if (shape == "firetortoise")
+        return island::drawTortoise(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

@@ -6,11 +6,13 @@
 #include "level/Level.h"
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
+#include "monsters/Fleaman.h"
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
 #include "monsters/Golem.h"
 #include "monsters/Hand.h"
 #include "monsters/Harpy.h"
+#include "monsters/Juggernaut.h"
 #include "monsters/Lurker.h"
 #include "monsters/ManEatingPlant.h"
 #include "monsters/Mimic.h"
@@ -22,7 +24,9 @@
 #include "monsters/Spider.h"
 #include "monsters/Spriggan.h"
 #include "monsters/SummonedBones.h"
+#include "monsters/Swooper.h"
 #include "monsters/Thief.h"
+#include "monsters/Tortoise.h"
 #include "monsters/Vine.h"
 #include "monsters/Wisp.h"
 #include "monsters/Zombie.h"
@@ -162,14 +166,18 @@ const Line MONSTER_LINES[] = {
     { EntityType::SUMMONED_BONES,
         { .make = &makeSummonedBones, .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true, .fromNetwork = true, .networkArgument = 3 } },
     { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::SWOOPER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::JUGGERNAUT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::HOPPER,
+        { .make = &EntityFactory::makeAtPosition<Fleaman>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::SWOOPER,
+        { .make = &EntityFactory::makeAtPosition<Swooper>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::JUGGERNAUT,
+        { .make = &EntityFactory::makeAtPosition<Juggernaut>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BROODLING, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BEHEMOTH_HAND, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::FISH_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::IMP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::TORTOISE, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::TORTOISE,
+        { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TIKI_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::HALLOWEEN_MONSTER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::MINI_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -190,4 +198,6 @@ void registerMonsterKinds()
     Mimic::installChestHooks();
     // Crates touching a plant's head are swallowed through this.
     ManEatingPlant::installHooks();
+    // A client's report that a swooper caught its player is answered through this.
+    Swooper::installHooks();
 }

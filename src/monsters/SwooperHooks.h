@@ -5,8 +5,8 @@
 class Entity;
 class Player;
 
-// What a hosting server does with a client's report that a swooper caught its player, while the swooper's kind
-// is not built yet: the kind installs `carry` when it is registered; until then the report is logged and dropped.
+// What a hosting server does with a client's report that a swooper caught its player: the kind installs `carry`
+// when it is registered; without it the report is logged and dropped.
 struct SwooperHooks {
     // The swooper carries the player off: the player is grabbed and lets go of any ledge, the swooper's own grab
     // flag is reset, its carry time becomes 30 to 90 steps and the player is stunned for that long plus 30.

@@ -1,5 +1,5 @@
 // The network check tool end to end: a host and clients through a lossy, laggy proxy, JSON out; with --play the
-// game itself on floors of two acts.
+// game itself on floors of two acts, an island floor and a forest floor.
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -130,6 +130,19 @@ TEST(NetcheckTest, TrapsShrinesAndDoorsArePlayedAlikeOnEveryClient)
     expectFloorPlayedAlike("--floor 6 --seed 2 --loss 0.1 --lag 50", "main", 6, { "DartTrap", "SpikeTrap", "Shrine" });
     expectFloorPlayedAlike("--kind arena --seed 2 --loss 0.1", "arena", 0, { "FallingDoor" });
     expectFloorPlayedAlike("--kind tower --floor 6 --seed 2 --loss 0.1", "tower", 6, { "TowerDoor", "Shrine" });
+}
+
+// An island floor, with its hoppers, juggernauts and swoopers and the rocks they carry.
+TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasEveryReplicatedKindOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 11 --seed 2 --loss 0.1 --lag 50", "islands", 11,
+        { "Hopper", "Juggernaut", "Swooper", "Boulder", "Chest" });
+}
+
+// A floor of the forest branch, with its fire tortoises.
+TEST(NetcheckTest, AForestFloorPlayedOnALossyLineHasItsTortoisesOnEveryClient)
+{
+    expectFloorPlayedAlike("--kind forest --floor 3 --seed 2 --loss 0.1 --lag 50", "forest", 3, { "Tortoise", "Chest" });
 }
 
 // A kind of floor that an online run never enters is reported, not played.

@@ -13,6 +13,7 @@
 #include "items/NetItemEvent.h"
 #include "level/RpcRecord.h"
 #include "monsters/Hand.h"
+#include "monsters/Swooper.h"
 #include "net/ServerTestKit.h"
 #include "net/wire/Netchan.h"
 #include "objects/HoverText.h"
@@ -289,6 +290,41 @@ TEST_F(ServerReportsTest, AGrabIsTakenOnlyFromACreatureThatGrabs)
         EXPECT_EQ(players[0]->isGrabbed, c.grabbed);
         EXPECT_EQ(lunging->heldPlayer == players[0], c.grabbed);
     }
+}
+
+// A client's report that a swooper caught its player: the swooper carries the player for 30 to 90 steps, stunned
+// that long and 30 more, and then lets go; a second report while it carries changes nothing.
+TEST_F(ServerReportsTest, ASwooperCarriesTheReportedPlayerForAWhileAndLetsGo)
+{
+    auto swooper = give(std::dynamic_pointer_cast<Swooper>(Entity::spawnEntity(EntityType::SWOOPER, {})), 40);
+    ASSERT_TRUE(swooper);
+    swooper->x = players[0]->x;
+    swooper->y = players[0]->y - 40.f;
+    players[0]->isGrabbed = false;
+    send(0, CL_INPUT, playerInput(0, -1, { 40 }, {}, -1));
+    EXPECT_TRUE(players[0]->isGrabbed);
+    EXPECT_FALSE(players[0]->isHoldingLedge);
+    EXPECT_EQ(swooper->carriedUnit, players[0]);
+    const int carry = swooper->carryTime;
+    EXPECT_GE(carry, 30);
+    EXPECT_LE(carry, 90);
+    const StatusEffect* stun = players[0]->getStatusEffect(STATUS_STUNNED);
+    ASSERT_NE(stun, nullptr);
+    EXPECT_EQ(stun->duration, carry + 30);
+
+    send(0, CL_INPUT, playerInput(0, -1, { 40 }, {}, -1));
+    EXPECT_EQ(swooper->carryTime, carry) << "one carry at a time";
+
+    int held = 0;
+    while (players[0]->isGrabbed && held < 200) {
+        swooper->step();
+        ++held;
+        if (players[0]->isGrabbed)
+            EXPECT_FLOAT_EQ(players[0]->y, swooper->y + swooper->height) << "it hangs under the swooper";
+    }
+    EXPECT_FALSE(players[0]->isGrabbed);
+    EXPECT_EQ(held, carry + 1);
+    EXPECT_FALSE(swooper->carriedUnit);
 }
 
 TEST_F(ServerReportsTest, TheCharacterChoiceReachesTheSlotsMenu)

@@ -1,0 +1,484 @@
+#include "monsters/Swooper.h"
+
+#include "base/Random.h"
+#include "entity/StatusEffect.h"
+#include "level/Level.h"
+#include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
+#include "monsters/SwooperHooks.h"
+#include "net/events/NetEvent.h"
+#include "net/events/ParticleNetEvent.h"
+#include "objects/Boulder.h"
+#include "player/Player.h"
+#include "resources/ResourceManager.h"
+#include "resources/gfx/Sprite.h"
+
+#include <SFML/Graphics/Color.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+constexpr const char* HURT_SOUND = "enemy/act4/swooper_hurt.wav";
+constexpr const char* DEATH_SOUND = "enemy/act4/swooper_death.wav";
+constexpr const char* WING_SOUND = "enemy/act4/swooper_wing_flap.wav";
+
+// Frames of the sheets whose count is left to the image, for when the image is not at hand.
+constexpr int HURT_FRAMES = 2;
+constexpr int DIE_FRAMES = 6;
+
+constexpr float UNSET = std::numeric_limits<float>::max();
+
+int tileOf(float v)
+{
+    return static_cast<int>(std::floor(v / 16.f));
+}
+
+} // namespace
+
+Swooper::Swooper(float x, float y)
+    : Monster(x, y, EntityType::SWOOPER, WIDTH, HEIGHT)
+    , homeY(UNSET)
+{
+    isCreature = true;
+    experienceValue = 5;
+    removeWhenDead = false;
+    solid = false;
+    dropThroughPlatforms = true;
+    patrolLeft = randomInt() % 2 != 0;
+    facingLeft = randomInt() % 2 != 0;
+    initSprites();
+}
+
+Swooper::~Swooper() = default;
+
+void Swooper::initSprites()
+{
+    const float f = hpMultiplier;
+    speed = 1.f;
+    armor = 4;
+    hp = maxHp = 50.f * f;
+    if (newGamePlus) {
+        armor = 5;
+        hp = maxHp = 150.f * f;
+    }
+    // A champion comes last, in new game plus too.
+    if (championLevel > 0) {
+        armor = 4;
+        coldResistance = 3;
+        hp = maxHp = 130.f * f;
+    }
+}
+
+bool Swooper::setChampion(int newChampionLevel)
+{
+    return becomeChampion(newChampionLevel, "swooper", true);
+}
+
+void Swooper::setLevel(Level* newLevel)
+{
+    Monster::setLevel(newLevel);
+    if (newLevel == nullptr) {
+        // Taken out of the level alive: the rock is let go of, not shattered.
+        carriedBoulder.reset();
+        if (carriedUnit) {
+            if (auto* player = dynamic_cast<Player*>(carriedUnit.get()))
+                player->isGrabbed = false;
+            carriedUnit.reset();
+        }
+        return;
+    }
+    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    auto make = [&](const char* file, int frames, int ticks, float offsetY, bool loops, int fallback) {
+        auto sprite = std::make_unique<Sprite>(file, 64, 64, frames, ticks, 0.f, offsetY, loops, false, owner);
+        creature::fitSheet(*sprite, fallback);
+        return sprite;
+    };
+    idleSprite = make("monster/swooper/idle.png", 9, 3, 4.f, true, 9);
+    hurtSprite = make("monster/swooper/hurt.png", -1, 5, 4.f, true, HURT_FRAMES);
+    swoopSprite = make("monster/swooper/swoop.png", 2, 5, 4.f, true, 2);
+    dieSprite = make("monster/swooper/die.png", -1, 5, 0.f, false, DIE_FRAMES);
+    currentSprite = idleSprite.get();
+}
+
+// ---- The authority's step ----
+
+void Swooper::step()
+{
+    ++stepCounter;
+    if (shakeTimer > 0)
+        --shakeTimer;
+    if (dead) {
+        depth = -20;
+        shakeTimer = 0;
+        collidesWithEntities = false;
+        vy += getGravity();
+        if (carriedBoulder) {
+            carriedBoulder->shatter();
+            carriedBoulder.reset();
+        }
+    } else {
+        runAi();
+    }
+    if (onGround)
+        vx *= 0.8f;
+    if (creditsMode) {
+        vx = 1.5f;
+        facingLeft = false;
+    }
+    x += vx;
+    y += vy;
+    if (!dead && carriedBoulder) {
+        carriedBoulder->x = getCenterX() - carriedBoulder->width / 2.f;
+        carriedBoulder->y = y + height - 4.f;
+        carriedBoulder->vx = vx;
+        carriedBoulder->vy = vy;
+    }
+    stepCarry();
+    updateSprite();
+    Monster::step();
+}
+
+void Swooper::runAi()
+{
+    // A rock that was broken while it hung here is no rock to carry: the swooper grows another.
+    if (carriedBoulder && carriedBoulder->dead)
+        carriedBoulder.reset();
+    if (homeY == UNSET) {
+        homeY = y;
+        patrolLeftBound = getCenterX() - PATROL_REACH;
+        patrolRightBound = getCenterX() + PATROL_REACH;
+    }
+    requestRetarget(240.f, true, {});
+    const bool visible = target && canSeeTarget(target, 20);
+    float dx = 0.f;
+    float distance = UNSET;
+    if (visible) {
+        dx = target->getCenterX() - getCenterX();
+        distance = std::hypot(dx, target->getCenterY() - getCenterY());
+    }
+    const bool near = visible && distance < 200.f;
+
+    if (shakeTimer > 0) {
+        vx *= 0.9f;
+        vy *= 0.9f;
+    } else if (alertCounter < ENGAGED) {
+        if (near)
+            ++alertCounter;
+        hover(homeY);
+        patrol();
+    } else {
+        if (near) {
+            alertCounter = ALERT_HOLD;
+        } else if (--alertCounter == ENGAGED) {
+            alertCounter = 0;
+        }
+        if (facingTimer == 0) {
+            if (visible)
+                facingLeft = dx < 0.f;
+            facingTimer = 40;
+        } else {
+            --facingTimer;
+        }
+        if (diving) {
+            vy = std::min(vy + getGravity(), 3.7f);
+            if (y > releaseLine || (onGround && isOnGround()))
+                releaseBoulder();
+            if (onPlatformOnly()) {
+                y += 2.f;
+                onGround = false;
+            }
+        } else {
+            const float height = (target && carriedBoulder) ? target->y - HOVER_ABOVE_TARGET : homeY;
+            hover(height);
+            vx += facingLeft ? -0.1f : 0.1f;
+            vx = std::clamp(vx, -speed, speed);
+            if (visible && dropCooldown == 0 && carriedBoulder && carriedBoulder->stepCount >= 60
+                && y < target->y - 120.f && std::fabs(dx) < 5.f) {
+                diving = true;
+                dropCooldown = randomInt() % 121 + 240;
+                vy = 3.6f;
+                vx = 0.f;
+                releaseLine = target->y - 100.f;
+            }
+        }
+    }
+
+    if (dropCooldown > 0)
+        --dropCooldown;
+    if (boulderCooldown > 0)
+        --boulderCooldown;
+    else if (!carriedBoulder && level != nullptr)
+        makeBoulder();
+}
+
+void Swooper::makeBoulder()
+{
+    carriedBoulder = std::make_shared<Boulder>(x, y, true, championLevel != 0 ? BOULDER_MAGIC_CHAMPION : BOULDER_MAGIC);
+    std::shared_ptr<Entity> added = carriedBoulder;
+    level->addEntity(added);
+}
+
+void Swooper::releaseBoulder()
+{
+    if (carriedBoulder) {
+        carriedBoulder->vy = vy;
+        carriedBoulder->vx = vx;
+        carriedBoulder->initVerticalSpeed();
+        carriedBoulder.reset();
+        boulderCooldown = championLevel > 0 ? CHAMPION_NEW_BOULDER_STEPS : NEW_BOULDER_STEPS;
+    }
+    diving = false;
+}
+
+void Swooper::hover(float targetY)
+{
+    if (level != nullptr) {
+        const int column = tileOf(getCenterX());
+        const int bottomRow = tileOf(y + height);
+        for (int row = bottomRow; row <= bottomRow + 1; ++row) {
+            if (level->isTileSolid(column, row)) {
+                targetY = std::min(targetY, 16.f * static_cast<float>(row) - 2.f * height);
+                break;
+            }
+        }
+    }
+    if (y > targetY && !flapping && (boulderCooldown <= CLIMB_ENDS || carriedBoulder)) {
+        vy *= -0.8f;
+        flapping = true;
+    }
+    if (y < targetY - 4.f)
+        flapping = false;
+    if (flapping || (boulderCooldown > CLIMB_ENDS && !carriedBoulder)) {
+        vy = std::max(vy - 0.08f, -0.75f);
+    } else {
+        vy = std::min(vy + 0.4f * getGravity(), 1.5f);
+        if (onPlatformOnly()) {
+            y += 2.f;
+            onGround = false;
+        }
+    }
+}
+
+void Swooper::patrol()
+{
+    vx += patrolLeft ? -0.1f : 0.1f;
+    vx = std::clamp(vx, -1.f, 1.f);
+    if (patrolLeft) {
+        if (getCenterX() < patrolLeftBound || hitWallLeft)
+            patrolLeft = false;
+    } else if (getCenterX() > patrolRightBound || hitWallRight) {
+        patrolLeft = true;
+    }
+}
+
+// ---- The carry a grab report asks for ----
+
+void Swooper::carry(const std::shared_ptr<Player>& player)
+{
+    if (!player || dead || carriedUnit || player->isGrabbed)
+        return;
+    carriedUnit = player;
+    player->isGrabbed = true;
+    player->isHoldingLedge = false;
+    grabbing = false;
+    carryTime = randomInt() % 61 + 30;
+    player->inflictStatusEffect(STATUS_STUNNED, carryTime + 30, 1.f, nullptr);
+}
+
+void Swooper::stepCarry()
+{
+    if (!carriedUnit)
+        return;
+    auto* player = dynamic_cast<Player*>(carriedUnit.get());
+    // The player's side may have broken free; a dead swooper or a spent carry lets go.
+    if (player == nullptr || !player->isGrabbed || dead || carryTime <= 0 || player->dead) {
+        if (player != nullptr)
+            player->isGrabbed = false;
+        carriedUnit.reset();
+        carryTime = 0;
+        return;
+    }
+    --carryTime;
+    player->x = getCenterX() - player->width / 2.f;
+    player->y = y + height;
+    player->vx = vx;
+    player->vy = vy;
+    player->onGround = false;
+}
+
+void Swooper::installHooks()
+{
+    SwooperHooks hooks;
+    hooks.carry = [](Entity& swooper, const std::shared_ptr<Player>& player) {
+        if (auto* self = dynamic_cast<Swooper*>(&swooper))
+            self->carry(player);
+    };
+    SwooperHooks::set(hooks);
+}
+
+// ---- Contacts and hits ----
+
+bool Swooper::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
+{
+    return other && (other->isMonster || other->type == EntityType::BOULDER);
+}
+
+int Swooper::hurt(DamageInfo& info)
+{
+    const bool wasDead = dead;
+    const int result = Unit::hurt(info);
+    if (result != 1)
+        return result;
+    const bool killed = dead && !wasDead;
+    if (killed)
+        onDeath(false);
+    if (level != nullptr && !isClientSide) {
+        int count = std::clamp(info.damage, 0, 5);
+        if (dead) {
+            count += 10;
+            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
+        } else if (info.damage > 1) {
+            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
+        }
+        std::shared_ptr<Entity> burst
+            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
+        level->addEntity(burst);
+    }
+    shakeTimer = SHAKE_STEPS;
+    hurtToggle = !hurtToggle;
+    return 1;
+}
+
+void Swooper::applyPhysics()
+{
+    Unit::applyPhysics();
+    updateSprite();
+}
+
+// ---- Client copy ----
+
+void Swooper::interpolate()
+{
+    ++stepCounter;
+    if (dead) {
+        depth = -20;
+        shakeTimer = 0;
+        collidesWithEntities = false;
+    }
+    x += vx;
+    y += vy;
+    updateSprite();
+}
+
+EntityState& Swooper::getEntityState()
+{
+    EntityState& out = Unit::getEntityState();
+    std::uint32_t flags = 0;
+    creature::FlagWriter(flags)
+        .bit(dead)
+        .bit(onGround)
+        .bit(diving)
+        .bit(facingLeft)
+        .bit(false)
+        .bit(hurtToggle)
+        .byte(3, shakeTimer);
+    out.flags = flags;
+    return out;
+}
+
+void Swooper::setEntityState(const EntityState& received)
+{
+    if (!creature::acceptsState(received, "Swooper::setEntityState", refusalLogged))
+        return;
+    if (awaitingFirstState) {
+        awaitingFirstState = false;
+        initSprites();
+    }
+    creature::FlagReader flags(received.flags);
+    dead = flags.bit();
+    onGround = flags.bit();
+    diving = flags.bit();
+    facingLeft = flags.bit();
+    flags.bit();
+    hurtToggle = flags.bit();
+    shakeTimer = flags.byte(3);
+    if (dead) {
+        depth = -20;
+        collidesWithEntities = false;
+    }
+    Unit::setEntityState(received);
+}
+
+// ---- Drawing ----
+
+void Swooper::updateSprite()
+{
+    if (carriedBoulder)
+        carriedBoulder->brightness = brightness;
+    if (!idleSprite)
+        return;
+    shakeOffset = shakeTimer > 0 ? 2.f * randomFloat() - 1.f : 0.f;
+    Sprite* sprite = idleSprite.get();
+    if (dead) {
+        sprite = dieSprite.get();
+        // The fall plays out once the body lies on the floor.
+        if (!onGround)
+            sprite->resetAnimation();
+    } else if (diving) {
+        sprite = swoopSprite.get();
+    } else if (shakeTimer > 0) {
+        sprite = hurtSprite.get();
+    }
+    currentSprite = sprite;
+    creature::placeSprite(*sprite, *this, brightness);
+    if (sprite == dieSprite.get()) {
+        // The bottom of the body's frame lies on the bottom of the box.
+        sprite->setPosition(
+            getCenterX() + shakeOffset, y + height - static_cast<float>(sprite->getFrameHeight()) / 2.f);
+    } else if (shakeOffset != 0.f) {
+        const sf::Vector2f at = sprite->getPosition();
+        sprite->setPosition(at.x + shakeOffset, at.y);
+    }
+    // A wing beat at the start of each turn of the idle loop, heard on every machine.
+    if (!frozen && sprite == idleSprite.get() && sprite->getFrame() == 1 && sprite->getTick() == 0 && level != nullptr
+        && !level->isServerSide)
+        ResourceManager::playSound(WING_SOUND, true, getCenterX(), getCenterY(), false);
+}
+
+void Swooper::draw(sf::RenderTarget& target)
+{
+    if (currentSprite == nullptr)
+        return;
+    currentSprite->draw(target);
+    if (championLevel > 0)
+        creature::drawChampionGlow(*currentSprite, target, sf::Color(120, 180, 255), 20.f, stepCounter, brightness);
+}
+
+void Swooper::drawSilhouette(sf::RenderTarget& target)
+{
+    drawSpriteSilhouette(currentSprite, target);
+}
+
+std::string Swooper::describeState() const
+{
+    std::ostringstream text;
+    if (dead)
+        text << "dead";
+    else if (diving)
+        text << "diving";
+    else if (shakeTimer > 0)
+        text << "shaken " << shakeTimer;
+    else if (alertCounter >= ENGAGED)
+        text << "engaged " << alertCounter;
+    else
+        text << "patrolling " << alertCounter;
+    if (carriedBoulder)
+        text << " rock";
+    else if (boulderCooldown > 0)
+        text << " regrow " << boulderCooldown;
+    return text.str();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "entity/Monster.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Boulder;
+class Player;
+class Sprite;
+
+// The islands' rock bomber: it flies with a magic boulder hung under its body. Unalerted it patrols around the
+// place where it first acted; alerted it hovers high above its target, dives when straight above it and lets the
+// rock go, climbs away and grows a new rock a while after the drop. It has no contact damage: the rock is its only
+// weapon.
+class Swooper : public Monster {
+public:
+    static constexpr float WIDTH = 24.f;
+    static constexpr float HEIGHT = 16.f;
+    static constexpr std::int32_t ENGAGED = 30;
+    static constexpr std::int32_t ALERT_HOLD = 90;
+    static constexpr std::int32_t SHAKE_STEPS = 30;
+    static constexpr float PATROL_REACH = 90.f;
+    static constexpr float HOVER_ABOVE_TARGET = 130.f;
+    // Steps from a drop to the next rock, and the cooldown below which the climb after a drop ends.
+    static constexpr std::int32_t NEW_BOULDER_STEPS = 300;
+    static constexpr std::int32_t CHAMPION_NEW_BOULDER_STEPS = 150;
+    static constexpr std::int32_t CLIMB_ENDS = 90;
+
+    Swooper(float x, float y);
+    ~Swooper() override;
+
+    void setLevel(Level* newLevel) override;
+    void step() override;
+    void interpolate() override;
+    EntityState& getEntityState() override;
+    void setEntityState(const EntityState& state) override;
+    void updateSprite() override;
+    void draw(sf::RenderTarget& target) override;
+    void doCollision(const std::shared_ptr<Entity>& other) override { }
+    bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
+    int hurt(DamageInfo& info) override;
+    void stun() override { }
+    void applyPhysics() override;
+    void initSprites() override;
+    void drawSilhouette(sf::RenderTarget& target) override;
+    bool setChampion(int newChampionLevel) override;
+    std::string describeState() const override;
+
+    // One step of its decisions (the authority's).
+    void runAi();
+    // The vertical control towards the height `targetY`.
+    void hover(float targetY);
+    // The unalerted back-and-forth around home.
+    void patrol();
+    // A hosting server's answer to a client's report that this swooper caught its player: the player is carried
+    // for 30 to 90 steps and stunned for that long plus 30. Refused for a dead swooper, one already carrying
+    // somebody and a player something else holds.
+    void carry(const std::shared_ptr<Player>& player);
+    // Registers carry as the server's grab hook.
+    static void installHooks();
+
+    Sprite* getCurrentSprite() const { return currentSprite; }
+    const std::shared_ptr<Boulder>& getCarriedBoulder() const { return carriedBoulder; }
+
+    bool flapping = false;
+    // True: the patrol heads left.
+    bool patrolLeft = false;
+    bool diving = false;
+    std::int32_t alertCounter = 0;
+    std::int32_t shakeTimer = 0;
+    std::int32_t facingTimer = 0;
+    std::int32_t dropCooldown = 0;
+    std::int32_t boulderCooldown = 0;
+    float homeY;
+    float patrolLeftBound = 0.f;
+    float patrolRightBound = 0.f;
+    float releaseLine = 0.f;
+    // The player a grab report gave it, the grab flag that report clears and the steps left to carry.
+    std::shared_ptr<Unit> carriedUnit;
+    bool grabbing = false;
+    std::int32_t carryTime = 0;
+    std::int64_t stepCounter = 0;
+
+private:
+    void makeBoulder();
+    void releaseBoulder();
+    // Holds a carried player under the body; lets go when the carry time has run out or the swooper is dead.
+    void stepCarry();
+    bool onPlatformOnly() const { return onGround && !isOnGround(); }
+
+    std::shared_ptr<Boulder> carriedBoulder;
+    std::unique_ptr<Sprite> idleSprite;
+    std::unique_ptr<Sprite> hurtSprite;
+    std::unique_ptr<Sprite> swoopSprite;
+    std::unique_ptr<Sprite> dieSprite;
+    Sprite* currentSprite = nullptr;
+    float shakeOffset = 0.f;
+    bool refusalLogged = false;
+};
