@@ -200,6 +200,10 @@ protected:
             // knight down.
             const bool alone = knight()->statusEffects.empty() && !otherKindNear(kind.type);
             run(1);
+            // A plant of the floor that swallows him while he meets another kind lets him go as it dies: a swallowed
+            // knight is no one's target.
+            if (kind.type != EntityType::MANEATING_PLANT && knight()->swallowedBy.lock())
+                freeKnight();
             meeting.hunted = meeting.hunted || hunts(*creature);
             if (knight()->hp < before)
                 (alone ? meeting.hurtKnight : meeting.hurtInCrowd) = true;
