@@ -6,11 +6,13 @@
 #include "level/Level.h"
 #include "monsters/Bat.h"
 #include "monsters/DiveBomber.h"
+#include "monsters/ElementalMage.h"
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
 #include "monsters/Golem.h"
 #include "monsters/Hand.h"
 #include "monsters/Harpy.h"
+#include "monsters/Imp.h"
 #include "monsters/Lurker.h"
 #include "monsters/ManEatingPlant.h"
 #include "monsters/Mimic.h"
@@ -102,6 +104,20 @@ std::shared_ptr<Entity> makeWisp(const EntityFactory::Making& making)
     return std::make_shared<Wisp>(making.x, making.y, making.argument);
 }
 
+// A mage of the element the generator drew (rooms, the factories and the network make fire mages).
+std::shared_ptr<Entity> makeElementalMage(const EntityFactory::Making& making)
+{
+    return std::make_shared<ElementalMage>(making.x, making.y, making.argument);
+}
+
+// An imp facing the way the generator drew (its argument set: left).
+std::shared_ptr<Entity> makeImp(const EntityFactory::Making& making)
+{
+    auto imp = std::make_shared<Imp>(making.x, making.y);
+    imp->facingLeft = making.argument != 0;
+    return imp;
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -161,14 +177,14 @@ const Line MONSTER_LINES[] = {
         { .make = &EntityFactory::makeAtPosition<Ghost>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SUMMONED_BONES,
         { .make = &makeSummonedBones, .spawnRule = Rule::FIXED, .fixedArgument = 3, .fromRooms = true, .fromNetwork = true, .networkArgument = 3 } },
-    { EntityType::ELEMENTAL_MAGE, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::ELEMENTAL_MAGE, { .make = &makeElementalMage, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true, .fromNetwork = true } },
     { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SWOOPER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::JUGGERNAUT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BROODLING, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BEHEMOTH_HAND, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::FISH_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::IMP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::IMP, { .make = &makeImp, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TORTOISE, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TIKI_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::HALLOWEEN_MONSTER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
