@@ -120,6 +120,18 @@ TEST(NetcheckTest, AFloorOfTheSecondActPlayedOnALossyLineHasEveryReplicatedKindO
         { "Spriggan", "Golem", "ManeatingPlant", "Spider", "Wisp", "FairyCage", "Item" });
 }
 
+// An island floor, where elemental mages wander their islands.
+TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasItsMagesOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 9 --seed 2 --loss 0.1 --lag 50", "islands", 9, { "ElementalMage", "Chest" });
+}
+
+// The tower branch, where imps fly.
+TEST(NetcheckTest, TheTowerPlayedOnALossyLineHasItsImpsOnEveryClient)
+{
+    expectFloorPlayedAlike("--kind tower --floor 6 --seed 2 --loss 0.1 --lag 50", "tower", 6, { "Imp", "TowerDoor" });
+}
+
 // A kind of floor that an online run never enters is reported, not played.
 TEST(NetcheckTest, AFloorThatIsNotPlayedOnlineIsReportedWithItsReason)
 {
