@@ -451,8 +451,9 @@ void Imp::doCollision(const std::shared_ptr<Entity>& other)
         return;
     if (other->team == 0)
         alertCounter = ALERT_HELD;
-    if (frozen || !lunging || windUp > 0 || !other->isUnit || other->team == team || other->type == EntityType::SHRINE
-        || hitCooldowns.count(other) != 0)
+    // A unit immune to status effects (invulnerable) is passed through.
+    if (frozen || !lunging || windUp > 0 || !other->isUnit || other->team == team || other->invulnerable
+        || other->type == EntityType::SHRINE || hitCooldowns.count(other) != 0)
         return;
     if (!creature::dealsHitsTo(*this, *other))
         return;
