@@ -188,4 +188,28 @@ TEST_F(MageAndImpStateTest, StatesWithValuesOutsideTheirRangeAreRefusedAndLogged
     EXPECT_EQ(impLines, 1);
 }
 
+// A server's level makes no particles; a client's copy shows the charge from the cast timer and the spell it is
+// told of.
+TEST_F(MageAndImpStateTest, AClientCopyShowsTheChargeTheServerOnlyCounts)
+{
+    level->particlesEnabled = false;
+    addPlayer(60.f, 120.f);
+    passes(20);
+    auto mage = spawn<ElementalMage>(EntityType::ELEMENTAL_MAGE, 170.f, 120.f);
+    for (int i = 0; i < 400 && mage->castTimer == 0; ++i)
+        gameStep();
+    ASSERT_GT(mage->castTimer, 0);
+    ASSERT_EQ(mage->spellKind, 0) << "a fireball from afar";
+    gameSteps(5);
+    EXPECT_EQ(level->getParticleSystem()->getAllocatedCount(), 0u);
+
+    auto copy = networkCopy<ElementalMage>(EntityType::ELEMENTAL_MAGE);
+    copy->setEntityState(mage->getEntityState());
+    ASSERT_EQ(copy->spellKind, 0);
+    ASSERT_EQ(copy->castTimer, mage->castTimer);
+    for (int i = 0; i < 5; ++i)
+        copy->interpolate();
+    EXPECT_EQ(networkClientLevel().getParticleSystem()->getAllocatedCount(), 5u) << "one fire particle a step";
+}
+
 } // namespace
