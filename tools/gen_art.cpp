@@ -9,6 +9,7 @@
 
 #include "art/ActCreatures.h"
 #include "art/Canvas.h"
+#include "art/Casters.h"
 #include "art/Companions.h"
 #include "art/Critters.h"
 #include "art/Figures.h"
@@ -317,6 +318,10 @@ void drawCreature(Frame& fr, const Entry& e)
         return island::drawJuggernaut(fr, e.name);
     if (shape == "firetortoise")
         return island::drawTortoise(fr, e.name);
+    if (shape == "elemage")
+        return drawElementalMage(fr, e.name);
+    if (shape == "towerbug")
+        return drawTowerBug(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

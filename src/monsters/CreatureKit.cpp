@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace creature {
 
@@ -200,6 +203,13 @@ void stroll(Unit& self, std::int32_t& phase, std::int32_t& timer, Sprite* walkSp
         self.vx = 0.f;
         self.facingLeft = !self.facingLeft;
     }
+}
+
+bool firstReport(const char* message, std::int64_t value)
+{
+    // Each thread that steps a level (the main thread, a hosting server's) keeps its own record.
+    thread_local std::set<std::pair<std::string, std::int64_t>> reported;
+    return reported.emplace(message != nullptr ? message : "", value).second;
 }
 
 } // namespace creature

@@ -82,6 +82,12 @@ void stroll(Unit& self, std::int32_t& phase, std::int32_t& timer, Sprite* walkSp
 // known is left alone. The frame count afterwards.
 int fitSheet(Sprite& sprite, int fallbackFrames);
 
+// ---- Reports ----
+// Whether the cause (a message and the value it names, such as an unknown move and its number) is reported for the
+// first time on this thread. A fault that would show every step (a path node of a move the walker does not know) is
+// logged once per cause instead of flooding the log.
+bool firstReport(const char* message, std::int64_t value);
+
 // ---- Replicated state ----
 // Packs booleans into a flag word from bit 0 upwards, one running bit per counter (set while it is above 0), and
 // small counters as whole bytes (byte 0..3, the value held to 0..255). Bits and bytes may share a word as long as

@@ -487,7 +487,9 @@ void Goblin::followPath(int tileX, int tileY)
         break;
     }
     default:
-        LOG(L_DEBUG) << "Goblin::runAi() - Unknown move: " << node.moveType;
+        if (creature::firstReport("Goblin::runAi() - Unknown move: ", node.moveType)) {
+            LOG(L_DEBUG) << "Goblin::runAi() - Unknown move: " << node.moveType;
+        }
         break;
     }
 

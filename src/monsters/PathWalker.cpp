@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
+#include "monsters/CreatureKit.h"
 
 #include <cmath>
 
@@ -115,7 +116,9 @@ bool follow(Unit& walker, std::vector<PathManager::PathNode>& path, const Intent
         }
         [[fallthrough]];
     default:
-        LOG(L_ERROR) << rules.unknownMove << node.moveType;
+        if (creature::firstReport(rules.unknownMove, node.moveType)) {
+            LOG(L_ERROR) << rules.unknownMove << node.moveType;
+        }
         break;
     }
 

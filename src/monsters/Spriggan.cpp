@@ -441,7 +441,9 @@ void Spriggan::followPath(int column, int row)
             }
             break;
         default:
-            LOG(L_ERROR) << "Spriggan::runAi() - Unknown move: " << node.moveType;
+            if (creature::firstReport("Spriggan::runAi() - Unknown move: ", node.moveType)) {
+                LOG(L_ERROR) << "Spriggan::runAi() - Unknown move: " << node.moveType;
+            }
             break;
         }
 

@@ -163,4 +163,24 @@ TEST(CreatureKitTest, SlideOffAndGlow)
     EXPECT_EQ(creature::championGlowAlpha(20.f, 47, 1.f), 0);
 }
 
+// A fault that shows every step is reported once per cause: the same message and value again is not, another value
+// or another message is.
+TEST(CreatureKitTest, EachCauseIsReportedOnce)
+{
+    struct Case {
+        const char* message;
+        std::int64_t value;
+        bool first;
+    };
+    const Case cases[] = {
+        { "Kit test - Unknown move: ", 9, true },
+        { "Kit test - Unknown move: ", 9, false },
+        { "Kit test - Unknown move: ", 12, true },
+        { "Kit test - another fault: ", 9, true },
+        { "Kit test - Unknown move: ", 12, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(creature::firstReport(c.message, c.value), c.first) << c.message << c.value;
+}
+
 } // namespace

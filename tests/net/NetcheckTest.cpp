@@ -121,15 +121,16 @@ TEST(NetcheckTest, AFloorOfTheSecondActPlayedOnALossyLineHasEveryReplicatedKindO
 }
 
 // The deadly traps and the gods' statues online: floors of the second act (rocks and their plates) and of the
-// third (dart and spike traps, shrines), the den of evil (its falling doors) and the tower (its doors), each the
-// same on every client.
+// third (dart and spike traps, shrines), the den of evil (its falling doors) and the tower (its doors and its
+// imps), each the same on every client.
 TEST(NetcheckTest, TrapsShrinesAndDoorsArePlayedAlikeOnEveryClient)
 {
     expectFloorPlayedAlike(
         "--floor 3 --seed 1 --loss 0.1 --lag 50", "main", 3, { "Boulder", "BoulderTrap", "SpikeTrap" });
     expectFloorPlayedAlike("--floor 6 --seed 2 --loss 0.1 --lag 50", "main", 6, { "DartTrap", "SpikeTrap", "Shrine" });
     expectFloorPlayedAlike("--kind arena --seed 2 --loss 0.1", "arena", 0, { "FallingDoor" });
-    expectFloorPlayedAlike("--kind tower --floor 6 --seed 2 --loss 0.1", "tower", 6, { "TowerDoor", "Shrine" });
+    expectFloorPlayedAlike(
+        "--kind tower --floor 6 --seed 2 --loss 0.1 --lag 50", "tower", 6, { "TowerDoor", "Shrine", "Imp" });
 }
 
 // An island floor, with its hoppers, juggernauts and swoopers and the rocks they carry.
@@ -142,7 +143,14 @@ TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasEveryReplicatedKindOnEveryC
 // A floor of the forest branch, with its fire tortoises.
 TEST(NetcheckTest, AForestFloorPlayedOnALossyLineHasItsTortoisesOnEveryClient)
 {
-    expectFloorPlayedAlike("--kind forest --floor 3 --seed 2 --loss 0.1 --lag 50", "forest", 3, { "Tortoise", "Chest" });
+    expectFloorPlayedAlike(
+        "--kind forest --floor 3 --seed 2 --loss 0.1 --lag 50", "forest", 3, { "Tortoise", "Chest" });
+}
+
+// An island floor, where elemental mages wander their islands.
+TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasItsMagesOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 9 --seed 2 --loss 0.1 --lag 50", "islands", 9, { "ElementalMage", "Chest" });
 }
 
 // A kind of floor that an online run never enters is reported, not played.
