@@ -5,6 +5,9 @@
 #include "entity/EntityFactory.h"
 #include "level/Level.h"
 #include "monsters/Bat.h"
+#include "monsters/Broodling.h"
+#include "monsters/Chicken.h"
+#include "monsters/Crawler.h"
 #include "monsters/DiveBomber.h"
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
@@ -17,6 +20,7 @@
 #include "monsters/Minnow.h"
 #include "monsters/Piranha.h"
 #include "monsters/Poltergeist.h"
+#include "monsters/Rat.h"
 #include "monsters/ShopKeeper.h"
 #include "monsters/Slime.h"
 #include "monsters/Spider.h"
@@ -102,6 +106,12 @@ std::shared_ptr<Entity> makeWisp(const EntityFactory::Making& making)
     return std::make_shared<Wisp>(making.x, making.y, making.argument);
 }
 
+// A chicken made for a level clucks as it appears (out of a broken crate).
+std::shared_ptr<Entity> makeChicken(const EntityFactory::Making& making)
+{
+    return std::make_shared<Chicken>(making.x, making.y, making.level);
+}
+
 // A placed cultist is of kind 1 or 2, by one draw.
 std::vector<std::int32_t> cultistKind(const Level*)
 {
@@ -122,12 +132,12 @@ const Line MONSTER_LINES[] = {
         { .make = &EntityFactory::makeAtPosition<Mimic>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::DIVEBOMBER,
         { .make = EntityFactory::makeAtPosition<DiveBomber>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::CRAWLER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::CRAWLER, { .make = &EntityFactory::makeAtPosition<Crawler>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::PIRANHA,
         { .make = &makePiranha, .spawnRule = Rule::FLAG, .fromRooms = true, .roomParameters = &litInTheTower, .fromNetwork = true } },
     { EntityType::MINNOW,
         { .make = &EntityFactory::makeAtPosition<Minnow>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::RAT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::RAT, { .make = &EntityFactory::makeAtPosition<Rat>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SPIDER,
         { .make = &EntityFactory::makeAtPosition<Spider>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SPRIGGAN,
@@ -165,7 +175,7 @@ const Line MONSTER_LINES[] = {
     { EntityType::HOPPER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SWOOPER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::JUGGERNAUT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BROODLING, { .spawnRule = Rule::NONE, .fromNetwork = true } },
+    { EntityType::BROODLING, { .make = &EntityFactory::makeAtPosition<Broodling>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BEHEMOTH_HAND, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::FISH_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::IMP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -176,6 +186,8 @@ const Line MONSTER_LINES[] = {
     { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::MECH_GRUNT, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::FLOATER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
+    // Chickens come out of broken crates and haystacks; clients make the copies.
+    { EntityType::CHICKEN, { .make = &makeChicken, .fromNetwork = true } },
     // A seed that comes to rest makes a vine through the factory and sets its root point; rooms never place one.
     { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE, .fromNetwork = true } },
 };
