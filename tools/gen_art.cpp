@@ -16,6 +16,7 @@
 #include "art/Palette.h"
 #include "art/Scene.h"
 #include "art/Things.h"
+#include "art/Vermin.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -273,6 +274,10 @@ void drawCreature(Frame& fr, const Entry& e)
     // the small cave creatures are painted pose by pose from the sheet's name
     if (shape == "cavebat")
         return drawCaveBat(fr, e.name);
+    if (shape == "rocklarva")
+        return drawCrawler(fr, e.name);
+    if (shape == "caverat")
+        return drawRat(fr, e.name);
     if (shape == "bomber")
         return drawBomber(fr, e.name);
     if (shape == "lurker")

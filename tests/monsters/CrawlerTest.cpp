@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "entity/StatusEffect.h"
+#include "level/Room.h"
 #include "monsters/Crawler.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,45 @@ TEST_F(CrawlerTest, ItBitesAVictimAtMostOnceAMinuteAndPoisonsOnlyWhenTheBiteLand
         crawling->dead = true;
         victim->dead = true;
         step();
+    }
+}
+
+// In a shop room the door's back faces the shop: a crawler clinging on that side is knocked off with 1 pure damage
+// each time it takes hold, so it never creeps past; on the door's front side it creeps on unharmed.
+TEST_F(CrawlerTest, InAShopRoomItIsKnockedOffOnTheBackSideOfTheDoor)
+{
+    struct Case {
+        const char* what;
+        float x;
+        bool knocked;
+    };
+    const Case cases[] = {
+        { "behind the door", 40.f, true },
+        { "in front of the door", 120.f, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        release();
+        makeCave(closedCave(12, 8));
+        ASSERT_TRUE(level->setRoom(0, 0, std::make_unique<Room>(0, 1 | Room::BIT_SHOP, 1, 1, 12, 8)));
+        auto door = spawn<Entity>(EntityType::DOOR, 96.f, 80.f);
+        ASSERT_TRUE(door);
+        auto crawling = crawler(c.x, 104.f);
+        int knocks = 0;
+        float hpBefore = crawling->hp;
+        for (int i = 0; i < 240; ++i) {
+            step();
+            if (crawling->hp < hpBefore)
+                ++knocks;
+            hpBefore = crawling->hp;
+        }
+        if (c.knocked) {
+            EXPECT_GE(knocks, 2) << "each time it took hold";
+            EXPECT_LT(crawling->getCenterX(), door->getCenterX()) << "it never crept past the door";
+        } else {
+            EXPECT_EQ(knocks, 0);
+            EXPECT_TRUE(crawling->clinging);
+        }
     }
 }
 
