@@ -15,8 +15,8 @@
 #include "art/Manifest.h"
 #include "art/Palette.h"
 #include "art/Scene.h"
+#include "art/SmallCreatures.h"
 #include "art/Things.h"
-#include "art/Vermin.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -278,6 +278,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawCrawler(fr, e.name);
     if (shape == "caverat")
         return drawRat(fr, e.name);
+    if (shape == "hen")
+        return drawChicken(fr, e.name);
     if (shape == "bomber")
         return drawBomber(fr, e.name);
     if (shape == "lurker")

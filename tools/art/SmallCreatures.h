@@ -1,7 +1,7 @@
-// Vermin of the first caves painted pixel by pixel: the crawler (a segmented rock larva that creeps along floors,
-// walls and ceilings; its feet on the frame's bottom rows, since the game turns the frame about a point three
-// pixels below its middle) and the rat (long, low and grey with a bare tail; its feet on the frame's bottom row).
-// Both face right.
+// Small creatures painted pixel by pixel: the crawler (a segmented rock larva that creeps along floors, walls and
+// ceilings; its feet on the frame's bottom rows, since the game turns the frame about a point three pixels below
+// its middle), the rat (long, low and grey with a bare tail; its feet on the frame's bottom row) and the chicken
+// (a white hen with a red comb; its feet on row 19, where the game puts the ground). All face right.
 #pragma once
 
 #include "Critters.h"
@@ -208,6 +208,137 @@ inline void drawRat(Frame& fr, const std::string& file)
     vermin::ratTail(c, R, x, ground - 2.0f, 1.0f + (k % 3) * 0.7f, 6.5f);
     vermin::ratLegs(c, R, x, ground, 9.0f, 0.0f, 0.0f);
     vermin::ratBody(c, R, x, ground, 0.0f, (k == 1 || k == 2) ? 0.6f : 0.0f, k == 4);
+    c.outline();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Chicken: a round white hen, a tuft of tail feathers, a red comb and wattle, a yellow beak and orange legs. Idle,
+// it pecks at the ground; walking, it bobs its head with each step; running, it leans forward and flaps. Hurt, its
+// feathers fly; dead, it lies on its back; carried, it flaps with its legs dangling (alive) or hangs limp (dead).
+
+namespace hen {
+
+struct HenColours {
+    Rgba white = rgb(240, 236, 222), shade = rgb(196, 188, 170), wing = rgb(214, 204, 184);
+    Rgba red = rgb(214, 48, 40), beak = rgb(246, 190, 48), leg = rgb(232, 140, 40), eye = rgb(20, 16, 16);
+};
+
+// The body centred at (x, y), the head `lean` pixels ahead and `bob` pixels lower, wings raised by `flap`.
+inline void henBody(Canvas& c, const HenColours& H, float x, float y, float lean, float bob, float flap, bool crossed)
+{
+    // tail feathers up and back
+    c.triangle(x - 3.0f, y - 1.0f, x - 6.5f, y - 5.5f, x - 4.5f, y + 1.0f, H.shade);
+    c.triangle(x - 3.0f, y - 0.5f, x - 5.5f, y - 6.0f, x - 2.5f, y - 2.0f, H.white);
+    c.ellipse(x, y, 4.6f, 3.6f, H.white);
+    c.ellipse(x - 0.5f, y + 1.8f, 3.6f, 1.4f, H.shade);
+    // the wing: folded, or raised when flapping
+    if (flap > 0.0f)
+        c.triangle(x - 2.0f, y - 1.0f, x + 1.5f, y - 1.0f, x - 1.5f, y - 1.0f - flap * 4.0f, H.wing);
+    else
+        c.ellipse(x - 0.5f, y + 0.2f, 2.4f, 1.5f, H.wing);
+    // neck and head
+    const float hx = x + 3.2f + lean, hy = y - 3.8f + bob;
+    c.line(x + 2.5f, y - 1.5f, hx, hy + 1.0f, H.white, 2);
+    c.disc(hx, hy, 2.1f, H.white);
+    c.rect(critter::ix(hx - 1.0f), critter::ix(hy - 3.0f), 3, 1, H.red);
+    c.rect(critter::ix(hx - 0.5f), critter::ix(hy - 2.5f), 2, 1, H.red);
+    c.triangle(hx + 1.6f, hy - 0.8f, hx + 1.6f, hy + 0.6f, hx + 3.6f, hy, H.beak);
+    c.set(critter::ix(hx + 1.5f), critter::ix(hy + 1.6f), H.red);
+    if (crossed)
+        critter::crossEye(c, critter::ix(hx), critter::ix(hy - 1.0f), H.eye);
+    else
+        c.set(critter::ix(hx + 0.5f), critter::ix(hy - 0.8f), H.eye);
+}
+
+inline void henLegs(Canvas& c, const HenColours& H, float x, float top, float ground, float a, float b)
+{
+    c.line(x - 1.0f, top, x - 1.0f + a, ground, H.leg);
+    c.line(x + 1.0f, top, x + 1.0f + b, ground, H.leg);
+    c.set(critter::ix(x - 1.0f + a + 1.0f), critter::ix(ground), H.leg);
+    c.set(critter::ix(x + 1.0f + b + 1.0f), critter::ix(ground), H.leg);
+}
+
+} // namespace hen
+
+inline void drawChicken(Frame& fr, const std::string& file)
+{
+    Canvas& c = fr.c;
+    const hen::HenColours H;
+    const float ground = 19.0f, x = 11.0f, y = 13.0f;
+    const bool carried = has(file, "pickup");
+    if (has(file, "dead")) {
+        if (carried) {
+            // hanging head down from its feet, wings loose
+            const int k = critter::pose(fr, 6);
+            const float sway = (k % 3) * 0.5f - 0.5f;
+            c.line(x - 1.0f, 5.0f, x - 1.0f + sway, 8.5f, H.leg);
+            c.line(x + 1.0f, 5.0f, x + 1.0f + sway, 8.5f, H.leg);
+            c.ellipse(x + sway, 12.0f, 3.4f, 4.4f, H.white);
+            c.ellipse(x + sway - 1.5f, 12.0f, 1.4f, 3.0f, H.wing);
+            c.disc(x + sway, 17.5f, 2.0f, H.white);
+            c.rect(critter::ix(x + sway - 1.0f), 19, 3, 1, H.red);
+            c.set(critter::ix(x + sway + 1.5f), 17, H.beak);
+            critter::crossEye(c, critter::ix(x + sway - 0.5f), 16, H.eye);
+            c.outline();
+            return;
+        }
+        // on its back, feet up
+        const float by = ground - 2.5f;
+        c.triangle(x - 4.0f, by, x - 7.5f, by - 1.5f, x - 7.0f, by + 1.5f, H.shade);
+        c.ellipse(x, by, 4.8f, 2.6f, H.white);
+        c.ellipse(x, by + 1.0f, 3.6f, 1.2f, H.shade);
+        c.line(x - 1.0f, by - 2.0f, x - 1.5f, by - 5.0f, H.leg);
+        c.line(x + 1.0f, by - 2.0f, x + 1.5f, by - 5.0f, H.leg);
+        c.disc(x + 5.5f, by + 0.5f, 1.9f, H.white);
+        c.rect(critter::ix(x + 5.0f), critter::ix(by + 2.0f), 3, 1, H.red);
+        c.triangle(x + 7.0f, by, x + 7.0f, by + 1.0f, x + 9.0f, by + 0.5f, H.beak);
+        critter::crossEye(c, critter::ix(x + 5.0f), critter::ix(by - 0.5f), H.eye);
+        c.outline();
+        return;
+    }
+    if (has(file, "hurt")) {
+        const int k = critter::pose(fr, 2);
+        hen::henLegs(c, H, x, y + 3.0f, ground, -1.0f, 1.0f);
+        hen::henBody(c, H, x - 1.0f, y - 1.0f, -1.0f, -1.0f, 1.0f, true);
+        // loose feathers in the air
+        const float fx = k == 0 ? 4.0f : 3.0f, fy = k == 0 ? 6.0f : 4.0f;
+        c.line(fx, fy, fx + 1.0f, fy + 1.0f, H.white);
+        c.line(fx + 12.0f, fy - 1.0f, fx + 13.0f, fy, H.white);
+        c.outline();
+        return;
+    }
+    if (carried) {
+        // held up, flapping, legs dangling
+        const int k = critter::pose(fr, 6);
+        const float flap = (k % 2) ? 1.0f : 0.3f;
+        hen::henLegs(c, H, x, y + 3.0f, ground - 1.0f + (k % 2), 0.5f, -0.5f);
+        hen::henBody(c, H, x, y, 0.0f, 0.0f, flap, false);
+        c.outline();
+        return;
+    }
+    if (has(file, "run")) {
+        const int k = critter::pose(fr, 8);
+        const float stride[4] = { -2.0f, 0.0f, 2.0f, 0.0f };
+        const float a = stride[k % 4], b = stride[(k + 2) % 4];
+        const float lift = (k % 2) ? 1.0f : 0.0f;
+        hen::henLegs(c, H, x, y + 3.0f - lift, ground, a, b);
+        hen::henBody(c, H, x, y - lift, 1.5f, 1.0f, (k % 2) ? 1.0f : 0.4f, false);
+        c.outline();
+        return;
+    }
+    if (has(file, "walk")) {
+        const int k = critter::pose(fr, 8);
+        const float stride[4] = { -1.0f, 0.0f, 1.0f, 0.0f };
+        hen::henLegs(c, H, x, y + 3.0f, ground, stride[k % 4], stride[(k + 2) % 4]);
+        hen::henBody(c, H, x, y, (k % 4 < 2) ? 1.0f : 0.0f, 0.0f, 0.0f, false);
+        c.outline();
+        return;
+    }
+    // idle: stands, then pecks at the ground
+    const int k = critter::pose(fr, 6);
+    const bool peck = k == 3 || k == 4;
+    hen::henLegs(c, H, x, y + 3.0f, ground, 0.0f, 0.0f);
+    hen::henBody(c, H, x, y, peck ? 2.0f : 0.0f, peck ? 4.5f : 0.0f, 0.0f, k == 5);
     c.outline();
 }
 
