@@ -17,6 +17,7 @@
 #include "art/Manifest.h"
 #include "art/Palette.h"
 #include "art/Scene.h"
+#include "art/SmallCreatures.h"
 #include "art/Things.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -275,6 +276,12 @@ void drawCreature(Frame& fr, const Entry& e)
     // the small cave creatures are painted pose by pose from the sheet's name
     if (shape == "cavebat")
         return drawCaveBat(fr, e.name);
+    if (shape == "rocklarva")
+        return drawCrawler(fr, e.name);
+    if (shape == "caverat")
+        return drawRat(fr, e.name);
+    if (shape == "hen")
+        return drawChicken(fr, e.name);
     if (shape == "bomber")
         return drawBomber(fr, e.name);
     if (shape == "lurker")

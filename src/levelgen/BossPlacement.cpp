@@ -7,6 +7,7 @@
 #include "level/Room.h"
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -20,6 +21,9 @@ constexpr std::array<std::array<EntityType, 3>, 4> ACT_BOSSES { {
 } };
 
 constexpr int ALTAR_DOODAD = 10;
+// The worm's brood keeps out of the box round the first entrance where no monster stands when the players arrive
+// (half widths in tiles, as the enemy placement keeps it on the first act's floors).
+constexpr int BROOD_START_BOX = 6;
 constexpr int FIRST_RUNE_ORB = 218;
 
 bool blocksStandingPlace(EntityType type)
@@ -140,6 +144,9 @@ void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
                 if (room != nullptr && room->isShopRoom)
                     continue;
                 if (level.isNearEntranceMarker(y, x))
+                    continue;
+                if (!level.entrances.empty() && std::abs(x - level.entrances.front().x) <= BROOD_START_BOX
+                    && std::abs(y - level.entrances.front().y) <= BROOD_START_BOX)
                     continue;
                 spots.emplace_back(x, y);
             }

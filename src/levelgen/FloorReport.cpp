@@ -179,10 +179,12 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
                 ++chests;
             }
             // The rule is the enemy placement's. A mimic stands where a chest stood, a poltergeist haunts a crate
-            // wherever the treasure step put it, and on a slimy floor the slimes take the monsters' places (a
-            // ceiling slime hanging from the top of its column). A part a creature carries (a plant's head above
-            // its base) stands where its creature was placed; a dead one (a head grown again) is gone.
+            // and a rat scurries by one wherever the treasure step put it (a rat hurts nobody), and on a slimy floor
+            // the slimes take the monsters' places (a ceiling slime hanging from the top of its column). A part a
+            // creature carries (a plant's head above its base) stands where its creature was placed; a dead one (a
+            // head grown again) is gone.
             const bool placedAsEnemy = entity->type != EntityType::MIMIC && entity->type != EntityType::POLTERGEIST
+                && entity->type != EntityType::RAT
                 && level.levelFeel != Level::FEEL_SLIMY && !entity->dead && !entity->carrier;
             if (entity->isMonster && placedAsEnemy && std::abs(tileCoordinate(entity->x) - start.x) <= boxColumns
                 && std::abs(tileCoordinate(entity->y) - start.y) <= boxRows) {

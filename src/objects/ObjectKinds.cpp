@@ -256,8 +256,6 @@ const Line OBJECT_LINES[] = {
     // Cages release fairies and the engine places the saved ones at an intermission; rooms never place one.
     { EntityType::FAIRY, { .make = &makeFairy, .fromNetwork = true } },
     // The shopkeeper and the thief make their own speech bubbles; rooms never place one.
-    // Chickens come out of broken crates and haystacks; clients make the copies.
-    { EntityType::CHICKEN, { .fromNetwork = true } },
     { EntityType::SPEECH_BUBBLE, { .make = &Factory::makeAtPosition<SpeechBubble> } },
 };
 

@@ -113,6 +113,12 @@ TEST(NetcheckTest, TheFirstFloorPlayedOnALossyLineHasEveryReplicatedKindOnEveryC
         { "Goblin", "Slime", "Bat", "Chest", "Item", "ShopKeeper" });
 }
 
+// The last floor of the first act, with a rat running about among its creatures.
+TEST(NetcheckTest, TheLastFloorOfTheFirstActPlayedOnALossyLineHasItsRatOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 2 --seed 2 --loss 0.1 --lag 50", "main", 2, { "Rat", "Goblin", "Item" });
+}
+
 // A floor of the second act, with its own creatures.
 TEST(NetcheckTest, AFloorOfTheSecondActPlayedOnALossyLineHasEveryReplicatedKindOnEveryClient)
 {
