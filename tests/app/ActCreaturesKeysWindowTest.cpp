@@ -1,9 +1,9 @@
-// A knight through the real Client on floors of the second and third acts, by keys on the default keyboard layout:
-// each creature of those acts that the floor holds notices the knight standing near it and hunts it, the creatures
-// hurt the knight, and each dies: the ground walkers by the knight's sword, the others by a hit from the knight
-// through their own hurt(). A kind the floor happens not to hold is set down on it through the kind table (a vine
-// where a seed would sprout). Each kind is pictured alive and dead; with TARNVEL_SCREENSHOTS set the pictures are
-// saved there.
+// A knight through the real Client on floors of the second and third acts and on the first island floor, by keys on the
+// default keyboard layout: each creature of those acts that the floor holds notices the knight standing near it and
+// hunts it, the creatures hurt the knight, and each dies: the ground walkers by the knight's sword, the others by a hit
+// from the knight through their own hurt(). A kind the floor happens not to hold is set down on it through the kind
+// table (a vine where a seed would sprout). Each kind is pictured alive and dead; with TARNVEL_SCREENSHOTS set the
+// pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
 #include "entity/DamageInfo.h"
@@ -48,6 +48,13 @@ const std::vector<Kind> THIRD_ACT = {
     { EntityType::HAND, "hand", {}, false, false },
     { EntityType::SUMMONED_BONES, "bones", { 3 }, false, false },
     { EntityType::GHOST, "ghost", {}, true, false },
+};
+
+// The first island floor's creatures.
+const std::vector<Kind> ISLANDS = {
+    { EntityType::ELEMENTAL_MAGE, "mage", { 0 }, true, false },
+    { EntityType::HOPPER, "fleaman", {}, false, false },
+    { EntityType::SWOOPER, "swooper", {}, true, false },
 };
 
 class ActCreaturesKeysWindowTest : public CreatureKeysFixture {
@@ -247,6 +254,26 @@ protected:
         return meeting;
     }
 
+    // Each creature met took the knight as its target and died; one line each for the log. The number of kinds that
+    // hurt him.
+    static int expectEachHuntedAndDied(const std::map<std::string, Meeting>& meetings)
+    {
+        int hurtBy = 0;
+        for (const auto& [name, meeting] : meetings) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(meeting.hunted) << "it takes the knight as its target";
+            EXPECT_TRUE(meeting.died) << "it dies";
+            hurtBy += meeting.hurtKnight || meeting.hurtInCrowd ? 1 : 0;
+            std::printf("%-8s on the floor: %-3s hunts: %-3s hurt the knight: %-9s dies: %s\n", name.c_str(),
+                meeting.setDown ? "no" : "yes", meeting.hunted ? "yes" : "no",
+                meeting.hurtKnight        ? "yes"
+                    : meeting.hurtInCrowd ? "in a crowd"
+                                          : "no",
+                meeting.died ? "yes" : "no");
+        }
+        return hurtBy;
+    }
+
     std::map<std::string, Meeting> meetAct(int floorsBefore, const std::vector<Kind>& kinds)
     {
         enterActFloor(floorsBefore);
@@ -280,18 +307,22 @@ TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheSecondAndThirdActsHuntsFight
     std::map<std::string, Meeting> meetings = meetAct(4, SECOND_ACT);
     meetings.merge(meetAct(7, THIRD_ACT));
 
-    int hurtBy = 0;
-    for (const auto& [name, meeting] : meetings) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(meeting.hunted) << "it takes the knight as its target";
-        EXPECT_TRUE(meeting.died) << "it dies";
-        hurtBy += meeting.hurtKnight || meeting.hurtInCrowd ? 1 : 0;
-        std::printf("%-8s on the floor: %-3s hunts: %-3s hurt the knight: %-9s dies: %s\n", name.c_str(),
-            meeting.setDown ? "no" : "yes", meeting.hunted ? "yes" : "no",
-            meeting.hurtKnight ? "yes" : meeting.hurtInCrowd ? "in a crowd" : "no", meeting.died ? "yes" : "no");
-    }
+    const int hurtBy = expectEachHuntedAndDied(meetings);
     EXPECT_EQ(meetings.size(), SECOND_ACT.size() + THIRD_ACT.size());
     EXPECT_GE(hurtBy, 1) << "the creatures fight: at least one hurt the knight";
+}
+
+TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheIslandsHuntsFightsAndDies)
+{
+    Stats::setInteger("started_tutorial", 1);
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    run(30);
+    ASSERT_NE(knight(), nullptr);
+
+    const std::map<std::string, Meeting> meetings = meetAct(9, ISLANDS);
+    EXPECT_GE(expectEachHuntedAndDied(meetings), 1) << "the creatures fight: at least one hurt the knight";
+    EXPECT_EQ(meetings.size(), ISLANDS.size());
 }
 
 } // namespace
