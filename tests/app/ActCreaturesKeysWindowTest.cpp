@@ -90,24 +90,6 @@ protected:
         }
         return chosen;
     }
-    // Open floor five tiles wide, searched outwards from the knight; its middle column's centre and floor line.
-    std::optional<sf::Vector2f> openFloor() const
-    {
-        const int column = tileOf(knight()->getCenterX());
-        const int row = tileOf(knight()->y + knight()->height - 1.f);
-        for (int radius = 4; radius < 60; ++radius)
-            for (const int dc : { radius, -radius })
-                for (int dr = -radius; dr <= radius; ++dr) {
-                    const int c = column + dc;
-                    const int r = row + dr;
-                    bool open = true;
-                    for (int k = -2; k <= 2 && open; ++k)
-                        open = standable(c + k, r) && !level().isTileSolid(c + k, r - 2);
-                    if (open)
-                        return sf::Vector2f((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
-                }
-        return std::nullopt;
-    }
     // Sets a creature of the kind down on open floor as the generator or a seed would (a flyer a little above).
     std::shared_ptr<Monster> setDown(const Kind& kind)
     {

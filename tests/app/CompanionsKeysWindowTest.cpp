@@ -146,7 +146,9 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     clearAround();
 
     // The dog follows: the ranger is put out of its sight, on a ledge when there is one, and the dog finds its way.
-    const std::optional<sf::Vector2f> away = placeAway(7, 14);
+    std::optional<sf::Vector2f> away = placeAway(7, 14);
+    if (!away) // an entrance in a nook of the floor: the nearest place the dog must find its way to
+        away = placeAway(3, 24);
     ASSERT_TRUE(away.has_value()) << "no place away from the ranger";
     standAt(away->x, away->y);
     bool jumped = false;
@@ -206,6 +208,11 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     clearAround();
     runUntil(300, [&] { return dogDistance() < 40.f && dog()->onGround; });
 
+    // The ranger moves to open floor (not a nook, nor the floor's edge) and the dog follows him there.
+    const std::optional<sf::Vector2f> open = openFloor();
+    ASSERT_TRUE(open.has_value()) << "no open floor near the ranger";
+    standAt(open->x, open->y);
+    runUntil(300, [&] { return dogDistance() < 40.f && dog()->onGround; });
     const std::optional<float> spot = spotBeside(*dog(), 30.f);
     ASSERT_TRUE(spot.has_value()) << "no floor beside the dog for a goblin";
     const auto goblin = std::dynamic_pointer_cast<Monster>(Entity::spawnEntity(EntityType::GOBLIN, {}));
@@ -214,6 +221,8 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     goblin->y = dog()->y + dog()->height - goblin->height;
     std::shared_ptr<Entity> goblinEntity = goblin;
     level().addEntity(goblinEntity);
+    // Its hit points as the floor has made them (a creature's block is worked out for the party as it joins).
+    run(1);
     bool fought = false;
     bool bit = false;
     const float goblinHp = goblin->hp;

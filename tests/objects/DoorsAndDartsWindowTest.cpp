@@ -186,13 +186,18 @@ TEST_F(DoorsAndDartsWindowTest, ADartTrapShootsTheKnightWalkingIntoItsBeam)
     step(30, "darts-armed");
     EXPECT_FALSE(trap->disarmed) << "the knight stands still";
 
-    const float before = knight()->hp;
+    // He walks on until the trap has fired and he has lost hit points since (a creature of the floor may have hurt
+    // him before).
     const int key = keyOf(direction > 0 ? ACTION_RIGHT : ACTION_LEFT);
     bool hurt = false;
+    float atFiring = 0.f;
     for (int i = 0; i < 240 && !hurt; ++i) {
+        const float before = knight()->hp;
         keys.set(static_cast<std::size_t>(key));
         step(1, "darts-walk");
-        hurt = knight()->hp < before;
+        if (trap->disarmed && atFiring == 0.f)
+            atFiring = before;
+        hurt = atFiring > 0.f && knight()->hp < atFiring;
     }
     keys.reset(static_cast<std::size_t>(key));
     EXPECT_TRUE(trap->disarmed) << "the trap fired";

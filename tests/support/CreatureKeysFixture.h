@@ -83,6 +83,24 @@ protected:
             standAt(*spot, creature.y + creature.height);
         return spot.has_value();
     }
+    // Open floor five tiles wide, searched outwards from the knight; its middle column's centre and floor line.
+    std::optional<sf::Vector2f> openFloor() const
+    {
+        const int column = tileOf(knight()->getCenterX());
+        const int row = tileOf(knight()->y + knight()->height - 1.f);
+        for (int radius = 4; radius < 60; ++radius)
+            for (const int dc : { radius, -radius })
+                for (int dr = -radius; dr <= radius; ++dr) {
+                    const int c = column + dc;
+                    const int r = row + dr;
+                    bool open = true;
+                    for (int k = -2; k <= 2 && open; ++k)
+                        open = standable(c + k, r) && !level().isTileSolid(c + k, r - 2);
+                    if (open)
+                        return sf::Vector2f((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
+                }
+        return std::nullopt;
+    }
     // Puts the knight on open floor near the creature: beside it on its footing, or else on the floor below it
     // or a little to one side (a creature that flies or hangs); false when there is none within ten tiles.
     bool standNear(const Entity& creature)
