@@ -65,6 +65,9 @@ void Bat::initSprites()
     electricResistance = -1;
     const float f = hpMultiplier;
     const float d = damageMultiplier;
+    // Hit points a summoner added on top of the stat block stay when the block is worked out again (joining the
+    // level, taking the master).
+    const float added = statBlockHp > 0.f ? std::max(0.f, maxHp - statBlockHp) : 0.f;
     if (championLevel > 0) {
         hp = maxHp = 30.f * f;
         damageMin = static_cast<std::int32_t>(3.f * d);
@@ -78,6 +81,8 @@ void Bat::initSprites()
         damageMin = static_cast<std::int32_t>(1.f * d);
         damageMax = static_cast<std::int32_t>(6.f * d);
     }
+    statBlockHp = maxHp;
+    hp = maxHp += added;
     applyVariantLook();
 }
 

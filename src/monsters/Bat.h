@@ -98,6 +98,8 @@ public:
     float speedBeforeLanding = 0.f;
 
 private:
+    // The maximum hit points the stat block gave last time (0 before it ran).
+    float statBlockHp = 0.f;
     // The steps of a live bat, of its dead body, and the end of every step.
     void stepAlive();
     void stepBody();

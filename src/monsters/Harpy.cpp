@@ -60,6 +60,9 @@ void Harpy::initSprites()
 {
     const float f = hpMultiplier;
     const float d = damageMultiplier;
+    // Hit points a summoner added on top of the stat block stay when the block is worked out again (joining the
+    // level, taking the master).
+    const float added = statBlockHp > 0.f ? std::max(0.f, maxHp - statBlockHp) : 0.f;
     hp = maxHp = 13.f * f;
     strengthBonus = 0;
     featherMin = static_cast<std::int32_t>(5.f * d);
@@ -73,6 +76,8 @@ void Harpy::initSprites()
         hp = maxHp = 55.f * f;
         strengthBonus = static_cast<std::int32_t>(10.f * d);
     }
+    statBlockHp = maxHp;
+    hp = maxHp += added;
     if (master)
         setPalette("harpy", "blue");
 }

@@ -82,6 +82,8 @@ public:
     bool volleyEvent = false;
 
 private:
+    // The maximum hit points the stat block gave last time (0 before it ran).
+    float statBlockHp = 0.f;
     // The decisions of one step.
     void runAI();
     // Asks for a path to the goal, or a flee path away from it when the target is closer than the band.

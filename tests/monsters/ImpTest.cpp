@@ -190,6 +190,39 @@ TEST_F(ImpTest, ThePlayersSummonAtLevelOneIsAnImpThatServesThem)
     EXPECT_EQ(imp->alertCounter, Imp::ALERT);
 }
 
+// Every level of the summoning skill: what it makes keeps the hit points its summoner's INT adds on top of its
+// stat block, through joining the level and taking its master (two bats, an imp, a harpy).
+TEST_F(ImpTest, EverySummonKeepsTheHitPointsItsSummonerAdds)
+{
+    struct Case {
+        int level;
+        EntityType kind;
+        std::size_t count;
+        float block;
+        float perInt;
+    };
+    const Case cases[] = { { 0, EntityType::BAT, 2, 5.f, 1.f }, { 1, EntityType::IMP, 1, 30.f, 1.5f },
+        { 2, EntityType::HARPY, 1, 13.f, 2.f } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        makeLevel(HALL);
+        const auto caster = addPlayer(60.f, 120.f);
+        passes(10);
+        caster->addSkill(std::make_unique<Skill>(Skill::SUMMON_MONSTER), false);
+        Skill& summon = *caster->skills.back();
+        summon.level = c.level;
+        summon.charges = summon.maxCharges = 3;
+        caster->useSkill(1.f, false);
+        ASSERT_EQ(caster->summons.size(), c.count);
+        for (const auto& made : caster->summons) {
+            EXPECT_EQ(made->type, c.kind);
+            EXPECT_TRUE(made->master == caster);
+            EXPECT_FLOAT_EQ(made->maxHp, c.block + std::trunc(static_cast<float>(caster->getStat(5)) * c.perInt));
+            EXPECT_FLOAT_EQ(made->hp, made->maxHp);
+        }
+    }
+}
+
 TEST_F(ImpTest, APointOnItsOwnCentreGivesNoDirectionToDivideBy)
 {
     makeLevel(HALL);

@@ -142,7 +142,21 @@ TEST_F(DoorsAndDartsWindowTest, ADartTrapShootsTheKnightWalkingIntoItsBeam)
                 for (int i = 1; i < reach; ++i)
                     clear = clear && !floor.isTileSolid(column + d * i, row)
                         && !floor.isTileSolid(column + d * i, row - 1) && floor.isTileSolid(column + d * i, row + 1);
-                if (clear && floor.isTileSolid(column + d * reach, row)) {
+                // Nothing of the floor's stands in the way (a door, a crate, a creature).
+                const float left = 16.f * static_cast<float>(std::min(column, column + d * reach));
+                const float right = 16.f * static_cast<float>(std::max(column, column + d * reach) + 1);
+                const float top = 16.f * static_cast<float>(row - 1);
+                const float bottom = 16.f * static_cast<float>(row + 1);
+                for (const std::shared_ptr<Entity>& entity : *floor.getEntities())
+                    clear = clear
+                        && !(entity && !entity->dead && entity->type != EntityType::PLAYER && entity->x < right
+                            && entity->x + entity->width > left && entity->y < bottom
+                            && entity->y + entity->height > top);
+                // A wall, not a step he would climb nor a pillar a trap would look out of the other way: solid at
+                // his head's height too, and two tiles thick.
+                const int at = column + d * reach;
+                if (clear && floor.isTileSolid(at, row) && floor.isTileSolid(at, row - 1)
+                    && floor.isTileSolid(at + d, row) && floor.isTileSolid(at + d, row - 1)) {
                     wall = column + d * reach;
                     direction = d;
                     return true;
@@ -173,6 +187,19 @@ TEST_F(DoorsAndDartsWindowTest, ADartTrapShootsTheKnightWalkingIntoItsBeam)
         knight()->vx = knight()->vy = 0.f;
         step(30, "darts-spot");
     }
+    // The creatures about the spot are struck down first (as a knight clears the way): nothing but the dart may
+    // hurt him or take it.
+    for (const std::shared_ptr<Entity>& entity : std::vector<std::shared_ptr<Entity>>(*floor.getEntities())) {
+        if (!entity || !entity->isMonster || entity->dead
+            || std::hypot(entity->getCenterX() - knight()->getCenterX(), entity->getCenterY() - knight()->getCenterY())
+                > 240.f)
+            continue;
+        if (auto unit = std::dynamic_pointer_cast<Unit>(entity)) {
+            DamageInfo blow(9999, static_cast<int>(DamageType::PURE), false, knight(), nullptr);
+            unit->hurt(blow);
+        }
+    }
+    step(30, "darts-cleared");
     EntityFactory::Making making;
     making.x = 16.f * static_cast<float>(wall);
     making.y = 16.f * static_cast<float>(row);
