@@ -29,7 +29,7 @@ constexpr std::int32_t TITLE_DELAY = 60;
 // One sprite of a god: sheet, frame size, frames, ticks per frame, looping. Frame counts are fixed here rather
 // than read from the sheet, so a rite takes the same number of steps on every peer, whether or not the peer
 // has loaded the pictures.
-struct SpriteSpec {
+struct GodSprite {
     const char* file;
     int width;
     int height;
@@ -38,17 +38,18 @@ struct SpriteSpec {
     bool loop;
 };
 
-struct GodSpec {
+// A god as its statue shows it: the title above it, the editor's name, the statue's body and its sprites.
+struct GodLook {
     const char* title;
     const char* name;
     float bodyWidth;
     float bodyHeight;
-    std::vector<SpriteSpec> sprites;
+    std::vector<GodSprite> sprites;
 };
 
-const std::array<GodSpec, 6>& gods()
+const std::array<GodLook, 6>& gods()
 {
-    static const std::array<GodSpec, 6> table { {
+    static const std::array<GodLook, 6> table { {
         { "The Deranged", "GOD_CHAOS", 22.f, 13.f,
             { { "shrines/god_chaos.png", 48, 48, 4, 5, false }, { "shrines/god_chaos_gift.png", 48, 48, 8, 4, false },
                 { "shrines/god_chaos_happy.png", 48, 48, 14, 4, false } } },
@@ -224,16 +225,16 @@ void Shrine::setShrineType(std::int32_t god)
         LOG(L_ERROR) << "Shrine::Shrine(...) - Unknown shrineType: " << god;
         return;
     }
-    const GodSpec& spec = gods()[static_cast<std::size_t>(slot)];
+    const GodLook& look = gods()[static_cast<std::size_t>(slot)];
     const std::weak_ptr<SpriteEntityInterface> owner = weak_from_this();
     // Keep the feet where they stand when the body changes size.
     const float bottom = y + height;
     const float centreX = x + width / 2.f;
-    width = spec.bodyWidth;
-    height = spec.bodyHeight;
+    width = look.bodyWidth;
+    height = look.bodyHeight;
     x = centreX - width / 2.f;
     y = bottom - height;
-    for (const SpriteSpec& made : spec.sprites) {
+    for (const GodSprite& made : look.sprites) {
         auto sprite = std::make_unique<Sprite>(made.file, made.width, made.height, made.frames, made.ticks, 0.f, 0.f,
             made.loop, false, owner);
         // Placed at the shrine's centre, the picture stands on the shrine's bottom edge.
@@ -250,7 +251,7 @@ void Shrine::setShrineType(std::int32_t god)
     // The title is each peer's own label: a server's level draws nothing, and a label made there would reach
     // the clients beside their own.
     if (level != nullptr && !level->isServerSide) {
-        titleText = std::make_shared<HoverText>(getCenterX(), y + height, 0.1f, 0.1f, spec.title);
+        titleText = std::make_shared<HoverText>(getCenterX(), y + height, 0.1f, 0.1f, look.title);
         titleText->centred = true;
         titleText->subtle = true;
         std::shared_ptr<Entity> added = titleText;
