@@ -56,6 +56,26 @@ void BM_EngineStepIslandFloor(benchmark::State& state)
 }
 BENCHMARK(BM_EngineStepIslandFloor)->Unit(benchmark::kMicrosecond);
 
+// The tower (the branch below the third act's second floor) with its fish men, imps and doors and a party of four
+// standing at the entrance (aim: under 0.5 ms a step).
+void BM_EngineStepTowerFloor(benchmark::State& state)
+{
+    ensureWorld();
+    GameEngine engine;
+    Input input;
+    if (!enterFirstFloor(engine, input, 1234, state, 7, true))
+        return;
+    for (int i = 0; i < 120; ++i)
+        stepRun(engine, input);
+    for (auto _ : state) {
+        stepRun(engine, input);
+        benchmark::DoNotOptimize(engine.currLevel.get());
+    }
+    state.counters["entities"] = static_cast<double>(engine.entities.size());
+    state.counters["monsters"] = livingMonsters(engine);
+}
+BENCHMARK(BM_EngineStepTowerFloor)->Unit(benchmark::kMicrosecond);
+
 void BM_LevelChangeCampToFirstFloor(benchmark::State& state)
 {
     ensureWorld();
