@@ -85,9 +85,10 @@ TEST_F(PhysicsSimMonsterBranchTest, AFishManSwimsToAKnightThrustsIsLedHomeOnItsL
         pool += "#" + std::string(38, '~') + "#\n";
     pool += std::string(40, '#') + "\n";
     // Once it has fought the knight, the fish man is carried off to the far end of the pool: it swims back home.
-    ASSERT_TRUE(runOn(pool,
-        { "--steps", "1400", "--player", "knight,100,120", "--monster", "FishMan,170,110", "--move", "600,0,560,110",
-            "--hurt", "1350,0,1000" }))
+    // The spear's thrust is the game's attack script.
+    const std::string attacks = std::string(TARNVEL_RUN_DIR) + "/attacks.json";
+    ASSERT_TRUE(runOn(pool, { "--attacks", attacks, "--steps", "1400", "--player", "knight,100,120", "--monster",
+        "FishMan,140,110", "--move", "700,0,560,110", "--hurt", "1350,0,1000" }))
         << output;
     EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "FishMan");
     const Seen seen = watch({ "winding up", "thrusting", "returning" });
@@ -95,14 +96,14 @@ TEST_F(PhysicsSimMonsterBranchTest, AFishManSwimsToAKnightThrustsIsLedHomeOnItsL
     EXPECT_GT(seen.firstState[0], 50) << "60 steps of watching first";
     EXPECT_GT(seen.firstState[1], seen.firstState[0]) << "the thrust follows its wind-up";
     EXPECT_LT(seen.knightHpLowest, lines.front()["players"][0]["hp"].GetFloat()) << "the spear struck the knight";
-    EXPECT_GE(seen.firstState[2], 600) << "led off on its leash, it swims home";
+    EXPECT_GE(seen.firstState[2], 700) << "led off on its leash, it swims home";
     // Home again: it is back within 250 pixels of where it started.
     float closest = 1e9f;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i]["step"].GetInt() > 620)
+        if (lines[i]["step"].GetInt() > 700)
             closest = std::min(closest, lines[i]["monsters"][0]["x"].GetFloat());
     }
-    EXPECT_LT(closest, 170.f + 250.f);
+    EXPECT_LT(closest, 140.f + 250.f);
     expectStruckDownWithItsGold("FishMan");
 }
 

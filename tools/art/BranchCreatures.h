@@ -248,11 +248,11 @@ namespace branch {
         if (has(file, "water_jet")) {
             // a ball of spat water with a spray trailing behind
             const float cx = fr.w * 0.5f + 2, cy = fr.h * 0.5f, ph = fr.phase();
-            c.ellipse(cx, cy, 5.0f + std::sin(ph) * 0.7f, 4.0f - std::sin(ph) * 0.5f, P[ACC_L]);
-            c.ellipse(cx - 1, cy - 1, 2.5f, 1.6f, P[EYE]);
+            c.ellipse(cx, cy, 5.0f + std::sin(ph) * 0.7f, 4.0f - std::sin(ph) * 0.5f, P[BODY_L]);
+            c.ellipse(cx - 1, cy - 1, 2.5f, 1.6f, P[METAL_L]);
             for (int k = 0; k < 4; ++k) {
                 const float dx = -7.0f - k * 3.0f, dy = std::sin(ph + k * 1.7f) * 2.5f;
-                c.disc(cx + dx, cy + dy, 1.6f - k * 0.3f, P[k % 2 ? ACC : ACC_L]);
+                c.disc(cx + dx, cy + dy, 1.6f - k * 0.3f, P[k % 2 ? BODY : METAL_L]);
             }
             c.outline();
             return;
