@@ -87,8 +87,9 @@ TEST_F(PhysicsSimMonsterBranchTest, AFishManSwimsToAKnightThrustsIsLedHomeOnItsL
     // Once it has fought the knight, the fish man is carried off to the far end of the pool: it swims back home.
     // The spear's thrust is the game's attack script.
     const std::string attacks = std::string(TARNVEL_RUN_DIR) + "/attacks.json";
-    ASSERT_TRUE(runOn(pool, { "--attacks", attacks, "--steps", "1400", "--player", "knight,100,120", "--monster",
-        "FishMan,140,110", "--move", "700,0,560,110", "--hurt", "1350,0,1000" }))
+    ASSERT_TRUE(runOn(pool,
+        { "--attacks", attacks, "--steps", "1400", "--player", "knight,100,120", "--monster", "FishMan,140,110",
+            "--move", "700,0,560,110", "--hurt", "1350,0,1000" }))
         << output;
     EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "FishMan");
     const Seen seen = watch({ "winding up", "thrusting", "returning" });
