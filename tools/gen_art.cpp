@@ -8,6 +8,7 @@
 // painted with the colours of that group's default palette only, so the game can swap their colours.
 
 #include "art/ActCreatures.h"
+#include "art/BranchCreatures.h"
 #include "art/Canvas.h"
 #include "art/Casters.h"
 #include "art/Companions.h"
@@ -325,6 +326,10 @@ void drawCreature(Frame& fr, const Entry& e)
         return island::drawJuggernaut(fr, e.name);
     if (shape == "firetortoise")
         return island::drawTortoise(fr, e.name);
+    if (shape == "tikimask")
+        return branch::drawTikiMan(fr, e.name);
+    if (shape == "sharkman")
+        return branch::drawFishMan(fr, e.name);
     if (shape == "elemage")
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")
@@ -379,6 +384,8 @@ void drawPart(Frame& fr, const Entry& e)
     const Colours& P = fr.p;
     if (shape == "spriggan")
         return drawSpriggan(fr, e.name, look);
+    if (shape == "sharkman")
+        return branch::drawFishMan(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -10,6 +10,7 @@
 #include "monsters/Crawler.h"
 #include "monsters/DiveBomber.h"
 #include "monsters/ElementalMage.h"
+#include "monsters/FishMan.h"
 #include "monsters/Fleaman.h"
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
@@ -32,6 +33,7 @@
 #include "monsters/SummonedBones.h"
 #include "monsters/Swooper.h"
 #include "monsters/Thief.h"
+#include "monsters/TikiMan.h"
 #include "monsters/Tortoise.h"
 #include "monsters/Vine.h"
 #include "monsters/Wisp.h"
@@ -197,10 +199,10 @@ const Line MONSTER_LINES[] = {
     { EntityType::JUGGERNAUT, { .make = &EntityFactory::makeAtPosition<Juggernaut>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BROODLING, { .make = &EntityFactory::makeAtPosition<Broodling>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BEHEMOTH_HAND, { .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::FISH_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FISH_MAN, { .make = &EntityFactory::makeAtPosition<FishMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::IMP, { .make = &makeImp, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TORTOISE, { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::TIKI_MAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::TIKI_MAN, { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::HALLOWEEN_MONSTER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::MINI_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -183,8 +183,8 @@ protected:
 
 TEST_F(EntityFactoryTest, UnbuiltKindLogsAWarningAndGivesNull)
 {
-    EXPECT_EQ(Entity::spawnEntity(EntityType::TIKI_MAN, {}), nullptr);
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: TikiMan (43) is not built yet"));
+    EXPECT_EQ(Entity::spawnEntity(EntityType::BOSS_GOBLIN, {}), nullptr);
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: BossGoblin (49) is not built yet"));
 }
 
 TEST_F(EntityFactoryTest, KindsTheFactoryDoesNotMakeGiveNull)
