@@ -167,7 +167,7 @@ int Cultist::hurt(DamageInfo& info)
     } else if (info.damage > 1) {
         playSound(HURT_SOUND);
     }
-    if (info.type == static_cast<int>(DamageType::PHYSICAL)) {
+    if (info.type == DamageType::PHYSICAL) {
         if (level != nullptr && !isClientSide) {
             std::shared_ptr<Entity> burst
                 = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);

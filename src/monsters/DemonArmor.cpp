@@ -222,7 +222,7 @@ int DemonArmor::hurt(DamageInfo& info)
 {
     DamageInfo taken = info;
     bool blocked = false;
-    if (info.type == static_cast<int>(DamageType::PHYSICAL) && !stabbing() && info.source) {
+    if (info.type == DamageType::PHYSICAL && !stabbing() && info.source) {
         const float sourceX = info.source->getCenterX();
         blocked = facingLeft ? sourceX < getCenterX() : sourceX > getCenterX();
     }

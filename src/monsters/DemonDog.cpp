@@ -29,7 +29,7 @@ constexpr int PREP_FRAMES = 3;
 
 constexpr float LEAP_COOLDOWN_BASE = 60.f;
 constexpr int CONTACT_STEPS = 30;
-constexpr sf::Vector2f NO_POINT(-1.f, -1.f);
+const sf::Vector2f NO_POINT(-1.f, -1.f);
 
 } // namespace
 
