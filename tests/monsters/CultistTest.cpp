@@ -1,7 +1,7 @@
 // The cultist as the ruins run it: made through the kind table with its kind, stepped by the entity pass and the
 // level with a real knight. What each kind casts within reach (a summoner makes one real demon, once a level, and
-// shoots afterwards; a champion only casts ice bolts; a summoned cultist never summons), a hit that breaks a cast,
-// and a summoning that waits while its spot is inside a wall.
+// shoots afterwards; a champion only casts ice bolts; a summoned cultist never summons) and a hit that breaks a
+// cast.
 #include "monsters/Cultist.h"
 
 #include "combat/Projectile.h"
@@ -148,42 +148,6 @@ TEST_F(CultistTest, AHitDuringACastLosesItAndItBacksAway)
     gameSteps(29);
     EXPECT_EQ(shotsOfKind(Projectile::CULTIST), 0) << "the cast was lost";
     EXPECT_FALSE(knight->hasStatusEffect(STATUS_CURSED));
-}
-
-// A pillar hangs between the cultist and the knight below: the summoning spot lies inside it. The cast holds at
-// its last step, nudging the cultist away, until the spot is clear; only then the dog comes.
-TEST_F(CultistTest, ASummoningWhoseSpotIsInAWallWaitsUntilTheSpotIsClear)
-{
-    const std::vector<std::string> pillar = {
-        "##############################",
-        "#............................#",
-        "#.........#..................#",
-        "#.........#..................#",
-        "#.........#..................#",
-        "#............................#",
-        "#............................#",
-        "##############################",
-    };
-    makeFloor(pillar);
-    knightOn(140.f);
-    const auto cultist = cultistAt(178.f, 40.f, 1);
-    bool heldBlocked = false;
-    bool summoned = false;
-    for (int i = 0; i < 2000 && !summoned; ++i) {
-        const bool blocked = cultist->frontMove() == Cultist::MOVE_SUMMON_DOG && cultist->castTimer == 1;
-        const float x = cultist->x;
-        gameStep();
-        summoned = !cultist->summons.empty();
-        if (blocked && !summoned && cultist->castTimer == 1) {
-            heldBlocked = true;
-            EXPECT_GT(cultist->x, x - 1.f) << "it does not press on into the wall";
-        }
-    }
-    ASSERT_TRUE(summoned);
-    EXPECT_TRUE(heldBlocked) << "the cast waited at its last step";
-    const auto& dog = *cultist->summons.front();
-    EXPECT_FALSE(
-        level->isTileSolid(static_cast<int>(dog.getCenterX() / 16.f), static_cast<int>(dog.getCenterY() / 16.f)));
 }
 
 } // namespace

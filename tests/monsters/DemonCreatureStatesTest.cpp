@@ -47,7 +47,9 @@ TEST_F(DemonCreatureStatesTest, EveryStateTakenByACopyPacksToTheSameWords)
         knightOn(150.f);
         const auto creature = spawn<Entity>(k.type, k.x, k.y, k.parameters);
         ASSERT_TRUE(creature);
-        const auto copy = networkCopy<Entity>(k.type);
+        // The copy lives on a client's level of its own, outside the authority's world.
+        ClientLevel client;
+        const auto copy = client.copy<Entity>(k.type);
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->isClientSide);
         std::set<std::vector<std::uint32_t>> seen;

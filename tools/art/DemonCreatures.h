@@ -304,9 +304,10 @@ inline void drawDemonDog(Frame& fr, const std::string& file)
         c.ellipse(cx + 11, by + 0.5f, 3.5f, 2.2f, hide(1));
         c.triangle(cx + 13, by, cx + 13, by + 2, cx + 17, by + 1.5f, hide(1));
         crossEye(c, ix(cx + 11), ix(by - 0.5f), teal(1));
-        if (k < 0.9f)
-            for (int s = 0; s < 3; ++s)
-                c.set(ix(cx - 2 + s * 3), ix(by - 3 - (1 - k) * 2), teal(s % 2));
+        c.line(cx + 13, by + 2, cx + 16, by + 1.5f, rgb(230, 230, 210)); // the bared teeth
+        // the last embers of the mane, sinking into the body
+        for (int s = 0; s < 3; ++s)
+            c.set(ix(cx - 2 + s * 3), ix(by - 2 - (1 - k) * 2), teal(s % 2));
         c.outline();
         return;
     }
