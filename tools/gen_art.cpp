@@ -13,6 +13,7 @@
 #include "art/Casters.h"
 #include "art/Companions.h"
 #include "art/Critters.h"
+#include "art/DemonCreatures.h"
 #include "art/Figures.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
@@ -330,6 +331,12 @@ void drawCreature(Frame& fr, const Entry& e)
         return branch::drawTikiMan(fr, e.name);
     if (shape == "sharkman")
         return branch::drawFishMan(fr, e.name);
+    if (shape == "demoncultist")
+        return demon::drawCultist(fr, e.name);
+    if (shape == "demonarmor")
+        return demon::drawDemonArmor(fr, e.name);
+    if (shape == "demonhound")
+        return demon::drawDemonDog(fr, e.name);
     if (shape == "elemage")
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")

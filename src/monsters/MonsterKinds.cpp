@@ -8,6 +8,9 @@
 #include "monsters/Broodling.h"
 #include "monsters/Chicken.h"
 #include "monsters/Crawler.h"
+#include "monsters/Cultist.h"
+#include "monsters/DemonArmor.h"
+#include "monsters/DemonDog.h"
 #include "monsters/DiveBomber.h"
 #include "monsters/ElementalMage.h"
 #include "monsters/FishMan.h"
@@ -140,6 +143,23 @@ std::vector<std::int32_t> cultistKind(const Level*)
     return { (randomInt() % 2 != 0) ? 2 : 1 };
 }
 
+// A cultist of the kind its parameter names (clients make kind 0; the first state brings the real one).
+std::shared_ptr<Entity> makeCultist(const EntityFactory::Making& making)
+{
+    return std::make_shared<Cultist>(making.x, making.y, making.argument);
+}
+
+// A demon dog or armour facing left when its argument is set.
+std::shared_ptr<Entity> makeDemonDog(const EntityFactory::Making& making)
+{
+    return std::make_shared<DemonDog>(making.x, making.y, making.argument != 0);
+}
+
+std::shared_ptr<Entity> makeDemonArmor(const EntityFactory::Making& making)
+{
+    return std::make_shared<DemonArmor>(making.x, making.y, making.argument != 0);
+}
+
 const Line MONSTER_LINES[] = {
     // The shop's furnishing and the engine make shopkeepers; rooms never place one.
     { EntityType::SHOP_KEEPER, { .make = &EntityFactory::makeAtPosition<ShopKeeper>, .fromNetwork = true } },
@@ -178,13 +198,14 @@ const Line MONSTER_LINES[] = {
     { EntityType::MANEATING_PLANT,
         { .make = &makePlantBase, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true, .fromNetwork = true } },
     { EntityType::CULTIST,
-        { .spawnRule = Rule::REQUIRED,
+        { .make = &makeCultist,
+            .spawnRule = Rule::REQUIRED,
             .requiredName = "CultistType",
             .fromRooms = true,
             .roomParameters = &cultistKind, .fromNetwork = true } },
     { EntityType::HAND, { .make = &EntityFactory::makeAtPosition<Hand>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::DEMON_DOG, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::DEMON_ARMOR, { .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::DEMON_DOG, { .make = &makeDemonDog, .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::DEMON_ARMOR, { .make = &makeDemonArmor, .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true, .fromNetwork = true } },
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::ZOMBIE,

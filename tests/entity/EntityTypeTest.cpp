@@ -258,6 +258,7 @@ TEST_F(EntityFactoryTest, DemonFlagIsDrawnFromTheGameGenerator)
 TEST_F(EntityFactoryTest, UnregisteredKindDrawsNothingFromTheGenerator)
 {
     standIns.set(EntityType::DEMON_DOG, nullptr);
+    standIns.set(EntityType::DEMON_ARMOR, nullptr);
     seedRandom(42);
     EXPECT_EQ(Entity::spawnEntity(EntityType::DEMON_ARMOR, {}), nullptr);
     const int next = randomInt();
