@@ -153,6 +153,16 @@ TEST(NetcheckTest, AForestFloorPlayedOnALossyLineHasItsTortoisesOnEveryClient)
         "--kind forest --floor 3 --seed 2 --loss 0.1 --lag 50", "forest", 3, { "Tortoise", "Chest" });
 }
 
+// The branches' own creatures online: the ruins' cultists and the demons they summon, the forest temple's tiki
+// men with their darts, the tower's fish men.
+TEST(NetcheckTest, TheBranchesCreaturesArePlayedAlikeOnEveryClient)
+{
+    expectFloorPlayedAlike("--kind ruins --floor 1 --seed 3 --loss 0.1 --lag 50", "ruins", 1,
+        { "Cultist", "DemonArmor", "DemonDog", "Projectile" });
+    expectFloorPlayedAlike("--kind forest --floor 4 --seed 1 --loss 0.1 --lag 50", "forest", 4, { "TikiMan" });
+    expectFloorPlayedAlike("--kind tower --floor 7 --seed 1 --loss 0.1 --lag 50", "tower", 7, { "FishMan" });
+}
+
 // An island floor, where elemental mages wander their islands.
 TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasItsMagesOnEveryClient)
 {
