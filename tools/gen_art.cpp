@@ -12,6 +12,7 @@
 #include "art/Casters.h"
 #include "art/Companions.h"
 #include "art/Critters.h"
+#include "art/FactoryCreatures.h"
 #include "art/Figures.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
@@ -325,6 +326,12 @@ void drawCreature(Frame& fr, const Entry& e)
         return island::drawJuggernaut(fr, e.name);
     if (shape == "firetortoise")
         return island::drawTortoise(fr, e.name);
+    if (shape == "minimech")
+        return factory::drawMiniMech(fr, e.name);
+    if (shape == "flyingmech")
+        return factory::drawFlyingMech(fr, e.name);
+    if (shape == "robosamurai")
+        return factory::drawMechGrunt(fr, e.name);
     if (shape == "elemage")
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")
