@@ -13,11 +13,6 @@ namespace {
 constexpr float TWO_PI = 6.2831853f;
 constexpr float PI = 3.1415927f;
 
-int tileOf(float v)
-{
-    return static_cast<int>(v * 0.0625f);
-}
-
 } // namespace
 
 void MiniMech::turnAbout()
@@ -272,8 +267,9 @@ void MiniMech::stepEmerge()
 
 void MiniMech::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves)
 {
+    // The path's move kinds (the state WALK of this class shadows the move WALK).
     moves.clear();
-    if (level == nullptr || cell.moveType == JUMP)
+    if (level == nullptr || cell.moveType == ::JUMP)
         return;
     const bool ownSolid = level->isTileSolid(cell.column, cell.row);
     static const int OFFSETS[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
@@ -283,18 +279,18 @@ void MiniMech::findNeighbors(const PathManager::PathNode& cell, std::vector<Path
         const int column = cell.column + dx;
         const int row = cell.row + dy;
         const bool solid = level->isTileSolid(column, row);
-        if (solid && !ownSolid && cell.moveType != WALK)
+        if (solid && !ownSolid && cell.moveType != ::WALK)
             continue;
         // Out of the rock only sideways, and only from inside it.
         if (!solid && !(ownSolid && dy == 0))
             continue;
         // From the start only forwards into the wall.
-        if (cell.moveType == WALK && dx != (facingLeft ? -1 : 1))
+        if (cell.moveType == ::WALK && dx != (facingLeft ? -1 : 1))
             continue;
         PathManager::PathNode node;
         node.row = row;
         node.column = column;
-        node.moveType = solid ? CLIMB : JUMP;
+        node.moveType = solid ? ::CLIMB : ::JUMP;
         moves.push_back(node);
     }
 }
