@@ -157,7 +157,8 @@ void MechGrunt::step()
 
     if (state == SPIN && !dead && level != nullptr) {
         if (!blade) {
-            blade = std::make_shared<SpellEntity>(SpellEntity::BLADE_ATTACK, team, x, y, facingLeft, shared_from_this());
+            blade
+                = std::make_shared<SpellEntity>(SpellEntity::BLADE_ATTACK, team, x, y, facingLeft, shared_from_this());
             std::shared_ptr<Entity> added = blade;
             level->addEntity(added);
             blade->minDamage = damageBonus;
@@ -449,7 +450,8 @@ void MechGrunt::setEntityState(const EntityState& received)
 {
     if (!creature::acceptsState(received, "MechGrunt::setEntityState", refusalLogged))
         return;
-    if (!creature::acceptsEnum(received.flags, STATE_COUNT, "MechGrunt::setEntityState", "the state", stateRefusalLogged))
+    if (!creature::acceptsEnum(
+            received.flags, STATE_COUNT, "MechGrunt::setEntityState", "the state", stateRefusalLogged))
         return;
     Unit::setEntityState(received);
     // A new state replays its entry: the wind animations restart (the authority alone makes the sound).

@@ -74,10 +74,9 @@ void MiniMech::setLevel(Level* newLevel)
         return;
     }
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frameHeight, int ticks, float offsetX, float offsetY, bool loops,
-                    bool paused, int fallback) {
-        auto sprite
-            = std::make_unique<Sprite>(file, 24, frameHeight, -1, ticks, offsetX, offsetY, loops, false, owner);
+    auto make = [&](const char* file, int frameHeight, int ticks, float offsetX, float offsetY, bool loops, bool paused,
+                    int fallback) {
+        auto sprite = std::make_unique<Sprite>(file, 24, frameHeight, -1, ticks, offsetX, offsetY, loops, false, owner);
         creature::fitSheet(*sprite, fallback);
         sprite->setPaused(paused);
         return sprite;
@@ -520,7 +519,8 @@ void MiniMech::setEntityState(const EntityState& received)
 {
     if (!creature::acceptsState(received, "MiniMech::setEntityState", refusalLogged))
         return;
-    if (!creature::acceptsEnum(received.flags, STATE_COUNT, "MiniMech::setEntityState", "the state", stateRefusalLogged))
+    if (!creature::acceptsEnum(
+            received.flags, STATE_COUNT, "MiniMech::setEntityState", "the state", stateRefusalLogged))
         return;
     // A new state replays its entry (timers, collision flags, the hit cool-downs); the timer then comes whole.
     if (static_cast<std::int32_t>(received.flags) != state)
@@ -687,10 +687,10 @@ void MiniMech::drawSilhouette(sf::RenderTarget& target)
 
 std::string MiniMech::describeState() const
 {
-    static const char* const NAMES[STATE_COUNT] = { "idle", "turning", "walking", "stalking", "mounting wall",
-        "mounting ceiling", "ceiling walking", "climbing", "wall top", "charging on wall", "charging on floor",
-        "charging on ceiling", "pouncing", "seeking path", "diving in", "burrowing", "emerging", "shooting on floor",
-        "shooting on wall", "dead" };
+    static const char* const NAMES[STATE_COUNT]
+        = { "idle", "turning", "walking", "stalking", "mounting wall", "mounting ceiling", "ceiling walking",
+              "climbing", "wall top", "charging on wall", "charging on floor", "charging on ceiling", "pouncing",
+              "seeking path", "diving in", "burrowing", "emerging", "shooting on floor", "shooting on wall", "dead" };
     std::ostringstream text;
     text << (state >= 0 && state < STATE_COUNT ? NAMES[state] : "unknown") << " " << stateTimer;
     if (passive)

@@ -150,8 +150,8 @@ void MiniMech::stepWallClimb(bool seen)
     }
     if (!seen) {
         if (target && stateTimer == 0 && randomInt() % 7 == 0) {
-            const float distance = std::fabs(target->getCenterX() - getCenterX())
-                + std::fabs(target->getCenterY() - getCenterY());
+            const float distance
+                = std::fabs(target->getCenterX() - getCenterX()) + std::fabs(target->getCenterY() - getCenterY());
             if (distance > 140.f && distance < 400.f)
                 setState(SEEK_PATH);
             // Out of that range it holds still for this step.
