@@ -88,11 +88,11 @@ inline void spiderSide(Canvas& c, const Colours& P, float cx, float ground, cons
             const float hipX = cx - 3.0f + k * 2.0f;
             const float swing = std::sin(s.step + k * 1.57f + side * 3.14f);
             const float lift = std::max(0.0f, std::cos(s.step + k * 1.57f + side * 3.14f)) * 1.5f;
-            const float reach = (k - 1.5f) * 3.2f + swing * 1.2f;
+            const float reach = (k - 1.5f) * 5.0f + swing * 2.0f;
             const float footX = cx + reach * (1.0f + s.spread * 0.4f);
             const float footY = ground - 0.5f - lift + s.spread * 2.0f;
-            const float kneeX = hipX + (footX - hipX) * 0.6f + (k < 2 ? -1.0f : 1.0f);
-            const float kneeY = bodyY - 4.0f + s.crouch * 2.0f - s.spread * 0.5f;
+            const float kneeX = hipX + (footX - hipX) * 0.7f + (k < 2 ? -2.0f : 2.0f);
+            const float kneeY = bodyY - 5.0f + s.crouch * 2.5f - s.spread * 0.5f;
             const Pt hip = t(hipX, bodyY), knee = t(kneeX, kneeY), foot = t(footX, footY);
             c.line(hip.x, hip.y, knee.x, knee.y, col);
             c.line(knee.x, knee.y, foot.x, foot.y, col);
