@@ -166,6 +166,11 @@ inline void drawMiniMech(Frame& fr, const std::string& file)
                 12 + std::sin(b + 0.5f) * r1, fr.f + k, spark(k % 3));
         }
         c.ring(12, 12, 8.0f + (fr.f % 2), 1.0f, withAlpha(spark(1), 160));
+        c.ring(12, 12, 10.5f - (fr.f % 2), 1.0f, withAlpha(spark(2), 90));
+        for (int k = 0; k < 4; ++k) { // loose sparks flicking off the ball
+            const float b = a * 2.0f + k * 1.5708f;
+            c.set(ix(12 + std::cos(b) * 6.5f), ix(12 + std::sin(b) * 6.5f), withAlpha(spark(0), 200));
+        }
         return;
     }
     const float cx = 12.0f;
