@@ -14,6 +14,7 @@
 #include "art/Companions.h"
 #include "art/Critters.h"
 #include "art/DemonCreatures.h"
+#include "art/FactoryCreatures.h"
 #include "art/Figures.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
@@ -337,6 +338,12 @@ void drawCreature(Frame& fr, const Entry& e)
         return demon::drawDemonArmor(fr, e.name);
     if (shape == "demonhound")
         return demon::drawDemonDog(fr, e.name);
+    if (shape == "minimech")
+        return factory::drawMiniMech(fr, e.name);
+    if (shape == "flyingmech")
+        return factory::drawFlyingMech(fr, e.name);
+    if (shape == "robosamurai")
+        return factory::drawMechGrunt(fr, e.name);
     if (shape == "elemage")
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")

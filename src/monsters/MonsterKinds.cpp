@@ -15,6 +15,7 @@
 #include "monsters/ElementalMage.h"
 #include "monsters/FishMan.h"
 #include "monsters/Fleaman.h"
+#include "monsters/FlyingMech.h"
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
 #include "monsters/Golem.h"
@@ -24,7 +25,9 @@
 #include "monsters/Juggernaut.h"
 #include "monsters/Lurker.h"
 #include "monsters/ManEatingPlant.h"
+#include "monsters/MechGrunt.h"
 #include "monsters/Mimic.h"
+#include "monsters/MiniMech.h"
 #include "monsters/Minnow.h"
 #include "monsters/Piranha.h"
 #include "monsters/Poltergeist.h"
@@ -225,9 +228,9 @@ const Line MONSTER_LINES[] = {
     { EntityType::TORTOISE, { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TIKI_MAN, { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::HALLOWEEN_MONSTER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::MINI_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FLYING_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::MECH_GRUNT, { .spawnRule = Rule::NONE, .fromNetwork = true } },
+    { EntityType::MINI_MECH, { .make = &EntityFactory::makeAtPosition<MiniMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FLYING_MECH, { .make = &EntityFactory::makeAtPosition<FlyingMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::MECH_GRUNT, { .make = &EntityFactory::makeAtPosition<MechGrunt>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::FLOATER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     // Chickens come out of broken crates and haystacks; clients make the copies.
     { EntityType::CHICKEN, { .make = &makeChicken, .fromNetwork = true } },

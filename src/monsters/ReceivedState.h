@@ -4,6 +4,7 @@
 #include "entity/EntityState.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace creature {
 
@@ -18,6 +19,19 @@ inline bool acceptsState(const EntityState& state, const char* logName, bool& lo
     if (!logged) {
         logged = true;
         LOG(L_ERROR) << logName << ": refused a state with a number that is not finite";
+    }
+    return false;
+}
+
+// Whether an enumeration received from the server (a state, a move) names one of its `count` values 0 to
+// count - 1. A value outside is refused; like acceptsState, the refusal is logged once per copy.
+inline bool acceptsEnum(std::int64_t value, std::int64_t count, const char* logName, const char* what, bool& logged)
+{
+    if (value >= 0 && value < count)
+        return true;
+    if (!logged) {
+        logged = true;
+        LOG(L_ERROR) << logName << ": refused a state with " << what << " " << value << " outside 0 to " << count - 1;
     }
     return false;
 }
