@@ -57,6 +57,25 @@ const std::vector<Kind> ISLANDS = {
     { EntityType::SWOOPER, "swooper", {}, true, false },
 };
 
+// The branches' own creatures: the ruins' demons and their summoner, the forest temple's tiki men, the tower's fish
+// men and the factory's mechs.
+const std::vector<Kind> RUINS = {
+    { EntityType::CULTIST, "cultist", { 1 }, true, false },
+    { EntityType::DEMON_ARMOR, "armour", { 0 }, false, false },
+    { EntityType::DEMON_DOG, "dog", { 0 }, false, false },
+};
+const std::vector<Kind> FOREST = {
+    { EntityType::TIKI_MAN, "tiki", {}, false, true },
+};
+const std::vector<Kind> TOWER = {
+    { EntityType::FISH_MAN, "fishman", {}, false, false },
+};
+const std::vector<Kind> FACTORY = {
+    { EntityType::MINI_MECH, "minimech", {}, false, false },
+    { EntityType::FLYING_MECH, "flyingmech", {}, true, false },
+    { EntityType::MECH_GRUNT, "grunt", {}, false, false },
+};
+
 class ActCreaturesKeysWindowTest : public CreatureKeysFixture {
 protected:
     struct Meeting {
@@ -68,9 +87,9 @@ protected:
         bool died = false;
     };
 
-    void enterActFloor(int floorsBefore)
+    void enterActFloor(int floorsBefore, bool branch)
     {
-        enterFloor(floorsBefore, false);
+        enterFloor(floorsBefore, branch);
         for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
             run(10);
         // The floor's entrance picture (the circle opening on the knight) plays out.
@@ -256,9 +275,10 @@ protected:
         return hurtBy;
     }
 
-    std::map<std::string, Meeting> meetAct(int floorsBefore, const std::vector<Kind>& kinds)
+    // The floor after the given number of floors, or the branch below it, and each kind met there.
+    std::map<std::string, Meeting> meetAct(int floorsBefore, const std::vector<Kind>& kinds, bool branch = false)
     {
-        enterActFloor(floorsBefore);
+        enterActFloor(floorsBefore, branch);
         std::map<std::string, Meeting> meetings;
         for (const Kind& kind : kinds) {
             std::shared_ptr<Monster> creature = pick(kind.type);
@@ -305,6 +325,22 @@ TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheIslandsHuntsFightsAndDies)
     const std::map<std::string, Meeting> meetings = meetAct(9, ISLANDS);
     EXPECT_GE(expectEachHuntedAndDied(meetings), 1) << "the creatures fight: at least one hurt the knight";
     EXPECT_EQ(meetings.size(), ISLANDS.size());
+}
+
+TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheBranchesHuntsFightsAndDies)
+{
+    Stats::setInteger("started_tutorial", 1);
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    run(30);
+    ASSERT_NE(knight(), nullptr);
+
+    std::map<std::string, Meeting> meetings = meetAct(1, RUINS, true);
+    meetings.merge(meetAct(4, FOREST, true));
+    meetings.merge(meetAct(7, TOWER, true));
+    meetings.merge(meetAct(10, FACTORY, true));
+    EXPECT_EQ(meetings.size(), RUINS.size() + FOREST.size() + TOWER.size() + FACTORY.size());
+    EXPECT_GE(expectEachHuntedAndDied(meetings), 1) << "the creatures fight: at least one hurt the knight";
 }
 
 } // namespace

@@ -154,13 +154,15 @@ TEST(NetcheckTest, AForestFloorPlayedOnALossyLineHasItsTortoisesOnEveryClient)
 }
 
 // The branches' own creatures online: the ruins' cultists and the demons they summon, the forest temple's tiki
-// men with their darts, the tower's fish men.
+// men with their darts, the tower's fish men and the factory's mechs.
 TEST(NetcheckTest, TheBranchesCreaturesArePlayedAlikeOnEveryClient)
 {
     expectFloorPlayedAlike("--kind ruins --floor 1 --seed 3 --loss 0.1 --lag 50", "ruins", 1,
         { "Cultist", "DemonArmor", "DemonDog", "Projectile" });
     expectFloorPlayedAlike("--kind forest --floor 4 --seed 1 --loss 0.1 --lag 50", "forest", 4, { "TikiMan" });
     expectFloorPlayedAlike("--kind tower --floor 7 --seed 1 --loss 0.1 --lag 50", "tower", 7, { "FishMan" });
+    expectFloorPlayedAlike("--kind factory --floor 10 --seed 3 --loss 0.1 --lag 50", "factory", 10,
+        { "FlyingMech", "MechGrunt", "MiniMech" });
 }
 
 // An island floor, where elemental mages wander their islands.
