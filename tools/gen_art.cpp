@@ -18,6 +18,7 @@
 #include "art/Palette.h"
 #include "art/Scene.h"
 #include "art/SmallCreatures.h"
+#include "art/SwarmCreatures.h"
 #include "art/Things.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -325,6 +326,10 @@ void drawCreature(Frame& fr, const Entry& e)
         return island::drawJuggernaut(fr, e.name);
     if (shape == "firetortoise")
         return island::drawTortoise(fr, e.name);
+    if (shape == "floater")
+        return swarm::drawFloater(fr, e.name);
+    if (shape == "pumpkinbeast")
+        return swarm::drawPumpkin(fr, e.name);
     if (shape == "elemage")
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")

@@ -4,6 +4,7 @@
 #include "entity/EntityState.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace creature {
 
@@ -18,6 +19,20 @@ inline bool acceptsState(const EntityState& state, const char* logName, bool& lo
     if (!logged) {
         logged = true;
         LOG(L_ERROR) << logName << ": refused a state with a number that is not finite";
+    }
+    return false;
+}
+
+// Whether an enumerated value received from the server (a state, a move, a kind) is one of the `count` values
+// 0 .. count - 1 the copy knows. An unknown value is logged once per copy (`logged` remembers it); the caller then
+// keeps what it had.
+inline bool acceptsEnum(std::int64_t value, std::int64_t count, const char* logName, const char* what, bool& logged)
+{
+    if (value >= 0 && value < count)
+        return true;
+    if (!logged) {
+        logged = true;
+        LOG(L_ERROR) << logName << ": refused an unknown " << what << " " << value;
     }
     return false;
 }
