@@ -111,8 +111,10 @@ inline void pumpkinFigure(Canvas& c, float cx, float ground, const PumpkinPose& 
     c.set(ix(sx + 3.5f), ix(top - 2.5f), k.stemDark);
     c.ellipse(sx - 2.5f, top - 1.5f, 1.8f, 0.9f, k.leaf);
     // The carved face, looking right: triangle eyes and a jagged grin lit from inside.
-    const Rgba lit = mix(k.hollow, k.glow, std::clamp(p.glow, 0.0f, 1.0f));
-    const Rgba hot = mix(k.hollow, k.glowHot, std::clamp(p.glow, 0.0f, 1.0f));
+    // Even a dim candle keeps the face readable; only a hurt pumpkin's goes nearly dark.
+    const float burn = std::clamp(p.glow, 0.0f, 1.0f);
+    const Rgba lit = mix(k.hollow, k.glow, p.hurt ? burn : 0.6f + 0.4f * burn);
+    const Rgba hot = mix(k.hollow, k.glowHot, p.hurt ? burn : 0.6f + 0.4f * burn);
     const float fx = cx + 1.5f + p.lean * 0.6f;
     if (p.hurt) {
         crossEye(c, ix(fx - 2.5f), ix(cy - 2.5f), k.hollow);
