@@ -144,9 +144,10 @@ void HalloweenMonster::moveForState()
 
 void HalloweenMonster::step()
 {
+    // The authority decides; a client's copy moves by the state it was sent and is corrected by the next one.
     if (emergeTimer > 0)
         --emergeTimer;
-    else if (!stunned)
+    else if (!stunned && !isClientSide)
         runAi();
     moveForState();
     Monster::step();

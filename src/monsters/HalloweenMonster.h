@@ -39,7 +39,7 @@ public:
 
     void setLevel(Level* newLevel) override;
     void step() override;
-    // A client's copy runs the whole step; each state corrects it.
+    // A client's copy runs the step without the decisions; each state corrects it.
     void interpolate() override { step(); }
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;

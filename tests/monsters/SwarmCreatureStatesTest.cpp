@@ -189,6 +189,29 @@ TEST_F(SwarmCreatureStatesTest, AStateWithANumberThatIsNotFiniteOrAnUnknownState
         1);
 }
 
+// A client's copy of a pumpkin makes no decisions of its own: beside a knight it keeps the state it was sent, with
+// no target, until the next state tells it otherwise.
+TEST_F(SwarmCreatureStatesTest, APumpkinsCopyKeepsTheStateItWasSent)
+{
+    makeLevel(HALL);
+    addPlayer(150.f, 82.f);
+    const auto pumpkin = spawn<HalloweenMonster>(EntityType::HALLOWEEN_MONSTER, 170.f, 98.f);
+    gameSteps(HalloweenMonster::EMERGE_STEPS + 2);
+    ASSERT_EQ(pumpkin->emergeTimer, 0);
+    ASSERT_EQ(pumpkin->state, HalloweenMonster::LURK);
+    const EntityState lurking = pumpkin->getEntityState();
+    pumpkin->dead = true;
+    const auto copy = clientCopy<HalloweenMonster>(EntityType::HALLOWEEN_MONSTER, lurking);
+    gameSteps(100);
+    EXPECT_EQ(copy->state, HalloweenMonster::LURK);
+    EXPECT_FALSE(copy->target);
+    EntityState hunting = lurking;
+    hunting.flags = (hunting.flags & 0xFFFFu) | (HalloweenMonster::HUNT << 16);
+    copy->setEntityState(hunting);
+    gameSteps(5);
+    EXPECT_EQ(copy->state, HalloweenMonster::HUNT);
+}
+
 // A floater's state names its target and its swarm by network id: an id is taken only for an entity of the level of
 // the expected kind (a unit, a "Floater Swarm" spell); any other leaves the link as it was.
 TEST_F(SwarmCreatureStatesTest, AFloatersTargetAndSwarmAreTakenOnlyForAUnitAndASpell)
