@@ -21,6 +21,7 @@
 #include "art/Palette.h"
 #include "art/Scene.h"
 #include "art/SmallCreatures.h"
+#include "art/SwarmCreatures.h"
 #include "art/Things.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -344,6 +345,10 @@ void drawCreature(Frame& fr, const Entry& e)
         return factory::drawFlyingMech(fr, e.name);
     if (shape == "robosamurai")
         return factory::drawMechGrunt(fr, e.name);
+    if (shape == "floater")
+        return swarm::drawFloater(fr, e.name);
+    if (shape == "pumpkinbeast")
+        return swarm::drawPumpkin(fr, e.name);
     if (shape == "elemage")
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")

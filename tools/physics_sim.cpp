@@ -316,6 +316,7 @@ struct Options {
     std::string scenario; // empty: the plain run
     std::vector<physicssim::MonsterArgs> monsters;
     std::vector<physicssim::MonsterArgs> objects;
+    std::vector<physicssim::SwarmArgs> swarms;
     std::vector<physicssim::HurtArgs> hurts;
     std::vector<physicssim::MoveArgs> moves;
     std::int32_t gold = 0;
@@ -704,6 +705,7 @@ void printUsage(std::ostream& out)
         << "                   [--spell KIND,x,y[,left|right] [--spell-set key=value,...] ...]\n"
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--object KIND,x,y[,argument] ...]\n"
+        << "                   [--swarm x,y[,count] ...]\n"
         << "                   [--gold N]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
@@ -749,7 +751,10 @@ void printUsage(std::ostream& out)
         << "--object KIND,x,y[,argument] adds a world object made through the entity factory as --monster makes a "
            "creature (a trap, a platform, a spring), after the creatures; it runs in the creature run, with or "
            "without creatures, and each step's line and the results line list the objects (index, kind, x, y, vx, "
-           "vy, hp, dead, removed).\n";
+           "vy, hp, dead, removed).\n"
+        << "--swarm x,y[,count] casts a floater swarm of the monsters' team centred at x, y (3 floaters unless a count "
+           "from 1 to 50 is given), listed with the objects; its floaters join the monsters as they come out, and "
+           "every 80 steps the swarm sends its next floater at the first --player, as the final boss orders them.\n";
 }
 
 int usage(const std::string& problem)
@@ -839,6 +844,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 return false;
             }
             options.objects.push_back(object);
+        } else if (arg == "--swarm") {
+            physicssim::SwarmArgs swarm;
+            if (!physicssim::parseSwarm(argv[++i], swarm) || options.swarms.size() >= 16) {
+                problem = std::string("bad swarm ") + argv[i];
+                return false;
+            }
+            options.swarms.push_back(swarm);
         } else if (arg == "--hurt") {
             physicssim::HurtArgs blow;
             if (!physicssim::parseHurt(argv[++i], blow) || options.hurts.size() >= 256) {
@@ -908,7 +920,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         if (!problem.empty())
             return false;
     }
-    if ((!options.monsters.empty() || !options.objects.empty())
+    if ((!options.monsters.empty() || !options.objects.empty() || !options.swarms.empty())
         && (!options.spells.empty() || !options.scenario.empty())) {
         problem = "creatures run apart from spells and scenarios";
         return false;
@@ -1782,7 +1794,7 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < everyone.size(); ++i)
         contacts.indexOf[everyone[i].get()] = static_cast<int>(i);
 
-    if (!options.monsters.empty() || !options.objects.empty()) {
+    if (!options.monsters.empty() || !options.objects.empty() || !options.swarms.empty()) {
         physicssim::MonsterRun run;
         run.level = &level;
         run.entities = &entities;
@@ -1794,6 +1806,7 @@ int main(int argc, char** argv)
         run.hurts = options.hurts;
         run.moves = options.moves;
         run.objects = options.objects;
+        run.swarms = options.swarms;
         for (const ProjectileArgs& args : options.projectiles)
             run.shots.push_back({ args.kind, args.x, args.y, args.vx, args.vy, args.damage, args.team });
         std::vector<Held> heldBefore(players.size());

@@ -5,6 +5,7 @@
 
 #include "combat/Projectile.h"
 #include "combat/ProjectileMaker.h"
+#include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
@@ -214,6 +215,14 @@ bool parseObject(const std::string& text, MonsterArgs& out)
     return splitCommas(text).size() <= 4 && parseMonster(text, out);
 }
 
+bool parseSwarm(const std::string& text, SwarmArgs& out)
+{
+    const std::vector<std::string> parts = splitCommas(text);
+    if (parts.size() < 2 || parts.size() > 3 || !parseCoordinate(parts[0], out.x) || !parseCoordinate(parts[1], out.y))
+        return false;
+    return parts.size() == 2 || (parseWhole(parts[2], out.count) && out.count >= 1 && out.count <= 50);
+}
+
 bool parseHurt(const std::string& text, HurtArgs& out)
 {
     const std::vector<std::string> parts = splitCommas(text);
@@ -332,6 +341,19 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         level.addEntity(made);
         objects.push_back(made);
     }
+    // The swarms, as the final boss casts them: the spell first, its floater count after it joined the level.
+    std::vector<std::shared_ptr<SpellEntity>> swarms;
+    for (const SwarmArgs& args : run.swarms) {
+        if (!problem.empty())
+            break;
+        auto swarm
+            = std::make_shared<SpellEntity>(SpellEntity::FLOATER_SWARM, 1, args.x - 8.f, args.y - 8.f, false, nullptr);
+        std::shared_ptr<Entity> added = swarm;
+        level.addEntity(added);
+        swarm->floaterCount = args.count;
+        swarms.push_back(swarm);
+        objects.push_back(swarm);
+    }
     if (!problem.empty()) {
         level.gold = nullptr;
         level.experience = nullptr;
@@ -396,6 +418,10 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
                 creatures[static_cast<std::size_t>(move.monster)]->y = move.y;
             }
         }
+        // The boss's orders: the next free floater of each swarm goes for the first player.
+        if (step % SWARM_ORDER_STEPS == 0 && !players.empty())
+            for (const auto& swarm : swarms)
+                swarm->sendNextFloater(players.front());
         shotsMade.clear();
         noteNew();
         EntityHandler::step(entities, tree, false);

@@ -84,6 +84,19 @@ struct ShotArgs {
     int team = 0;
 };
 
+// A floater swarm cast as the final boss casts it (--swarm x,y[,count]): a "Floater Swarm" spell of the monsters'
+// team centred on (x, y) releasing `count` floaters (1 to 50, 3 by default). Standing in for the boss, the run sends
+// the swarm's next floater at the first player every SWARM_ORDER_STEPS steps.
+struct SwarmArgs {
+    float x = 0.f;
+    float y = 0.f;
+    int count = 3;
+};
+constexpr int SWARM_ORDER_STEPS = 80;
+
+// x,y[,count]: the place within a million pixels, the count a whole number from 1 to 50.
+bool parseSwarm(const std::string& text, SwarmArgs& out);
+
 // What the run is given besides the creatures.
 struct MonsterRun {
     Level* level = nullptr;
@@ -102,6 +115,8 @@ struct MonsterRun {
     std::vector<ShotArgs> shots;
     // The world objects made beside the creatures, after them.
     std::vector<MonsterArgs> objects;
+    // The floater swarms cast after the objects (listed with them).
+    std::vector<SwarmArgs> swarms;
 };
 
 // Makes each creature and then each object through the entity factory at its place, adds it to the level, fires

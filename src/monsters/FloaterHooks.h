@@ -5,9 +5,8 @@
 
 class Entity;
 
-// What a floater swarm (a spell) asks of the final boss's floaters. The floater creature is not built yet: when
-// it is, its kind installs these hooks (from its registration in monsters/); until then a swarm releases nobody
-// and orders nobody.
+// What a floater swarm (a spell) asks of the final boss's floaters. The floater kind installs these hooks when the
+// creatures register (Floater::installHooks); without them a swarm releases nobody and orders nobody.
 struct FloaterHooks {
     // A new floater at (x, y), not yet in any level, that already holds its swarm as a weak reference.
     std::function<std::shared_ptr<Entity>(float x, float y, const std::shared_ptr<Entity>& swarm)> make;

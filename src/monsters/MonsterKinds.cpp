@@ -16,9 +16,11 @@
 #include "monsters/FishMan.h"
 #include "monsters/Fleaman.h"
 #include "monsters/FlyingMech.h"
+#include "monsters/Floater.h"
 #include "monsters/Ghost.h"
 #include "monsters/Goblin.h"
 #include "monsters/Golem.h"
+#include "monsters/HalloweenMonster.h"
 #include "monsters/Hand.h"
 #include "monsters/Harpy.h"
 #include "monsters/Imp.h"
@@ -227,11 +229,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::IMP, { .make = &makeImp, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TORTOISE, { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TIKI_MAN, { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::HALLOWEEN_MONSTER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
+    { EntityType::HALLOWEEN_MONSTER, { .make = &EntityFactory::makeAtPosition<HalloweenMonster>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::MINI_MECH, { .make = &EntityFactory::makeAtPosition<MiniMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FLYING_MECH, { .make = &EntityFactory::makeAtPosition<FlyingMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::MECH_GRUNT, { .make = &EntityFactory::makeAtPosition<MechGrunt>, .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::FLOATER, { .spawnRule = Rule::NONE, .fromNetwork = true } },
+    { EntityType::FLOATER, { .make = &EntityFactory::makeAtPosition<Floater>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     // Chickens come out of broken crates and haystacks; clients make the copies.
     { EntityType::CHICKEN, { .make = &makeChicken, .fromNetwork = true } },
     // A seed that comes to rest makes a vine through the factory and sets its root point; rooms never place one.
@@ -250,4 +252,6 @@ void registerMonsterKinds()
     ManEatingPlant::installHooks();
     // A client's report that a swooper caught its player is answered through this.
     Swooper::installHooks();
+    // A floater swarm releases and orders real floaters through these.
+    Floater::installHooks();
 }
