@@ -238,7 +238,8 @@ void HalloweenMonster::setEntityState(const EntityState& received)
     const bool stunnedBit = flags.bit();
     // A state number the pumpkin does not know keeps the one it has.
     const auto received16 = static_cast<std::int32_t>(received.flags >> 16);
-    if (creature::acceptsEnum(received16, STATE_COUNT, "HalloweenMonster::setEntityState", "state", unknownStateLogged))
+    if (creature::acceptsEnum(
+            received16, STATE_COUNT, "HalloweenMonster::setEntityState", "the state", unknownStateLogged))
         state = received16;
     stateCounter = std::max(static_cast<std::int32_t>(received.flags2), 0);
     // An emerge timer outside its range is held to it.
