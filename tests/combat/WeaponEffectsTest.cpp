@@ -26,13 +26,19 @@ protected:
                 found.push_back(std::static_pointer_cast<SpellEntity>(entity));
         return found;
     }
-    // The sword's first keyframe lasts 5 steps and carries the cue.
+    // The sword's first keyframe lasts 5 steps and carries the cue, beside the cues added since this floor was
+    // built (the script outlives each row's fresh floor and sword).
     void addCue(EffectCue cue)
     {
         sword->weaponProperties->perFrameDuration = 5;
-        scriptRecord().keyframes[0].effectCues.push_back(cue);
+        std::vector<EffectCue>& cues = scriptRecord().keyframes[0].effectCues;
+        if (cuedSword.lock() != sword)
+            cues.clear();
+        cuedSword = sword;
+        cues.push_back(cue);
         retakeScript(*sword);
     }
+    std::weak_ptr<Weapon> cuedSword;
     // The swing's steps (counted from 1) in which a new network event of the kind appeared.
     std::vector<int> stepsWithNewEvents(std::uint8_t kind)
     {
