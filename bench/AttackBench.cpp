@@ -118,6 +118,9 @@ struct SwingingKnights {
             knight->locallyControlled = true;
             std::shared_ptr<Entity> entity = knight;
             level.addEntity(entity);
+            // The stab draws no trail of its own; the sword's spin does. Here the stab leaves one: the script is
+            // changed where the attack editor changes it, and the sword takes the changed script.
+            AttackScriptDatabase::attackScripts().at("player-stab").useAfterImages = swing == Swing::AFTER_IMAGES;
             auto sword = std::make_shared<Weapon>("player-stab", "sword");
             knight->setCurrentWeapon(sword, nullptr);
             const WeaponProperties& p = *sword->weaponProperties;
@@ -128,8 +131,6 @@ struct SwingingKnights {
             sword->sprite->setPaused(true);
             sword->sprite->setOrigin(static_cast<float>(p.spriteWidth) * p.spriteAnchor.x,
                 static_cast<float>(p.spriteHeight) * p.spriteAnchor.y);
-            // The stab draws no trail of its own; the sword's spin does. Here the stab leaves one.
-            sword->attackScript->useAfterImages = swing == Swing::AFTER_IMAGES;
             knights.push_back(knight);
             swords.push_back(sword);
         }

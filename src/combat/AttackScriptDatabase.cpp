@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -23,6 +24,15 @@ const char* const INITIALIZE = "AttackScriptDatabase::initialize";
 const char* const LOAD = "AttackScriptDatabase::loadScripts";
 const char* const SAVE = "AttackScriptDatabase::saveScripts";
 const char* const FILE_NAME = "attacks.json";
+
+// The snapshots that getSharedAttackScript hands out, by name, and the lock that keeps the server's thread and the
+// game's from taking one at the same time.
+std::mutex sharedScriptsLock;
+std::map<std::string, std::shared_ptr<const AttackScriptDatabase::AttackScript>>& sharedScripts()
+{
+    static std::map<std::string, std::shared_ptr<const AttackScriptDatabase::AttackScript>> snapshots;
+    return snapshots;
+}
 
 // The keyframe at index, wrapped into range with an ERROR line under origin when it lies beyond the last one;
 // null after an ERROR line when the script has none.
@@ -348,6 +358,22 @@ AttackScriptDatabase::AttackScript AttackScriptDatabase::getAttackScript(const s
     return script;
 }
 
+std::shared_ptr<const AttackScriptDatabase::AttackScript> AttackScriptDatabase::getSharedAttackScript(
+    const std::string& name)
+{
+    const auto found = attackScripts().find(name);
+    if (found == attackScripts().end())
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(sharedScriptsLock);
+    auto snapshot = sharedScripts().find(name);
+    if (snapshot == sharedScripts().end())
+        snapshot = sharedScripts().emplace(name, nullptr).first;
+    // Comparing costs far less than copying, and it notices any change the editor made to the record in place.
+    if (!snapshot->second || !(*snapshot->second == found->second))
+        snapshot->second = std::make_shared<const AttackScript>(found->second);
+    return snapshot->second;
+}
+
 WeaponProperties AttackScriptDatabase::getWeaponProperties(const std::string& name)
 {
     const auto found = weaponPropertiesMap().find(name);
@@ -385,6 +411,10 @@ AttackScriptDatabase::DamageRange AttackScriptDatabase::shapeDamageRange(
 
 void AttackScriptDatabase::clear()
 {
+    {
+        const std::lock_guard<std::mutex> lock(sharedScriptsLock);
+        sharedScripts().clear();
+    }
     attackScripts().clear();
     weaponPropertiesMap().clear();
     initialized = false;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 // frame, with the hit shapes and effect cues of each keyframe) and weapon properties (one concrete weapon's
 // sprite, pacing, projectile damage, own hit shapes and behaviour bits). Both live in two process-wide maps
 // keyed by name, filled once at start-up from "attacks.json" and rewritten by the attack editor. A weapon
-// never works on the records in the maps: it takes copies.
+// never works on the records in the maps: it takes a copy of its properties and shares a read-only snapshot of
+// its script (getSharedAttackScript), which an edit of the map replaces for later weapons only.
 //
 // The maps are filled on a resource loader thread during start-up, before any game state exists; after that
 // they are only read, except by the attack editor on the main thread. No lock protects them.
@@ -158,6 +160,11 @@ public:
     static AttackScript getAttackScript(const std::string& name);
     // A copy of the named record; a name the map lacks logs an ERROR and gives the default record of that name.
     static WeaponProperties getWeaponProperties(const std::string& name);
+    // The named script as a read-only snapshot shared by every weapon that plays it, so that a swing does not copy
+    // the whole script; null for a name the map lacks. The snapshot is taken again when the map's record no
+    // longer equals it (the attack editor changed it in place): later weapons get the edit, while a weapon in
+    // mid-swing keeps the snapshot it holds. Safe to call from the server's thread and the game's at once.
+    static std::shared_ptr<const AttackScript> getSharedAttackScript(const std::string& name);
 
     // The two maps themselves (the attack editor edits them in place; saveScripts writes them).
     static AttackScriptMap& attackScripts();
@@ -173,7 +180,8 @@ public:
     };
     static DamageRange shapeDamageRange(const AttackScript& script, const WeaponProperties* properties);
 
-    // Empties both maps and forgets that the database was initialised (shut-down and tests).
+    // Empties both maps and the shared snapshots, and forgets that the database was initialised (shut-down and
+    // tests).
     static void clear();
 };
 

@@ -165,10 +165,12 @@ Weapon::~Weapon() = default;
 
 void Weapon::setAttackScript(const std::string& name)
 {
-    attackScript.reset();
-    if (!AttackScriptDatabase::attackScriptExists(name))
+    // The new script is looked up before the old one is let go: the name may be the old script's own.
+    std::shared_ptr<const AttackScript> script
+        = AttackScriptDatabase::attackScriptExists(name) ? AttackScriptDatabase::getSharedAttackScript(name) : nullptr;
+    attackScript = std::move(script);
+    if (!attackScript)
         return;
-    attackScript = std::make_unique<AttackScript>(AttackScriptDatabase::getAttackScript(name));
     for (std::size_t k = 0; k < attackScript->keyframes.size(); ++k) {
         if (attackScript->keyframes[k].isChargeFrame) {
             chargeKeyframe = static_cast<int>(k);

@@ -20,9 +20,10 @@ class Unit;
 
 // The entity a unit holds and swings: a player's sword, bow, wand, rod or thrown dagger, a pet's bite, a
 // monster's club, a boss's blade. It is made from two names: an attack script (how it moves, keyframe by
-// keyframe) and a weapon (sprite, pacing, projectile damage, behaviour bits), and keeps private copies of both
-// records. It follows its wielder (`parent`), steps through the script while an attack runs, places its hit
-// polygons in the world and hands every overlap with a unit of another team to applyHit.
+// keyframe) and a weapon (sprite, pacing, projectile damage, behaviour bits): it shares the database's read-only
+// snapshot of the script and keeps a private copy of the weapon's properties. It follows its wielder (`parent`), steps
+// through the script while an attack runs, places its hit polygons in the world and hands every overlap with a unit of
+// another team to applyHit.
 //
 // Always made with std::make_shared. The weapon holds its wielder through a shared pointer; the wielder lists
 // its weapons as weak references. Leaving the level (setLevel(nullptr)) lets go of the wielder.
@@ -57,7 +58,7 @@ public:
     ~Weapon() override;
 
     // ---- script and weapon records ----
-    // Takes a private copy of the named script; null when it does not exist.
+    // Takes the database's shared snapshot of the named script; null when it does not exist.
     void setAttackScript(const std::string& name);
     // Takes a private copy of the named weapon's properties; null for an empty or unknown name.
     void setWeaponProperties(const std::string& name);
@@ -178,7 +179,10 @@ public:
     float getStaggerBonus() const override { return swingPower; }
 
     // ---- script and weapon ----
-    std::unique_ptr<AttackScript> attackScript; // private copy; null when the script does not exist
+    // The database's snapshot, shared with every weapon that plays the script and never changed: an edit of the
+    // database makes a new snapshot, so a weapon in mid-swing keeps the script it began with. Null when the script
+    // does not exist.
+    std::shared_ptr<const AttackScript> attackScript;
     std::unique_ptr<WeaponProperties> weaponProperties; // private copy; null for script-only weapons
     std::vector<ItemAttribute> attributes;
     std::int32_t itemType = NO_ITEM_TYPE;

@@ -478,7 +478,7 @@ bool Weapon::switchToGenericScript(const std::string& target, std::uint32_t targ
         return false;
     if (!AttackScriptDatabase::attackScriptExists(target))
         return false;
-    attackScript = std::make_unique<AttackScript>(AttackScriptDatabase::getAttackScript(target));
+    attackScript = AttackScriptDatabase::getSharedAttackScript(target);
     return true;
 }
 

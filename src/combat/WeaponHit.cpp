@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -42,6 +43,13 @@ constexpr float HIT_COOLDOWN_DEGREES = 360.f;
 // Projectile kinds a swing acts on, and the spirit a spirit-emitting weapon releases.
 constexpr int ARROW_TRAP_PROJECTILE = 3;
 constexpr int SPIRIT_PROJECTILE = 32;
+
+// The sounds of a landed hit, made once: a name built for every hit would cost an allocation per hit.
+const std::string BACKSTAB_SOUND = "player/backstab_end_stealth.wav";
+const std::string HEAVY_HIT_SOUND = "enemy/act4/juggernaut_stomp.wav";
+const std::string MONEY_BAG_SOUND = "enemy/misc/shopkeeper_money_bag_hit.wav";
+const std::string BLADE_SOUND = "player/blade_hit1.wav";
+const std::string BLUNT_SOUND = "player/stick_hit1.wav";
 
 // Particle kinds of the hit's bursts.
 constexpr int TELEPORT_PARTICLE = 16;
@@ -210,7 +218,7 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
             }
         }
         if (level != nullptr && !isClientSide)
-            level->playSound(target->getCenter(), NetEvent::NO_ORIGINATOR, "player/stick_hit1.wav");
+            level->playSound(target->getCenter(), NetEvent::NO_ORIGINATOR, BLUNT_SOUND);
         return;
     }
 
@@ -392,19 +400,19 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
 
         if (level != nullptr) {
             if (backstabStage != 0) {
-                playHitSound("player/backstab_end_stealth.wav");
+                playHitSound(BACKSTAB_SOUND);
             } else if (heavyHit) {
-                playHitSound("enemy/act4/juggernaut_stomp.wav");
+                playHitSound(HEAVY_HIT_SOUND);
             } else {
                 switch (shape.defaultHitSound) {
                 case HitSound::MONEY_BAG:
-                    playHitSound("enemy/misc/shopkeeper_money_bag_hit.wav");
+                    playHitSound(MONEY_BAG_SOUND);
                     break;
                 case HitSound::BLADE:
-                    playHitSound("player/blade_hit1.wav");
+                    playHitSound(BLADE_SOUND);
                     break;
                 case HitSound::BLUNT:
-                    playHitSound("player/stick_hit1.wav");
+                    playHitSound(BLUNT_SOUND);
                     break;
                 default:
                     break;

@@ -69,6 +69,33 @@ TEST_F(WeaponCoreTest, ConstructionTakesCopiesOfTheRecordsAndTheDamageRange)
     EXPECT_EQ(Weapon("charge", "").keyframeLength(0), 5) << "without properties the keyframe's frames pace it";
 }
 
+// Weapons share the database's snapshot of a script. The attack editor changing the record in place makes a new
+// snapshot for the weapons made after it; a weapon in mid-swing plays on with the script it began with.
+TEST_F(WeaponCoreTest, AnEditedScriptReachesOnlyLaterWeapons)
+{
+    auto swinging = wield("swing3", "sword");
+    swinging->startSwing(0, false, 0, 0.f);
+    step(swinging);
+    EXPECT_EQ(Weapon("swing3", "sword").attackScript, swinging->attackScript) << "one snapshot while nothing changed";
+
+    AttackScriptDatabase::AttackScript& record = AttackScriptDatabase::attackScripts().at("swing3");
+    const std::size_t before = record.keyframes.size();
+    record.keyframes.resize(before + 2);
+    record.keyframes.back().frames = 7;
+    const Weapon later("swing3", "sword");
+    ASSERT_EQ(later.getKeyframeCount(), before + 2) << "a weapon made after the edit plays the edited script";
+    EXPECT_EQ(swinging->getKeyframeCount(), before) << "the swinging weapon keeps its own";
+    for (int i = 0; i < 60 && swinging->attacking; ++i)
+        step(swinging);
+    EXPECT_FALSE(swinging->attacking) << "the swing ends on the keyframes it began with";
+    EXPECT_EQ(swinging->currentKeyframe, 0);
+
+    // The editor erasing the script leaves the held snapshot whole; a new weapon has none.
+    AttackScriptDatabase::attackScripts().erase("swing3");
+    EXPECT_EQ(swinging->getAttackScriptName(), "swing3");
+    EXPECT_EQ(Weapon("swing3", "sword").attackScript, nullptr);
+}
+
 TEST_F(WeaponCoreTest, TheStepFollowsTheSwing)
 {
     auto weapon = wield("swing3", "");
@@ -145,7 +172,7 @@ TEST_F(WeaponCoreTest, ACloneCopiesTheSwingButNotItsTiesOrHits)
     EXPECT_TRUE(copy->hitCooldowns.empty());
     EXPECT_FALSE(copy->caught);
     EXPECT_NE(copy->attackScript, nullptr);
-    EXPECT_NE(copy->attackScript.get(), sword->attackScript.get()) << "a copy of its own";
+    EXPECT_EQ(copy->attackScript, sword->attackScript) << "the database's one snapshot of the script, shared";
     EXPECT_EQ(copy->parent, sword->parent);
     EXPECT_EQ(copy->worldShapes.size(), 1u) << "placed on the wielder";
     EXPECT_EQ(copy->scriptOrigin, sword->scriptOrigin);

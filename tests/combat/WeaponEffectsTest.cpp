@@ -26,14 +26,19 @@ protected:
                 found.push_back(std::static_pointer_cast<SpellEntity>(entity));
         return found;
     }
-    // The sword's first keyframe lasts 5 steps and carries the cue.
-    EffectCue& addCue(EffectCue cue)
+    // The sword's first keyframe lasts 5 steps and carries the cue, beside the cues added since this floor was
+    // built (the script outlives each row's fresh floor and sword).
+    void addCue(EffectCue cue)
     {
         sword->weaponProperties->perFrameDuration = 5;
-        std::vector<EffectCue>& cues = sword->attackScript->keyframes[0].effectCues;
+        std::vector<EffectCue>& cues = scriptRecord().keyframes[0].effectCues;
+        if (cuedSword.lock() != sword)
+            cues.clear();
+        cuedSword = sword;
         cues.push_back(cue);
-        return cues.back();
+        retakeScript(*sword);
     }
+    std::weak_ptr<Weapon> cuedSword;
     // The swing's steps (counted from 1) in which a new network event of the kind appeared.
     std::vector<int> stepsWithNewEvents(std::uint8_t kind)
     {
@@ -153,7 +158,8 @@ TEST_F(WeaponEffectsTest, EachSideShowsTheCuesThatAreItsOwn)
     EffectCue cue;
     cue.type = EffectCueType::SFX;
     cue.sfxFilename = "player/swing_weapon1.wav";
-    club->attackScript->keyframes[0].effectCues.push_back(cue);
+    scriptRecord().keyframes[0].effectCues.push_back(cue);
+    retakeScript(*club);
     swing(*club);
     const std::vector<NetEvent*> soundEvents = events(NetEvent::KIND_SOUND);
     ASSERT_FALSE(soundEvents.empty());
@@ -269,10 +275,11 @@ TEST_F(WeaponEffectsTest, TheWeaponImageShakesBackAlongItsBlade)
     for (const int shake : { 0, 1, 6 }) {
         SCOPED_TRACE(shake);
         build(false, false);
-        Keyframe& keyframe = sword->attackScript->keyframes[0];
+        Keyframe& keyframe = scriptRecord().keyframes[0];
         keyframe.origin = sf::Vector2f(6.f, 0.f);
         keyframe.originDegrees = 90.f; // the blade points down
         keyframe.weaponGfxScale = sf::Vector2f(2.f, 1.5f);
+        retakeScript(*sword);
         sword->sprite = std::make_unique<Sprite>(); // the sheet itself is not loaded in a test
         sword->startSwing(0, false, 0, 0.f);
         sword->hitShakeTimer = shake;
@@ -316,7 +323,8 @@ TEST_F(WeaponEffectsTest, AfterImagesFadeTwoAStep)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         build(false, false);
-        sword->attackScript->useAfterImages = true;
+        scriptRecord().useAfterImages = true;
+        retakeScript(*sword);
         sword->sprite = std::make_unique<Sprite>();
         sword->sprite->setAlpha(row.alpha);
         if (row.attacking)
@@ -330,7 +338,8 @@ TEST_F(WeaponEffectsTest, AfterImagesFadeTwoAStep)
 
     // An opaque image leaves a trail of about 127 copies, each 2 fainter than the next newer one.
     build(false, false);
-    sword->attackScript->useAfterImages = true;
+    scriptRecord().useAfterImages = true;
+    retakeScript(*sword);
     sword->sprite = std::make_unique<Sprite>();
     sword->startSwing(0, false, 0, 0.f);
     sword->keyframeFramesLeft = 1000; // the swing lasts while the trail builds

@@ -81,6 +81,17 @@ protected:
         level->addEntity(entity);
         return made;
     }
+    // The sword's script as the database holds it. A test changes it there, as the attack editor does, and then
+    // has the weapon take the script again (retakeScript): a weapon's own script is a read-only snapshot.
+    AttackScriptDatabase::AttackScript& scriptRecord()
+    {
+        return AttackScriptDatabase::attackScripts().at("test-swing");
+    }
+    void retakeScript(Weapon& weapon)
+    {
+        const std::string name = weapon.getAttackScriptName();
+        weapon.setAttackScript(name);
+    }
     // One step of the game.
     void step()
     {
