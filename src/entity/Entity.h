@@ -7,6 +7,7 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,7 +41,9 @@ struct CollisionBox {
     float vy = 0.f;
     float offsetX = 0.f;
     float offsetY = 0.f;
-    std::vector<sf::Vector2f> edges; // (width, 0), (0, height), (-width, 0), (0, -height)
+    // (width, 0), (0, height), (-width, 0), (0, -height): held in place, so that a new entity costs no allocation for
+    // them.
+    std::array<sf::Vector2f, 4> edges;
 };
 
 // The base of every object that lives in a level: players, creatures, items, weapons, projectiles, traps,

@@ -249,6 +249,6 @@ void Player::clearDropThroughBox()
     dropThroughBox.width = dropThroughBox.height = 16.f;
     dropThroughBox.vx = dropThroughBox.vy = 0.f;
     dropThroughBox.offsetX = dropThroughBox.offsetY = 0.f;
-    dropThroughBox.edges.assign(
-        { sf::Vector2f(16.f, 0.f), sf::Vector2f(0.f, 16.f), sf::Vector2f(-16.f, 0.f), sf::Vector2f(0.f, -16.f) });
+    dropThroughBox.edges
+        = { sf::Vector2f(16.f, 0.f), sf::Vector2f(0.f, 16.f), sf::Vector2f(-16.f, 0.f), sf::Vector2f(0.f, -16.f) };
 }
