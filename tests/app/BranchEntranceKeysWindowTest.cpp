@@ -1,7 +1,7 @@
 // A knight by keys through the real Client at the branch entrance of each area's floor that has one: the gate
 // stays shut to him without a key; with the key a boss drops (it falls at his feet the way a slain boss's does) he
 // picks it up, unlocks the gate with the interact key, the chains and the gate play, and he walks through into the
-// branch: the ruins, the forest temple, the tower and the factory, each with its own creatures about the party.
+// branch, through the rest stop between: the ruins, the forest temple, the tower and the factory.
 // With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
