@@ -1,0 +1,96 @@
+#include "bosses/BossKit.h"
+
+#include "entity/DamageInfo.h"
+#include "entity/Monster.h"
+#include "level/Level.h"
+#include "net/events/NetEvent.h"
+#include "net/events/ParticleNetEvent.h"
+
+namespace boss {
+
+void markAsBoss(Monster& self)
+{
+    self.isBoss = true;
+    self.removeWhenDead = false;
+}
+
+float scaledHp(const Monster& self, float base)
+{
+    return base * self.hpMultiplier;
+}
+
+std::int32_t scaledDamage(const Monster& self, float base)
+{
+    return static_cast<std::int32_t>(base * self.damageMultiplier);
+}
+
+void setScaledHp(Monster& self, float base)
+{
+    self.maxHp = scaledHp(self, base);
+    self.hp = self.maxHp;
+}
+
+bool isAuthority(const Monster& self)
+{
+    return self.level != nullptr && !self.isClientSide;
+}
+
+bool engage(Monster& self, bool& activated)
+{
+    if (activated || !isAuthority(self))
+        return false;
+    std::shared_ptr<Entity> me = self.weak_from_this().lock();
+    if (!me)
+        return false;
+    activated = true;
+    self.level->activeBosses.insert(me);
+    return true;
+}
+
+void disengage(Monster& self)
+{
+    if (self.level == nullptr)
+        return;
+    if (std::shared_ptr<Entity> me = self.weak_from_this().lock())
+        self.level->removeActiveBoss(me);
+}
+
+void spawnTreasureKey(Monster& self)
+{
+    if (isAuthority(self))
+        self.level->spawnItem(TREASURE_KEY, self.getCenterX(), self.getCenterY());
+}
+
+void playSound(Monster& self, const char* name)
+{
+    if (isAuthority(self) && name != nullptr && name[0] != '\0')
+        self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, name);
+}
+
+void burst(Monster& self, int particleKind, int particleCount)
+{
+    if (!isAuthority(self))
+        return;
+    std::shared_ptr<Entity> event = makeParticleNetEvent(
+        sf::Vector2f(self.x, self.y), sf::Vector2f(self.width, self.height), particleKind, particleCount, 0, false);
+    self.level->addEntity(event);
+}
+
+void revealAround(Monster& self, float radius)
+{
+    if (self.level == nullptr)
+        return;
+    Level::RevealEvent reveal;
+    reveal.kind = Level::RevealEvent::DISC;
+    reveal.px = self.getCenterX();
+    reveal.py = self.getCenterY();
+    reveal.radius = radius;
+    self.level->revealEvents.push_back(reveal);
+}
+
+bool hitComesFromPlayers(const DamageInfo& info)
+{
+    return (info.source && info.source->team == 0) || (info.instigator && info.instigator->team == 0);
+}
+
+} // namespace boss

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+struct DamageInfo;
+class Monster;
+
+// What every boss does the same way: the marks its constructor sets, its statistics scaled to the party and to
+// the second pass through the acts, waking once into the level's engaged bosses, the replicated effects it makes
+// only on the authority, and the death that hands out the Treasure Key and leaves the engaged set. A boss kind is
+// one Monster subclass of this folder that calls these from its own constructor, step, hurt and death.
+namespace boss {
+
+// Item type of the Treasure Key a boss leaves.
+constexpr std::int32_t TREASURE_KEY = 1;
+// Reach of a boss's target requests, in pixels.
+constexpr float RETARGET_RANGE = 240.f;
+// Radius of the reveal a boss queues round itself while it lives, in tiles.
+constexpr float REVEAL_RADIUS = 3.f;
+
+// The marks of a boss's constructor: a boss (its kill counts as a boss kill) that the entity pass never removes
+// when dead (the boss ends its own life: it marks itself removeWhenDead or stays as a corpse). A boss is never a
+// champion: its kind keeps Monster::setChampion's answer of false.
+void markAsBoss(Monster& self);
+
+// Base values scaled to the party (Monster::hpMultiplier, damageMultiplier, which setLevel took from the level's
+// player count): hit points as a float, contact damage truncated to an integer.
+float scaledHp(const Monster& self, float base);
+std::int32_t scaledDamage(const Monster& self, float base);
+// Sets hp and maxHp to scaledHp(base).
+void setScaledHp(Monster& self, float base);
+
+// The boss runs its own fight here: it has a level and is not a client's copy.
+bool isAuthority(const Monster& self);
+
+// Wakes the boss once: `activated` is set and the boss enters its level's engaged bosses (Level::activeBosses),
+// which changes the music and tells the clients a boss fight is on. Nothing on a client's copy, without a level,
+// for a boss already activated or for one not owned by a shared pointer. True when this call woke it.
+bool engage(Monster& self, bool& activated);
+// Leaves the engaged bosses (nothing without a level).
+void disengage(Monster& self);
+
+// The Treasure Key at the boss's centre, thrown upwards; on the authority only.
+void spawnTreasureKey(Monster& self);
+
+// A replicated sound at the boss's centre and a particle burst over its box; on the authority only.
+void playSound(Monster& self, const char* name);
+void burst(Monster& self, int particleKind, int particleCount);
+// Keeps the map round the boss explored and lit: one reveal disc of `radius` tiles at its centre.
+void revealAround(Monster& self, float radius = REVEAL_RADIUS);
+
+// Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).
+bool hitComesFromPlayers(const DamageInfo& info);
+
+} // namespace boss
