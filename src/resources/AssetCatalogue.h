@@ -10,7 +10,7 @@ class ResourceArchive;
 struct AssetTask {
     int type = 0;
     std::string name;
-    std::string name2; // only the music chain names a second track
+    std::string name2; // the music chain's second track, a palette swap's sheet
     float param1 = 0.0f;
     float param2 = 1.0f;
 };

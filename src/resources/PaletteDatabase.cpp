@@ -370,26 +370,52 @@ bool PaletteDatabase::Palette::generatePaletteSwap(
 
     const sf::Vector2u size = image.getSize();
     const std::vector<sf::Color>& from = defaultPalette.colors;
-    for (unsigned x = 0; x < size.x; ++x) {
-        for (unsigned y = 0; y < size.y; ++y) {
-            sf::Color pixel = image.getPixel(x, y);
-            if (pixel.a == 0)
-                continue;
-            std::size_t j = 0;
-            while (j < from.size() && !(from[j].r == pixel.r && from[j].g == pixel.g && from[j].b == pixel.b))
-                ++j;
-            if (j == from.size()) {
-                LOG(L_ERROR) << origin << ": Could not find pixel in default palette! x=" << x << " y=" << y;
-                return false;
-            }
-            if (j < colors.size()) {
-                const sf::Color to = static_cast<long long>(j) == highlightIndex ? sf::Color(255, 0, 255) : colors[j];
-                pixel.r = to.r;
-                pixel.g = to.g;
-                pixel.b = to.b;
-                image.setPixel(x, y, pixel);
+    const std::size_t pixelCount = std::size_t(size.x) * size.y;
+    // The pixels are recoloured in place, row by row; a sheet is mostly runs of one colour, so the last colour
+    // found is tried first. The image is the caller's own (not const): writing through its pixel pointer is
+    // writing to it.
+    auto* const pixels = const_cast<sf::Uint8*>(image.getPixelsPtr());
+    const auto indexOf = [&from](const sf::Uint8* pixel, std::size_t& cached) {
+        if (cached < from.size() && from[cached].r == pixel[0] && from[cached].g == pixel[1]
+            && from[cached].b == pixel[2])
+            return true;
+        for (std::size_t j = 0; j < from.size(); ++j) {
+            if (from[j].r == pixel[0] && from[j].g == pixel[1] && from[j].b == pixel[2]) {
+                cached = j;
+                return true;
             }
         }
+        return false;
+    };
+    // Every opaque pixel must be in the default palette before any is changed.
+    std::size_t cached = from.size();
+    bool known = true;
+    for (std::size_t i = 0; i < pixelCount && known; ++i) {
+        const sf::Uint8* pixel = pixels + 4 * i;
+        known = pixel[3] == 0 || indexOf(pixel, cached);
+    }
+    if (!known) {
+        // Named as a scan column by column finds it first.
+        for (unsigned x = 0; x < size.x; ++x) {
+            for (unsigned y = 0; y < size.y; ++y) {
+                const sf::Uint8* pixel = pixels + 4 * (std::size_t(y) * size.x + x);
+                std::size_t unused = from.size();
+                if (pixel[3] != 0 && !indexOf(pixel, unused)) {
+                    LOG(L_ERROR) << origin << ": Could not find pixel in default palette! x=" << x << " y=" << y;
+                    return false;
+                }
+            }
+        }
+    }
+    cached = from.size();
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        sf::Uint8* pixel = pixels + 4 * i;
+        if (pixel[3] == 0 || !indexOf(pixel, cached) || cached >= colors.size())
+            continue;
+        const sf::Color to = static_cast<long long>(cached) == highlightIndex ? sf::Color(255, 0, 255) : colors[cached];
+        pixel[0] = to.r;
+        pixel[1] = to.g;
+        pixel[2] = to.b;
     }
     return true;
 }

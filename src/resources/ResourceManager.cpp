@@ -15,7 +15,6 @@
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <SFML/Audio/SoundFileReader.hpp>
 #include <SFML/Graphics/Font.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -83,7 +82,7 @@ struct Registry {
     TextureMap maskTextures;
     TextureMap outlineTextures;
     TextureMap paletteTextures;
-    AssetMap<sf::RenderTexture> renderTextures; // key: "@" + image name; main thread only
+    AssetMap<sf::Texture> paddedTextures; // key: "@" + image name; main thread only
     std::map<std::string, PostProcessingEntry> postProcessing;
     // Textures that were already uploaded when their repeated task ran: finishInitialization makes them
     // repeated on the main thread (guarded by the texture-map lock).
@@ -675,7 +674,7 @@ bool ResourceManager::executeTask(ResourceTask& task)
         }
         return true;
     case ResourceTask::PALETTE_GROUP:
-        return skip || runPaletteGroupTask(task.name);
+        return skip || runPaletteGroupTask(task.name, task.name2);
     case ResourceTask::REPEATED_TEXTURE: {
         if (skip)
             return true;
@@ -863,7 +862,7 @@ void ResourceManager::cleanUp()
         r.postProcessingQueue.clear();
     }
     r.textures.clear();
-    r.renderTextures.clear();
+    r.paddedTextures.clear();
     r.maskTextures.clear();
     r.outlineTextures.clear();
     r.paletteTextures.clear();
@@ -1212,8 +1211,7 @@ sf::Texture* ResourceManager::getTexture(std::string name, bool skipTextureMapLo
 {
     Registry& r = reg();
     if (!name.empty() && name[0] == '@') {
-        sf::RenderTexture* padded = find(r.renderTextures, name);
-        return padded != nullptr ? const_cast<sf::Texture*>(&padded->getTexture()) : nullptr;
+        return find(r.paddedTextures, name);
     }
     return lookUpTexture(
         name, r.textures, LOCK_TEXTURES, r.images, LOCK_IMAGES, !skipTextureMapLock, "ResourceManager::getTexture");
@@ -1259,16 +1257,17 @@ int ResourceManager::processImage(const std::string& name, PostProcessingEntry& 
     const char* const origin = "ResourceManager::processImage";
     Registry& r = reg();
     const std::string key = "@" + name;
-    sf::RenderTexture* padded = entry.renderTexture != nullptr ? entry.renderTexture : find(r.renderTextures, key);
+    sf::Texture* padded = entry.texture != nullptr ? entry.texture : find(r.paddedTextures, key);
 
-    sf::Texture* source = getTexture(name, true);
-    if (source == nullptr) {
+    // The pixels come from the loaded image; a sheet drawn already has its texture made from it.
+    const ImageRecord* source = find(r.images, name);
+    if (source == nullptr || getTexture(name, true) == nullptr) {
         LOG(L_ERROR) << origin << ": failed to get preTexture for \"" << name << "\"";
         return -1;
     }
     const int w = entry.frameWidth;
     const int h = entry.frameHeight;
-    const sf::Vector2u size = source->getSize();
+    const sf::Vector2u size = source->image.getSize();
     if (w <= 0 || h <= 0 || static_cast<unsigned>(w) > size.x || static_cast<unsigned>(h) > size.y) {
         LOG(L_ERROR) << origin << ": frame size " << w << " x " << h << " does not fit the sheet \"" << name << "\" ("
                      << size.x << " x " << size.y << ")";
@@ -1281,22 +1280,28 @@ int ResourceManager::processImage(const std::string& name, PostProcessingEntry& 
 
     if (padded == nullptr) {
         LOG(L_INFO) << origin << ": creating new RenderTexture for \"" << key << "\"";
-        auto created = std::make_unique<sf::RenderTexture>();
+        auto created = std::make_unique<sf::Texture>();
         if (!created->create(width, height)) {
             LOG(L_ERROR) << origin << ": Failed to create RenderTexture(" << width << ", " << height << ").";
             return -2;
         }
-        created->clear(sf::Color::Transparent);
         padded = created.get();
-        r.renderTextures[key] = std::move(created);
+        r.paddedTextures[key] = std::move(created);
     }
-    entry.renderTexture = padded;
-
-    sf::Sprite sprite(*source);
-    auto copy = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
-        sprite.setTextureRect(sf::IntRect(sx, sy, sw, sh));
-        sprite.setPosition(static_cast<float>(dx), static_cast<float>(dy));
-        padded->draw(sprite, sf::RenderStates(sf::BlendAlpha));
+    entry.texture = padded;
+    // The padded sheet starts transparent; each frame is laid into its cell with a one-pixel border that repeats
+    // the frame's edge pixels, the way blending the frame over a cleared target would lay it (colours times
+    // their alpha), so that a filtered or rounded lookup at a cell's edge never reads the next frame.
+    if (entry.pixels.size() != std::size_t(width) * height * 4)
+        entry.pixels.assign(std::size_t(width) * height * 4, 0);
+    const sf::Uint8* in = source->image.getPixelsPtr();
+    const auto lay = [&](int sx, int sy, int dx, int dy) {
+        const sf::Uint8* from = in + 4 * (std::size_t(sy) * size.x + static_cast<std::size_t>(sx));
+        sf::Uint8* to = entry.pixels.data() + 4 * (std::size_t(dy) * width + static_cast<std::size_t>(dx));
+        const unsigned alpha = from[3];
+        for (int c = 0; c < 3; ++c)
+            to[c] = static_cast<sf::Uint8>((from[c] * alpha + 127) / 255);
+        to[3] = from[3];
     };
     const int total = columns * rows;
     int doneThisCall = 0;
@@ -1305,19 +1310,17 @@ int ResourceManager::processImage(const std::string& name, PostProcessingEntry& 
         const int column = entry.framesDone % columns;
         const int sx = column * w, sy = row * h;
         const int dx = column * (w + 2), dy = row * (h + 2);
-        copy(sx, sy, 1, 1, dx, dy);
-        copy(sx + w - 1, sy, 1, 1, dx + w + 1, dy);
-        copy(sx + w - 1, sy + h - 1, 1, 1, dx + w + 1, dy + h + 1);
-        copy(sx, sy + h - 1, 1, 1, dx, dy + h + 1);
-        copy(sx, sy, 1, h, dx, dy + 1);
-        copy(sx + w - 1, sy, 1, h, dx + w + 1, dy + 1);
-        copy(sx, sy, w, 1, dx + 1, dy);
-        copy(sx, sy + h - 1, w, 1, dx + 1, dy + h + 1);
-        copy(sx, sy, w, h, dx + 1, dy + 1);
+        for (int y = -1; y <= h; ++y) {
+            const int fromY = sy + std::clamp(y, 0, h - 1);
+            for (int x = -1; x <= w; ++x)
+                lay(sx + std::clamp(x, 0, w - 1), fromY, dx + 1 + x, dy + 1 + y);
+        }
         ++entry.framesDone;
         ++doneThisCall;
     }
-    padded->display();
+    padded->update(entry.pixels.data());
+    if (entry.framesDone >= total)
+        std::vector<sf::Uint8>().swap(entry.pixels);
     return total - entry.framesDone;
 }
 
@@ -1382,10 +1385,12 @@ PaletteDatabase::PaletteGroup copyPaletteGroup(const std::string& name)
 
 } // namespace
 
-bool ResourceManager::runPaletteGroupTask(const std::string& groupName)
+bool ResourceManager::runPaletteGroupTask(const std::string& groupName, const std::string& sheet)
 {
     const PaletteDatabase::PaletteGroup group = copyPaletteGroup(groupName);
     for (const std::string& file : group.textureNames) {
+        if (!sheet.empty() && file != sheet)
+            continue;
         for (const auto& entry : group.palettes) {
             if (!paletteSwap(file, group, entry.first))
                 return false;
@@ -1396,14 +1401,18 @@ bool ResourceManager::runPaletteGroupTask(const std::string& groupName)
 
 void ResourceManager::runPaletteDatabaseTask()
 {
-    std::vector<std::string> groups;
+    // One task a sheet of each group: the loader threads share the swaps of a big group between them.
+    std::vector<AssetTask> tasks;
     {
         std::lock_guard<std::mutex> guard(lockOf(LOCK_PALETTE_DATABASE));
         PaletteDatabase::initialize();
-        groups = PaletteDatabase::getPaletteGroupNames();
+        for (const std::string& group : PaletteDatabase::getPaletteGroupNames()) {
+            for (const std::string& sheet : PaletteDatabase::getPaletteGroup(group).textureNames)
+                tasks.push_back(AssetTask { ResourceTask::PALETTE_GROUP, group, sheet, 0.0f, 1.0f });
+        }
     }
-    for (const std::string& group : groups)
-        queueTask(group, ResourceTask::PALETTE_GROUP, 0.0f, 1.0f);
+    for (const AssetTask& task : tasks)
+        queueTask(task);
 }
 
 bool ResourceManager::processPaletteSwap(const std::string& file, const std::string& group, const std::string& palette)

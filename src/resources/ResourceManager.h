@@ -37,7 +37,7 @@ struct ResourceTask {
         IMAGE_WITH_OUTLINE = 3,
         IMAGE_WITH_MASK_AND_OUTLINE = 4,
         POST_PROCESSING = 5, // param1, param2: frame width and height of the padded sheet
-        PALETTE_GROUP = 6, // the palette swaps of the group named name
+        PALETTE_GROUP = 6, // the palette swaps of the group named name (of its sheet name2 alone when given)
         REPEATED_TEXTURE = 7,
         SOUND = 8, // param1: pitch variation, param2: volume factor
         MUSIC = 9, // param1: loop start in seconds (0: none)
@@ -83,12 +83,14 @@ public:
         bool smooth = false;
         bool repeated = false;
     };
-    // A sheet to be padded into a render texture by processImage: the frame size and the progress.
+    // A sheet to be padded by processImage: the frame size and the progress, with the padded pixels made so far
+    // and the texture they go to.
     struct PostProcessingEntry {
         int frameWidth = 0;
         int frameHeight = 0;
         int framesDone = 0;
-        sf::RenderTexture* renderTexture = nullptr; // owned by the render-texture map
+        sf::Texture* texture = nullptr; // owned by the padded-texture map
+        std::vector<sf::Uint8> pixels;
     };
     using TextureMap = std::map<std::string, std::unique_ptr<sf::Texture>>;
     // The user's settings that the manager and the databases of this layer read.
@@ -198,7 +200,7 @@ public:
     // Creates a texture from the record and registers it in the map (the caller holds the map's lock while
     // loader threads run). An already registered name keeps its texture.
     static sf::Texture* uploadTexture(const std::string& name, const ImageRecord& record, TextureMap& map);
-    // Builds the padded render texture "@" + name: frames still to do, 0 when done, -1 or -2 on failure.
+    // Builds the padded texture "@" + name: frames still to do, 0 when done, -1 or -2 on failure.
     static int processImage(const std::string& name, PostProcessingEntry& entry, bool incremental);
     // Recolours the image of file with a palette of the group into the palette-swapped image map.
     static bool processPaletteSwap(const std::string& file, const std::string& group, const std::string& palette);
@@ -308,8 +310,9 @@ public:
 private:
     // Runs one task; false when it failed in a way that is retried.
     static bool executeTask(ResourceTask& task);
-    // Task 6: every swap of one palette group; false at the first swap that fails.
-    static bool runPaletteGroupTask(const std::string& group);
-    // Task 17: the palette database, then one task 6 per palette group.
+    // Task 6: every swap of one palette group, or of one of its sheets when `sheet` is given; false at the first
+    // swap that fails.
+    static bool runPaletteGroupTask(const std::string& group, const std::string& sheet = {});
+    // Task 17: the palette database, then one task 6 per sheet of each palette group.
     static void runPaletteDatabaseTask();
 };

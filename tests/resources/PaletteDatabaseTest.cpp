@@ -358,13 +358,14 @@ TEST_F(PaletteSwapTest, UnknownColourStopsTheSwapNamingThePixel)
     sf::Image image;
     image.create(3, 2, sf::Color(255, 255, 255, 255));
     image.setPixel(1, 1, sf::Color(1, 2, 3, 255));
+    image.setPixel(2, 0, sf::Color(4, 5, 6, 255)); // first row by row; the pixel named is the first column by column
     EXPECT_FALSE(red.generatePaletteSwap(image, defaults, -1));
     EXPECT_TRUE(
         logContains("PaletteDatabase::Palette::generatePaletteSwap: Could not find pixel in default palette! x=1 y=1"));
-    // Column by column: the first column is done, the pixel above the unknown one too, the rest untouched.
-    EXPECT_EQ(image.getPixel(0, 1), sf::Color(200, 0, 0, 255));
-    EXPECT_EQ(image.getPixel(1, 0), sf::Color(200, 0, 0, 255));
-    EXPECT_EQ(image.getPixel(2, 0), sf::Color(255, 255, 255, 255));
+    // The image is left untouched.
+    EXPECT_EQ(image.getPixel(0, 1), sf::Color(255, 255, 255, 255));
+    EXPECT_EQ(image.getPixel(1, 0), sf::Color(255, 255, 255, 255));
+    EXPECT_EQ(image.getPixel(2, 0), sf::Color(4, 5, 6, 255));
 }
 
 TEST_F(PaletteSwapTest, ShorterPaletteWarnsAndLeavesMissingPositions)

@@ -523,7 +523,7 @@ TEST_F(ResourceManagerTest, DatabaseTasksRunTheirRegisteredLoaders)
     registerServiceHooks(); // the game's loaders again: this test's loader holds a local
 }
 
-TEST_F(ResourceManagerTest, ThePaletteTaskQueuesOneSwapTaskPerGroup)
+TEST_F(ResourceManagerTest, ThePaletteTaskQueuesOneSwapTaskPerSheetOfEachGroup)
 {
     writeFile("palettes.json", R"({"palette-groups": [
         { "name": "bat", "texture-names": ["bat.png", "bat_dead.png"],
@@ -551,10 +551,10 @@ TEST_F(ResourceManagerTest, ThePaletteTaskQueuesOneSwapTaskPerGroup)
     EXPECT_EQ(red->image.getPixel(2, 0), sf::Color(0, 0, 0, 0));
     ASSERT_NE(ResourceManager::findPaletteImage("bat_dead.pngbatred"), nullptr);
     EXPECT_EQ(ResourceManager::findPaletteImage("bat.pngbatdefault"), nullptr);
-    // The group whose sheet never loads is retried and dropped; loading went on.
+    // The sheet that never loads is retried and dropped; loading went on.
     EXPECT_EQ(countLines("ResourceManager::processPaletteSwap: could not find image \"missing.png\""), 5);
-    EXPECT_EQ(countLines(" Failed to execute task: 6, ghost, , 0, 1. Attempted 5 times."), 1);
-    EXPECT_EQ(ResourceManager::getFinishedTaskCount(), 4); // the three queued and the bat group's swaps
+    EXPECT_EQ(countLines(" Failed to execute task: 6, ghost, missing.png, 0, 1. Attempted 5 times."), 1);
+    EXPECT_EQ(ResourceManager::getFinishedTaskCount(), 5); // the three queued and the swaps of the bat's two sheets
     EXPECT_EQ(ResourceManager::getTaskTotal(), 3);
 }
 
