@@ -291,7 +291,7 @@ bool BossWorm::landFromFall()
 
 void BossWorm::runAI()
 {
-    if (!isHead)
+    if (!isHead || level == nullptr)
         return;
     if (patrolPath.empty())
         buildPatrolPath();

@@ -206,8 +206,15 @@ void BossWorm::reattachLoose()
             continue;
         s.detached = false;
         s.collidesWithTiles = false;
-        s.trail.clear();
-        // The segment slides back into the tunnel along a straight path to its front link.
+        // The segment slides back into the tunnel along a straight path to its front link. The segment behind it
+        // keeps its distance: it follows the same kind of path to this one (an empty trail would pull it onto the
+        // segment in one step).
+        if (j + 1 < segments.size()) {
+            const BossWorm& back = *segments[j + 1];
+            s.trail = pixelLine(sf::Vector2f(back.x, back.y), sf::Vector2f(s.x, s.y));
+        } else {
+            s.trail.clear();
+        }
         front.trail = pixelLine(sf::Vector2f(s.x, s.y), sf::Vector2f(front.x, front.y));
     }
 }

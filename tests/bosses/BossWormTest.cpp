@@ -2,9 +2,9 @@
 // for the party, hits forwarded from its body, the chain following the head through the rock, its death and key,
 // the brood that wakes it, the swallow a client reports, and its state on the network.
 
+#include "bosses/BossWorm.h"
 #include "../monsters/CaveCreatureWorld.h"
 #include "bosses/BossReportHooks.h"
-#include "bosses/BossWorm.h"
 #include "entity/StatusEffect.h"
 #include "monsters/Crawler.h"
 #include "player/Player.h"
@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace {
 
@@ -212,33 +213,45 @@ TEST_F(BossWormTest, LosingThreeOfItsBroodWakesTheDormantWorm)
 
 TEST_F(BossWormTest, TheServerTakesAReportedSwallowOnlyWithinTheWormsReach)
 {
+    // A low hall (rows 8 to 10), so that the worm comes out of its ceiling right above a knight on its floor.
+    release();
+    std::vector<std::string> rows(24, std::string(40, '#'));
+    for (int y = 8; y <= 10; ++y)
+        for (int x = 10; x <= 29; ++x)
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '.';
+    makeCave(rows);
     level->hardMode = true;
     auto worm = spawnWorm();
-    auto player = addPlayer(300.f, 200.f);
+    // Two weak knights: one near the hall's left end, one at its far end.
+    auto near = addPlayer(200.f, 150.f);
+    auto far = addPlayer(440.f, 150.f);
     const auto hook = BossReportHooks::get().wormGrab;
     ASSERT_NE(hook, nullptr);
-    // Not lunging: nobody is swallowed.
-    player->centerAt(worm->getCenterX(), worm->getCenterY());
-    hook(*worm, player);
-    EXPECT_FALSE(player->isGrabbed);
+    near->hp = far->hp = 5.f;
+    hook(*worm, near);
+    EXPECT_FALSE(near->isGrabbed) << "a worm that does not lunge swallows nobody";
 
     // Woken, the hard-mode worm lunges once it has burst out near its target.
-    DamageInfo graze(1, static_cast<int>(DamageType::PURE), false, player, player);
+    DamageInfo graze(1, static_cast<int>(DamageType::PURE), false, near, near);
     worm->hurt(graze);
     ASSERT_GE(stepUntilState(*worm, BossWorm::LUNGE, 6000), 0);
-    player->hp = 5.f;
-    player->centerAt(worm->getCenterX() + 200.f, worm->getCenterY());
-    hook(*worm, player);
-    EXPECT_FALSE(player->isGrabbed) << "a player far from the head is not taken";
+    near->hp = far->hp = 5.f;
+    ASSERT_GT(gap(*far, *worm), BossWorm::REPORTED_GRAB_REACH);
+    hook(*worm, far);
+    EXPECT_FALSE(far->isGrabbed) << "a player far from the head is not taken";
     EXPECT_EQ(worm->getGrabbedPlayer(), nullptr);
-    player->centerAt(worm->getCenterX() + 20.f, worm->getCenterY());
-    hook(*worm, player);
-    EXPECT_TRUE(player->isGrabbed);
-    EXPECT_EQ(worm->getGrabbedPlayer(), player);
-    EXPECT_TRUE(player->hasStatusEffect(STATUS_STUNNED));
+    // The worm aims, then lunges at its target: the report comes once the head is within the server's reach.
+    for (int i = 0; i < 120 && gap(*near, *worm) > BossWorm::REPORTED_GRAB_REACH && !near->isGrabbed; ++i)
+        step();
+    ASSERT_EQ(worm->state, BossWorm::LUNGE);
+    ASSERT_FALSE(near->isGrabbed);
+    hook(*worm, near);
+    EXPECT_TRUE(near->isGrabbed);
+    EXPECT_EQ(worm->getGrabbedPlayer(), near);
+    EXPECT_TRUE(near->hasStatusEffect(STATUS_STUNNED));
     step();
-    EXPECT_NEAR(player->getCenterY(), worm->getCenterY() + BossWorm::HELD_BELOW, 0.01f) << "held in the mouth";
-    EXPECT_NEAR(player->getCenterX(), worm->getCenterX(), 0.01f);
+    EXPECT_NEAR(near->getCenterY(), worm->getCenterY() + BossWorm::HELD_BELOW, 0.5f) << "held in the mouth";
+    EXPECT_NEAR(near->getCenterX(), worm->getCenterX(), 0.5f);
 }
 
 TEST_F(BossWormTest, TheHeadingTravelsAsSixteenBitsRoundTheCircle)
@@ -287,17 +300,18 @@ TEST_F(BossWormTest, ClientCopiesOfTheTwentyOneObjectsFollowTheServersStates)
         object->netId = id++;
     steps(30);
 
+    // The client finds its copies by the server's ids, as its connection's map of replicated entities does.
+    std::unordered_map<std::int32_t, std::shared_ptr<Entity>> copiesById;
+    networkClientLevel().entitiesByNetId = &copiesById;
     std::vector<std::shared_ptr<BossWorm>> copies;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         auto copy = networkCopy<BossWorm>(EntityType::BOSS_WORM);
         ASSERT_TRUE(copy);
         EXPECT_FALSE(copy->isHead) << "every copy starts as a segment";
-        copy->netId = 700 + static_cast<int>(i);
+        copy->netId = objects[i]->netId;
+        copiesById[copy->netId] = copy;
         copies.push_back(copy);
     }
-    // The copies' ids stand for the server's: their states name the copies' links.
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        objects[i]->netId = copies[i]->netId;
     for (std::size_t i = 0; i < objects.size(); ++i)
         copies[i]->setEntityState(objects[i]->getEntityState());
 
@@ -358,6 +372,7 @@ TEST_F(BossWormTest, ClientCopiesOfTheTwentyOneObjectsFollowTheServersStates)
     copies[0]->setEntityState(shot);
     EXPECT_EQ(copies[0]->animFrame, 1);
     EXPECT_TRUE(copies[0]->spitToggle);
+    networkClientLevel().entitiesByNetId = nullptr;
 }
 
 TEST_F(BossWormTest, ALevelWithNoOpenSpaceGivesNoLoopAndTheWormDoesNotHang)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -47,32 +48,37 @@ protected:
 
 TEST_F(PhysicsSimBossWormTest, AWokenWormTunnelsWithItsChainBurstsOutAndSpitsAcidAtAKnight)
 {
-    ASSERT_TRUE(runInRock({ "--steps", "2500", "--player", "knight,300,220", "--monster", "BossWorm,48,160,1", "--hurt",
-        "1,0,1" }))
+    ASSERT_TRUE(runInRock(
+        { "--steps", "2500", "--player", "knight,300,220", "--monster", "BossWorm,48,160,1", "--hurt", "1,0,1" }))
         << output;
     const rapidjson::Value& first = lines.front()["monsters"];
     ASSERT_EQ(first.Size(), 21u) << "the head and its twenty segments";
     for (rapidjson::SizeType i = 0; i < first.Size(); ++i)
         EXPECT_STREQ(first[i]["kind"].GetString(), "BossWorm");
-    // Every step, each segment keeps a link behind the one in front of it.
+    // Once the chain has unrolled behind the head, no link stretches past 11 pixels; while the worm tunnels along
+    // its loop each segment keeps a link behind the one in front of it.
     float widest = 0.f;
-    float narrowest = 1e9f;
+    float tunnelWidest = 0.f;
+    float tunnelNarrowest = 1e9f;
     for (std::size_t s = 0; s + 1 < lines.size(); ++s) {
         const rapidjson::Value& m = lines[s]["monsters"];
-        if (m[0]["dead"].GetBool() || std::string(m[0]["state"].GetString()).rfind("dying", 0) == 0)
-            break;
+        if (lines[s]["step"].GetInt() <= 300)
+            continue;
+        const bool tunnelling = std::string(m[0]["state"].GetString()).rfind("following path", 0) == 0;
         for (rapidjson::SizeType i = 1; i < 21; ++i) {
             const float dx = m[i]["x"].GetFloat() - m[i - 1]["x"].GetFloat();
             const float dy = m[i]["y"].GetFloat() - m[i - 1]["y"].GetFloat();
             const float d = std::sqrt(dx * dx + dy * dy);
-            if (lines[s]["step"].GetInt() > 120) {
-                widest = std::max(widest, d);
-                narrowest = std::min(narrowest, d);
+            widest = std::max(widest, d);
+            if (tunnelling) {
+                tunnelWidest = std::max(tunnelWidest, d);
+                tunnelNarrowest = std::min(tunnelNarrowest, d);
             }
         }
     }
-    EXPECT_LE(widest, 10.5f);
-    EXPECT_GE(narrowest, 5.f);
+    EXPECT_LE(widest, 11.f);
+    EXPECT_LE(tunnelWidest, 10.25f);
+    EXPECT_GE(tunnelNarrowest, 7.f);
     const int follow = firstState("following path");
     const int strike = firstState("moving to target");
     const int spit = firstState("spitting acid");

@@ -38,8 +38,8 @@ inline Heading headingOf(int frame)
 }
 
 // Fills the ellipse of radii (ru along the heading, rv across) centred at the frame's (cx, cy) + u x along.
-inline void orientedEllipse(Canvas& c, float cx, float cy, float angle, float along, float across, float ru, float rv,
-    Rgba colour)
+inline void orientedEllipse(
+    Canvas& c, float cx, float cy, float angle, float along, float across, float ru, float rv, Rgba colour)
 {
     const float ux = std::cos(angle), uy = std::sin(angle);
     const float ox = cx + ux * along - uy * across, oy = cy + uy * along + ux * across;
