@@ -107,6 +107,9 @@ public:
     // The closed loop through the outer rock that the worm patrols.
     void buildPatrolPath();
     int nearestPatrolIndex(sf::Vector2f point) const;
+    // The corners of the convex hull round the points by gift wrapping, from the point of smallest x. Never more
+    // corners than points plus one: a wrap that cannot close (points in a line) stops there with an ERROR line.
+    static std::vector<sf::Vector2f> wrapHull(const std::vector<sf::Vector2f>& points);
     bool isOutsideRooms() const;
 
     // ---- Body (BossWormBody.cpp) ----

@@ -175,34 +175,7 @@ void BossWorm::buildPatrolPath()
     if (walls.empty())
         return;
 
-    // Gift wrapping round the walls. A hull has no more corners than there are points: the wrap is bounded by
-    // that, so that points in a line or repeated cannot keep it from closing.
-    std::size_t start = 0;
-    for (std::size_t i = 1; i < walls.size(); ++i)
-        if (walls[i].x < walls[start].x)
-            start = i;
-    std::vector<sf::Vector2f> hull;
-    sf::Vector2f current = walls[start];
-    const std::size_t most = walls.size() + 1;
-    while (hull.size() < most) {
-        hull.push_back(current);
-        sf::Vector2f candidate = walls[0];
-        for (std::size_t i = 1; i < walls.size(); ++i) {
-            const sf::Vector2f p = walls[i];
-            const float side
-                = (p.y - current.y) * (candidate.x - current.x) - (p.x - current.x) * (candidate.y - current.y);
-            if (candidate == current || side < 0.f)
-                candidate = p;
-        }
-        if (candidate == walls[start])
-            break;
-        current = candidate;
-    }
-    if (hull.size() >= most) {
-        LOG(L_ERROR) << "BossWorm::buildPatrolPath"
-                     << ": the wrap round " << walls.size() << " wall tiles did not close; the loop keeps "
-                     << hull.size() << " corners";
-    }
+    const std::vector<sf::Vector2f> hull = wrapHull(walls);
 
     // Resampled every 16 pixels along each edge, closing back to the first corner.
     auto fill = [this](sf::Vector2f from, sf::Vector2f to) {
@@ -218,6 +191,39 @@ void BossWorm::buildPatrolPath()
     }
     if (hull.size() > 1)
         fill(patrolPath.back(), hull.front());
+}
+
+std::vector<sf::Vector2f> BossWorm::wrapHull(const std::vector<sf::Vector2f>& points)
+{
+    std::vector<sf::Vector2f> hull;
+    if (points.empty())
+        return hull;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (points[i].x < points[start].x)
+            start = i;
+    // A hull has no more corners than there are points: the wrap is bounded by that, so that points in a line or
+    // repeated cannot keep it from closing.
+    sf::Vector2f current = points[start];
+    const std::size_t most = points.size() + 1;
+    while (hull.size() < most) {
+        hull.push_back(current);
+        sf::Vector2f candidate = points[0];
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const sf::Vector2f p = points[i];
+            const float side
+                = (p.y - current.y) * (candidate.x - current.x) - (p.x - current.x) * (candidate.y - current.y);
+            if (candidate == current || side < 0.f)
+                candidate = p;
+        }
+        if (candidate == points[start])
+            return hull;
+        current = candidate;
+    }
+    LOG(L_ERROR) << "BossWorm::wrapHull"
+                 << ": the wrap round " << points.size() << " points did not close; the loop keeps " << hull.size()
+                 << " corners";
+    return hull;
 }
 
 int BossWorm::nearestPatrolIndex(sf::Vector2f point) const

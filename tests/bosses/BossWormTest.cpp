@@ -375,6 +375,25 @@ TEST_F(BossWormTest, ClientCopiesOfTheTwentyOneObjectsFollowTheServersStates)
     networkClientLevel().entitiesByNetId = nullptr;
 }
 
+TEST_F(BossWormTest, TheLoopWrapsTheWallsAndAWrapThatCannotCloseStops)
+{
+    // The chamber's loop runs round it through the walls, a point every 16 to 32 pixels.
+    auto worm = spawnWorm();
+    step();
+    const auto& loop = worm->getPatrolPath();
+    ASSERT_GE(loop.size(), 4u);
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const sf::Vector2f d = loop[(i + 1) % loop.size()] - loop[i];
+        EXPECT_LE(std::hypot(d.x, d.y), 32.f) << i;
+        EXPECT_TRUE(level->isTileSolid(static_cast<int>(loop[i].x / 16.f), static_cast<int>(loop[i].y / 16.f)));
+    }
+    // Points in a line that the wrap would go back and forth between for ever: it stops after one lap's worth.
+    const std::vector<sf::Vector2f> line = { { 32.f, 0.f }, { 16.f, 0.f }, { 0.f, 0.f } };
+    EXPECT_LE(BossWorm::wrapHull(line).size(), line.size() + 1);
+    const std::vector<sf::Vector2f> square = { { 0.f, 0.f }, { 16.f, 0.f }, { 16.f, 16.f }, { 0.f, 16.f } };
+    EXPECT_EQ(BossWorm::wrapHull(square).size(), 4u);
+}
+
 TEST_F(BossWormTest, ALevelWithNoOpenSpaceGivesNoLoopAndTheWormDoesNotHang)
 {
     release();
