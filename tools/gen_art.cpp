@@ -23,6 +23,7 @@
 #include "art/SmallCreatures.h"
 #include "art/SwarmCreatures.h"
 #include "art/Things.h"
+#include "art/WormBoss.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -405,6 +406,8 @@ void drawPart(Frame& fr, const Entry& e)
         return drawSpriggan(fr, e.name, look);
     if (shape == "sharkman")
         return branch::drawFishMan(fr, e.name);
+    if (shape == "caveworm")
+        return wormboss::drawWormBoss(fr, look);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

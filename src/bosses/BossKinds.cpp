@@ -1,10 +1,25 @@
 #include "bosses/BossKinds.h"
 
+#include "bosses/BossReportHooks.h"
+#include "bosses/BossWorm.h"
 #include "entity/EntityFactory.h"
 
 namespace {
 
 using Rule = EntityFactory::SpawnRule;
+
+// The worm: the argument says whether the object is the head (a client's copies start as segments).
+std::shared_ptr<Entity> makeWorm(const EntityFactory::Making& making)
+{
+    return std::make_shared<BossWorm>(making.x, making.y, making.argument != 0);
+}
+
+// A client's report that the worm swallowed its player: the server holds it to the worm's reach.
+void wormGrab(Entity& boss, const std::shared_ptr<Player>& player)
+{
+    if (auto* worm = dynamic_cast<BossWorm*>(&boss))
+        worm->acceptReportedGrab(player);
+}
 
 struct Line {
     EntityType type;
@@ -16,7 +31,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_SPRIGGAN_WEIGHT, { .fromNetwork = true } },
     { EntityType::BOSS_GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_DRAGON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_WORM, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -40,4 +55,7 @@ void registerBossKinds()
 {
     for (const Line& entry : BOSS_LINES)
         EntityFactory::registerKind(entry.type, entry.line);
+    BossReportHooks hooks = BossReportHooks::get();
+    hooks.wormGrab = &wormGrab;
+    BossReportHooks::set(hooks);
 }

@@ -5,6 +5,7 @@
 #include "entity/Entity.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "monsters/Crawler.h"
 
 #include <array>
 #include <cstdlib>
@@ -132,6 +133,7 @@ void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
         return;
     }
 
+    std::vector<std::shared_ptr<Crawler>> brood;
     if (bossType == EntityType::BOSS_WORM) {
         // The worm's crawlers enter the level before the worm; each is linked to it once both are built.
         LOG(L_INFO) << "Adding BossWorm Crawlers...";
@@ -157,7 +159,8 @@ void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
             spots.push_back(candidates.front());
         for (size_t i = 0; i < 5; ++i) {
             const sf::Vector2i spot = spots[i % spots.size()];
-            makeKind(level, EntityType::CRAWLER, static_cast<float>(16 * spot.x), static_cast<float>(16 * spot.y + 8));
+            brood.push_back(std::dynamic_pointer_cast<Crawler>(makeKind(
+                level, EntityType::CRAWLER, static_cast<float>(16 * spot.x), static_cast<float>(16 * spot.y + 8))));
         }
         LOG(L_INFO) << "Finished adding crawlers";
     }
@@ -171,7 +174,10 @@ void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
     }
 
     spawnedBosses.insert(bossType);
-    makeKind(level, bossType, bx, by, argument);
+    const std::shared_ptr<Entity> boss = makeKind(level, bossType, bx, by, argument);
+    if (const auto mother = std::dynamic_pointer_cast<CrawlerBrood>(boss))
+        for (const std::shared_ptr<Crawler>& crawler : brood)
+            CrawlerBrood::adopt(mother, crawler);
     LOG(L_INFO) << "-------------------------------";
     LOG(L_INFO) << "Boss Spawned: " << Entity::getEntityStringIdentifier(bossType);
     LOG(L_INFO) << "-------------------------------";
