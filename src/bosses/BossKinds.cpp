@@ -16,11 +16,7 @@ const Line BOSS_LINES[] = {
     // Only the spriggan boss makes its weight; clients make the copies.
     { EntityType::BOSS_SPRIGGAN_WEIGHT, { .fromNetwork = true } },
     { EntityType::BOSS_GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_DRAGON,
-        { .make = &EntityFactory::makeAtPosition<BossDragon>,
-            .spawnRule = Rule::NONE,
-            .fromRooms = true,
-            .fromNetwork = true } },
+    { EntityType::BOSS_DRAGON, { .make = &EntityFactory::makeAtPosition<BossDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WORM, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
