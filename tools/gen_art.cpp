@@ -8,6 +8,7 @@
 // painted with the colours of that group's default palette only, so the game can swap their colours.
 
 #include "art/ActCreatures.h"
+#include "art/BabyDragon.h"
 #include "art/BranchCreatures.h"
 #include "art/Canvas.h"
 #include "art/Casters.h"
@@ -354,6 +355,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawElementalMage(fr, e.name);
     if (shape == "towerbug")
         return drawTowerBug(fr, e.name);
+    if (shape == "babydragon")
+        return dragon::drawBabyDragon(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
