@@ -1,5 +1,6 @@
 #include "bosses/BossKinds.h"
 
+#include "bosses/BossGoblinKing.h"
 #include "entity/EntityFactory.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Line {
 const Line BOSS_LINES[] = {
     // Only the spriggan boss makes its weight; clients make the copies.
     { EntityType::BOSS_SPRIGGAN_WEIGHT, { .fromNetwork = true } },
-    { EntityType::BOSS_GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_GOBLIN, { .make = &EntityFactory::makeAtPosition<BossGoblinKing>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_DRAGON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WORM, { .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -40,4 +41,5 @@ void registerBossKinds()
 {
     for (const Line& entry : BOSS_LINES)
         EntityFactory::registerKind(entry.type, entry.line);
+    BossGoblinKing::installHooks();
 }
