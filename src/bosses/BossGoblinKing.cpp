@@ -136,8 +136,8 @@ void BossGoblinKing::setLevel(Level* newLevel)
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frameWidth, int frameHeight, int ticks, bool loops, int fallback,
                     bool mask = false) {
-        auto sprite = std::make_unique<Sprite>(std::string(FOLDER) + file, frameWidth, frameHeight, -1, ticks,
-            OFFSET_X, OFFSET_Y, loops, mask, owner);
+        auto sprite = std::make_unique<Sprite>(
+            std::string(FOLDER) + file, frameWidth, frameHeight, -1, ticks, OFFSET_X, OFFSET_Y, loops, mask, owner);
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };
@@ -296,10 +296,9 @@ EntityState& BossGoblinKing::getEntityState()
         | bitOf(hitWallRight, BIT_WALL_RIGHT) | bitOf(patrolRight, BIT_PATROL_RIGHT) | bitOf(inWater, BIT_IN_WATER)
         | bitOf(onPlatform, BIT_ON_PLATFORM) | bitOf(throwing, BIT_THROWING) | bitOf(roaring, BIT_ROARING)
         | bitOf(leaping, BIT_LEAPING) | bitOf(leapLeft, BIT_LEAP_LEFT) | bitOf(dashing, BIT_DASHING)
-        | bitOf(dashBounced, BIT_DASH_BOUNCED) | bitOf(hurtToggle, BIT_HURT_TOGGLE)
-        | bitOf(grabArmed, BIT_GRAB_ARMED) | bitOf(aiming, BIT_AIMING) | bitOf(facingLeft, BIT_FACING_LEFT)
-        | bitOf(braking, BIT_BRAKING) | bitOf(stompToggle, BIT_STOMP_TOGGLE)
-        | bitOf(actions.size() <= 1, BIT_AT_MOST_ONE) | byteOf(stunTimer, 24);
+        | bitOf(dashBounced, BIT_DASH_BOUNCED) | bitOf(hurtToggle, BIT_HURT_TOGGLE) | bitOf(grabArmed, BIT_GRAB_ARMED)
+        | bitOf(aiming, BIT_AIMING) | bitOf(facingLeft, BIT_FACING_LEFT) | bitOf(braking, BIT_BRAKING)
+        | bitOf(stompToggle, BIT_STOMP_TOGGLE) | bitOf(actions.size() <= 1, BIT_AT_MOST_ONE) | byteOf(stunTimer, 24);
     state.flags2 = held ? static_cast<std::uint32_t>(held->netId) : 0u;
     state.flags3 = 0;
     if (!actions.empty()) {
@@ -324,8 +323,8 @@ void BossGoblinKing::setEntityState(const EntityState& state)
     if ((!queueEmpty && !isKnownAction(front)) || (!queueEmpty && !atMostOne && !isKnownAction(second))) {
         if (!stateRefusalLogged) {
             stateRefusalLogged = true;
-            LOG(L_ERROR) << LOG_NAME << ": refused a state with the action "
-                         << (isKnownAction(front) ? second : front) << " the king does not have";
+            LOG(L_ERROR) << LOG_NAME << ": refused a state with the action " << (isKnownAction(front) ? second : front)
+                         << " the king does not have";
         }
         return;
     }

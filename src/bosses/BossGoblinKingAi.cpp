@@ -219,8 +219,7 @@ void BossGoblinKing::addScreenShake(float strength, int steps)
 {
     if (!boss::isAuthority(*this))
         return;
-    std::shared_ptr<Entity> shake
-        = makeScreenShakeNetEvent(getCenter(), 0, static_cast<std::uint8_t>(steps), strength);
+    std::shared_ptr<Entity> shake = makeScreenShakeNetEvent(getCenter(), 0, static_cast<std::uint8_t>(steps), strength);
     level->addEntity(shake);
 }
 
