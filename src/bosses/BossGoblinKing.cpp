@@ -396,16 +396,18 @@ void BossGoblinKing::setEntityState(const EntityState& state)
             if (level->entitiesByNetId != nullptr) {
                 const auto netEntIt = level->entitiesByNetId->find(heldId);
                 known = netEntIt != level->entitiesByNetId->end();
-                if (known && !netEntIt->second)
+                if (known && !netEntIt->second) {
                     LOG(L_DEBUG) << LOG_NAME << ": netEntIt->second is null!?";
-                else if (known)
+                } else if (known) {
                     found = netEntIt->second;
+                }
             } else {
                 found = level->getEntityByNetId(heldId);
                 known = found != nullptr;
             }
-            if (!known)
+            if (!known) {
                 LOG(L_DEBUG) << LOG_NAME << ": could not find player netId!";
+            }
             if (found) {
                 const auto player
                     = found->type == EntityType::PLAYER ? std::dynamic_pointer_cast<Player>(found) : nullptr;

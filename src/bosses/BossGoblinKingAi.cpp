@@ -370,8 +370,9 @@ void BossGoblinKing::runFrontAction()
         break;
     default:
         // Never planned and refused when received: dropped so that the king goes on.
-        if (creature::firstReport("BossGoblinKing undefined action: ", action))
+        if (creature::firstReport("BossGoblinKing undefined action: ", action)) {
             LOG(L_ERROR) << "BossGoblinKing undefined action: " << action;
+        }
         ended = true;
         break;
     }

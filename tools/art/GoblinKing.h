@@ -44,25 +44,29 @@ inline void legs(Canvas& c, const Colours& P, float cx, float hip, float ground,
     }
 }
 
-inline void axeAt(Canvas& c, const Colours& P, float hx, float hy, float angle, float glowOnly = -1)
+// The axe held at (hx, hy) and pointing along `angle`: the haft runs from behind the hands through them to the
+// head, and the blade is a broad wedge on its end, on the haft's left (seen along it) or, flipped, on its right.
+// The glow leaves out the haft and paints the blade in gold.
+inline void axeAt(
+    Canvas& c, const Colours& P, float hx, float hy, float angle, bool flipped = false, bool glowOnly = false)
 {
-    // The haft runs from behind the hands through them to the head; the blade is a broad crescent on its end.
     const float dx = std::cos(angle), dy = std::sin(angle);
     const float tipX = hx + dx * 8.0f, tipY = hy + dy * 8.0f;
     const float buttX = hx - dx * 3.0f, buttY = hy - dy * 3.0f;
-    const float nx = -dy, ny = dx; // across the haft, to the blade's edge side
-    if (glowOnly < 0) {
+    const float side = flipped ? -1.0f : 1.0f;
+    const float nx = -dy * side, ny = dx * side; // across the haft, to the blade's edge side
+    if (!glowOnly) {
         c.line(buttX, buttY, tipX, tipY, P[SKIN_D]);
         c.set(ix(buttX), ix(buttY), P[METAL_D]);
     }
     const float bx = tipX - dx * 1.5f, by = tipY - dy * 1.5f;
-    const Rgba edge = glowOnly >= 0 ? P[ACC_L] : P[METAL_L];
-    const Rgba face = glowOnly >= 0 ? P[ACC] : P[METAL];
+    const Rgba edge = glowOnly ? P[ACC_L] : P[METAL_L];
+    const Rgba face = glowOnly ? P[ACC] : P[METAL];
     c.triangle(bx - nx * 1.0f, by - ny * 1.0f, bx + nx * 4.5f + dx * 2.5f, by + ny * 4.5f + dy * 2.5f,
         bx + nx * 4.5f - dx * 2.5f, by + ny * 4.5f - dy * 2.5f, face);
     c.line(bx + nx * 4.5f + dx * 2.5f, by + ny * 4.5f + dy * 2.5f, bx + nx * 4.5f - dx * 2.5f,
         by + ny * 4.5f - dy * 2.5f, edge);
-    if (glowOnly < 0)
+    if (!glowOnly)
         c.set(ix(bx), ix(by), P[METAL_D]);
 }
 
@@ -121,20 +125,22 @@ inline void king(Canvas& c, const Colours& P, float cx, float ground, const King
         return;
     }
     float hx2 = sx + 4.0f, hy2 = sy + 2.5f, angle = -0.9f;
+    bool flipped = false;
     if (q.arm >= 1.5f) {
         // swung out level in front
         hx2 = sx + 6.0f;
         hy2 = sy + 1.0f;
         angle = 0.05f;
     } else if (q.arm >= 0.5f) {
-        // raised overhead, the blade behind the head
-        hx2 = sx + 0.5f;
-        hy2 = sy - 6.0f;
-        angle = -2.6f;
+        // drawn back over the shoulder, the haft level behind the head and the blade hanging behind the back
+        hx2 = sx + 1.0f;
+        hy2 = sy - 2.5f;
+        angle = PI;
+        flipped = true;
     }
-    c.limb(sx, sy, hx2, hy2, 1.2f, P[BODY]);
     if (q.axe)
-        axeAt(c, P, hx2, hy2, angle);
+        axeAt(c, P, hx2, hy2, angle, flipped);
+    c.limb(sx, sy, hx2, hy2, 1.2f, P[BODY]);
     c.disc(hx2, hy2, 1.0f, P[BODY_L]);
 }
 
@@ -148,11 +154,11 @@ inline void drawGoblinKing(Frame& fr, const std::string& file)
     KingPose q;
     const int f = fr.f;
     if (has(file, "charge_axe")) {
-        // only the glow of the raised blade, brighter with every frame
-        const float sx = cx + 2.5f - 1.0f, sy = ground - 4.0f - 4.5f;
-        axeAt(c, P, sx + 0.5f, sy - 6.0f, -2.6f, 1.0f);
+        // only the glow of the blade drawn back over the shoulder (where the wind-up holds it), flickering
+        const float sx = cx + 2.5f, sy = ground - 4.0f - 4.5f;
+        axeAt(c, P, sx + 1.0f, sy - 2.5f, PI, true, true);
         if (f % 2 == 1)
-            c.disc(sx + 0.5f - 6.0f, sy - 9.0f, 1.5f, P[ACC_L]);
+            c.set(ix(sx + 1.0f - 8.0f), ix(sy + 3.0f), P[GLOW]);
         return;
     }
     if (has(file, "dead")) {
