@@ -156,9 +156,11 @@ inline void drawGoblinKing(Frame& fr, const std::string& file)
     if (has(file, "charge_axe")) {
         // only the glow of the blade drawn back over the shoulder (where the wind-up holds it), flickering
         const float sx = cx + 2.5f, sy = ground - 4.0f - 4.5f;
+        const float bx = sx + 1.0f - 6.5f, by = sy - 2.5f;
+        c.ellipse(bx, by + 2.5f, 2.5f + static_cast<float>(f % 2) * 0.5f, 3.5f, P[ACC_D]);
         axeAt(c, P, sx + 1.0f, sy - 2.5f, PI, true, true);
-        if (f % 2 == 1)
-            c.set(ix(sx + 1.0f - 8.0f), ix(sy + 3.0f), P[GLOW]);
+        c.set(ix(bx + static_cast<float>(f % 3) - 1.0f), ix(by + 4.0f), P[GLOW]);
+        c.outline();
         return;
     }
     if (has(file, "dead")) {
