@@ -17,6 +17,7 @@
 #include "art/DemonCreatures.h"
 #include "art/FactoryCreatures.h"
 #include "art/Figures.h"
+#include "art/GoblinKing.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
 #include "art/Palette.h"
@@ -341,6 +342,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return demon::drawDemonArmor(fr, e.name);
     if (shape == "demonhound")
         return demon::drawDemonDog(fr, e.name);
+    if (shape == "goblinking")
+        return goblinking::drawGoblinKing(fr, e.name);
     if (shape == "minimech")
         return factory::drawMiniMech(fr, e.name);
     if (shape == "flyingmech")

@@ -1,6 +1,7 @@
 #include "bosses/BossKinds.h"
 
 #include "bosses/BossDragon.h"
+#include "bosses/BossGoblinKing.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossWorm.h"
 #include "entity/EntityFactory.h"
@@ -30,7 +31,7 @@ struct Line {
 const Line BOSS_LINES[] = {
     // Only the spriggan boss makes its weight; clients make the copies.
     { EntityType::BOSS_SPRIGGAN_WEIGHT, { .fromNetwork = true } },
-    { EntityType::BOSS_GOBLIN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_GOBLIN, { .make = &EntityFactory::makeAtPosition<BossGoblinKing>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_DRAGON, { .make = &EntityFactory::makeAtPosition<BossDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -59,4 +60,5 @@ void registerBossKinds()
     BossReportHooks hooks = BossReportHooks::get();
     hooks.wormGrab = &wormGrab;
     BossReportHooks::set(hooks);
+    BossGoblinKing::installHooks();
 }
