@@ -32,7 +32,7 @@ public:
             std::lock_guard<std::mutex> lock(spares.mutex);
             if (spares.head != nullptr) {
                 Link* block = spares.head;
-                TARNVEL_UNPOISON_BLOCK(block, Size);
+                TARNVEL_UNPOISON_BLOCK(block + 1, Size - sizeof(Link));
                 spares.head = block->next;
                 --spares.count;
                 return block;
@@ -50,7 +50,8 @@ public:
                 Link* link = ::new (block) Link { spares.head };
                 spares.head = link;
                 ++spares.count;
-                TARNVEL_POISON_BLOCK(block, Size);
+                // The link stays readable, so that the leak checker follows the chain of spares.
+                TARNVEL_POISON_BLOCK(link + 1, Size - sizeof(Link));
                 return;
             }
         }
