@@ -3,16 +3,20 @@
 
 #include <SFML/System/Err.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <streambuf>
 #include <string_view>
+#include <vector>
 
 int Log::reportingLevel = L_DEBUG4;
 
@@ -139,6 +143,7 @@ struct LogState {
     long long repeats = 0;
     long long lastEnd = 0;
     size_t countLength = 0;
+    std::string repeatLine; // the text of that line, kept for its capacity
     // The bytes in the file this session, and whether the cap has cut the log.
     long long bytes = 0;
     bool cut = false;
@@ -213,30 +218,35 @@ long millisecondsSinceFirstLine()
     return static_cast<long>(elapsed.count() % 1000);
 }
 
-// The time and level that begin a line of the level (22 blanks for a GAME line).
-void writePrefix(std::ostream& out, int level)
+// The time and level that begin a line of the level (22 blanks for a GAME line), written into out; returns its
+// length. PREFIX_ROOM holds the longest.
+constexpr size_t PREFIX_ROOM = 64;
+size_t formatPrefix(char (&out)[PREFIX_ROOM], int level)
 {
     if (level == L_GAME) {
-        // As wide as a time stamp and a level tag; written from a constant, since a game line comes with every
-        // hit of a fight.
-        static constexpr char BLANK_PREFIX[] = "                      ";
-        static_assert(sizeof(BLANK_PREFIX) == 23);
-        out.write(BLANK_PREFIX, 22);
-        return;
+        // As wide as a time stamp and a level tag; a game line comes with every hit of a fight.
+        std::memset(out, ' ', 22);
+        return 22;
     }
     char time[32];
     std::time_t now = std::time(nullptr);
     std::tm local {};
-    if (localtime_r(&now, &local) != nullptr && std::strftime(time, sizeof(time), "%H:%M:%S", &local) > 0) {
-        char stamp[48];
-        std::snprintf(stamp, sizeof(stamp), "%s.%03ld", time, millisecondsSinceFirstLine());
-        out << stamp;
-    } else {
-        out << "Error in NowTime()";
-    }
-    out << ' ' << Log::levelName(level) << ": ";
-    for (int i = L_DEBUG; i < level; ++i)
-        out << '\t';
+    int length = 0;
+    if (localtime_r(&now, &local) != nullptr && std::strftime(time, sizeof(time), "%H:%M:%S", &local) > 0)
+        length = std::snprintf(
+            out, PREFIX_ROOM, "%s.%03ld %s: ", time, millisecondsSinceFirstLine(), Log::levelName(level));
+    else
+        length = std::snprintf(out, PREFIX_ROOM, "Error in NowTime() %s: ", Log::levelName(level));
+    size_t used = length > 0 ? std::min(static_cast<size_t>(length), PREFIX_ROOM - 1) : 0;
+    for (int i = L_DEBUG; i < level && used < PREFIX_ROOM - 1; ++i)
+        out[used++] = '\t';
+    return used;
+}
+
+void appendPrefix(std::string& out, int level)
+{
+    char prefix[PREFIX_ROOM];
+    out.append(prefix, formatPrefix(prefix, level));
 }
 
 // 12345 as "12,345".
@@ -298,11 +308,12 @@ bool LogState::putLine(const std::string& text, int level)
 
 void LogState::putRepeatCount()
 {
-    std::ostringstream line;
-    writePrefix(line, lastLevel);
-    line << "(the previous line was repeated " << withThousands(repeats)
-         << (repeats == 1 ? " more time)" : " more times)");
-    std::string text = line.str();
+    std::string& text = repeatLine;
+    text.clear();
+    appendPrefix(text, lastLevel);
+    text += "(the previous line was repeated ";
+    text += withThousands(repeats);
+    text += repeats == 1 ? " more time)" : " more times)";
     // Never shorter than the count it overwrites, which would leave a tail of it behind.
     if (text.size() + 1 < countLength)
         text.append(countLength - 1 - text.size(), ' ');
@@ -354,11 +365,95 @@ void Log::shutdown()
     s.initialized = false;
 }
 
+namespace {
+
+// The texts of finished lines, kept by each thread for its next lines: a line moves one into its stream and hands
+// it back when it is written, so that a line (a fight logs one with every hit) costs no allocation once the texts
+// have grown to fit. A line written while another is being built takes a second one.
+struct SpareLineTexts {
+    std::vector<std::string> texts;
+    ~SpareLineTexts();
+};
+
+// Set once the thread's spares are gone (the thread is ending): later lines make and drop their own texts.
+thread_local bool spareLineTextsGone = false;
+
+SpareLineTexts::~SpareLineTexts()
+{
+    spareLineTextsGone = true;
+}
+
+SpareLineTexts* spareLineTexts()
+{
+    if (spareLineTextsGone)
+        return nullptr;
+    thread_local SpareLineTexts spares;
+    return &spares;
+}
+
+std::string takeLineText()
+{
+    SpareLineTexts* spares = spareLineTexts();
+    if (spares == nullptr || spares->texts.empty())
+        return {};
+    std::string text = std::move(spares->texts.back());
+    spares->texts.pop_back();
+    text.clear();
+    return text;
+}
+
+void giveLineText(std::string&& text)
+{
+    // A line far longer than usual (a dump of a whole file) does not keep its memory.
+    constexpr size_t KEPT_CAPACITY = 4096;
+    if (text.capacity() > KEPT_CAPACITY)
+        return;
+    if (SpareLineTexts* spares = spareLineTexts())
+        spares->texts.push_back(std::move(text));
+}
+
+// Writes the finished line of the level (the prefix, the message from messageStart on, and its end).
+void writeLine(const std::string& text, int level, size_t messageStart)
+{
+    LogState& s = state();
+    std::string captured = s.capture.take();
+    std::string_view message = std::string_view(text).substr(std::min(messageStart, text.size()));
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!captured.empty()) {
+        // The library's text breaks a run of repeats; past the cap it is dropped from standard output too.
+        s.hasLast = false;
+        if (s.put(captured, s.bytes)) {
+            std::fwrite(captured.data(), 1, captured.size(), stdout);
+            std::fflush(stdout);
+        }
+    }
+    if (s.hasLast && s.lastLevel == level && s.lastMessage == message) {
+        ++s.repeats;
+        s.putRepeatCount();
+        return;
+    }
+    s.hasLast = false;
+    if (s.putLine(text, level)) {
+        s.hasLast = true;
+        s.lastLevel = level;
+        s.lastMessage = message;
+        s.repeats = 0;
+        s.lastEnd = s.bytes;
+        s.countLength = 0;
+    }
+}
+
+} // namespace
+
 std::ostringstream& Log::beginLine(LogLevel level)
 {
     level_ = static_cast<int>(level);
-    writePrefix(line_, level_);
-    messageStart_ = line_.tellp();
+    // The stream writes into the spare text's room.
+    line_.str(takeLineText());
+    char prefix[PREFIX_ROOM];
+    const size_t length = formatPrefix(prefix, level_);
+    line_.write(prefix, static_cast<std::streamsize>(length));
+    messageStart_ = static_cast<std::streamoff>(length);
     return line_;
 }
 
@@ -369,34 +464,10 @@ std::ostringstream& Log::beginSideLine(bool serverSide, bool clientSide)
 
 Log::~Log()
 {
-    LogState& s = state();
-    std::string captured = s.capture.take();
     line_ << '\n';
-    std::string text = line_.str();
-    std::string_view message = std::string_view(text).substr(static_cast<size_t>(messageStart_));
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!captured.empty()) {
-        // The library's text breaks a run of repeats; past the cap it is dropped from standard output too.
-        s.hasLast = false;
-        if (s.put(captured, s.bytes)) {
-            std::fwrite(captured.data(), 1, captured.size(), stdout);
-            std::fflush(stdout);
-        }
-    }
-    if (s.hasLast && s.lastLevel == level_ && s.lastMessage == message) {
-        ++s.repeats;
-        s.putRepeatCount();
-        return;
-    }
-    s.hasLast = false;
-    if (s.putLine(text, level_)) {
-        s.hasLast = true;
-        s.lastLevel = level_;
-        s.lastMessage = message;
-        s.repeats = 0;
-        s.lastEnd = s.bytes;
-        s.countLength = 0;
-    }
+    std::string text = std::move(line_).str();
+    writeLine(text, level_, static_cast<size_t>(messageStart_));
+    giveLineText(std::move(text));
 }
 
 bool audioDeviceFailed()

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,9 @@ namespace {
 using spellrules::tileOf;
 
 constexpr float TILE = 16.f;
-constexpr const char* ARC_LOOP = "misc/electric_arc_loop.wav";
+// Held as a string: a spell retries its loop each step while the sound cannot play, and a name made from
+// a literal would be an allocation every time.
+const std::string ARC_LOOP = "misc/electric_arc_loop.wav";
 
 // Where the segment from a to b first enters the box, as a distance from a along the segment; false when it
 // misses. A segment that starts inside the box enters it at a (distance 0). Unlike the swept helpers' ray test

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -24,7 +25,9 @@ using spellrules::isBlockingTile;
 using spellrules::moveSound;
 using spellrules::tileOf;
 
-constexpr const char* ARC_LOOP = "misc/electric_arc_loop.wav";
+// Held as a string: a spell retries its loop each step while the sound cannot play, and a name made from
+// a literal would be an allocation every time.
+const std::string ARC_LOOP = "misc/electric_arc_loop.wav";
 // Electrified water reaches 5 tiles and its arcs live 30 steps.
 constexpr int WATER_REACH = 5;
 constexpr int WATER_ARC_LIFE = 30;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,8 +35,10 @@ constexpr float PI = 3.14159265358979f;
 constexpr float RIFT_SPAN = 420.f;
 constexpr float RIFT_HALF_SPAN = 210.f;
 constexpr std::size_t RIFT_SLOTS = 26;
-constexpr const char* VORTEX_LOOP = "enemy/actFinal/final_boss2_vortexwind_loop.wav";
-constexpr const char* RUMBLE_LOOP = "rumble_loop1.wav";
+// The loops are held as strings: the rift retries them each step while they cannot play, and a name made from a
+// literal would be an allocation every time.
+const std::string VORTEX_LOOP = "enemy/actFinal/final_boss2_vortexwind_loop.wav";
+const std::string RUMBLE_LOOP = "rumble_loop1.wav";
 constexpr const char* FLOATER_SOUND = "enemy/actFinal/floater_gurgly.wav";
 
 // A looping sound grows louder by 0.001 of its full level per step, up to 0.4, and follows the spell.
@@ -47,7 +50,7 @@ void fadeIn(ESound& sound, sf::Vector2f position)
 }
 
 // Starts a looping sound at the point, silent: it fades in from there.
-std::shared_ptr<ESound> startSilent(const char* name, sf::Vector2f position)
+std::shared_ptr<ESound> startSilent(const std::string& name, sf::Vector2f position)
 {
     std::shared_ptr<ESound> sound = ResourceManager::playSound(name, true, position.x, position.y, true);
     if (sound) {

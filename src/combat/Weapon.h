@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RecyclingAllocator.h"
 #include "combat/AttackScriptDatabase.h"
 #include "entity/Entity.h"
 #include "items/ItemAttribute.h"
@@ -252,10 +253,14 @@ public:
     bool cuesEnabled = true;
 
     // ---- hit bookkeeping ----
-    std::map<std::shared_ptr<Entity>, int> hitEntities; // hit during the current swing
+    // A record per hit target; the records' memory is recycled, since every hit of a fight makes two of them.
+    template <class Value>
+    using HitMap = std::map<std::shared_ptr<Entity>, Value, std::less<std::shared_ptr<Entity>>,
+        RecyclingAllocator<std::pair<const std::shared_ptr<Entity>, Value>>>;
+    HitMap<int> hitEntities; // hit during the current swing
     // Targets that cannot be hit until the weapon has turned through the stored degrees (this map, not the
     // entity's step-counted one, is the weapon's).
-    std::map<std::shared_ptr<Entity>, float> hitCooldowns;
+    HitMap<float> hitCooldowns;
     bool hitLanded = false;
     bool hitLandedEvent = false;
     bool walkChargeBonus = false;

@@ -120,7 +120,8 @@ std::shared_ptr<Weapon> Item::getWeapon()
     const WeaponNames names = checkedWeaponNames(itemType);
     if (names.attackScript == nullptr)
         return nullptr;
-    auto weapon = std::make_shared<Weapon>(names.attackScript, names.weaponName);
+    // A weapon is made for every press of the attack button: its block is recycled when the last one goes.
+    auto weapon = std::allocate_shared<Weapon>(RecyclingAllocator<Weapon>(), names.attackScript, names.weaponName);
     syncCrossbowLoaded(weapon);
     if (const std::shared_ptr<Entity> wielder = owner.lock()) {
         weapon->team = wielder->team;

@@ -554,7 +554,8 @@ void ShopKeeper::checkDisplayedItems()
 {
     const int column = tileOf(getCenterX());
     const int row = tileOf(getCenterY());
-    std::vector<sf::Vector2i> ahead;
+    std::vector<sf::Vector2i>& ahead = slotsAhead;
+    ahead.clear();
     for (const auto& [item, slot] : itemSlots) {
         const bool inFront = facingLeft ? slot.x <= column : slot.x >= column;
         if (inFront && hasLineOfSight(row, column, slot.y, slot.x))

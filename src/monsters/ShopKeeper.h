@@ -164,6 +164,8 @@ public:
     std::shared_ptr<Unit> trespasser;
     // Filled by the shop when it stocks its goods: each item on show with the tile under its centre.
     std::map<std::shared_ptr<Item>, sf::Vector2i> itemSlots;
+    // The slots checkDisplayedItems sees ahead, kept between its calls (it runs every step of a patrol).
+    std::vector<sf::Vector2i> slotsAhead;
     // The shop's slots (the goods still on sale); set by the shop, not owned.
     const std::vector<std::shared_ptr<Item>>* shopItems = nullptr;
     std::weak_ptr<Door> door;

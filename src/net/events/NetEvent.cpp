@@ -1,7 +1,9 @@
 #include "net/events/NetEvent.h"
+#include "net/events/NewNetEvent.h"
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/RecyclingAllocator.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "resources/ResourceManager.h"
@@ -171,9 +173,14 @@ void NetEvent::setEntityState(const EntityState& state)
     }
 }
 
+std::shared_ptr<NetEvent> newNetEvent(float x, float y, float width, float height)
+{
+    return std::allocate_shared<NetEvent>(RecyclingAllocator<NetEvent>(), x, y, width, height);
+}
+
 std::shared_ptr<Entity> makeSoundNetEvent(const std::string& soundName, sf::Vector2f position, std::uint8_t playerIndex)
 {
-    auto event = std::make_shared<NetEvent>(position.x, position.y);
+    auto event = newNetEvent(position.x, position.y);
     event->kind = NetEvent::KIND_SOUND;
     event->soundIndex = ResourceManager::getSoundIndex(soundName);
     event->positional = true;
@@ -183,7 +190,7 @@ std::shared_ptr<Entity> makeSoundNetEvent(const std::string& soundName, sf::Vect
 
 std::shared_ptr<Entity> makeGlobalSoundNetEvent(const std::string& soundName, std::uint8_t playerIndex)
 {
-    auto event = std::make_shared<NetEvent>(0.f, 0.f);
+    auto event = newNetEvent(0.f, 0.f);
     event->kind = NetEvent::KIND_SOUND;
     event->soundIndex = ResourceManager::getSoundIndex(soundName);
     event->positional = false;
@@ -194,7 +201,7 @@ std::shared_ptr<Entity> makeGlobalSoundNetEvent(const std::string& soundName, st
 std::shared_ptr<Entity> makeScreenShakeNetEvent(
     sf::Vector2f position, std::uint16_t code, std::uint8_t duration, float magnitude)
 {
-    auto event = std::make_shared<NetEvent>(position.x, position.y);
+    auto event = newNetEvent(position.x, position.y);
     event->kind = NetEvent::KIND_SCREEN_SHAKE;
     event->shakeCode = code;
     event->shakeDuration = duration;

@@ -2,13 +2,14 @@
 
 #include "base/Log.h"
 #include "net/events/NetEvent.h"
+#include "net/events/NewNetEvent.h"
 
 #include <algorithm>
 
 std::shared_ptr<Entity> makeParticleNetEvent(
     sf::Vector2f position, sf::Vector2f size, int kind, int count, int parameter, bool /*flag*/)
 {
-    auto event = std::make_shared<NetEvent>(position.x, position.y, size.x, size.y);
+    auto event = newNetEvent(position.x, position.y, size.x, size.y);
     event->kind = NetEvent::KIND_PARTICLES;
     event->particleKind = kind;
     if (count < 0 || count > 255) {
