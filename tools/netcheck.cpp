@@ -63,6 +63,7 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstdio>
@@ -122,7 +123,8 @@ const char* const USAGE
       "                 each client is compared when it applies an update taken after the script stopped\n"
       "                 (waiting up to 10 s for one), and \"clientsBehind\" counts those that had none\n"
       "  --floor F      with --play: the floor number of the run to play, as levelgen numbers them: without\n"
-      "                 --kind 0-8 the main line, 9-11 the islands, 12 and above the final fight (0)\n"
+      "                 --kind 0-8 the main line, 9-11 the islands, 12 and above the final fight (0); the\n"
+      "                 run has met the act's bosses in their order on the act's floors before it\n"
       "  --kind NAME    with --play: the kind of floor to play by its levelgen name (levelgen --help lists\n"
       "                 them; a branch takes the floor it lies below); \"camp\" plays the start camp itself\n"
       "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
@@ -386,6 +388,16 @@ bool steerToFloor(GameEngine& engine, const FloorPlan& plan, uint32_t floorSeed)
     engine.arenaPending = plan.way == FloorPlan::ARENA;
     engine.finalFightPending = plan.way == FloorPlan::FINAL_FIGHT;
     engine.levelSeed = static_cast<int32_t>(floorSeed);
+    // Such a run met a boss on each floor of the act before this one: the act's bosses in their order, so that the
+    // third floor of an act holds the boss a run meets last.
+    if (plan.way == FloorPlan::NEXT_FLOOR && plan.floor >= 0) {
+        std::set<EntityType> met;
+        if (const std::array<EntityType, 3>* bosses = LevelGenerator::actBosses(plan.floor / 3)) {
+            for (int i = 0; i < plan.floor % 3; ++i)
+                met.insert((*bosses)[static_cast<size_t>(i)]);
+        }
+        engine.levelGenerator.setSpawnedBosses(met);
+    }
     return true;
 }
 

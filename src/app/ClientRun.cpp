@@ -460,6 +460,7 @@ MusicChoiceInput Client::musicInput() const
         in.tutorial = level->isTutorial;
         in.cutsceneStage = level->cutsceneState;
         in.replicatedBossFight = level->bossFightActiveRemote;
+        in.engagedBossCount = static_cast<int>(level->activeBosses.size());
         in.campfire = level->campfire;
     }
     return in;

@@ -35,6 +35,13 @@ bool blocksStandingPlace(EntityType type)
 
 } // namespace
 
+const std::array<EntityType, 3>* LevelGenerator::actBosses(int levelType)
+{
+    if (levelType < 0 || levelType >= static_cast<int>(ACT_BOSSES.size()))
+        return nullptr;
+    return &ACT_BOSSES[static_cast<size_t>(levelType)];
+}
+
 void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
 {
     LOG(L_INFO) << "Adding boss..";
@@ -109,8 +116,8 @@ void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
     float by = py;
     int32_t argument = 0;
     const int type = level.levelType;
-    if (type >= 0 && type <= 3) {
-        const auto& row = ACT_BOSSES[static_cast<size_t>(type)];
+    if (const std::array<EntityType, 3>* bosses = actBosses(type)) {
+        const auto& row = *bosses;
         int c = (type == 0 && spawnedBosses.empty()) ? randomInt() % 2 : randomInt() % 3;
         const bool allSpawned
             = spawnedBosses.count(row[0]) != 0 && spawnedBosses.count(row[1]) != 0 && spawnedBosses.count(row[2]) != 0;

@@ -4,6 +4,7 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -373,6 +374,8 @@ public:
     // Puts the floor's boss on a two-by-two standing place of the cell (a random free tile when there is none),
     // choosing a boss of the act not yet met in the run while any is left, and records it in spawnedBosses.
     void addBoss(Level& level, int cellX, int cellY);
+    // The three bosses of a level type of the first four acts (0 to 3), in their choice order; null for another.
+    static const std::array<EntityType, 3>* actBosses(int levelType);
     // Turns the shop, entrance and exit marker tiles into their entities; a branch exit tile then reads
     // exit kind 3. Run once per level, after its tiles are final.
     void addTileEntities(Level& level);

@@ -77,6 +77,9 @@ struct Registry {
     ImageMap images;
     ImageMap maskImages;
     ImageMap outlineImages;
+    // The renditions a loaded image asked for that nobody has wanted yet (guarded by the image-map lock while
+    // loading runs): they are made from the image the first time they are looked up.
+    std::map<std::string, std::uint8_t> renditionsWanted;
     ImageMap paletteImages; // key: file name + group name + palette name
     TextureMap textures;
     TextureMap maskTextures;
@@ -337,6 +340,36 @@ void storeRecord(ImageMap& map, const std::string& name, std::unique_ptr<ImageRe
         *slot = std::move(*record);
     else
         slot = std::move(record);
+}
+
+constexpr std::uint8_t RENDITION_MASK = 1;
+constexpr std::uint8_t RENDITION_OUTLINE = 2;
+
+// Makes the mask or the outline rendition of a loaded image that asked for it and has not had it yet.
+void makeWantedRendition(const std::string& name, std::uint8_t which)
+{
+    Registry& r = reg();
+    const bool loading = isLoading();
+    std::unique_lock<std::mutex> imageGuard;
+    if (loading)
+        imageGuard = std::unique_lock<std::mutex>(lockOf(LOCK_IMAGES));
+    auto wanted = r.renditionsWanted.find(name);
+    if (wanted == r.renditionsWanted.end() || (wanted->second & which) == 0)
+        return;
+    const ImageRecord* source = find(r.images, name);
+    if (source == nullptr)
+        return;
+    auto made = std::make_unique<ImageRecord>();
+    made->smooth = source->smooth;
+    (which == RENDITION_MASK ? maskRendition : outlineRendition)(source->image, made->image);
+    wanted->second = static_cast<std::uint8_t>(wanted->second & ~which);
+    if (wanted->second == 0)
+        r.renditionsWanted.erase(wanted);
+    const int lock = which == RENDITION_MASK ? LOCK_MASK_IMAGES : LOCK_OUTLINE_IMAGES;
+    std::unique_lock<std::mutex> renditionGuard;
+    if (loading)
+        renditionGuard = std::unique_lock<std::mutex>(lockOf(lock));
+    storeRecord(which == RENDITION_MASK ? r.maskImages : r.outlineImages, name, std::move(made));
 }
 
 TaskQueue& queueFor(int type)
@@ -875,6 +908,7 @@ void ResourceManager::cleanUp()
     r.images.clear();
     r.maskImages.clear();
     r.outlineImages.clear();
+    r.renditionsWanted.clear();
     r.paletteImages.clear();
     r.postProcessing.clear();
     r.pendingRepeated.clear();
@@ -967,37 +1001,29 @@ bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask,
     }
     record->smooth = smooth;
 
-    // The renditions take the record's flags; their pixels are made straight into their records (an image
-    // has no move: every copy of one copies its pixels).
-    const auto rendition = [&record] {
-        auto made = std::make_unique<ImageRecord>();
-        made->smooth = record->smooth;
-        made->repeated = record->repeated;
-        return made;
-    };
-    std::unique_ptr<ImageRecord> outlined;
-    if (outline) {
-        outlined = rendition();
-        outlineRendition(record->image, outlined->image);
-    }
-    std::unique_ptr<ImageRecord> masked;
-    if (mask) {
-        masked = rendition();
-        maskRendition(record->image, masked->image);
-    }
-
+    // The mask and outline renditions are made from the image when they are first looked up (most sheets are never
+    // drawn as a silhouette or an outline in a session); one made before from an earlier image is made again now.
     Registry& r = reg();
     std::lock_guard<std::mutex> imageGuard(lockOf(LOCK_IMAGES));
     storeRecord(r.images, name, std::move(record));
-    // The mask and outline lookups read their maps under their own locks, so those are taken as well.
-    if (outlined) {
+    const ImageRecord& stored = *r.images[name];
+    std::uint8_t& wanted = r.renditionsWanted[name];
+    if (outline) {
         std::lock_guard<std::mutex> guard(lockOf(LOCK_OUTLINE_IMAGES));
-        storeRecord(r.outlineImages, name, std::move(outlined));
+        if (ImageRecord* made = find(r.outlineImages, name))
+            outlineRendition(stored.image, made->image);
+        else
+            wanted |= RENDITION_OUTLINE;
     }
-    if (masked) {
+    if (mask) {
         std::lock_guard<std::mutex> guard(lockOf(LOCK_MASK_IMAGES));
-        storeRecord(r.maskImages, name, std::move(masked));
+        if (ImageRecord* made = find(r.maskImages, name))
+            maskRendition(stored.image, made->image);
+        else
+            wanted |= RENDITION_MASK;
     }
+    if (wanted == 0)
+        r.renditionsWanted.erase(name);
     return true;
 }
 
@@ -1220,6 +1246,7 @@ sf::Texture* ResourceManager::getTexture(std::string name, bool skipTextureMapLo
 sf::Texture* ResourceManager::getTextureMask(const std::string& name)
 {
     Registry& r = reg();
+    makeWantedRendition(name, RENDITION_MASK);
     return lookUpTexture(name, r.maskTextures, LOCK_MASK_TEXTURES, r.maskImages, LOCK_MASK_IMAGES, true,
         "ResourceManager::getTextureMask");
 }
@@ -1227,6 +1254,7 @@ sf::Texture* ResourceManager::getTextureMask(const std::string& name)
 sf::Texture* ResourceManager::getTextureOutlineMask(const std::string& name)
 {
     Registry& r = reg();
+    makeWantedRendition(name, RENDITION_OUTLINE);
     return lookUpTexture(name, r.outlineTextures, LOCK_OUTLINE_TEXTURES, r.outlineImages, LOCK_OUTLINE_IMAGES, true,
         "ResourceManager::getTextureOutlineMask");
 }
@@ -1331,11 +1359,13 @@ const ResourceManager::ImageRecord* ResourceManager::findImage(const std::string
 
 const ResourceManager::ImageRecord* ResourceManager::findMaskImage(const std::string& name)
 {
+    makeWantedRendition(name, RENDITION_MASK);
     return find(reg().maskImages, name);
 }
 
 const ResourceManager::ImageRecord* ResourceManager::findOutlineImage(const std::string& name)
 {
+    makeWantedRendition(name, RENDITION_OUTLINE);
     return find(reg().outlineImages, name);
 }
 

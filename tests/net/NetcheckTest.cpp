@@ -165,6 +165,15 @@ TEST(NetcheckTest, TheBranchesCreaturesArePlayedAlikeOnEveryClient)
         { "FlyingMech", "MechGrunt", "MiniMech" });
 }
 
+// The first act's bosses: the goblin king or the baby dragon on a run's first floor, the worm and its brood on the
+// act's third floor (the run met the other two on the floors before it).
+TEST(NetcheckTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 0 --seed 1 --loss 0.1 --lag 50", "main", 0, { "BossGoblin" });
+    expectFloorPlayedAlike("--floor 0 --seed 3 --loss 0.1 --lag 50", "main", 0, { "BossDragon" });
+    expectFloorPlayedAlike("--floor 2 --seed 1 --loss 0.1 --lag 50", "main", 2, { "BossWorm", "Crawler" });
+}
+
 // An island floor, where elemental mages wander their islands.
 TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasItsMagesOnEveryClient)
 {

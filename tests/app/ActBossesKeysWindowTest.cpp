@@ -1,0 +1,154 @@
+// A knight through the real Client on the three floors of the first act, one after the other as a run meets them:
+// each floor holds a boss of the act not met before (the goblin king or the baby dragon first, the worm at the latest
+// on the third floor). The boss sleeps until the knight comes near or strikes it, then wakes into the floor's engaged
+// bosses and the music turns to the act's boss theme; it fights the knight with its own attacks, dies once from the
+// knight's blows, leaves one Treasure Key, and the engaged bosses are empty again. Each boss is pictured awake and
+// dead; with TARNVEL_SCREENSHOTS set the pictures are saved there.
+#include "support/CreatureKeysFixture.h"
+
+#include "entity/DamageInfo.h"
+#include "entity/Monster.h"
+#include "player/Player.h"
+#include "player/PlayerClass.h"
+#include "progression/Stats.h"
+#include "resources/ResourceManager.h"
+#include "resources/audio/EMusic.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t TREASURE_KEY = 1;
+
+class ActBossesKeysWindowTest : public CreatureKeysFixture {
+protected:
+    std::shared_ptr<Monster> floorBoss() const
+    {
+        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
+            if (entity && entity->isMonster)
+                if (auto monster = std::dynamic_pointer_cast<Monster>(entity); monster && monster->isBoss)
+                    return monster;
+        return nullptr;
+    }
+    int keysOnFloor() const
+    {
+        int keys = 0;
+        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
+            if (entity && entity->type == EntityType::ITEM && entity->getItemType() == TREASURE_KEY)
+                ++keys;
+        return keys;
+    }
+    // The track playing, or the one it is fading over to.
+    std::string music() const
+    {
+        const EMusic* track = ResourceManager::getNextMusic();
+        if (track == nullptr)
+            track = ResourceManager::getCurrentMusic();
+        return track != nullptr ? track->name : std::string();
+    }
+    // Puts the knight near the boss: beside it, or on the open floor nearest to it (the worm lies in the rock).
+    bool standByBoss(const Entity& boss)
+    {
+        if (standNear(boss))
+            return true;
+        const int column = tileOf(boss.getCenterX());
+        const int row = tileOf(boss.getCenterY());
+        for (int radius = 1; radius < 40; ++radius)
+            for (int dr = -radius; dr <= radius; ++dr)
+                for (int dc = -radius; dc <= radius; ++dc)
+                    if ((std::abs(dc) == radius || std::abs(dr) == radius) && standable(column + dc, row + dr)) {
+                        standAt(
+                            (static_cast<float>(column + dc) + 0.5f) * TILE, static_cast<float>(row + dr + 1) * TILE);
+                        return true;
+                    }
+        return false;
+    }
+    void healKnight()
+    {
+        knight()->maxHp = 100000.f;
+        knight()->hp = knight()->maxHp;
+    }
+    // One blow of the knight's, as his sword lands it (the boss's own hurt, the knight its source).
+    void strike(Monster& boss, int damage)
+    {
+        DamageInfo hit(damage, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
+        boss.hurt(hit);
+    }
+};
+
+TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeavesOneKey)
+{
+    Stats::setInteger("started_tutorial", 1);
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    run(30);
+    ASSERT_NE(knight(), nullptr);
+
+    std::set<std::string> met;
+    for (int floorsBefore = 0; floorsBefore < 3; ++floorsBefore) {
+        SCOPED_TRACE(floorsBefore);
+        enterFloor(floorsBefore, false);
+        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
+            run(10);
+        run(60);
+        const std::shared_ptr<Monster> boss = floorBoss();
+        ASSERT_NE(boss, nullptr) << "the floor has its boss";
+        const std::string name = Entity::getEntityStringIdentifier(boss->type);
+        EXPECT_TRUE(met.insert(name).second) << name << " was met before in this run";
+        EXPECT_TRUE(logContains("Boss Spawned: " + name));
+        EXPECT_TRUE(level().activeBosses.empty()) << name << " sleeps until something wakes it";
+        EXPECT_NE(music(), "caves_boss.ogg");
+
+        // The knight comes near; a boss that sleeps on (the worm in the rock) is woken by his blow.
+        healKnight();
+        ASSERT_TRUE(standByBoss(*boss)) << "floor near the " << name;
+        centreCamera();
+        for (int i = 0; i < 240 && level().activeBosses.empty(); ++i)
+            run(1);
+        if (level().activeBosses.empty())
+            strike(*boss, 1);
+        run(2);
+        EXPECT_EQ(level().activeBosses.count(boss), 1u) << name << " wakes into the engaged bosses";
+
+        // It fights: up to twenty seconds for its attacks to reach the knight, who keeps to it.
+        bool hurtKnight = false;
+        for (int i = 0; i < 1200 && !hurtKnight && !boss->dead; ++i) {
+            const float before = knight()->hp;
+            run(1);
+            hurtKnight = knight()->hp < before;
+            if (i % 240 == 239)
+                standByBoss(*boss);
+            healKnight();
+        }
+        EXPECT_TRUE(hurtKnight) << name << " hurts the knight";
+        EXPECT_EQ(music(), "caves_boss.ogg") << "the boss theme plays while " << name << " fights";
+        look("boss-" + name + "-awake", 4);
+
+        // The knight's blows kill it; the death plays out (the worm's last throes take two seconds).
+        for (int blow = 0; blow < 200 && !boss->dead; ++blow) {
+            strike(*boss, 25);
+            run(3);
+        }
+        ASSERT_TRUE(boss->dead) << name << " dies";
+        run(240);
+        EXPECT_TRUE(level().bossKilled);
+        EXPECT_EQ(keysOnFloor(), 1) << name << " leaves one Treasure Key";
+        EXPECT_TRUE(level().activeBosses.empty()) << name << " leaves the engaged bosses";
+        // Blows on the dead boss change nothing.
+        strike(*boss, 25);
+        run(2);
+        EXPECT_EQ(keysOnFloor(), 1);
+        centreCamera();
+        look("boss-" + name + "-dead", 6);
+        std::printf("floor %d: %s woke, fought, died and left one key\n", floorsBefore, name.c_str());
+    }
+    EXPECT_EQ(met.size(), 3u) << "the three bosses of the act, one on each floor";
+}
+
+} // namespace
