@@ -50,8 +50,20 @@ TEST_F(CaveCreaturesKeysWindowTest, AGoblinHuntsTheKnightAndIsKilledForItsGoldAn
         keeper = find<ShopKeeper>(EntityType::SHOP_KEEPER);
         if (creatures().size() < 3)
             continue;
+        // A goblin away from the floor's boss, which the boss test meets (its blows must not be taken for the
+        // goblin's).
+        const auto farFromBosses = [this](const Monster& creature) {
+            for (const std::shared_ptr<Monster>& other : creatures())
+                if (other->isBoss
+                    && std::hypot(
+                           other->getCenterX() - creature.getCenterX(), other->getCenterY() - creature.getCenterY())
+                        < 480.f)
+                    return false;
+            return true;
+        };
         for (const std::shared_ptr<Monster>& creature : creatures())
-            if (creature->type == EntityType::GOBLIN && creature->onGround && !goblin && spotBeside(*creature, 40.f))
+            if (creature->type == EntityType::GOBLIN && creature->onGround && !goblin && spotBeside(*creature, 40.f)
+                && farFromBosses(*creature))
                 goblin = creature;
     }
     ASSERT_NE(goblin, nullptr) << "eight first floors without a goblin on open floor";
@@ -63,7 +75,8 @@ TEST_F(CaveCreaturesKeysWindowTest, AGoblinHuntsTheKnightAndIsKilledForItsGoldAn
     // it is healed after each look).
     std::map<EntityType, std::shared_ptr<Monster>> kinds;
     for (const std::shared_ptr<Monster>& creature : creatures())
-        if (creature->type != EntityType::GOBLIN && (creature->onGround || !kinds.count(creature->type)))
+        if (creature->type != EntityType::GOBLIN && !creature->isBoss
+            && (creature->onGround || !kinds.count(creature->type)))
             kinds[creature->type] = creature;
     for (const auto& [type, creature] : kinds) {
         if (!standNear(*creature)) {

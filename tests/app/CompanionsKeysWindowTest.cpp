@@ -149,6 +149,8 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     std::optional<sf::Vector2f> away = placeAway(7, 14);
     if (!away) // an entrance in a nook of the floor: the nearest place the dog must find its way to
         away = placeAway(3, 24);
+    if (!away) // a nook in a narrow shaft: any place along it the dog can reach
+        away = placeAway(2, 40);
     ASSERT_TRUE(away.has_value()) << "no place away from the ranger";
     standAt(away->x, away->y);
     bool jumped = false;
@@ -266,7 +268,15 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     run(10);
     EXPECT_LT(std::hypot(familiar->getCenterX() - ranger()->getCenterX(), familiar->getCenterY() - ranger()->y), 32.f)
         << "the familiar hovers beside the ranger";
-    const std::optional<float> goblinSpot = spotBeside(*ranger(), 20.f);
+    std::optional<float> goblinSpot = spotBeside(*ranger(), 20.f);
+    if (!goblinSpot) {
+        // He stands by a wall or a ledge: he steps out onto open floor, the familiar with him.
+        if (const std::optional<sf::Vector2f> clear = openFloor()) {
+            standAt(clear->x, clear->y);
+            run(10);
+            goblinSpot = spotBeside(*ranger(), 20.f);
+        }
+    }
     ASSERT_TRUE(goblinSpot.has_value()) << "no floor beside the ranger for a goblin";
     const auto second = std::dynamic_pointer_cast<Monster>(Entity::spawnEntity(EntityType::GOBLIN, {}));
     ASSERT_NE(second, nullptr);
