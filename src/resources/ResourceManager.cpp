@@ -526,12 +526,15 @@ void ResourceManager::setDatabaseLoader(int type, DatabaseLoader loader)
 
 void ResourceManager::initialize(bool useArchive, bool skipLoading, bool threaded)
 {
-    std::vector<AssetTask> tasks = AssetCatalogue::audioTasks();
-    for (std::vector<AssetTask> part : { AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
-        tasks.insert(tasks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    // The databases first: parsing the world's rooms is the longest single task, and it needs no image, so one
+    // loader thread reads the rooms while the others decode the images and sounds.
+    std::vector<AssetTask> tasks;
     for (int type : { ResourceTask::NOTHING, ResourceTask::ROOM_DATABASE, ResourceTask::ATTACK_DATABASE,
              ResourceTask::PALETTE_DATABASE })
         tasks.push_back(AssetTask { type, "", "", 0.0f, 1.0f });
+    for (std::vector<AssetTask> part :
+        { AssetCatalogue::audioTasks(), AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
+        tasks.insert(tasks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     initializeWithTasks(tasks, useArchive, skipLoading, threaded);
 }
 
