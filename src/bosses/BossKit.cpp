@@ -14,11 +14,6 @@ void markAsBoss(Monster& self)
     self.removeWhenDead = false;
 }
 
-float scaledHp(const Monster& self, float base)
-{
-    return base * self.hpMultiplier;
-}
-
 std::int32_t scaledDamage(const Monster& self, float base)
 {
     return static_cast<std::int32_t>(base * self.damageMultiplier);
@@ -26,7 +21,7 @@ std::int32_t scaledDamage(const Monster& self, float base)
 
 void setScaledHp(Monster& self, float base)
 {
-    self.maxHp = scaledHp(self, base);
+    self.maxHp = base * self.hpMultiplier;
     self.hp = self.maxHp;
 }
 

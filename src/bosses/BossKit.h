@@ -24,10 +24,8 @@ constexpr float REVEAL_RADIUS = 3.f;
 void markAsBoss(Monster& self);
 
 // Base values scaled to the party (Monster::hpMultiplier, damageMultiplier, which setLevel took from the level's
-// player count): hit points as a float, contact damage truncated to an integer.
-float scaledHp(const Monster& self, float base);
+// player count): damage truncated to an integer; hp and maxHp both set to the scaled hit points.
 std::int32_t scaledDamage(const Monster& self, float base);
-// Sets hp and maxHp to scaledHp(base).
 void setScaledHp(Monster& self, float base);
 
 // The boss runs its own fight here: it has a level and is not a client's copy.
