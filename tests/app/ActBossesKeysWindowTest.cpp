@@ -74,25 +74,26 @@ protected:
         knight()->maxHp = 100000.f;
         knight()->hp = knight()->maxHp;
     }
-    // One blow of the knight's, as his sword lands it (the boss's own hurt, the knight its source).
-    void strike(Monster& boss, int damage)
+    // Plays the three floors of an act from its first one, one after the other as a run meets them.
+    void meetTheActsBosses(int firstFloor, const std::string& theme)
     {
-        DamageInfo hit(damage, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
-        boss.hurt(hit);
+        Stats::setInteger("started_tutorial", 1);
+        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+        client->titleScreenOpen = false;
+        run(30);
+        ASSERT_NE(knight(), nullptr);
+
+        std::set<std::string> met;
+        for (int floorsBefore = firstFloor; floorsBefore < firstFloor + 3; ++floorsBefore) {
+            SCOPED_TRACE(floorsBefore);
+            meetTheFloorsBoss(floorsBefore, theme, met);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(met.size(), 3u) << "the three bosses of the act, one on each floor";
     }
-};
-
-TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeavesOneKey)
-{
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
-    run(30);
-    ASSERT_NE(knight(), nullptr);
-
-    std::set<std::string> met;
-    for (int floorsBefore = 0; floorsBefore < 3; ++floorsBefore) {
-        SCOPED_TRACE(floorsBefore);
+    void meetTheFloorsBoss(int floorsBefore, const std::string& theme, std::set<std::string>& met)
+    {
         enterFloor(floorsBefore, false);
         for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
             run(10);
@@ -103,7 +104,7 @@ TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeave
         EXPECT_TRUE(met.insert(name).second) << name << " was met before in this run";
         EXPECT_TRUE(logContains("Boss Spawned: " + name));
         EXPECT_TRUE(level().activeBosses.empty()) << name << " sleeps until something wakes it";
-        EXPECT_NE(music(), "caves_boss.ogg");
+        EXPECT_NE(music(), theme);
 
         // The knight comes near; a boss that sleeps on (the worm in the rock) is woken by his blow.
         healKnight();
@@ -127,7 +128,7 @@ TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeave
             healKnight();
         }
         EXPECT_TRUE(hurtKnight) << name << " hurts the knight";
-        EXPECT_EQ(music(), "caves_boss.ogg") << "the boss theme plays while " << name << " fights";
+        EXPECT_EQ(music(), theme) << "the boss theme plays while " << name << " fights";
         look("boss-" + name + "-awake", 4);
 
         // The knight's blows kill it; the death plays out (the worm's last throes take two seconds).
@@ -148,7 +149,17 @@ TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeave
         look("boss-" + name + "-dead", 6);
         std::printf("floor %d: %s woke, fought, died and left one key\n", floorsBefore, name.c_str());
     }
-    EXPECT_EQ(met.size(), 3u) << "the three bosses of the act, one on each floor";
+    // One blow of the knight's, as his sword lands it (the boss's own hurt, the knight its source).
+    void strike(Monster& boss, int damage)
+    {
+        DamageInfo hit(damage, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
+        boss.hurt(hit);
+    }
+};
+
+TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeavesOneKey)
+{
+    meetTheActsBosses(0, "caves_boss.ogg");
 }
 
 } // namespace
