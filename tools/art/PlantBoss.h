@@ -24,7 +24,7 @@ using critter::turn;
 
 struct PlantPose {
     float cx = 12, cy = 16.5f; // the bulb's centre
-    float rx = 5.0f, ry = 4.8f; // the bulb's half sizes
+    float rx = 5.8f, ry = 5.2f; // the bulb's half sizes
     float lean = 0; // the whole figure turned about the bulb's centre, clockwise for positive angles
     float petals = 0; // 0 the crown as it grows, 1 opened wide, -1 wilted down over the face
     float petalSway = 0; // a sideways sway of the crown
@@ -72,21 +72,21 @@ inline void figure(Canvas& c, const Colours& P, const PlantPose& q)
     root(-2.0f, q.backStep, q.backLift, true);
 
     // The back arm: a broad leaf behind the bulb.
-    leaf(c, P, T(-q.rx + 1.0f, 0.0f), PI / 2 + q.backArm, 7.0f, 2.2f, P[BODY_D], P[OUTLINE]);
+    leaf(c, P, T(-q.rx + 1.0f, 0.5f), PI / 2 + q.backArm, 7.5f, 2.4f, P[BODY_D], P[OUTLINE]);
 
     // The crown: five petals round the heart, fanned up from the top of the bulb.
     const Pt top = T(0.0f, -q.ry + 1.0f);
     for (int i = 0; i < 5; ++i) {
         const float k = static_cast<float>(i) - 2.0f;
-        float angle = -PI / 2 + k * (0.42f + 0.18f * std::max(q.petals, 0.0f)) + q.petalSway + q.lean;
-        float length = 6.0f + (i == 2 ? 1.0f : 0.0f) + 1.5f * std::max(q.petals, 0.0f);
+        float angle = -PI / 2 + k * (0.55f + 0.2f * std::max(q.petals, 0.0f)) + q.petalSway + q.lean;
+        float length = 7.0f + (i == 2 ? 1.0f : 0.0f) + 1.5f * std::max(q.petals, 0.0f);
         if (q.petals < 0) {
             // wilted: the petals hang down the sides
-            angle = -PI / 2 + k * (0.42f - 1.1f * q.petals) + q.lean;
-            length = 6.0f;
+            angle = -PI / 2 + k * (0.55f - 1.0f * q.petals) + q.lean;
+            length = 7.0f;
         }
         const bool behind = i == 0 || i == 4;
-        leaf(c, P, top, angle, length, 2.0f, behind ? P[ACC_D] : P[ACC], P[ACC_D]);
+        leaf(c, P, top, angle, length, 2.6f, behind ? P[ACC_D] : P[ACC], P[ACC_D]);
         const Pt tip { top.x + std::cos(angle) * (length - 1.0f), top.y + std::sin(angle) * (length - 1.0f) };
         c.set(ix(tip.x), ix(tip.y), P[ACC_L]);
     }
@@ -95,8 +95,8 @@ inline void figure(Canvas& c, const Colours& P, const PlantPose& q)
     const Pt centre = T(0.0f, 0.0f);
     c.ellipse(centre.x, centre.y + 0.5f, q.rx, q.ry, P[BODY_D]);
     c.ellipse(centre.x - 0.3f, centre.y, q.rx - 0.4f, q.ry - 0.6f, P[BODY]);
-    const Pt belly = T(1.6f, 1.4f);
-    c.ellipse(belly.x, belly.y, q.rx * 0.5f, q.ry * 0.55f, P[BODY_L]);
+    const Pt belly = T(1.2f, 2.6f);
+    c.ellipse(belly.x, belly.y, q.rx * 0.55f, q.ry * 0.4f, P[BODY_L]);
     for (int s = -1; s <= 1; s += 2) {
         const Pt v0 = T(-1.0f + s * 1.2f, -q.ry + 1.5f), v1 = T(-2.2f + s * 1.8f, q.ry - 2.0f);
         c.line(v0.x, v0.y, v1.x, v1.y, P[BODY_D]);
@@ -115,21 +115,23 @@ inline void figure(Canvas& c, const Colours& P, const PlantPose& q)
     }
 
     // The face on the bulb's front: two eyes and a toothy mouth.
-    const Pt eyes[2] = { T(1.6f, -1.6f), T(3.6f, -1.2f) };
+    const Pt eyes[2] = { T(1.0f, -2.2f), T(3.9f, -1.8f) };
     for (int i = 0; i < 2; ++i) {
         const Pt e = eyes[i];
-        const float r = i == 0 ? 1.5f : 1.2f;
+        const float r = i == 0 ? 1.3f : 1.1f;
         if (q.eyes == 1) {
             c.line(e.x - r, e.y, e.x + r, e.y, P[OUTLINE]);
         } else if (q.eyes == 2) {
             crossEye(c, ix(e.x - 0.5f), ix(e.y - 0.5f), P[OUTLINE]);
         } else {
+            c.disc(e.x, e.y, r + 0.6f, P[OUTLINE]);
             c.disc(e.x, e.y, r, P[EYE]);
-            c.set(ix(e.x + 0.5f), ix(e.y), P[PUPIL]);
+            c.set(ix(e.x + 0.6f), ix(e.y), P[PUPIL]);
         }
     }
-    const Pt m0 = T(0.5f, 1.6f), m1 = T(4.4f, 1.2f);
-    const float open = 0.6f + q.mouth * 1.6f;
+    // a wide mouth across the front, its teeth showing
+    const Pt m0 = T(-0.2f, 1.6f), m1 = T(q.rx - 0.7f, 1.0f);
+    const float open = 0.7f + q.mouth * 1.6f;
     c.limb(m0.x, m0.y, m1.x, m1.y, open * 0.6f, P[OUTLINE]);
     for (int i = 0; i < 3; ++i) {
         const float t = 0.2f + static_cast<float>(i) * 0.3f;
@@ -139,8 +141,8 @@ inline void figure(Canvas& c, const Colours& P, const PlantPose& q)
 
     // The front roots and arm over the bulb.
     root(2.0f, q.frontStep, q.frontLift, false);
-    const Pt shoulder = T(q.rx - 1.5f, 0.5f);
-    leaf(c, P, shoulder, PI / 2 - q.frontArm, 7.5f, 2.4f, P[BODY_L], P[BODY_D]);
+    const Pt shoulder = T(q.rx - 2.0f, 1.8f);
+    leaf(c, P, shoulder, PI / 2 - q.frontArm, 8.0f, 2.6f, P[BODY_L], P[BODY_D]);
 }
 
 // The weight: a thorned seed pod, 13 pixels across, centred where the game turns it (12, 14).
