@@ -327,6 +327,8 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             static_cast<Monster&>(*made).setChampion(args.champion);
         creatures.push_back(made);
     }
+    // What the creatures brought with them as they joined.
+    const std::set<std::shared_ptr<Entity>> withCreatures(entities.begin(), entities.end());
     std::vector<std::shared_ptr<Entity>> objects;
     for (const MonsterArgs& args : run.objects) {
         if (!problem.empty())
@@ -384,7 +386,7 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         if (!entity || before.count(entity) != 0)
             continue;
         joinIfCreature(entity);
-        if (entity->isUnit && !entity->isMonster)
+        if (entity->isUnit && !entity->isMonster && withCreatures.count(entity) != 0)
             objects.push_back(entity);
     }
 
