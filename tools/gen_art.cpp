@@ -21,6 +21,7 @@
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
 #include "art/Palette.h"
+#include "art/PlantBoss.h"
 #include "art/Scene.h"
 #include "art/SmallCreatures.h"
 #include "art/SwarmCreatures.h"
@@ -360,6 +361,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawTowerBug(fr, e.name);
     if (shape == "babydragon")
         return dragon::drawBabyDragon(fr, e.name);
+    if (shape == "plantboss")
+        return plantboss::drawPlantBoss(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -414,6 +417,8 @@ void drawPart(Frame& fr, const Entry& e)
         return branch::drawFishMan(fr, e.name);
     if (shape == "caveworm")
         return wormboss::drawWormBoss(fr, look);
+    if (shape == "plantboss")
+        return plantboss::drawPlantBoss(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -320,6 +320,7 @@ struct Options {
     std::vector<physicssim::HurtArgs> hurts;
     std::vector<physicssim::MoveArgs> moves;
     std::int32_t gold = 0;
+    bool hard = false;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -708,7 +709,7 @@ void printUsage(std::ostream& out)
         << "                   [--swarm x,y[,count] ...]\n"
         << "                   [--gold N]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
-        << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
+        << "       physics_sim --tiles picture.txt [--drowning] [--hard] [same options]\n"
         << "       physics_sim --help\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
            "swings it.\n"
@@ -754,7 +755,9 @@ void printUsage(std::ostream& out)
            "vy, hp, dead, removed).\n"
         << "--swarm x,y[,count] casts a floater swarm of the monsters' team centred at x, y (3 floaters unless a count "
            "from 1 to 50 is given), listed with the objects; its floaters join the monsters as they come out, and "
-           "every 80 steps the swarm sends its next floater at the first --player, as the final boss orders them.\n";
+           "every 80 steps the swarm sends its next floater at the first --player, as the final boss orders them.\n"
+        << "--hard plays the level as a hard-mode floor (a boss's hard-mode colours and parts, such as the plant "
+           "boss's weight, which is listed with the objects).\n";
 }
 
 int usage(const std::string& problem)
@@ -775,6 +778,8 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             options.log = true;
         } else if (arg == "--drowning") {
             options.drowning = true;
+        } else if (arg == "--hard") {
+            options.hard = true;
         } else if (!hasValue) {
             problem = "missing value after " + arg;
             return false;
@@ -1745,6 +1750,7 @@ int main(int argc, char** argv)
     }
     Level& level = *built;
     level.drowningLevel = options.drowning;
+    level.hardMode = options.hard;
 
     EntityList entities;
     level.setEntities(&entities);

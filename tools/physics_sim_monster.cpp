@@ -327,6 +327,8 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             static_cast<Monster&>(*made).setChampion(args.champion);
         creatures.push_back(made);
     }
+    // What the creatures brought with them as they joined.
+    const std::set<std::shared_ptr<Entity>> withCreatures(entities.begin(), entities.end());
     std::vector<std::shared_ptr<Entity>> objects;
     for (const MonsterArgs& args : run.objects) {
         if (!problem.empty())
@@ -378,10 +380,15 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             startHp.push_back(entity->hp);
         }
     };
-    // Parts the creatures made of themselves as they joined (a plant's head).
-    for (const auto& entity : entities)
-        if (entity && before.count(entity) == 0)
-            joinIfCreature(entity);
+    // Parts the creatures made of themselves as they joined (a plant's head); the units among them that are no
+    // creature (a boss's weight) are listed with the objects.
+    for (const auto& entity : entities) {
+        if (!entity || before.count(entity) != 0)
+            continue;
+        joinIfCreature(entity);
+        if (entity->isUnit && !entity->isMonster && withCreatures.count(entity) != 0)
+            objects.push_back(entity);
+    }
 
     std::set<std::shared_ptr<Entity>> seen(entities.begin(), entities.end());
     std::map<std::string, int> made;

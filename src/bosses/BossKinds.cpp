@@ -3,6 +3,8 @@
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossReportHooks.h"
+#include "bosses/BossSpriggan.h"
+#include "bosses/BossSprigganWeight.h"
 #include "bosses/BossWorm.h"
 #include "entity/EntityFactory.h"
 
@@ -23,6 +25,12 @@ void wormGrab(Entity& boss, const std::shared_ptr<Player>& player)
         worm->acceptReportedGrab(player);
 }
 
+// The plant boss's weight: made by the boss itself, or by a client for the server's copy.
+std::shared_ptr<Entity> makeSprigganWeight(const EntityFactory::Making&)
+{
+    return std::make_shared<BossSprigganWeight>();
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -30,12 +38,12 @@ struct Line {
 
 const Line BOSS_LINES[] = {
     // Only the spriggan boss makes its weight; clients make the copies.
-    { EntityType::BOSS_SPRIGGAN_WEIGHT, { .fromNetwork = true } },
+    { EntityType::BOSS_SPRIGGAN_WEIGHT, { .make = &makeSprigganWeight, .fromNetwork = true } },
     { EntityType::BOSS_GOBLIN, { .make = &EntityFactory::makeAtPosition<BossGoblinKing>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_DRAGON, { .make = &EntityFactory::makeAtPosition<BossDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_SPRIGGAN, { .make = &EntityFactory::makeAtPosition<BossSpriggan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_NECROMANCER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -61,4 +69,5 @@ void registerBossKinds()
     hooks.wormGrab = &wormGrab;
     BossReportHooks::set(hooks);
     BossGoblinKing::installHooks();
+    BossSpriggan::installHooks();
 }

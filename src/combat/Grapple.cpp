@@ -32,6 +32,9 @@ constexpr KindValues KIND_VALUES[] = {
     { "projectiles/grapple_plant.png", 50.f, 1.2f },
 };
 
+// Told of a copy that has just found its owner (Grapple::setOwnerJoined).
+Grapple::OwnerJoined ownerJoined = nullptr;
+
 // hypot: a far point does not overflow the squares.
 float length(sf::Vector2f v)
 {
@@ -89,6 +92,11 @@ Grapple::~Grapple()
 {
     for (const auto& link : links)
         link->dead = true;
+}
+
+void Grapple::setOwnerJoined(OwnerJoined hook)
+{
+    ownerJoined = hook;
 }
 
 std::size_t Grapple::maxLinkCount() const
@@ -461,13 +469,15 @@ void Grapple::setEntityState(const EntityState& state)
         const std::shared_ptr<Entity> found = level->getEntityByNetId(ownerId);
         if (found) {
             std::shared_ptr<Unit> unit = found->isUnit ? std::dynamic_pointer_cast<Unit>(found) : nullptr;
-            if (unit)
+            if (unit) {
                 owner = std::move(unit);
-            else
+                if (ownerJoined != nullptr)
+                    ownerJoined(*owner, std::static_pointer_cast<Grapple>(shared_from_this()));
+            } else {
                 LOG(L_ERROR) << "Grapple::setEntityState"
                              << " Grapple has a non-unit entity designated as its unit.";
+            }
         }
-        // The plant boss's own list of its hooks joins here once the boss exists.
     }
     if (state.owner != kind)
         setKind(state.owner);

@@ -77,6 +77,12 @@ public:
     // The most links a hook of its maximum length may hold: more is never made, whatever the distances say.
     std::size_t maxLinkCount() const;
 
+    // An owner that keeps a list of its own hooks hears of a client's copy whose state has just named it the owner,
+    // so that the copy joins the list (a vine-swinging boss's vines). The owner's kind registers it once at
+    // start-up; without one no list is told.
+    using OwnerJoined = void (*)(Unit& owner, const std::shared_ptr<Grapple>& hook);
+    static void setOwnerJoined(OwnerJoined hook);
+
     int kind;
     unsigned int stepCount = 0;
     sf::Vector2f launchVelocity;
