@@ -320,6 +320,7 @@ struct Options {
     std::vector<physicssim::HurtArgs> hurts;
     std::vector<physicssim::MoveArgs> moves;
     std::int32_t gold = 0;
+    bool hard = false;
 };
 
 bool parseInt(const std::string& text, int& out)
@@ -706,7 +707,7 @@ void printUsage(std::ostream& out)
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--object KIND,x,y[,argument] ...]\n"
         << "                   [--swarm x,y[,count] ...]\n"
-        << "                   [--gold N]\n"
+        << "                   [--gold N] [--hard]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [same options]\n"
         << "       physics_sim --help\n"
@@ -754,7 +755,8 @@ void printUsage(std::ostream& out)
            "vy, hp, dead, removed).\n"
         << "--swarm x,y[,count] casts a floater swarm of the monsters' team centred at x, y (3 floaters unless a count "
            "from 1 to 50 is given), listed with the objects; its floaters join the monsters as they come out, and "
-           "every 80 steps the swarm sends its next floater at the first --player, as the final boss orders them.\n";
+           "every 80 steps the swarm sends its next floater at the first --player, as the final boss orders them.\n"
+        << "--hard: the level is a hard-mode level before the creatures join it.\n";
 }
 
 int usage(const std::string& problem)
@@ -870,6 +872,8 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 problem = "bad gold";
                 return false;
             }
+        } else if (arg == "--hard") {
+            options.hard = true;
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";
@@ -1796,6 +1800,8 @@ int main(int argc, char** argv)
 
     if (!options.monsters.empty() || !options.objects.empty() || !options.swarms.empty()) {
         physicssim::MonsterRun run;
+        if (options.hard)
+            level.hardMode = true;
         run.level = &level;
         run.entities = &entities;
         for (const std::shared_ptr<SimPlayer>& player : players)
