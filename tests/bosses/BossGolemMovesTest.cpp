@@ -90,7 +90,8 @@ TEST_F(BossGolemMovesTest, AThrowHoldsTheBoulderBackThenHurlsItAndRests)
     const float floor = floorOf(rows);
     makeHall(rows, true);
     const auto g = golemAt(100.f, floor);
-    sturdyKnight(124.f, floor);
+    // Clear of its body but within 30 pixels of its centre.
+    sturdyKnight(126.f, floor);
     ASSERT_TRUE(stepUntilAction(*g, BossGolem::GOLEM_THROW, 3000)) << "a hard-mode golem beside a knight throws";
     EXPECT_EQ(g->throwCount, 1);
     const auto toss = g->throwWeapon.lock();
@@ -137,7 +138,7 @@ TEST_F(BossGolemMovesTest, ARollBrakesAfterAThousandPixelsAndInHardModeEndsInALe
         const std::vector<std::string> rows = shelfHall(14, 0);
         const float floor = floorOf(rows);
         makeHall(rows, c.hard);
-        const auto g = golemAt(60.f, floor);
+        const auto g = golemAt(200.f, floor);
         sturdyKnight(24.f * TILE, floor - 6.f * TILE);
         ASSERT_TRUE(stepUntilAction(*g, BossGolem::GOLEM_ROLL, 6000)) << "it rolls before long";
         std::vector<std::int32_t> phases;
@@ -196,7 +197,7 @@ TEST_F(BossGolemMovesTest, TheLeapsApexStaysUnderTheCeilingAndAtMostSixTilesUp)
         const std::vector<std::string> rows = shelfHall(24, c.roof);
         const float floor = floorOf(rows);
         makeHall(rows, true);
-        const auto g = golemAt(60.f, floor);
+        const auto g = golemAt(200.f, floor);
         const auto knight = sturdyKnight(24.f * TILE, floor - 6.f * TILE);
         ASSERT_TRUE(stepUntilAction(*g, BossGolem::GOLEM_LEAP, 9000)) << "a hard-mode roll ends in a leap";
         const int knightRow = static_cast<int>(std::floor(knight->getCenterY() / TILE));

@@ -49,8 +49,9 @@ protected:
         for (int tx = 0; tx < level->width; ++tx)
             for (int ty = 0; ty < level->height; ++ty)
                 level->getTile(tx, ty)->light = 255;
-        golem = spawn<BossGolem>(EntityType::BOSS_GOLEM, 60.f, FLOOR - BossGolem::HEIGHT);
-        knight = addPlayer(300.f, FLOOR - 30.f);
+        golem = spawn<BossGolem>(EntityType::BOSS_GOLEM, 100.f, FLOOR - BossGolem::HEIGHT);
+        // Beside it, within reach of its fists.
+        knight = addPlayer(126.f, FLOOR - 30.f);
         knight->hp = knight->maxHp = 100000.f;
     }
     int logged(const std::string& text) const
@@ -98,13 +99,12 @@ TEST_F(BossGolemStateTest, EveryStateTakenByACopyPacksToTheSameWordsAndItsEvents
         }
         copy->interpolate();
     }
-    for (const std::int32_t action : { BossGolem::GOLEM_WALK, BossGolem::GOLEM_SMASH, BossGolem::GOLEM_ROLL })
+    for (const std::int32_t action : { BossGolem::GOLEM_WALK, BossGolem::GOLEM_THROW, BossGolem::GOLEM_SMASH,
+             BossGolem::GOLEM_ROLL, BossGolem::GOLEM_LEAP })
         EXPECT_EQ(actionsSeen.count(action), 1u) << "action " << action;
     EXPECT_GT(smashesReplayed, 0) << "the copy swung the smashes it was told of";
     EXPECT_EQ(copy->landingCount, golem->landingCount);
-    if (golem->throwCount > 1) {
-        EXPECT_GT(throwsReplayed, 0);
-    }
+    EXPECT_GT(throwsReplayed, 0) << "and heaved the boulders";
     EXPECT_TRUE(networkClientLevel().activeBosses.empty()) << "a copy never engages by itself";
 }
 
