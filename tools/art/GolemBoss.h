@@ -59,29 +59,34 @@ inline void turnedEllipse(Canvas& c, Pt centre, float rx, float ry, float angle,
         }
 }
 
-// One arm from the shoulder: upper arm, forearm and the great fist.
+// One arm from the shoulder: upper arm, forearm and the great fist. The near arm gets a dark rim first, so that it
+// stands out against the body it hangs in front of.
 inline void arm(Canvas& c, const Colours& P, Pt shoulder, float angle, float bend, float rot, bool far)
 {
-    const Pt elbow { shoulder.x + std::sin(angle + rot) * 8.5f, shoulder.y + std::cos(angle + rot) * 8.5f };
-    const Pt fist { elbow.x + std::sin(angle + bend + rot) * 8.5f, elbow.y + std::cos(angle + bend + rot) * 8.5f };
-    const Rgba flesh = P[far ? BODY_D : BODY];
-    c.limb(shoulder.x, shoulder.y, elbow.x, elbow.y, far ? 3.0f : 3.4f, flesh);
-    c.limb(elbow.x, elbow.y, fist.x, fist.y, far ? 3.4f : 3.8f, flesh);
-    c.disc(fist.x, fist.y, far ? 4.4f : 5.0f, P[far ? BODY_D : BODY]);
+    const Pt elbow { shoulder.x + std::sin(angle + rot) * 8.0f, shoulder.y + std::cos(angle + rot) * 8.0f };
+    const float lower = angle + bend + rot;
+    const Pt fist { elbow.x + std::sin(lower) * 8.0f, elbow.y + std::cos(lower) * 8.0f };
+    const float upperR = far ? 2.6f : 2.8f, foreR = far ? 3.1f : 3.4f, fistR = far ? 4.2f : 4.6f;
+    for (int pass = far ? 1 : 0; pass < 2; ++pass) {
+        const float grow = pass == 0 ? 1.0f : 0.0f;
+        const Rgba flesh = pass == 0 ? P[OUTLINE] : P[far ? BODY_D : BODY];
+        c.limb(shoulder.x, shoulder.y, elbow.x, elbow.y, upperR + grow, flesh);
+        c.limb(elbow.x, elbow.y, fist.x, fist.y, foreR + grow, flesh);
+        c.disc(fist.x, fist.y, fistR + grow, flesh);
+    }
     // knuckles of pale fungus
-    c.disc(fist.x + std::sin(angle + bend + rot) * 2.6f, fist.y + std::cos(angle + bend + rot) * 2.6f, 1.6f,
-        P[far ? SKIN_D : SKIN]);
+    c.disc(fist.x + std::sin(lower) * 2.6f, fist.y + std::cos(lower) * 2.6f, 1.7f, P[far ? SKIN_D : SKIN]);
 }
 
 // The mushroom cap: the pale gills under the rim, the rust dome over them and its cream spots.
 inline void cap(Canvas& c, const Colours& P, Pt base, float tilt)
 {
     const Pt gills = turn(Pt { base.x, base.y + 1.0f }, base, tilt);
-    turnedEllipse(c, gills, 16.5f, 3.6f, tilt, P[SKIN_D]);
-    turnedEllipse(c, base, 18.0f, 12.0f, tilt, P[ACC], true);
+    turnedEllipse(c, gills, 14.5f, 2.4f, tilt, P[SKIN_D]);
+    turnedEllipse(c, base, 15.5f, 10.5f, tilt, P[ACC], true);
     // a darker band along the rim
-    turnedEllipse(c, Pt { base.x, base.y }, 18.0f, 2.0f, tilt, P[ACC_D], true);
-    const Pt spots[5] = { { -10.0f, -5.0f }, { -2.0f, -9.0f }, { 7.0f, -7.0f }, { 13.0f, -3.5f }, { 1.5f, -4.0f } };
+    turnedEllipse(c, Pt { base.x, base.y }, 15.5f, 1.8f, tilt, P[ACC_D], true);
+    const Pt spots[5] = { { -9.0f, -4.5f }, { -2.0f, -8.0f }, { 6.0f, -6.5f }, { 11.5f, -3.0f }, { 1.5f, -3.5f } };
     const float sizes[5] = { 2.4f, 2.8f, 2.2f, 1.6f, 1.5f };
     for (int i = 0; i < 5; ++i) {
         const Pt s = turn(Pt { base.x + spots[i].x, base.y + spots[i].y }, base, tilt);
@@ -91,70 +96,97 @@ inline void cap(Canvas& c, const Colours& P, Pt base, float tilt)
 
 inline void figure(Canvas& c, const Colours& P, const GolemPose& q)
 {
-    const float legLength = q.tuck > 0 ? 9.0f - q.tuck * 5.0f : 9.0f - q.crouch * 4.5f;
-    const Pt hip { q.x, GROUND - q.lift - legLength - 2.5f };
+    const float legLength = q.tuck > 0 ? 8.0f - q.tuck * 4.5f : 8.0f - q.crouch * 4.0f;
+    const Pt hip { q.x, GROUND - q.lift - legLength - 3.0f };
     auto T = [&](float dx, float dy) { return turn(Pt { hip.x + dx, hip.y + dy }, hip, q.lean); };
-    const Pt chest = T(1.0f, -9.0f);
-    const Pt capBase = turn(T(1.5f, -17.5f + q.capDrop), chest, q.capTilt * 0.3f);
+    const float capTurn = q.lean * 0.6f + q.capTilt;
+    const Pt chest = T(0.0f, -10.0f);
+    const Pt hump = T(-5.0f, -18.0f);
+    const Pt head = T(9.5f, -15.5f + q.capDrop * 0.5f);
+    const Pt capBase = turn(T(-1.0f, -23.5f + q.capDrop), hump, q.capTilt * 0.3f);
 
-    // the far arm and the back shoulder's little caps behind everything
-    arm(c, P, T(-6.0f, -13.0f), q.backArm, q.backBend, q.lean, true);
-    for (int k = 0; k < 3; ++k) {
-        const Pt stalk = T(-10.5f + static_cast<float>(k) * 2.5f, -14.0f - static_cast<float>(k % 2) * 2.0f);
-        c.limb(stalk.x, stalk.y + 2.0f, stalk.x, stalk.y - 1.0f, 0.9f, P[SKIN_D]);
-        turnedEllipse(c, Pt { stalk.x, stalk.y - 1.0f }, 3.0f - static_cast<float>(k) * 0.4f, 2.6f, q.lean * 0.5f,
-            P[k == 1 ? ACC : ACC_D], true);
-    }
-
-    // the legs: thick stumps with broad feet, swinging in the stride
-    for (int k = 0; k < 2; ++k) {
+    // the far arm and the far leg behind everything
+    arm(c, P, T(-8.0f, -14.0f), q.backArm, q.backBend, q.lean, true);
+    for (int k = 1; k >= 0; --k) {
+        // the legs: thick stumps with broad feet, swinging in the stride
         const float side = k == 0 ? 1.0f : -1.0f;
         const float swing = std::sin(q.walk + (k == 0 ? 0.0f : PI)) * q.stride;
         const float raise = std::max(0.0f, std::cos(q.walk + (k == 0 ? 0.0f : PI))) * q.stride * 0.5f;
-        const float footX = hip.x + side * 5.0f + swing;
+        const float footX = hip.x + side * 4.5f + swing;
         const float footY = GROUND - q.lift - 2.0f - raise - q.tuck * 4.0f;
         const Rgba flesh = P[k == 0 ? BODY : BODY_D];
-        c.limb(hip.x + side * 4.5f, hip.y, footX, footY - 1.5f, 3.6f, flesh);
-        c.ellipse(footX + 1.5f, footY, 5.0f, 2.2f, flesh);
+        if (k == 0) {
+            c.limb(hip.x + side * 4.0f, hip.y, footX, footY - 1.5f, 5.0f, P[OUTLINE]);
+            c.ellipse(footX + 1.5f, footY, 6.5f, 3.4f, P[OUTLINE]);
+        }
+        c.limb(hip.x + side * 4.0f, hip.y, footX, footY - 1.5f, 4.0f, flesh);
+        c.ellipse(footX + 1.5f, footY, 5.5f, 2.4f, flesh);
     }
 
-    // the hunched body: a great round torso with a pale belly of gill-like folds
+    // the hunched body: a great round torso under a hump, a pale belly of gill-like folds
     c.disc(chest.x, chest.y, 12.5f, P[BODY]);
-    {
-        const Pt back = T(-6.0f, -13.0f);
-        c.disc(back.x, back.y, 7.0f, P[BODY]);
-    }
-    const Pt belly = T(4.0f, -6.0f);
-    c.ellipse(belly.x, belly.y, 6.0f, 6.5f, P[SKIN]);
+    c.disc(hump.x, hump.y, 8.5f, P[BODY]);
+    const Pt belly = T(4.5f, -6.0f);
+    c.ellipse(belly.x, belly.y, 5.5f, 6.0f, P[SKIN]);
     for (int k = 0; k < 3; ++k)
-        c.line(belly.x - 4.0f, belly.y - 3.0f + static_cast<float>(k) * 3.0f, belly.x + 4.0f,
+        c.line(belly.x - 3.5f, belly.y - 3.0f + static_cast<float>(k) * 3.0f, belly.x + 3.5f,
             belly.y - 3.0f + static_cast<float>(k) * 3.0f, P[SKIN_D]);
+    // the little caps sprouting from the hump
+    for (int k = 0; k < 3; ++k) {
+        const Pt stalk = T(-13.0f + static_cast<float>(k) * 3.0f, -19.0f - static_cast<float>(k % 2) * 2.5f);
+        c.limb(stalk.x, stalk.y + 2.0f, stalk.x, stalk.y - 1.0f, 0.9f, P[SKIN_D]);
+        turnedEllipse(c, Pt { stalk.x, stalk.y - 1.0f }, 3.2f - static_cast<float>(k) * 0.4f, 2.8f, q.lean * 0.5f,
+            P[k == 1 ? ACC : ACC_D], true);
+    }
 
-    // the cap over the head, and the face in its shadow
-    cap(c, P, capBase, q.lean * 0.6f + q.capTilt);
-    const Pt eye1 = turn(Pt { capBase.x + 5.0f, capBase.y + 5.5f }, capBase, q.lean * 0.6f + q.capTilt);
-    const Pt eye2 = turn(Pt { capBase.x + 10.5f, capBase.y + 5.0f }, capBase, q.lean * 0.6f + q.capTilt);
+    // the head thrust forward out of the shoulders, its face in the cap's shadow
+    c.disc(head.x, head.y, 6.5f, P[OUTLINE]);
+    c.disc(head.x, head.y, 5.5f, P[BODY]);
+    c.ellipse(head.x + 1.5f, head.y + 0.5f, 4.0f, 3.5f, P[BODY_D]);
+    const Pt eye1 { head.x + 0.5f, head.y - 1.0f };
+    const Pt eye2 { head.x + 4.0f, head.y - 1.5f };
     for (const Pt& e : { eye1, eye2 }) {
         if (q.eyes == 0) {
-            c.rect(ix(e.x) - 1, ix(e.y), 3, 2, P[GLOW]);
+            c.rect(ix(e.x) - 1, ix(e.y), 2, 2, P[GLOW]);
         } else if (q.eyes == 1) {
-            c.rect(ix(e.x) - 1, ix(e.y) + 1, 3, 1, P[GLOW]);
+            c.rect(ix(e.x) - 1, ix(e.y) + 1, 2, 1, P[GLOW]);
         } else if (q.eyes == 2) {
             crossEye(c, ix(e.x) - 1, ix(e.y), P[GLOW]);
         } else {
-            c.rect(ix(e.x) - 1, ix(e.y) + 1, 3, 1, P[OUTLINE]);
+            c.rect(ix(e.x) - 1, ix(e.y) + 1, 2, 1, P[OUTLINE]);
         }
     }
     {
-        const Pt m = turn(Pt { capBase.x + 8.0f, capBase.y + 9.5f }, capBase, q.lean * 0.6f + q.capTilt);
+        const Pt m { head.x + 2.5f, head.y + 2.5f };
         if (q.mouth > 0.1f)
-            c.ellipse(m.x, m.y, 3.0f, 1.0f + q.mouth * 1.5f, P[PUPIL]);
+            c.ellipse(m.x, m.y, 2.2f, 0.8f + q.mouth * 1.2f, P[PUPIL]);
         else
-            c.line(m.x - 2.5f, m.y, m.x + 2.5f, m.y, P[PUPIL]);
+            c.line(m.x - 1.5f, m.y, m.x + 1.5f, m.y, P[PUPIL]);
     }
 
+    // the cap over all of it
+    cap(c, P, capBase, capTurn);
+
     // the near arm in front
-    arm(c, P, T(7.0f, -13.5f), q.frontArm, q.frontBend, q.lean, false);
+    arm(c, P, T(4.0f, -10.5f), q.frontArm, q.frontBend, q.lean, false);
+}
+
+// The fallen golem: a mound of flesh on the ground with its cap slid off to one side and an arm flung out, its
+// light gone; `settle` from 0 (just down) to 1 (sunk and still).
+inline void mound(Canvas& c, const Colours& P, float settle)
+{
+    const float sink = settle * 2.0f;
+    c.limb(40.0f, 58.0f, 50.0f, 60.0f + sink * 0.5f, 3.5f, P[BODY_D]);
+    c.disc(52.0f, 60.0f + sink * 0.5f, 4.5f, P[BODY_D]);
+    c.ellipse(30.0f, 55.0f + sink, 15.0f, 8.5f - sink, P[BODY]);
+    c.ellipse(22.0f, 51.0f + sink, 7.0f, 5.0f, P[BODY]);
+    c.ellipse(34.0f, 57.0f + sink, 5.0f, 3.5f, P[SKIN]);
+    c.line(30.0f, 57.0f + sink, 38.0f, 57.0f + sink, P[SKIN_D]);
+    // the face pressed into the ground, its eyes dark
+    c.disc(42.0f, 57.0f + sink, 4.0f, P[BODY]);
+    c.rect(43, ix(56.0f + sink), 2, 1, P[OUTLINE]);
+    cap(c, P, Pt { 26.0f - settle * 3.0f, 47.0f + sink * 1.5f }, -0.35f - settle * 0.2f);
+    arm(c, P, Pt { 20.0f, 52.0f + sink }, 2.0f, -0.6f, 0.0f, false);
 }
 
 // The golem curled into a ball of flesh and cap, `round` from 0 (still a hunched figure) to 1 (a full ball); the
@@ -219,7 +251,7 @@ inline void drawGolemBoss(Frame& fr, const std::string& file)
         q.eyes = fr.f == 5 ? 1 : 0;
     } else if (has(file, "Smash")) {
         // both fists heaved back over the head, brought down before it, and raised again
-        static const float arms[8] = { 1.6f, 2.9f, 3.5f, 2.2f, 1.2f, 0.9f, 0.8f, 0.5f };
+        static const float arms[8] = { 1.6f, 2.9f, 3.5f, 2.2f, 1.0f, 0.6f, 0.6f, 0.5f };
         static const float bends[8] = { 1.0f, 0.6f, 0.5f, 0.2f, 0.2f, 0.2f, 0.4f, 0.5f };
         static const float lean[8] = { -0.05f, -0.2f, -0.3f, 0.15f, 0.45f, 0.55f, 0.4f, 0.15f };
         const int k = critter::pose(fr, 8);
@@ -272,17 +304,22 @@ inline void drawGolemBoss(Frame& fr, const std::string& file)
             return;
         }
     } else if (has(file, "Dead")) {
-        // the body sags, the knees give, and it topples forward into a mound with the cap on top, its light out
+        // the body sags and the knees give, it topples forward, and lies as a mound with its cap slid off
         const int k = critter::pose(fr, 6);
-        static const float lean[6] = { -0.2f, 0.0f, 0.35f, 0.8f, 1.15f, 1.3f };
-        static const float crouch[6] = { 0.0f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f };
+        if (k >= 3) {
+            mound(c, P, static_cast<float>(k - 3) / 2.0f);
+            c.outline();
+            return;
+        }
+        static const float lean[3] = { -0.2f, 0.1f, 0.55f };
+        static const float crouch[3] = { 0.0f, 0.6f, 1.0f };
         q.lean = lean[k];
         q.crouch = crouch[k];
-        q.lift = -static_cast<float>(std::max(0, k - 2)) * 2.5f;
-        q.frontArm = k < 2 ? 0.9f : 0.1f;
-        q.backArm = k < 2 ? 0.8f : 0.0f;
-        q.frontBend = q.backBend = k < 3 ? 0.4f : 1.2f;
-        q.capTilt = k >= 3 ? 0.2f * static_cast<float>(k - 2) : 0.0f;
+        q.x -= static_cast<float>(k) * 2.0f;
+        q.frontArm = k < 2 ? 0.9f : 0.2f;
+        q.backArm = k < 2 ? 0.8f : 0.1f;
+        q.frontBend = q.backBend = k < 2 ? 0.4f : 1.0f;
+        q.capTilt = k == 2 ? 0.3f : 0.0f;
         q.eyes = k < 2 ? 2 : 3;
         q.mouth = k < 2 ? 0.8f : 0.0f;
     } else {
