@@ -25,11 +25,13 @@ constexpr int TILE = 16;
 
 // A hall thirty tiles wide with a shelf on its right, six tiles above the floor, where a knight stands out of the
 // rolling golem's reach. `height` rows in all; `roof`, when not 0, closes the air this many tiles above the shelf
-// over the shelf's half of the hall.
-std::vector<std::string> shelfHall(int height, int roof)
+// over the shelf's half of the hall; `openSky` leaves the top row open.
+std::vector<std::string> shelfHall(int height, int roof, bool openSky = false)
 {
     std::vector<std::string> rows(static_cast<std::size_t>(height), "#" + std::string(28, '.') + "#");
     rows.front() = rows.back() = std::string(30, '#');
+    if (openSky)
+        rows.front() = "#" + std::string(28, '.') + "#";
     const int shelf = height - 1 - 6;
     for (int row = shelf; row <= shelf + 1; ++row)
         for (int column = 23; column < 29; ++column)
@@ -179,22 +181,26 @@ TEST_F(BossGolemMovesTest, ARollBrakesAfterAThousandPixelsAndInHardModeEndsInALe
     }
 }
 
-// The leap's apex is the tile under the first ceiling above the knight's centre tile, and never more than six tiles
-// above it.
+// The leap's apex is the tile under the first ceiling above the knight's centre tile, never more than six tiles above
+// it, and never above the level's top row.
 TEST_F(BossGolemMovesTest, TheLeapsApexStaysUnderTheCeilingAndAtMostSixTilesUp)
 {
     struct Case {
         const char* what;
-        int roof; // tiles above the shelf; 0: open air up to the hall's top, far above
+        int height;
+        int roof; // tiles above the shelf; 0: open air up to the hall's top
+        bool openSky;
         int apexAboveKnight; // the apex tile's rows above the knight's centre tile
     };
     const Case cases[] = {
-        { "open air", 0, 6 },
-        { "a roof over the shelf", 4, 2 },
+        { "open air", 24, 0, false, 6 },
+        { "a roof over the shelf", 24, 4, false, 2 },
+        // The knight's centre tile is row 3 of a hall open to the sky: the apex is the top row, not above it.
+        { "open sky close above", 11, 0, true, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<std::string> rows = shelfHall(24, c.roof);
+        const std::vector<std::string> rows = shelfHall(c.height, c.roof, c.openSky);
         const float floor = floorOf(rows);
         makeHall(rows, true);
         const auto g = golemAt(200.f, floor);
