@@ -18,6 +18,7 @@
 #include "art/FactoryCreatures.h"
 #include "art/Figures.h"
 #include "art/GoblinKing.h"
+#include "art/GolemBoss.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
 #include "art/Palette.h"
@@ -363,6 +364,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return dragon::drawBabyDragon(fr, e.name);
     if (shape == "plantboss")
         return plantboss::drawPlantBoss(fr, e.name);
+    if (shape == "golemboss")
+        return golemboss::drawGolemBoss(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

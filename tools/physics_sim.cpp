@@ -707,7 +707,7 @@ void printUsage(std::ostream& out)
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--object KIND,x,y[,argument] ...]\n"
         << "                   [--swarm x,y[,count] ...]\n"
-        << "                   [--gold N]\n"
+        << "                   [--gold N] [--hard]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [--hard] [same options]\n"
         << "       physics_sim --help\n"
@@ -756,8 +756,8 @@ void printUsage(std::ostream& out)
         << "--swarm x,y[,count] casts a floater swarm of the monsters' team centred at x, y (3 floaters unless a count "
            "from 1 to 50 is given), listed with the objects; its floaters join the monsters as they come out, and "
            "every 80 steps the swarm sends its next floater at the first --player, as the final boss orders them.\n"
-        << "--hard plays the level as a hard-mode floor (a boss's hard-mode colours and parts, such as the plant "
-           "boss's weight, which is listed with the objects).\n";
+        << "--hard plays the level as a hard-mode floor (a boss's hard-mode colours, parts and attacks, such as the "
+           "plant boss's weight, which is listed with the objects).\n";
 }
 
 int usage(const std::string& problem)

@@ -2,6 +2,7 @@
 
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
+#include "bosses/BossGolem.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossSpriggan.h"
 #include "bosses/BossSprigganWeight.h"
@@ -44,7 +45,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SPRIGGAN, { .make = &EntityFactory::makeAtPosition<BossSpriggan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_GOLEM, { .make = &EntityFactory::makeAtPosition<BossGolem>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_NECROMANCER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -36,4 +36,18 @@ inline bool acceptsEnum(std::int64_t value, std::int64_t count, const char* logN
     return false;
 }
 
+// Whether a float received from the server outside the position, speed and hit points (an angle, a point carried in
+// a flag word) is a finite number. A value that is not is refused; like acceptsState, the refusal is logged once per
+// copy.
+inline bool acceptsFinite(float value, const char* logName, const char* what, bool& logged)
+{
+    if (std::isfinite(value))
+        return true;
+    if (!logged) {
+        logged = true;
+        LOG(L_ERROR) << logName << ": refused a state with " << what << " that is not a finite number";
+    }
+    return false;
+}
+
 } // namespace creature
