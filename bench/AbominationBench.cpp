@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 // One step of the abomination boss with its 90 tendril links (three tendrils grown to 30) and its gore balls, on a
@@ -68,16 +69,21 @@ void BM_AbominationStepLargeLevel(benchmark::State& state)
     boss.hurt(blow);
     for (int i = 0; i < 600; ++i)
         step();
+    std::int64_t steps = 0;
+    std::int64_t floating = 0;
     for (auto _ : state) {
         step();
         benchmark::DoNotOptimize(boss.x);
+        ++steps;
+        floating += boss.isFloating() ? 1 : 0;
     }
     int links = 0;
     for (const auto& tendril : boss.tendrils)
         links += static_cast<int>(tendril.segments.size());
     state.counters["links"] = links;
     state.counters["balls"] = static_cast<double>(boss.collectSpawnsOfKind().size());
-    state.counters["anchored"] = boss.countAnchoredTendrils();
+    // The share of the measured steps it spent floating on an anchored tendril.
+    state.counters["floating"] = steps > 0 ? static_cast<double>(floating) / static_cast<double>(steps) : 0.0;
     for (const auto& entity : entities)
         entity->setLevel(nullptr);
     entities.clear();
