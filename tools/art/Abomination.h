@@ -261,12 +261,13 @@ inline void drawAbomination(Frame& fr, const std::string& file)
 inline void link(Canvas& c, const Colours& P, float t)
 {
     const float bulge = std::sin(PI * t);
-    const float r = 2.0f + 1.0f * bulge;
+    // Never the frame's full width: a column stays clear beside the outline.
+    const float r = 2.0f + 0.45f * bulge;
     c.limb(4.0f, -2.0f, 4.0f, 10.0f, r, P[BODY]);
     c.line(4.0f - r + 0.5f, 5.0f, 4.0f + r - 0.5f, 5.0f, P[BODY_D]);
-    c.set(2, 2, P[ACC_D]);
+    c.set(3, 7, P[ACC_D]);
     if (bulge > 0.3f)
-        c.disc(4.2f, 3.0f, bulge * 1.2f, P[BODY_L]);
+        c.disc(4.2f, 3.0f, bulge * 1.1f, P[BODY_L]);
 }
 
 // The tip, pointing up: the strand narrows to a point whose two bone hooks spread open once it has grown.
