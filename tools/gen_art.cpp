@@ -7,6 +7,7 @@
 // from the image's name, so two runs write the same bytes. Sheets that belong to a palette group are
 // painted with the colours of that group's default palette only, so the game can swap their colours.
 
+#include "art/Abomination.h"
 #include "art/ActCreatures.h"
 #include "art/BabyDragon.h"
 #include "art/BranchCreatures.h"
@@ -366,6 +367,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return plantboss::drawPlantBoss(fr, e.name);
     if (shape == "golemboss")
         return golemboss::drawGolemBoss(fr, e.name);
+    if (shape == "abomination")
+        return abomination::drawAbomination(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -422,6 +425,8 @@ void drawPart(Frame& fr, const Entry& e)
         return wormboss::drawWormBoss(fr, look);
     if (shape == "plantboss")
         return plantboss::drawPlantBoss(fr, e.name);
+    if (shape == "abomination")
+        return abomination::drawAbominationPart(fr, look);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -1,5 +1,6 @@
 #include "bosses/BossKinds.h"
 
+#include "bosses/BossAbomination.h"
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossGolem.h"
@@ -48,7 +49,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_GOLEM, { .make = &EntityFactory::makeAtPosition<BossGolem>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_NECROMANCER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_ABOMINATION, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ZOMBIE_DRAGON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOSS_BROOD_DEMON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
