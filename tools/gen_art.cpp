@@ -28,6 +28,7 @@
 #include "art/SmallCreatures.h"
 #include "art/SwarmCreatures.h"
 #include "art/Things.h"
+#include "art/WispBoss.h"
 #include "art/WormBoss.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -369,6 +370,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return golemboss::drawGolemBoss(fr, e.name);
     if (shape == "abomination")
         return abomination::drawAbomination(fr, e.name);
+    if (shape == "wispqueen")
+        return wispboss::drawWispBoss(fr);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

@@ -123,7 +123,8 @@
 // "players": per player x, y, vx, vy, hp, dead, grabbed (held by a hand or a plant), swallowed (in a plant's mouth),
 // tileCollision (cleared while swallowed), webbed (the steps of web left) and stunned (the steps of a stun left);
 // "projectilesMade": the projectiles added in the step by kind name (a harpy's volley is {"Harpy Feather": 3});
-// "projectilesFlying": the live projectiles at the end of the step by kind name; "hurts": the step's blows (monster,
+// "projectilesFlying": the live projectiles at the end of the step by kind name; "spellsLive": the live spells at the
+// end of the step by name (a boss's lightning beams are {"Lightningbeam": 9}); "hurts": the step's blows (monster,
 // damage, result: the hurt's answer, 0 not hurt, 1 hurt, 2 no damage taken, 3 evaded, -1 the creature has left the
 // level); "loot": count and gold of the items made so far}) and one JSON line of results last ({"results": {"monsters":
 // per creature its index, kind, alive, dead, removed, hp, hpLost and state; "loot": the items the run made (name,
@@ -306,6 +307,7 @@ struct Options {
     std::vector<BodyArgs> bodies;
     std::string tiles;
     bool drowning = false;
+    bool hard = false; // the level is played in hard mode
     std::vector<PlayerArgs> players;
     std::vector<std::string> inputs;
     std::vector<std::string> weapons;

@@ -490,6 +490,13 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         writeCounts(line, shotsMade);
         line.Key("projectilesFlying");
         writeCounts(line, flying);
+        // The spells alive at the end of the step by name (a boss's beams).
+        std::map<std::string, int> spells;
+        for (const auto& entity : entities)
+            if (entity && entity->type == EntityType::SPELL && !entity->dead)
+                ++spells[entity->getName()];
+        line.Key("spellsLive");
+        writeCounts(line, spells);
         line.Key("hurts");
         line.StartArray();
         for (const auto& [blow, answer] : blows) {

@@ -7,6 +7,7 @@
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossSpriggan.h"
 #include "bosses/BossSprigganWeight.h"
+#include "bosses/BossWisp.h"
 #include "bosses/BossWorm.h"
 #include "entity/EntityFactory.h"
 
@@ -44,7 +45,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_GOBLIN, { .make = &EntityFactory::makeAtPosition<BossGoblinKing>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_DRAGON, { .make = &EntityFactory::makeAtPosition<BossDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_WISP, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_WISP, { .make = &EntityFactory::makeAtPosition<BossWisp>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SPRIGGAN, { .make = &EntityFactory::makeAtPosition<BossSpriggan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_GOLEM, { .make = &EntityFactory::makeAtPosition<BossGolem>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },

@@ -50,4 +50,19 @@ inline bool acceptsFinite(float value, const char* logName, const char* what, bo
     return false;
 }
 
+// Whether a float received from the server (a value carried as float bits in a flag word) is a finite number from
+// `low` to `high`. Not a number, an infinity or a value outside is refused; like acceptsState, the refusal is logged
+// once per copy.
+inline bool acceptsFloatIn(float value, float low, float high, const char* logName, const char* what, bool& logged)
+{
+    if (std::isfinite(value) && value >= low && value <= high)
+        return true;
+    if (!logged) {
+        logged = true;
+        LOG(L_ERROR) << logName << ": refused a state with " << what << " " << value << " outside " << low << " to "
+                     << high;
+    }
+    return false;
+}
+
 } // namespace creature

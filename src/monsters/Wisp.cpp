@@ -6,6 +6,7 @@
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "player/Player.h"
@@ -459,6 +460,8 @@ void Wisp::setEntityState(const EntityState& state)
                      << ": refused a state of wisp kind " << kind;
         return;
     }
+    if (!creature::acceptsState(state, "Wisp::setEntityState", refusalLogged))
+        return;
     wispKind = kind;
     hasTarget = (state.flags & FLAG_HAS_TARGET) != 0;
     orbiting = (state.flags & FLAG_ORBITING) != 0;

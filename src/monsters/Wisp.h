@@ -99,6 +99,8 @@ public:
     float tintGreen = 255.f;
     float tintBlue = 255.f;
     std::unique_ptr<Sprite> sprite;
+    // A refused state was logged already.
+    bool refusalLogged = false;
 
 protected:
     Wisp(float x, float y, float width, float height, int kind);
