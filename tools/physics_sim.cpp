@@ -322,7 +322,6 @@ struct Options {
     std::vector<physicssim::HurtArgs> hurts;
     std::vector<physicssim::MoveArgs> moves;
     std::int32_t gold = 0;
-    bool hard = false;
 };
 
 bool parseInt(const std::string& text, int& out)
