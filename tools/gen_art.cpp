@@ -26,6 +26,7 @@
 #include "art/SwarmCreatures.h"
 #include "art/Things.h"
 #include "art/WormBoss.h"
+#include "art/ZombieDragon.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -360,6 +361,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return drawTowerBug(fr, e.name);
     if (shape == "babydragon")
         return dragon::drawBabyDragon(fr, e.name);
+    if (shape == "zombiedragon")
+        return zombiedragon::drawZombieDragon(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

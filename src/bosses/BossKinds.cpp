@@ -4,6 +4,7 @@
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossWorm.h"
+#include "bosses/BossZombieDragon.h"
 #include "entity/EntityFactory.h"
 
 namespace {
@@ -40,7 +41,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_NECROMANCER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_ZOMBIE_DRAGON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOSS_BROOD_DEMON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
