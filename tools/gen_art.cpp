@@ -20,6 +20,7 @@
 #include "art/GoblinKing.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
+#include "art/Necromancer.h"
 #include "art/Palette.h"
 #include "art/Scene.h"
 #include "art/SmallCreatures.h"
@@ -363,6 +364,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return dragon::drawBabyDragon(fr, e.name);
     if (shape == "zombiedragon")
         return zombiedragon::drawZombieDragon(fr, e.name);
+    if (shape == "necromancer")
+        return necromancer::drawNecromancer(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

@@ -2,6 +2,7 @@
 
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
+#include "bosses/BossNecromancer.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossWorm.h"
 #include "bosses/BossZombieDragon.h"
@@ -39,7 +40,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_SPRIGGAN, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_GOLEM, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::BOSS_NECROMANCER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_NECROMANCER, { .make = &EntityFactory::makeAtPosition<BossNecromancer>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
@@ -62,4 +63,5 @@ void registerBossKinds()
     hooks.wormGrab = &wormGrab;
     BossReportHooks::set(hooks);
     BossGoblinKing::installHooks();
+    BossNecromancer::installHooks();
 }
