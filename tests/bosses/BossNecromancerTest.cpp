@@ -182,8 +182,9 @@ TEST_F(BossNecromancerTest, APlayersHitOrASecondOfWatchingWakesIt)
             ++watched;
         }
         EXPECT_EQ(n->awake, c.wakesByWatching);
-        if (c.wakesByWatching && !c.wakesAtOnce)
+        if (c.wakesByWatching && !c.wakesAtOnce) {
             EXPECT_GE(watched, BossNecromancer::WAKE_STEPS);
+        }
     }
 }
 
@@ -310,6 +311,27 @@ TEST_F(BossNecromancerTest, CorneredAfterABeatingItFleesToGroundSixtyFourToAHund
             stepHealed(1);
         EXPECT_FALSE(n->teleporting) << "the flight ends";
         EXPECT_LT(std::fabs(n->x - n->teleportDestination.x), 4.f);
+    }
+}
+
+// On a floor open to both sides its flight to the knight's floor looks along the floor only as far as the grid
+// goes, and lands on it, with the knight at either edge.
+TEST_F(BossNecromancerTest, OnAFloorOpenToTheSidesItsFlightToTheTargetStaysOnTheGrid)
+{
+    for (const float knightX : { 40.f, 270.f }) {
+        SCOPED_TRACE(knightX);
+        remake(flatFloor());
+        level->openLeft = level->openRight = true;
+        const auto k = knight(knightX, 60.f);
+        const auto n = necromancer(150.f, 68.f);
+        ASSERT_EQ(hit(*n, k, 1), 1);
+        for (int i = 0; i < 400 && !(n->teleporting && !n->ritualActive && n->getMinions().size() > 0); ++i)
+            stepHealed(1);
+        ASSERT_TRUE(n->teleporting);
+        const float column = std::floor((n->teleportDestination.x + n->width / 2.f) / 16.f);
+        EXPECT_GE(column, 0.f);
+        EXPECT_LT(column, static_cast<float>(level->width));
+        EXPECT_FLOAT_EQ(n->teleportDestination.y, 64.f) << "the row above the floor";
     }
 }
 
