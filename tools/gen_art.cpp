@@ -22,6 +22,7 @@
 #include "art/GolemBoss.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
+#include "art/Necromancer.h"
 #include "art/Palette.h"
 #include "art/PlantBoss.h"
 #include "art/Scene.h"
@@ -30,6 +31,7 @@
 #include "art/Things.h"
 #include "art/WispBoss.h"
 #include "art/WormBoss.h"
+#include "art/ZombieDragon.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -372,6 +374,10 @@ void drawCreature(Frame& fr, const Entry& e)
         return abomination::drawAbomination(fr, e.name);
     if (shape == "wispqueen")
         return wispboss::drawWispBoss(fr);
+    if (shape == "zombiedragon")
+        return zombiedragon::drawZombieDragon(fr, e.name);
+    if (shape == "necromancer")
+        return necromancer::drawNecromancer(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

@@ -131,7 +131,7 @@
 // itemType, count, stored: the items a sack holds, x, y); lootCount, lootGold (the coins among them, a sack's included)
 // and lootKinds (how many of each name); goldStart, goldEnd, goldTaken (what the party lost); experience (the party's
 // meter); "kills" (the level's kill counts by kind); "players": hp and dead; "made": how many entities of each kind
-// were added}}). Creatures run apart from spells and scenarios.
+// were added; "tilesBroken": the solid tiles gone}}). Creatures run apart from spells and scenarios.
 //
 // --object KIND,x,y[,argument] adds a world object (a trap, a platform, a spring: any kind the entity factory makes,
 // a unit or not) the same way, after the creatures; objects run in the creature run with or without creatures, and

@@ -126,6 +126,16 @@ int dealBlow(Entity& creature, const HurtArgs& blow, const std::shared_ptr<Playe
     return static_cast<Unit&>(creature).hurt(info);
 }
 
+// The solid tiles of the level (a crash or a blast breaks some).
+int countSolidTiles(const Level& level)
+{
+    int count = 0;
+    for (int tx = 0; tx < level.width; ++tx)
+        for (int ty = 0; ty < level.height; ++ty)
+            count += level.isTileSolid(tx, ty) ? 1 : 0;
+    return count;
+}
+
 // {"name": count, ...}
 void writeCounts(LineWriter& line, const std::map<std::string, int>& counts)
 {
@@ -302,6 +312,7 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
         }
     }
 
+    const int solidBefore = countSolidTiles(level);
     // What was there before the creatures came: the creatures the run makes are the monsters that were not.
     const std::set<std::shared_ptr<Entity>> before(entities.begin(), entities.end());
     std::vector<std::shared_ptr<Entity>> creatures;
@@ -613,6 +624,8 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
     result.EndArray();
     result.Key("made");
     writeCounts(result, made);
+    result.Key("tilesBroken");
+    result.Int(solidBefore - countSolidTiles(level));
     result.EndObject();
     result.EndObject();
     out << "\n";

@@ -4,11 +4,13 @@
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossGolem.h"
+#include "bosses/BossNecromancer.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossSpriggan.h"
 #include "bosses/BossSprigganWeight.h"
 #include "bosses/BossWisp.h"
 #include "bosses/BossWorm.h"
+#include "bosses/BossZombieDragon.h"
 #include "entity/EntityFactory.h"
 
 namespace {
@@ -49,9 +51,9 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_SPRIGGAN, { .make = &EntityFactory::makeAtPosition<BossSpriggan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_GOLEM, { .make = &EntityFactory::makeAtPosition<BossGolem>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::BOSS_NECROMANCER, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_NECROMANCER, { .make = &EntityFactory::makeAtPosition<BossNecromancer>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_ZOMBIE_DRAGON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOSS_BROOD_DEMON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -73,4 +75,5 @@ void registerBossKinds()
     BossReportHooks::set(hooks);
     BossGoblinKing::installHooks();
     BossSpriggan::installHooks();
+    BossNecromancer::installHooks();
 }

@@ -144,8 +144,9 @@ void SummonedBones::setLevel(Level* newLevel)
         loadSprites();
         return;
     }
+    // Leaving the level: the living necromancer lets the skeleton go, alive.
     if (master && !master->dead && hooks().detachMinion != nullptr)
-        hooks().detachMinion(*master, false, std::static_pointer_cast<SummonedBones>(shared_from_this()));
+        hooks().detachMinion(*master, true, std::static_pointer_cast<SummonedBones>(shared_from_this()));
 }
 
 void SummonedBones::makeWeapon()

@@ -34,12 +34,12 @@ public:
     static constexpr std::int32_t REMOVE_STEPS = 60;
     static constexpr std::int32_t RATTLE_GLOW_STEPS = 100;
 
-    // What a skeleton asks of the necromancer that raised it. The necromancer is not built yet: when it is, it
-    // installs these (from its registration); until then a skeleton leaves and adopts nobody's minion list.
+    // What a skeleton asks of the necromancer that raised it. The necromancer installs these from its
+    // registration; without them a skeleton leaves and adopts nobody's minion list.
     struct NecromancerHooks {
-        // Takes the skeleton out of the necromancer's minion list (the necromancer logs a skeleton it does not
-        // hold).
-        void (*detachMinion)(Entity& necromancer, bool flag, const std::shared_ptr<SummonedBones>& skeleton)
+        // Takes the skeleton out of the necromancer's minion list, alive when keepAlive is set (the necromancer
+        // logs a skeleton it does not hold).
+        void (*detachMinion)(Entity& necromancer, bool keepAlive, const std::shared_ptr<SummonedBones>& skeleton)
             = nullptr;
         // A client copy joins the minion list of the level's only necromancer.
         void (*adoptMinion)(Entity& necromancer, const std::shared_ptr<SummonedBones>& skeleton) = nullptr;
