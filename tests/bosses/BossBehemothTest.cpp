@@ -10,11 +10,14 @@
 #include "bosses/BossBehemoth.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
+#include "entity/bvhTree.h"
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "net/events/NetEvent.h"
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -469,8 +472,9 @@ TEST_F(BossBehemothTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheBodyFadesAway
     EXPECT_EQ(statisticsKills, 1);
 }
 
-// The replicated states as a fight gives them: a client's copies of the body and its fists pack the same state again,
-// and the body's copy holds the fists' copies by their ids.
+// The replicated states as a fight gives them, taken by a client's copies in the client's own level and stepped by
+// the client's pass: the copies pack the same states again, the body's copy holds the fists' copies by their ids,
+// and a copy that sees the clap's impact itself makes no lightning of its own (the server's is replicated).
 TEST_F(BossBehemothTest, ClientCopiesOfTheBodyAndItsFistsFollowTheServersStates)
 {
     const auto b = behemoth();
@@ -479,20 +483,21 @@ TEST_F(BossBehemothTest, ClientCopiesOfTheBodyAndItsFistsFollowTheServersStates)
     b->getFist(0)->netId = 51;
     b->getFist(1)->netId = 52;
     wakeAndRise(*b, k);
-    std::unordered_map<std::int32_t, std::shared_ptr<Entity>> copiesById;
-    networkClientLevel().entitiesByNetId = &copiesById;
-    const auto body = networkCopy<BossBehemoth>(EntityType::BOSS_BEHEMOTH);
+    ClientLevel client(nullptr, 40, 20);
+    const auto body = client.copy<BossBehemoth>(EntityType::BOSS_BEHEMOTH);
     ASSERT_TRUE(body);
     EXPECT_FALSE(body->getFist(0)) << "a copy makes no fists of its own";
     std::shared_ptr<BehemothHand> fists[2];
     for (int i = 0; i < 2; ++i) {
-        fists[i] = networkCopy<BehemothHand>(EntityType::BEHEMOTH_HAND);
+        fists[i] = client.copy<BehemothHand>(EntityType::BEHEMOTH_HAND);
         ASSERT_TRUE(fists[i]);
         fists[i]->netId = 51 + i;
-        copiesById[fists[i]->netId] = fists[i];
     }
+    bvhTree clientTree;
+    EntityHandler::NetIdMap byNetId;
     std::set<std::string> seen;
-    for (int i = 0; i < 1500; ++i) {
+    int afterImpact = -1;
+    for (int i = 0; i < 8000 && afterImpact < 60; ++i) {
         gameStep();
         for (int f = 0; f < 2; ++f) {
             const EntityState state = b->getFist(f)->getEntityState();
@@ -508,13 +513,22 @@ TEST_F(BossBehemothTest, ClientCopiesOfTheBodyAndItsFistsFollowTheServersStates)
         ASSERT_EQ(again.flags3, state.flags3);
         ASSERT_EQ(again.flags4, 51u);
         ASSERT_EQ(again.flags5, 52u);
+        EntityHandler::interpolate(*client.list, clientTree, byNetId);
+        if (afterImpact >= 0 || fists[0]->clapLanded)
+            ++afterImpact;
     }
     EXPECT_EQ(body->getFist(0), fists[0]);
     EXPECT_EQ(body->getFist(1), fists[1]);
-    EXPECT_GE(seen.size(), 3u) << "the fists were seen resting and attacking";
+    EXPECT_GE(seen.size(), 4u) << "the fists were seen resting and attacking";
     EXPECT_TRUE(body->awake);
-    EXPECT_EQ(networkClientLevel().activeBosses.count(body), 0u) << "a copy never engages by itself";
-    networkClientLevel().entitiesByNetId = nullptr;
+    EXPECT_EQ(client.level->activeBosses.count(body), 0u) << "a copy never engages by itself";
+    ASSERT_GE(afterImpact, 0) << "the client's copies saw a clap land";
+    EXPECT_GE(spellsOf(SpellEntity::BALL_LIGHTNING), 4) << "the server's lightning";
+    for (const auto& e : *client.list) {
+        const auto* spell = dynamic_cast<const SpellEntity*>(e.get());
+        EXPECT_FALSE(spell != nullptr && spell->spellType == SpellEntity::BALL_LIGHTNING)
+            << "no lightning of the client's own";
+    }
 }
 
 TEST_F(BossBehemothTest, ACopyRefusesStatesWithBrokenNumbersAndFistIdsThatNameNoFist)
