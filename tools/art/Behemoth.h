@@ -240,13 +240,17 @@ inline void drawEye(Frame& fr)
     const float cx = 16.0f, cy = 16.0f;
     const int look = fr.f % 4;
     if (look == 3) {
-        // dead or without its fists: dull and grey
+        // dead or without its fists: dull and grey, cracked
         c.ellipse(cx, cy, 12.5f, 8.5f, P[METAL]);
         c.disc(cx, cy + 1.0f, 5.0f, P[METAL_D]);
         c.line(cx - 10.0f, cy - 3.0f, cx + 10.0f, cy - 3.0f, P[METAL_D]);
+        c.line(cx + 2.0f, cy - 6.0f, cx + 5.0f, cy + 2.0f, P[PUPIL]);
+        c.outline();
         return;
     }
     c.ellipse(cx, cy, 12.5f, 8.5f, P[EYE]);
+    // the lower white in the brow's shadow
+    c.ellipse(cx, cy + 5.0f, 10.0f, 3.0f, P[SKIN]);
     if (look == 1) {
         // glaring: blood in the white, the iris blazing and the pupil a slit
         c.line(cx - 11.0f, cy + 1.0f, cx - 7.0f, cy - 1.0f, P[PUPIL]);
@@ -256,6 +260,7 @@ inline void drawEye(Frame& fr)
     } else if (look == 2) {
         // dazed: the iris rolled aside, a swirl for a pupil
         c.disc(cx + 3.0f, cy + 2.0f, 5.5f, P[GLOW]);
+        c.ring(cx + 3.0f, cy + 2.0f, 5.5f, 1.0f, P[ACC]);
         c.ring(cx + 3.0f, cy + 2.0f, 3.5f, 1.0f, P[OUTLINE]);
         c.set(ix(cx + 3.0f), ix(cy + 2.0f), P[OUTLINE]);
     } else {
@@ -263,6 +268,7 @@ inline void drawEye(Frame& fr)
         c.disc(cx, cy, 3.0f, P[OUTLINE]);
         c.ring(cx, cy, 6.0f, 1.0f, P[ACC]);
     }
+    c.outline();
 }
 
 inline void drawEyeShine(Frame& fr)
@@ -271,8 +277,10 @@ inline void drawEyeShine(Frame& fr)
     const Colours& P = fr.p;
     c.rect(11, 11, 3, 2, P[METAL_L]);
     c.set(12, 10, P[METAL_L]);
+    c.set(11, 13, P[EYE]);
     c.set(14, 13, withAlpha(P[METAL_L], 150));
     c.set(20, 19, withAlpha(P[EYE], 170));
+    c.set(21, 18, withAlpha(P[GLOW], 120));
 }
 
 // Frame 0 shut, the last frame open under a heavy brow.
@@ -296,6 +304,12 @@ inline void drawEyeLid(Frame& fr)
             else if (static_cast<float>(y) + 0.5f < bottom)
                 c.set(x, y, P[OUTLINE]);
         }
+    // the lashes along the lid's edge
+    for (int i = -2; i <= 2; ++i) {
+        const float dx = static_cast<float>(i) * 4.5f / rx;
+        const float lashY = edge + (1.0f - dx * dx) * 2.0f * open;
+        c.set(ix(cx + static_cast<float>(i) * 4.5f), ix(lashY), P[METAL_D]);
+    }
 }
 
 // ---- The fist: 64 x 64, knuckles down, six frames of the stump's sparks ----
