@@ -156,6 +156,7 @@ TEST_F(BossBehemothTest, ItsStatisticsScaleWithThePartyTheSecondPassAndHardMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
+        freshHall();
         level->numPlayers = c.players;
         level->newGamePlus = c.secondPass;
         level->hardMode = c.hard;
@@ -188,7 +189,6 @@ TEST_F(BossBehemothTest, ItsStatisticsScaleWithThePartyTheSecondPassAndHardMode)
             EXPECT_EQ(blow(*b->getFist(0), k, 5000), 0);
             EXPECT_FALSE(b->getFist(0)->dead);
         }
-        b->dead = true;
     }
 }
 
