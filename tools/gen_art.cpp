@@ -10,6 +10,7 @@
 #include "art/Abomination.h"
 #include "art/ActCreatures.h"
 #include "art/BabyDragon.h"
+#include "art/Behemoth.h"
 #include "art/BranchCreatures.h"
 #include "art/Canvas.h"
 #include "art/Casters.h"
@@ -436,6 +437,8 @@ void drawPart(Frame& fr, const Entry& e)
         return plantboss::drawPlantBoss(fr, e.name);
     if (shape == "abomination")
         return abomination::drawAbominationPart(fr, look);
+    if (shape == "behemoth")
+        return behemoth::drawBehemoth(fr, look);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

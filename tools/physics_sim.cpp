@@ -108,7 +108,8 @@
 // the list after the given ones, in the order they appear. The party's size scales the creatures, the whole level is
 // lit (creatures see only in light) and the party's gold starts at --gold (0 by default). --hurt
 // STEP,MONSTER_INDEX,DAMAGE deals a blow at the start of that step (1-based, at most --steps) to the creature of that
-// index (0 for the first --monster): DAMAGE PHYSICAL damage through the creature's own hurt, the first --player its
+// index (0 for the first --monster, then those the run made): DAMAGE PHYSICAL damage through the creature's own hurt,
+// the first --player its
 // source and the one credited, as a player's hit is (a creature that dies of it dies as in the game: the kill, the
 // experience, the loot it drops; a shopkeeper counts it against the damage it tolerates). --move STEP,MONSTER_INDEX,x,y
 // puts the creature of that index with its top-left corner at x, y at the start of that step, as a teleport does (a
@@ -741,7 +742,8 @@ void printUsage(std::ostream& out)
            "of results last (monsters alive or dead, loot, goldTaken, experience, kills). --gold N: the party's "
            "gold at the start.\n"
         << "--hurt STEP,MONSTER_INDEX,DAMAGE: at the start of that step the creature of that index (0: the first "
-           "--monster) takes DAMAGE physical damage through its own hurt, dealt by the first --player; the step's "
+           "--monster; the creatures the run makes follow the given ones) takes DAMAGE physical damage through its "
+           "own hurt, dealt by the first --player; the step's "
            "line shows the blow (hurts) and the loot so far, a shopkeeper's state its hostility.\n"
         << "--move STEP,MONSTER_INDEX,x,y: at the start of that step the creature of that index is put with its "
            "top-left corner at x, y (a vine's box is its tip, and its leash draws it back).\n"
@@ -945,8 +947,8 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         }
     }
     for (const physicssim::HurtArgs& blow : options.hurts) {
-        if (options.players.empty() || static_cast<std::size_t>(blow.monster) >= options.monsters.size()
-            || blow.step > options.steps) {
+        // A creature the run makes (a boss's part) may be struck too: its index is looked for when the blow falls.
+        if (options.players.empty() || options.monsters.empty() || blow.step > options.steps) {
             problem = "bad hurt " + std::to_string(blow.step) + "," + std::to_string(blow.monster) + ","
                 + std::to_string(blow.damage) + " (a blow needs a --player to deal it, a --monster of its index and "
                 + "a step within --steps)";

@@ -282,7 +282,7 @@ bool resolveMonsterKind(MonsterArgs& args, std::string& problem)
 bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std::ostream& out, std::string& problem)
 {
     for (const HurtArgs& blow : run.hurts) {
-        if (run.players.empty() || blow.monster < 0 || static_cast<std::size_t>(blow.monster) >= monsters.size()) {
+        if (run.players.empty() || blow.monster < 0) {
             problem = "a blow needs a player to deal it and a creature of its index";
             return false;
         }
@@ -426,10 +426,19 @@ bool runMonsters(const std::vector<MonsterArgs>& monsters, MonsterRun& run, std:
             run.inputPass(step);
         // The step's blows land before the creatures move: the line of the step shows what they did.
         std::vector<std::pair<const HurtArgs*, int>> blows;
-        for (const HurtArgs& blow : run.hurts)
-            if (blow.step == step)
-                blows.emplace_back(
-                    &blow, dealBlow(*creatures[static_cast<std::size_t>(blow.monster)], blow, players.front()));
+        for (const HurtArgs& blow : run.hurts) {
+            if (blow.step != step)
+                continue;
+            // The given creatures, then the ones the run made so far.
+            if (static_cast<std::size_t>(blow.monster) >= creatures.size()) {
+                problem = "a blow needs a player to deal it and a creature of its index";
+                level.gold = nullptr;
+                level.experience = nullptr;
+                return false;
+            }
+            blows.emplace_back(
+                &blow, dealBlow(*creatures[static_cast<std::size_t>(blow.monster)], blow, players.front()));
+        }
         for (const MoveArgs& move : run.moves) {
             if (move.step == step) {
                 creatures[static_cast<std::size_t>(move.monster)]->x = move.x;

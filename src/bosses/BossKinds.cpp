@@ -1,6 +1,7 @@
 #include "bosses/BossKinds.h"
 
 #include "bosses/BossAbomination.h"
+#include "bosses/BossBehemoth.h"
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossGolem.h"
@@ -56,7 +57,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOSS_BROOD_DEMON, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_BEHEMOTH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_BEHEMOTH, { .make = &EntityFactory::makeAtPosition<BossBehemoth>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SHADOW_KNIGHT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA_TAIL, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },

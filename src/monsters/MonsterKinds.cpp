@@ -1,6 +1,7 @@
 #include "monsters/MonsterKinds.h"
 
 #include "base/Random.h"
+#include "bosses/BehemothHand.h"
 #include "character/PetDog.h"
 #include "entity/EntityFactory.h"
 #include "level/Level.h"
@@ -224,7 +225,7 @@ const Line MONSTER_LINES[] = {
     { EntityType::SWOOPER, { .make = &EntityFactory::makeAtPosition<Swooper>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::JUGGERNAUT, { .make = &EntityFactory::makeAtPosition<Juggernaut>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BROODLING, { .make = &EntityFactory::makeAtPosition<Broodling>, .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::BEHEMOTH_HAND, { .spawnRule = Rule::NONE, .fromNetwork = true } },
+    { EntityType::BEHEMOTH_HAND, { .make = &EntityFactory::makeAtPosition<BehemothHand>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::FISH_MAN, { .make = &EntityFactory::makeAtPosition<FishMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::IMP, { .make = &makeImp, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TORTOISE, { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace creature {
 
@@ -63,6 +64,22 @@ inline bool acceptsFloatIn(float value, float low, float high, const char* logNa
                      << high;
     }
     return false;
+}
+
+// Whether floats a state carries in its flag words (a point, a direction, a fade, sent as their bits) are finite
+// numbers: a value that is not is refused like acceptsState refuses one, logged once per copy.
+inline bool acceptsFinite(std::initializer_list<float> values, const char* logName, const char* what, bool& logged)
+{
+    for (const float value : values) {
+        if (std::isfinite(value))
+            continue;
+        if (!logged) {
+            logged = true;
+            LOG(L_ERROR) << logName << ": refused a state with " << what << " that is not a finite number";
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace creature
