@@ -1,9 +1,10 @@
-// A knight through the real Client on the three floors of the first act, one after the other as a run meets them:
-// each floor holds a boss of the act not met before (the goblin king or the baby dragon first, the worm at the latest
-// on the third floor). The boss sleeps until the knight comes near or strikes it, then wakes into the floor's engaged
-// bosses and the music turns to the act's boss theme; it fights the knight with its own attacks, dies once from the
-// knight's blows, leaves one Treasure Key, and the engaged bosses are empty again. Each boss is pictured awake and
-// dead; with TARNVEL_SCREENSHOTS set the pictures are saved there.
+// A knight through the real Client on the three floors of an act, one after the other as a run meets them: each
+// floor holds a boss of the act not met before (in the first act the goblin king or the baby dragon first, the worm
+// at the latest on the third floor; in the second the golem, the plant and the wisp; in the third the abomination,
+// the zombie dragon and the necromancer). The boss sleeps until the knight comes near or strikes it, then wakes into
+// the floor's engaged bosses and the music turns to the act's boss theme; it fights the knight with its own attacks,
+// dies once from the knight's blows, leaves one Treasure Key, and the engaged bosses are empty again. Each boss is
+// pictured awake and dead; with TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
 #include "entity/DamageInfo.h"
@@ -160,6 +161,16 @@ protected:
 TEST_F(ActBossesKeysWindowTest, EachBossOfTheFirstActWakesFightsDiesOnceAndLeavesOneKey)
 {
     meetTheActsBosses(0, "caves_boss.ogg");
+}
+
+TEST_F(ActBossesKeysWindowTest, EachBossOfTheSecondActWakesFightsDiesOnceAndLeavesOneKey)
+{
+    meetTheActsBosses(3, "forest_boss.ogg");
+}
+
+TEST_F(ActBossesKeysWindowTest, EachBossOfTheThirdActWakesFightsDiesOnceAndLeavesOneKey)
+{
+    meetTheActsBosses(6, "catacombs_boss.ogg");
 }
 
 } // namespace

@@ -174,6 +174,23 @@ TEST(NetcheckTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
     expectFloorPlayedAlike("--floor 2 --seed 1 --loss 0.1 --lag 50", "main", 2, { "BossWorm", "Crawler" });
 }
 
+// The second act's bosses, each on a forest floor of a run that met the act's earlier bosses: the golem, the plant
+// and its vines, the wisp and its familiars.
+TEST(NetcheckTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 3 --seed 6 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
+    expectFloorPlayedAlike("--floor 3 --seed 1 --loss 0.1 --lag 50", "main", 3, { "BossSpriggan" });
+    expectFloorPlayedAlike("--floor 3 --seed 2 --loss 0.1 --lag 50", "main", 3, { "BossWisp" });
+}
+
+// The third act's bosses on catacomb floors: the abomination, the zombie dragon, the necromancer.
+TEST(NetcheckTest, TheThirdActsBossesArePlayedAlikeOnEveryClient)
+{
+    expectFloorPlayedAlike("--floor 6 --seed 1 --loss 0.1 --lag 50", "main", 6, { "BossAbomination" });
+    expectFloorPlayedAlike("--floor 6 --seed 2 --loss 0.1 --lag 50", "main", 6, { "BossZombieDragon" });
+    expectFloorPlayedAlike("--floor 6 --seed 3 --loss 0.1 --lag 50", "main", 6, { "BossNecromancer" });
+}
+
 // An island floor, where elemental mages wander their islands.
 TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasItsMagesOnEveryClient)
 {
