@@ -174,8 +174,8 @@ TEST(NetcheckTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
     expectFloorPlayedAlike("--floor 2 --seed 1 --loss 0.1 --lag 50", "main", 2, { "BossWorm", "Crawler" });
 }
 
-// The second act's bosses, each on a forest floor of a run that met the act's earlier bosses: the golem, the plant
-// and its vines, the wisp and its familiars.
+// The second act's bosses, each on the act's first forest floor (the seed picks which): the golem, the plant and its
+// vines, the wisp and its familiars.
 TEST(NetcheckTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
 {
     expectFloorPlayedAlike("--floor 3 --seed 6 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
@@ -183,7 +183,8 @@ TEST(NetcheckTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
     expectFloorPlayedAlike("--floor 3 --seed 2 --loss 0.1 --lag 50", "main", 3, { "BossWisp" });
 }
 
-// The third act's bosses on catacomb floors: the abomination, the zombie dragon, the necromancer.
+// The third act's bosses on its first catacomb floor (the seed picks which): the abomination, the zombie dragon, the
+// necromancer.
 TEST(NetcheckTest, TheThirdActsBossesArePlayedAlikeOnEveryClient)
 {
     expectFloorPlayedAlike("--floor 6 --seed 1 --loss 0.1 --lag 50", "main", 6, { "BossAbomination" });
