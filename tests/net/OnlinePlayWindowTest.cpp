@@ -486,12 +486,19 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
         EXPECT_EQ(there->second, identifier) << "net id " << netId;
     }
     EXPECT_GT(shared, 0);
-    // Both see the same loot: every item the host's game shows lies in the joined game too, under its number.
-    for (const auto& [netId, identifier] : hostSees) {
-        if (identifier == "Item") {
-            EXPECT_EQ(joinedSees.count(netId), 1u) << "item " << netId << " is missing from the joined game";
-        }
-    }
+    // Both see the same loot: every item the host's game shows lies in the joined game too, under its number. An item
+    // the host made a moment ago (a drop) may still be on its way over the line, so the joined game is given time.
+    const auto itemsMissingFromJoined = [&] {
+        std::vector<int> missing;
+        const std::map<int, std::string> joinedNow = entitiesAdded(log(JOINED), joinedBefore);
+        for (const auto& [netId, identifier] : entitiesAdded(log(HOST), hostBefore))
+            if (identifier == "Item" && joinedNow.count(netId) == 0)
+                missing.push_back(netId);
+        return missing;
+    };
+    waitUntil([&] { return itemsMissingFromJoined().empty(); }, 30s);
+    for (const int netId : itemsMissingFromJoined())
+        ADD_FAILURE() << "item " << netId << " is missing from the joined game";
 
     // The joined player arrived alive where the host's did: no record from the camp buried him, nothing crushed
     // him, he stayed himself.
