@@ -316,7 +316,7 @@ private:
     bool switchToGenericScript(const std::string& target, std::uint32_t targetHash, std::uint16_t bit);
     // The thrown flight of one placement step towards the wielder's pivot.
     void flyThrown(sf::Vector2f pivot);
-    // Gives the polygon list n polygons. Polygons past n leave their corner storage to the spares of the thread
+    // Gives the polygon list n polygons. Polygons past n leave their corner storage to the spares
     // (base/SpareVectors.h), and new ones, like a new list, take spare storage: the weapon made for every press
     // places its polygons in what earlier weapons left behind.
     static void fitShapes(std::vector<AttackShape>& list, std::size_t n);
