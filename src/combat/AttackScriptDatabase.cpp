@@ -33,6 +33,27 @@ std::map<std::string, std::shared_ptr<const AttackScriptDatabase::AttackScript>>
     static std::map<std::string, std::shared_ptr<const AttackScriptDatabase::AttackScript>> snapshots;
     return snapshots;
 }
+// The same for the weapons' properties (getSharedWeaponProperties), under the same lock.
+std::map<std::string, std::shared_ptr<const WeaponProperties>>& sharedWeapons()
+{
+    static std::map<std::string, std::shared_ptr<const WeaponProperties>> snapshots;
+    return snapshots;
+}
+
+// The snapshot of the record kept under the name: taken again when there is none yet or when the record no longer
+// equals it. Comparing costs far less than copying, and it notices any change the editor made to the record in place.
+template <class Record>
+std::shared_ptr<const Record> snapshotOf(
+    std::map<std::string, std::shared_ptr<const Record>>& snapshots, const std::string& name, const Record& record)
+{
+    const std::lock_guard<std::mutex> lock(sharedScriptsLock);
+    auto snapshot = snapshots.find(name);
+    if (snapshot == snapshots.end())
+        snapshot = snapshots.emplace(name, nullptr).first;
+    if (!snapshot->second || !(*snapshot->second == record))
+        snapshot->second = std::make_shared<const Record>(record);
+    return snapshot->second;
+}
 
 // The keyframe at index, wrapped into range with an ERROR line under origin when it lies beyond the last one;
 // null after an ERROR line when the script has none.
@@ -364,14 +385,15 @@ std::shared_ptr<const AttackScriptDatabase::AttackScript> AttackScriptDatabase::
     const auto found = attackScripts().find(name);
     if (found == attackScripts().end())
         return nullptr;
-    const std::lock_guard<std::mutex> lock(sharedScriptsLock);
-    auto snapshot = sharedScripts().find(name);
-    if (snapshot == sharedScripts().end())
-        snapshot = sharedScripts().emplace(name, nullptr).first;
-    // Comparing costs far less than copying, and it notices any change the editor made to the record in place.
-    if (!snapshot->second || !(*snapshot->second == found->second))
-        snapshot->second = std::make_shared<const AttackScript>(found->second);
-    return snapshot->second;
+    return snapshotOf(sharedScripts(), name, found->second);
+}
+
+std::shared_ptr<const WeaponProperties> AttackScriptDatabase::getSharedWeaponProperties(const std::string& name)
+{
+    const auto found = weaponPropertiesMap().find(name);
+    if (found == weaponPropertiesMap().end())
+        return nullptr;
+    return snapshotOf(sharedWeapons(), name, found->second);
 }
 
 WeaponProperties AttackScriptDatabase::getWeaponProperties(const std::string& name)
@@ -414,6 +436,7 @@ void AttackScriptDatabase::clear()
     {
         const std::lock_guard<std::mutex> lock(sharedScriptsLock);
         sharedScripts().clear();
+        sharedWeapons().clear();
     }
     attackScripts().clear();
     weaponPropertiesMap().clear();

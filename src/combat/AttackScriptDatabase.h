@@ -14,8 +14,8 @@
 // frame, with the hit shapes and effect cues of each keyframe) and weapon properties (one concrete weapon's
 // sprite, pacing, projectile damage, own hit shapes and behaviour bits). Both live in two process-wide maps
 // keyed by name, filled once at start-up from "attacks.json" and rewritten by the attack editor. A weapon
-// never works on the records in the maps: it takes a copy of its properties and shares a read-only snapshot of
-// its script (getSharedAttackScript), which an edit of the map replaces for later weapons only.
+// never works on the records in the maps: it shares read-only snapshots of its script and its properties
+// (getSharedAttackScript, getSharedWeaponProperties), which an edit of the map replaces for later weapons only.
 //
 // The maps are filled on a resource loader thread during start-up, before any game state exists; after that
 // they are only read, except by the attack editor on the main thread. No lock protects them.
@@ -165,6 +165,9 @@ public:
     // longer equals it (the attack editor changed it in place): later weapons get the edit, while a weapon in
     // mid-swing keeps the snapshot it holds. Safe to call from the server's thread and the game's at once.
     static std::shared_ptr<const AttackScript> getSharedAttackScript(const std::string& name);
+    // The named weapon's properties as a read-only snapshot shared by every weapon made from them, kept up to date
+    // with the map's record as getSharedAttackScript keeps a script's; null for a name the map lacks.
+    static std::shared_ptr<const WeaponProperties> getSharedWeaponProperties(const std::string& name);
 
     // The two maps themselves (the attack editor edits them in place; saveScripts writes them).
     static AttackScriptMap& attackScripts();

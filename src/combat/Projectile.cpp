@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -225,7 +226,10 @@ void Projectile::onDestroyed()
     const sf::Vector2f centre = getCenter();
     const sf::Vector2f dot(1.f, 1.f);
     auto sound = [&](const char* name) {
-        std::shared_ptr<Entity> event = makeSoundNetEvent(name, centre, NO_PLAYER_INDEX);
+        // The name goes into a text the thread keeps for it: an arrow's end makes no allocation for its sound.
+        thread_local std::string soundName;
+        soundName.assign(name);
+        std::shared_ptr<Entity> event = makeSoundNetEvent(soundName, centre, NO_PLAYER_INDEX);
         here.addEntity(event);
     };
     if (shadow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RecyclingAllocator.h"
 #include "entity/Entity.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -88,8 +89,10 @@ public:
 
     // A set of entities by address: exclusion sets of the target searches and chaining.
     using EntitySet = std::set<const Entity*>;
-    // A set of entities held alive until the projectile leaves its level: the ones hit and affected.
-    using EntityRefSet = std::set<std::shared_ptr<Entity>>;
+    // A set of entities held alive until the projectile leaves its level: the ones hit and affected. Its nodes'
+    // memory is recycled: every arrow of a fight records the units it hits.
+    using EntityRefSet = std::set<std::shared_ptr<Entity>, std::less<std::shared_ptr<Entity>>,
+        RecyclingAllocator<std::shared_ptr<Entity>>>;
 
     // One point of a boomerang's trail.
     struct TrailMark {

@@ -109,10 +109,7 @@ private:
     {
         if (p.level == nullptr || p.isClientCopy())
             return;
-        // The name goes into a string kept for the purpose: a hit's sound makes no allocation for its name.
-        thread_local std::string soundName;
-        soundName.assign(name);
-        p.level->playSound(p.getCenter(), NO_PLAYER_INDEX, soundName);
+        p.level->playSound(p.getCenter(), NO_PLAYER_INDEX, name);
     }
     // The projectile's elemental exposure, scaled by its damage, handed to the unit.
     void buildup() const

@@ -4,6 +4,7 @@
 #include "combat/Projectile.h"
 
 #include "base/Random.h"
+#include "base/RecyclingAllocator.h"
 #include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "items/Item.h"
@@ -78,8 +79,9 @@ void Projectile::destroy()
                 if (breaksWhenStuck) {
                     dropsAsItem = false;
                 } else if (dropsAsItem && level != nullptr) {
-                    std::shared_ptr<Entity> arrows
-                        = std::make_shared<Item>(level, x - 5.f, y - 5.f, Item::ARROWS_ITEM_TYPE, 1);
+                    // Every landed arrow of a fight becomes an item: its block is recycled when the item goes.
+                    std::shared_ptr<Entity> arrows = std::allocate_shared<Item>(
+                        RecyclingAllocator<Item>(), level, x - 5.f, y - 5.f, Item::ARROWS_ITEM_TYPE, 1);
                     level->addEntity(arrows);
                 }
                 break;

@@ -14,6 +14,7 @@
 #include "resources/gfx/Sprite.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -311,8 +312,11 @@ void Projectile::setupSprite()
     std::weak_ptr<SpriteEntityInterface> owner;
     if (const std::shared_ptr<Entity> self = weak_from_this().lock())
         owner = std::static_pointer_cast<SpriteEntityInterface>(self);
+    // The sheet's name goes into a text the thread keeps for it: a shot's picture makes no allocation for the name.
+    thread_local std::string sheetName;
+    sheetName.assign(sheet);
     sprite = std::make_unique<Sprite>(
-        sheet, row->frameWidth, row->frameHeight, -1, row->ticks, 0.f, 0.f, row->looping, false, owner);
+        sheetName, row->frameWidth, row->frameHeight, -1, row->ticks, 0.f, 0.f, row->looping, false, owner);
     // Zero ticks per frame: the picture stays on its frame (a bone's pace follows its speed, stepBone).
     if (row->ticks == 0 && projectileType != BONE)
         sprite->setPaused(true);

@@ -2,6 +2,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "base/SpareVectors.h"
 #include "combat/Projectile.h"
 #include "level/Level.h"
 
@@ -52,9 +53,21 @@ SpecialEffect::SpecialEffect(float x, float y, int kind, float endX, float endY)
 {
     collidesWithEntities = false;
     collidesWithTiles = false;
+    // Bolts and arcs come and go with every lightning cast: each new one grows its lists in the storage an earlier
+    // one left behind.
+    SpareVectors<Segment>::take(segments);
+    SpareVectors<sf::Vector2f>::take(boltPoints);
+    SpareVectors<sf::Vector2f>::take(fadingBoltPoints);
+    SpareVectors<std::pair<sf::Vector2f, sf::Vector2f>>::take(pending);
 }
 
-SpecialEffect::~SpecialEffect() = default;
+SpecialEffect::~SpecialEffect()
+{
+    SpareVectors<Segment>::give(segments);
+    SpareVectors<sf::Vector2f>::give(boltPoints);
+    SpareVectors<sf::Vector2f>::give(fadingBoltPoints);
+    SpareVectors<std::pair<sf::Vector2f, sf::Vector2f>>::give(pending);
+}
 
 void SpecialEffect::setLevel(Level* newLevel)
 {

@@ -68,6 +68,10 @@ std::uint32_t sparkSeed(const void* spell)
     return seed != 0 ? seed : 1u;
 }
 
+// The rift's sheets, named once for every spell (a name in each spell would be two allocations a cast).
+const std::string RIFT_TEXTURE = "monster/last_boss/environment/rift.png";
+const std::string RIFT_EDGE_TEXTURE = "monster/last_boss/environment/rift-edge.png";
+
 // A sheet as the resource manager has it; the name is only copied the first time.
 sf::Texture* textureOf(const std::string& name, sf::Texture*& cached)
 {
@@ -258,8 +262,8 @@ void SpellEntity::drawRift(sf::RenderTarget& target)
     if (riftCompanion)
         drawStreaks();
     drawRiftStrip(
-        target, riftBody, textureOf(riftTexture, riftTextureCache), true, tint, halfRing, ticks, place, states);
-    sf::Texture* edge = textureOf(riftEdgeTexture, riftEdgeTextureCache);
+        target, riftBody, textureOf(RIFT_TEXTURE, riftTextureCache), true, tint, halfRing, ticks, place, states);
+    sf::Texture* edge = textureOf(RIFT_EDGE_TEXTURE, riftEdgeTextureCache);
     drawRiftStrip(target, riftEdgeUpper, edge, false, tint, halfRing, ticks, place, states);
     drawRiftStrip(target, riftEdgeLower, edge, false, tint, halfRing, ticks, place, states);
     if (!riftCompanion)

@@ -264,8 +264,6 @@ public:
     int spellType;
     std::unique_ptr<Sprite> sprite; // main animation (the kind set-up's), may be null
     std::unique_ptr<Sprite> auxSprite; // Super Laser: the beam's body
-    std::string riftTexture = "monster/last_boss/environment/rift.png";
-    std::string riftEdgeTexture = "monster/last_boss/environment/rift-edge.png";
     int stage = 0; // growth stage; Elec Trap Lightning: the trap's direction
     std::set<std::shared_ptr<Entity>> hitEntities; // struck once already; beams: units touched this step
     std::set<std::shared_ptr<Entity>> blockingEntities; // beams: solid entities touched this step

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/SpareVectors.h"
 #include "combat/Projectile.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
@@ -57,6 +58,8 @@ Weapon::Weapon(const std::string& attackScriptName, const std::string& weaponNam
     team = 2;
     // Hazards, spells and shrines pass over a weapon.
     invulnerable = true;
+    // The targets a swing attaches take the list storage an earlier weapon left.
+    SpareVectors<std::shared_ptr<Entity>>::take(children);
 
     setAttackScript(attackScriptName);
     setWeaponProperties(weaponName);
@@ -161,7 +164,29 @@ Weapon::Weapon(const Weapon& other)
         resetScriptOrigin();
 }
 
-Weapon::~Weapon() = default;
+Weapon::~Weapon()
+{
+    // The lists' storage stays for the next weapon (one is made for every press of the attack button).
+    fitShapes(worldShapes, 0);
+    fitShapes(previousShapes, 0);
+    fitShapes(sweptShapes, 0);
+    SpareVectors<AttackShape>::give(worldShapes);
+    SpareVectors<AttackShape>::give(previousShapes);
+    SpareVectors<AttackShape>::give(sweptShapes);
+    SpareVectors<std::shared_ptr<Entity>>::give(children);
+}
+
+void Weapon::fitShapes(std::vector<AttackShape>& list, std::size_t n)
+{
+    for (std::size_t i = n; i < list.size(); ++i)
+        SpareVectors<sf::Vector2f>::give(list[i].vertices);
+    if (n > list.size())
+        SpareVectors<AttackShape>::take(list);
+    const std::size_t before = list.size();
+    list.resize(n);
+    for (std::size_t i = before; i < n; ++i)
+        SpareVectors<sf::Vector2f>::take(list[i].vertices);
+}
 
 void Weapon::setAttackScript(const std::string& name)
 {
@@ -183,7 +208,7 @@ void Weapon::setWeaponProperties(const std::string& name)
 {
     weaponProperties.reset();
     if (!name.empty() && AttackScriptDatabase::weaponExists(name))
-        weaponProperties = std::make_unique<WeaponProperties>(AttackScriptDatabase::getWeaponProperties(name));
+        weaponProperties = AttackScriptDatabase::getSharedWeaponProperties(name);
 }
 
 void Weapon::setAttributes(const std::vector<ItemAttribute>& itemAttributes)

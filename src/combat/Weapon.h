@@ -22,7 +22,7 @@ class Unit;
 // The entity a unit holds and swings: a player's sword, bow, wand, rod or thrown dagger, a pet's bite, a
 // monster's club, a boss's blade. It is made from two names: an attack script (how it moves, keyframe by
 // keyframe) and a weapon (sprite, pacing, projectile damage, behaviour bits): it shares the database's read-only
-// snapshot of the script and keeps a private copy of the weapon's properties. It follows its wielder (`parent`), steps
+// snapshots of both (an edit of the database reaches later weapons only). It follows its wielder (`parent`), steps
 // through the script while an attack runs, places its hit polygons in the world and hands every overlap with a unit of
 // another team to applyHit.
 //
@@ -61,7 +61,7 @@ public:
     // ---- script and weapon records ----
     // Takes the database's shared snapshot of the named script; null when it does not exist.
     void setAttackScript(const std::string& name);
-    // Takes a private copy of the named weapon's properties; null for an empty or unknown name.
+    // Takes the database's snapshot of the named weapon's properties; null for an empty or unknown name.
     void setWeaponProperties(const std::string& name);
     void setAttributes(const std::vector<ItemAttribute>& itemAttributes);
     // The first attribute of the type, or null.
@@ -184,7 +184,9 @@ public:
     // database makes a new snapshot, so a weapon in mid-swing keeps the script it began with. Null when the script
     // does not exist.
     std::shared_ptr<const AttackScript> attackScript;
-    std::unique_ptr<WeaponProperties> weaponProperties; // private copy; null for script-only weapons
+    // The database's snapshot of the weapon's properties, shared and never changed in the same way as the script's;
+    // null for script-only weapons.
+    std::shared_ptr<const WeaponProperties> weaponProperties;
     std::vector<ItemAttribute> attributes;
     std::int32_t itemType = NO_ITEM_TYPE;
     int damageMin = 0; // the shape damage range
@@ -314,6 +316,10 @@ private:
     bool switchToGenericScript(const std::string& target, std::uint32_t targetHash, std::uint16_t bit);
     // The thrown flight of one placement step towards the wielder's pivot.
     void flyThrown(sf::Vector2f pivot);
+    // Gives the polygon list n polygons. Polygons past n leave their corner storage to the spares
+    // (base/SpareVectors.h), and new ones, like a new list, take spare storage: the weapon made for every press
+    // places its polygons in what earlier weapons left behind.
+    static void fitShapes(std::vector<AttackShape>& list, std::size_t n);
     // The trajectory preview and the held projectile itself.
     void drawHeldProjectile(sf::RenderTarget& target);
 };

@@ -506,7 +506,7 @@ void Weapon::usePogoScript(float factor)
     pogo = true;
     pogoSpin = false;
     pogoSoundPlayed = false;
-    worldShapes.clear();
+    fitShapes(worldShapes, 0);
 }
 
 void Weapon::usePogoSpinScript(float factor)
@@ -516,7 +516,7 @@ void Weapon::usePogoSpinScript(float factor)
         return;
     damageFactor = factor;
     pogoSpin = true;
-    worldShapes.clear();
+    fitShapes(worldShapes, 0);
 }
 
 void Weapon::useCqcUpScript()

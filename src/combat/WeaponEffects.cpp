@@ -99,8 +99,10 @@ std::shared_ptr<Projectile> Weapon::createProjectile()
     std::shared_ptr<Player> credited;
     if (parent && parent->type == EntityType::PLAYER)
         credited = std::static_pointer_cast<Player>(parent);
-    auto projectile = std::make_shared<Projectile>(x, y, 0.f, 0.f, static_cast<std::uint8_t>(kind), team, damage,
-        static_cast<int>(DamageType::PHYSICAL), nullptr, Projectile::DEFAULT_TARGET_RANGE, credited, nullptr);
+    // A shot is made for every arrow loosed and every dagger thrown: its block is recycled when the last one goes.
+    auto projectile = std::allocate_shared<Projectile>(RecyclingAllocator<Projectile>(), x, y, 0.f, 0.f,
+        static_cast<std::uint8_t>(kind), team, damage, static_cast<int>(DamageType::PHYSICAL), nullptr,
+        Projectile::DEFAULT_TARGET_RANGE, credited, nullptr);
     projectile->breaksWhenStuck = itemType == MAGIC_QUIVER_ITEM;
     projectile->setupSprite();
     if (itemType == ENCHANTED_BOOMERANG_ITEM && !projectile->guided) {

@@ -146,12 +146,14 @@ void Weapon::resetScriptOrigin()
                 grow(p);
     } else {
         // The polygons are rebuilt in the lists' own storage: a steady swing allocates nothing here.
-        if (attacking)
+        if (attacking) {
+            fitShapes(previousShapes, worldShapes.size());
             previousShapes = worldShapes;
-        else
-            previousShapes.clear();
-        worldShapes.resize(sources.size());
-        sweptShapes.resize(sources.size());
+        } else {
+            fitShapes(previousShapes, 0);
+        }
+        fitShapes(worldShapes, sources.size());
+        fitShapes(sweptShapes, sources.size());
         std::vector<sf::Vector2f>& points = sweptPointScratch();
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const AttackShape& source = sources[i];

@@ -350,15 +350,19 @@ void Entity::detachFrom(const std::shared_ptr<Entity>& parent)
 
 void Entity::detachChildren()
 {
-    const std::vector<std::shared_ptr<Entity>> childrenCopy = children;
-    if (!childrenCopy.empty()) {
-        const std::shared_ptr<Entity> self = shared_from_this();
-        for (const auto& child : childrenCopy) {
-            if (child)
-                child->detachFrom(self);
-        }
+    if (children.empty())
+        return;
+    // Front to back, each child detaching itself takes its first entry off the list (without a copy of the list:
+    // a weapon made for a press lets go of the targets it hit here).
+    const std::shared_ptr<Entity> self = shared_from_this();
+    while (!children.empty()) {
+        const std::shared_ptr<Entity> child = children.front();
+        const std::size_t before = children.size();
+        if (child)
+            child->detachFrom(self);
+        if (children.size() == before)
+            children.erase(children.begin());
     }
-    children.clear();
 }
 
 void Entity::attachSourceProjectile(const std::shared_ptr<Entity>& projectile)

@@ -186,14 +186,17 @@ int Unit::hurt(DamageInfo& info)
 
     // The combat log, where the hit is not the server's.
     if (!isServerSide) {
-        const std::string verb = info.critical ? std::string(" critically") + getDamageVerb(info.type)
-                                               : std::string(getDamageVerb(info.type));
+        // The verb in its two parts, written one after the other (a critical hit's joined verb would be made anew
+        // for every hit).
+        const char* const emphasis = info.critical ? " critically" : "";
+        const char* const verb = getDamageVerb(info.type);
         if (sourceIsWeapon && info.instigator) {
-            LOG(L_GAME) << nameOf(info.instigator) << verb << getName() << " for " << finalDamage << " damage.";
+            LOG(L_GAME) << nameOf(info.instigator) << emphasis << verb << getName() << " for " << finalDamage
+                        << " damage.";
         } else if (sourceIsWeapon) {
             LOG(L_GAME) << getName() << " takes " << finalDamage << " from a " << source->getName() << ".";
         } else if (source) {
-            LOG(L_GAME) << source->getName() << verb << getName() << " for " << finalDamage << " damage.";
+            LOG(L_GAME) << source->getName() << emphasis << verb << getName() << " for " << finalDamage << " damage.";
         } else {
             LOG(L_GAME) << getName() << " takes " << finalDamage << getDamageAdjective(info.type) << "damage.";
         }

@@ -26,12 +26,8 @@ std::shared_ptr<Player> playerOf(const std::weak_ptr<Entity>& owner)
 // A positional pick-up sound at the player's centre, heard by everybody.
 void playAtPlayer(Player& player, const char* sound)
 {
-    if (player.level == nullptr)
-        return;
-    // The name goes into a string kept for the purpose: picking up an item makes no allocation for its sound's name.
-    thread_local std::string soundName;
-    soundName.assign(sound);
-    player.level->playSound(player.getCenter(), NO_PLAYER, soundName);
+    if (player.level != nullptr)
+        player.level->playSound(player.getCenter(), NO_PLAYER, sound);
 }
 
 // Two items make one stack only when nothing but their count tells them apart: the same kind, the same

@@ -299,20 +299,32 @@ ParticleLevelInterface::TileFaces Level::getTileFaces(int tileX, int tileY) cons
     return faces;
 }
 
-void Level::playSound(sf::Vector2f position, std::uint8_t playerIndex, const std::string& soundName)
+namespace {
+
+// The sound's name in the text this thread keeps for sound names: its storage is reused from call to call.
+const std::string& keptSoundName(std::string_view soundName)
+{
+    thread_local std::string kept;
+    kept.assign(soundName);
+    return kept;
+}
+
+} // namespace
+
+void Level::playSound(sf::Vector2f position, std::uint8_t playerIndex, std::string_view soundName)
 {
     if (isClientSide || !makeSoundEvent)
         return;
-    std::shared_ptr<Entity> event = makeSoundEvent(soundName, position, playerIndex);
+    std::shared_ptr<Entity> event = makeSoundEvent(keptSoundName(soundName), position, playerIndex);
     if (event)
         addEntity(event);
 }
 
-void Level::playSoundVariant(const std::string& soundName, std::uint8_t playerIndex)
+void Level::playSoundVariant(std::string_view soundName, std::uint8_t playerIndex)
 {
     if (isClientSide || !makeGlobalSoundEvent)
         return;
-    std::shared_ptr<Entity> event = makeGlobalSoundEvent(soundName, playerIndex);
+    std::shared_ptr<Entity> event = makeGlobalSoundEvent(keptSoundName(soundName), playerIndex);
     if (event)
         addEntity(event);
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -87,9 +88,10 @@ public:
     // The tile of the pixel, each coordinate times 0.0625 truncated toward zero (-8 lies in tile 0).
     bool isWorldPointSolid(float px, float py) const;
 
-    // Sounds: a replicated sound event added to the level (nothing on a client-side level).
-    void playSound(sf::Vector2f position, std::uint8_t playerIndex, const std::string& soundName);
-    void playSoundVariant(const std::string& soundName, std::uint8_t playerIndex);
+    // Sounds: a replicated sound event added to the level (nothing on a client-side level). The name is copied
+    // into a text the thread keeps for the purpose, so that a name written as a literal makes no allocation.
+    void playSound(sf::Vector2f position, std::uint8_t playerIndex, std::string_view soundName);
+    void playSoundVariant(std::string_view soundName, std::uint8_t playerIndex);
     // Starts a particle when particles are enabled and the pool has a free record.
     void addParticle(float px, float py, int kind, std::uint32_t variant, bool alwaysVisible);
 

@@ -146,8 +146,8 @@ void PathManager::setGrid(Level* owner, int rowCount, int columnCount)
     moveTypes = rows > 0 && columns > 0 ? MOVE_TYPE_COUNT : 0;
     grid.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * moveTypes, PathNode {});
     // A search under way belonged to the old grid: queued requests start afresh.
-    for (Request& r : requests)
-        r.started = false;
+    for (std::size_t i = 0; i < queued; ++i)
+        requests[(head + i) % requests.size()].started = false;
     setAsideAll(openSet);
     openHeap.clear();
 }
@@ -197,7 +197,7 @@ void PathManager::requestPath(const std::shared_ptr<Monster>& monster, const Pat
     if (!monster || out == nullptr || monster->pathRequestPending)
         return;
     monster->pathRequestPending = true;
-    requests.push_back(Request { monster, goal, maxDepth, false, smooth, out, false });
+    pushRequest(Request { monster, goal, maxDepth, false, smooth, out, false });
 }
 
 void PathManager::requestFleePath(
@@ -206,19 +206,38 @@ void PathManager::requestFleePath(
     if (!monster || out == nullptr || monster->pathRequestPending)
         return;
     monster->pathRequestPending = true;
-    requests.push_back(Request { monster, from, FLEE_MAX_DEPTH, true, false, out, false });
+    pushRequest(Request { monster, from, FLEE_MAX_DEPTH, true, false, out, false });
+}
+
+void PathManager::pushRequest(const Request& request)
+{
+    if (queued == requests.size()) {
+        // A full ring grows by one slot at its end, with the queue turned to start at the first slot.
+        std::rotate(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(head), requests.end());
+        head = 0;
+        requests.emplace_back();
+    }
+    requests[(head + queued) % requests.size()] = request;
+    ++queued;
+}
+
+void PathManager::popRequest()
+{
+    requests[head] = Request {};
+    head = (head + 1) % requests.size();
+    --queued;
 }
 
 void PathManager::step()
 {
     expansions = 0;
-    while (!requests.empty() && expansions < EXPANSIONS_PER_STEP) {
-        Request& r = requests.front();
+    while (queued > 0 && expansions < EXPANSIONS_PER_STEP) {
+        Request& r = requests[head];
         if (r.monster->level == nullptr) {
             LOG(L_DEBUG) << "PathManager::step"
                          << ": nextRequest caller has already been removed from the game. caller="
                          << Entity::getEntityStringIdentifier(r.monster->type);
-            requests.pop_front();
+            popRequest();
             continue;
         }
 
@@ -252,7 +271,7 @@ void PathManager::step()
         if (r.smooth && r.out->size() > 2)
             smoothPath(*r.out);
         std::shared_ptr<Monster> monster = r.monster;
-        requests.pop_front();
+        popRequest();
         coolDowns.emplace_back(monster, COOL_DOWN_STEPS);
         monster->onPathReady();
     }

@@ -3,7 +3,6 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,7 +108,7 @@ public:
     static void drawDebugPath(const std::vector<PathNode>& path, sf::RenderTarget& target, const Entity& entity);
 
     // For tests and tools.
-    std::size_t getQueueLength() const { return requests.size(); }
+    std::size_t getQueueLength() const { return queued; }
     std::size_t getCoolDownCount() const { return coolDowns.size(); }
     std::int32_t getSearchId() const { return searchId; }
     int getExpansions() const { return expansions; }
@@ -125,13 +124,20 @@ private:
     static float estimate(const PathNode& n, const PathNode& goal, bool flee);
     void pushOpen(const PathNode& n);
     void rebuildHeap();
+    // Queues a request at the back of the ring; takes the front one off (its slot let go of the monster).
+    void pushRequest(const Request& request);
+    void popRequest();
 
     std::vector<PathNode> grid;
     int rows = 0;
     int columns = 0;
     int moveTypes = 0;
     Level* level = nullptr;
-    std::deque<Request> requests;
+    // The queue, in a ring of slots that are used again: `queued` requests from the slot `head` on, wrapping
+    // round, so that queuing makes no allocation once the ring is as long as the longest queue was.
+    std::vector<Request> requests;
+    std::size_t head = 0;
+    std::size_t queued = 0;
     std::vector<std::pair<std::shared_ptr<Monster>, std::int32_t>> coolDowns;
     std::int32_t searchId = 0;
     int expansions = 0;

@@ -11,6 +11,7 @@ RetargetManager::~RetargetManager()
         entry.first->setRetargetPending(false);
     coolDowns.clear();
     requests.clear();
+    queued = 0;
 }
 
 void RetargetManager::request(const std::shared_ptr<Monster>& monster, float maxDistance, bool skipSightTest,
@@ -19,28 +20,49 @@ void RetargetManager::request(const std::shared_ptr<Monster>& monster, float max
     if (!monster || monster->isRetargetPending())
         return;
     monster->setRetargetPending(true);
-    requests.push_back(Request { monster, skipSightTest, maxDistance, ignored });
+    if (queued == requests.size()) {
+        // A full ring grows by one slot at its end, with the queue turned to start at the first slot.
+        std::rotate(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(head), requests.end());
+        head = 0;
+        requests.emplace_back();
+    }
+    Request& slot = requests[(head + queued) % requests.size()];
+    slot.monster = monster;
+    slot.skipSightTest = skipSightTest;
+    slot.maxDistance = maxDistance;
+    slot.ignored.assign(ignored.begin(), ignored.end());
+    ++queued;
+}
+
+void RetargetManager::popFront()
+{
+    Request& front = requests[head];
+    front.monster.reset();
+    front.ignored.clear();
+    head = (head + 1) % requests.size();
+    --queued;
 }
 
 void RetargetManager::step()
 {
     ++stepCount;
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(requests.size(), 8));
+    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(queued, 8));
     const std::uint32_t interval = n >= EVERY_STEP_QUEUE_LENGTH ? 1 : 8 - n;
     if (n > 0 && stepCount % interval == 0) {
         // A monster that has left this level (removed, or gone on to another level) is not answered here: the
         // level's opponents are not its opponents any more.
-        while (!requests.empty() && requests.front().monster->level != level)
-            requests.pop_front();
-        if (!requests.empty()) {
-            Request r = std::move(requests.front());
-            requests.pop_front();
+        while (queued > 0 && requests[head].monster->level != level)
+            popFront();
+        if (queued > 0) {
+            Request& r = requests[head];
+            std::shared_ptr<Monster> monster = std::move(r.monster);
             std::shared_ptr<Unit> found = level != nullptr
-                ? level->getNearestTargetEntity(r.maxDistance, r.monster, r.skipSightTest, r.ignored)
+                ? level->getNearestTargetEntity(r.maxDistance, monster, r.skipSightTest, r.ignored)
                 : nullptr;
+            popFront();
             if (found)
-                r.monster->target = std::move(found);
-            coolDowns.emplace_back(std::move(r.monster), COOL_DOWN_STEPS);
+                monster->target = std::move(found);
+            coolDowns.emplace_back(std::move(monster), COOL_DOWN_STEPS);
         }
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,12 +62,20 @@ public:
 
     // For tests and tools.
     std::uint32_t getStepCount() const { return stepCount; }
-    std::size_t getQueueLength() const { return requests.size(); }
+    std::size_t getQueueLength() const { return queued; }
     std::size_t getCoolDownCount() const { return coolDowns.size(); }
 
 private:
+    // Takes the front request off the queue; its slot keeps the storage of its ignored list.
+    void popFront();
+
     std::uint32_t stepCount = 0;
-    std::deque<Request> requests;
+    // The queue, in a ring of slots that are used again: `queued` requests from the slot `head` on, wrapping
+    // round. A slot keeps the storage of its ignored list, so that a crowd asking again and again makes no
+    // allocation once the ring is as long as the longest queue was.
+    std::vector<Request> requests;
+    std::size_t head = 0;
+    std::size_t queued = 0;
     Level* level = nullptr;
     std::vector<std::pair<std::shared_ptr<Monster>, std::int32_t>> coolDowns;
 };

@@ -6,6 +6,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/RecyclingAllocator.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Projectile.h"
 #include "combat/Skill.h"
@@ -141,7 +142,9 @@ struct AttackSpellRules {
 
     std::shared_ptr<SpellEntity> cast(int spellType, sf::Vector2f at) const
     {
-        auto spell = std::make_shared<SpellEntity>(spellType, p.team, at.x, at.y, p.facingLeft, self());
+        // A player casts again and again: the spell's block is recycled when the spell goes.
+        auto spell = std::allocate_shared<SpellEntity>(
+            RecyclingAllocator<SpellEntity>(), spellType, p.team, at.x, at.y, p.facingLeft, self());
         add(spell);
         return spell;
     }
@@ -430,8 +433,8 @@ bool Player::castEleclance()
     if (!isClientSide && level != nullptr) {
         const sf::Vector2f hand(facingLeft ? x - 6.f : x + width + 6.f, getCenterY() - 1.f);
         const float farEnd = facingLeft ? lance->x - 4.f : lance->x + lance->width + 4.f;
-        std::shared_ptr<Entity> bolt
-            = std::make_shared<SpecialEffect>(hand.x, hand.y, SpecialEffect::BOLT, farEnd, lance->getCenterY());
+        std::shared_ptr<Entity> bolt = std::allocate_shared<SpecialEffect>(
+            RecyclingAllocator<SpecialEffect>(), hand.x, hand.y, SpecialEffect::BOLT, farEnd, lance->getCenterY());
         level->addEntity(bolt);
     }
 

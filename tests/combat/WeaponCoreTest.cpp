@@ -61,7 +61,7 @@ TEST_F(WeaponCoreTest, ConstructionTakesCopiesOfTheRecordsAndTheDamageRange)
         EXPECT_TRUE(weapon.invulnerable) << "hazards pass over a weapon";
         EXPECT_EQ(weapon.itemType, Weapon::NO_ITEM_TYPE);
     }
-    // The copies are private: editing the database later leaves a made weapon alone.
+    // A made weapon holds its own snapshots: editing the database later leaves it alone.
     Weapon sword("swing3", "sword");
     AttackScriptDatabase::weaponPropertiesMap().at("sword").perFrameDuration = 9;
     EXPECT_EQ(sword.weaponProperties->perFrameDuration, 5);
@@ -94,6 +94,31 @@ TEST_F(WeaponCoreTest, AnEditedScriptReachesOnlyLaterWeapons)
     AttackScriptDatabase::attackScripts().erase("swing3");
     EXPECT_EQ(swinging->getAttackScriptName(), "swing3");
     EXPECT_EQ(Weapon("swing3", "sword").attackScript, nullptr);
+}
+
+// A weapon's properties are shared the same way: an edit reaches the weapons made after it, while the weapon in
+// mid-swing keeps the pace and the blade it began with, even once the record is erased.
+TEST_F(WeaponCoreTest, EditedPropertiesReachOnlyLaterWeapons)
+{
+    auto swinging = wield("swing3", "sword");
+    swinging->startSwing(0, false, 0, 0.f);
+    step(swinging);
+    EXPECT_EQ(Weapon("swing3", "sword").weaponProperties, swinging->weaponProperties)
+        << "one snapshot while nothing changed";
+
+    WeaponProperties& record = AttackScriptDatabase::weaponPropertiesMap().at("sword");
+    record.perFrameDuration = 9;
+    record.shapes.clear();
+    const Weapon later("swing3", "sword");
+    EXPECT_EQ(later.keyframeLength(0), 9) << "a weapon made after the edit takes the edited pace";
+    EXPECT_TRUE(later.weaponProperties->shapes.empty());
+    EXPECT_EQ(swinging->keyframeLength(0), 5) << "the swinging weapon keeps its own";
+    step(swinging);
+    ASSERT_EQ(swinging->worldShapes.size(), 1u) << "and places the blade it began with";
+
+    AttackScriptDatabase::weaponPropertiesMap().erase("sword");
+    EXPECT_EQ(swinging->weaponProperties->name, "sword");
+    EXPECT_EQ(Weapon("swing3", "sword").weaponProperties, nullptr);
 }
 
 TEST_F(WeaponCoreTest, TheStepFollowsTheSwing)

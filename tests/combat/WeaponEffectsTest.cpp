@@ -30,7 +30,7 @@ protected:
     // built (the script outlives each row's fresh floor and sword).
     void addCue(EffectCue cue)
     {
-        sword->weaponProperties->perFrameDuration = 5;
+        ownProperties(*sword).perFrameDuration = 5;
         std::vector<EffectCue>& cues = scriptRecord().keyframes[0].effectCues;
         if (cuedSword.lock() != sword)
             cues.clear();
@@ -246,8 +246,9 @@ TEST_F(WeaponEffectsTest, TheHeldProjectileLeavesWithTheSwingsSpeed)
         build(false, false);
         goblin->x = 300.f;
         auto weapon = std::make_shared<Weapon>("test-ranged", "test-ranged");
-        weapon->weaponProperties->typeFlags = row.typeFlags;
-        weapon->weaponProperties->projectileVelocity = row.projectileVelocity;
+        WeaponProperties& own = ownProperties(*weapon);
+        own.typeFlags = row.typeFlags;
+        own.projectileVelocity = row.projectileVelocity;
         weapon->itemType = row.itemType;
         player->setCurrentWeapon(weapon, nullptr);
         player->facingLeft = row.facingLeft;

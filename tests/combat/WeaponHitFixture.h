@@ -2,6 +2,7 @@
 
 #include "../player/PlayerLevelTest.h"
 
+#include "OwnWeaponProperties.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Weapon.h"
 #include "entity/EntityHandler.h"

@@ -66,7 +66,7 @@ TEST_F(WeaponHitTest, TheDamageTakesItsModifiersInOrder)
         { "a rod earns no charge bonus", 2,
             [](Weapon& w) {
                 w.chargeTicks = 45;
-                w.weaponProperties->typeFlags = Weapon::FLAG_ROD;
+                ownProperties(w).typeFlags = Weapon::FLAG_ROD;
             },
             2.f },
         { "the multiplier comes after the critical", 3,
@@ -84,8 +84,9 @@ TEST_F(WeaponHitTest, TheDamageTakesItsModifiersInOrder)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         build(false, false);
-        sword->weaponProperties->shapes[0].damageMin = row.shapeDamage;
-        sword->weaponProperties->shapes[0].damageMax = row.shapeDamage;
+        WeaponProperties& own = ownProperties(*sword);
+        own.shapes[0].damageMin = row.shapeDamage;
+        own.shapes[0].damageMax = row.shapeDamage;
         EXPECT_EQ(damageOfSwing(row.prepare), row.expected);
         EXPECT_TRUE(sword->hitEntities.count(goblin) == 1) << "the target is recorded whether or not it took damage";
         EXPECT_EQ(sword->hitCooldowns[goblin], 360.f);
@@ -105,7 +106,7 @@ void walkRight(Player& player, bool walking)
 // blow with the shape's knock-back.
 TEST_F(WeaponHitTest, TheSwingsPowerStaggersAndPushes)
 {
-    sword->weaponProperties->shapes[0].knockback = 2.f;
+    ownProperties(*sword).shapes[0].knockback = 2.f;
     // The hit itself brings the meter to 4 + 1.5 = 5.5, below the threshold of 6; the swing's power tips it.
     swing(*sword, [](Weapon& w) { w.swingPower = 1.5f; });
     EXPECT_EQ(goblin->staggerMeter, 0.f);
@@ -120,7 +121,7 @@ TEST_F(WeaponHitTest, AWalkingKnightsWalkChargeAddsSixACount)
         SCOPED_TRACE(walking ? "walking" : "standing");
         build(false, false);
         goblin->x = 112.f;
-        sword->weaponProperties->typeFlags = Weapon::FLAG_GENERIC_SCRIPTS;
+        ownProperties(*sword).typeFlags = Weapon::FLAG_GENERIC_SCRIPTS;
         player->walkChargeCount = 2;
         // The knight walks (or stands) for a while, then swings as it goes.
         goblin->x = 150.f;
@@ -215,7 +216,7 @@ TEST_F(WeaponHitTest, AWallBetweenStopsTheHit)
         SCOPED_TRACE(wall ? "wall" : "open");
         build(false, false);
         // A long blade reaching over tile column 7 to a goblin in columns 8 and 9.
-        sword->weaponProperties->shapes[0].vertices = { { 4.f, -6.f }, { 40.f, -6.f }, { 40.f, 6.f }, { 4.f, 6.f } };
+        ownProperties(*sword).shapes[0].vertices = { { 4.f, -6.f }, { 40.f, -6.f }, { 40.f, 6.f }, { 4.f, 6.f } };
         goblin->x = 130.f;
         if (wall) {
             for (int row = 0; row < 11; ++row)
@@ -232,7 +233,7 @@ TEST_F(WeaponHitTest, AWispIsHitThroughAWall)
     for (const bool wisp : { false, true }) {
         SCOPED_TRACE(wisp ? "a wisp" : "a goblin");
         build(false, false);
-        sword->weaponProperties->shapes[0].vertices = { { 4.f, -6.f }, { 40.f, -6.f }, { 40.f, 6.f }, { 4.f, 6.f } };
+        ownProperties(*sword).shapes[0].vertices = { { 4.f, -6.f }, { 40.f, -6.f }, { 40.f, 6.f }, { 4.f, 6.f } };
         for (int row = 0; row < 11; ++row)
             level->setTileSolid(7, row, true, false);
         std::shared_ptr<Unit> target = goblin;
@@ -309,11 +310,10 @@ TEST_F(WeaponHitTest, ALandedHitLeavesItsStatusEffects)
                 give(w, ATTRIBUTE_STRONG_POISON);
             },
             STATUS_POISONED, 225 },
-        { "the shape's stun", [](Weapon& w) { w.weaponProperties->shapes[0].stunDuration = 40; }, STATUS_STUNNED,
-            40 },
+        { "the shape's stun", [](Weapon& w) { ownProperties(w).shapes[0].stunDuration = 40; }, STATUS_STUNNED, 40 },
         { "fairy fire", [](Weapon& w) { w.inflictFairyFire = true; }, STATUS_FAIRY_FIRE, 420 },
-        { "corrupted fairy fire", [](Weapon& w) { w.inflictCorruptedFairyFire = true; },
-            STATUS_CORRUPTED_FAIRY_FIRE, 420 },
+        { "corrupted fairy fire", [](Weapon& w) { w.inflictCorruptedFairyFire = true; }, STATUS_CORRUPTED_FAIRY_FIRE,
+            420 },
         { "slowing", [](Weapon& w) { w.inflictSlow = true; }, STATUS_SLOWED, 300 },
     };
     for (const Row& row : rows) {
@@ -337,10 +337,9 @@ TEST_F(WeaponHitTest, TheServerSendsTheHitSoundAndTheHeavyHitShake)
     };
     const std::vector<Row> rows = {
         { "a blade", {}, "player/blade_hit1.wav", false },
-        { "a blunt shape", [](Weapon& w) { w.weaponProperties->shapes[0].defaultHitSound = HitSound::BLUNT; },
+        { "a blunt shape", [](Weapon& w) { ownProperties(w).shapes[0].defaultHitSound = HitSound::BLUNT; },
             "player/stick_hit1.wav", false },
-        { "a money bag",
-            [](Weapon& w) { w.weaponProperties->shapes[0].defaultHitSound = HitSound::MONEY_BAG; },
+        { "a money bag", [](Weapon& w) { ownProperties(w).shapes[0].defaultHitSound = HitSound::MONEY_BAG; },
             "enemy/misc/shopkeeper_money_bag_hit.wav", false },
         { "a backstab", [](Weapon& w) { w.backstabStage = 1; }, "player/backstab_end_stealth.wav", false },
         { "a heavy hit", [](Weapon& w) { w.heavyHit = true; }, "enemy/act4/juggernaut_stomp.wav", true },
@@ -370,8 +369,9 @@ TEST_F(WeaponHitTest, TheServerSendsTheHitSoundAndTheHeavyHitShake)
 // the hit, and never the hit target a second time.
 TEST_F(WeaponHitTest, ASplashHitsTheOthersNearTheWeaponOnce)
 {
-    sword->weaponProperties->shapes[0].damageMin = 12;
-    sword->weaponProperties->shapes[0].damageMax = 12;
+    WeaponProperties& own = ownProperties(*sword);
+    own.shapes[0].damageMin = 12;
+    own.shapes[0].damageMax = 12;
     give(*sword, ATTRIBUTE_SPLASH_ATTACK);
     // Goblins out of the blade's reach, by their centres' |dx| + |dy| from the weapon's centre (116, 170): above
     // 24, behind the knight 28, up and right 32; and one at 26 that takes no part in collisions.
@@ -555,8 +555,9 @@ TEST_F(WeaponHitTest, ACaughtSwordEndsTheSwingOnTheAuthority)
         SCOPED_TRACE(client ? "client" : "local game");
         build(false, client);
         goblin->x = 300.f;
-        sword->weaponProperties->typeFlags = Weapon::FLAG_THROWABLE;
-        sword->weaponProperties->perFrameDuration = 200; // the swing outlasts the flight
+        WeaponProperties& own = ownProperties(*sword);
+        own.typeFlags = Weapon::FLAG_THROWABLE;
+        own.perFrameDuration = 200; // the swing outlasts the flight
         sword->throwRequested = true;
         sword->startSwing(0, false, 0, 0.f);
         sword->stepAttack(false, true); // straight into keyframe 1: the sword leaves the hand
@@ -582,8 +583,9 @@ TEST_F(WeaponHitTest, OnlyTheAuthorityMakesMidasGold)
     for (const bool client : { false, true }) {
         SCOPED_TRACE(client ? "client" : "local game");
         build(false, client, false);
-        sword->weaponProperties->shapes[0].damageMin = 40;
-        sword->weaponProperties->shapes[0].damageMax = 40;
+        WeaponProperties& own = ownProperties(*sword);
+        own.shapes[0].damageMin = 40;
+        own.shapes[0].damageMax = 40;
         give(*sword, ATTRIBUTE_MIDAS);
         int coins = 0;
         for (int i = 0; i < 20; ++i) {

@@ -30,7 +30,7 @@ protected:
     {
         makeWorld(OPEN_ROOM, 100.f, 68.f);
         auto wand = wield("swing3", "wand");
-        wand->weaponProperties->wandTypeFlags = code;
+        ownProperties(*wand).wandTypeFlags = code;
         wand->charges = 3;
         wand->chargeTicks = chargeTicks;
         return wand;
@@ -39,7 +39,7 @@ protected:
     {
         makeWorld(OPEN_ROOM, 100.f, 68.f);
         auto rod = wield("swing3", "rod");
-        rod->weaponProperties->rodTypeFlags = bits;
+        ownProperties(*rod).rodTypeFlags = bits;
         rod->charges = charges;
         rod->chargeTicks = chargeTicks;
         return rod;

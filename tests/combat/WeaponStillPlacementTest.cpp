@@ -37,7 +37,7 @@ TEST_F(WeaponStillPlacementTest, TheSweptHullIsKeptUntilSomethingMoves)
         { "the wielder moved", true, [](Player& p, Weapon&) { p.x += 2.f; }, true },
         { "the wielder turned", true, [](Player& p, Weapon&) { p.facingLeft = !p.facingLeft; }, true },
         { "the reach grew", false, [](Player&, Weapon& w) { w.reach = 1.f; }, true },
-        { "the blade's damage changed", true, [](Player&, Weapon& w) { w.weaponProperties->shapes[0].damageMax = 99; },
+        { "the blade's damage changed", true, [](Player&, Weapon& w) { ownProperties(w).shapes[0].damageMax = 99; },
             true },
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../player/PlayerTestSupport.h"
+#include "OwnWeaponProperties.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Projectile.h"
 #include "combat/Weapon.h"

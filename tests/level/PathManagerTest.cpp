@@ -37,8 +37,15 @@ public:
     bool offersUnknownMoves = false;
     int readyCalls = 0;
     std::vector<Node> path;
+    // Where the answers are written down in the order they come, when set.
+    std::vector<const PathTestMonster*>* answers = nullptr;
 
-    void onPathReady() override { ++readyCalls; }
+    void onPathReady() override
+    {
+        ++readyCalls;
+        if (answers != nullptr)
+            answers->push_back(this);
+    }
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
@@ -341,6 +348,41 @@ TEST(PathManagerTest, RequestsAreServedInOrderWithinTheBudget)
     EXPECT_EQ(third->readyCalls, 1);
     ASSERT_EQ(third->path.size(), 3u);
     EXPECT_EQ(third->path.back().column, 1);
+}
+
+// Requests queued while a search is under way, past the queue's longest length so far, keep their order and
+// their goals.
+TEST(PathManagerTest, RequestsQueuedDuringASearchKeepTheirOrderAndGoals)
+{
+    World w = makeWorld({ std::string(60, '#'), "S" + std::string(59, '.'), std::string(60, '#') });
+    std::vector<const PathTestMonster*> answers;
+    std::vector<std::pair<std::shared_ptr<PathTestMonster>, int>> asked; // the monster and its goal's column
+    PathManager& paths = w.level->getPathManager();
+    auto ask = [&](int column, int goalColumn) {
+        auto m = column == 0 ? w.monster : addMonster(*w.level, 1, column);
+        m->answers = &answers;
+        paths.requestPath(m, cell(1, goalColumn), &m->path, 100, false);
+        asked.emplace_back(m, goalColumn);
+    };
+    ask(0, 50); // three steps of searching
+    ask(3, 20);
+    ask(4, 1);
+    for (int i = 0; i < 3; ++i)
+        w.level->step(nullptr);
+    ASSERT_EQ(answers.size(), 1u);
+    ask(5, 8);
+    ask(6, 2);
+    ask(7, 30);
+    EXPECT_EQ(paths.getQueueLength(), 5u);
+    for (int i = 0; i < 10 && answers.size() < asked.size(); ++i)
+        w.level->step(nullptr);
+    ASSERT_EQ(answers.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i], asked[i].first.get());
+        ASSERT_FALSE(asked[i].first->path.empty());
+        EXPECT_EQ(asked[i].first->path.back().column, asked[i].second);
+    }
 }
 
 TEST(PathManagerTest, RemovedMonstersAreDroppedWithoutAnAnswer)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,45 @@ TEST_F(RetargetManagerTest, EightRequestsAreServedFasterWhileTheQueueIsLong)
         }
     }
     EXPECT_EQ(answered, expected);
+}
+
+// Requests made while others wait, past the queue's longest length so far, are answered in the order they came,
+// each with its own ignored list.
+TEST_F(RetargetManagerTest, LaterRequestsKeepTheirOrderAndTheirIgnoredLists)
+{
+    const auto farther = add(std::make_shared<TestUnit>(EntityType::BREAKABLE_WALL, 0), 160.f, 100.f);
+    level->step(nullptr); // step 1 builds the target lists
+    std::vector<std::shared_ptr<TestMonster>> monsters;
+    std::vector<std::shared_ptr<Entity>> expected; // the nearest opponent each may take
+    auto ask = [&](bool ignoresNearest) {
+        monsters.push_back(addMonster());
+        monsters.back()->requestRetarget(500.f, true,
+            ignoresNearest ? std::vector<std::weak_ptr<Entity>> { opponent } : std::vector<std::weak_ptr<Entity>> {});
+        expected.push_back(ignoresNearest ? std::shared_ptr<Entity>(farther) : std::shared_ptr<Entity>(opponent));
+    };
+    ask(true);
+    ask(false);
+    ask(true);
+    auto stepUntilAnswered = [&](std::size_t count, std::vector<std::size_t>& order) {
+        for (int step = 0; step < 60 && order.size() < count; ++step) {
+            level->step(nullptr);
+            for (std::size_t i = 0; i < monsters.size(); ++i)
+                if (monsters[i]->target && std::find(order.begin(), order.end(), i) == order.end())
+                    order.push_back(i);
+        }
+    };
+    std::vector<std::size_t> order;
+    stepUntilAnswered(1, order);
+    ask(false);
+    ask(true);
+    ask(false);
+    stepUntilAnswered(monsters.size(), order);
+    ASSERT_EQ(order.size(), monsters.size());
+    for (std::size_t i = 0; i < monsters.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(order[i], i);
+        EXPECT_EQ(monsters[i]->target, expected[i]);
+    }
 }
 
 TEST_F(RetargetManagerTest, NoOpponentKeepsTheOldTargetAndStillCoolsDown)

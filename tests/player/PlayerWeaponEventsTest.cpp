@@ -56,8 +56,9 @@ protected:
     static std::shared_ptr<Weapon> weaponWithFlags(std::uint16_t flags)
     {
         auto weapon = std::make_shared<Weapon>("", "");
-        weapon->weaponProperties = std::make_unique<WeaponProperties>();
-        weapon->weaponProperties->typeFlags = flags;
+        auto properties = std::make_shared<WeaponProperties>();
+        properties->typeFlags = flags;
+        weapon->weaponProperties = properties;
         return weapon;
     }
 };
