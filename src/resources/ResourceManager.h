@@ -129,6 +129,8 @@ public:
     // useArchive loads "data.trz" first (unless skipLoading); skipLoading only notes every asset for a new
     // archive without loading anything (the "--generate-trz" run).
     static void initialize(bool useArchive, bool skipLoading, bool threaded);
+    // What initialize loads: the database tasks, then the whole asset catalogue.
+    static std::vector<AssetTask> startupTasks();
     // initialize with the given tasks in place of the catalogue (tests, benchmarks). threadCount 0: as many
     // as the hardware reports.
     static void initializeWithTasks(const std::vector<AssetTask>& tasks, bool useArchive, bool skipLoading,
