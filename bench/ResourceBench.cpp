@@ -160,12 +160,7 @@ void BM_ResourceStartupFromArchive(benchmark::State& state)
     ResourceManager::Settings settings;
     settings.loadFromArchive = true;
     ResourceManager::setSettings(settings);
-    std::vector<AssetTask> all = AssetCatalogue::audioTasks();
-    for (std::vector<AssetTask> part : { AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
-        all.insert(all.end(), part.begin(), part.end());
-    for (int type : { ResourceTask::NOTHING, ResourceTask::ROOM_DATABASE, ResourceTask::ATTACK_DATABASE,
-             ResourceTask::PALETTE_DATABASE })
-        all.push_back(AssetTask { type, "", "", 0.0f, 1.0f });
+    const std::vector<AssetTask> all = ResourceManager::startupTasks();
     int finished = 0;
     for (auto _ : state) {
         ResourceManager::initializeWithTasks(all, true, false, true, static_cast<unsigned>(state.range(0)));
