@@ -461,17 +461,27 @@ void ResourceArchive::load()
         loadFile(false);
 }
 
-void ResourceArchive::loadInBackground()
+void ResourceArchive::loadInBackground(std::function<void()> afterwards)
 {
-    if (!beginLoad())
-        return;
+    const bool claimed = beginLoad();
+    if (loader_.joinable())
+        loader_.join(); // the thread of an earlier load, over by now
     try {
-        loader_ = std::thread([this] { loadFile(true); });
+        loader_ = std::thread([this, claimed, afterwards] {
+            if (claimed)
+                loadFile(true);
+            if (afterwards && !stopping_.load())
+                afterwards();
+        });
+        return;
     } catch (const std::system_error& e) {
         LOG(L_WARNING) << "ResourceArchive::loadInBackground: no thread to read data.trz on (" << e.what()
                        << "); reading it here";
-        loadFile(false);
     }
+    if (claimed)
+        loadFile(false);
+    if (afterwards)
+        afterwards();
 }
 
 void ResourceArchive::loadFile(bool inPieces)

@@ -75,8 +75,10 @@ public:
     // is inflated: getMemoryBlock waits for a record that is not there yet, isLoaded waits for the end. When
     // the archive turns out damaged or truncated half-way, the blocks already handed out stay valid (and their
     // assets are noted for a new archive, as the loaders note the loose files they read from then on); the
-    // rest is not loaded. Loads on the calling thread when no thread can be started.
-    void loadInBackground();
+    // rest is not loaded. Once the load has ended, loaded or not, the thread runs afterwards (not when the
+    // archive is destroyed first). Loads, then runs afterwards, on the calling thread when no thread can be
+    // started.
+    void loadInBackground(std::function<void()> afterwards = {});
     // Reads an archive from its compressed bytes in memory, as load reads the mapped file: inflated in one
     // call (libdeflate). The caller keeps the bytes only for the call.
     void loadFromMemory(const char* compressed, std::size_t size);

@@ -416,6 +416,13 @@ void pushTask(std::unique_ptr<ResourceTask> task)
     queue.push_back(std::move(task));
 }
 
+// The database tasks read their texts, which come last in the archive.
+bool readsWholeArchive(int type)
+{
+    return type == ResourceTask::ROOM_DATABASE || type == ResourceTask::ATTACK_DATABASE
+        || type == ResourceTask::PALETTE_DATABASE;
+}
+
 // How soon a task can run while the archive is still inflating.
 enum class Readiness { NOW, RECORD, WHOLE_ARCHIVE };
 
@@ -442,14 +449,8 @@ const char* recordFolder(int type)
 // for that record.
 Readiness readiness(const ResourceTask& task, bool fromArchive)
 {
-    switch (task.type) {
-    case ResourceTask::ROOM_DATABASE:
-    case ResourceTask::ATTACK_DATABASE:
-    case ResourceTask::PALETTE_DATABASE:
+    if (readsWholeArchive(task.type))
         return Readiness::WHOLE_ARCHIVE;
-    default:
-        break;
-    }
     const char* folder = recordFolder(task.type);
     if (folder == nullptr || !fromArchive)
         return Readiness::NOW;
@@ -661,20 +662,22 @@ void ResourceManager::initializeWithTasks(
     r.started = false;
     r.finished = false;
     r.skipLoading = skipLoading;
-    createArchive();
-    // Threaded, the archive inflates beside the loaders, which take each record as soon as it is there.
-    if (useArchive && !skipLoading) {
-        if (threaded)
-            r.archive->loadInBackground();
-        else
-            r.archive->load();
-    }
-
-    for (const AssetTask& task : tasks)
-        queueTask(task);
     r.finishedThreads = 0;
     r.finishedTasks = 0;
+    createArchive();
+    for (const AssetTask& task : tasks)
+        queueTask(task);
     registerAudioDecoders();
+
+    // Threaded, the archive inflates on a thread of its own beside the loaders, which take each record as soon as
+    // it is there; that thread then runs the database tasks and counts as one more loader.
+    // An archive read by an earlier start is kept as it is.
+    const bool load = useArchive && !skipLoading && !r.archive->isReadable();
+    const bool archiveThread = threaded && load;
+    if (archiveThread)
+        r.archive->loadInBackground(runDatabaseTasksOnTheArchiveThread);
+    else if (load)
+        r.archive->load();
 
     if (!threaded) {
         runTasks(false);
@@ -693,7 +696,8 @@ void ResourceManager::initializeWithTasks(
     LOG(L_DEBUG) << "ResourceManager::initialize"
                  << " Starting G+S+P[ " << graphics << " + " << sound << " + " << postProcessing << " ] tasks across "
                  << threadCount << " thread(s).";
-    r.threadCount = static_cast<int>(threadCount);
+    const int extra = archiveThread ? 1 : 0;
+    r.threadCount = static_cast<int>(threadCount) + extra;
     for (unsigned i = 0; i < threadCount; ++i) {
         try {
             r.threads.emplace_back(runTasks, i % 2 == 0);
@@ -701,7 +705,7 @@ void ResourceManager::initializeWithTasks(
             LOG(L_ERROR) << "ResourceManager::initialize"
                          << ": could not start loader thread " << i << " (" << e.what() << "); going on with " << i
                          << " thread(s).";
-            r.threadCount = static_cast<int>(i);
+            r.threadCount = static_cast<int>(i) + extra;
             break;
         }
     }
@@ -712,34 +716,60 @@ void ResourceManager::initializeWithTasks(
 
 void ResourceManager::runTasks(bool graphicsFirst)
 {
-    Registry& r = reg();
     for (;;) {
         bool fromLoaderQueue = false;
         std::unique_ptr<ResourceTask> task = takeTask(graphicsFirst, true, fromLoaderQueue);
         if (!task) {
-            ++r.finishedThreads;
+            ++reg().finishedThreads;
             return;
         }
-        // A retried task waits for the loads still in flight on other threads: the image, sound or track
-        // it missed may be among them, and retrying at once would spend its attempts in a few microseconds.
-        if (task->attempts > 1) {
-            while (r.loadersInFlight.load() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        bool done = false;
-        try {
-            done = executeTask(*task);
-        } catch (const std::exception& e) {
-            LOG(L_ERROR) << "ResourceManager::runTasks"
-                         << ": task " << task->type << " \"" << task->name << "\" failed: " << e.what();
-        }
-        if (fromLoaderQueue)
-            --r.loadersInFlight;
-        if (done)
-            ++r.finishedTasks;
-        else
-            handleFailedTask(std::move(task));
+        runTask(std::move(task), fromLoaderQueue);
     }
+}
+
+void ResourceManager::runTask(std::unique_ptr<ResourceTask> task, bool fromLoaderQueue)
+{
+    Registry& r = reg();
+    // A retried task waits for the loads still in flight on other threads: the image, sound or track
+    // it missed may be among them, and retrying at once would spend its attempts in a few microseconds.
+    if (task->attempts > 1) {
+        while (r.loadersInFlight.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool done = false;
+    try {
+        done = executeTask(*task);
+    } catch (const std::exception& e) {
+        LOG(L_ERROR) << "ResourceManager::runTasks"
+                     << ": task " << task->type << " \"" << task->name << "\" failed: " << e.what();
+    }
+    if (fromLoaderQueue)
+        --r.loadersInFlight;
+    if (done)
+        ++r.finishedTasks;
+    else
+        handleFailedTask(std::move(task));
+}
+
+void ResourceManager::runDatabaseTasksOnTheArchiveThread()
+{
+    Registry& r = reg();
+    for (;;) {
+        std::unique_ptr<ResourceTask> task;
+        {
+            std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+            TaskQueue& queue = r.graphicsQueue;
+            auto it = std::find_if(queue.begin(), queue.end(),
+                [](const std::unique_ptr<ResourceTask>& queued) { return readsWholeArchive(queued->type); });
+            if (it == queue.end())
+                break;
+            task = std::move(*it);
+            queue.erase(it);
+            ++r.loadersInFlight;
+        }
+        runTask(std::move(task), true);
+    }
+    ++r.finishedThreads;
 }
 
 void ResourceManager::queueTask(const std::string& name, int type, float param1, float param2)

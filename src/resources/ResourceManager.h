@@ -312,6 +312,11 @@ public:
 private:
     // Runs one task; false when it failed in a way that is retried.
     static bool executeTask(ResourceTask& task);
+    // Runs a task taken from a queue, counting it finished or handing it to handleFailedTask.
+    static void runTask(std::unique_ptr<ResourceTask> task, bool fromLoaderQueue);
+    // The archive's thread once the archive is read (or failed): the database tasks, whose texts come last in the
+    // archive, run there at once rather than waiting for a loader to come free; then it counts as a finished loader.
+    static void runDatabaseTasksOnTheArchiveThread();
     // Task 6: every swap of one palette group, or of one of its sheets when `sheet` is given; false at the first
     // swap that fails.
     static bool runPaletteGroupTask(const std::string& group, const std::string& sheet = {});
