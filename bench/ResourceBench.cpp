@@ -149,7 +149,8 @@ BENCHMARK(BM_ResourceArchiveLoad)
     ->UseRealTime()
     ->Iterations(3);
 
-// What the loader threads of a start do, from the archive: arg 1 thread, or 0 for as many as the machine has.
+// What the loader threads of a start do, from the archive: arg 1 loader thread, 0 as many as the machine has, or
+// -1 none at all: everything on the calling thread, the archive inflated first, as "--load-threads-off" does.
 void BM_ResourceStartupFromArchive(benchmark::State& state)
 {
     if (!archivePresent()) {
@@ -160,15 +161,12 @@ void BM_ResourceStartupFromArchive(benchmark::State& state)
     ResourceManager::Settings settings;
     settings.loadFromArchive = true;
     ResourceManager::setSettings(settings);
-    std::vector<AssetTask> all = AssetCatalogue::audioTasks();
-    for (std::vector<AssetTask> part : { AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
-        all.insert(all.end(), part.begin(), part.end());
-    for (int type : { ResourceTask::NOTHING, ResourceTask::ROOM_DATABASE, ResourceTask::ATTACK_DATABASE,
-             ResourceTask::PALETTE_DATABASE })
-        all.push_back(AssetTask { type, "", "", 0.0f, 1.0f });
+    const std::vector<AssetTask> all = ResourceManager::startupTasks();
     int finished = 0;
     for (auto _ : state) {
-        ResourceManager::initializeWithTasks(all, true, false, true, static_cast<unsigned>(state.range(0)));
+        const bool threaded = state.range(0) >= 0;
+        ResourceManager::initializeWithTasks(
+            all, true, false, threaded, threaded ? static_cast<unsigned>(state.range(0)) : 1u);
         while (!ResourceManager::areLoaderThreadsDone())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         state.PauseTiming();
@@ -178,10 +176,11 @@ void BM_ResourceStartupFromArchive(benchmark::State& state)
     }
     state.counters["tasks"] = finished;
     state.counters["threads"] = static_cast<double>(
-        state.range(0) != 0 ? state.range(0) : std::max(1u, std::thread::hardware_concurrency()));
+        state.range(0) != 0 ? std::max<int64_t>(state.range(0), 0) : std::max(1u, std::thread::hardware_concurrency()));
     ResourceManager::clearSettings();
 }
 BENCHMARK(BM_ResourceStartupFromArchive)
+    ->Arg(-1)
     ->Arg(1)
     ->Arg(0)
     ->Setup(linkRunFolder)

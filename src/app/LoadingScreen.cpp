@@ -42,7 +42,9 @@ void LoadingScreen::run(sf::RenderWindow& window, bool ignoreLoadScreen)
             return;
         draw(window);
         window.display();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A frame every 20 ms; the loaders' end is seen within a millisecond, so the last part starts at once.
+        for (int waited = 0; waited < 20 && !ResourceManager::areLoaderThreadsDone(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -34,6 +36,11 @@ const uint32_t MAX_ASSET_RECORDS = 65535; // the count is a uint16
 // The whole archive is inflated into memory; a stream that unpacks to more than this is refused rather than
 // allowed to exhaust memory (the game's own archive is a small fraction of it).
 const std::uint64_t MAX_INFLATED_SIZE = std::uint64_t(1) << 30;
+// A background load hands the inflated bytes on in pieces of this size: small enough that the first records
+// are decoded early, large enough that the records' hand-over and zlib's window copy cost little.
+const std::size_t PIECE = 512 * 1024;
+// The inflater's result when it was told to stop.
+const int INFLATE_STOPPED = -100;
 
 // An input stream failed for a reason other than reaching its end.
 bool readFailed(const std::istream& stream)
@@ -59,6 +66,21 @@ bool readInt32(std::istream& stream, int32_t& value)
     return static_cast<bool>(stream);
 }
 
+// Whether deflating the bytes gains enough to be worth inflating them at every start. Files that are compressed
+// already (images, music) and most sound samples shrink by a tenth or less, and inflating such bytes took most
+// of a start's inflating; they are stored as they are. Judged from a fast deflate of their first 256 KiB.
+bool worthDeflating(const char* data, std::size_t size)
+{
+    const std::size_t sample = std::min<std::size_t>(size, 256 * 1024);
+    if (sample == 0)
+        return true;
+    uLongf packed = compressBound(static_cast<uLong>(sample));
+    std::vector<Bytef> out(packed);
+    if (compress2(out.data(), &packed, reinterpret_cast<const Bytef*>(data), static_cast<uLong>(sample), 1) != Z_OK)
+        return true;
+    return packed * 4 <= sample * 3; // at least a quarter smaller
+}
+
 // Whether the archive writer can read a data file: from the working folder or, as the record writer
 // also tries, from its parent.
 bool dataFileReadable(const std::string& path)
@@ -73,7 +95,7 @@ bool dataFileReadable(const std::string& path)
 
 } // namespace
 
-int deflateStream(std::istream& input, std::ostream& output)
+int deflateStream(std::istream& input, std::ostream& output, const std::vector<ByteSpan>& stored)
 {
     z_stream strm {};
     int ret = deflateInit(&strm, 9);
@@ -81,38 +103,88 @@ int deflateStream(std::istream& input, std::ostream& output)
         return ret;
     std::vector<unsigned char> in(CHUNK);
     std::vector<unsigned char> out(CHUNK);
-    int flush = Z_NO_FLUSH;
+    // Hands the output deflate made to the output stream.
+    const auto put = [&strm, &out, &output] {
+        output.write(reinterpret_cast<const char*>(out.data()), CHUNK - static_cast<std::streamsize>(strm.avail_out));
+        return static_cast<bool>(output);
+    };
+    // Deflates the input given with the flush mode until deflate has room left over, that is all of it is taken.
+    const auto run = [&strm, &out, &put](int flush) {
+        do {
+            strm.avail_out = CHUNK;
+            strm.next_out = out.data();
+            if (deflate(&strm, flush) == Z_STREAM_ERROR)
+                return Z_STREAM_ERROR;
+            if (!put())
+                return Z_ERRNO;
+        } while (strm.avail_out == 0);
+        return Z_OK;
+    };
+    // Changing the level ends the block under way; zlib asks again for room until it has put all of it out.
+    int level = 9;
+    const auto setLevel = [&](int wanted) {
+        while (level != wanted) {
+            strm.avail_out = CHUNK;
+            strm.next_out = out.data();
+            const int result = deflateParams(&strm, wanted, Z_DEFAULT_STRATEGY);
+            if (!put())
+                return Z_ERRNO;
+            if (result == Z_OK)
+                level = wanted;
+            else if (result != Z_BUF_ERROR)
+                return result;
+        }
+        return Z_OK;
+    };
+
+    std::uint64_t position = 0; // of the next input byte
+    std::size_t span = 0; // the first stored span not wholly behind the position
+    bool end = false;
     do {
         input.read(reinterpret_cast<char*>(in.data()), CHUNK);
         if (readFailed(input)) {
             deflateEnd(&strm);
             return Z_ERRNO;
         }
-        strm.avail_in = static_cast<uInt>(input.gcount());
-        strm.next_in = in.data();
-        flush = input.eof() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            strm.avail_out = CHUNK;
-            strm.next_out = out.data();
-            if (deflate(&strm, flush) == Z_STREAM_ERROR) {
-                deflateEnd(&strm);
-                return Z_STREAM_ERROR;
+        const std::size_t count = static_cast<std::size_t>(input.gcount());
+        end = input.eof();
+        // The chunk goes in pieces that end at the edges of the stored spans, each at its level.
+        for (std::size_t at = 0; at < count;) {
+            while (span < stored.size() && stored[span].end <= position)
+                ++span;
+            const bool inside = span < stored.size() && stored[span].begin <= position;
+            const std::uint64_t edge
+                = span == stored.size() ? UINT64_MAX : (inside ? stored[span].end : stored[span].begin);
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - at, edge - position));
+            ret = setLevel(inside ? 0 : 9);
+            if (ret == Z_OK) {
+                strm.next_in = in.data() + at;
+                strm.avail_in = static_cast<uInt>(piece);
+                ret = run(Z_NO_FLUSH);
             }
-            std::streamsize have = CHUNK - static_cast<std::streamsize>(strm.avail_out);
-            output.write(reinterpret_cast<const char*>(out.data()), have);
-            if (!output) {
+            if (ret != Z_OK) {
                 deflateEnd(&strm);
-                return Z_ERRNO;
+                return ret;
             }
-        } while (strm.avail_out == 0);
-    } while (flush != Z_FINISH);
+            at += piece;
+            position += piece;
+        }
+    } while (!end);
+    strm.next_in = nullptr;
+    strm.avail_in = 0;
+    ret = run(Z_FINISH);
     deflateEnd(&strm);
-    return Z_OK;
+    return ret;
 }
 
 ResourceArchive::ResourceArchive() = default;
 
-ResourceArchive::~ResourceArchive() = default;
+ResourceArchive::~ResourceArchive()
+{
+    stopping_ = true;
+    if (loader_.joinable())
+        loader_.join();
+}
 
 const char* ResourceArchive::categoryPrefix(int32_t category)
 {
@@ -215,6 +287,11 @@ private:
 
 namespace {
 
+using Progress = std::function<bool(std::size_t)>;
+// Points next at the following piece of compressed bytes and returns its length: 0 at the end of the input,
+// -1 when reading failed.
+using Refill = std::function<std::ptrdiff_t(const unsigned char*& next)>;
+
 // Inflates a whole zlib stream held in memory into the content in one call; a zlib result code.
 int inflateWhole(const char* compressed, std::size_t size, char* out, std::size_t capacity, std::size_t& written)
 {
@@ -234,235 +311,443 @@ int inflateWhole(const char* compressed, std::size_t size, char* out, std::size_
     }
 }
 
-// Inflates a zlib stream as it is read, straight into the content; a zlib result code.
-int inflateReading(std::istream& input, char* out, std::size_t capacity, std::size_t& written)
+// Inflates a zlib stream as its compressed bytes come, straight into the content, at most PIECE bytes at a time,
+// telling progress after each piece; a zlib result code.
+int inflatePieces(const Refill& refill, char* out, std::size_t capacity, std::size_t& written, const Progress& progress)
 {
     z_stream strm {};
     int ret = inflateInit(&strm);
     if (ret != Z_OK)
         return ret;
-    std::vector<unsigned char> in(CHUNK);
     written = 0;
-    do {
-        input.read(reinterpret_cast<char*>(in.data()), CHUNK);
-        if (readFailed(input)) {
+    while (ret != Z_STREAM_END) {
+        if (strm.avail_in == 0) {
+            const unsigned char* next = nullptr;
+            const std::ptrdiff_t length = refill(next);
+            if (length < 0) {
+                inflateEnd(&strm);
+                return Z_ERRNO;
+            }
+            if (length == 0)
+                break; // the input ended before the stream did
+            strm.next_in = const_cast<unsigned char*>(next);
+            strm.avail_in = static_cast<uInt>(length);
+        }
+        if (written == capacity) {
             inflateEnd(&strm);
-            return Z_ERRNO;
+            return Z_MEM_ERROR; // inflates to more than is accepted
         }
-        if (input.gcount() == 0)
-            break;
-        strm.avail_in = static_cast<uInt>(input.gcount());
-        strm.next_in = in.data();
-        while (strm.avail_in > 0 && ret != Z_STREAM_END) {
-            if (written == capacity) {
-                inflateEnd(&strm);
-                return Z_MEM_ERROR; // inflates to more than is accepted
-            }
-            const std::size_t room = std::min<std::size_t>(capacity - written, UINT_MAX);
-            strm.next_out = reinterpret_cast<unsigned char*>(out + written);
-            strm.avail_out = static_cast<uInt>(room);
-            ret = inflate(&strm, Z_NO_FLUSH);
-            written += room - strm.avail_out;
-            if (ret == Z_NEED_DICT)
-                ret = Z_DATA_ERROR;
-            if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
-                inflateEnd(&strm);
-                return ret;
-            }
+        const std::size_t room = std::min(capacity - written, PIECE);
+        strm.next_out = reinterpret_cast<unsigned char*>(out + written);
+        strm.avail_out = static_cast<uInt>(room);
+        ret = inflate(&strm, Z_NO_FLUSH);
+        written += room - strm.avail_out;
+        if (ret == Z_NEED_DICT)
+            ret = Z_DATA_ERROR;
+        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+            inflateEnd(&strm);
+            return ret;
         }
-    } while (ret != Z_STREAM_END);
+        if (!progress(written)) {
+            inflateEnd(&strm);
+            return INFLATE_STOPPED;
+        }
+    }
     inflateEnd(&strm);
     return ret == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
 }
 
-// Reads the inflated content in place. Every length, size and count is checked against what is left before
-// it is used.
-class ContentReader {
-public:
-    ContentReader(const char* begin, const char* end)
-        : at_(begin)
-        , end_(end)
-    {
+// The asset whose record name this is: the name after the longest category folder in front of it.
+bool assetOfRecord(std::string_view record, ResourceArchive::Asset& asset)
+{
+    for (int32_t category : { CATEGORY_FONT, CATEGORY_SHADER, CATEGORY_IMAGE, CATEGORY_SOUND }) {
+        const std::string_view prefix = ResourceArchive::categoryPrefix(category);
+        if (record.substr(0, prefix.size()) == prefix) {
+            asset.name = std::string(record.substr(prefix.size()));
+            asset.category = category;
+            return true;
+        }
     }
-    bool int32(int32_t& value)
-    {
-        if (end_ - at_ < 4)
-            return false;
-        std::memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return true;
-    }
-    bool uint16(uint16_t& value)
-    {
-        if (end_ - at_ < 2)
-            return false;
-        std::memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return true;
-    }
-    // An int32 length, then that many bytes: where they start.
-    bool bytes(const char*& start, int32_t& length)
-    {
-        if (!int32(length) || length < 0 || length > end_ - at_)
-            return false;
-        start = at_;
-        at_ += length;
-        return true;
-    }
-
-private:
-    const char* at_;
-    const char* end_;
-};
+    return false;
+}
 
 } // namespace
 
+// Reads the records of the inflated content in place, as far as the bytes inflated so far go, and on from there
+// when more have come. Every length, size and count is checked against what is there before it is used.
+class ResourceArchive::RecordReader {
+public:
+    enum class Step { MORE, DONE, BROKEN };
+    // Reads on through the first `available` bytes of the content: each asset record complete within them is
+    // appended to assets. DONE once the three data records are read, BROKEN at a negative length or size, MORE
+    // when a record goes on beyond the bytes available.
+    Step advance(const char* content, std::size_t available, std::vector<Record>& assets)
+    {
+        for (;;) {
+            if (!headerRead_) {
+                // The header is always 8 when we wrote it; it is not needed to read the rest.
+                if (available - at_ < 6)
+                    return Step::MORE;
+                std::memcpy(&count_, content + at_ + 4, sizeof count_);
+                at_ += 6;
+                headerRead_ = true;
+                continue;
+            }
+            if (dataRead_ == 3)
+                return Step::DONE;
+            int32_t nameLength = 0;
+            int32_t size = 0;
+            if (available - at_ < 4)
+                return Step::MORE;
+            std::memcpy(&nameLength, content + at_, 4);
+            if (nameLength < 0)
+                return Step::BROKEN;
+            const std::size_t sizeAt = at_ + 4 + static_cast<std::size_t>(nameLength);
+            if (available < sizeAt + 4)
+                return Step::MORE;
+            std::memcpy(&size, content + sizeAt, 4);
+            if (size < 0)
+                return Step::BROKEN;
+            const std::size_t end = sizeAt + 4 + static_cast<std::size_t>(size);
+            if (available < end)
+                return Step::MORE;
+            const Record record { std::string_view(content + at_ + 4, static_cast<std::size_t>(nameLength)),
+                content + sizeAt + 4, size };
+            at_ = end;
+            if (assetsRead_ < count_) {
+                assets.push_back(record);
+                ++assetsRead_;
+            } else {
+                // The three data records follow in a fixed order; their names are not looked at.
+                texts_[dataRead_++] = record;
+            }
+        }
+    }
+    const Record& text(int index) const { return texts_[index]; }
+    // The part that was being read when reading stopped, for the log.
+    std::string stoppedAt() const
+    {
+        if (!headerRead_)
+            return "header";
+        if (assetsRead_ < count_)
+            return "asset record " + std::to_string(assetsRead_);
+        return std::string("data record ") + DATA_FILES[std::min(dataRead_, 2)];
+    }
+
+private:
+    std::size_t at_ = 0;
+    bool headerRead_ = false;
+    uint16_t count_ = 0;
+    uint32_t assetsRead_ = 0;
+    int dataRead_ = 0;
+    Record texts_[3];
+};
+
+bool ResourceArchive::beginLoad()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (state_ != State::EMPTY || content_) {
+        LOG(L_ERROR) << "ResourceArchive::load: this archive read data.trz already; a second load is refused";
+        return false;
+    }
+    state_ = State::LOADING;
+    attempted_ = true;
+    return true;
+}
+
 void ResourceArchive::load()
+{
+    if (beginLoad())
+        loadFile(false);
+}
+
+void ResourceArchive::loadInBackground(std::function<void()> afterwards)
+{
+    const bool claimed = beginLoad();
+    if (loader_.joinable())
+        loader_.join(); // the thread of an earlier load, over by now
+    try {
+        loader_ = std::thread([this, claimed, afterwards] {
+            if (claimed)
+                loadFile(true);
+            if (afterwards && !stopping_.load())
+                afterwards();
+        });
+        return;
+    } catch (const std::system_error& e) {
+        LOG(L_WARNING) << "ResourceArchive::loadInBackground: no thread to read data.trz on (" << e.what()
+                       << "); reading it here";
+    }
+    if (claimed)
+        loadFile(false);
+    if (afterwards)
+        afterwards();
+}
+
+void ResourceArchive::loadFile(bool inPieces)
 {
     const int fd = open(ARCHIVE_FILE, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         LOG(L_ERROR) << "Unable to load data.trz";
+        endFailed();
         return;
     }
-    // The file is mapped whole (its pages straight from the system's cache, no copy) and inflated in one
-    // call. A file that cannot be mapped (an empty one) is read as a stream instead.
+    // The file is mapped whole (its pages straight from the system's cache, no copy). A file that cannot be
+    // mapped (an empty one) is read as a stream instead.
     struct stat info {};
     void* mapped = MAP_FAILED;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         mapped = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     close(fd);
     if (mapped != MAP_FAILED) {
-        loadFromMemory(static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size));
-        munmap(mapped, static_cast<std::size_t>(info.st_size));
+        const char* compressed = static_cast<const char*>(mapped);
+        const std::size_t size = static_cast<std::size_t>(info.st_size);
+        if (inPieces) {
+            // Loaders wait for the records: zlib hands them out piece by piece as they are inflated.
+            std::size_t left = size;
+            const Refill refill = [&compressed, &left](const unsigned char*& next) {
+                const std::size_t length = std::min<std::size_t>(left, UINT_MAX);
+                next = reinterpret_cast<const unsigned char*>(compressed);
+                compressed += length;
+                left -= length;
+                return static_cast<std::ptrdiff_t>(length);
+            };
+            readContent([&refill](char* out, std::size_t capacity, std::size_t& written, const Progress& progress) {
+                return inflatePieces(refill, out, capacity, written, progress);
+            });
+        } else {
+            // Nobody waits for single records: inflated in one call, the fastest way to the whole.
+            readContent([compressed, size](char* out, std::size_t capacity, std::size_t& written, const Progress&) {
+                return inflateWhole(compressed, size, out, capacity, written);
+            });
+        }
+        munmap(mapped, size);
         return;
     }
     std::ifstream file(ARCHIVE_FILE, std::ios::binary);
     if (!file) {
         LOG(L_ERROR) << "Unable to load data.trz";
+        endFailed();
         return;
     }
-    loadFrom(file);
+    readStream(file);
 }
 
 void ResourceArchive::loadFrom(std::istream& file)
 {
-    std::unique_ptr<Content> content = Content::reserve(MAX_INFLATED_SIZE + 1);
-    if (!content) {
-        LOG(L_ERROR) << "ResourceArchive::load: no memory to inflate data.trz into; the loose files are used instead";
-        return;
-    }
-    std::size_t written = 0;
-    const int ret = inflateReading(file, content->data(), MAX_INFLATED_SIZE, written);
-    if (ret != Z_OK) {
-        LOG(L_ERROR) << "ResourceArchive::load: data.trz is damaged (zlib result " << ret
-                     << "); the loose files are used instead";
-        return;
-    }
-    content->setSize(written);
-    adopt(std::move(content));
+    if (beginLoad())
+        readStream(file);
+}
+
+void ResourceArchive::readStream(std::istream& file)
+{
+    std::vector<unsigned char> in(CHUNK);
+    const Refill refill = [&file, &in](const unsigned char*& next) -> std::ptrdiff_t {
+        file.read(reinterpret_cast<char*>(in.data()), CHUNK);
+        if (readFailed(file))
+            return -1;
+        next = in.data();
+        return static_cast<std::ptrdiff_t>(file.gcount());
+    };
+    readContent([&refill](char* out, std::size_t capacity, std::size_t& written, const Progress& progress) {
+        return inflatePieces(refill, out, capacity, written, progress);
+    });
 }
 
 void ResourceArchive::loadFromMemory(const char* compressed, std::size_t size)
 {
+    if (!beginLoad())
+        return;
+    readContent([compressed, size](char* out, std::size_t capacity, std::size_t& written, const Progress&) {
+        return inflateWhole(compressed, size, out, capacity, written);
+    });
+}
+
+void ResourceArchive::readContent(const Inflate& inflate)
+{
     std::unique_ptr<Content> content = Content::reserve(MAX_INFLATED_SIZE + 1);
     if (!content) {
         LOG(L_ERROR) << "ResourceArchive::load: no memory to inflate data.trz into; the loose files are used instead";
+        endFailed();
         return;
     }
+    char* const base = content->data();
+    // The buffer never moves: records handed out while the rest inflates stay where they are.
+    content_ = std::move(content);
+
+    RecordReader reader;
+    std::vector<Record> fresh;
+    bool broken = false;
+    const Progress progress = [&](std::size_t written) {
+        if (stopping_.load(std::memory_order_relaxed))
+            return false;
+        if (reader.advance(base, written, fresh) == RecordReader::Step::BROKEN) {
+            broken = true;
+            return false;
+        }
+        publish(fresh);
+        return true;
+    };
     std::size_t written = 0;
-    const int ret = inflateWhole(compressed, size, content->data(), MAX_INFLATED_SIZE, written);
-    if (ret != Z_OK) {
+    const int ret = inflate(base, MAX_INFLATED_SIZE, written, progress);
+    if (stopping_.load()) {
+        endFailed();
+        return;
+    }
+    if (!broken && ret != Z_OK) {
         LOG(L_ERROR) << "ResourceArchive::load: data.trz is damaged (zlib result " << ret
                      << "); the loose files are used instead";
+        endFailed();
         return;
     }
-    content->setSize(written);
-    adopt(std::move(content));
-}
-
-void ResourceArchive::adopt(std::unique_ptr<Content> content)
-{
-    // Everything is read into locals first: a record that lies about its size or a content that ends
-    // early leaves the archive exactly as it was, with nothing half-loaded.
-    ContentReader reader(content->data(), content->data() + content->size());
-    BlockMap blocks;
-    const char* texts[3] = {};
-    int32_t textSizes[3] = {};
-    int32_t header = 0;
-    uint16_t count = 0;
-    // The header is always 8 when we wrote it; it is not needed to read the rest.
-    bool ok = reader.int32(header) && reader.uint16(count);
-    std::string failedAt = "header";
-    if (ok)
-        blocks.reserve(count);
-    for (uint32_t i = 0; ok && i < count; ++i) {
-        const char* name = nullptr;
-        int32_t nameLength = 0;
-        MemoryBlock block;
-        if (!reader.bytes(name, nameLength) || !reader.bytes(block.data, block.size)) {
-            ok = false;
-            failedAt = "asset record " + std::to_string(i);
-            break;
-        }
-        blocks.insert_or_assign(std::string_view(name, static_cast<std::size_t>(nameLength)), block);
-    }
-    // The three data records follow in a fixed order; their names are not looked at.
-    for (int i = 0; ok && i < 3; ++i) {
-        const char* name = nullptr;
-        int32_t nameLength = 0;
-        if (!reader.bytes(name, nameLength) || !reader.bytes(texts[i], textSizes[i])) {
-            ok = false;
-            failedAt = std::string("data record ") + DATA_FILES[i];
-            break;
-        }
-    }
-    if (!ok) {
-        LOG(L_ERROR) << "ResourceArchive::load: data.trz is truncated or damaged (" << failedAt
+    if (broken || reader.advance(base, written, fresh) != RecordReader::Step::DONE) {
+        LOG(L_ERROR) << "ResourceArchive::load: data.trz is truncated or damaged (" << reader.stoppedAt()
                      << "); the loose files are used instead";
+        endFailed();
         return;
     }
+    publish(fresh);
+    content_->setSize(written);
     // Each text ends where its record does. The byte there starts the next record, whose fields were read
-    // above, or lies just past the content (the buffer keeps one byte for it).
-    for (int i = 0; i < 3; ++i)
-        const_cast<char*>(texts[i])[textSizes[i]] = '\0';
-
-    blocks_ = std::move(blocks);
-    content_ = std::move(content);
-    roomsText_ = texts[0];
-    palettesText_ = texts[1];
-    attacksText_ = texts[2];
-    loaded_ = true;
+    // already, or lies just past the content (the buffer keeps one byte for it).
+    const char* texts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const Record& text = reader.text(i);
+        const_cast<char*>(text.data)[text.size] = '\0';
+        texts[i] = text.data;
+    }
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        roomsText_ = texts[0];
+        palettesText_ = texts[1];
+        attacksText_ = texts[2];
+        state_ = State::LOADED;
+    }
+    published_.notify_all();
     LOG(L_DEBUG) << "ResourceArchive::load"
                  << ": Successfully loaded data.trz resource indices into memory.";
 }
 
+void ResourceArchive::publish(std::vector<Record>& fresh)
+{
+    if (fresh.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (const Record& record : fresh) {
+            stored_.push_back(StoredBlock { MemoryBlock { record.data, record.size, false }, record.name, false });
+            blocks_.insert_or_assign(record.name, &stored_.back());
+        }
+    }
+    fresh.clear();
+    published_.notify_all();
+}
+
+void ResourceArchive::endFailed()
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        state_ = State::EMPTY;
+        blocks_.clear();
+        // The assets of the blocks already handed out were not read from loose files: noted here, so that a new
+        // archive written from the noted assets has them too. Their blocks stay where they are.
+        bool handedOut = false;
+        for (const StoredBlock& stored : stored_) {
+            Asset asset;
+            if (stored.handedOut && !stopping_.load() && assetOfRecord(stored.name, asset))
+                assets_.push_back(std::move(asset));
+            handedOut = handedOut || stored.handedOut;
+        }
+        if (!handedOut) {
+            stored_.clear();
+            content_.reset();
+        }
+    }
+    published_.notify_all();
+}
+
+bool ResourceArchive::isLoaded() const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    published_.wait(lock, [this] { return state_ != State::LOADING; });
+    return state_ == State::LOADED;
+}
+
+bool ResourceArchive::isReadable() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return state_ != State::EMPTY;
+}
+
+bool ResourceArchive::isLoading() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return state_ == State::LOADING;
+}
+
 ResourceArchive::MemoryBlock* ResourceArchive::getMemoryBlock(const std::string& name)
 {
-    auto it = blocks_.find(std::string_view(name));
-    if (it == blocks_.end()) {
-        LOG(L_ERROR) << "ResourceArchive::getMemoryBlock: Unable to find " << name << " in tarnvel archive!";
-        return nullptr;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        auto it = blocks_.find(std::string_view(name));
+        if (it != blocks_.end()) {
+            it->second->handedOut = true;
+            return &it->second->block;
+        }
+        if (state_ != State::LOADING)
+            break;
+        published_.wait(lock);
     }
-    return &it->second;
+    // A load that failed logged why; the record is not missing from a sound archive.
+    if (state_ == State::EMPTY && attempted_)
+        return nullptr;
+    lock.unlock();
+    LOG(L_ERROR) << "ResourceArchive::getMemoryBlock: Unable to find " << name << " in tarnvel archive!";
+    return nullptr;
+}
+
+bool ResourceArchive::hasRecord(std::string_view name) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return blocks_.count(name) != 0;
+}
+
+std::size_t ResourceArchive::getBlockCount() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return blocks_.size();
 }
 
 void ResourceArchive::addAsset(const std::string& name, int32_t category)
 {
+    std::lock_guard<std::mutex> guard(mutex_);
     assets_.push_back(Asset { name, category });
 }
 
 void ResourceArchive::freeMemoryBlocks(bool all)
 {
-    std::erase_if(blocks_, [all](const auto& entry) { return all || !entry.second.keep; });
+    // A load running in the background is waited for: the lookup is still growing.
+    std::unique_lock<std::mutex> lock(mutex_);
+    published_.wait(lock, [this] { return state_ != State::LOADING; });
+    std::erase_if(blocks_, [all](const auto& entry) { return all || !entry.second->block.keep; });
     if (!content_)
         return;
-    // What stays in use: each remaining block from its name (the key reads it) to its last byte, and the data
-    // records, which come last, with whatever follows them.
+    // What stays in use: each remaining block from its name (the key reads it) to its last byte, a kept block
+    // that a later one of its name replaced in the lookup, and the data records, which come last, with whatever
+    // follows them.
     std::vector<std::pair<const char*, const char*>> used;
     used.reserve(blocks_.size() + 1);
-    for (const auto& [name, block] : blocks_)
-        used.emplace_back(name.data(), block.data + block.size);
-    used.emplace_back(roomsText_, content_->data() + content_->size() + 1);
+    for (const auto& [name, stored] : blocks_)
+        used.emplace_back(name.data(), stored->block.data + stored->block.size);
+    if (!all) {
+        for (const StoredBlock& stored : stored_) {
+            if (stored.block.keep)
+                used.emplace_back(stored.block.data, stored.block.data + stored.block.size);
+        }
+    }
+    if (roomsText_ != nullptr)
+        used.emplace_back(roomsText_, content_->data() + content_->size() + 1);
+    used.emplace_back(content_->data() + content_->capacity(), content_->data() + content_->capacity());
     std::sort(used.begin(), used.end());
     const char* from = content_->data();
     for (const auto& [begin, end] : used) {
@@ -472,7 +757,7 @@ void ResourceArchive::freeMemoryBlocks(bool all)
     }
 }
 
-bool ResourceArchive::writeFileRecord(estream& stream, const std::string& path, bool withName)
+bool ResourceArchive::writeFileRecord(estream& stream, const std::string& path, bool withName, bool* worth)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -498,6 +783,8 @@ bool ResourceArchive::writeFileRecord(estream& stream, const std::string& path, 
         LOG(L_ERROR) << "Unable to create tarnvel resource file, Cannot load file: " << path;
         return false;
     }
+    if (worth != nullptr)
+        *worth = worthDeflating(bytes.data(), bytes.size());
     if (withName)
         stream.writeString(path);
     stream.writeInt32(static_cast<int32_t>(bytes.size()));
@@ -505,14 +792,40 @@ bool ResourceArchive::writeFileRecord(estream& stream, const std::string& path, 
     return static_cast<bool>(stream);
 }
 
-bool ResourceArchive::writeContent(estream& stream) const
+bool ResourceArchive::writeContent(estream& stream, std::vector<ByteSpan>& stored) const
 {
+    // Writes one record, noting its bytes (with its name and size) as a stored span when they are not worth
+    // deflating; a span that follows the previous one joins it.
+    const auto record = [&stream, &stored](const std::string& path) {
+        const std::streamoff begin = static_cast<std::streamoff>(stream.tellp());
+        bool worth = true;
+        if (!writeFileRecord(stream, path, true, &worth))
+            return false;
+        const std::streamoff end = static_cast<std::streamoff>(stream.tellp());
+        if (!worth && begin >= 0 && end > begin) {
+            if (!stored.empty() && stored.back().end == static_cast<std::uint64_t>(begin))
+                stored.back().end = static_cast<std::uint64_t>(end);
+            else
+                stored.push_back(ByteSpan { static_cast<std::uint64_t>(begin), static_cast<std::uint64_t>(end) });
+        }
+        return true;
+    };
+
     stream.writeInt32(ARCHIVE_HEADER);
     const std::streamoff countPosition = static_cast<std::streamoff>(stream.tellp());
     uint16_t count = 0;
     stream.write(reinterpret_cast<const char*>(&count), sizeof count);
 
-    for (const Asset& asset : assets_) {
+    // The images go first: they take the most decoding per inflated byte, so a start that decodes each record as
+    // soon as it is inflated has them early, while the sounds and music, big and quick to take in, inflate.
+    std::vector<const Asset*> ordered;
+    ordered.reserve(assets_.size());
+    for (const Asset& asset : assets_)
+        ordered.push_back(&asset);
+    std::stable_partition(
+        ordered.begin(), ordered.end(), [](const Asset* asset) { return asset->category == CATEGORY_IMAGE; });
+    for (const Asset* noted : ordered) {
+        const Asset& asset = *noted;
         if (!stream)
             return false;
         const char* prefix = categoryPrefix(asset.category);
@@ -527,7 +840,7 @@ bool ResourceArchive::writeContent(estream& stream) const
             break;
         }
         // A missing file is logged by the record writer and left out, so the count stays exact.
-        if (writeFileRecord(stream, prefix + asset.name, true))
+        if (record(prefix + asset.name))
             ++count;
     }
     if (!stream)
@@ -536,7 +849,7 @@ bool ResourceArchive::writeContent(estream& stream) const
     // The reader takes the three data records by position: an archive that lacks one is unreadable, so it
     // is not written at all.
     for (const char* dataFile : DATA_FILES) {
-        if (!writeFileRecord(stream, dataFile, true)) {
+        if (!record(dataFile)) {
             LOG(L_ERROR) << "ResourceArchive::create: " << dataFile << " is missing; data.trz is not written";
             return false;
         }
@@ -591,13 +904,14 @@ bool ResourceArchive::create()
     }
     std::error_code ec;
     bool packed = false;
+    std::vector<ByteSpan> stored;
     {
         estream stream(UNCOMPRESSED_FILE, false, true);
         if (!stream.is_open()) {
             LOG(L_ERROR) << "Error creating data.trz!";
             return false;
         }
-        packed = writeContent(stream);
+        packed = writeContent(stream, stored);
         stream.close();
         packed = packed && !stream.fail();
     }
@@ -614,7 +928,7 @@ bool ResourceArchive::create()
         std::ifstream input(UNCOMPRESSED_FILE, std::ios::binary);
         std::ofstream output(NEW_ARCHIVE_FILE, std::ios::binary | std::ios::trunc);
         if (input && output) {
-            ret = deflateStream(input, output);
+            ret = deflateStream(input, output, stored);
             output.close();
             if (ret == Z_OK && output.fail())
                 ret = Z_ERRNO;

@@ -225,12 +225,15 @@ int truncatedInt(float value)
     return static_cast<int>(value);
 }
 
-// Assets are read from the archive only when it is loaded and the settings ask for it.
+// Assets are read from the archive only when it is loaded (or loading, and sound so far) and the settings ask
+// for it.
 bool readFromArchive()
 {
     const ResourceArchive* archive = reg().archive.get();
+    if (archive == nullptr || !archive->isReadable())
+        return false;
     const std::optional<ResourceManager::Settings> settings = ResourceManager::getSettings();
-    return archive != nullptr && archive->isLoaded() && settings && settings->loadFromArchive;
+    return settings && settings->loadFromArchive;
 }
 
 // The name of a database task type for log lines.
@@ -264,26 +267,42 @@ void runDatabaseLoader(int type)
     loader();
 }
 
-// Notes the asset for a new archive while the archive is not loaded. Returns true when the skip-loading flag
-// says that noting it is all there is to do.
-bool recordAsset(const std::string& name, int32_t category)
+// Notes the asset for a new archive while the archive is not read from (missing, damaged, or not loaded at all):
+// every loader that reads a loose file calls it.
+void noteAsset(const std::string& name, int32_t category)
 {
     ResourceArchive* archive = reg().archive.get();
-    if (archive != nullptr && !archive->isLoaded()) {
+    if (archive != nullptr && !archive->isReadable()) {
         std::lock_guard<std::mutex> guard(lockOf(LOCK_ARCHIVE_ASSETS));
         archive->addAsset(name, category);
     }
-    return reg().skipLoading.load();
 }
 
-// The archive's block of a record, marked to survive the freeing of the other blocks (for assets that keep
-// reading their bytes), or null after the archive logged the miss.
-ResourceArchive::MemoryBlock* keptBlock(const std::string& recordName)
+// The "--generate-trz" run only notes every asset: true (having noted it) when that is all there is to do.
+bool onlyNoting(const std::string& name, int32_t category)
 {
-    std::lock_guard<std::mutex> guard(lockOf(LOCK_ARCHIVE_ASSETS));
-    ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock(recordName);
-    if (block != nullptr)
+    if (!reg().skipLoading.load())
+        return false;
+    noteAsset(name, category);
+    return true;
+}
+
+// The archive's block of a record while assets are read from the archive; with keep, marked to survive the
+// freeing of the other blocks (for assets that keep reading their bytes). Null when the archive lacks the record
+// (logged by the archive), or when the archive turned out damaged while the record was waited for: looseFile
+// is set then, and the loader reads the loose file instead.
+ResourceArchive::MemoryBlock* archiveBlock(const std::string& recordName, bool keep, bool& looseFile)
+{
+    ResourceArchive* archive = reg().archive.get();
+    ResourceArchive::MemoryBlock* block = archive->getMemoryBlock(recordName);
+    if (block == nullptr) {
+        looseFile = !archive->isReadable();
+        return nullptr;
+    }
+    if (keep) {
+        std::lock_guard<std::mutex> guard(lockOf(LOCK_ARCHIVE_ASSETS));
         block->keep = true;
+    }
     return block;
 }
 
@@ -397,27 +416,120 @@ void pushTask(std::unique_ptr<ResourceTask> task)
     queue.push_back(std::move(task));
 }
 
-// Takes the front task of the first non-empty queue. With countLoaders, a task taken from the graphics or
-// sound queue is counted as a loader in flight (under the queue lock, so that a thread that finds those queues
-// empty also sees every loader task still running elsewhere); runTasks uncounts it when done.
+// The database tasks read their texts, which come last in the archive.
+bool readsWholeArchive(int type)
+{
+    return type == ResourceTask::ROOM_DATABASE || type == ResourceTask::ATTACK_DATABASE
+        || type == ResourceTask::PALETTE_DATABASE;
+}
+
+// How soon a task can run while the archive is still inflating.
+enum class Readiness { NOW, RECORD, WHOLE_ARCHIVE };
+
+// The folder in front of the archive record a task reads, or null for a task that reads none.
+const char* recordFolder(int type)
+{
+    switch (type) {
+    case ResourceTask::FONT:
+        return "gfx/font/";
+    case ResourceTask::IMAGE_WITH_MASK:
+    case ResourceTask::IMAGE_WITH_OUTLINE:
+    case ResourceTask::IMAGE_WITH_MASK_AND_OUTLINE:
+        return "gfx/";
+    case ResourceTask::SOUND:
+    case ResourceTask::MUSIC:
+        return "sfx/";
+    default:
+        return nullptr;
+    }
+}
+
+// A database task reads its text once the whole archive is in; an asset task runs at once when its record is
+// there (or when it reads no record: fromArchive is unset when the assets come from loose files), else it waits
+// for that record.
+Readiness readiness(const ResourceTask& task, bool fromArchive)
+{
+    if (readsWholeArchive(task.type))
+        return Readiness::WHOLE_ARCHIVE;
+    const char* folder = recordFolder(task.type);
+    if (folder == nullptr || !fromArchive)
+        return Readiness::NOW;
+    thread_local std::string record;
+    record.assign(folder).append(task.name);
+    return reg().archive->hasRecord(record) ? Readiness::NOW : Readiness::RECORD;
+}
+
+// While the archive inflates in the background, the tasks near the front of the graphics and sound queues
+// whose records are there go first, so that no loader sits waiting for a record while another could be decoded;
+// the databases, whose texts come last in the archive, go once it is all in. Looks this far into each queue.
+constexpr std::size_t READY_LOOKAHEAD = 32;
+
+// The position of the task to take from the queue: the first that can run now, else the first that waits only
+// for its record, else the front. `best` is how soon that task can run.
+std::size_t pickFrom(const TaskQueue& queue, bool fromArchive, Readiness& best)
+{
+    std::size_t pick = 0;
+    best = Readiness::WHOLE_ARCHIVE;
+    const std::size_t end = std::min(queue.size(), READY_LOOKAHEAD);
+    for (std::size_t i = 0; i < end; ++i) {
+        const Readiness now = readiness(*queue[i], fromArchive);
+        if (now < best) {
+            best = now;
+            pick = i;
+            if (now == Readiness::NOW)
+                break;
+        }
+    }
+    return pick;
+}
+
+// Takes the front task of the first non-empty queue (while the archive inflates, the readiest task near the
+// front of the graphics and sound queues). With countLoaders, a task taken from the graphics or sound queue is
+// counted as a loader in flight (under the queue lock, so that a thread that finds those queues empty also sees
+// every loader task still running elsewhere); runTasks uncounts it when done.
 std::unique_ptr<ResourceTask> takeTask(bool graphicsFirst, bool countLoaders, bool& fromLoaderQueue)
 {
     Registry& r = reg();
+    const bool inflating = r.archive != nullptr && r.archive->isLoading();
+    const bool fromArchive = inflating && readFromArchive();
     std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
     TaskQueue* order[3] = { &r.graphicsQueue, &r.soundQueue, &r.postProcessingQueue };
     if (!graphicsFirst)
         std::swap(order[0], order[1]);
-    for (TaskQueue* queue : order) {
-        if (!queue->empty()) {
-            std::unique_ptr<ResourceTask> task = std::move(queue->front());
-            queue->pop_front();
-            fromLoaderQueue = queue != &r.postProcessingQueue;
-            if (fromLoaderQueue && countLoaders)
-                ++r.loadersInFlight;
-            return task;
+    TaskQueue* queue = nullptr;
+    std::size_t position = 0;
+    if (inflating) {
+        Readiness best = Readiness::WHOLE_ARCHIVE;
+        for (TaskQueue* candidate : { order[0], order[1] }) {
+            if (candidate->empty())
+                continue;
+            Readiness found = Readiness::WHOLE_ARCHIVE;
+            const std::size_t at = pickFrom(*candidate, fromArchive, found);
+            if (queue == nullptr || found < best) {
+                queue = candidate;
+                position = at;
+                best = found;
+            }
+            if (best == Readiness::NOW)
+                break;
         }
     }
-    return nullptr;
+    if (queue == nullptr) {
+        for (TaskQueue* candidate : order) {
+            if (!candidate->empty()) {
+                queue = candidate;
+                break;
+            }
+        }
+    }
+    if (queue == nullptr)
+        return nullptr;
+    std::unique_ptr<ResourceTask> task = std::move((*queue)[position]);
+    queue->erase(queue->begin() + static_cast<std::ptrdiff_t>(position));
+    fromLoaderQueue = queue != &r.postProcessingQueue;
+    if (fromLoaderQueue && countLoaders)
+        ++r.loadersInFlight;
+    return task;
 }
 
 void joinLoaderThreads()
@@ -524,7 +636,7 @@ void ResourceManager::setDatabaseLoader(int type, DatabaseLoader loader)
         reg().databaseLoaders.erase(type);
 }
 
-void ResourceManager::initialize(bool useArchive, bool skipLoading, bool threaded)
+std::vector<AssetTask> ResourceManager::startupTasks()
 {
     // The databases first: parsing the world's rooms is the longest single task, and it needs no image, so one
     // loader thread reads the rooms while the others decode the images and sounds.
@@ -535,7 +647,12 @@ void ResourceManager::initialize(bool useArchive, bool skipLoading, bool threade
     for (std::vector<AssetTask> part :
         { AssetCatalogue::audioTasks(), AssetCatalogue::vectorFontTasks(), AssetCatalogue::textureTasks() })
         tasks.insert(tasks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-    initializeWithTasks(tasks, useArchive, skipLoading, threaded);
+    return tasks;
+}
+
+void ResourceManager::initialize(bool useArchive, bool skipLoading, bool threaded)
+{
+    initializeWithTasks(startupTasks(), useArchive, skipLoading, threaded);
 }
 
 void ResourceManager::initializeWithTasks(
@@ -545,15 +662,22 @@ void ResourceManager::initializeWithTasks(
     r.started = false;
     r.finished = false;
     r.skipLoading = skipLoading;
-    createArchive();
-    if (useArchive && !skipLoading)
-        r.archive->load();
-
-    for (const AssetTask& task : tasks)
-        queueTask(task);
     r.finishedThreads = 0;
     r.finishedTasks = 0;
+    createArchive();
+    for (const AssetTask& task : tasks)
+        queueTask(task);
     registerAudioDecoders();
+
+    // Threaded, the archive inflates on a thread of its own beside the loaders, which take each record as soon as
+    // it is there; that thread then runs the database tasks and counts as one more loader.
+    // An archive read by an earlier start is kept as it is.
+    const bool load = useArchive && !skipLoading && !r.archive->isReadable();
+    const bool archiveThread = threaded && load;
+    if (archiveThread)
+        r.archive->loadInBackground(runDatabaseTasksOnTheArchiveThread);
+    else if (load)
+        r.archive->load();
 
     if (!threaded) {
         runTasks(false);
@@ -572,7 +696,8 @@ void ResourceManager::initializeWithTasks(
     LOG(L_DEBUG) << "ResourceManager::initialize"
                  << " Starting G+S+P[ " << graphics << " + " << sound << " + " << postProcessing << " ] tasks across "
                  << threadCount << " thread(s).";
-    r.threadCount = static_cast<int>(threadCount);
+    const int extra = archiveThread ? 1 : 0;
+    r.threadCount = static_cast<int>(threadCount) + extra;
     for (unsigned i = 0; i < threadCount; ++i) {
         try {
             r.threads.emplace_back(runTasks, i % 2 == 0);
@@ -580,7 +705,7 @@ void ResourceManager::initializeWithTasks(
             LOG(L_ERROR) << "ResourceManager::initialize"
                          << ": could not start loader thread " << i << " (" << e.what() << "); going on with " << i
                          << " thread(s).";
-            r.threadCount = static_cast<int>(i);
+            r.threadCount = static_cast<int>(i) + extra;
             break;
         }
     }
@@ -591,34 +716,60 @@ void ResourceManager::initializeWithTasks(
 
 void ResourceManager::runTasks(bool graphicsFirst)
 {
-    Registry& r = reg();
     for (;;) {
         bool fromLoaderQueue = false;
         std::unique_ptr<ResourceTask> task = takeTask(graphicsFirst, true, fromLoaderQueue);
         if (!task) {
-            ++r.finishedThreads;
+            ++reg().finishedThreads;
             return;
         }
-        // A retried task waits for the loads still in flight on other threads: the image, sound or track
-        // it missed may be among them, and retrying at once would spend its attempts in a few microseconds.
-        if (task->attempts > 1) {
-            while (r.loadersInFlight.load() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        bool done = false;
-        try {
-            done = executeTask(*task);
-        } catch (const std::exception& e) {
-            LOG(L_ERROR) << "ResourceManager::runTasks"
-                         << ": task " << task->type << " \"" << task->name << "\" failed: " << e.what();
-        }
-        if (fromLoaderQueue)
-            --r.loadersInFlight;
-        if (done)
-            ++r.finishedTasks;
-        else
-            handleFailedTask(std::move(task));
+        runTask(std::move(task), fromLoaderQueue);
     }
+}
+
+void ResourceManager::runTask(std::unique_ptr<ResourceTask> task, bool fromLoaderQueue)
+{
+    Registry& r = reg();
+    // A retried task waits for the loads still in flight on other threads: the image, sound or track
+    // it missed may be among them, and retrying at once would spend its attempts in a few microseconds.
+    if (task->attempts > 1) {
+        while (r.loadersInFlight.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool done = false;
+    try {
+        done = executeTask(*task);
+    } catch (const std::exception& e) {
+        LOG(L_ERROR) << "ResourceManager::runTasks"
+                     << ": task " << task->type << " \"" << task->name << "\" failed: " << e.what();
+    }
+    if (fromLoaderQueue)
+        --r.loadersInFlight;
+    if (done)
+        ++r.finishedTasks;
+    else
+        handleFailedTask(std::move(task));
+}
+
+void ResourceManager::runDatabaseTasksOnTheArchiveThread()
+{
+    Registry& r = reg();
+    for (;;) {
+        std::unique_ptr<ResourceTask> task;
+        {
+            std::lock_guard<std::mutex> guard(lockOf(LOCK_TASK_QUEUES));
+            TaskQueue& queue = r.graphicsQueue;
+            auto it = std::find_if(queue.begin(), queue.end(),
+                [](const std::unique_ptr<ResourceTask>& queued) { return readsWholeArchive(queued->type); });
+            if (it == queue.end())
+                break;
+            task = std::move(*it);
+            queue.erase(it);
+            ++r.loadersInFlight;
+        }
+        runTask(std::move(task), true);
+    }
+    ++r.finishedThreads;
 }
 
 void ResourceManager::queueTask(const std::string& name, int type, float param1, float param2)
@@ -983,19 +1134,22 @@ void ResourceManager::getQueueLengths(std::size_t& graphics, std::size_t& sound,
 
 bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask, bool outline)
 {
-    if (recordAsset(name, CATEGORY_IMAGE))
+    if (onlyNoting(name, CATEGORY_IMAGE))
         return true;
     auto record = std::make_unique<ImageRecord>();
-    if (readFromArchive()) {
-        ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock("gfx/" + name);
-        if (block == nullptr)
+    bool looseFile = !readFromArchive();
+    if (!looseFile) {
+        ResourceArchive::MemoryBlock* block = archiveBlock("gfx/" + name, false, looseFile);
+        if (block == nullptr && !looseFile)
             return false;
-        if (!decodeImage(block->data, static_cast<std::size_t>(block->size), record->image)) {
+        if (block != nullptr && !decodeImage(block->data, static_cast<std::size_t>(block->size), record->image)) {
             LOG(L_ERROR) << "ResourceManager::loadImage"
                          << ": Error loading Image from ResourceBlock: " << name;
             return false;
         }
-    } else {
+    }
+    if (looseFile) {
+        noteAsset(name, CATEGORY_IMAGE);
         std::string bytes;
         if (!readWholeFile("gfx/" + name, bytes) || !decodeImage(bytes.data(), bytes.size(), record->image)) {
             LOG(L_ERROR) << "Error loading Texture from FileSystem: " << name;
@@ -1032,7 +1186,7 @@ bool ResourceManager::loadImage(const std::string& name, bool smooth, bool mask,
 
 bool ResourceManager::loadFont(const std::string& name, bool smooth)
 {
-    if (recordAsset(name, CATEGORY_FONT))
+    if (onlyNoting(name, CATEGORY_FONT))
         return true;
     Registry& r = reg();
     auto alreadyLoaded = [&name] {
@@ -1047,18 +1201,23 @@ bool ResourceManager::loadFont(const std::string& name, bool smooth)
         }
     }
     auto font = std::make_unique<sf::Font>();
-    if (readFromArchive()) {
-        ResourceArchive::MemoryBlock* block = keptBlock("gfx/font/" + name);
-        if (block == nullptr)
-            return false;
+    bool looseFile = !readFromArchive();
+    if (!looseFile) {
         // The font reads the block for as long as it lives; the block is kept for that reason.
-        if (!font->loadFromMemory(block->data, static_cast<std::size_t>(block->size))) {
+        ResourceArchive::MemoryBlock* block = archiveBlock("gfx/font/" + name, true, looseFile);
+        if (block == nullptr && !looseFile)
+            return false;
+        if (block != nullptr && !font->loadFromMemory(block->data, static_cast<std::size_t>(block->size))) {
             LOG(L_ERROR) << "Error loading font: " << name;
             return false;
         }
-    } else if (!font->loadFromFile("gfx/font/" + name)) {
-        LOG(L_ERROR) << "Error loading font: " << name;
-        return false;
+    }
+    if (looseFile) {
+        noteAsset(name, CATEGORY_FONT);
+        if (!font->loadFromFile("gfx/font/" + name)) {
+            LOG(L_ERROR) << "Error loading font: " << name;
+            return false;
+        }
     }
     std::lock_guard<std::mutex> guard(lockOf(LOCK_FONTS));
     if (!r.fonts.try_emplace(name, std::move(font)).second) {
@@ -1071,19 +1230,22 @@ bool ResourceManager::loadFont(const std::string& name, bool smooth)
 
 bool ResourceManager::loadSound(const std::string& name, float pitchVariation, float volumeFactor)
 {
-    if (recordAsset(name, CATEGORY_SOUND))
+    if (onlyNoting(name, CATEGORY_SOUND))
         return true;
     auto buffer = std::make_unique<ESoundBuffer>();
     buffer->name = name;
-    if (readFromArchive()) {
-        ResourceArchive::MemoryBlock* block = reg().archive->getMemoryBlock("sfx/" + name);
-        if (block == nullptr)
+    bool looseFile = !readFromArchive();
+    if (!looseFile) {
+        ResourceArchive::MemoryBlock* block = archiveBlock("sfx/" + name, false, looseFile);
+        if (block == nullptr && !looseFile)
             return false;
-        if (!buffer->loadFromMemory(block->data, static_cast<std::size_t>(block->size))) {
+        if (block != nullptr && !buffer->loadFromMemory(block->data, static_cast<std::size_t>(block->size))) {
             LOG(L_ERROR) << "Error loading sound: " << name;
             return false;
         }
-    } else {
+    }
+    if (looseFile) {
+        noteAsset(name, CATEGORY_SOUND);
         // The whole file is read first and decoded from memory: the decoder takes a sample at a time, and
         // from a file each sample is a read call of its own, which made the sounds a good part of start-up.
         std::string bytes;
@@ -1113,7 +1275,7 @@ bool ResourceManager::loadSound(const std::string& name, float pitchVariation, f
 
 bool ResourceManager::loadMusic(const std::string& name)
 {
-    if (recordAsset(name, CATEGORY_MUSIC))
+    if (onlyNoting(name, CATEGORY_MUSIC))
         return true;
     Registry& r = reg();
     auto alreadyLoaded
@@ -1131,17 +1293,22 @@ bool ResourceManager::loadMusic(const std::string& name)
         track = std::make_unique<EMusic>();
         track->name = name;
     }
-    if (readFromArchive()) {
-        ResourceArchive::MemoryBlock* block = keptBlock("sfx/" + name);
-        if (block == nullptr)
-            return false;
+    bool looseFile = !readFromArchive();
+    if (!looseFile) {
         // The stream reads the block for as long as the track lives; the block is kept for that reason.
-        std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
-        if (!track->openTrackFromMemory(block->data, static_cast<std::size_t>(block->size))) {
-            LOG(L_ERROR) << "Error loading music: " << name;
+        ResourceArchive::MemoryBlock* block = archiveBlock("sfx/" + name, true, looseFile);
+        if (block == nullptr && !looseFile)
             return false;
+        if (block != nullptr) {
+            std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
+            if (!track->openTrackFromMemory(block->data, static_cast<std::size_t>(block->size))) {
+                LOG(L_ERROR) << "Error loading music: " << name;
+                return false;
+            }
         }
-    } else {
+    }
+    if (looseFile) {
+        noteAsset(name, CATEGORY_MUSIC);
         std::unique_lock<std::mutex> guard(lockOf(LOCK_MUSIC_STREAM));
         if (!track->openTrackFromFile("sfx/" + name)) {
             guard.unlock();
@@ -1188,7 +1355,7 @@ void ResourceManager::loadTFont(const std::string& name, const sf::Image& image,
 
 bool ResourceManager::loadShader(const std::string& name, int type)
 {
-    if (recordAsset(name, CATEGORY_SHADER))
+    if (onlyNoting(name, CATEGORY_SHADER))
         return true;
     const char* const origin = "ResourceManager::loadShader";
     LOG(L_INFO) << origin << ": Loading shader: " << name;
@@ -1201,18 +1368,22 @@ bool ResourceManager::loadShader(const std::string& name, int type)
     // missing file should not ask for.
     std::string source;
     bool haveSource = false;
-    if (readFromArchive()) {
-        const ResourceArchive::MemoryBlock* block = r.archive->getMemoryBlock("gfx/shaders/" + name);
-        if (block == nullptr) {
-            LOG(L_ERROR) << origin << ": Could not find memory block for shader: " << name;
-        } else {
+    bool looseFile = !readFromArchive();
+    if (!looseFile) {
+        const ResourceArchive::MemoryBlock* block = archiveBlock("gfx/shaders/" + name, false, looseFile);
+        if (block != nullptr) {
             source.assign(block->data, static_cast<std::size_t>(block->size));
             haveSource = true;
+        } else if (!looseFile) {
+            LOG(L_ERROR) << origin << ": Could not find memory block for shader: " << name;
         }
-    } else if (readWholeFile("gfx/shaders/" + name, source)) {
-        haveSource = true;
-    } else {
-        LOG(L_ERROR) << origin << ": Could not load shader: " << name;
+    }
+    if (looseFile) {
+        noteAsset(name, CATEGORY_SHADER);
+        if (readWholeFile("gfx/shaders/" + name, source))
+            haveSource = true;
+        else
+            LOG(L_ERROR) << origin << ": Could not load shader: " << name;
     }
     std::unique_ptr<sf::Shader> shader;
     if (haveSource) {

@@ -129,6 +129,8 @@ public:
     // useArchive loads "data.trz" first (unless skipLoading); skipLoading only notes every asset for a new
     // archive without loading anything (the "--generate-trz" run).
     static void initialize(bool useArchive, bool skipLoading, bool threaded);
+    // What initialize loads: the database tasks, then the whole asset catalogue.
+    static std::vector<AssetTask> startupTasks();
     // initialize with the given tasks in place of the catalogue (tests, benchmarks). threadCount 0: as many
     // as the hardware reports.
     static void initializeWithTasks(const std::vector<AssetTask>& tasks, bool useArchive, bool skipLoading,
@@ -310,6 +312,11 @@ public:
 private:
     // Runs one task; false when it failed in a way that is retried.
     static bool executeTask(ResourceTask& task);
+    // Runs a task taken from a queue, counting it finished or handing it to handleFailedTask.
+    static void runTask(std::unique_ptr<ResourceTask> task, bool fromLoaderQueue);
+    // The archive's thread once the archive is read (or failed): the database tasks, whose texts come last in the
+    // archive, run there at once rather than waiting for a loader to come free; then it counts as a finished loader.
+    static void runDatabaseTasksOnTheArchiveThread();
     // Task 6: every swap of one palette group, or of one of its sheets when `sheet` is given; false at the first
     // swap that fails.
     static bool runPaletteGroupTask(const std::string& group, const std::string& sheet = {});

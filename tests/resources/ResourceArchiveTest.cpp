@@ -6,8 +6,13 @@
 
 #include <zlib.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -86,6 +91,58 @@ std::string blockText(ResourceArchive& archive, const std::string& name)
     return std::string(block->data, static_cast<size_t>(block->size));
 }
 
+// Bytes that do not compress away, from a seed.
+std::string noise(size_t size, uint32_t seed)
+{
+    std::string data(size, '\0');
+    for (char& c : data) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return data;
+}
+
+// A stream that hands out the first part of its bytes at once and the rest only once let through: a reader
+// that inflates as it reads is held half-way through an archive.
+class HeldBackBuffer : public std::streambuf {
+public:
+    HeldBackBuffer(std::string first, std::string rest)
+        : first_(std::move(first))
+        , rest_(std::move(rest))
+    {
+    }
+    void letThrough()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (part_ == 0) {
+            setg(first_.data(), first_.data(), first_.data() + first_.size());
+        } else if (part_ == 1) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            opened_.wait(lock, [this] { return open_; });
+            setg(rest_.data(), rest_.data(), rest_.data() + rest_.size());
+        } else {
+            return traits_type::eof();
+        }
+        ++part_;
+        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : underflow();
+    }
+
+private:
+    std::string first_;
+    std::string rest_;
+    int part_ = 0;
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 class ResourceArchiveTest : public TempFolderTest {
 protected:
     void TearDown() override
@@ -129,6 +186,163 @@ TEST_F(ResourceArchiveTest, StreamsRoundTripThroughZlibInChunks)
         ASSERT_EQ(deflateStream(in, packed), 0) << size;
         EXPECT_EQ(inflateAll(packed.str()), data) << size;
     }
+}
+
+TEST_F(ResourceArchiveTest, StoredSpansGoIntoTheSameStream)
+{
+    const std::string data = noise(3 * 16384 + 7, 9) + std::string(20000, 'a');
+    const uint64_t size = data.size();
+    // At the start and the end, across the edge of a 16384-byte chunk, next to each other, inside one chunk,
+    // over everything, and a span that is empty.
+    const std::vector<std::vector<ByteSpan>> plans = {
+        { { 0, 100 } },
+        { { 16380, 16390 }, { 40000, size } },
+        { { 10, 20 }, { 20, 40000 } },
+        { { 5, 300 }, { 301, 302 } },
+        { { 0, size } },
+        { { 50, 50 }, { 60000, 60100 } },
+    };
+    for (size_t i = 0; i < plans.size(); ++i) {
+        std::istringstream in(data);
+        std::ostringstream packed;
+        ASSERT_EQ(deflateStream(in, packed, plans[i]), 0) << i;
+        EXPECT_EQ(inflateAll(packed.str()), data) << i;
+    }
+}
+
+TEST_F(ResourceArchiveTest, RecordsThatHardlyShrinkAreStoredAndTheImagesComeFirst)
+{
+    const std::string image = noise(100000, 5); // compressed already, as an image or a sound is
+    std::string text;
+    while (text.size() < 100000)
+        text += "{\"room\": [1, 2, 3], \"name\": \"hall\"},\n";
+    writeFile("gfx/noise.png", image);
+    writeFile("sfx/text.wav", text);
+    writeFile("gfx/font/f.ttf", text);
+    writeDataFiles();
+    ResourceArchive writer;
+    writer.addAsset("text.wav", CATEGORY_SOUND);
+    writer.addAsset("f.ttf", CATEGORY_FONT);
+    writer.addAsset("noise.png", CATEGORY_IMAGE);
+    ASSERT_TRUE(writer.create());
+
+    // The image's bytes stand in the file as they are; the texts take a fraction of their size.
+    const std::string file = readFile("data.trz");
+    EXPECT_NE(file.find(image.substr(0, 1000)), std::string::npos);
+    EXPECT_LT(file.size(), image.size() + text.size() / 2);
+    const std::string content = inflateAll(file);
+    EXPECT_LT(content.find("gfx/noise.png"), content.find("sfx/text.wav"));
+    EXPECT_LT(content.find("sfx/text.wav"), content.find("gfx/font/f.ttf")); // the rest as met
+
+    ResourceArchive archive;
+    archive.load();
+    ASSERT_TRUE(archive.isLoaded());
+    EXPECT_EQ(blockText(archive, "gfx/noise.png"), image);
+    EXPECT_EQ(blockText(archive, "sfx/text.wav"), text);
+    EXPECT_EQ(blockText(archive, "gfx/font/f.ttf"), text);
+}
+
+TEST_F(ResourceArchiveTest, EveryReaderGivesTheSameRecords)
+{
+    const std::string big = noise(3 * 1024 * 1024, 4); // several pieces of a background load
+    writeArchive(Content()
+                     .int32(8)
+                     .uint16(4)
+                     .record("gfx/a.png", "first a")
+                     .record("sfx/big.ogg", big)
+                     .record("gfx/a.png", "second a")
+                     .record("gfx/b.png", "")
+                     .dataRecords());
+    enum Reader { WHOLE, BACKGROUND, STREAM };
+    for (Reader reader : { WHOLE, BACKGROUND, STREAM }) {
+        ResourceArchive archive;
+        std::ifstream file(folder / "data.trz", std::ios::binary);
+        switch (reader) {
+        case WHOLE:
+            archive.load();
+            break;
+        case BACKGROUND:
+            archive.loadInBackground();
+            // Asked for at once: each waits until it is inflated.
+            EXPECT_TRUE(archive.isReadable());
+            EXPECT_EQ(blockText(archive, "gfx/b.png"), "") << reader;
+            EXPECT_EQ(blockText(archive, "sfx/big.ogg"), big) << reader;
+            break;
+        case STREAM:
+            archive.loadFrom(file);
+            break;
+        }
+        ASSERT_TRUE(archive.isLoaded()) << reader;
+        EXPECT_FALSE(archive.isLoading()) << reader;
+        EXPECT_EQ(archive.getBlockCount(), 3u) << reader;
+        EXPECT_EQ(blockText(archive, "gfx/a.png"), "second a") << reader; // once loaded, the later record
+        EXPECT_EQ(blockText(archive, "sfx/big.ogg"), big) << reader;
+        EXPECT_STREQ(archive.getRoomsText(), "{\"rooms\":1}") << reader;
+        EXPECT_STREQ(archive.getAttacksText(), "{\"attacks\":3}") << reader;
+        EXPECT_EQ(archive.getMemoryBlock("gfx/none.png"), nullptr) << reader;
+    }
+    int loaded = 0;
+    int errors = 0;
+    for (const std::string& line : logLines()) {
+        loaded += line.find("Successfully loaded data.trz") != std::string::npos;
+        errors += line.find("ERROR") != std::string::npos;
+    }
+    EXPECT_EQ(loaded, 3);
+    EXPECT_EQ(errors, 3); // the missing record, once per reader
+}
+
+TEST_F(ResourceArchiveTest, BlocksHandedOutBeforeTheArchiveBreaksOffStayAndTheirAssetsAreNoted)
+{
+    const std::string image = noise(20000, 1);
+    const std::string sound = noise(20000, 2);
+    const std::string compressed = compress(Content()
+                                                .int32(8)
+                                                .uint16(4)
+                                                .record("gfx/first.png", image)
+                                                .record("sfx/second.wav", sound)
+                                                .record("gfx/font/third.ttf", noise(20000, 3))
+                                                .record("gfx/shaders/fourth.frag", noise(20000, 4))
+                                                .dataRecords()
+                                                .bytes());
+    // The first two records come at once; the stream then ends without the rest.
+    HeldBackBuffer buffer(compressed.substr(0, 48 * 1024), "");
+    std::istream stream(&buffer);
+    ResourceArchive archive;
+    std::thread reading([&archive, &stream] { archive.loadFrom(stream); });
+    while (!archive.isLoading())
+        std::this_thread::yield();
+    ResourceArchive::MemoryBlock* first = archive.getMemoryBlock("gfx/first.png");
+    ResourceArchive::MemoryBlock* second = archive.getMemoryBlock("sfx/second.wav");
+    ASSERT_TRUE(first && second);
+    second->keep = true;
+    buffer.letThrough();
+    reading.join();
+
+    EXPECT_FALSE(archive.isLoaded());
+    EXPECT_FALSE(archive.isReadable());
+    EXPECT_EQ(archive.getBlockCount(), 0u);
+    EXPECT_EQ(archive.getRoomsText(), nullptr);
+    EXPECT_TRUE(logContains("ERROR  : ResourceArchive::load: data.trz is damaged (zlib result -3)"));
+    // A record asked for after the failure is not there, without a line of its own: the failure was logged.
+    EXPECT_EQ(archive.getMemoryBlock("gfx/font/third.ttf"), nullptr);
+    EXPECT_FALSE(logContains("Unable to find"));
+
+    // The blocks handed out keep their bytes where they were, also once the unkept ones are freed.
+    EXPECT_EQ(std::string(first->data, static_cast<size_t>(first->size)), image);
+    archive.freeMemoryBlocks(false);
+    EXPECT_EQ(std::string(second->data, static_cast<size_t>(second->size)), sound);
+    // Their assets were not read from loose files: they are noted for the archive that replaces this one.
+    std::set<std::pair<std::string, int32_t>> noted;
+    for (const ResourceArchive::Asset& asset : archive.getAssets())
+        noted.emplace(asset.name, asset.category);
+    EXPECT_EQ(noted,
+        (std::set<std::pair<std::string, int32_t>> {
+            { "first.png", CATEGORY_IMAGE }, { "second.wav", CATEGORY_SOUND } }));
+
+    // An archive reads one file in its life.
+    archive.load();
+    EXPECT_TRUE(
+        logContains("ERROR  : ResourceArchive::load: this archive read data.trz already; a second load is refused"));
 }
 
 TEST_F(ResourceArchiveTest, WrittenArchiveLoadsBackEveryFileUnderItsPrefixedName)
@@ -256,15 +470,20 @@ TEST_F(ResourceArchiveTest, DamagedArchiveIsLoggedAndNotLoaded)
         { "data size beyond the end",
             compress(Content().int32(8).uint16(0).record("rooms.json", "").int32(2).raw("ab").int32(999).bytes()) },
     };
-    // Each through both readers: the mapped file inflated whole, and a stream inflated as it is read.
+    // Each through every reader: the mapped file inflated whole, the mapped file inflated in pieces beside its
+    // users, and a stream inflated as it is read.
     for (const Case& c : cases) {
         writeFile("data.trz", c.file);
         ResourceArchive archive;
         archive.load();
+        ResourceArchive background;
+        background.loadInBackground();
+        EXPECT_FALSE(background.isLoaded()) << c.what;
         ResourceArchive streamed;
         std::istringstream stream(c.file);
         streamed.loadFrom(stream);
-        for (const ResourceArchive* a : { &archive, &streamed }) {
+        for (const ResourceArchive* a : { &archive, &background, &streamed }) {
+            EXPECT_FALSE(a->isReadable()) << c.what;
             EXPECT_FALSE(a->isLoaded()) << c.what;
             EXPECT_EQ(a->getBlockCount(), 0u) << c.what;
             EXPECT_EQ(a->getRoomsText(), nullptr) << c.what;
@@ -278,7 +497,7 @@ TEST_F(ResourceArchiveTest, DamagedArchiveIsLoggedAndNotLoaded)
     for (const auto& line : lines)
         if (line.find("ERROR  : ResourceArchive::load: data.trz is") != std::string::npos)
             ++damaged;
-    EXPECT_EQ(damaged, 2 * static_cast<int>(std::size(cases)));
+    EXPECT_EQ(damaged, 3 * static_cast<int>(std::size(cases)));
 }
 
 TEST_F(ResourceArchiveTest, RecordsAreReadInPlaceFromOneBuffer)

@@ -328,6 +328,59 @@ TEST_F(ResourceManagerTest, LoadingFromTheArchiveNeedsNoLooseFilesAndKeepsStream
     EXPECT_FALSE(logContains(" ERROR  : "));
 }
 
+// The archive inflates beside the loaders and breaks off half-way: the loaders that got their records keep them,
+// the rest read their loose files, and the archive written at the end of start-up holds every asset once.
+TEST_F(ResourceManagerTest, AnArchiveThatBreaksOffHalfWayStillLoadsEveryAssetAndIsWrittenWhole)
+{
+    std::vector<AssetTask> tasks;
+    std::set<std::pair<std::string, int32_t>> assets;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "sheets/s" + std::to_string(i) + ".png";
+        writeImage("gfx/" + name, plainImage(40 + i, 30, sf::Color(static_cast<sf::Uint8>(i * 10), 20, 30)));
+        tasks.push_back(task(Task::IMAGE_WITH_MASK, name));
+        assets.emplace(name, CATEGORY_IMAGE);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".wav";
+        writeFile("sfx/" + name, wavBytes(2205 * (i + 1)));
+        tasks.push_back(task(Task::SOUND, name));
+        assets.emplace(name, CATEGORY_SOUND);
+    }
+    writeFile("rooms.json", "{}");
+    writeFile("palettes.json", "{}");
+    writeFile("attacks.json", "{}");
+    {
+        ResourceArchive writer;
+        for (const auto& [name, category] : assets)
+            writer.addAsset(name, category);
+        ASSERT_TRUE(writer.create());
+    }
+    const std::string whole = readFile("data.trz");
+    writeFile("data.trz", whole.substr(0, whole.size() / 2));
+    publishConfig(true);
+
+    ResourceManager::initializeWithTasks(tasks, true, false, true, 2);
+    ASSERT_TRUE(waitForLoaders());
+    EXPECT_EQ(countLines("ERROR  : ResourceArchive::load: data.trz is damaged"), 1);
+    for (const AssetTask& loaded : tasks) {
+        if (loaded.type == Task::SOUND)
+            EXPECT_NE(ResourceManager::getSoundBuffer(loaded.name), nullptr) << loaded.name;
+        else
+            EXPECT_NE(ResourceManager::findImage(loaded.name), nullptr) << loaded.name;
+    }
+    std::multiset<std::pair<std::string, int32_t>> noted;
+    for (const ResourceArchive::Asset& asset : ResourceManager::getArchive()->getAssets())
+        noted.emplace(asset.name, asset.category);
+    EXPECT_EQ(noted, (std::multiset<std::pair<std::string, int32_t>>(assets.begin(), assets.end())));
+
+    ResourceManager::finishInitialization(false);
+    ASSERT_TRUE(ResourceManager::getArchive()->isLoaded());
+    ResourceArchive written;
+    written.load();
+    ASSERT_TRUE(written.isLoaded());
+    EXPECT_EQ(written.getBlockCount(), assets.size());
+}
+
 TEST_F(ResourceManagerTest, AMissingArchiveBlockFailsTheLoad)
 {
     writeFile("rooms.json", "{}");
