@@ -170,6 +170,12 @@ void BossEvilMage::endLinkedSpell()
 
 // ---- Hits ----
 
+void BossEvilMage::doCollision(const std::shared_ptr<Entity>& other)
+{
+    if (other && appeared && action != ACTIVATE && other.get() != this)
+        creature::contactHit(*this, *other, contactDamage, creature::CONTACT_COOLDOWN, DamageType::COLD);
+}
+
 int BossEvilMage::hurt(DamageInfo& info)
 {
     if (action == ACTIVATE || !appeared)

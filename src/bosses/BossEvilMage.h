@@ -71,6 +71,8 @@ public:
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
     void drawHealthBar(sf::RenderTarget& target) override;
+    // Its touch chills for its contact damage once it is out and has materialised.
+    void doCollision(const std::shared_ptr<Entity>& other) override;
     int hurt(DamageInfo& info) override;
     // Held in ice it keeps its look and its surroundings lit.
     void applyPhysics() override;

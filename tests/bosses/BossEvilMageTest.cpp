@@ -13,6 +13,7 @@
 #include "level/Level.h"
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -265,10 +266,12 @@ TEST_F(BossEvilMageTest, ABrokenCastLeadsToARestOrAnAmbushByItsHitPoints)
             EXPECT_EQ(m->actionTimer, 80);
             EXPECT_TRUE(m->casting);
         }
-        if (c.action == BossEvilMage::IDLE)
+        if (c.action == BossEvilMage::IDLE) {
             EXPECT_EQ(m->actionTimer, 200);
-        if (c.action >= 0)
+        }
+        if (c.action >= 0) {
             EXPECT_TRUE(m->actionQueue.empty());
+        }
         EXPECT_EQ(countOfType(EntityType::PROJECTILE) - boltsBefore, 10) << "the burst of bolts";
         const float away = distanceToKnight(*m, *k);
         EXPECT_GE(away, c.nearest - 0.5f);
@@ -303,7 +306,8 @@ TEST_F(BossEvilMageTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
 {
     const auto k = knight(300.f);
     const auto m = mage(300.f, 200.f);
-    const auto copy = networkCopy<BossEvilMage>(EntityType::BOSS_EVIL_MAGE);
+    ClientLevel client(nullptr, 40, 20);
+    const auto copy = client.copy<BossEvilMage>(EntityType::BOSS_EVIL_MAGE);
     ASSERT_TRUE(copy);
     std::set<std::int32_t> actions;
     for (int i = 0; i < 1200; ++i) {
