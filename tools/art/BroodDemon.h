@@ -2,8 +2,8 @@
 // two swept-back horns, a fanged jaw and glowing eyes, huge bat wings of dark membrane on pale finger bones, long
 // clawed arms, a barbed tail, and under its chest a swollen, glowing green brood sac where its eggs ripen. Role
 // colours only (the "red" palette of group "brood-demon" swaps them in hard mode). It faces right; its body's centre
-// sits on the middle of the 96 x 96 frame, where the game anchors it. The dash sheet is drawn lying level, head to
-// the right, because the game turns it by the dash's heading.
+// sits a little right of and below the middle of the 96 x 96 frame, so that its raised wings stay inside it. The dash
+// sheet is drawn lying level, head to the right, because the game turns it by the dash's heading.
 #pragma once
 
 #include "Critters.h"
@@ -23,7 +23,7 @@ using critter::ix;
 using critter::turn;
 
 struct DemonPose {
-    float cx = 48, cy = 48; // the body's centre
+    float cx = 50, cy = 52; // the body's centre
     float rot = 0; // the whole figure turned about the centre, clockwise for positive angles
     float wing = 0; // -1 raised high, 0 spread level, +1 beaten down
     bool sweptWings = false; // wings folded back along the body (the dash)
@@ -46,11 +46,11 @@ inline void wing(Canvas& c, const Colours& P, Pt root, float lift, bool far, boo
         tips[2] = T(-34, 0);
         tips[3] = T(-24, 3);
     } else {
-        elbow = T(-10, -14 + lift * 16);
-        tips[0] = T(-20, -34 + lift * 40);
-        tips[1] = T(-34, -28 + lift * 36);
-        tips[2] = T(-40, -14 + lift * 28);
-        tips[3] = T(-34, 0 + lift * 16);
+        elbow = T(-10, -10 + lift * 8);
+        tips[0] = T(-16, -22 + lift * 14);
+        tips[1] = T(-30, -20 + lift * 14);
+        tips[2] = T(-38, -10 + lift * 12);
+        tips[3] = T(-33, 0 + lift * 8);
     }
     const Pt shoulder = T(0, 0);
     const Pt back = T(-12, 6 + (swept ? 0 : lift * 4));

@@ -141,12 +141,12 @@ inline void drawIceMage(Frame& fr, const std::string& file)
         const float k = fr.prog();
         q.staff = 1.0f - k;
         q.glow = std::max(0.0f, 1.0f - k * 1.5f);
-        q.cy += std::sin(ph) * 1.0f;
+        q.cy += 3.0f * (1.0f - k) + std::sin(ph) * 1.0f;
     } else if (has(file, "cast")) {
         // the staff held high, the crystal blazing and pulsing
         q.staff = 1.0f;
         q.glow = 0.5f + 0.5f * std::sin(ph);
-        q.cy += std::sin(ph) * 1.0f;
+        q.cy += 3.0f + std::sin(ph) * 1.0f; // lower, so that the raised crystal's flare stays in the frame
     } else if (has(file, "die")) {
         // crumpling, the crown dimming, the figure sagging and tipping
         const float k = fr.prog();
