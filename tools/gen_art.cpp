@@ -12,6 +12,7 @@
 #include "art/BabyDragon.h"
 #include "art/Behemoth.h"
 #include "art/BranchCreatures.h"
+#include "art/BroodDemon.h"
 #include "art/Canvas.h"
 #include "art/Casters.h"
 #include "art/Companions.h"
@@ -21,6 +22,7 @@
 #include "art/Figures.h"
 #include "art/GoblinKing.h"
 #include "art/GolemBoss.h"
+#include "art/IceMage.h"
 #include "art/IslandCreatures.h"
 #include "art/Manifest.h"
 #include "art/Necromancer.h"
@@ -379,6 +381,10 @@ void drawCreature(Frame& fr, const Entry& e)
         return zombiedragon::drawZombieDragon(fr, e.name);
     if (shape == "necromancer")
         return necromancer::drawNecromancer(fr, e.name);
+    if (shape == "brooddemon")
+        return brooddemon::drawBroodDemon(fr, e.name);
+    if (shape == "icemage")
+        return icemage::drawIceMage(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the

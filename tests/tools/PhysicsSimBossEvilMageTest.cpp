@@ -1,0 +1,79 @@
+// The headless physics tool's creature run with the ice mage against a knight in a hall: with no rune orb to guard
+// it is out at once, materialises for 400 steps, then teleports round the knight casting cold-bolt volleys and frost
+// novas; the party's size scales its hit points.
+
+#include "support/PhysicsSimCave.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PhysicsSimBossEvilMageTest : public PhysicsSimCaveTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsSimCaveTest::SetUp();
+        // Forty tiles wide and twenty high, closed all round; the floor's top at y = 304.
+        std::string picture = std::string(40, '#') + "\n";
+        for (int row = 1; row < 19; ++row)
+            picture += "#" + std::string(38, '.') + "#\n";
+        writeFile("hall.txt", picture + std::string(40, '#') + "\n");
+    }
+    bool fight(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = { "--tiles", "hall.txt", "--monster", "BossEvilMage,300,150" };
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+    // The first step whose mage state starts with the prefix, or -1.
+    int firstState(const char* prefix) const
+    {
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (std::string(lines[i]["monsters"][0]["state"].GetString()).rfind(prefix, 0) == 0)
+                return lines[i]["step"].GetInt();
+        return -1;
+    }
+};
+
+TEST_F(PhysicsSimBossEvilMageTest, ItMaterialisesThenCastsVolleysAndFrostNovasAtTheKnight)
+{
+    ASSERT_TRUE(fight({ "--steps", "1500", "--player", "knight,320,290" })) << output;
+    EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "BossEvilMage");
+    EXPECT_EQ(firstState("appearing"), 1);
+    const int idle = firstState("idle");
+    EXPECT_GE(idle, 400) << "it materialises for 400 steps first";
+    EXPECT_GT(firstState("volley"), idle);
+    EXPECT_GT(firstState("frost nova"), idle);
+    const auto& made = lines.back()["results"]["made"];
+    ASSERT_TRUE(made.HasMember("Projectile"));
+    EXPECT_GE(made["Projectile"].GetInt(), 10) << "its cold bolts";
+    ASSERT_TRUE(made.HasMember("Spell"));
+    EXPECT_LT(lines.back()["results"]["players"][0]["hp"].GetFloat(), lines.front()["players"][0]["hp"].GetFloat());
+}
+
+TEST_F(PhysicsSimBossEvilMageTest, ItsHitPointsScaleWithTheParty)
+{
+    struct Case {
+        std::vector<std::string> players;
+        float hp;
+    };
+    const Case cases[] = {
+        { { "--player", "knight,100,290" }, 150.f },
+        { { "--player", "knight,100,290", "--player", "knight,120,290" }, 187.5f },
+        { { "--player", "knight,100,290", "--player", "knight,120,290", "--player", "knight,140,290", "--player",
+              "knight,160,290" },
+            262.5f },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = { "--steps", "2" };
+        args.insert(args.end(), c.players.begin(), c.players.end());
+        ASSERT_TRUE(fight(args)) << output;
+        EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
+    }
+}
+
+} // namespace
