@@ -351,7 +351,7 @@ TEST_F(BossShadowKnightTest, DashingStabsFlyFasterEachDashAndAWallEndsOne)
         if (c.knightX < 100.f)
             EXPECT_LE(flying[0], 3) << "the wall ended the first dash at once";
         else
-            EXPECT_GE(flying[0], 20) << "165 pixels at 6 a step";
+            EXPECT_GE(flying[0], static_cast<int>(BossShadowKnight::DASH_REACH / c.speeds[0]) - 2) << "a full dash";
     }
 }
 

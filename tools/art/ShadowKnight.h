@@ -81,6 +81,7 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
             c.triangle(x - 1.0f, hem, x + 1.0f, hem, x + 0.3f * m.cape, hem + 2.5f + static_cast<float>(k % 2), P[BODY_D]);
         }
         c.line(shoulderX - 3.5f, shoulderY, hipX + back - 2.5f, hem, P[OUTLINE]);
+        c.line(hipX + back - 3.0f, hem, hipX + 1.0f, hem - 1.0f, P[PUPIL]); // the blood-red lining
     }
 
     // the free arm (behind the body)
@@ -102,10 +103,10 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
         footX += m.tuck * (front ? 3.0f : 1.0f);
         const float kneeX = (hx + footX) * 0.5f + 2.0f + m.crouch * 3.0f + m.tuck * 3.0f;
         const float kneeY = (hipY + footY) * 0.5f - m.tuck * 2.0f;
-        const Rgba plate = P[front ? BODY : BODY_D];
+        const Rgba plate = P[front ? BODY_D : OUTLINE];
         c.limb(hx, hipY, kneeX, kneeY, 2.4f, plate);
         c.limb(kneeX, kneeY, footX, footY - 1.5f, 2.2f, plate);
-        c.disc(kneeX, kneeY, 1.6f, P[front ? BODY_L : BODY]); // the knee cop
+        c.disc(kneeX, kneeY, 1.6f, P[front ? BODY : BODY_D]); // the knee cop
         c.triangle(footX - 2.5f, footY, footX - 2.5f, footY - 3.0f, footX + 4.0f, footY, P[front ? BODY : BODY_D]);
     }
 
@@ -115,16 +116,18 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
         P[BODY_D]);
     fill(c, { { shoulderX - 6.5f, shoulderY }, { shoulderX + 6.0f, shoulderY }, { hipX + 4.5f, hipY },
                 { hipX - 4.5f, hipY } },
-        P[BODY]);
-    c.ellipse(shoulderX + 1.0f, shoulderY + 4.0f, 4.0f, 3.5f, P[BODY_L]);
-    c.ellipse(shoulderX + 0.5f, shoulderY + 4.5f, 3.0f, 2.5f, P[BODY]);
+        P[BODY_D]);
+    c.ellipse(shoulderX + 1.0f, shoulderY + 4.0f, 4.0f, 3.5f, P[BODY]);
+    c.ellipse(shoulderX + 0.5f, shoulderY + 4.5f, 3.0f, 2.5f, P[BODY_D]);
+    c.set(ix(shoulderX + 2.5f), ix(shoulderY + 2.0f), P[BODY_L]);
     c.line(shoulderX + 0.5f, shoulderY + 2.0f, (shoulderX + hipX) * 0.5f, hipY - 1.0f, P[BODY_D]);
     c.limb(hipX - 4.5f, hipY - 0.5f, hipX + 4.5f, hipY - 0.5f, 0.9f, P[ACC]);
     c.set(ix(hipX + 1.0f), ix(hipY - 0.5f), P[ACC_L]);
 
     // the helm: a closed bucket with a glowing slit and two horns curling back
-    c.ellipse(headX, headY, 4.6f, 5.2f, P[BODY]);
-    c.ellipse(headX - 1.2f, headY - 1.5f, 2.4f, 2.6f, P[BODY_L]);
+    c.ellipse(headX, headY, 4.6f, 5.2f, P[BODY_D]);
+    c.ellipse(headX - 1.2f, headY - 1.5f, 2.4f, 2.6f, P[BODY]);
+    c.set(ix(headX - 1.5f), ix(headY - 2.5f), P[BODY_L]);
     c.rect(ix(headX - 3.5f), ix(headY + 3.0f), 8, 2, P[BODY_D]); // the gorget
     const Rgba slit = m.glow > 0.5f ? P[GLOW] : P[OUTLINE];
     c.line(headX - 0.5f, headY + 0.2f, headX + 4.2f, headY - 0.3f, slit);
@@ -133,9 +136,9 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
     for (int side = 0; side < 2; ++side) {
         const float sx = side == 0 ? headX - 3.0f : headX + 1.5f;
         const Rgba horn = P[side == 0 ? ACC : ACC_L];
-        c.limb(sx, headY - 3.5f, sx - 3.0f, headY - 8.0f, 1.1f, horn);
-        c.limb(sx - 3.0f, headY - 8.0f, sx - 6.5f, headY - 8.5f, 0.7f, horn);
-        c.set(ix(sx - 7.5f), ix(headY - 8.0f), horn);
+        c.limb(sx, headY - 3.5f, sx - 2.0f, headY - 8.0f, 1.2f, horn);
+        c.limb(sx - 2.0f, headY - 8.0f, sx - 0.5f, headY - 11.5f, 0.8f, horn);
+        c.set(ix(sx + 0.5f), ix(headY - 12.5f), horn);
     }
 
     // the pauldrons, spiked
@@ -150,16 +153,16 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
         const Pt handF = armPoint(elbowF, m.armF + m.elbowF, 6.0f);
         if (m.sword)
             blade(c, P, handF, m.swordAngle, 17.0f);
-        c.limb(shoulderF.x, shoulderF.y, elbowF.x, elbowF.y, 1.9f, P[BODY]);
-        c.limb(elbowF.x, elbowF.y, handF.x, handF.y, 1.7f, P[BODY]);
-        c.disc(elbowF.x, elbowF.y, 1.3f, P[BODY_L]);
-        c.disc(handF.x, handF.y, 1.9f, P[BODY_L]);
+        c.limb(shoulderF.x, shoulderF.y, elbowF.x, elbowF.y, 1.9f, P[BODY_D]);
+        c.limb(elbowF.x, elbowF.y, handF.x, handF.y, 1.7f, P[BODY_D]);
+        c.disc(elbowF.x, elbowF.y, 1.3f, P[BODY]);
+        c.disc(handF.x, handF.y, 1.9f, P[BODY]);
         c.set(ix(handF.x), ix(handF.y), P[ACC]);
     }
-    c.disc(shoulderF.x, shoulderY + 0.5f, 3.6f, P[BODY]);
-    c.disc(shoulderF.x - 0.8f, shoulderY - 0.5f, 1.8f, P[BODY_L]);
+    c.disc(shoulderF.x, shoulderY + 0.5f, 3.6f, P[BODY_D]);
+    c.disc(shoulderF.x - 0.8f, shoulderY - 0.5f, 1.8f, P[BODY]);
     c.triangle(shoulderF.x - 1.0f, shoulderY - 2.5f, shoulderF.x + 2.0f, shoulderY - 2.5f, shoulderF.x - 1.5f,
-        shoulderY - 7.0f, P[BODY_L]);
+        shoulderY - 7.0f, P[BODY]);
 
     // dark fire gathered above the raised hands
     if (m.magic > 0) {
@@ -207,10 +210,10 @@ inline void drawShadowKnight(Frame& fr, const std::string& file)
         // only the aiming arm, held out level from its pivot, gauntlet at its end
         const float px = static_cast<float>(fr.w) * 0.583f, py = static_cast<float>(fr.h) * 0.542f;
         const float shake = (fr.f % 2) * 0.5f;
-        fr.c.limb(px, py, px + 7.0f, py + shake, 1.9f, fr.p[BODY]);
-        fr.c.limb(px + 7.0f, py + shake, px + 12.0f, py - 0.5f + shake, 1.7f, fr.p[BODY]);
-        fr.c.disc(px + 7.0f, py + shake, 1.3f, fr.p[BODY_L]);
-        fr.c.disc(px + 12.5f, py - 0.5f + shake, 2.0f, fr.p[BODY_L]);
+        fr.c.limb(px, py, px + 7.0f, py + shake, 1.9f, fr.p[BODY_D]);
+        fr.c.limb(px + 7.0f, py + shake, px + 12.0f, py - 0.5f + shake, 1.7f, fr.p[BODY_D]);
+        fr.c.disc(px + 7.0f, py + shake, 1.3f, fr.p[BODY]);
+        fr.c.disc(px + 12.5f, py - 0.5f + shake, 2.0f, fr.p[BODY]);
         fr.c.outline(fr.p[OUTLINE]);
         return;
     }
@@ -327,7 +330,7 @@ inline void drawShadowKnight(Frame& fr, const std::string& file)
     }
     figure(fr.c, fr.p, m);
     if (m.fall > 0)
-        topple(fr.c, fr, m.cx + 6.0f, m.ground, m.fall * 1.45f);
+        topple(fr.c, fr, m.cx - 12.0f, m.ground, m.fall * 1.45f);
     fr.c.outline(fr.p[OUTLINE]);
 }
 
