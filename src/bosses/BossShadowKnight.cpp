@@ -104,7 +104,8 @@ void BossShadowKnight::setLevel(Level* newLevel)
     }
     bow->aimArmSprite = sprites->aimArm.get();
     if (bow->attackScript)
-        sprites->aimArm->setOrigin(static_cast<float>(sprites->aimArm->getFrameWidth()) * bow->attackScript->aimArmAnchor.x,
+        sprites->aimArm->setOrigin(
+            static_cast<float>(sprites->aimArm->getFrameWidth()) * bow->attackScript->aimArmAnchor.x,
             static_cast<float>(sprites->aimArm->getFrameHeight()) * bow->attackScript->aimArmAnchor.y);
     bow->speedBonus = BOW_SPEED_BONUS;
     swingWeapon = swing;

@@ -116,8 +116,8 @@ void BossShadowKnight::fight(bool seen, float distance, float dx)
         noSightCounter = 0;
         approach(seen, distance < CLOSE, distance < VERY_CLOSE);
         // Over a target standing well below in the same column: a hop and a plunging stab.
-        if (!isBusy() && !onGround && !jumping && target && column == targetColumn
-            && target->y > y + height + 22.f && randomCanonical() < 0.33f) {
+        if (!isBusy() && !onGround && !jumping && target && column == targetColumn && target->y > y + height + 22.f
+            && randomCanonical() < 0.33f) {
             plunging = true;
             vy = std::min(vy, hardMode() ? -0.5f : -1.5f);
         }
@@ -190,13 +190,13 @@ void BossShadowKnight::approach(bool seen, bool close, bool veryClose)
         }
     }
     const bool solidGround = onGround && isOnGround();
-    if (close && solidGround && !jumping && groundSteps > LONG_ON_GROUND && target
-        && target->y + target->height < y && !isBusy()) {
+    if (close && solidGround && !jumping && groundSteps > LONG_ON_GROUND && target && target->y + target->height < y
+        && !isBusy()) {
         startJump();
         return;
     }
-    if (veryClose && backDashCooldown == 0 && solidGround && !isBusy() && !jumping && randomCanonical() < 0.3f
-        && target && (getCenterX() > target->getCenterX()) == facingLeft && level != nullptr) {
+    if (veryClose && backDashCooldown == 0 && solidGround && !isBusy() && !jumping && randomCanonical() < 0.3f && target
+        && (getCenterX() > target->getCenterX()) == facingLeft && level != nullptr) {
         const int column = cellOf(getCenterX());
         const int row = cellOf(getCenterY());
         const int behind = facingLeft ? 1 : -1;

@@ -61,8 +61,8 @@ void drawInColour(const Sprite& sprite, sf::RenderTarget& target, sf::Color colo
 BossShadowKnight::Sprites::Sprites(const std::weak_ptr<SpriteEntityInterface>& owner)
 {
     auto make = [&](const char* file, int frame, int count, int ticks, float offsetX, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/shadow-knight/") + file, frame, frame, count, ticks, offsetX, 0.f, loops, false, owner);
+        auto sprite = std::make_unique<Sprite>(std::string("monster/shadow-knight/") + file, frame, frame, count, ticks,
+            offsetX, 0.f, loops, false, owner);
         if (count < 0)
             creature::fitSheet(*sprite, fallback);
         return sprite;
@@ -113,8 +113,7 @@ void BossShadowKnight::updateSprite()
     placeAfterImages();
     if (casting) {
         const float length = castMode == CAST_TELEPORT ? TELEPORT_CAST_STEPS : BUFF_CAST_STEPS;
-        castColourPhase
-            = std::fmod(castColourPhase + 0.016f + 0.144f * static_cast<float>(castProgress) / length, 1.f);
+        castColourPhase = std::fmod(castColourPhase + 0.016f + 0.144f * static_cast<float>(castProgress) / length, 1.f);
     }
     float alpha = brightness * 255.f * (1.f - std::clamp(deathFade, 0.f, 1.f));
     shake = stunTimer > 0 ? randomFloatInRange(-1.f, 1.f) : 0.f;

@@ -99,8 +99,8 @@ void BossShadowKnight::teleportToTarget()
     castProgress = std::min(castProgress + 1, length);
     if (castMode == CAST_TELEPORT && target) {
         const sf::Vector2i cell = teleportCell();
-        shadowParticles(static_cast<float>(cell.x) * 16.f, static_cast<float>(cell.y) * 16.f - 16.f, width,
-            height * 2.f, 7);
+        shadowParticles(
+            static_cast<float>(cell.x) * 16.f, static_cast<float>(cell.y) * 16.f - 16.f, width, height * 2.f, 7);
     }
     if (isClientSide || castProgress < length)
         return;
@@ -110,8 +110,8 @@ void BossShadowKnight::teleportToTarget()
     if (castMode == CAST_TELEPORT) {
         if (target && !target->dead) {
             const sf::Vector2i cell = teleportCell();
-            LOG(L_DEBUG) << "BossShadowKnight::teleportToTarget" << ": pRow=" << cellOf(target->getCenterY())
-                         << " ceilRow=" << cell.y;
+            LOG(L_DEBUG) << "BossShadowKnight::teleportToTarget"
+                         << ": pRow=" << cellOf(target->getCenterY()) << " ceilRow=" << cell.y;
             teleportTo(sf::Vector2f(static_cast<float>(cell.x) * 16.f, static_cast<float>(cell.y) * 16.f));
         } else {
             teleportTo(lastSafePosition);
@@ -132,8 +132,8 @@ void BossShadowKnight::teleportTo(sf::Vector2f point)
         if (!isClientSide) {
             boss::playSound(*this, MELT_SOUND);
             const sf::Vector2f box(x + collisionBox.offsetX - 4.f, y + collisionBox.offsetY - 6.f);
-            std::shared_ptr<Entity> melt = makeParticleNetEvent(box,
-                sf::Vector2f(collisionBox.width + 8.f, collisionBox.height + 7.f), SHADOW_PARTICLE, 30, 0, false);
+            std::shared_ptr<Entity> melt = makeParticleNetEvent(
+                box, sf::Vector2f(collisionBox.width + 8.f, collisionBox.height + 7.f), SHADOW_PARTICLE, 30, 0, false);
             level->addEntity(melt);
         }
         destination.y = std::min(destination.y, static_cast<float>(level->height) * 16.f - 64.f);
@@ -315,8 +315,7 @@ void BossShadowKnight::followWeapon(const std::shared_ptr<Weapon>& weapon)
     if (dashStabCombo && weapon == stabWeapon.lock()) {
         const std::uint8_t lastActive = weapon->getLastActiveKeyframe();
         const sf::Vector2f centre = getCenter();
-        const float progress
-            = (centre.x - dashEnd.x) * dashDirection.x + (centre.y - dashEnd.y) * dashDirection.y;
+        const float progress = (centre.x - dashEnd.x) * dashDirection.x + (centre.y - dashEnd.y) * dashDirection.y;
         if (!isClientSide && (progress > 0.f || blocked)) {
             dashPassed = true;
             weapon->stepAttack(facingLeft, false);
@@ -431,8 +430,8 @@ void BossShadowKnight::doCollision(const std::shared_ptr<Entity>& other)
     if (plunging && other->y + other->height > y + height && vy > 1.f && creature::dealsHitsTo(*this, *other)
         && hitCooldowns.find(other) == hitCooldowns.end()) {
         hitCooldowns[other] = PLUNGE_HIT_COOLDOWN;
-        DamageInfo info(randomIntInRange(15, 25), static_cast<int>(DamageType::PHYSICAL), false, shared_from_this(),
-            nullptr);
+        DamageInfo info(
+            randomIntInRange(15, 25), static_cast<int>(DamageType::PHYSICAL), false, shared_from_this(), nullptr);
         const int damage = info.damage;
         const float hpBefore = unit->hp;
         const int result = creature::landHit(*this, *unit, info);

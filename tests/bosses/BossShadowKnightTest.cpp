@@ -24,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -32,10 +33,12 @@ constexpr float FLOOR_Y = 304.f;
 
 // Forty tiles wide, twenty high, closed all round; the floor's top at y = 304. `wallAt` above 0 puts a wall from
 // the floor to the ceiling in that column.
-std::vector<std::string> hall(int wallAt = 0)
+std::vector<std::string> hall(int wallAt = 0, int floorRow = 19)
 {
     std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
+    rows.front() = std::string(40, '#');
+    for (int row = floorRow; row < 20; ++row)
+        rows[static_cast<std::size_t>(row)] = std::string(40, '#');
     if (wallAt > 0)
         for (auto& row : rows)
             row[static_cast<std::size_t>(wallAt)] = '#';
@@ -88,11 +91,11 @@ protected:
         level->addEntity(made);
         return std::dynamic_pointer_cast<BossShadowKnight>(made);
     }
-    // A player standing on the floor at x who outlasts a long fight.
-    std::shared_ptr<Player> knight(float px, float py = -1.f)
+    // A player standing on the floor whose top is at floorY, at x, who outlasts a long fight.
+    std::shared_ptr<Player> knight(float px, float floorY = FLOOR_Y)
     {
-        auto k = addPlayer(px, FLOOR_Y - 30.f);
-        k->y = py >= 0.f ? py : FLOOR_Y - k->height;
+        auto k = addPlayer(px, floorY - 30.f);
+        k->y = floorY - k->height;
         k->hp = k->maxHp = 1e6f;
         return k;
     }
@@ -214,9 +217,10 @@ TEST_F(BossShadowKnightTest, TheTeleportLandsUnderALowCeilingOrSixRowsUpAnOpenSh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freshHall(hall());
-        const auto b = shadowKnight(300.f);
-        const auto k = knight(394.f);
+        // The floor at row 13 (y = 208), well above the bottom, which a teleport stays 64 pixels above.
+        freshHall(hall(0, 13));
+        const auto b = shadowKnight(300.f, 208.f - BossShadowKnight::SIZE);
+        const auto k = knight(394.f, 208.f);
         const int column = static_cast<int>(std::floor(k->getCenterX() / 16.f));
         const int row = static_cast<int>(std::floor(k->getCenterY() / 16.f));
         if (c.ceilingAbove > 0)
@@ -346,8 +350,12 @@ TEST_F(BossShadowKnightTest, DashingStabsFlyFasterEachDashAndAWallEndsOne)
         }
         EXPECT_FALSE(b->dashStabCombo);
         ASSERT_EQ(top.size(), c.speeds.size());
-        for (std::size_t d = 0; d < c.speeds.size(); ++d)
-            EXPECT_NEAR(top[static_cast<std::uint32_t>(d)], c.speeds[d], 0.6f) << "dash " << d;
+        for (std::size_t d = 0; d < c.speeds.size(); ++d) {
+            if (c.knightX < 100.f && d == 0)
+                EXPECT_LE(top[0], c.speeds[0] + 0.5f) << "the wall stops the first dash";
+            else
+                EXPECT_NEAR(top[static_cast<std::uint32_t>(d)], c.speeds[d], 0.6f) << "dash " << d;
+        }
         if (c.knightX < 100.f)
             EXPECT_LE(flying[0], 3) << "the wall ended the first dash at once";
         else
@@ -417,37 +425,36 @@ TEST_F(BossShadowKnightTest, AClientsCopyTakesTheServersStatesAndRefusesBrokenOn
     const auto k = knight(394.f);
     b->netId = 60;
     k->netId = 7;
-    // A client of its own, which knows no player of the server's: the target bit and id are not compared.
-    constexpr std::uint32_t TARGET_BIT = 1u << 10;
-    {
-        ClientLevel client(nullptr, 40, 20);
-        const auto copy = client.copy<BossShadowKnight>(EntityType::BOSS_SHADOW_KNIGHT);
-        ASSERT_TRUE(copy);
-        bvhTree clientTree;
-        EntityHandler::NetIdMap byNetId;
-        std::map<std::string, int> seen;
-        for (int i = 0; i < 900; ++i) {
-            gameStep();
-            const EntityState state = b->getEntityState();
-            copy->setEntityState(state);
-            const EntityState again = copy->getEntityState();
-            ASSERT_EQ(again.flags & ~TARGET_BIT, state.flags & ~TARGET_BIT) << "step " << i << " " << b->describeState();
-            ASSERT_EQ(again.flags2, state.flags2) << "step " << i;
-            ASSERT_FLOAT_EQ(copy->x, b->x);
-            ++seen[copy->describeState().substr(0, 5)];
-            EntityHandler::interpolate(*client.list, clientTree, byNetId);
-        }
-        EXPECT_GE(seen.size(), 4u) << "the copy went through several actions";
-        EXPECT_TRUE(client.level->activeBosses.empty()) << "a copy never engages by itself";
-    }
-    ASSERT_TRUE(b->target);
-    const auto copy = networkCopy<BossShadowKnight>(EntityType::BOSS_SHADOW_KNIGHT);
-    copy->setEntityState(b->getEntityState());
-    EXPECT_EQ(copy->target, k) << "the target found by its id";
-
     // A coin is an entity, but no unit.
     const std::shared_ptr<Entity> coin = level->spawnItem(Monster::GOLD_ITEM_TYPE, 100.f, 100.f);
     coin->netId = 77;
+    // The client's level, whose network side keeps the replicated entities by their ids.
+    ClientLevel client(nullptr, 40, 20);
+    const std::unordered_map<std::int32_t, std::shared_ptr<Entity>> byId = { { 7, k }, { 77, coin } };
+    client.level->entitiesByNetId = &byId;
+    const auto copy = client.copy<BossShadowKnight>(EntityType::BOSS_SHADOW_KNIGHT);
+    ASSERT_TRUE(copy);
+    bvhTree clientTree;
+    EntityHandler::NetIdMap byNetId;
+    std::map<std::string, int> seen;
+    bool targetSeen = false;
+    for (int i = 0; i < 900; ++i) {
+        gameStep();
+        const EntityState state = b->getEntityState();
+        copy->setEntityState(state);
+        const EntityState again = copy->getEntityState();
+        ASSERT_EQ(again.flags, state.flags) << "step " << i << " " << b->describeState();
+        ASSERT_EQ(again.flags2, state.flags2) << "step " << i;
+        ASSERT_EQ(again.flags3, state.flags3) << "step " << i;
+        ASSERT_FLOAT_EQ(copy->x, b->x);
+        targetSeen = targetSeen || copy->target == k;
+        ++seen[copy->describeState().substr(0, 5)];
+        EntityHandler::interpolate(*client.list, clientTree, byNetId);
+    }
+    EXPECT_TRUE(targetSeen) << "the target found by its id";
+    EXPECT_GE(seen.size(), 4u) << "the copy went through several actions";
+    EXPECT_TRUE(client.level->activeBosses.empty()) << "a copy never engages by itself";
+
     const EntityState good = b->getEntityState();
     struct Case {
         const char* what;
@@ -455,8 +462,18 @@ TEST_F(BossShadowKnightTest, AClientsCopyTakesTheServersStatesAndRefusesBrokenOn
         bool taken;
     };
     const Case cases[] = {
-        { "a target id naming a coin", [](EntityState& s) { s.flags |= 1u << 10; s.flags3 = 77u; }, true },
-        { "a target id naming nothing", [](EntityState& s) { s.flags |= 1u << 10; s.flags3 = 9999u; }, true },
+        { "a target id naming a coin",
+            [](EntityState& s) {
+                s.flags |= 1u << 10;
+                s.flags3 = 77u;
+            },
+            true },
+        { "a target id naming nothing",
+            [](EntityState& s) {
+                s.flags |= 1u << 10;
+                s.flags3 = 9999u;
+            },
+            true },
         { "a cast mode of 2", [](EntityState& s) { s.flags2 |= 2u << 22; }, false },
         { "a position that is no number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); },
             false },

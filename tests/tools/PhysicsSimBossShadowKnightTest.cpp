@@ -25,11 +25,13 @@ protected:
         return -1;
     }
     float monster(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
+    float player(std::size_t line, const char* key) const { return lines[line]["players"][0][key].GetFloat(); }
 };
 
 TEST_F(PhysicsSimBossShadowKnightTest, WatchedItCastsTravelsAsAShadowAboveTheKnightAndPlungesOntoIt)
 {
-    ASSERT_TRUE(run({ "--steps", "1200", "--player", "knight,100,120", "--monster", "BossShadowKnight,190,129" }))
+    ASSERT_TRUE(run({ "--steps", "1200", "--attacks", std::string(TARNVEL_RUN_DIR) + "/attacks.json", "--player",
+        "knight,100,120", "--monster", "BossShadowKnight,190,129" }))
         << output;
     EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "BossShadowKnight");
     EXPECT_EQ(std::string(lines.front()["monsters"][0]["state"].GetString()).rfind("dormant", 0), 0u);
@@ -53,6 +55,11 @@ TEST_F(PhysicsSimBossShadowKnightTest, WatchedItCastsTravelsAsAShadowAboveTheKni
     }
     EXPECT_LT(top, 100.f) << "it rose above the knight";
     EXPECT_NEAR(monster(topLine, "x"), 96.f, 16.f) << "over the knight's column";
+    // The plunge stabs the knight below it.
+    const float before = player(static_cast<std::size_t>(plunge), "hp");
+    const float after = player(static_cast<std::size_t>(landing), "hp");
+    EXPECT_LT(after, before) << "the plunge hurt the knight";
+    EXPECT_GE(after, before - 25.f);
     // Then it fights on: an attack of its sword or bow follows the landing.
     const int stab = firstState("stab", landing);
     const int swing = firstState("swing", landing);

@@ -73,12 +73,14 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
     {
         const float hem = std::min(ground - 3.0f, hipY + 9.0f);
         const float back = -5.0f - 3.0f * m.cape - m.lean * 0.5f;
-        fill(c, { { shoulderX - 4.0f, shoulderY - 1.0f }, { shoulderX + 3.0f, shoulderY - 1.0f },
-                    { hipX + 1.0f, hem }, { hipX + back - 3.0f, hem + 1.0f } },
+        fill(c,
+            { { shoulderX - 4.0f, shoulderY - 1.0f }, { shoulderX + 3.0f, shoulderY - 1.0f }, { hipX + 1.0f, hem },
+                { hipX + back - 3.0f, hem + 1.0f } },
             P[BODY_D]);
         for (int k = 0; k < 4; ++k) {
             const float x = hipX + back - 2.0f + static_cast<float>(k) * 2.0f;
-            c.triangle(x - 1.0f, hem, x + 1.0f, hem, x + 0.3f * m.cape, hem + 2.5f + static_cast<float>(k % 2), P[BODY_D]);
+            c.triangle(
+                x - 1.0f, hem, x + 1.0f, hem, x + 0.3f * m.cape, hem + 2.5f + static_cast<float>(k % 2), P[BODY_D]);
         }
         c.line(shoulderX - 3.5f, shoulderY, hipX + back - 2.5f, hem, P[OUTLINE]);
         c.line(hipX + back - 3.0f, hem, hipX + 1.0f, hem - 1.0f, P[PUPIL]); // the blood-red lining
@@ -111,11 +113,13 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
     }
 
     // the body: a breastplate over a dark mail skirt, a gold belt
-    fill(c, { { hipX - 5.0f, hipY + 3.5f }, { hipX + 5.0f, hipY + 3.5f }, { hipX + 4.0f, hipY - 1.0f },
-                { hipX - 4.0f, hipY - 1.0f } },
+    fill(c,
+        { { hipX - 5.0f, hipY + 3.5f }, { hipX + 5.0f, hipY + 3.5f }, { hipX + 4.0f, hipY - 1.0f },
+            { hipX - 4.0f, hipY - 1.0f } },
         P[BODY_D]);
-    fill(c, { { shoulderX - 6.5f, shoulderY }, { shoulderX + 6.0f, shoulderY }, { hipX + 4.5f, hipY },
-                { hipX - 4.5f, hipY } },
+    fill(c,
+        { { shoulderX - 6.5f, shoulderY }, { shoulderX + 6.0f, shoulderY }, { hipX + 4.5f, hipY },
+            { hipX - 4.5f, hipY } },
         P[BODY_D]);
     c.ellipse(shoulderX + 1.0f, shoulderY + 4.0f, 4.0f, 3.5f, P[BODY]);
     c.ellipse(shoulderX + 0.5f, shoulderY + 4.5f, 3.0f, 2.5f, P[BODY_D]);
