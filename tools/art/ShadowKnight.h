@@ -170,7 +170,7 @@ inline void figure(Canvas& c, const Colours& P, const Pose& m)
 
     // dark fire gathered above the raised hands
     if (m.magic > 0) {
-        const float mx = shoulderX + 1.0f, my = shoulderY - 16.0f;
+        const float mx = shoulderX + 3.0f, my = shoulderY - 21.0f;
         c.softDisc(mx, my, 3.0f + 3.0f * m.magic, withAlpha(P[GLOW], 150));
         c.disc(mx, my, 1.0f + 1.5f * m.magic, P[GLOW]);
         for (int k = 0; k < 5; ++k) {
@@ -231,7 +231,7 @@ inline void drawShadowKnight(Frame& fr, const std::string& file)
         m.stride = 0.8f;
         m.crouch = k < 0.35f ? 0.1f : 0.4f;
         m.armB = -0.6f;
-    } else if (has(file, "stab")) {
+    } else if (has(file, "stab") && !has(file, "down_stab")) {
         // drawn back, thrust out level at full reach, pulled back
         const float out = k < 0.3f ? -k / 0.3f : (k < 0.75f ? 1.0f : 1.0f - (k - 0.75f) / 0.25f);
         m.armF = 1.6f + (out < 0 ? out * 0.6f : 0.0f);
