@@ -218,6 +218,9 @@ inline void drawShadowKnight(Frame& fr, const std::string& file)
         fr.c.limb(px + 7.0f, py + shake, px + 12.0f, py - 0.5f + shake, 1.7f, fr.p[BODY_D]);
         fr.c.disc(px + 7.0f, py + shake, 1.3f, fr.p[BODY]);
         fr.c.disc(px + 12.5f, py - 0.5f + shake, 2.0f, fr.p[BODY]);
+        fr.c.limb(px + 10.0f, py - 2.0f + shake, px + 10.0f, py + 1.5f + shake, 0.6f, fr.p[ACC]); // the cuff
+        fr.c.set(ix(px + 12.5f), ix(py - 1.5f + shake), fr.p[BODY_L]);
+        fr.c.set(ix(px + 3.0f), ix(py - 1.0f), fr.p[BODY_L]);
         fr.c.outline(fr.p[OUTLINE]);
         return;
     }
