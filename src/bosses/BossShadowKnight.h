@@ -167,7 +167,7 @@ public:
     float shadowAlpha = 1.f;
     // Damage its hits on other machines' players could have dealt, not yet claimed by their clients' reports.
     float reportableSteal = 0.f;
-    // Whether a landed hit's death was already handed to Monster::onDeath.
+    // Engaged once (the level's engaged bosses).
     bool activated = false;
 
 private:
