@@ -29,6 +29,7 @@
 #include "art/Palette.h"
 #include "art/PlantBoss.h"
 #include "art/Scene.h"
+#include "art/ShadowKnight.h"
 #include "art/SmallCreatures.h"
 #include "art/SwarmCreatures.h"
 #include "art/Things.h"
@@ -385,6 +386,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return brooddemon::drawBroodDemon(fr, e.name);
     if (shape == "icemage")
         return icemage::drawIceMage(fr, e.name);
+    if (shape == "shadowknight")
+        return shadowknight::drawShadowKnight(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -445,6 +448,8 @@ void drawPart(Frame& fr, const Entry& e)
         return abomination::drawAbominationPart(fr, look);
     if (shape == "behemoth")
         return behemoth::drawBehemoth(fr, look);
+    if (shape == "shadowknight")
+        return shadowknight::drawShadowKnight(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -9,6 +9,7 @@
 #include "bosses/BossGolem.h"
 #include "bosses/BossNecromancer.h"
 #include "bosses/BossReportHooks.h"
+#include "bosses/BossShadowKnight.h"
 #include "bosses/BossSpriggan.h"
 #include "bosses/BossSprigganWeight.h"
 #include "bosses/BossWisp.h"
@@ -60,7 +61,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOSS_BROOD_DEMON, { .make = &EntityFactory::makeAtPosition<BossBroodDemon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .make = &EntityFactory::makeAtPosition<BossBehemoth>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_SHADOW_KNIGHT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_SHADOW_KNIGHT, { .make = &EntityFactory::makeAtPosition<BossShadowKnight>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA_TAIL, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
     { EntityType::BOSS_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -79,4 +80,5 @@ void registerBossKinds()
     BossGoblinKing::installHooks();
     BossSpriggan::installHooks();
     BossNecromancer::installHooks();
+    BossShadowKnight::installHooks();
 }

@@ -273,6 +273,10 @@ public:
     bool inflictCorruptedFairyFire = false;
     float monsterDamageDealt = 0.f;
     float bossDamageDealt = 0.f;
+    // For a wielder that heals from its hits (read and reset by it): the hit points every unit lost to this weapon,
+    // and the damage of the landed hits on a server's copy of a client's player, which loses them on its client.
+    float unitDamageDealt = 0.f;
+    float remoteDamageLanded = 0.f;
 
     // ---- world shapes ----
     std::vector<AttackShape> worldShapes; // current hit polygons, world space

@@ -355,6 +355,9 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
                     monsterDamageDealt += dealt;
                 if (unit->isBoss && !unit->fadesWhenDead)
                     bossDamageDealt += dealt;
+                unitDamageDealt += dealt;
+            } else if (landed && unit->isServerSide && unit->type == EntityType::PLAYER) {
+                remoteDamageLanded += static_cast<float>(info.damage);
             }
         }
 
