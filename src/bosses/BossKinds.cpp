@@ -5,6 +5,7 @@
 #include "bosses/BossDragon.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossGolem.h"
+#include "bosses/BossMech.h"
 #include "bosses/BossNecromancer.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossSpriggan.h"
@@ -61,7 +62,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_SHADOW_KNIGHT, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA_TAIL, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
-    { EntityType::BOSS_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_MECH, { .make = &EntityFactory::makeAtPosition<BossMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FINAL_BOSS, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
 };
 
