@@ -96,8 +96,16 @@ void BossMech::initSprites()
 void BossMech::setLevel(Level* newLevel)
 {
     Monster::setLevel(newLevel);
-    if (newLevel == nullptr)
+    if (newLevel == nullptr) {
+        // Out of the level it holds nothing of it: the lifts, the beam and the small mechs belong to the level.
+        leftPlatform.reset();
+        rightPlatform.reset();
+        beam.reset();
+        minions.clear();
+        energySparks.clear();
+        actionQueue.clear();
         return;
+    }
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const std::string& file, int width, int height, int frames, bool loops, float offsetY,
                     int fallback) {
@@ -199,7 +207,13 @@ int BossMech::hurt(DamageInfo& info)
 
 void BossMech::doCollision(const std::shared_ptr<Entity>& other)
 {
-    if (dead || frozen || !other || !other->isUnit || other.get() == this)
+    if (dead || frozen || !other || other.get() == this)
+        return;
+    if (other->type == EntityType::PLATFORM) {
+        climbOnto(*other);
+        return;
+    }
+    if (!other->isUnit)
         return;
     auto& unit = static_cast<Unit&>(*other);
     const std::shared_ptr<Entity> self = shared_from_this();
@@ -242,6 +256,19 @@ void BossMech::doCollision(const std::shared_ptr<Entity>& other)
         other->applyForce(facingLeft ? -RAM_PUSH_X : RAM_PUSH_X, RAM_PUSH_Y);
     }
     hitCooldowns[other] = RAM_COOLDOWN;
+}
+
+void BossMech::climbOnto(Entity& other)
+{
+    // The lifts rest on the floor: a lift's edge is a step the mech's legs climb, so that it can walk on to ride it.
+    const auto* lift = dynamic_cast<const Platform*>(&other);
+    if (lift == nullptr || lift->platformType != Platform::MOVING_VERTICAL || isClientSide)
+        return;
+    const float step = y + height - other.y;
+    if (step <= 0.5f || step > STEP_HEIGHT || vy < 0.f)
+        return;
+    move(0.f, -step);
+    vy = 0.f;
 }
 
 void BossMech::applyPhysics()

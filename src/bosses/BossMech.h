@@ -49,6 +49,8 @@ public:
     static constexpr std::int32_t OPEN_DELAY = 120;
     // At most this many of its small mechs live at once (hard mode only).
     static constexpr std::size_t MINION_LIMIT = 2;
+    // The highest step its legs climb (a lift's edge), in pixels.
+    static constexpr float STEP_HEIGHT = 17.f;
     // The rune orb it leaves.
     static constexpr std::int32_t RUNE_ORB = 221;
     // The arena of the built-in world: where the chest appears and the two tiles that become girders.
@@ -95,7 +97,7 @@ public:
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
     void drawEditorInfo(sf::RenderTarget&) override { }
-    // The shock of the charged hull and the ram of its walk.
+    // The shock of the charged hull and the ram of its walk; the step on to a lift.
     void doCollision(const std::shared_ptr<Entity>& other) override;
     bool ignoresCollisionWith(const std::shared_ptr<Entity>&) override { return false; }
     // No knock-back.
@@ -194,6 +196,8 @@ private:
     std::shared_ptr<Entity> beam;
     std::vector<EnergySpark> energySparks;
     std::vector<std::weak_ptr<Entity>> minions;
+    // Climbs on to a lift whose top lies at most STEP_HEIGHT above its feet.
+    void climbOnto(Entity& other);
     // The walking speed of this step, taken before the hurt flash counts down.
     float stepSpeed = SPEED;
     // The sheet last shown while walking, so a change of sheet restarts it.

@@ -11,6 +11,8 @@
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
+#include "entity/bvhTree.h"
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "objects/Platform.h"
@@ -65,6 +67,13 @@ protected:
         players.clear();
         release();
         makeLevel(hall());
+        // The arena is lit: creatures see only in light.
+        for (int tx = 0; tx < level->width; ++tx) {
+            for (int ty = 0; ty < level->height; ++ty) {
+                level->getTile(tx, ty)->light = 255;
+                level->getTile(tx, ty)->minLight = 255;
+            }
+        }
         sounds.clear();
         // The sounds it plays are heard here, then made as the game makes them.
         level->makeSoundEvent = [this, made = level->makeSoundEvent](
@@ -348,26 +357,43 @@ TEST_F(BossMechTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
     lifts();
     const auto m = mech();
     m->netId = 40;
-    const auto k = knight(250.f);
-    const auto copy = networkCopy<BossMech>(EntityType::BOSS_MECH);
+    // A knight by the wall, out of its way, wakes it with a blow.
+    const auto k = knight(20.f);
+    ASSERT_EQ(blow(*m, k, 1), 1);
+    ClientLevel client(nullptr, 40, 76);
+    const auto copy = client.copy<BossMech>(EntityType::BOSS_MECH);
     ASSERT_TRUE(copy);
+    bvhTree clientTree;
+    EntityHandler::NetIdMap byNetId;
     std::set<int> mirrored;
+    bool copyHeldBeam = false;
+    std::shared_ptr<SpellEntity> beamCopy;
     for (int i = 0; i < 3000; ++i) {
         gameStep();
         k->hp = k->maxHp;
-        if (m->getBeam() && m->getBeam()->netId < 0)
-            m->getBeam()->netId = 1000 + i;
+        // The beam reaches the client as an entity of its own, with the server's id (as the connection makes it).
+        if (m->getBeam() && !beamCopy) {
+            m->getBeam()->netId = 1000;
+            beamCopy = client.copy<SpellEntity>(EntityType::SPELL);
+            beamCopy->netId = 1000;
+            beamCopy->setEntityState(m->getBeam()->getEntityState());
+        }
         const EntityState state = m->getEntityState();
         copy->setEntityState(state);
         const EntityState again = copy->getEntityState();
         ASSERT_EQ(again.flags, state.flags) << "step " << i;
         ASSERT_EQ(again.flags4 & 0xffffu, state.flags4 & 0xffffu);
+        EntityHandler::interpolate(*client.list, clientTree, byNetId);
         mirrored.insert(copy->action);
+        copyHeldBeam = copyHeldBeam || (beamCopy && copy->getBeam() == beamCopy);
     }
     EXPECT_GE(mirrored.size(), 5u);
+    EXPECT_TRUE(copyHeldBeam) << "the copy found the beam by its id";
+    EXPECT_EQ(client.level->activeBosses.count(copy), 0u) << "a copy never engages by itself";
 
-    const std::shared_ptr<Entity> coin = level->spawnItem(Monster::GOLD_ITEM_TYPE, 100.f, 100.f);
-    coin->netId = 77;
+    // Another kind under a beam's id: a lift's copy.
+    const auto lift = client.copy<Platform>(EntityType::PLATFORM);
+    lift->netId = 77;
     struct Case {
         const char* what;
         void (*spoil)(EntityState&);
@@ -375,17 +401,24 @@ TEST_F(BossMechTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
         const char* logged;
     };
     const Case cases[] = {
-        { "an x that is no number",
-            [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); }, false, "" },
+        { "an x that is no number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); }, false, "" },
         { "an action past the machine", [](EntityState& s) { s.flags = 8; }, false, "" },
-        { "a beam id naming a coin", [](EntityState& s) { s.flags2 |= 1u << 11; s.flags3 = 77u; }, true,
-            "Received beam net id 77, but entity is not of type SpellEntity." },
-        { "a beam id naming nothing", [](EntityState& s) { s.flags2 |= 1u << 11; s.flags3 = 9999u; }, true,
-            "Received beam net id 9999, but entity is null." },
+        { "a beam id naming a lift",
+            [](EntityState& s) {
+                s.flags2 |= 1u << 11;
+                s.flags3 = 77u;
+            },
+            true, "Received beam net id 77, but entity is not of type SpellEntity." },
+        { "a beam id naming nothing",
+            [](EntityState& s) {
+                s.flags2 |= 1u << 11;
+                s.flags3 = 9999u;
+            },
+            true, "Received beam net id 9999, but entity is null." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto fresh = networkCopy<BossMech>(EntityType::BOSS_MECH);
+        const auto fresh = client.copy<BossMech>(EntityType::BOSS_MECH);
         EntityState state = m->getEntityState();
         state.flags = BossMech::WALK;
         state.flags2 &= ~(1u << 11);
