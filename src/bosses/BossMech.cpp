@@ -107,13 +107,13 @@ void BossMech::setLevel(Level* newLevel)
         return;
     }
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const std::string& file, int width, int height, int frames, bool loops, float offsetY,
-                    int fallback) {
-        auto sprite = std::make_unique<Sprite>(
-            FOLDER + file, width, height, frames, frames == 1 ? 0 : TICKS, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
+    auto make
+        = [&](const std::string& file, int width, int height, int frames, bool loops, float offsetY, int fallback) {
+              auto sprite = std::make_unique<Sprite>(
+                  FOLDER + file, width, height, frames, frames == 1 ? 0 : TICKS, 0.f, offsetY, loops, false, owner);
+              creature::fitSheet(*sprite, fallback);
+              return sprite;
+          };
     auto pair = [&](const char* name, int frames, bool loops, int fallback, std::unique_ptr<Sprite>& left,
                     std::unique_ptr<Sprite>& right) {
         left = make(std::string(name) + "_l.png", FRAME_WIDTH, FRAME_HEIGHT, frames, loops, DRAW_OFFSET_Y, fallback);
@@ -220,8 +220,8 @@ void BossMech::doCollision(const std::shared_ptr<Entity>& other)
     // A grunt of the factory that walks into it is crushed at once.
     if (other->type == EntityType::MECH_GRUNT) {
         if (!other->dead && !isClientSide) {
-            DamageInfo crush(static_cast<int>(std::ceil(other->hp)), static_cast<int>(DamageType::PURE), false, self,
-                nullptr);
+            DamageInfo crush(
+                static_cast<int>(std::ceil(other->hp)), static_cast<int>(DamageType::PURE), false, self, nullptr);
             unit.hurt(crush);
         }
         return;
@@ -359,7 +359,8 @@ void BossMech::updateSprite()
 void BossMech::drawAdditive(sf::RenderTarget& target, float alphaScale, int times)
 {
     const sf::Color before = currentSprite->getColor();
-    currentSprite->setAlpha(static_cast<std::uint8_t>(std::clamp(static_cast<float>(before.a) * alphaScale, 0.f, 255.f)));
+    currentSprite->setAlpha(
+        static_cast<std::uint8_t>(std::clamp(static_cast<float>(before.a) * alphaScale, 0.f, 255.f)));
     for (int i = 0; i < times; ++i)
         currentSprite->draw(target, sf::RenderStates(ADDITIVE));
     currentSprite->setAlpha(before.a);
@@ -377,8 +378,8 @@ void BossMech::draw(sf::RenderTarget& target)
         drawAdditive(target, beamCharge, 2);
     if (hurtTimer > 0) {
         const sf::Vector2f at = currentSprite->getPosition();
-        currentSprite->setPosition(at.x + static_cast<float>(stepCounter % 3 - 1),
-            at.y + static_cast<float>((stepCounter + 31) % 3 - 1));
+        currentSprite->setPosition(
+            at.x + static_cast<float>(stepCounter % 3 - 1), at.y + static_cast<float>((stepCounter + 31) % 3 - 1));
         drawAdditive(target, 1.f, 1);
         currentSprite->setPosition(at);
     } else if (!dead && enraged && stepCounter % RAGE_PERIOD < RAGE_FLASH) {

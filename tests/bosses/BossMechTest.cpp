@@ -76,11 +76,11 @@ protected:
         }
         sounds.clear();
         // The sounds it plays are heard here, then made as the game makes them.
-        level->makeSoundEvent = [this, made = level->makeSoundEvent](
-                                    const std::string& name, sf::Vector2f at, std::uint8_t who) {
-            sounds.push_back(name);
-            return made ? made(name, at, who) : std::shared_ptr<Entity>();
-        };
+        level->makeSoundEvent
+            = [this, made = level->makeSoundEvent](const std::string& name, sf::Vector2f at, std::uint8_t who) {
+                  sounds.push_back(name);
+                  return made ? made(name, at, who) : std::shared_ptr<Entity>();
+              };
     }
     std::vector<std::string> sounds;
     template <class T> std::shared_ptr<T> make(EntityType type, float px, float py, std::int32_t argument = 0)
@@ -138,8 +138,8 @@ TEST_F(BossMechTest, ItsStatisticsScaleWithThePartyAndHardModeDarkensIt)
         float hp;
         int damage;
     };
-    const Case cases[] = { { 1, false, 420.f, 10 }, { 2, false, 525.f, 11 }, { 4, false, 735.f, 13 },
-        { 1, true, 420.f, 10 } };
+    const Case cases[]
+        = { { 1, false, 420.f, 10 }, { 2, false, 525.f, 11 }, { 4, false, 735.f, 13 }, { 1, true, 420.f, 10 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + (c.hard ? " hard" : ""));
         freshHall();

@@ -67,96 +67,107 @@ struct Pose {
     float smoke = 0.0f;
 };
 
-// One leg from its hip: thigh down and back, shin forward to the ankle, a three-toed foot on the ground.
+// One leg from its hip: a thick thigh down and back to the knee, a shin forward to the ankle with a piston
+// behind it, and a splayed three-toed foot on the ground.
 inline void leg(const Pen& p, float hipX, float hipY, float phase, float gain, bool far)
 {
     const int shade = far ? METAL_D : METAL;
-    const float step = std::sin(phase) * 7.0f * gain;
-    const float raise = std::max(0.0f, std::cos(phase)) * 3.0f * gain;
+    const float step = std::sin(phase) * 8.0f * gain;
+    const float raise = std::max(0.0f, std::cos(phase)) * 4.0f * gain;
     const float footX = hipX + step;
     const float footY = 45.0f - raise;
-    const float kneeX = hipX - 6.0f + step * 0.4f;
-    const float kneeY = hipY + 7.0f;
-    p.limb(hipX, hipY, kneeX, kneeY, 3.2f, shade);
-    p.limb(kneeX, kneeY, footX, footY - 2.0f, 2.6f, shade);
-    p.disc(kneeX, kneeY, 2.6f, far ? BODY_D : BODY);
-    p.disc(hipX, hipY, 3.6f, far ? BODY_D : BODY);
-    // Piston behind the shin.
-    p.line(kneeX - 2.0f, kneeY + 2.0f, footX - 3.0f, footY - 4.0f, METAL_L);
+    const float kneeX = hipX - 7.0f + step * 0.4f;
+    const float kneeY = hipY + (footY - hipY) * 0.5f;
+    p.limb(hipX, hipY, kneeX, kneeY, 3.8f, shade);
+    p.limb(kneeX, kneeY, footX, footY - 2.0f, 3.0f, shade);
+    p.line(kneeX + 1.0f, kneeY + 3.0f, footX + 2.0f, footY - 4.0f, far ? METAL : METAL_L);
+    p.disc(kneeX, kneeY, 3.0f, far ? BODY_D : BODY);
+    p.disc(kneeX - 1.0f, kneeY - 1.0f, 1.0f, far ? BODY : BODY_L);
+    p.disc(hipX, hipY, 4.2f, far ? BODY_D : BODY);
+    p.disc(hipX - 1.0f, hipY - 1.0f, 1.5f, far ? BODY : BODY_L);
     // The foot: a heel and two toes splayed forward.
-    p.rect(footX - 7.0f, footY - 2.0f, 13.0f, 3.0f, shade);
-    p.tri(footX + 5.0f, footY - 2.0f, footX + 9.0f, footY + 1.0f, footX + 4.0f, footY + 1.0f, shade);
+    p.rect(footX - 7.0f, footY - 2.0f, 14.0f, 3.0f, shade);
+    p.tri(footX + 6.0f, footY - 2.0f, footX + 11.0f, footY + 1.0f, footX + 5.0f, footY + 1.0f, shade);
     p.tri(footX - 6.0f, footY - 2.0f, footX - 10.0f, footY + 1.0f, footX - 5.0f, footY + 1.0f, shade);
-    p.line(footX - 6.0f, footY - 2.0f, footX + 5.0f, footY - 2.0f, far ? METAL : METAL_L);
+    p.line(footX - 6.0f, footY - 2.0f, footX + 6.0f, footY - 2.0f, far ? METAL : METAL_L);
 }
 
 inline void mech(const Pen& p, const Pose& pose)
 {
-    const float top = 12.0f - pose.lift + pose.slump * 5.0f;
+    const float top = 5.0f - pose.lift + pose.slump * 14.0f;
     const float tilt = pose.slump * 6.0f; // the front sinks
+    const float hipY = top + 17.0f;
     // Far leg first, then the hull, then the near leg.
     if (pose.squash > 0.6f)
-        leg(p, 42.0f, top + 20.0f, pose.stride + 3.14159f, pose.strideGain, true);
-    // Exhaust stacks and back plate.
-    p.rect(28.0f, top - 4.0f, 4.0f, 8.0f, METAL_D);
-    p.rect(33.0f, top - 6.0f, 4.0f, 10.0f, METAL_D);
-    p.rect(28.0f, top - 5.0f, 4.0f, 1.0f, METAL_L);
-    p.rect(33.0f, top - 7.0f, 4.0f, 1.0f, METAL_L);
-    // The hull: a wide wedge, deeper at the front.
-    const float w = 26.0f * pose.squash;
+        leg(p, 42.0f, hipY, pose.stride + 3.14159f, pose.strideGain, true);
+    // Exhaust stacks on its back.
+    p.rect(27.0f, top - 3.0f, 4.0f, 8.0f, METAL_D);
+    p.rect(32.0f, top - 5.0f, 4.0f, 10.0f, METAL_D);
+    p.rect(27.0f, top - 4.0f, 4.0f, 1.0f, METAL_L);
+    p.rect(32.0f, top - 6.0f, 4.0f, 1.0f, METAL_L);
+    // The hull: a wide armoured wedge, deeper at the front.
+    const float w = 27.0f * pose.squash;
     const float cx = 48.0f;
-    p.quad(cx - w, top + 2.0f, cx + w - 4.0f, top + tilt, cx + w + 2.0f, top + 18.0f + tilt, cx - w + 2.0f,
-        top + 20.0f, BODY);
-    p.quad(cx - w + 2.0f, top + 14.0f, cx + w + 1.0f, top + 13.0f + tilt, cx + w + 2.0f, top + 18.0f + tilt,
-        cx - w + 2.0f, top + 20.0f, BODY_D);
-    p.line(cx - w, top + 2.0f, cx + w - 4.0f, top + tilt, BODY_L);
+    p.quad(cx - w, top + 2.0f, cx + w - 5.0f, top + tilt, cx + w + 2.0f, top + 16.0f + tilt, cx - w + 3.0f, top + 18.0f,
+        BODY);
+    p.quad(cx - w + 3.0f, top + 12.0f, cx + w + 1.0f, top + 11.0f + tilt, cx + w + 2.0f, top + 16.0f + tilt,
+        cx - w + 3.0f, top + 18.0f, BODY_D);
+    p.line(cx - w, top + 2.0f, cx + w - 5.0f, top + tilt, BODY_L);
+    p.line(cx - w, top + 3.0f, cx - w + 3.0f, top + 18.0f, BODY_L);
+    // Armour seams and rivets.
+    for (int i = 1; i < 4; ++i) {
+        const float sx = cx - w + static_cast<float>(i) * 13.5f * pose.squash;
+        p.line(sx, top + 2.0f + tilt * 0.3f, sx, top + 11.0f + tilt * 0.3f, BODY_D);
+        p.disc(sx + 3.0f, top + 4.0f + tilt * 0.3f, 0.8f, METAL_L);
+    }
     // Hazard stripes along the skirt.
-    for (int i = 0; i < 7; ++i) {
-        const float sx = cx - w + 5.0f + static_cast<float>(i) * 7.0f * pose.squash;
-        p.tri(sx, top + 15.0f + tilt * 0.5f, sx + 3.0f, top + 15.0f + tilt * 0.5f, sx + 1.0f, top + 19.0f, ACC);
+    for (int i = 0; i < 8; ++i) {
+        const float sx = cx - w + 5.0f + static_cast<float>(i) * 6.5f * pose.squash;
+        p.quad(sx, top + 12.0f + tilt * 0.5f, sx + 3.0f, top + 12.0f + tilt * 0.5f, sx + 1.0f,
+            top + 17.0f + tilt * 0.5f, sx - 2.0f, top + 17.0f + tilt * 0.5f, ACC);
     }
-    // Rivets.
-    for (int i = 0; i < 5; ++i)
-        p.disc(cx - w + 6.0f + static_cast<float>(i) * 10.0f * pose.squash, top + 5.0f + tilt * 0.3f, 0.8f, METAL_L);
     // The back hatch (opens upwards while small mechs come out).
-    p.rect(34.0f, top + 1.0f, 9.0f, 2.0f, METAL);
+    p.rect(33.0f, top + 1.0f, 10.0f, 2.0f, METAL);
     if (pose.hatch > 0.0f) {
-        p.tri(34.0f, top + 1.0f, 43.0f, top + 1.0f, 34.0f, top + 1.0f - 8.0f * pose.hatch, METAL_L);
-        p.glow(38.5f, top + 1.0f, 4.0f * pose.hatch, withAlpha(p.P[GLOW], 200));
+        p.tri(33.0f, top + 1.0f, 43.0f, top + 1.0f, 33.0f, top + 1.0f - 9.0f * pose.hatch, METAL_L);
+        p.glow(38.0f, top + 1.0f, 5.0f * pose.hatch, withAlpha(p.P[GLOW], 200));
     }
-    // The cockpit on top and its visor.
+    // The cockpit on top and its slit visor.
     if (pose.squash > 0.6f) {
-        p.quad(48.0f, top - 7.0f + tilt * 0.3f, 62.0f, top - 6.0f + tilt * 0.6f, 66.0f, top + 2.0f + tilt * 0.7f,
-            46.0f, top + 3.0f, BODY_L);
-        p.line(48.0f, top - 7.0f + tilt * 0.3f, 62.0f, top - 6.0f + tilt * 0.6f, METAL_L);
+        p.quad(48.0f, top - 6.0f + tilt * 0.3f, 62.0f, top - 5.0f + tilt * 0.6f, 67.0f, top + 2.0f + tilt * 0.7f, 46.0f,
+            top + 3.0f, BODY_L);
+        p.line(48.0f, top - 6.0f + tilt * 0.3f, 62.0f, top - 5.0f + tilt * 0.6f, ACC_L);
         const int visor = pose.slump > 0.5f ? PUPIL : EYE;
-        p.rect(56.0f, top - 3.0f + tilt * 0.6f, 9.0f, 2.0f, visor);
+        p.rect(55.0f, top - 2.0f + tilt * 0.6f, 10.0f, 2.0f, visor);
         if (pose.slump < 0.5f)
-            p.glow(62.0f, top - 2.0f, 3.0f, withAlpha(p.P[EYE], 120));
+            p.glow(62.0f, top - 1.0f, 3.5f, withAlpha(p.P[EYE], 140));
     }
-    // The beam cannon slung under the front: its muzzle 28 px ahead of the box's centre, 4 px below it.
+    // The beam cannon on a pylon under the front: its muzzle 28 px ahead of the box's centre, 4 px below it.
     const float muzzleX = 76.0f - pose.recoil;
-    const float barrelY = 36.0f - pose.lift + tilt;
+    const float barrelY = std::min(36.0f - pose.lift + tilt * 0.5f, 42.0f);
     if (pose.squash > 0.6f) {
-        p.rect(56.0f - pose.recoil, barrelY - 3.0f, muzzleX - 56.0f, 6.0f, METAL_D);
-        p.rect(56.0f - pose.recoil, barrelY - 3.0f, muzzleX - 56.0f, 1.0f, METAL_L);
+        p.limb(60.0f, top + 16.0f + tilt, 60.0f - pose.recoil, barrelY, 2.2f, METAL_D);
+        p.rect(54.0f - pose.recoil, barrelY - 3.0f, muzzleX - 54.0f, 6.0f, METAL_D);
+        p.rect(54.0f - pose.recoil, barrelY - 3.0f, muzzleX - 54.0f, 1.0f, METAL_L);
         for (int i = 0; i < 3; ++i)
-            p.rect(60.0f + static_cast<float>(i) * 4.0f - pose.recoil, barrelY - 4.0f, 2.0f, 8.0f, METAL);
-        p.rect(muzzleX - 3.0f, barrelY - 4.0f, 4.0f, 8.0f, METAL);
+            p.rect(59.0f + static_cast<float>(i) * 4.0f - pose.recoil, barrelY - 4.0f, 2.0f, 8.0f, METAL);
+        p.rect(muzzleX - 3.0f, barrelY - 4.0f, 4.0f, 8.0f, METAL_L);
+        p.rect(muzzleX - 2.0f, barrelY - 1.0f, 2.0f, 2.0f, GLOW);
         if (pose.charge > 0.0f) {
-            p.glow(muzzleX, barrelY, 2.0f + 5.0f * pose.charge, withAlpha(p.P[GLOW], 90 + static_cast<int>(150 * pose.charge)));
+            p.glow(muzzleX, barrelY, 2.0f + 5.0f * pose.charge,
+                withAlpha(p.P[GLOW], 90 + static_cast<int>(150 * pose.charge)));
             p.disc(muzzleX, barrelY, 1.0f + 2.0f * pose.charge, GLOW);
         }
         if (pose.firing) {
             p.glow(muzzleX + 6.0f, barrelY, 8.0f, withAlpha(p.P[GLOW], 230));
             p.rect(muzzleX, barrelY - 2.0f, 96.0f - muzzleX, 4.0f, GLOW);
-            p.rect(muzzleX, barrelY - 1.0f, 96.0f - muzzleX, 2.0f, EYE);
+            p.rect(muzzleX, barrelY - 1.0f, 96.0f - muzzleX, 2.0f, ACC_L);
         }
     }
     if (pose.squash > 0.6f)
-        leg(p, 54.0f, top + 20.0f, pose.stride, pose.strideGain, false);
+        leg(p, 54.0f, hipY, pose.stride, pose.strideGain, false);
     else
-        leg(p, 48.0f, top + 20.0f, 0.0f, 0.0f, false);
+        leg(p, 48.0f, hipY, 0.0f, 0.0f, false);
     // Smoke from a wreck.
     for (int i = 0; i < 3 && pose.smoke > 0.0f; ++i) {
         const float sy = top - 8.0f - pose.smoke * 10.0f - static_cast<float>(i) * 5.0f;
