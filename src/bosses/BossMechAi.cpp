@@ -114,7 +114,8 @@ void BossMech::step()
     }
     if (!leftPlatform || !rightPlatform)
         findPlatforms();
-    if (action < LEFT_PLATFORM || action > BEAM_ATTACK) {
+    // The lifts come down unless it rides one; a wreck lets them down too.
+    if (dead || action < LEFT_PLATFORM || action > BEAM_ATTACK) {
         setRaiseHeight(leftPlatform, 0.f);
         setRaiseHeight(rightPlatform, 0.f);
     }

@@ -268,6 +268,25 @@ TEST_F(BossMechTest, TheKillingBlowLeavesKeyAndRuneOrbOnceAndLaterOpensTheArena)
     EXPECT_FALSE(m->solid);
 }
 
+TEST_F(BossMechTest, KilledOnARaisedLiftItsWreckLetsTheLiftsDown)
+{
+    lifts();
+    const auto m = mech();
+    const auto k = knight(20.f);
+    ASSERT_EQ(blow(*m, k, 1), 1);
+    const auto raised = [&] {
+        for (const auto& lift : { m->getLeftPlatform(), m->getRightPlatform() })
+            if (lift && lift->originY - lift->y > 20.f)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(stepUntil(raised, 6000)) << "it rode a lift up";
+    ASSERT_EQ(blow(*m, k, 5000), 1);
+    gameSteps(300);
+    for (const auto& lift : { m->getLeftPlatform(), m->getRightPlatform() })
+        EXPECT_LT(std::fabs(lift->y - lift->originY), 1.5f);
+}
+
 TEST_F(BossMechTest, ACustomWorldsArenaIsNeverOpened)
 {
     level->isCustomWorld = true;
