@@ -11,6 +11,7 @@
 #include "art/ActCreatures.h"
 #include "art/BabyDragon.h"
 #include "art/Behemoth.h"
+#include "art/BossMech.h"
 #include "art/BranchCreatures.h"
 #include "art/BroodDemon.h"
 #include "art/Canvas.h"
@@ -450,6 +451,8 @@ void drawPart(Frame& fr, const Entry& e)
         return behemoth::drawBehemoth(fr, look);
     if (shape == "shadowknight")
         return shadowknight::drawShadowKnight(fr, e.name);
+    if (shape == "bossmech")
+        return bossmech::drawBossMech(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -7,6 +7,7 @@
 #include "bosses/BossEvilMage.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossGolem.h"
+#include "bosses/BossMech.h"
 #include "bosses/BossNecromancer.h"
 #include "bosses/BossReportHooks.h"
 #include "bosses/BossShadowKnight.h"
@@ -64,7 +65,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_SHADOW_KNIGHT, { .make = &EntityFactory::makeAtPosition<BossShadowKnight>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA, { .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA_TAIL, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
-    { EntityType::BOSS_MECH, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::BOSS_MECH, { .make = &EntityFactory::makeAtPosition<BossMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FINAL_BOSS, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
 };
 

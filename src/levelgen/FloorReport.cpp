@@ -1,6 +1,7 @@
 #include "levelgen/FloorReport.h"
 
 #include "base/Random.h"
+#include "bosses/BossMech.h"
 #include "entity/Entity.h"
 #include "level/Act.h"
 #include "level/Level.h"
@@ -294,9 +295,6 @@ bool hasStartAndExit(const FloorKind& kind, int floor)
 // The teleporter of the island ring: its size in pixels.
 constexpr int TELEPORTER_WIDTH = 16;
 constexpr int TELEPORTER_HEIGHT = 32;
-// The two tiles the factory's beaten guardian turns into girders, which complete the climb to the exit (the
-// arena of the built-in world; a custom world's arena is never opened).
-constexpr std::pair<int, int> FACTORY_OPENED_TILES[] = { { 29, 72 }, { 30, 72 } };
 
 int pixelToTile(float pixels)
 {
@@ -543,7 +541,9 @@ FloorWays floorWaysOf(const LevelGenerator& generator, const FloorKind& kind, co
             ways.hops.push_back(hop);
         }
     } else if (kind.name == "factory" && !level.isCustomWorld) {
-        for (const auto& [x, y] : FACTORY_OPENED_TILES)
+        // The two tiles the beaten mech turns into girders, which complete the climb to the exit (the arena of
+        // the built-in world; a custom world's arena is never opened).
+        for (const auto& [x, y] : BossMech::OPENED_TILES)
             ways.platforms.emplace_back(x, y);
     }
     return ways;

@@ -183,8 +183,8 @@ protected:
 
 TEST_F(EntityFactoryTest, UnbuiltKindLogsAWarningAndGivesNull)
 {
-    EXPECT_EQ(Entity::spawnEntity(EntityType::BOSS_MECH, {}), nullptr);
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: BossMech (66) is not built yet"));
+    EXPECT_EQ(Entity::spawnEntity(EntityType::FINAL_BOSS, {}), nullptr);
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) is not built yet"));
 }
 
 TEST_F(EntityFactoryTest, KindsTheFactoryDoesNotMakeGiveNull)

@@ -160,12 +160,12 @@ TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
 
 TEST_F(RoomEntitiesTest, UnhandledAndUnbuiltKindsAreSkippedAndTheRestIsMade)
 {
-    room.entityLocations = { place("Player", 0, 0), place("BossMech", 0, 0), place("Checkpoint", 0, 0) };
+    room.entityLocations = { place("Player", 0, 0), place("FinalBoss", 0, 0), place("Checkpoint", 0, 0) };
     room.createEntities(entities, nullptr, nullptr, 0, 0);
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(entities[0]->type, EntityType::CHECKPOINT);
     EXPECT_TRUE(logContains("ERROR  : Room::createEntity Unhandled entity:Player"));
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: BossMech (66) is not built yet"));
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) is not built yet"));
 }
 
 TEST_F(RoomEntitiesTest, CreatureRecordsGoThroughTheFactoryAndKeepTheirUidLinksAndRecord)

@@ -39,7 +39,7 @@ TEST_F(ClientEntityFactoryTest, AStateMakesTheCopyOfItsKindOrNothingWithTheReaso
         { "an unassigned value", 68, 0, false, ":Received unknown entity type:  (68)" },
         { "a value past the kinds is never looked up", 200, 0, false, ":Received unknown entity type:  (200)" },
         { "a negative value", -5, 0, false, ":Received unknown entity type:  (-5)" },
-        { "a boss waits for its class", 66, 0, false, "BossMech (66) is not built yet" },
+        { "a boss waits for its class", 67, 0, false, "FinalBoss (67) is not built yet" },
         { "a doodad is named by its kind", 5, 0, true, "Doodad(" },
     };
     int32_t number = 10;
