@@ -33,6 +33,7 @@
 #include "art/WispBoss.h"
 #include "art/WormBoss.h"
 #include "art/ZombieDragon.h"
+#include "art/TowerSerpent.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -379,6 +380,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return zombiedragon::drawZombieDragon(fr, e.name);
     if (shape == "necromancer")
         return necromancer::drawNecromancer(fr, e.name);
+    if (shape == "towerserpent")
+        return towerserpent::drawTowerSerpent(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -439,6 +442,8 @@ void drawPart(Frame& fr, const Entry& e)
         return abomination::drawAbominationPart(fr, look);
     if (shape == "behemoth")
         return behemoth::drawBehemoth(fr, look);
+    if (shape == "towerserpent")
+        return towerserpent::drawTowerSerpent(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

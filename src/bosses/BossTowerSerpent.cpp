@@ -33,8 +33,10 @@ constexpr float NEAR_HORIZONTAL_FAR = 1.9634955f;
 constexpr int HEAD_FRAME = 48;
 constexpr int BODY_FRAME = 32;
 constexpr int TAIL_FRAME = 16;
-constexpr int HEAD_FRAMES = 4;
-constexpr int BODY_FRAMES = 4;
+// The frame counts of the sheets, for a sprite whose sheet is not at hand.
+constexpr int SHEET_FRAMES = 6;
+constexpr int WOUNDED_FRAMES = 2;
+// The tail coils are frames 0 to 3 of their sheet, one for each of the last four segments.
 constexpr int TAIL_FRAMES = 4;
 constexpr int HIT_PARTICLE = 0;
 constexpr int REWARD_PARTICLES_DEAD = 30;
@@ -129,13 +131,13 @@ void BossTowerSerpent::setLevel(Level* newLevel)
         creature::fitSheet(*sprite, fallback);
         return sprite;
     };
-    headIdleSprite = load(HEAD_IDLE_SHEET, HEAD_FRAME, 19.f, 25.f, HEAD_FRAMES);
-    headOpenSprite = load(HEAD_OPEN_SHEET, HEAD_FRAME, 19.f, 25.f, HEAD_FRAMES);
-    headWoundedSprite = load(HEAD_WOUNDED_SHEET, HEAD_FRAME, 19.f, 25.f, HEAD_FRAMES);
-    bodySprite = load(BODY_SHEET, BODY_FRAME, 16.f, 16.f, BODY_FRAMES);
-    armSprite = load(ARM_SHEET, BODY_FRAME, 17.f, 11.f, BODY_FRAMES);
-    extendedArmSprite = load(EXTENDED_ARM_SHEET, BODY_FRAME, 16.f, 16.f, BODY_FRAMES);
-    tailSprite = load(TAIL_SHEET, TAIL_FRAME, 8.f, 8.f, TAIL_FRAMES);
+    headIdleSprite = load(HEAD_IDLE_SHEET, HEAD_FRAME, 19.f, 25.f, SHEET_FRAMES);
+    headOpenSprite = load(HEAD_OPEN_SHEET, HEAD_FRAME, 19.f, 25.f, SHEET_FRAMES);
+    headWoundedSprite = load(HEAD_WOUNDED_SHEET, HEAD_FRAME, 19.f, 25.f, WOUNDED_FRAMES);
+    bodySprite = load(BODY_SHEET, BODY_FRAME, 16.f, 16.f, SHEET_FRAMES);
+    armSprite = load(ARM_SHEET, BODY_FRAME, 17.f, 11.f, SHEET_FRAMES);
+    extendedArmSprite = load(EXTENDED_ARM_SHEET, BODY_FRAME, 16.f, 16.f, SHEET_FRAMES);
+    tailSprite = load(TAIL_SHEET, TAIL_FRAME, 8.f, 8.f, SHEET_FRAMES);
     tailSprite->setTicksPerFrame(3);
     tailSprite->setPaused(true);
     if (newLevel->isHardMode())

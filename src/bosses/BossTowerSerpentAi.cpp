@@ -71,7 +71,8 @@ void BossTowerSerpent::runAI()
         direction = target->getCenter() - getCenter();
         distance = normalize(direction);
     }
-    if (surfacedFight()) {
+    const bool surfaced = surfacedFight();
+    if (surfaced) {
         biting = false;
         stepSurfaced(distance, direction);
     } else {
@@ -84,6 +85,8 @@ void BossTowerSerpent::runAI()
         chargeTimer = 0;
         jetCooldown = 0;
     }
+    // The body rises in a column only while the jets are spat from the perch.
+    freeBody = !(surfaced && attackCounter >= PATROL_STEPS && attackKind == ATTACK_WATER_JETS);
     if (phase != 0)
         smashTerrain();
     if (biteCooldown > 0)
@@ -504,9 +507,9 @@ int BossTowerSerpent::smashTerrain()
                 if (!door)
                     continue;
                 const int dc0 = static_cast<int>(std::floor(door->x / 16.f)) - 1;
-                const int dc1 = static_cast<int>(std::floor((door->x + door->width) / 16.f)) + 1;
+                const int dc1 = static_cast<int>(std::floor((door->x + door->width - 0.01f) / 16.f)) + 1;
                 const int dr0 = static_cast<int>(std::floor(door->y / 16.f)) - 1;
-                const int dr1 = static_cast<int>(std::floor((door->y + door->height) / 16.f)) + 1;
+                const int dr1 = static_cast<int>(std::floor((door->y + door->height - 0.01f) / 16.f)) + 1;
                 if (c >= dc0 && c <= dc1 && r >= dr0 && r <= dr1) {
                     besideDoor = true;
                     break;

@@ -54,8 +54,7 @@ EntityState& BossTowerSerpent::getEntityState()
     word |= facingLeft ? BIT_FACING_LEFT : 0u;
     word |= front ? BIT_PREVIOUS : 0u;
     word |= behind ? BIT_NEXT : 0u;
-    const bool raised = isHead && surfacedFight() && attackCounter >= PATROL_STEPS;
-    word |= raised ? 0u : BIT_FREE_BODY;
+    word |= freeBody ? BIT_FREE_BODY : 0u;
     word |= solid ? BIT_SOLID : 0u;
     word |= collidesWithEntities ? BIT_COLLIDES : 0u;
     word |= activated ? BIT_ENGAGED : 0u;
