@@ -272,8 +272,9 @@ int BossTowerSerpent::hurtHead(DamageInfo& info)
     if (dead)
         onDeath(false);
     // Phase thresholds: with n phases, phase k + 1 begins once the hit points fall to (n - k) / n of the maximum.
-    // The last phase is n + 1 (at 0); never further, so no hit can loop the phases.
-    while (phase <= phaseCount
+    // The last phase is n + 1 (at 0); never further, so no hit can loop the phases. A hit before the fight (phase
+    // 0) moves no door: the first phase is the wake's, which also engages the fight.
+    while (phase > 0 && phase <= phaseCount
         && std::max(hp, 0.f) <= maxHp - maxHp * static_cast<float>(phase) / static_cast<float>(phaseCount))
         startNextBossPhase();
     if (boss::isAuthority(*this)) {
@@ -331,10 +332,9 @@ void BossTowerSerpent::wake()
         level->risingWaterTriggered = true;
     if (!level->risingWaterTriggered)
         return;
-    if (phase == 0) {
+    if (phase == 0)
         startNextBossPhase();
-        boss::engage(*this, activated);
-    }
+    boss::engage(*this, activated);
     revealAtCentre(boss::REVEAL_RADIUS);
 }
 
@@ -435,8 +435,8 @@ void BossTowerSerpent::updateThemeMusic()
         musicMix = std::min(wanted, musicMix + MUSIC_RISE);
     else if (musicMix > wanted)
         musicMix = std::max(wanted, musicMix - MUSIC_FALL);
-    // The layer is told only when its share changes.
-    if (musicMix != lastMusicMix) {
+    // The layer is told only when its share changes, and only when the game has the track.
+    if (musicMix != lastMusicMix && ResourceManager::getMusic(MUSIC_TRACK, true) != nullptr) {
         lastMusicMix = musicMix;
         ResourceManager::setMusicChildPercent(MUSIC_TRACK, musicMix);
     }

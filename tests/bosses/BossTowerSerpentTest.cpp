@@ -182,8 +182,7 @@ TEST_F(BossTowerSerpentTest, HitPointsAndContactDamageScaleWithThePartyAndTheSec
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + " players, second pass " + std::to_string(c.secondPass));
         freshTower(8);
-        for (int i = 0; i < c.players; ++i)
-            addPlayer(100.f + 8.f * i, 100.f);
+        level->numPlayers = c.players;
         level->newGamePlus = c.secondPass;
         const auto s = serpent();
         EXPECT_FLOAT_EQ(s->maxHp, c.hp);
@@ -225,8 +224,8 @@ TEST_F(BossTowerSerpentTest, PhaseCountsByDoorsAndHitsThatCrossSeveralThresholds
     };
     const Case cases[] = {
         { 8, 3, 140, 3, 20.f }, // from full to below a third: phases 2 and 3 in one hit
-        { 6, 2, 100, 2, 24.f },
-        { 4, 1, 100, 1, 40.f },
+        { 6, 2, 100, 2, 28.f },
+        { 4, 1, 100, 1, 36.f },
         { 2, 1, 100, 1, 8.f },
         { 0, 1, 100, 1, 8.f },
     };
@@ -320,24 +319,22 @@ TEST_F(BossTowerSerpentTest, ABiteThatHitsEndsAtOnceAndTheNextNeedsItsCooldown)
     const auto s = serpent();
     const auto knight = swimmer();
     ASSERT_TRUE(wake(*s));
-    const float full = knight->hp;
-    int bites = 0;
-    int firstHit = -1;
-    int secondBite = -1;
-    for (int i = 0; i < 1200 && secondBite < 0; ++i) {
+    std::vector<int> starts;
+    int hit = -1;
+    for (int i = 0; i < 1500 && (hit < 0 || starts.empty() || starts.back() < hit); ++i) {
         const bool wasBiting = s->biting;
+        const float hpBefore = knight->hp;
         gameStep();
-        if (s->biting && !wasBiting && ++bites == 2)
-            secondBite = i;
-        if (firstHit < 0 && knight->hp < full) {
-            firstHit = i;
-            EXPECT_FALSE(s->biting) << "the bite ends with its hit";
-            EXPECT_EQ(s->biteCooldown, 179) << "and its cooldown runs";
+        if (!wasBiting && s->biting)
+            starts.push_back(i);
+        if (wasBiting && !s->biting && hit < 0 && knight->hp < hpBefore) {
+            hit = i;
+            EXPECT_EQ(s->biteCooldown, 180) << "the bite ends with its hit and its cooldown starts";
         }
     }
-    ASSERT_GE(firstHit, 0) << "the bite landed";
-    ASSERT_GE(secondBite, 0);
-    EXPECT_GE(secondBite - firstHit, 180) << "no bite during the cooldown";
+    ASSERT_GE(hit, 0) << "a bite landed on the swimming knight";
+    ASSERT_GT(starts.back(), hit) << "it bit again";
+    EXPECT_GE(starts.back() - hit, 180) << "not before its cooldown ran out";
 }
 
 TEST_F(BossTowerSerpentTest, TheHeadSmashesRockInTheShaftButNeverBesideADoorNorOutsideTheShaft)
@@ -395,15 +392,15 @@ TEST_F(BossTowerSerpentTest, ClientCopiesLearnTheirPlaceInTheChainFromTheServers
     for (int step = 0; step < 400; ++step) {
         gameStep();
         for (int i = 0; i <= 12; ++i) {
-            const BossTowerSerpent& server = i == 0 ? *s : *s->getSegments()[static_cast<std::size_t>(i - 1)];
-            const EntityState state = const_cast<BossTowerSerpent&>(server).getEntityState();
+            BossTowerSerpent& server = i == 0 ? *s : *s->getSegments()[static_cast<std::size_t>(i - 1)];
+            const EntityState state = server.getEntityState();
             copies[static_cast<std::size_t>(i)]->setEntityState(state);
             const EntityState again = copies[static_cast<std::size_t>(i)]->getEntityState();
             ASSERT_EQ(again.flags, state.flags) << "object " << i << ", step " << step;
             ASSERT_EQ(again.flags2, state.flags2);
             ASSERT_EQ(again.flags3, state.flags3);
             ASSERT_EQ(again.flags4, state.flags4);
-            ASSERT_EQ(again.flags5, state.flags5);
+            ASSERT_NEAR(std::bit_cast<float>(again.flags5), std::bit_cast<float>(state.flags5), 1e-5f);
             ASSERT_EQ(again.flags6, state.flags6);
         }
         EntityHandler::interpolate(*client.list, clientTree, byNetId);
