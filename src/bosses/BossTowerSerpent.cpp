@@ -343,7 +343,6 @@ void BossTowerSerpent::step()
     if (isHead)
         updateThemeMusic();
     updateWaterState();
-    const std::shared_ptr<BossTowerSerpent> h = head.lock();
     if (isHead) {
         if (dead || hp <= 0.f) {
             for (BossTowerSerpent* object = this; object != nullptr;) {

@@ -400,7 +400,9 @@ TEST_F(BossTowerSerpentTest, ClientCopiesLearnTheirPlaceInTheChainFromTheServers
             ASSERT_EQ(again.flags2, state.flags2);
             ASSERT_EQ(again.flags3, state.flags3);
             ASSERT_EQ(again.flags4, state.flags4);
-            ASSERT_NEAR(std::bit_cast<float>(again.flags5), std::bit_cast<float>(state.flags5), 1e-5f);
+            // The heading's angle, round the circle (pi and -pi are one heading).
+            const float turn = std::bit_cast<float>(again.flags5) - std::bit_cast<float>(state.flags5);
+            ASSERT_NEAR(std::remainder(turn, 6.2831853f), 0.f, 1e-5f);
             ASSERT_EQ(again.flags6, state.flags6);
         }
         EntityHandler::interpolate(*client.list, clientTree, byNetId);
