@@ -18,6 +18,8 @@ constexpr const char* LOG_NAME = "BossTowerSerpent::setEntityState";
 constexpr float CLIENT_REVEAL_RADIUS = 2.f;
 // A copy shows the smoke of a death whose length it does not know until the server says it is over.
 constexpr int RECEIVED_DEATH_STEPS = 999;
+// How far a linked segment's copy may stray from the server's before it is put back, in pixels.
+constexpr float STRAY_LIMIT = 8.f;
 
 constexpr std::uint32_t BIT_DEAD = 1u << 0;
 constexpr std::uint32_t BIT_SMOKE = 1u << 1;
@@ -91,10 +93,14 @@ void BossTowerSerpent::setEntityState(const EntityState& received)
     Unit::setEntityState(received);
     isHead = (word & BIT_HEAD) != 0;
     // A linked segment is moved by the copy's own body code; only the head and a loose object take the server's
-    // place and speed.
+    // place and speed. A segment that has strayed more than half a tile from the server's is put back there.
     if (!isHead && wasLinked) {
-        x = position.x;
-        y = position.y;
+        const float dx = x - position.x;
+        const float dy = y - position.y;
+        if (dx * dx + dy * dy <= STRAY_LIMIT * STRAY_LIMIT) {
+            x = position.x;
+            y = position.y;
+        }
         vx = velocity.x;
         vy = velocity.y;
     }
