@@ -191,7 +191,7 @@ void BossTowerSerpent::setLevel(Level* newLevel)
     for (std::size_t i = 0; i < found.size(); ++i) {
         // The doors travel to the clients in the game state: only the authority sets them.
         if (i + 2 < found.size() && !newLevel->isClientSide)
-            found[i]->open = true;
+            found[i]->setDoorOpen(true);
         doors.push_back(found[i]);
         allDoors.push_back(found[i]);
     }
@@ -226,13 +226,13 @@ void BossTowerSerpent::startNextBossPhase()
                  << ": phase=" << phase << "/" << phaseCount;
     for (int i = 0; i < 2 && !doors.empty(); ++i) {
         if (const auto door = doors.back().lock())
-            door->open = true;
+            door->setDoorOpen(true);
         doors.pop_back();
     }
     if (doors.size() >= 2)
         for (std::size_t i = doors.size() - 2; i < doors.size(); ++i)
             if (const auto door = doors[i].lock())
-                door->open = false;
+                door->setDoorOpen(false);
     if (level == nullptr)
         return;
     if (doors.empty()) {

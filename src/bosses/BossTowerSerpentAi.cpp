@@ -312,7 +312,9 @@ void BossTowerSerpent::stepSurfaced(float distance, sf::Vector2f direction)
             } else {
                 vx = LUNGE_SPEED * lungeDirection.x;
                 vy = LUNGE_SPEED * lungeDirection.y;
-                if (vectorLength(centre - lungeOrigin) >= lungeDistance)
+                // The leap ends at its length, or where rock stops it.
+                if (vectorLength(centre - lungeOrigin) >= lungeDistance || onGround || hitCeiling || hitWallLeft
+                    || hitWallRight)
                     lungeFalling = true;
             }
             turnToward(normalized(sf::Vector2f(vx, vy)));
