@@ -80,7 +80,19 @@ protected:
         }
         doors.clear();
         for (int i = 0; i < doorCount; ++i)
-            doors.push_back(spawn<TowerDoor>(EntityType::TOWER_DOOR, 6.f * 16.f, DOOR_ROWS[i] * 16.f));
+            placeDoor(DOOR_ROWS[i]);
+    }
+    // A rope door at the shaft's left wall on the row, made by its kind line as a room makes it.
+    void placeDoor(int row)
+    {
+        EntityFactory::Making making;
+        making.x = 6.f * 16.f;
+        making.y = static_cast<float>(row) * 16.f;
+        making.level = level.get();
+        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::TOWER_DOOR).make(making);
+        ASSERT_TRUE(made);
+        level->addEntity(made);
+        doors.push_back(std::dynamic_pointer_cast<TowerDoor>(made));
     }
     // The serpent where the tower's generator puts it: the shaft's middle, two rows above the bottom edge.
     std::shared_ptr<BossTowerSerpent> serpent()
@@ -88,8 +100,8 @@ protected:
         return spawn<BossTowerSerpent>(
             EntityType::BOSS_TOWER_SERPENT, static_cast<float>(WIDTH * 8 - 6), static_cast<float>((HEIGHT - 2) * 16));
     }
-    // A knight swimming at the foot of the shaft, in the serpent's sight.
-    std::shared_ptr<Player> swimmer(float px = 112.f, float py = 630.f)
+    // A knight in the water at the foot of the shaft, in the serpent's sight and below its top.
+    std::shared_ptr<Player> swimmer(float px = 112.f, float py = 674.f)
     {
         auto knight = addPlayer(px, py);
         knight->hp = knight->maxHp = 100000.f;
@@ -355,8 +367,8 @@ TEST_F(BossTowerSerpentTest, TheHeadSmashesRockInTheShaftButNeverBesideADoorNorO
     makeLevel(rows, 5, 3);
     level->initWaterFromTiles();
     doors.clear();
-    for (int i = 0; i < 8; ++i)
-        doors.push_back(spawn<TowerDoor>(EntityType::TOWER_DOOR, 6.f * 16.f, DOOR_ROWS[i] * 16.f));
+    for (const int row : DOOR_ROWS)
+        placeDoor(row);
     const auto s = serpent();
     swimmer();
     ASSERT_TRUE(wake(*s));
