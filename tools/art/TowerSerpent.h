@@ -55,7 +55,7 @@ inline void drawCoil(Frame& fr, float cx, float cy, float r, bool withFin)
         // the dorsal fin: a fan of purple spines with webbing between, rippling front to back
         for (int k = -2; k <= 2; ++k) {
             const float bx = cx + static_cast<float>(k) * r * 0.32f;
-            const float tip = r * 0.75f + 3.f + std::sin(fr.phase() + k * 0.9f) * 1.2f - std::abs(k) * 1.2f;
+            const float tip = 4.5f + std::sin(fr.phase() + k * 0.9f) * 0.8f - std::abs(k) * 1.1f;
             c.triangle(bx - 2.2f, cy - r + 2.f, bx + 2.2f, cy - r + 2.f, bx - 1.f, cy - r - tip, P[ACC]);
             c.line(bx, cy - r + 1.f, bx - 1.f, cy - r - tip, P[ACC_L]);
         }
@@ -199,13 +199,13 @@ inline void drawTowerSerpent(Frame& fr, const std::string& name)
     } else if (has(name, "head")) {
         drawHead(fr, 0.f, false);
     } else if (has(name, "extended_arm")) {
-        drawFin(fr, 16.f, 16.f, 2.356f, 22.f);
+        drawFin(fr, 16.f, 16.f, 2.356f, 15.f);
     } else if (has(name, "arm")) {
-        drawFin(fr, 17.f, 11.f, 1.571f, 20.f);
+        drawFin(fr, 17.f, 11.f, 1.571f, 15.f);
     } else if (has(name, "tail")) {
         drawTail(fr);
     } else {
-        drawCoil(fr, 16.f, 17.f, 10.f, true);
+        drawCoil(fr, 16.f, 18.f, 9.5f, true);
     }
 }
 
