@@ -55,8 +55,7 @@ void BM_SerpentTerrainSmashStep(benchmark::State& state)
     level.initWaterFromTiles();
     EntityList entities;
     level.setEntities(&entities);
-    std::shared_ptr<Player> knight
-        = createPlayer(&level, (ROOM + 4) * 16.f, (H - 4) * 16.f, CLASS_KNIGHT, 0, 0);
+    std::shared_ptr<Player> knight = createPlayer(&level, (ROOM + 4) * 16.f, (H - 4) * 16.f, CLASS_KNIGHT, 0, 0);
     knight->hp = knight->maxHp = 1e9f;
     level.players.count = [] { return std::size_t { 1 }; };
     level.players.at = [&knight](std::size_t) { return std::static_pointer_cast<Unit>(knight); };

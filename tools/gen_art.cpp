@@ -30,10 +30,10 @@
 #include "art/SmallCreatures.h"
 #include "art/SwarmCreatures.h"
 #include "art/Things.h"
+#include "art/TowerSerpent.h"
 #include "art/WispBoss.h"
 #include "art/WormBoss.h"
 #include "art/ZombieDragon.h"
-#include "art/TowerSerpent.h"
 
 #include <SFML/Graphics/Image.hpp>
 

@@ -15,9 +15,9 @@
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
 // 'H' ladder, '~' water, anything else empty (the level type is --act, 0 by default; --drowning makes drowning
 // hurt ten times as much; --tower cuts the picture into three rooms side by side, the middle one the shaft, and
-// floods it with the tower's rising water). --player places a player of the class (knight, rogue, mage, wildling, ranger,
-// skeleton or its number) with its top-left corner at x, y (a fourth value starts it with that many hit points),
-// set up as the game sets up a new character of that class (its base stats, skill trees and spells, no
+// floods it with the tower's rising water). --player places a player of the class (knight, rogue, mage, wildling,
+// ranger, skeleton or its number) with its top-left corner at x, y (a fourth value starts it with that many hit
+// points), set up as the game sets up a new character of that class (its base stats, skill trees and spells, no
 // background); the n-th --input file drives the n-th player, one line per step naming the buttons held that step
 // (left right up down jump walk interact roll attack; an empty or missing line holds nothing). With players the
 // output has "playerTrace": per step, per player, its position, velocity, contact, ladder, fluid and ledge flags,
@@ -680,8 +680,8 @@ std::unique_ptr<Level> readTileLevel(const std::string& path, int levelType, int
     }
     if (rows.empty() || width == 0 || width > 1000 || rows.size() > 1000 || width % roomsAcross != 0)
         return nullptr;
-    auto level = std::make_unique<Level>(roomsAcross, 1, static_cast<int>(width) / roomsAcross,
-        static_cast<int>(rows.size()), levelType);
+    auto level = std::make_unique<Level>(
+        roomsAcross, 1, static_cast<int>(width) / roomsAcross, static_cast<int>(rows.size()), levelType);
     for (std::size_t y = 0; y < rows.size(); ++y) {
         for (std::size_t x = 0; x < width; ++x) {
             const char c = x < rows[y].size() ? rows[y][x] : '.';

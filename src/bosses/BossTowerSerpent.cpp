@@ -327,8 +327,7 @@ void BossTowerSerpent::wake()
 {
     if (level == nullptr || level->isClientSide)
         return;
-    if (!level->risingWaterTriggered && target && target->type == EntityType::PLAYER
-        && target->y + target->height > y)
+    if (!level->risingWaterTriggered && target && target->type == EntityType::PLAYER && target->y + target->height > y)
         level->risingWaterTriggered = true;
     if (!level->risingWaterTriggered)
         return;
@@ -496,8 +495,8 @@ void BossTowerSerpent::updateSprite()
     if (chief->chargeTimer > 0) {
         const float band = static_cast<float>(chief->chargeTimer) / CHARGE_STEPS * 2.f - 0.5f;
         const float f = std::clamp(std::fabs(static_cast<float>(segmentIndex) / SEGMENT_COUNT - band) * 2.f, 0.f, 1.f);
-        colour = sf::Color(static_cast<std::uint8_t>(80.f + f * 175.f), static_cast<std::uint8_t>(80.f + f * 175.f),
-            255);
+        colour
+            = sf::Color(static_cast<std::uint8_t>(80.f + f * 175.f), static_cast<std::uint8_t>(80.f + f * 175.f), 255);
     }
     const std::uint8_t alpha = static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f);
     const bool animating = !headDead && !frozen;
@@ -542,8 +541,8 @@ void BossTowerSerpent::updateArm(const BossTowerSerpent& front, const BossTowerS
     armDirection = sf::Vector2f(std::cos(armAngleRadians), std::sin(armAngleRadians));
     armNormal = sf::Vector2f(-armDirection.y, armDirection.x);
     const std::shared_ptr<BossTowerSerpent> h = head.lock();
-    const bool extended = h
-        && (vectorLength(sf::Vector2f(h->vx, h->vy)) > 1.f || ((h->dead || h->hp <= 0.f) && h->deathTimer == 0));
+    const bool extended
+        = h && (vectorLength(sf::Vector2f(h->vx, h->vy)) > 1.f || ((h->dead || h->hp <= 0.f) && h->deathTimer == 0));
     Sprite* wanted = extended ? extendedArmSprite.get() : armSprite.get();
     if (wanted != currentArmSprite) {
         // The pose stays where it was across the switch of pictures.
@@ -584,8 +583,8 @@ void BossTowerSerpent::drawEditorInfo(sf::RenderTarget& target)
         target.draw(line, 2, sf::Lines);
     }
     if (segmentIndex == 1 && !isHead) {
-        const sf::Vertex arm[] = { sf::Vertex(centre, sf::Color::Yellow),
-            sf::Vertex(centre + armDirection * 32.f, sf::Color::Yellow) };
+        const sf::Vertex arm[]
+            = { sf::Vertex(centre, sf::Color::Yellow), sf::Vertex(centre + armDirection * 32.f, sf::Color::Yellow) };
         const sf::Vertex normal[]
             = { sf::Vertex(centre, sf::Color::Cyan), sf::Vertex(centre + armNormal * 32.f, sf::Color::Cyan) };
         target.draw(arm, 2, sf::Lines);

@@ -359,8 +359,7 @@ void BossTowerSerpent::fireJets()
         attachSourceProjectile(added);
     }
     playPositional(JET_SOUND);
-    std::shared_ptr<Entity> puff
-        = makeParticleNetEvent(centre, sf::Vector2f(1.f, 1.f), JET_PARTICLE, 5, 1, false);
+    std::shared_ptr<Entity> puff = makeParticleNetEvent(centre, sf::Vector2f(1.f, 1.f), JET_PARTICLE, 5, 1, false);
     level->addEntity(puff);
 }
 

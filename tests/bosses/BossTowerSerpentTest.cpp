@@ -472,8 +472,8 @@ TEST_F(BossTowerSerpentTest, ACopyRefusesBrokenNumbersAndLinksThatNameNoSerpentO
             false },
         { "a segment index past the tail", [](EntityState& s) { s.flags |= 13u << 24; }, false },
         { "a segment kind past the tail's tip", [](EntityState& s) { s.flags |= 7u << 29; }, false },
-        { "hit points that are no number",
-            [](EntityState& s) { s.hp = std::numeric_limits<float>::quiet_NaN(); }, false },
+        { "hit points that are no number", [](EntityState& s) { s.hp = std::numeric_limits<float>::quiet_NaN(); },
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
