@@ -15,9 +15,10 @@
 #include <memory>
 
 // One step of the tower serpent while its head smashes rock: a tower floor of three rooms of 16 columns and 120
-// rows, the shaft flooded below row 60, eight rope doors above the water, a knight swimming at the bottom. Before
-// each measured step the rock round the head is laid anew (untimed), so that every step breaks tiles; the step is
-// the entity pass and the contacts of the whole floor with the serpent's thirteen objects (aim: under 200 us).
+// rows, the shaft flooded below row 60, eight rope doors above the water, a knight swimming below the woken
+// serpent. Before each measured step the level's own step runs and the rock round the head is laid anew (both
+// untimed), so that every step breaks tiles; the step is the entity pass and the contacts of the whole floor with
+// the serpent's thirteen objects (aim: under 200 us).
 
 namespace {
 
@@ -26,7 +27,21 @@ constexpr int W = 3 * ROOM;
 constexpr int H = 120;
 constexpr int WATER_FROM = 60;
 
-void layRock(Level& level, int column, int row)
+struct Rect {
+    int x0, y0, x1, y1;
+};
+
+// The tiles of the rectangle that are no longer rock.
+int brokenIn(Level& level, const Rect& r)
+{
+    int n = 0;
+    for (int x = r.x0; x <= r.x1; ++x)
+        for (int y = r.y0; y <= r.y1; ++y)
+            n += level.getTile(x, y)->type == Tile::SOLID ? 0 : 1;
+    return n;
+}
+
+Rect layRock(Level& level, int column, int row)
 {
     const int x0 = std::max(column - 1, ROOM);
     const int x1 = std::min(column + 1, 2 * ROOM - 1);
@@ -36,6 +51,7 @@ void layRock(Level& level, int column, int row)
         for (int y = y0; y <= y1; ++y)
             level.getTile(x, y)->type = Tile::SOLID;
     level.generateCollisionFlags(x0, y0, x1, y1);
+    return { x0, y0, x1, y1 };
 }
 
 void BM_SerpentTerrainSmashStep(benchmark::State& state)
@@ -52,6 +68,7 @@ void BM_SerpentTerrainSmashStep(benchmark::State& state)
         }
     }
     level.generateAllCollisionFlags();
+    level.generateDisplayIndices();
     level.initWaterFromTiles();
     EntityList entities;
     level.setEntities(&entities);
@@ -85,20 +102,35 @@ void BM_SerpentTerrainSmashStep(benchmark::State& state)
     auto step = [&] {
         EntityHandler::step(entities, tree, false);
         EntityHandler::collide(entities, tree, {}, false);
+    };
+    // The level's own step (targets, the rising water) runs between the measured steps.
+    auto levelStep = [&] {
+        level.step(nullptr);
         level.revealEvents.clear();
     };
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 120; ++i) {
         step();
+        levelStep();
+    }
     std::int64_t steps = 0;
+    std::int64_t smashes = 0;
+    Rect laid { 0, 0, -1, -1 };
     for (auto _ : state) {
         state.PauseTiming();
-        layRock(level, static_cast<int>(head.getCenterX()) / 16, static_cast<int>(head.getCenterY()) / 16);
+        smashes += brokenIn(level, laid);
+        levelStep();
+        laid = layRock(level, static_cast<int>(head.getCenterX()) / 16, static_cast<int>(head.getCenterY()) / 16);
         state.ResumeTiming();
         step();
         benchmark::DoNotOptimize(head.x);
         ++steps;
     }
     state.counters["phase"] = static_cast<double>(head.phase);
+    // The floor's entities at the end: the blasts' replicated sounds and debris live a while in the list.
+    state.counters["entities"] = static_cast<double>(entities.size());
+    // Tiles broken per measured step.
+    state.counters["smashes"]
+        = steps > 0 ? static_cast<double>(smashes + brokenIn(level, laid)) / static_cast<double>(steps) : 0.0;
     state.counters["steps"] = static_cast<double>(steps);
     for (const auto& entity : entities)
         entity->setLevel(nullptr);

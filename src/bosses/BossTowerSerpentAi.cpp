@@ -497,27 +497,35 @@ int BossTowerSerpent::smashTerrain()
     const int c1 = static_cast<int>(std::floor((bx + bw + 1.f) / 16.f));
     const int r0 = static_cast<int>(std::floor((by - 1.f) / 16.f));
     const int r1 = static_cast<int>(std::floor((by + bh + 1.f) / 16.f));
-    int broken = 0;
-    for (int c = std::max(c0, leftColumn); c <= std::min(c1, rightColumn); ++c) {
-        for (int r = r0; r <= r1; ++r) {
-            if (!level->isTileSolid(c, r))
+    auto besideDoor = [this](int c, int r) {
+        for (const auto& weak : allDoors) {
+            const auto door = weak.lock();
+            if (!door)
                 continue;
-            bool besideDoor = false;
-            for (const auto& weak : allDoors) {
-                const auto door = weak.lock();
-                if (!door)
-                    continue;
-                const int dc0 = static_cast<int>(std::floor(door->x / 16.f)) - 1;
-                const int dc1 = static_cast<int>(std::floor((door->x + door->width - 0.01f) / 16.f)) + 1;
-                const int dr0 = static_cast<int>(std::floor(door->y / 16.f)) - 1;
-                const int dr1 = static_cast<int>(std::floor((door->y + door->height - 0.01f) / 16.f)) + 1;
-                if (c >= dc0 && c <= dc1 && r >= dr0 && r <= dr1) {
-                    besideDoor = true;
-                    break;
-                }
+            const int dc0 = static_cast<int>(std::floor(door->x / 16.f)) - 1;
+            const int dc1 = static_cast<int>(std::floor((door->x + door->width - 0.01f) / 16.f)) + 1;
+            const int dr0 = static_cast<int>(std::floor(door->y / 16.f)) - 1;
+            const int dr1 = static_cast<int>(std::floor((door->y + door->height - 0.01f) / 16.f)) + 1;
+            if (c >= dc0 && c <= dc1 && r >= dr0 && r <= dr1)
+                return true;
+        }
+        return false;
+    };
+    // Each row's runs of rock that may break go in one call, so that a wide bite of rock makes one blast and not
+    // one per tile; the tiles broken are the same.
+    int broken = 0;
+    const int first = std::max(c0, leftColumn);
+    const int last = std::min(c1, rightColumn);
+    for (int r = r0; r <= r1; ++r) {
+        int runStart = -1;
+        for (int c = first; c <= last + 1; ++c) {
+            const bool breaks = c <= last && level->isTileSolid(c, r) && !besideDoor(c, r);
+            if (breaks && runStart < 0)
+                runStart = c;
+            if (!breaks && runStart >= 0) {
+                broken += level->explodeTiles(runStart, r, c - 1, r);
+                runStart = -1;
             }
-            if (!besideDoor)
-                broken += level->explodeTiles(c, r, c, r);
         }
     }
     if (broken > 0) {
