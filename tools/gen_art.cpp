@@ -34,6 +34,7 @@
 #include "art/SmallCreatures.h"
 #include "art/SwarmCreatures.h"
 #include "art/Things.h"
+#include "art/TowerSerpent.h"
 #include "art/WispBoss.h"
 #include "art/WormBoss.h"
 #include "art/ZombieDragon.h"
@@ -389,6 +390,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return icemage::drawIceMage(fr, e.name);
     if (shape == "shadowknight")
         return shadowknight::drawShadowKnight(fr, e.name);
+    if (shape == "towerserpent")
+        return towerserpent::drawTowerSerpent(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -453,6 +456,8 @@ void drawPart(Frame& fr, const Entry& e)
         return shadowknight::drawShadowKnight(fr, e.name);
     if (shape == "bossmech")
         return bossmech::drawBossMech(fr, e.name);
+    if (shape == "towerserpent")
+        return towerserpent::drawTowerSerpent(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

@@ -14,9 +14,10 @@
 //
 // --tiles builds the level from a picture instead, one line per tile row: '#' solid, '=' one-way platform,
 // 'H' ladder, '~' water, anything else empty (the level type is --act, 0 by default; --drowning makes drowning
-// hurt ten times as much). --player places a player of the class (knight, rogue, mage, wildling, ranger,
-// skeleton or its number) with its top-left corner at x, y (a fourth value starts it with that many hit points),
-// set up as the game sets up a new character of that class (its base stats, skill trees and spells, no
+// hurt ten times as much; --tower cuts the picture into three rooms side by side, the middle one the shaft, and
+// floods it with the tower's rising water). --player places a player of the class (knight, rogue, mage, wildling,
+// ranger, skeleton or its number) with its top-left corner at x, y (a fourth value starts it with that many hit
+// points), set up as the game sets up a new character of that class (its base stats, skill trees and spells, no
 // background); the n-th --input file drives the n-th player, one line per step naming the buttons held that step
 // (left right up down jump walk interact roll attack; an empty or missing line holds nothing). With players the
 // output has "playerTrace": per step, per player, its position, velocity, contact, ladder, fluid and ledge flags,
@@ -308,6 +309,7 @@ struct Options {
     std::vector<BodyArgs> bodies;
     std::string tiles;
     bool drowning = false;
+    bool tower = false; // the picture is a tower floor: three rooms across and the rising water
     bool hard = false; // the level is played in hard mode
     std::vector<PlayerArgs> players;
     std::vector<std::string> inputs;
@@ -666,7 +668,7 @@ bool parsePlayer(const std::string& text, PlayerArgs& out)
 }
 
 // A level from a tile picture; null when the picture is empty or too large.
-std::unique_ptr<Level> readTileLevel(const std::string& path, int levelType)
+std::unique_ptr<Level> readTileLevel(const std::string& path, int levelType, int roomsAcross = 1)
 {
     std::ifstream file(path);
     std::vector<std::string> rows;
@@ -676,9 +678,10 @@ std::unique_ptr<Level> readTileLevel(const std::string& path, int levelType)
         rows.push_back(line);
         width = std::max(width, line.size());
     }
-    if (rows.empty() || width == 0 || width > 1000 || rows.size() > 1000)
+    if (rows.empty() || width == 0 || width > 1000 || rows.size() > 1000 || width % roomsAcross != 0)
         return nullptr;
-    auto level = std::make_unique<Level>(1, 1, static_cast<int>(width), static_cast<int>(rows.size()), levelType);
+    auto level = std::make_unique<Level>(
+        roomsAcross, 1, static_cast<int>(width) / roomsAcross, static_cast<int>(rows.size()), levelType);
     for (std::size_t y = 0; y < rows.size(); ++y) {
         for (std::size_t x = 0; x < width; ++x) {
             const char c = x < rows[y].size() ? rows[y][x] : '.';
@@ -711,7 +714,9 @@ void printUsage(std::ostream& out)
         << "                   [--swarm x,y[,count] ...]\n"
         << "                   [--gold N] [--hard]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
-        << "       physics_sim --tiles picture.txt [--drowning] [--hard] [same options]\n"
+        << "       physics_sim --tiles picture.txt [--drowning] [--tower] [--hard] [same options]\n"
+        << "--tower: the picture is a tower floor, cut into three rooms across (its width a multiple of 3), the "
+           "middle one the shaft, flooded by the rising water.\n"
         << "       physics_sim --help\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
            "swings it.\n"
@@ -781,6 +786,8 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
             options.log = true;
         } else if (arg == "--drowning") {
             options.drowning = true;
+        } else if (arg == "--tower") {
+            options.tower = true;
         } else if (arg == "--hard") {
             options.hard = true;
         } else if (!hasValue) {
@@ -1710,7 +1717,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Level> built;
     if (!options.tiles.empty()) {
         act = std::max(act, 0);
-        built = readTileLevel(options.tiles, act);
+        built = readTileLevel(options.tiles, act, options.tower ? 3 : 1);
         if (!built) {
             std::cerr << "physics_sim: no tiles read from " << options.tiles << "\n";
             return 2;
@@ -1759,6 +1766,8 @@ int main(int argc, char** argv)
     level.setEntities(&entities);
     if (options.tiles.empty())
         level.createRoomEntities();
+    if (options.tower)
+        level.setLevelFeel(Level::FEEL_RISING_WATER, false);
 
     ContactLog contacts;
     std::vector<std::shared_ptr<Entity>> bodies;

@@ -13,6 +13,7 @@
 #include "bosses/BossShadowKnight.h"
 #include "bosses/BossSpriggan.h"
 #include "bosses/BossSprigganWeight.h"
+#include "bosses/BossTowerSerpent.h"
 #include "bosses/BossWisp.h"
 #include "bosses/BossWorm.h"
 #include "bosses/BossZombieDragon.h"
@@ -26,6 +27,13 @@ using Rule = EntityFactory::SpawnRule;
 std::shared_ptr<Entity> makeWorm(const EntityFactory::Making& making)
 {
     return std::make_shared<BossWorm>(making.x, making.y, making.argument != 0);
+}
+
+// The tower serpent: the level and the network both make a head; a client's copy learns from its first state
+// whether it is the head or a segment, and only the head makes the segments.
+std::shared_ptr<Entity> makeTowerSerpent(const EntityFactory::Making& making)
+{
+    return std::make_shared<BossTowerSerpent>(making.x, making.y, true);
 }
 
 // A client's report that the worm swallowed its player: the server holds it to the worm's reach.
@@ -59,7 +67,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_NECROMANCER, { .make = &EntityFactory::makeAtPosition<BossNecromancer>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_TOWER_SERPENT, { .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
+    { EntityType::BOSS_TOWER_SERPENT, { .make = &makeTowerSerpent, .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
     { EntityType::BOSS_BROOD_DEMON, { .make = &EntityFactory::makeAtPosition<BossBroodDemon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .make = &EntityFactory::makeAtPosition<BossBehemoth>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SHADOW_KNIGHT, { .make = &EntityFactory::makeAtPosition<BossShadowKnight>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -22,6 +22,14 @@ protected:
         level = makeTileLevel(rows);
         wire(*level);
     }
+    // The picture as a floor of the level type, cut into roomsX rooms side by side.
+    void makeLevel(const std::vector<std::string>& rows, int levelType, int roomsX)
+    {
+        levelRows = rows;
+        clientLevel.reset();
+        level = makeTileLevel(rows, levelType, roomsX);
+        wire(*level);
+    }
     void TearDown() override
     {
         players.clear();
