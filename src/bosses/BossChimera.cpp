@@ -54,9 +54,8 @@ float defaultCurl()
 
 } // namespace
 
-const std::array<sf::Vector2f, 3> BossChimera::MOUTH_OFFSETS {
-    sf::Vector2f(17.f, -11.f), sf::Vector2f(21.f, -1.f), sf::Vector2f(21.f, -1.f)
-};
+const std::array<sf::Vector2f, 3> BossChimera::MOUTH_OFFSETS { sf::Vector2f(17.f, -11.f), sf::Vector2f(21.f, -1.f),
+    sf::Vector2f(21.f, -1.f) };
 
 BossChimera::BossChimera(float x, float y)
     : Monster(x, y, EntityType::BOSS_CHIMERA, WIDTH, HEIGHT)
@@ -294,8 +293,8 @@ void BossChimera::updateSprite()
     currentSprite->setColor(255, 255, 255);
     currentSprite->setAlpha(alpha);
     currentSprite->setFlipped(facingLeft);
-    currentSprite->setPosition(getCenterX() + jitter,
-        y + height - static_cast<float>(currentSprite->getFrameHeight()) / 2.f);
+    currentSprite->setPosition(
+        getCenterX() + jitter, y + height - static_cast<float>(currentSprite->getFrameHeight()) / 2.f);
     currentSprite->setPaused(frozen);
     // The crouch holds its frame.
     if (!(jumping && jumpWindUp > 0 && currentSprite == sprIdle.get()))

@@ -131,12 +131,14 @@ public:
 
 private:
     void runDormant(bool seesTarget, float dist, bool groundLeft, bool groundRight);
-    void runAwake(bool seesTarget, float dist, float directionX, sf::Vector2f aim, bool targetOnGround,
-        bool targetFacesLeft);
+    void runAwake(
+        bool seesTarget, float dist, float directionX, sf::Vector2f aim, bool targetOnGround, bool targetFacesLeft);
     void followPath(bool seesTarget, float dist, sf::Vector2i ownTile);
     sf::Vector2i goalTileFor(sf::Vector2f aim, bool targetOnGround, bool targetFacesLeft) const;
     void leapAway(sf::Vector2i ownTile);
     void releaseTailAndStick();
+    // A client's copy: the tail found again from the tip the last state named, through the segments' parents.
+    void rebuildTail();
     bool stunned() const;
     bool solidOrPlatform(int column, int row) const;
 
@@ -149,5 +151,7 @@ private:
     Sprite* currentSprite = nullptr;
     std::shared_ptr<FireStick> fireStick;
     std::vector<std::shared_ptr<BossChimeraTail>> tail;
+    // The tail tip's network id in the last state taken (-1 for none).
+    std::int32_t tipNetId = -1;
     bool refusalLogged = false;
 };

@@ -172,8 +172,8 @@ sf::Vector2i BossChimera::goalTileFor(sf::Vector2f aim, bool targetOnGround, boo
 {
     int c = tileOf(aim.x);
     int r = tileOf(aim.y);
-    const auto* hanging = target && target->type == EntityType::PLAYER ? static_cast<const Player*>(target.get())
-                                                                         : nullptr;
+    const auto* hanging
+        = target && target->type == EntityType::PLAYER ? static_cast<const Player*>(target.get()) : nullptr;
     const bool onLedge = hanging != nullptr && hanging->ledgeGrab;
     while (r + 1 >= 0 && r + 1 < level->height) {
         if (solidOrPlatform(c, r + 1))
@@ -300,7 +300,8 @@ void BossChimera::leapAway(sf::Vector2i ownTile)
     const auto standable = [this, ownTile](std::int32_t row, std::int32_t column) {
         return !level->isTileSolid(column, row) && solidOrPlatform(column, row + 1) && std::abs(column - ownTile.x) > 1;
     };
-    const std::vector<TilePoint> tiles = level->findTilesWithin(ownTile.y, ownTile.x, LEAP_AWAY_SEARCH, nullptr, standable);
+    const std::vector<TilePoint> tiles
+        = level->findTilesWithin(ownTile.y, ownTile.x, LEAP_AWAY_SEARCH, nullptr, standable);
     if (tiles.empty())
         return;
     const TilePoint& chosen = tiles[static_cast<std::size_t>(randomInt()) % tiles.size()];

@@ -98,13 +98,19 @@ void BossChimera::setEntityState(const EntityState& state)
     shooting = (flags & BIT_SHOOTING) != 0;
     tailWavePhase += (receivedPhase - tailWavePhase) / 2.f;
 
+    tipNetId = static_cast<std::int32_t>(state.flags4);
+    rebuildTail();
+}
+
+void BossChimera::rebuildTail()
+{
     // The tail is rebuilt from its tip towards the body, through segments only, never longer than a whole tail and
     // never through a segment twice (a snapshot whose parents run in a circle ends the walk).
     tail.clear();
-    if (level == nullptr)
+    if (level == nullptr || tipNetId < 0)
         return;
     std::set<const Entity*> seen;
-    std::shared_ptr<Entity> link = level->getEntityByNetId(static_cast<std::int32_t>(state.flags4));
+    std::shared_ptr<Entity> link = level->getEntityByNetId(tipNetId);
     while (link && link->type == EntityType::BOSS_CHIMERA_TAIL && tail.size() < TAIL_SEGMENTS
         && seen.insert(link.get()).second) {
         auto segment = std::dynamic_pointer_cast<BossChimeraTail>(link);
@@ -117,9 +123,12 @@ void BossChimera::setEntityState(const EntityState& state)
 
 void BossChimera::interpolate()
 {
+    // Segments whose copies came after the last state join the tail now.
+    if (tail.size() < TAIL_SEGMENTS)
+        rebuildTail();
     if (!dead) {
-        const bool fightOn = level != nullptr
-            && (level->isClientSide ? level->bossFightActiveRemote : !level->activeBosses.empty());
+        const bool fightOn
+            = level != nullptr && (level->isClientSide ? level->bossFightActiveRemote : !level->activeBosses.empty());
         if (fightOn)
             boss::revealAround(*this);
         if (breathing && breathTimer != 0)

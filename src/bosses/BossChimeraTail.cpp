@@ -31,11 +31,11 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr float STEER = 0.2f;
 constexpr int SIGHT_TILES = 20;
 // Frames of the sheets, for a sheet whose picture is not at hand.
-constexpr int BODY_FRAMES = 1;
-constexpr int HEAD_FRAMES = 4;
-constexpr int HEAD_SHOOT_FRAMES = 4;
+constexpr int BODY_FRAMES = 6;
+constexpr int HEAD_FRAMES = 6;
+constexpr int HEAD_SHOOT_FRAMES = 6;
 constexpr int HEAD_HURT_FRAMES = 2;
-constexpr int HEAD_DEAD_FRAMES = 1;
+constexpr int HEAD_DEAD_FRAMES = 6;
 constexpr int HIT_PARTICLE = 0;
 constexpr int CLIENT_STUN_STEPS = 60;
 
@@ -137,6 +137,7 @@ void BossChimeraTail::step()
 
 void BossChimeraTail::interpolate()
 {
+    resolveParent();
     for (std::int32_t* counter : { &hurtTimer, &salvoCoolDown, &shotInterval })
         if (*counter > 0)
             --*counter;
@@ -201,8 +202,7 @@ void BossChimeraTail::shoot()
         shotInterval = SHOT_INTERVAL;
         --shotsLeft;
         sprHeadShoot->resetAnimation();
-        const sf::Vector2f velocity
-            = rotateVector(direction * SHOT_SPEED, randomCanonical() * PI / 8.f - PI / 16.f);
+        const sf::Vector2f velocity = rotateVector(direction * SHOT_SPEED, randomCanonical() * PI / 8.f - PI / 16.f);
         const int damage
             = shotDamageMin + (shotDamageMax > shotDamageMin ? randomInt() % (shotDamageMax - shotDamageMin + 1) : 0);
         const sf::Vector2f centre = getCenter();
@@ -294,19 +294,23 @@ void BossChimeraTail::setEntityState(const EntityState& state)
 {
     if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
         return;
+    // The place is the client's own: its segments follow its copy of the chimera's pose. Only a new copy starts
+    // where the server's segment is.
+    const bool first = awaitingFirstState;
     if (awaitingFirstState)
         initSprites();
     awaitingFirstState = false;
-    // The place is the client's own: its segments follow its copy of the chimera's pose.
     const float keptX = x;
     const float keptY = y;
     const float keptVx = vx;
     const float keptVy = vy;
     Unit::setEntityState(state);
-    x = keptX;
-    y = keptY;
-    vx = keptVx;
-    vy = keptVy;
+    if (!first) {
+        x = keptX;
+        y = keptY;
+        vx = keptVx;
+        vy = keptVy;
+    }
     applyStatusEffectFlags(state);
     const std::uint32_t flags = state.flags;
     const auto shots = static_cast<std::int32_t>((flags >> 24) & 0xffu);
@@ -324,18 +328,29 @@ void BossChimeraTail::setEntityState(const EntityState& state)
     setTip((flags & BIT_TIP) != 0);
     if ((flags & BIT_NO_PARENT) != 0) {
         parent.reset();
-    } else if (level != nullptr) {
-        // A parent is taken only when the id names the chimera or another segment; otherwise the one held stays.
-        const auto id = static_cast<std::int32_t>(state.flags2);
-        const std::shared_ptr<Entity> found = level->getEntityByNetId(id);
-        if (found && found.get() != this
-            && (found->type == EntityType::BOSS_CHIMERA || found->type == EntityType::BOSS_CHIMERA_TAIL)) {
-            parent = found;
-        } else if (found && creature::firstReport("BossChimeraTail: parent net id names no chimera", id)) {
-            LOG(L_WARNING) << LOG_NAME << ": net id " << id << " names neither the chimera nor a segment";
-        }
+        parentNetId = -1;
+    } else {
+        parentNetId = static_cast<std::int32_t>(state.flags2);
+        resolveParent();
     }
     followJump = (flags & BIT_FOLLOW_JUMP) != 0;
+}
+
+void BossChimeraTail::resolveParent()
+{
+    if (parentNetId < 0 || level == nullptr)
+        return;
+    const std::shared_ptr<Entity> held = parent.lock();
+    if (held && held->netId == parentNetId)
+        return;
+    // A parent is taken only when the id names the chimera or another segment; otherwise the one held stays.
+    const std::shared_ptr<Entity> found = level->getEntityByNetId(parentNetId);
+    if (found && found.get() != this
+        && (found->type == EntityType::BOSS_CHIMERA || found->type == EntityType::BOSS_CHIMERA_TAIL)) {
+        parent = found;
+    } else if (found && creature::firstReport("BossChimeraTail: parent net id names no chimera", parentNetId)) {
+        LOG(L_WARNING) << LOG_NAME << ": net id " << parentNetId << " names neither the chimera nor a segment";
+    }
 }
 
 // ---- Drawing ----

@@ -85,6 +85,9 @@ public:
 private:
     void shoot();
     void setTip(bool tip);
+    // A client's copy: takes the parent the last state named, once an entity of that id is there (the state may
+    // come before the parent's copy, and an unchanged segment's state is not sent again).
+    void resolveParent();
 
     std::unique_ptr<Sprite> sprBody;
     std::unique_ptr<Sprite> sprHead;
@@ -92,5 +95,7 @@ private:
     std::unique_ptr<Sprite> sprHeadHurt;
     std::unique_ptr<Sprite> sprHeadDead;
     Sprite* currentSprite = nullptr;
+    // The parent's network id in the last state taken (-1 for none).
+    std::int32_t parentNetId = -1;
     bool refusalLogged = false;
 };
