@@ -315,7 +315,9 @@ bool BossChimera::startJump(sf::Vector2i startTile, sf::Vector2i goalTile)
     if (jumping || level == nullptr)
         return false;
     sf::Vector2i landing(-1, -1);
-    if (goalTile.y + 1 >= 0 && goalTile.y + 1 < level->height && solidOrPlatform(goalTile.x, goalTile.y + 1)) {
+    // A landing straight above or below the start is no curve over x: the search then finds one beside it.
+    if (goalTile.y + 1 >= 0 && goalTile.y + 1 < level->height && solidOrPlatform(goalTile.x, goalTile.y + 1)
+        && goalTile.x != startTile.x) {
         landing = goalTile;
     } else {
         const auto standable = [this, startTile](std::int32_t row, std::int32_t column) {
