@@ -156,8 +156,13 @@ void BossChimeraTail::fallFreely()
 
 void BossChimeraTail::updateSegment()
 {
+    // A living segment hangs where the pose puts it, over ledges and walls alike, the same on the server and on a
+    // client (whose copies would otherwise be pushed out of the walls the server's pass through); a dead one falls
+    // onto the ground.
+    collidesWithTiles = dead;
     const std::shared_ptr<Entity> anchorOwner = parent.lock();
     if (!anchorOwner) {
+        collidesWithTiles = true;
         fallFreely();
         return;
     }
