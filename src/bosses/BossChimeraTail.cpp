@@ -38,6 +38,8 @@ constexpr int HEAD_HURT_FRAMES = 2;
 constexpr int HEAD_DEAD_FRAMES = 6;
 constexpr int HIT_PARTICLE = 0;
 constexpr int CLIENT_STUN_STEPS = 60;
+// How far a client's copy may stray from the server's segment before it is put back on it, in pixels.
+constexpr float DRIFT_LIMIT = 8.f;
 
 constexpr std::uint32_t BIT_DEAD = 1u << 0;
 constexpr std::uint32_t BIT_HURT = 1u << 1;
@@ -310,9 +312,14 @@ void BossChimeraTail::setEntityState(const EntityState& state)
     const float keptVx = vx;
     const float keptVy = vy;
     Unit::setEntityState(state);
-    if (!first) {
+    // A copy whose own pose has strayed more than DRIFT_LIMIT from the server's segment (a fast leap, a turn the
+    // copy saw late) is put back where the server's is.
+    const bool strayed = std::hypot(keptX - state.x, keptY - state.y) > DRIFT_LIMIT;
+    if (!first && !strayed) {
         x = keptX;
         y = keptY;
+    }
+    if (!first) {
         vx = keptVx;
         vy = keptVy;
     }
