@@ -180,10 +180,13 @@ inline void drawSnakeBody(Frame& fr)
 {
     Canvas& c = fr.c;
     const Colours& P = fr.p;
-    c.disc(2.5f, 2.5f, 2.6f, P[ACC]);
+    c.disc(2.5f, 2.5f, 2.2f, P[ACC]);
     c.set(1 + fr.f % 3, 1, P[ACC_L]);
     c.set(2, 4, P[ACC_D]);
     c.set(3, 4, P[ACC_D]);
+    // a pale spot of its banded pattern, travelling down the tail from bead to bead
+    c.set(3 - fr.f % 2, 3, P[EYE]);
+    c.outline();
 }
 
 inline void drawSnakeHead(Frame& fr, const std::string& file)
@@ -203,14 +206,14 @@ inline void drawSnakeHead(Frame& fr, const std::string& file)
         eyes = 2;
     } else if (has(file, "dead")) {
         jaw = 0.5f;
-        rot = 0.25f + fr.prog() * 0.5f;
+        rot = 0.2f + fr.prog() * 0.25f;
         eyes = 2;
     } else {
         // the tongue flicks out now and then
         tongue = (fr.f == 2 || fr.f == 3) ? 1.0f : 0.0f;
     }
     const Pt pivot { 8.0f, 8.0f };
-    auto T = [&](float x, float y) { return turn(Pt { x, y }, pivot, rot); };
+    auto T = [&](float x, float y) { return turn(Pt { x - 1.0f, y }, pivot, rot); };
     // the neck's end, the skull, the snout
     const Pt neck = T(2.0f, 8.5f), skull = T(7.0f, 7.5f), snout = T(11.0f, 8.0f);
     c.limb(neck.x, neck.y, skull.x, skull.y, 2.8f, P[ACC]);
