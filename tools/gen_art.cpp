@@ -16,6 +16,7 @@
 #include "art/BroodDemon.h"
 #include "art/Canvas.h"
 #include "art/Casters.h"
+#include "art/Chimera.h"
 #include "art/Companions.h"
 #include "art/Critters.h"
 #include "art/DemonCreatures.h"
@@ -392,6 +393,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return shadowknight::drawShadowKnight(fr, e.name);
     if (shape == "towerserpent")
         return towerserpent::drawTowerSerpent(fr, e.name);
+    if (shape == "chimera")
+        return chimera::drawChimera(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -458,6 +461,8 @@ void drawPart(Frame& fr, const Entry& e)
         return bossmech::drawBossMech(fr, e.name);
     if (shape == "towerserpent")
         return towerserpent::drawTowerSerpent(fr, e.name);
+    if (shape == "chimera")
+        return chimera::drawChimera(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {

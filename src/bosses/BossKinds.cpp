@@ -3,6 +3,8 @@
 #include "bosses/BossAbomination.h"
 #include "bosses/BossBehemoth.h"
 #include "bosses/BossBroodDemon.h"
+#include "bosses/BossChimera.h"
+#include "bosses/BossChimeraTail.h"
 #include "bosses/BossDragon.h"
 #include "bosses/BossEvilMage.h"
 #include "bosses/BossGoblinKing.h"
@@ -49,6 +51,13 @@ std::shared_ptr<Entity> makeSprigganWeight(const EntityFactory::Making&)
     return std::make_shared<BossSprigganWeight>();
 }
 
+// A segment of the chimera's tail: the argument says whether it is the snake head (a client's copies learn it from
+// their first state).
+std::shared_ptr<Entity> makeChimeraTail(const EntityFactory::Making& making)
+{
+    return std::make_shared<BossChimeraTail>(making.x, making.y, making.argument != 0);
+}
+
 struct Line {
     EntityType type;
     EntityFactory::KindLine line;
@@ -71,8 +80,8 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_BROOD_DEMON, { .make = &EntityFactory::makeAtPosition<BossBroodDemon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .make = &EntityFactory::makeAtPosition<BossBehemoth>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SHADOW_KNIGHT, { .make = &EntityFactory::makeAtPosition<BossShadowKnight>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_CHIMERA, { .spawnRule = Rule::NONE, .fromNetwork = true } },
-    { EntityType::BOSS_CHIMERA_TAIL, { .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
+    { EntityType::BOSS_CHIMERA, { .make = &EntityFactory::makeAtPosition<BossChimera>, .spawnRule = Rule::NONE, .fromNetwork = true } },
+    { EntityType::BOSS_CHIMERA_TAIL, { .make = &makeChimeraTail, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
     { EntityType::BOSS_MECH, { .make = &EntityFactory::makeAtPosition<BossMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FINAL_BOSS, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
 };
