@@ -1,10 +1,11 @@
 // A knight through the real Client on the three floors of an act, one after the other as a run meets them: each
 // floor holds a boss of the act not met before (in the first act the goblin king or the baby dragon first, the worm
 // at the latest on the third floor; in the second the golem, the plant and the wisp; in the third the abomination,
-// the zombie dragon and the necromancer). The boss sleeps until the knight comes near or strikes it, then wakes into
-// the floor's engaged bosses and the music turns to the act's boss theme; it fights the knight with its own attacks,
-// dies once from the knight's blows, leaves one Treasure Key, and the engaged bosses are empty again. Each boss is
-// pictured awake and dead; with TARNVEL_SCREENSHOTS set the pictures are saved there.
+// the zombie dragon and the necromancer; on the islands the behemoth, the brood demon and the shadow knight). The boss
+// sleeps until the knight comes near or strikes it, then wakes into the floor's engaged bosses and the music turns to
+// the act's boss theme; it fights the knight with its own attacks, dies once from the knight's blows, leaves one
+// Treasure Key, and the engaged bosses are empty again. Each boss is pictured awake and dead; with TARNVEL_SCREENSHOTS
+// set the pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
 #include "entity/DamageInfo.h"
@@ -75,6 +76,14 @@ protected:
         knight()->maxHp = 100000.f;
         knight()->hp = knight()->maxHp;
     }
+    // The knight stays hale by the boss: healed, and put back by it when a blow throws him off an island into the
+    // sky.
+    void keepUp(const Entity& boss)
+    {
+        healKnight();
+        if (knight()->y > boss.y + 10.f * TILE)
+            standByBoss(boss);
+    }
     // Plays the three floors of an act from its first one, one after the other as a run meets them.
     void meetTheActsBosses(int firstFloor, const std::string& theme)
     {
@@ -126,7 +135,7 @@ protected:
             hurtKnight = knight()->hp < before;
             if (i % 240 == 239)
                 standByBoss(*boss);
-            healKnight();
+            keepUp(*boss);
         }
         EXPECT_TRUE(hurtKnight) << name << " hurts the knight";
         EXPECT_EQ(music(), theme) << "the boss theme plays while " << name << " fights";
@@ -136,9 +145,14 @@ protected:
         for (int blow = 0; blow < 200 && !boss->dead; ++blow) {
             strike(*boss, 25);
             run(3);
+            keepUp(*boss);
         }
         ASSERT_TRUE(boss->dead) << name << " dies";
-        run(240);
+        for (int i = 0; i < 240; ++i) {
+            run(1);
+            keepUp(*boss);
+        }
+        ASSERT_FALSE(knight()->dead) << "the knight lives on to the next floor";
         EXPECT_TRUE(level().bossKilled);
         EXPECT_EQ(keysOnFloor(), 1) << name << " leaves one Treasure Key";
         EXPECT_TRUE(level().activeBosses.empty()) << name << " leaves the engaged bosses";
@@ -171,6 +185,11 @@ TEST_F(ActBossesKeysWindowTest, EachBossOfTheSecondActWakesFightsDiesOnceAndLeav
 TEST_F(ActBossesKeysWindowTest, EachBossOfTheThirdActWakesFightsDiesOnceAndLeavesOneKey)
 {
     meetTheActsBosses(6, "catacombs_boss.ogg");
+}
+
+TEST_F(ActBossesKeysWindowTest, EachBossOfTheIslandsWakesFightsDiesOnceAndLeavesOneKey)
+{
+    meetTheActsBosses(9, "plane_boss.ogg");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A knight by keys through the real Client at the branch entrance of each area's floor that has one: the gate
 // stays shut to him without a key; with the key a boss drops (it falls at his feet the way a slain boss's does) he
 // picks it up, unlocks the gate with the interact key, the chains and the gate play, and he walks through into the
-// branch, through the rest stop between: the ruins, the forest temple, the tower and the factory.
+// branch, through the rest stop between: the ruins, the forest temple, the tower and the factory. In the factory
+// he fights its mech to the rune orb it leaves.
 // With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -58,26 +60,21 @@ protected:
             }
         advance(30);
     }
-};
-
-TEST_F(BranchEntranceKeysWindowTest, AKeyOpensEachAreasGateAndTheKnightWalksIntoItsBranch)
-{
     struct Case {
         int floorsBefore;
         std::int32_t branchType;
         const char* name;
     };
-    const std::vector<Case> cases = {
-        { 1, BRANCH_ONE, "ruins" },
-        { 4, BRANCH_TWO, "forest" },
-        { 7, BRANCH_THREE, "tower" },
-        { 10, BRANCH_FOUR, "factory" },
-    };
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    void newRun()
+    {
+        Stats::setInteger("started_tutorial", 1);
+        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+        client->titleScreenOpen = false;
+    }
+    // The knight opens the floor's branch gate with a key a boss left and walks through the rest stop into the
+    // branch.
+    void walkIntoBranch(const Case& c)
+    {
         enterFloor(c.floorsBefore, false);
         ASSERT_TRUE(arrived(600));
         knight()->hp = knight()->maxHp = 5000.f;
@@ -135,6 +132,77 @@ TEST_F(BranchEntranceKeysWindowTest, AKeyOpensEachAreasGateAndTheKnightWalksInto
         EXPECT_GT(litShare(inside), 0.1f);
         EXPECT_GT(colours(inside), 40);
     }
+};
+
+TEST_F(BranchEntranceKeysWindowTest, AKeyOpensEachAreasGateAndTheKnightWalksIntoItsBranch)
+{
+    const std::vector<Case> cases = {
+        { 1, BRANCH_ONE, "ruins" },
+        { 4, BRANCH_TWO, "forest" },
+        { 7, BRANCH_THREE, "tower" },
+        { 10, BRANCH_FOUR, "factory" },
+    };
+    newRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        walkIntoBranch(c);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A branch's boss fought to its rune orb: through the factory's gate the knight meets the mech asleep; his blow
+// wakes it into the engaged bosses, his blows kill it once, and it leaves a Treasure Key and its rune orb, which
+// he picks up.
+TEST_F(BranchEntranceKeysWindowTest, TheFactorysMechWakesDiesOnceAndLeavesTheRuneOrbTheKnightTakes)
+{
+    newRun();
+    walkIntoBranch({ 10, BRANCH_FOUR, "factory" });
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<Monster> mech;
+    for (const std::shared_ptr<Entity>& entity : level().getEntitiesOfType(EntityType::BOSS_MECH))
+        mech = std::dynamic_pointer_cast<Monster>(entity);
+    ASSERT_NE(mech, nullptr) << "the factory holds its mech";
+    EXPECT_TRUE(level().activeBosses.empty()) << "the mech sleeps until something wakes it";
+
+    knight()->hp = knight()->maxHp = 100000.f;
+    const auto strike = [&](int damage) {
+        DamageInfo hit(damage, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
+        mech->hurt(hit);
+    };
+    strike(1);
+    advance(2);
+    EXPECT_EQ(level().activeBosses.count(mech), 1u) << "the blow wakes the mech";
+    advance(120);
+    client->cameraCenter = mech->getCenter();
+    settled(2, "branch-factory-mech-awake");
+    for (int blow = 0; blow < 400 && !mech->dead; ++blow) {
+        strike(25);
+        advance(3);
+    }
+    ASSERT_TRUE(mech->dead);
+    advance(180);
+    EXPECT_TRUE(level().bossKilled);
+    EXPECT_TRUE(level().activeBosses.empty());
+    std::shared_ptr<Entity> orb;
+    int keys = 0;
+    for (const std::shared_ptr<Entity>& entity : level().getEntitiesOfType(EntityType::ITEM)) {
+        keys += entity->getItemType() == 1 /* the treasure key */ ? 1 : 0;
+        if (entity->getItemType() == 221)
+            orb = entity;
+    }
+    EXPECT_EQ(keys, 1) << "the mech leaves one Treasure Key";
+    ASSERT_NE(orb, nullptr) << "the mech leaves its rune orb";
+
+    // The knight takes the orb (down, by the item): it shines about him.
+    for (int tries = 0; tries < 6 && !orb->dead; ++tries) {
+        standAt(orb->getCenterX(), orb->y + orb->height);
+        hold(keyOf(ACTION_DOWN), 4, "branch-factory-orb");
+        advance(20);
+    }
+    const std::vector<bool> held = knight()->getRuneOrbFlags();
+    EXPECT_NE(std::find(held.begin(), held.end(), true), held.end()) << "the knight holds the rune orb";
+    settled(30, "branch-factory-orb-taken");
 }
 
 } // namespace

@@ -1,30 +1,19 @@
 // The network check tool end to end: a host and clients through a lossy, laggy proxy, JSON out; with --play the
-// game itself on floors of two acts, an island floor and a forest floor.
+// game itself on floors of the acts, the islands and the branches (the bosses' floors have files of their own).
+
+#include "NetcheckPlay.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-// Runs the tool with the arguments; its exit code (-1 when it did not exit) and the last line of its output.
-int runNetcheck(const std::string& arguments, std::string& lastLine)
-{
-    const std::string command = std::string(TARNVEL_NETCHECK) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe))
-        lastLine = line;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using netcheck_test::expectFloorPlayedAlike;
+using netcheck_test::runNetcheck;
 
 // A run whose every client connects and stays, with every chat line delivered once and in order.
 void expectCleanRun(const std::string& arguments, int64_t clients)
@@ -55,55 +44,6 @@ TEST(NetcheckTest, FourClientsOnALossyLaggyLineStayConnectedAndGetEveryLineOnceI
 TEST(NetcheckTest, ClientsJoinOverASlowLossyJitteryLineThatRepeatsDatagrams)
 {
     expectCleanRun("--clients 2 --seconds 10 --lag 250 --jitter 120 --loss 0.1 --dup 0.1 --seed 3", 2);
-}
-
-// A played run of the game itself, short: two clients join in the start camp, the party leaves for the floor
-// the arguments name and plays it through a lossy line. The clients stay connected, the updates are counted and
-// weighed, the floor's kinds are replicated and no client misses or misplaces anything the server replicates:
-// a kind the server holds but does not send shows in desyncsByKind and fails the run.
-void expectFloorPlayedAlike(
-    const std::string& arguments, const char* floorKind, int64_t floor, std::initializer_list<const char*> kinds)
-{
-    std::string last;
-    const int code = runNetcheck("--play --clients 2 --seconds 10 " + arguments, last);
-    rapidjson::Document json;
-    ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
-    ASSERT_TRUE(json.IsObject()) << last;
-    for (const char* key : { "clients", "connected", "timeouts", "floor", "snapshotBytesPerSecondPerClient",
-             "fullUpdates", "deltaUpdates", "maxUpdateBytes", "entitiesCompared", "desyncs", "clientsBehind" })
-        ASSERT_TRUE(json.HasMember(key) && json[key].IsInt64()) << key << " in " << last;
-    for (const char* key : { "stayedConnected", "floorMade" })
-        ASSERT_TRUE(json.HasMember(key) && json[key].IsBool()) << key << " in " << last;
-    for (const char* key : { "desyncsByKind", "replicatedKinds" })
-        ASSERT_TRUE(json.HasMember(key) && json[key].IsObject()) << key << " in " << last;
-    ASSERT_TRUE(json.HasMember("floorKind") && json["floorKind"].IsString()) << last;
-    EXPECT_STREQ(json["floorKind"].GetString(), floorKind);
-    EXPECT_EQ(json["floor"].GetInt64(), floor);
-    EXPECT_TRUE(json["floorMade"].GetBool()) << last;
-    int64_t byKind = 0;
-    for (const auto& kind : json["desyncsByKind"].GetObject()) {
-        ASSERT_TRUE(kind.value.IsInt64()) << last;
-        byKind += kind.value.GetInt64();
-    }
-    EXPECT_EQ(byKind, json["desyncs"].GetInt64()) << last;
-    EXPECT_EQ(json["clients"].GetInt64(), 2);
-    EXPECT_EQ(json["connected"].GetInt64(), 2) << last;
-    EXPECT_TRUE(json["stayedConnected"].GetBool()) << last;
-    EXPECT_EQ(json["clientsBehind"].GetInt64(), 0) << last;
-    // The floor's kinds were held and replicated, every player among them.
-    const auto& replicated = json["replicatedKinds"];
-    ASSERT_TRUE(replicated.HasMember("Player") && replicated["Player"].IsInt64()) << last;
-    EXPECT_GE(replicated["Player"].GetInt64(), 2) << last;
-    for (const char* kind : kinds)
-        EXPECT_TRUE(replicated.HasMember(kind) && replicated[kind].IsInt64() && replicated[kind].GetInt64() > 0)
-            << kind << " in " << last;
-    EXPECT_GT(json["entitiesCompared"].GetInt64(), 20) << last;
-    EXPECT_GT(json["fullUpdates"].GetInt64() + json["deltaUpdates"].GetInt64(), 0) << last;
-    EXPECT_GT(json["maxUpdateBytes"].GetInt64(), 0) << last;
-    EXPECT_GT(json["snapshotBytesPerSecondPerClient"].GetInt64(), 0) << last;
-    EXPECT_LE(json["maxUpdateBytes"].GetInt64(), 16384) << last;
-    EXPECT_EQ(json["desyncs"].GetInt64(), 0) << last;
-    EXPECT_EQ(code, 0) << last;
 }
 
 // The first floor (act one): goblins and slimes, chests and what they hold.
@@ -163,33 +103,6 @@ TEST(NetcheckTest, TheBranchesCreaturesArePlayedAlikeOnEveryClient)
     expectFloorPlayedAlike("--kind tower --floor 7 --seed 1 --loss 0.1 --lag 50", "tower", 7, { "FishMan" });
     expectFloorPlayedAlike("--kind factory --floor 10 --seed 3 --loss 0.1 --lag 50", "factory", 10,
         { "FlyingMech", "MechGrunt", "MiniMech" });
-}
-
-// The first act's bosses: the goblin king or the baby dragon on a run's first floor, the worm and its brood on the
-// act's third floor (the run met the other two on the floors before it).
-TEST(NetcheckTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
-{
-    expectFloorPlayedAlike("--floor 0 --seed 1 --loss 0.1 --lag 50", "main", 0, { "BossGoblin" });
-    expectFloorPlayedAlike("--floor 0 --seed 3 --loss 0.1 --lag 50", "main", 0, { "BossDragon" });
-    expectFloorPlayedAlike("--floor 2 --seed 1 --loss 0.1 --lag 50", "main", 2, { "BossWorm", "Crawler" });
-}
-
-// The second act's bosses, each on the act's first forest floor (the seed picks which): the golem, the plant and its
-// vines, the wisp and its familiars.
-TEST(NetcheckTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
-{
-    expectFloorPlayedAlike("--floor 3 --seed 6 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
-    expectFloorPlayedAlike("--floor 3 --seed 1 --loss 0.1 --lag 50", "main", 3, { "BossSpriggan" });
-    expectFloorPlayedAlike("--floor 3 --seed 2 --loss 0.1 --lag 50", "main", 3, { "BossWisp" });
-}
-
-// The third act's bosses on its first catacomb floor (the seed picks which): the abomination, the zombie dragon, the
-// necromancer.
-TEST(NetcheckTest, TheThirdActsBossesArePlayedAlikeOnEveryClient)
-{
-    expectFloorPlayedAlike("--floor 6 --seed 1 --loss 0.1 --lag 50", "main", 6, { "BossAbomination" });
-    expectFloorPlayedAlike("--floor 6 --seed 2 --loss 0.1 --lag 50", "main", 6, { "BossZombieDragon" });
-    expectFloorPlayedAlike("--floor 6 --seed 3 --loss 0.1 --lag 50", "main", 6, { "BossNecromancer" });
 }
 
 // An island floor, where elemental mages wander their islands.
