@@ -244,6 +244,11 @@ protected:
             EXPECT_TRUE(creature->dead) << "the knight's sword killed the " << kind.name;
         } else {
             for (int blow = 0; blow < 6 && !creature->dead; ++blow) {
+                // From behind it where there is floor to stand on: no shield turns the blow there (the demon
+                // armour blocks what comes from ahead).
+                const float behind = creature->getCenterX() + (creature->facingLeft ? 24.f : -24.f);
+                if (standable(tileOf(behind), tileOf(creature->y + creature->height - 1.f)))
+                    standAt(behind, creature->y + creature->height);
                 DamageInfo hit(100000, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
                 creature->hurt(hit);
                 run(2);

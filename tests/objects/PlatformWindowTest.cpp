@@ -1,5 +1,5 @@
-// Platforms through the real Client, a knight on the default keyboard layout: on a factory floor he rides a lift
-// over the drop it crosses, and on the final floor he steps on the elevator, the force fields go up and it carries
+// Platforms through the real Client, a knight on the default keyboard layout: on a factory floor he boards a lift
+// of the mech's hall, and on the final floor he steps on the elevator, the force fields go up and it carries
 // him up to the boss's hall, where it becomes floor. The knight is put beside each platform (walking there is the
 // movement tests' business); with TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
@@ -39,10 +39,12 @@ protected:
     }
 };
 
-TEST_F(PlatformWindowTest, AKnightRidesAFactoryLift)
+TEST_F(PlatformWindowTest, AKnightBoardsAFactoryLiftOfTheMechsHall)
 {
     startRun();
-    // The factory, the branch below the ninth floor: its halls have lifts.
+    // The factory, the branch below the ninth floor: the two lifts of its hall are its mech's. They rest under its
+    // control until it raises one in its fight (which the mech's own tests follow); the knight boards one and keeps
+    // his footing on it.
     std::shared_ptr<Platform> lift;
     for (int attempt = 0; attempt < 4 && !lift; ++attempt) {
         enterFloor(9, true);
@@ -61,24 +63,18 @@ TEST_F(PlatformWindowTest, AKnightRidesAFactoryLift)
     // A step to the side and back by keys: he stays aboard.
     hold(KEY_RIGHT, 3, "platform-lift-step");
     hold(KEY_LEFT, 3, "platform-lift-back");
+    EXPECT_EQ(knight()->restingParent, lift) << "he keeps his footing on the lift";
+    EXPECT_NEAR(knight()->y + knight()->height, lift->y, 2.f);
+    // The lift rests (the mech, woken by the knight in sight, walks its hall before it raises one).
     const sf::Vector2f from(lift->x, lift->y);
-    const float knightFrom = knight()->y;
     float travelled = 0.f;
-    float furthestApart = 0.f;
-    float knightTravelled = 0.f;
     for (int i = 0; i < 240; ++i) {
         advance(1);
-        knightTravelled = std::max(knightTravelled, std::fabs(knight()->y - knightFrom));
         travelled = std::max(travelled, std::fabs(lift->y - from.y) + std::fabs(lift->x - from.x));
-        furthestApart = std::max(furthestApart, std::fabs(knight()->y + knight()->height - lift->y));
     }
     const sf::Image image = settled(2, "platform-lift-ride");
-    EXPECT_GT(travelled, 32.f) << "the lift moved";
-    // He goes where the lift goes: never more than a tile from its top (going down he falls after it), and on it
-    // at the end.
-    EXPECT_GT(knightTravelled, travelled - 16.f);
-    EXPECT_LT(furthestApart, 16.f);
-    EXPECT_NEAR(knight()->y + knight()->height, lift->y, 2.f);
+    EXPECT_TRUE(lift->driven) << "the lift is the mech's";
+    EXPECT_LT(travelled, 1.5f) << "the lift rests until the mech raises it";
     EXPECT_FALSE(knight()->dead);
     EXPECT_GT(litShare(image), 0.05f);
 }
