@@ -146,11 +146,9 @@ bool BossChimera::stunned() const
     return effect != nullptr;
 }
 
-bool BossChimera::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
+bool BossChimera::passesThrough(const Entity& other)
 {
-    if (!other)
-        return false;
-    switch (other->type) {
+    switch (other.type) {
     case EntityType::SAW_BLADE:
     case EntityType::FIRE_STICK:
     case EntityType::PENDULUM_AXE:
@@ -158,10 +156,15 @@ bool BossChimera::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
     case EntityType::TIKI_MAN:
         return true;
     case EntityType::PROJECTILE:
-        return static_cast<const Projectile&>(*other).projectileType == Projectile::ARROW_TRAP;
+        return static_cast<const Projectile&>(other).projectileType == Projectile::ARROW_TRAP;
     default:
         return false;
     }
+}
+
+bool BossChimera::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
+{
+    return other && passesThrough(*other);
 }
 
 // ---- Hits ----

@@ -70,6 +70,9 @@ public:
     void drawEditorInfo(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>&) override { }
     bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
+    // The forest temple's hazards and creatures it passes through (the tail too): saw blades, fire sticks, pendulum
+    // axes, tortoises, tiki men and arrow-trap arrows.
+    static bool passesThrough(const Entity& other);
     // A landed hit: particles, the hurt sound, a player's hit wakes it; the killing one leaves the Treasure Key.
     int hurt(DamageInfo& info) override;
     // Stunned for STUN_STEPS steps, except in the middle of a jump.

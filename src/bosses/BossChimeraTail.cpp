@@ -3,6 +3,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "bosses/BossChimera.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "entity/DamageInfo.h"
@@ -236,22 +237,9 @@ void BossChimeraTail::shoot()
 
 bool BossChimeraTail::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 {
-    if (!other)
-        return false;
-    switch (other->type) {
-    case EntityType::BOSS_CHIMERA:
-    case EntityType::BOSS_CHIMERA_TAIL:
-    case EntityType::SAW_BLADE:
-    case EntityType::FIRE_STICK:
-    case EntityType::PENDULUM_AXE:
-    case EntityType::TORTOISE:
-    case EntityType::TIKI_MAN:
-        return true;
-    case EntityType::PROJECTILE:
-        return static_cast<const Projectile&>(*other).projectileType == Projectile::ARROW_TRAP;
-    default:
-        return false;
-    }
+    return other
+        && (other->type == EntityType::BOSS_CHIMERA || other->type == EntityType::BOSS_CHIMERA_TAIL
+            || BossChimera::passesThrough(*other));
 }
 
 int BossChimeraTail::hurt(DamageInfo& info)
