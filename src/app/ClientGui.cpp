@@ -223,7 +223,7 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         return;
     GameEngine& engine = *client.gameEngine;
     Level& level = *engine.currLevel;
-    if (level.cutsceneState > 1)
+    if (level.cutscene.scene == Cutscene::Scene::ENDING || level.cutscene.scene == Cutscene::Scene::VICTORY_ENDING)
         return;
     ClientHud& hud = client.hud;
     sf::View& guiView = client.guiView;
@@ -264,7 +264,7 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
 
     // 7. The minimap (not on intermission levels, level type 9, nor while the party is in an intermission or a
     // cut-scene runs).
-    if (level.levelType != 9 && !engine.inIntermission && level.cutsceneState == 0)
+    if (level.levelType != 9 && !engine.inIntermission && !level.cutscene.running())
         minimap.draw(target, level, config.minimapScale);
 
     // 8. Gold.

@@ -458,7 +458,7 @@ MusicChoiceInput Client::musicInput() const
         in.levelFeel = level->levelFeel;
         in.clientSideLevel = level->isClientSide;
         in.tutorial = level->isTutorial;
-        in.cutsceneStage = level->cutsceneState;
+        in.cutsceneStage = static_cast<int>(level->cutscene.scene);
         in.replicatedBossFight = level->bossFightActiveRemote;
         in.engagedBossCount = static_cast<int>(level->activeBosses.size());
         in.campfire = level->campfire;

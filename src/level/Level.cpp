@@ -357,6 +357,7 @@ void Level::step(const sf::View* view)
         viewCenterX = view->getCenter().x;
         viewCenterY = view->getCenter().y;
     }
+    cutscene.step(view != nullptr ? *view : sf::View());
     stepLevelFeel();
 
     stepParticles();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "level/Cutscene.h"
 #include "level/NetGameEvent.h"
 #include "level/PathManager.h"
 #include "level/RetargetManager.h"
@@ -445,7 +446,12 @@ public:
         float maxDistance, const std::set<const Entity*>* excluded, int side);
 
     // Presentation marks read by the Client's GUI pass.
-    std::uint8_t cutsceneState = 0; // 0 no scene, 1 a scene with the GUI, 2 and above a scene without it
+    // The scene the level plays (the ride up the final elevator, the endings).
+    Cutscene cutscene { this };
+    // An ending scene has run its course: the client rolls the credits (and clears it).
+    bool endingReached = false;
+    // The level's ending has played; a later ending is ignored.
+    bool endingPlayed = false;
     bool isTestLevel = false; // opened for testing from the level editor
     // ---- cview: the character-selection level ----
     bool isStartLevel = false; // the start camp, where the party picks its characters

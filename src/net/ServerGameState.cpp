@@ -263,7 +263,7 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
     message.writeBits(std::clamp(engine.gold, 0, 65535), 16);
     message.writeBits(engine.experience, 8);
     message.writeBits(record.player ? record.player->experienceLevel : 0, 8);
-    message.writeBits(level.cutsceneState, 8);
+    message.writeBits(static_cast<std::uint8_t>(level.cutscene.scene), 8);
 
     if (!headerOnly) {
         // Every networked entity of the engine gets an id and its state; ids of entities that are gone are

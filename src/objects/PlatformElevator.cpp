@@ -91,7 +91,7 @@ void Platform::stepFinalElevator()
             addSoundEvent(*level, "enemy/actFinal/lift_start.wav", getCenter());
             // The ride's scene: it keeps the party on top of the elevator (Player::checkFinalElevator).
             if (!level->isClientSide)
-                level->cutsceneState = 1;
+                level->cutscene.trigger(Cutscene::Scene::FINAL_ELEVATOR);
         }
     }
 
@@ -110,8 +110,8 @@ void Platform::stepFinalElevator()
         if (level->players.count && level->players.at) {
             for (std::size_t slot = 0; slot < level->players.count(); ++slot) {
                 std::shared_ptr<Unit> player = level->players.at(slot);
-                if (player && !player->locallyControlled && player->level == level && level->cutsceneState == 1
-                    && player->y + player->height > y)
+                if (player && !player->locallyControlled && player->level == level
+                    && level->cutscene.scene == Cutscene::Scene::FINAL_ELEVATOR && player->y + player->height > y)
                     player->y = y - player->height;
             }
         }
@@ -131,8 +131,8 @@ void Platform::stepFinalElevator()
             const int floorRow = tileOf(y + height / 2.f);
             for (int c = tileOf(x); c <= tileOf(x + width); ++c)
                 level->setTileSolid(c, floorRow, true, true);
-            if (level->cutsceneState == 1)
-                level->cutsceneState = 0;
+            if (level->cutscene.scene == Cutscene::Scene::FINAL_ELEVATOR)
+                level->cutscene.stop();
             kill();
             if (isServerSide) {
                 LOG(L_SERVER) << "Platform::stepFinalElevator"

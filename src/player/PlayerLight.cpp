@@ -230,7 +230,7 @@ void Player::emitLight()
 
 void Player::checkFinalElevator()
 {
-    if (level == nullptr || level->cutsceneState != 1)
+    if (level == nullptr || level->cutscene.scene != Cutscene::Scene::FINAL_ELEVATOR)
         return;
     for (const std::shared_ptr<Entity>& entity : level->getEntitiesOfType(EntityType::PLATFORM)) {
         const auto* platform = dynamic_cast<const Platform*>(entity.get());

@@ -85,7 +85,7 @@ TEST_F(ClientGuiWindowTest, AFinishedRunStaysBlackAndACutSceneHidesEverything)
     client->gameEngine->runFinished = true;
     EXPECT_EQ(frame().getPixel(64, 36), sf::Color::Black);
 
-    client->gameEngine->currLevel->cutsceneState = 2;
+    client->gameEngine->currLevel->cutscene.scene = Cutscene::Scene::ENDING;
     EXPECT_EQ(frame().getPixel(64, 36), sf::Color::White);
 }
 

@@ -300,7 +300,7 @@ TEST_F(ServerGameStateTest, TheHeaderCarriesTheRunsSharedState)
                 t.level().risingWaterTriggered = true;
                 t.engine().gold = 70000;
                 t.engine().experience = 57;
-                t.level().cutsceneState = 3;
+                t.level().cutscene.scene = Cutscene::Scene::VICTORY_ENDING;
                 t.level().activeBosses.insert(t.addThing(1.f, 1.f));
             },
             [](const Update& u) {

@@ -301,10 +301,10 @@ TEST(PlayerLightTest, TheFinalElevatorSceneKeepsThePlayerOnTheElevator)
     floor.entities = { elevator, other };
     p.y = 104.f; // its bottom 116 is below the elevator's top 110
 
-    floor.level.cutsceneState = 2;
+    floor.level.cutscene.scene = Cutscene::Scene::ENDING;
     p.checkFinalElevator();
     EXPECT_EQ(p.y, 104.f) << "only in the elevator's scene";
-    floor.level.cutsceneState = 1;
+    floor.level.cutscene.scene = Cutscene::Scene::FINAL_ELEVATOR;
     p.checkFinalElevator();
     EXPECT_EQ(p.y, 110.f - p.height);
 }
