@@ -22,6 +22,7 @@
 #include "art/DemonCreatures.h"
 #include "art/FactoryCreatures.h"
 #include "art/Figures.h"
+#include "art/FinalBoss.h"
 #include "art/GoblinKing.h"
 #include "art/GolemBoss.h"
 #include "art/IceMage.h"
@@ -395,6 +396,8 @@ void drawCreature(Frame& fr, const Entry& e)
         return towerserpent::drawTowerSerpent(fr, e.name);
     if (shape == "chimera")
         return chimera::drawChimera(fr, e.name);
+    if (shape == "lostwanderer" || shape == "finaldemon")
+        return finalboss::drawFinalBoss(fr, e.name);
     if (has(e.name, "active") || has(e.name, "transform") || has(e.name, "alert"))
         act = "attack"; // a woken mimic shows its teeth, an alerted drone its red eye
     // A sheet wider or taller than the figure's standing sheet (an attack with room for the swing) names the
@@ -463,6 +466,8 @@ void drawPart(Frame& fr, const Entry& e)
         return towerserpent::drawTowerSerpent(fr, e.name);
     if (shape == "chimera")
         return chimera::drawChimera(fr, e.name);
+    if (shape == "finaldemon")
+        return finalboss::drawFinalBoss(fr, e.name);
     const float w = static_cast<float>(fr.w), h = static_cast<float>(fr.h), cx = w * 0.5f, cy = h * 0.5f,
                 ph = fr.phase();
     if (look == "head" || look == "head_idle" || look == "head_open" || look == "head_wounded") {
@@ -803,6 +808,8 @@ private:
             banner(c, e.fw, e.fh, e.hint("text"), e.hint("big") == "1");
         else if (k == "flag")
             flag(c, e.fw, e.fh, e.hint("code"));
+        else if (k == "texture" && e.hint("look") == "fog-texture")
+            finalboss::drawFog(c, e.fw, e.fh);
         else if (k == "texture")
             texture(c, e.fw, e.fh, e.hint("look"));
         else if (k == "digits") {
