@@ -517,15 +517,15 @@ inline void drawDemon(Frame& fr, const std::string& file)
         q.armF = 0.9f, q.elbowF = 0.9f;
         q.armB = 0.6f, q.elbowB = 0.9f;
     } else if (has(file, "hurt")) {
-        q.lean = -0.3f;
-        q.head = -0.35f;
-        q.flap = 0.9f;
+        q.lean = -0.2f;
+        q.head = -0.25f;
+        q.flap = 0.7f;
         q.armF = 1.8f, q.elbowF = 0.6f;
         q.armB = 2.2f, q.elbowB = 0.5f;
         q.eyes = 1;
         q.jaw = 1.0f;
         q.trail = 0.4f;
-        q.bob = fr.f == 0 ? -1.0f : 0.0f;
+        q.bob = fr.f == 0 ? 2.0f : 3.0f; // knocked down a little, the horns kept inside the frame
         q.core = 1.0f;
     } else if (has(file, "beam_prep")) {
         // hunched over the gathering blast, both claws cupped beneath the body, wings thrown wide
