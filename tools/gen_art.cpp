@@ -842,6 +842,10 @@ private:
             pine(c, e.fw, e.fh);
         else if (look == "rock")
             boulder(c, e.fw, e.fh);
+        else if (look == "corpse_bg")
+            finalboss::drawCorpse(c, e.fw, e.fh, f);
+        else if (look == "environment_death_angels")
+            finalboss::drawDeathAngels(c, e.fw, e.fh, f);
         else
             scenery(c, e.fw, e.fh, look, rng);
     }
