@@ -263,12 +263,13 @@ inline void drawWanderer(Frame& fr, const std::string& file)
     if (flyingBeam) {
         // aiming right from (35, 20): the centre 16 pixels behind the muzzle, both hands thrust at it
         q.airborne = true;
-        q.cx = 20.0f;
-        q.ground = 31.0f + std::sin(ph) * 0.5f;
+        q.cx = 14.0f;
+        q.ground = 33.0f + std::sin(ph) * 0.4f;
         q.trail = 0.8f;
-        q.lean = 0.35f;
-        q.armF = 1.5f, q.elbowF = 0.05f;
-        q.armB = 1.6f, q.elbowB = -0.05f;
+        q.lean = 0.9f;
+        q.head = -0.6f;
+        q.armF = 1.55f, q.elbowF = 0.02f;
+        q.armB = 1.62f, q.elbowB = -0.02f;
         q.glowF = 0.6f + 0.3f * std::sin(ph * 2.0f);
         q.glowB = 0.0f;
         wanderer(c, P, q, R);

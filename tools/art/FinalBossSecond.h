@@ -1,6 +1,6 @@
 // The last boss's final form, painted frame by frame from the sheet's name: a great winged demon of purple and
-// black. A broad purple torso with black spiked pauldrons and a burning violet gem in the chest, a horned head with
-// yellow eyes and a crimson maw, long clawed arms in black bracers, two huge black bat wings lined with purple, and
+// black. A broad purple torso with black spiked pauldrons and a burning violet gem in the chest, a head with pale
+// bone horns, yellow eyes and a crimson maw, long clawed arms in black bracers, two huge black bat wings lined with purple, and
 // no legs: the body tapers into a black barbed tail of shadow, for it never stands again. Its combo sheets hold only
 // the cursed greatsword it swings about itself by will (the body is drawn under them), the transformation sheet the
 // wanderer of the first form rising, coming apart and the demon unfolding from its ruin. Role colours only (the
@@ -76,7 +76,7 @@ inline void demon(Canvas& c, const Colours& P, const DemonPose& q)
         const Pt root = far ? at(wingRoot, 3.0f, -1.0f) : wingRoot;
         auto W = [&](float x, float y) {
             const Pt r = rot(x * s, y * (0.35f + 0.65f * s), beat);
-            return at(root, far ? -r.x * 0.5f + 2.0f * s : r.x * 0.85f, r.y * 0.92f);
+            return at(root, far ? -r.x * 0.5f + 2.0f * s : r.x * 0.85f, r.y * (far ? 0.8f : 0.92f));
         };
         const Pt elbow = W(-11.0f, -12.0f), wrist = W(-18.0f, -16.0f);
         const Pt tips[4] = { W(-28.0f, -15.0f), W(-28.0f, -5.0f), W(-23.0f, 3.0f), W(-14.0f, 6.0f) };
@@ -181,7 +181,7 @@ inline void demon(Canvas& c, const Colours& P, const DemonPose& q)
             }
         };
         const Pt farHorn[5] = { H(1.0f, -2.5f), H(2.0f, -6.0f), H(1.8f, -9.5f), H(0.0f, -12.0f), H(-2.5f, -13.0f) };
-        horn(farHorn, 5, 2.0f, ACC);
+        horn(farHorn, 5, 2.0f, SKIN_D);
         c.ellipse(headC.x, headC.y, 4.2f * k, 4.5f * k, P[BODY]);
         const Pt crown = H(-0.5f, -1.5f);
         c.ellipse(crown.x, crown.y, 2.4f * k, 1.8f * k, P[BODY_L]);
@@ -215,7 +215,7 @@ inline void demon(Canvas& c, const Colours& P, const DemonPose& q)
         }
         const Pt nearHorn[5]
             = { H(-0.5f, -3.0f), H(-1.5f, -7.0f), H(-3.5f, -10.0f), H(-6.5f, -11.5f), H(-9.5f, -11.0f) };
-        horn(nearHorn, 5, 2.6f, ACC_L);
+        horn(nearHorn, 5, 2.6f, SKIN);
     }
 
     // the pauldrons: black plates with a spike each
@@ -406,7 +406,7 @@ inline void drawTransformation(Frame& fr)
     Canvas& c = fr.c;
     const Colours& P = fr.p;
     const int f = fr.f;
-    const float ground = 40.0f; // the box's bottom
+    const float ground = 39.0f; // the feet on the row above the box's bottom, as in the defeated sheet
     WandererRoles R;
     R.cloakD = METAL_D, R.cloak = METAL, R.cloakL = METAL;
     R.scarfD = PUPIL, R.scarf = PUPIL, R.scarfL = PUPIL;
