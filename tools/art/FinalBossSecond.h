@@ -446,8 +446,10 @@ inline void drawTransformation(Frame& fr)
     d.cy = 32.0f - 2.0f * (1.0f - grow) + std::sin(static_cast<float>(f) * 0.4f) * 0.5f * grow;
     d.spread = std::clamp((static_cast<float>(f) - 16.0f) / 12.0f, 0.0f, 1.0f);
     d.flap = 0.6f * d.spread - 0.3f + 0.3f * std::sin(static_cast<float>(f) * 0.5f);
-    d.armF = 0.6f + 0.9f * (1.0f - grow), d.elbowF = 0.6f;
-    d.armB = 0.4f + 1.2f * (1.0f - grow), d.elbowB = 0.5f;
+    if (f >= 34) // settling into the hover the final form's idle sheet starts from
+        d.flap *= static_cast<float>(39 - f) / 5.0f;
+    d.armF = 0.55f + 0.9f * (1.0f - grow), d.elbowF = 0.7f;
+    d.armB = 0.3f + 1.2f * (1.0f - grow), d.elbowB = 0.6f;
     d.head = -0.3f * (1.0f - reveal);
     d.jaw = f >= 26 && f <= 33 ? 1.0f : 0.0f;
     d.core = 0.4f + 0.6f * reveal;
@@ -461,7 +463,7 @@ inline void drawTransformation(Frame& fr)
             Rgba p = body.get(x, y);
             if (!p.a)
                 continue;
-            const bool lit = p == P[EYE] || p == withAlpha(P[GLOW], 255);
+            const bool lit = p == P[EYE] || p == P[GLOW] || p.a < 255; // eyes, gem and glows shine through
             if (!lit && grain(x, y, 7) > reveal)
                 p = withAlpha(P[ACC_D], p.a); // still a shape of shadow
             c.set(x, y, p);
