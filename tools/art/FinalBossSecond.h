@@ -468,7 +468,7 @@ inline void drawTransformation(Frame& fr)
                 p = withAlpha(P[ACC_D], p.a); // still a shape of shadow
             c.set(x, y, p);
         }
-    // The wanderer coming apart over it, from the feet up, its pieces drifting away as motes.
+    // The wanderer coming apart over it, from the feet up, its fragments drifting away as motes.
     if (f < 20) {
         Canvas w(fr.w, fr.h);
         w.unclip();
