@@ -55,30 +55,29 @@ inline void drawFog(Canvas& c, int w, int h)
 
 namespace backdrop {
 
-    struct Stone {
-        Rgba dark, mid, light, ink;
-    };
+struct Stone {
+    Rgba dark, mid, light, ink;
+};
 
-    // A filled shape drawn twice: its lit rim first, then the body shifted down and right over it, so a thin edge
-    // of light stays along its upper left.
-    template <class Shape>
-    void lit(const Stone& s, float rim, Shape shape)
-    {
-        shape(0.0f, 0.0f, s.light);
-        shape(rim, rim, s.mid);
-    }
+// A filled shape drawn twice: its lit rim first, then the body shifted down and right over it, so a thin edge
+// of light stays along its upper left.
+template <class Shape> void lit(const Stone& s, float rim, Shape shape)
+{
+    shape(0.0f, 0.0f, s.light);
+    shape(rim, rim, s.mid);
+}
 
-    // Fine grain over the drawn pixels of a region: a few specks darker, a few lighter, never outside a shape.
-    inline void grainOver(Canvas& c, int x0, int y0, int x1, int y1, const Stone& s, Rng& rng, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            const int x = rng.range(x0, x1 - 1), y = rng.range(y0, y1 - 1);
-            const Rgba p = c.get(x, y);
-            if (p.a == 0 || p == s.ink)
-                continue;
-            c.set(x, y, rng.chance(0.6f) ? s.dark : mix(p, s.light, 0.4f));
-        }
+// Fine grain over the drawn pixels of a region: a few specks darker, a few lighter, never outside a shape.
+inline void grainOver(Canvas& c, int x0, int y0, int x1, int y1, const Stone& s, Rng& rng, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int x = rng.range(x0, x1 - 1), y = rng.range(y0, y1 - 1);
+        const Rgba p = c.get(x, y);
+        if (p.a == 0 || p == s.ink)
+            continue;
+        c.set(x, y, rng.chance(0.6f) ? s.dark : mix(p, s.light, 0.4f));
     }
+}
 
 } // namespace backdrop
 
@@ -115,7 +114,8 @@ inline void drawCorpse(Canvas& c, int w, int h, int f)
                 hy + 40.0f + static_cast<float>(k % 2) * 10.0f, 4.0f, bone.mid);
     }
     // the spine and ribcage below the floor line
-    lit(bone, 4.0f, [&](float dx, float dy, Rgba col) { c.limb(cx + dx, floorY + dy, cx + dx, floorY + 420.0f + dy, 18.0f, col); });
+    lit(bone, 4.0f,
+        [&](float dx, float dy, Rgba col) { c.limb(cx + dx, floorY + dy, cx + dx, floorY + 420.0f + dy, 18.0f, col); });
     for (int i = 0; i < 7; ++i) {
         const float y = floorY + 40.0f + static_cast<float>(i) * 46.0f;
         const float span = 190.0f - static_cast<float>(i) * 14.0f;
@@ -146,8 +146,9 @@ inline void drawCorpse(Canvas& c, int w, int h, int f)
         c.ellipse(cx + dx, sy + 95.0f + dy, 100.0f, 60.0f, col); // cheekbones and upper jaw
     });
     lit(bone, 5.0f, [&](float dx, float dy, Rgba col) {
-        critter::fill(c, { { cx - 92.0f + dx, sy + 130.0f + dy }, { cx + 96.0f + dx, sy + 142.0f + dy },
-                             { cx + 70.0f + dx, sy + 222.0f + dy }, { cx - 74.0f + dx, sy + 206.0f + dy } },
+        critter::fill(c,
+            { { cx - 92.0f + dx, sy + 130.0f + dy }, { cx + 96.0f + dx, sy + 142.0f + dy },
+                { cx + 70.0f + dx, sy + 222.0f + dy }, { cx - 74.0f + dx, sy + 206.0f + dy } },
             col);
     });
     c.ellipse(cx + 2.0f, sy + 168.0f, 70.0f, 26.0f, bone.ink); // the open mouth between the jaws
@@ -160,7 +161,8 @@ inline void drawCorpse(Canvas& c, int w, int h, int f)
         const float ex = cx + static_cast<float>(s) * 55.0f, ey = sy + 20.0f;
         c.ellipse(ex, ey, 36.0f, 42.0f, bone.ink);
         const float glow = f % 2 ? 0.6f : 1.0f;
-        c.softDisc(ex + static_cast<float>(s) * 4.0f, ey + 8.0f, 16.0f * glow, rgb(160, 90, 230, static_cast<int>(150 * glow)));
+        c.softDisc(ex + static_cast<float>(s) * 4.0f, ey + 8.0f, 16.0f * glow,
+            rgb(160, 90, 230, static_cast<int>(150 * glow)));
         c.disc(ex + static_cast<float>(s) * 4.0f, ey + 8.0f, 4.0f, rgb(220, 180, 255, static_cast<int>(200 * glow)));
     }
     c.triangle(cx, sy + 60.0f, cx - 18.0f, sy + 105.0f, cx + 18.0f, sy + 105.0f, bone.ink); // the nose
@@ -190,19 +192,23 @@ inline void drawDeathAngels(Canvas& c, int w, int h, int f)
         auto X = [&](float dx) { return x + dx * S * face; };
         auto Y = [&](float dy) { return base - dy * S; };
         // the plinth and its column down into the dark
-        c.rect(static_cast<int>(x - 70.0f * S), static_cast<int>(base), static_cast<int>(140.0f * S), static_cast<int>(40.0f * S), stone.light);
-        c.rect(static_cast<int>(x - 66.0f * S), static_cast<int>(base + 6.0f * S), static_cast<int>(132.0f * S), static_cast<int>(34.0f * S), stone.mid);
-        c.rect(static_cast<int>(x - 52.0f * S), static_cast<int>(base + 40.0f * S), static_cast<int>(104.0f * S), h, stone.dark);
+        c.rect(static_cast<int>(x - 70.0f * S), static_cast<int>(base), static_cast<int>(140.0f * S),
+            static_cast<int>(40.0f * S), stone.light);
+        c.rect(static_cast<int>(x - 66.0f * S), static_cast<int>(base + 6.0f * S), static_cast<int>(132.0f * S),
+            static_cast<int>(34.0f * S), stone.mid);
+        c.rect(static_cast<int>(x - 52.0f * S), static_cast<int>(base + 40.0f * S), static_cast<int>(104.0f * S), h,
+            stone.dark);
         for (int k = 0; k < 3; ++k) // flutes down the column
-            c.rect(static_cast<int>(x - 30.0f * S + static_cast<float>(k) * 26.0f * S), static_cast<int>(base + 50.0f * S), 4,
-                h, stone.ink);
+            c.rect(static_cast<int>(x - 30.0f * S + static_cast<float>(k) * 26.0f * S),
+                static_cast<int>(base + 50.0f * S), 4, h, stone.ink);
         // the wings, folded high behind, the far one peeking past the near
         for (int wgt = 0; wgt < 2; ++wgt) {
             const float off = wgt == 0 ? -26.0f : 0.0f;
             lit(stone, 3.0f, [&](float dx, float dy, Rgba col) {
-                critter::fill(c, { { X(-8.0f + off) + dx, Y(250.0f) + dy }, { X(-40.0f + off) + dx, Y(330.0f) + dy },
-                                     { X(-70.0f + off) + dx, Y(300.0f) + dy }, { X(-78.0f + off) + dx, Y(150.0f) + dy },
-                                     { X(-56.0f + off) + dx, Y(30.0f) + dy }, { X(-20.0f + off) + dx, Y(120.0f) + dy } },
+                critter::fill(c,
+                    { { X(-8.0f + off) + dx, Y(250.0f) + dy }, { X(-40.0f + off) + dx, Y(330.0f) + dy },
+                        { X(-70.0f + off) + dx, Y(300.0f) + dy }, { X(-78.0f + off) + dx, Y(150.0f) + dy },
+                        { X(-56.0f + off) + dx, Y(30.0f) + dy }, { X(-20.0f + off) + dx, Y(120.0f) + dy } },
                     wgt == 0 ? stone.dark : col);
             });
             for (int k = 0; k < 5; ++k) { // feather rows
@@ -212,22 +218,27 @@ inline void drawDeathAngels(Canvas& c, int w, int h, int f)
         }
         // the robe, falling in folds to the plinth
         lit(stone, 4.0f, [&](float dx, float dy, Rgba col) {
-            critter::fill(c, { { X(-30.0f) + dx, Y(230.0f) + dy }, { X(30.0f) + dx, Y(230.0f) + dy },
-                                 { X(52.0f) + dx, Y(0.0f) + dy }, { X(-52.0f) + dx, Y(0.0f) + dy } },
+            critter::fill(c,
+                { { X(-30.0f) + dx, Y(230.0f) + dy }, { X(30.0f) + dx, Y(230.0f) + dy },
+                    { X(52.0f) + dx, Y(0.0f) + dy }, { X(-52.0f) + dx, Y(0.0f) + dy } },
                 col);
         });
         for (int k = -2; k <= 2; ++k)
-            c.line(X(static_cast<float>(k) * 9.0f), Y(200.0f), X(static_cast<float>(k) * 19.0f), Y(4.0f), stone.dark, 2);
+            c.line(
+                X(static_cast<float>(k) * 9.0f), Y(200.0f), X(static_cast<float>(k) * 19.0f), Y(4.0f), stone.dark, 2);
         // the head, bowed forward under its hood
-        lit(stone, 3.0f, [&](float dx, float dy, Rgba col) { c.ellipse(X(12.0f) + dx, Y(252.0f) + dy, 22.0f * S, 26.0f * S, col); });
+        lit(stone, 3.0f,
+            [&](float dx, float dy, Rgba col) { c.ellipse(X(12.0f) + dx, Y(252.0f) + dy, 22.0f * S, 26.0f * S, col); });
         c.ellipse(X(24.0f), Y(246.0f), 9.0f * S, 14.0f * S, stone.dark); // the face in shadow
         // the sword, point down before it, both hands on the pommel
         const float sx = X(34.0f);
-        c.rect(static_cast<int>(sx - 5.0f * S), static_cast<int>(Y(150.0f)), static_cast<int>(10.0f * S), static_cast<int>(150.0f * S),
-            f % 2 ? stone.light : mix(stone.light, rgb(190, 170, 230), 0.35f));
+        c.rect(static_cast<int>(sx - 5.0f * S), static_cast<int>(Y(150.0f)), static_cast<int>(10.0f * S),
+            static_cast<int>(150.0f * S), f % 2 ? stone.light : mix(stone.light, rgb(190, 170, 230), 0.35f));
         c.rect(static_cast<int>(sx - 1.0f), static_cast<int>(Y(150.0f)), 2, static_cast<int>(140.0f * S), stone.dark);
-        c.rect(static_cast<int>(sx - 24.0f * S), static_cast<int>(Y(156.0f)), static_cast<int>(48.0f * S), static_cast<int>(9.0f * S), stone.mid);
-        c.rect(static_cast<int>(sx - 4.0f * S), static_cast<int>(Y(190.0f)), static_cast<int>(8.0f * S), static_cast<int>(34.0f * S), stone.dark);
+        c.rect(static_cast<int>(sx - 24.0f * S), static_cast<int>(Y(156.0f)), static_cast<int>(48.0f * S),
+            static_cast<int>(9.0f * S), stone.mid);
+        c.rect(static_cast<int>(sx - 4.0f * S), static_cast<int>(Y(190.0f)), static_cast<int>(8.0f * S),
+            static_cast<int>(34.0f * S), stone.dark);
         lit(stone, 2.0f, [&](float dx, float dy, Rgba col) {
             c.limb(X(6.0f) + dx, Y(215.0f) + dy, sx + dx, Y(192.0f) + dy, 8.0f * S, col); // the arms
             c.disc(sx + dx, Y(194.0f) + dy, 11.0f * S, col); // the hands

@@ -1,10 +1,10 @@
 // The last boss's final form, painted frame by frame from the sheet's name: a great winged demon of purple and
 // black. A broad purple torso with black spiked pauldrons and a burning violet gem in the chest, a head with pale
-// bone horns, yellow eyes and a crimson maw, long clawed arms in black bracers, two huge black bat wings lined with purple, and
-// no legs: the body tapers into a black barbed tail of shadow, for it never stands again. Its combo sheets hold only
-// the cursed greatsword it swings about itself by will (the body is drawn under them), the transformation sheet the
-// wanderer of the first form rising, coming apart and the demon unfolding from its ruin. Role colours only (the
-// "white" palette of its group swaps them in hard mode). It faces right.
+// bone horns, yellow eyes and a crimson maw, long clawed arms in black bracers, two huge black bat wings lined with
+// purple, and no legs: the body tapers into a black barbed tail of shadow, for it never stands again. Its combo sheets
+// hold only the cursed greatsword it swings about itself by will (the body is drawn under them), the transformation
+// sheet the wanderer of the first form rising, coming apart and the demon unfolding from its ruin. Role colours only
+// (the "white" palette of its group swaps them in hard mode). It faces right.
 //
 // Where the game places it: every sheet is centred on the 16 x 16 box's centre, which is the frame's centre; the
 // combo sheets put the sword's grip where the attack scripts put the hand (2 px right of and 4 px above the centre,
