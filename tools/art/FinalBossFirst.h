@@ -140,11 +140,9 @@ inline WandererMarks wanderer(Canvas& c, const Colours& P, const WandererPose& q
             foot = { knee.x + sw * 1.5f, q.ground - 0.5f - lift };
             knee.y = std::min(knee.y, foot.y - 2.5f);
         }
-        const int col = front ? R.cloakD : R.shade;
-        c.limb(hip.x, hip.y, knee.x, knee.y, 1.0f, P[front ? R.cloakD : R.cloakD]);
+        c.limb(hip.x, hip.y, knee.x, knee.y, 1.0f, P[R.cloakD]);
         c.limb(knee.x, knee.y, foot.x, foot.y - 0.6f, 0.9f, P[R.leather]);
-        c.rect(ix(foot.x - 1.0f), ix(foot.y - 1.0f), 3, 1, P[front ? R.leather : R.leather]);
-        (void)col;
+        c.rect(ix(foot.x - 1.0f), ix(foot.y - 1.0f), 3, 1, P[R.leather]);
     };
     leg(PI, false);
 
