@@ -317,11 +317,10 @@ inline void slashArc(Canvas& c, const Colours& P, int w, int h, float cx, float 
             if (d < r0 || d > r1)
                 continue;
             const float a = std::atan2(dy, dx);
-            float best = -1.0f;
-            for (float w = -2.0f * PI; w <= 2.0f * PI; w += 2.0f * PI)
-                if (a + w >= a0 && a + w <= a1)
-                    best = a + w;
-            if (best < 0.0f && !(a >= a0 && a <= a1))
+            bool within = false; // the angle, or the angle a full turn either way, inside the swept span
+            for (float turnBy = -2.0f * PI; turnBy <= 2.0f * PI; turnBy += 2.0f * PI)
+                within = within || (a + turnBy >= a0 && a + turnBy <= a1);
+            if (!within)
                 continue;
             const float rim = (d - r0) / (r1 - r0);
             c.blend(x, y,
