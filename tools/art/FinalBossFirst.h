@@ -390,7 +390,7 @@ inline void drawWanderer(Frame& fr, const std::string& file)
     const WandererMarks m = wanderer(c, P, q, R);
     if (has(file, "chant_1")) {
         // the orb over the raised hands
-        const float cx = (m.handF.x + m.handB.x) * 0.5f, cy = std::min(m.handF.y, m.handB.y) - 3.5f;
+        const float cx = (m.handF.x + m.handB.x) * 0.5f, cy = std::max(9.0f, std::min(m.handF.y, m.handB.y) - 3.5f);
         const float r = 2.4f + 0.6f * std::sin(ph * 2.0f);
         c.softDisc(cx, cy, r + 3.0f, withAlpha(P[GLOW], 170));
         c.disc(cx, cy, r, P[GLOW]);
@@ -409,7 +409,7 @@ inline void drawWanderer(Frame& fr, const std::string& file)
             const float u = std::fmod(fr.t() + static_cast<float>(i) * 0.2f, 1.0f);
             const Pt h = i % 2 ? m.handB : m.handF;
             const float x = h.x - 2.0f + static_cast<float>(i) + std::sin(ph + static_cast<float>(i)) * 1.0f;
-            const float y = h.y - 2.0f - u * 9.0f;
+            const float y = std::max(2.0f, h.y - 2.0f - u * 9.0f);
             c.set(ix(x), ix(y), P[i % 2 ? EYE : GLOW]);
             if (u < 0.5f)
                 c.set(ix(x), ix(y) + 1, withAlpha(P[GLOW], 150));

@@ -72,7 +72,7 @@ inline void demon(Canvas& c, const Colours& P, const DemonPose& q)
     // them with a scalloped trailing edge. The far wing rises up and forward behind the head, darker.
     auto wing = [&](bool far) {
         const float s = q.spread;
-        const float beat = far ? q.flap * 0.8f : -q.flap * 0.55f;
+        const float beat = far ? q.flap * 0.45f : -q.flap * 0.55f;
         const Pt root = far ? at(wingRoot, 3.0f, -1.0f) : wingRoot;
         auto W = [&](float x, float y) {
             const Pt r = rot(x * s, y * (0.35f + 0.65f * s), beat);
@@ -366,9 +366,9 @@ inline void drawCombo(Frame& fr, const std::string& file)
         // the smear behind the blade through the strike and its follow-through
         if (fr.f >= 2 && fr.f <= 8) {
             const float prev = keyed(keys, 6, std::max(0.0f, f - 2.5f));
-            slashArc(c, P, fr.w, fr.h, cx, cy, prev, a, 14.0f, 44.0f, fr.f <= 6 ? 170 : 90);
+            slashArc(c, P, fr.w, fr.h, cx, cy, prev, a, 14.0f, 41.0f, fr.f <= 6 ? 170 : 90);
         }
-        greatsword(c, P, cx, cy, a, 8.0f, 36.0f);
+        greatsword(c, P, cx, cy, a, 8.0f, 33.0f); // the point clears the frame's edge at the top of the arc
     }
     // the smear's soft pixels stay out of the outline, which rings only the sword
     Canvas solid(fr.w, fr.h);
@@ -491,7 +491,7 @@ inline void drawTransformation(Frame& fr)
     }
     c.outline();
     // The last ring of light as the demon's colours come (over the outline: light has none).
-    if (f >= 30 && f <= 36) {
+    if (f >= 30 && f <= 35) {
         const float r = 8.0f + static_cast<float>(f - 30) * 4.0f;
         c.ring(32.0f, 30.0f, r, 1.5f, withAlpha(P[GLOW], 200 - (f - 30) * 25));
         c.ring(32.0f, 30.0f, r - 2.0f, 1.0f, withAlpha(P[EYE], 150 - (f - 30) * 20));
@@ -513,7 +513,7 @@ inline void drawDemon(Frame& fr, const std::string& file)
         // leaning into the flight, wings beating hard, tail streaming back
         q.lean = 0.35f;
         q.flap = std::sin(ph) * 1.0f;
-        q.bob = -std::sin(ph) * 1.5f;
+        q.bob = 2.0f - std::sin(ph) * 1.5f;
         q.trail = 1.0f;
         q.armF = 0.9f, q.elbowF = 0.9f;
         q.armB = 0.6f, q.elbowB = 0.9f;
@@ -571,6 +571,7 @@ inline void drawDemon(Frame& fr, const std::string& file)
         q.core = 1.0f;
         q.cracks = prog;
         q.trail = 0.2f;
+        q.bob = 2.5f + prog * 1.5f; // sinking as it breaks, the horns kept inside the frame
     } else if (has(file, "death_2")) {
         // broken: it hangs limp as the light pours out of it
         q.lean = -0.55f + std::sin(ph) * 0.04f;
@@ -584,6 +585,7 @@ inline void drawDemon(Frame& fr, const std::string& file)
         q.core = 0.6f + 0.4f * static_cast<float>(fr.f % 2);
         q.cracks = 1.0f;
         q.trail = 0.2f;
+        q.bob = 4.0f;
     } else {
         // idle: hovering, slow wingbeats, the tail swaying
         q.flap = std::sin(ph) * 0.45f;
