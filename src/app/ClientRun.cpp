@@ -107,7 +107,9 @@ void Client::update()
 
     handleInput();
 
-    // The credits scene steps here once it exists.
+    stepCreditsScene();
+    if (stepEnded)
+        return;
 
     if (gameEngine) {
         gameEngine->step();
@@ -127,6 +129,11 @@ void Client::update()
     // step: in the title screen's own step, else in the music choice's; the steps that end before either
     // run it here.
     if (titleScreenOpen) {
+        if (creditsActive()) {
+            // The credits from the title screen play their own music.
+            musicChoice.update(musicInput());
+            return;
+        }
         musicChoice.musicState = MusicChoice::NONE;
         if (!titleScreen->menu.visible)
             ResourceManager::updateAudio();
@@ -166,7 +173,7 @@ void Client::update()
     if (!paused && engine.currLevel)
         stepWorld();
 
-    // The level's credits request starts the ending here once the credits scene exists.
+    startCreditsAtEnding();
 
     stepHudCounters();
     drawList.clear();
@@ -431,6 +438,7 @@ void Client::quitFromOptionsMenu()
 MusicChoiceInput Client::musicInput() const
 {
     MusicChoiceInput in;
+    in.creditsActive = creditsActive();
     if (!gameEngine)
         return in;
     const GameEngine& engine = *gameEngine;
@@ -462,6 +470,8 @@ MusicChoiceInput Client::musicInput() const
         in.replicatedBossFight = level->bossFightActiveRemote;
         in.engagedBossCount = static_cast<int>(level->activeBosses.size());
         in.campfire = level->campfire;
+        // The credits greet the good ending with their own music.
+        in.victory = level->goodEnding;
     }
     return in;
 }
