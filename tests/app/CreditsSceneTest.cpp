@@ -20,7 +20,7 @@ std::vector<int> stagesShown(CreditsScene& credits, int& steps)
             credits.reset();
         credits.step();
         ++steps;
-        if (credits.stage != shown.back())
+        if (!credits.finished && credits.stage != shown.back())
             shown.push_back(credits.stage);
     }
     return shown;
