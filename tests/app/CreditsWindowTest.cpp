@@ -7,6 +7,7 @@
 #include "app/CreditsScene.h"
 #include "app/TitleScreenComponent.h"
 #include "ui/ConfigGui.h"
+#include "ui/WidgetButton.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
         advance(1);
     }
     int keyOf(int action) const { return input.controllers[0].keyboardBinds[static_cast<std::size_t>(action)].key; }
-    // Escape opens the options menu; down moves to "View Credits" and jump chooses it; the credits start once
-    // the title screen has gone dark.
+    // Escape opens the options menu on its last button; up moves to "View Credits" and jump chooses it; the credits
+    // start once the title screen has gone dark.
     void chooseViewCredits()
     {
         ConfigGui& options = client->optionsMenu->menu;
@@ -42,7 +43,7 @@ protected:
         advance(20);
         ASSERT_TRUE(options.isOpen());
         for (int i = 0; i < 12 && options.activeWidget != options.viewCreditsButton; ++i)
-            tap(keyOf(ACTION_DOWN));
+            tap(keyOf(ACTION_UP));
         ASSERT_EQ(options.activeWidget, options.viewCreditsButton);
         tap(keyOf(ACTION_JUMP));
         for (int i = 0; i < 600 && !client->creditsActive(); ++i)
