@@ -31,6 +31,10 @@ constexpr float CENTRE_Y = 180.f;
 constexpr unsigned LINE_SIZE = 16;
 constexpr int FIREFLY_COUNT = 15;
 constexpr int FIREFLY_TICKS = 8;
+// The pace of the parade (pixels per step), and the least a creature must move right in its own step to be left
+// to walk by itself.
+constexpr float PARADE_PACE = 1.5f;
+constexpr float PARADE_MIN_PACE = 0.05f;
 
 // The people credited by name; names are not translated.
 constexpr const char* PROGRAMMER_ONE = "Ilse Marrow";
@@ -282,6 +286,8 @@ void CreditsScene::stepCredits()
         scroll = 0.f;
         cloudTime = 300.f;
         caravanX = 100.f;
+        // The caravan shows its first frame, not its whole sheet.
+        caravanSprite.resetAnimation();
         if (active)
             buildWalkers();
         holdSteps = 1200;
@@ -410,6 +416,8 @@ void CreditsScene::stepParade()
             entity->y = 16.f * static_cast<float>(entrance.y) - 16.f;
             entity->brightness = 0.f;
             entry.spawned = entity;
+            entry.furthestX = entity->x;
+            entry.stuckSteps = 0;
             if (ResourceManager::getDefaultFont()) {
                 for (const auto& line : creditLines)
                     line->target = sf::Vector2f(cx, H + 800.f);
@@ -425,7 +433,12 @@ void CreditsScene::stepParade()
         const std::shared_ptr<Entity> entity = levelEntities[i];
         if (!entity)
             continue;
+        const float before = entity->x;
         entity->step();
+        // A creature whose own step does not take it right (one that ignores the parade) is carried along at the
+        // parade's pace: otherwise it would hold its stage on screen until the player skips it.
+        if (entity->creditsMode && entity->x < before + PARADE_MIN_PACE)
+            entity->x = before + PARADE_PACE;
         if (entity->collidesWithTiles)
             entity->resolveTileCollisions();
         const float c = entity->x + entity->width / 2.f;
@@ -443,7 +456,17 @@ void CreditsScene::stepParade()
         if (c > 0.7f * W)
             for (const auto& line : creditLines)
                 line->target = sf::Vector2f(cx, H + 800.f);
-        if (entity->x + entity->width >= W || (c > W / 2.f && entity->brightness <= 0.f)) {
+        bool heldUp = false;
+        if (!parade.empty() && parade.back().spawned.lock() == entity) {
+            ParadeEntry& entry = parade.back();
+            if (entity->x > entry.furthestX + 0.5f) {
+                entry.furthestX = entity->x;
+                entry.stuckSteps = 0;
+            } else {
+                heldUp = ++entry.stuckSteps > PARADE_STUCK_STEPS;
+            }
+        }
+        if (heldUp || entity->x + entity->width >= W || (c > W / 2.f && entity->brightness <= 0.f)) {
             removeParadeEntity(entity.get());
             break;
         }
@@ -502,6 +525,7 @@ void CreditsScene::stepIntroScene()
                 "scenes/intro/entities/little_firefly.png", 16, 16, -1, FIREFLY_TICKS, 0.f, 0.f, true, false);
             const float u0 = randomCanonical();
             const float u1 = randomCanonical();
+            firefly->resetAnimation();
             firefly->setPosition((static_cast<float>(i) + u1) * 42.666668f, 100.f + 160.f * u0);
             const int frames = std::max(1, firefly->getFrameCount());
             firefly->setFrame(static_cast<int>(static_cast<unsigned>(randomInt()) % static_cast<unsigned>(frames)));
@@ -616,6 +640,14 @@ void CreditsScene::draw(sf::RenderTarget& target, float /*r*/)
         for (const auto& entity : ordered)
             entity->draw(target);
         layers.drawParticles(target, shown);
+    } else {
+        // A text stage shows its lines on black: nothing of the game or the title screen behind the credits
+        // shows through.
+        sf::RectangleShape backdrop(view.getSize());
+        backdrop.setOrigin(view.getSize() / 2.f);
+        backdrop.setPosition(view.getCenter());
+        backdrop.setFillColor(sf::Color::Black);
+        target.draw(backdrop);
     }
     for (const auto& line : creditLines) {
         line->text.setPosition(line->position);

@@ -58,7 +58,12 @@ public:
         std::uint8_t entityType = 0;
         std::vector<std::int32_t> params;
         std::weak_ptr<Entity> spawned;
+        // The furthest right the creature has come, and the steps since it last got further: a creature held up
+        // for too long (stopped by a wall it cannot climb) leaves the parade.
+        float furthestX = 0.f;
+        std::int32_t stuckSteps = 0;
     };
+    static constexpr std::int32_t PARADE_STUCK_STEPS = 180;
 
     static constexpr std::uint8_t LAST_STAGE = 13;
     static constexpr std::uint16_t PARADE_HOLD = 65535;
