@@ -114,7 +114,8 @@ void Client::update()
     if (gameEngine) {
         gameEngine->step();
         GameEngine& engine = *gameEngine;
-        if (engine.gameOver || engine.victoryRecorded)
+        // The credits are the end screen of a won run while they roll; the run ends with them.
+        if ((engine.gameOver || engine.victoryRecorded) && !creditsActive())
             stepGameOverScreen();
         // A load point asks for the saves it offers; a networked game offers none.
         if (engine.loadRequested)

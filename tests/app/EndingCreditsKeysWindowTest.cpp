@@ -112,6 +112,7 @@ TEST_F(EndingCreditsKeysWindowTest, TheGoodEndingRollsEveryStageAndLeadsBackToTh
     // Fast-forward to the end: "THE END", then the title screen.
     ASSERT_TRUE(fastForwardTo(CreditsScene::LAST_STAGE, 20000));
     play(200, "ending-the-end", 1);
+    EXPECT_FALSE(client->gameEngine->runStarting) << "no new run starts behind the credits";
     const auto melee = static_cast<std::size_t>(keyOf(ACTION_MELEE));
     for (int i = 0; i < 2000 && (client->creditsActive() || !client->titleScreen->menu.visible); ++i) {
         keys.set(melee, client->creditsActive() && i % 2 == 0);
