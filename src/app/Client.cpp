@@ -1,6 +1,7 @@
 #include "app/Client.h"
 
 #include "app/ClientOptionsMenu.h"
+#include "app/CreditsScene.h"
 #include "app/LaunchArguments.h"
 #include "app/OnlineMenu.h"
 #include "base/Log.h"
@@ -99,6 +100,11 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     unlocksMenuComponent = makeUnlocksMenu(*this, window, input);
     components.add(*unlocksMenuComponent);
     // ---- end of the unlocks menu block ----
+    // ---- The credits scene ----
+    // Drawn last, over everything else; the first to see a mouse button.
+    credits = std::make_unique<CreditsScene>(&window, &optionsMenu->menu, nullptr);
+    components.add(*credits);
+    // ---- end of the credits scene block ----
     // ---- The run on the client (step, new game, level change, input pass, menu results) ----
     // The run's own parts of the step (input pass, engine step, world, HUD counters, fade-out end) run in
     // update around the components (app/ClientRun.cpp).

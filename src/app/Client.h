@@ -163,6 +163,18 @@ public:
     class UnlocksMenu& unlocksMenu();
     static std::unique_ptr<ClientComponent> makeUnlocksMenu(Client& client, sf::RenderWindow& window, Input& input);
     // ---- end of the unlocks menu block ----
+    // ---- The credits scene ----
+    // The credits (app/CreditsScene.h), kept for the Client's whole life: started by the title screen's "View
+    // Credits" or by a run's ending, stepped before the engine's step, drawn over everything else, and followed by
+    // the title screen. While they run, the confirm and attack actions, the pause action, Escape and the mouse
+    // buttons fast-forward them, and nothing else reaches the menus or the game's controls.
+    std::unique_ptr<class CreditsScene> credits;
+    bool creditsActive() const;
+    // Starts the credits from the title screen.
+    void startCreditsFromTitle();
+    // The pause action or Escape while the credits run: a fast-forward.
+    void fastForwardCredits();
+    // ---- end of the credits scene block ----
     // ---- The options menu ----
     // The options and pause menu (app/ClientOptionsMenu.h): its ConfigGui is optionsMenu->menu, which the title
     // screen's "Options" button opens with ConfigGui::toggle.
@@ -267,6 +279,11 @@ private:
     void stepFluids(Level& level);
     void stepHudCounters();
     void finishFadeOut();
+    // The credits' part of the step: the fast-forward actions, the scene's step and, once it has finished, the
+    // title screen (the running game is cleaned up).
+    void stepCreditsScene();
+    // A level whose ending scene has run its course starts the credits.
+    void startCreditsAtEnding();
     // The options menu's exits: the statistics of a run under way are recorded once it is left.
     void recordRunOnLeaving(bool onlineMenuOpen);
     // A part of this step asked to end it here (a menu result).

@@ -3,6 +3,7 @@
 #include "app/Client.h"
 
 #include "app/ClientOptionsMenu.h"
+#include "app/CreditsScene.h"
 #include "app/OnlineMenu.h"
 #include "app/UnlocksMenu.h"
 #include "game/GameEngine.h"
@@ -47,7 +48,7 @@ void Client::handleInput()
         InputRouting routing;
         routing.menuHasInput = (unlocksMenuComponent && unlocksMenu().isOpen())
             || (optionsMenu && optionsMenu->menu.isOpen()) || (onlineMenu && onlineMenu->netMenu.open)
-            || titleScreenOpen;
+            || titleScreenOpen || creditsActive();
         routing.paused = paused;
         routing.networked = engine.networked;
         routing.myPlayerIndex = myPlayerIndex;
@@ -94,8 +95,10 @@ void Client::handleMouseButton(int button, int x, int y, bool pressed)
     event.mouseButton.button = static_cast<sf::Mouse::Button>(button);
     event.mouseButton.x = x;
     event.mouseButton.y = y;
-    // The first open menu takes it: the credits scene (once it exists), the options menu, the online menu, the
-    // editors (once they exist), then the title screen.
+    // The first open menu takes it: the credits scene, the options menu, the online menu, the editors (once they
+    // exist), then the title screen.
+    if (credits && credits->handleEvent(event))
+        return;
     if (optionsMenu && optionsMenu->handleEvent(event))
         return;
     if (onlineMenu && onlineMenu->handleEvent(event))

@@ -50,7 +50,10 @@ void ClientOptionsMenu::update()
     for (int slot = 0; slot < SLOT_COUNT && client.hasFocus; ++slot)
         pausePressed = pausePressed || input.isActionPressed(ACTION_PAUSE, slot);
     if (pausePressed) {
-        if (input.textEntryActive) {
+        if (client.creditsActive()) {
+            // The credits take the pause as a fast-forward; the menu stays closed.
+            client.fastForwardCredits();
+        } else if (input.textEntryActive) {
             // Escape ends the editing of a text field; the pause action is ignored meanwhile.
             if (input.isKeyPressed(KEY_ESCAPE))
                 input.setTextInputTarget(nullptr, 0, false);

@@ -107,12 +107,15 @@ void Client::update()
 
     handleInput();
 
-    // The credits scene steps here once it exists.
+    stepCreditsScene();
+    if (stepEnded)
+        return;
 
     if (gameEngine) {
         gameEngine->step();
         GameEngine& engine = *gameEngine;
-        if (engine.gameOver || engine.victoryRecorded)
+        // The credits are the end screen of a won run while they roll; the run ends with them.
+        if ((engine.gameOver || engine.victoryRecorded) && !creditsActive())
             stepGameOverScreen();
         // A load point asks for the saves it offers; a networked game offers none.
         if (engine.loadRequested)
@@ -127,6 +130,11 @@ void Client::update()
     // step: in the title screen's own step, else in the music choice's; the steps that end before either
     // run it here.
     if (titleScreenOpen) {
+        if (creditsActive()) {
+            // The credits from the title screen play their own music.
+            musicChoice.update(musicInput());
+            return;
+        }
         musicChoice.musicState = MusicChoice::NONE;
         if (!titleScreen->menu.visible)
             ResourceManager::updateAudio();
@@ -166,7 +174,7 @@ void Client::update()
     if (!paused && engine.currLevel)
         stepWorld();
 
-    // The level's credits request starts the ending here once the credits scene exists.
+    startCreditsAtEnding();
 
     stepHudCounters();
     drawList.clear();
@@ -431,6 +439,7 @@ void Client::quitFromOptionsMenu()
 MusicChoiceInput Client::musicInput() const
 {
     MusicChoiceInput in;
+    in.creditsActive = creditsActive();
     if (!gameEngine)
         return in;
     const GameEngine& engine = *gameEngine;
@@ -462,6 +471,8 @@ MusicChoiceInput Client::musicInput() const
         in.replicatedBossFight = level->bossFightActiveRemote;
         in.engagedBossCount = static_cast<int>(level->activeBosses.size());
         in.campfire = level->campfire;
+        // The credits greet the good ending with their own music.
+        in.victory = level->goodEnding;
     }
     return in;
 }

@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -40,8 +41,10 @@ void Client::drawWorld(sf::RenderTarget& target)
     Level& level = *engine.currLevel;
 
     // The view follows the camera and the shake; on the acts that end in a floor it never looks below the
-    // level. (A running cut-scene would place the view at its own camera; the scenes are not built yet.)
+    // level. A running scene shows its own camera.
     sf::Vector2f center = cameraCenter + shakeOffset;
+    if (level.cutscene.running())
+        center = sf::Vector2f(level.cutscene.cameraX, level.cutscene.cameraY);
     if (keepsViewAboveBottom(level.levelType))
         center = clampViewAboveLevelBottom(center, worldView.getSize().y, level.height);
     worldView.setCenter(center);
@@ -143,6 +146,17 @@ void Client::drawWorld(sf::RenderTarget& target)
 
     if (config->drawLevelDebug)
         view.drawDebugOverlay(target, worldView, level);
+
+    // A running scene's fade, over the whole view.
+    if (const std::uint8_t alpha = level.cutscene.overlayAlpha(); alpha > 0) {
+        sf::RectangleShape cover(worldView.getSize());
+        cover.setOrigin(worldView.getSize() / 2.0f);
+        cover.setPosition(worldView.getCenter());
+        sf::Color colour = level.cutscene.fadeColor;
+        colour.a = alpha;
+        cover.setFillColor(colour);
+        target.draw(cover);
+    }
 
     // The engine's notice, over the top of the screen (the text is already in the chosen language).
     const sf::Font* font = ResourceManager::getDefaultFont();

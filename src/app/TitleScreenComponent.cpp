@@ -67,6 +67,9 @@ void TitleScreenComponent::update()
     // A running game has the screen: the title screen stays closed until the Client shows it again.
     if (!client.titleScreenOpen)
         menu.visible = false;
+    // The credits have the screen; the title comes back once they have finished.
+    if (client.creditsActive())
+        return;
     if (!menu.visible && !reopenWhenBack())
         return;
     // Without the window's focus, keys and pads pressed for another window do nothing here.
@@ -85,10 +88,9 @@ void TitleScreenComponent::update()
         menu.leaving = true;
     }
     if (menu.creditsRequested) {
-        // The credits scene is not part of the game yet: the title screen comes back as it does after them.
+        // The title screen has gone dark: the credits roll, and the title screen comes back after them.
         menu.creditsRequested = false;
-        LOG(L_WARNING) << "TitleScreenComponent: no credits scene to show";
-        menu.reset(false, false);
+        client.startCreditsFromTitle();
     }
     if (menu.newGameRequested) {
         LOG(L_DEBUG) << "Starting game from Main Menu.";

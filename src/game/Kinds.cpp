@@ -4,10 +4,13 @@
 #include "character/CharacterKinds.h"
 #include "combat/CombatKinds.h"
 #include "items/ItemKinds.h"
+#include "level/CutsceneHooks.h"
 #include "level/LevelKinds.h"
 #include "monsters/MonsterKinds.h"
 #include "net/events/NetEventKinds.h"
 #include "objects/ObjectKinds.h"
+#include "objects/Platform.h"
+#include "player/Player.h"
 #include "player/PlayerKinds.h"
 
 #include <mutex>
@@ -32,6 +35,21 @@ constexpr Registration KIND_REGISTRATIONS[] = {
 
 std::once_flag kindsRegistered;
 
+// What the level's scenes ask of the kinds: the final elevator is the ride's lift, and an ending locks a player's
+// controls.
+void registerSceneHooks()
+{
+    CutsceneHooks& hooks = CutsceneHooks::get();
+    hooks.isLift = [](const Entity& entity) {
+        const auto* platform = dynamic_cast<const Platform*>(&entity);
+        return platform != nullptr && platform->platformType == Platform::FINAL_ELEVATOR;
+    };
+    hooks.lockControls = [](Unit& unit) {
+        if (auto* player = dynamic_cast<Player*>(&unit))
+            player->controlsLocked = true;
+    };
+}
+
 } // namespace
 
 void registerGameKinds()
@@ -39,5 +57,6 @@ void registerGameKinds()
     std::call_once(kindsRegistered, [] {
         for (Registration registration : KIND_REGISTRATIONS)
             registration();
+        registerSceneHooks();
     });
 }

@@ -1,8 +1,58 @@
 #include "level/Cutscene.h"
 
 #include "base/Log.h"
+#include "entity/Unit.h"
+#include "level/CutsceneHooks.h"
 #include "level/Level.h"
 #include "resources/ResourceManager.h"
+
+#include <algorithm>
+
+CutsceneHooks& CutsceneHooks::get()
+{
+    static CutsceneHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+bool isLift(const std::shared_ptr<Entity>& entity)
+{
+    const CutsceneHooks& hooks = CutsceneHooks::get();
+    return entity && hooks.isLift && hooks.isLift(*entity);
+}
+
+template <typename Visit> void forEachPlayer(Level& level, Visit&& visit)
+{
+    if (!level.players.count || !level.players.at)
+        return;
+    for (std::size_t slot = 0; slot < level.players.count(); ++slot)
+        if (const std::shared_ptr<Unit> player = level.players.at(slot))
+            visit(*player);
+}
+
+// The ride starts: every player is moved onto the final lift's top, within its span (the whole level without a
+// lift).
+void boardLift(Level& level)
+{
+    float left = 0.f;
+    float right = static_cast<float>(level.getWidthInTiles()) * 16.f;
+    float floor = static_cast<float>(level.getHeightInTiles()) * 16.f;
+    for (const std::shared_ptr<Entity>& lift : level.getEntitiesOfType(EntityType::PLATFORM)) {
+        if (!isLift(lift))
+            continue;
+        left = std::max(left, lift->x);
+        right = std::min(right, lift->x + lift->width);
+        floor = lift->y;
+    }
+    forEachPlayer(level, [&](Unit& player) {
+        player.x = std::max(left, player.x);
+        player.x = std::min(player.x, right - player.width);
+        player.y = std::min(player.y, floor - player.height);
+    });
+}
+
+} // namespace
 
 void Cutscene::trigger(Scene s)
 {
@@ -36,6 +86,9 @@ void Cutscene::trigger(Scene s)
         LOG_SIDE(level->isServerSide, level->isClientSide) << "Cutscene::trigger"
                                                            << ": scene=" << static_cast<int>(scene);
     }
+    // An ending after the level's ending has played is ignored altogether.
+    if ((s == Scene::ENDING || s == Scene::VICTORY_ENDING) && level->endingPlayed)
+        return;
     cameraX = view.getCenter().x;
     cameraY = view.getCenter().y;
     switch (s) {
@@ -43,11 +96,15 @@ void Cutscene::trigger(Scene s)
         timer = length = 60;
         fading = true;
         fadeColor = sf::Color::Black;
+        boardLift(*level);
         break;
     case Scene::ENDING:
     case Scene::VICTORY_ENDING:
-        if (level->endingPlayed)
-            return;
+        forEachPlayer(*level, [](Unit& player) {
+            player.invulnerable = true;
+            if (const auto& lock = CutsceneHooks::get().lockControls)
+                lock(player);
+        });
         timer = length = 300;
         fading = true;
         fadeColor = s == Scene::ENDING ? sf::Color::Black : sf::Color::White;
@@ -71,16 +128,33 @@ void Cutscene::step(const sf::View& cameraView)
         }
     }
     switch (scene) {
-    case Scene::FINAL_ELEVATOR:
+    case Scene::FINAL_ELEVATOR: {
+        // The camera jumps to the lift once the screen is black and follows it up; the ride ends with the lift.
+        bool liftFound = false;
+        for (const std::shared_ptr<Entity>& lift : level->getEntitiesOfType(EntityType::PLATFORM)) {
+            if (!isLift(lift))
+                continue;
+            liftFound = true;
+            if (!fading) {
+                cameraX = lift->x + lift->width * 0.5f;
+                cameraY = lift->y + lift->height * 0.5f - 16.f;
+            }
+        }
+        if (!liftFound)
+            stop();
         break;
+    }
     case Scene::ENDING:
     case Scene::VICTORY_ENDING:
         if (fading) {
             ResourceManager::setSoundVolumeScale(length > 0 ? static_cast<float>(timer) / length : 0.f);
         } else if (timer == length) {
             ResourceManager::setSoundVolumeScale(0.f);
+            // Either ending completes the run (the engine records it as won); only the final form's fall is the
+            // good ending, which the credits greet in white and with their own music.
             level->endingReached = true;
-            level->victory = scene == Scene::VICTORY_ENDING;
+            level->victory = true;
+            level->goodEnding = scene == Scene::VICTORY_ENDING;
             level->endingPlayed = true;
             stop();
         }
@@ -95,6 +169,21 @@ void Cutscene::stop()
     if (level && (level->isServerSide || level->isClientSide)) {
         LOG_SIDE(level->isServerSide, level->isClientSide) << "Cutscene::stop"
                                                            << ": scene=" << static_cast<int>(scene);
+    }
+    if (scene == Scene::FINAL_ELEVATOR && level && level->players.count && level->players.at) {
+        // The party steps off above the arena's floor line, read from the first final boss of the level.
+        std::int32_t arenaRow = -1;
+        for (const std::shared_ptr<Entity>& boss : level->getEntitiesOfType(EntityType::FINAL_BOSS)) {
+            if (boss) {
+                if (const auto& row = CutsceneHooks::get().arenaRow)
+                    arenaRow = row(*boss);
+                break;
+            }
+        }
+        if (arenaRow >= 0) {
+            const float line = static_cast<float>(arenaRow + 1) * 16.f;
+            forEachPlayer(*level, [line](Unit& player) { player.y = std::min(player.y, line - player.height); });
+        }
     }
     scene = Scene::NONE;
 }

@@ -135,9 +135,18 @@ void ClientConnection::handleGameUpdate(Message& message)
         engine.goldCollected += gold - engine.gold;
     engine.gold = gold;
     if (level != nullptr) {
-        // The cut-scenes are not built: the scene the server plays is kept for them.
-        if (scene != 0 && scene != serverScene)
+        // The scene the server plays starts here too and runs on this side's level step; a NONE received does
+        // not stop a running scene (it ends on its own step). The byte is outside input: a number outside the
+        // scene table is refused.
+        if (scene < 0 || scene >= Cutscene::SCENE_COUNT) {
+            LOG(L_ERROR) << "ClientConnection::handleGameUpdate"
+                         << ": scene not implemented! scene=" << scene;
+        } else {
             serverScene = scene;
+            const auto received = static_cast<Cutscene::Scene>(scene);
+            if (received != Cutscene::Scene::NONE && received != level->cutscene.scene)
+                level->cutscene.trigger(received);
+        }
         level->bossFightActiveRemote = bossFlag;
     }
 

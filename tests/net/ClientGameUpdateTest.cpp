@@ -59,7 +59,7 @@ protected:
             m.writeBits(0, 16); // gold
             m.writeBits(0, 8); // experience
             m.writeBits(1, 8); // party level
-            m.writeBits(0, 8); // scene
+            m.writeBits(sceneByte, 8);
             std::vector<EntityState> list = now;
             for (int32_t number : removed) {
                 EntityState gone;
@@ -120,6 +120,9 @@ protected:
             m.writeBits(0, 8);
         });
     }
+
+    // The scene the next update names.
+    int32_t sceneByte = 0;
 
     std::shared_ptr<Entity> net(int32_t number) const
     {
@@ -341,6 +344,32 @@ TEST_F(ClientGameUpdateTest, TheClientFollowsThePartyToTheSideOfTheCampTheServer
     leaveWorld(engine->entities);
     engine->cleanUp();
     ResourceManager::setBuiltInRoomDatabase(nullptr);
+}
+
+// The scene the server plays starts on the client and runs there; a NONE received does not stop it, and a number
+// outside the scene table (a damaged update) is refused.
+TEST_F(ClientGameUpdateTest, TheSceneTheServerPlaysStartsHereAndADamagedOneIsRefused)
+{
+    arrivePlayer(0, 5);
+    Cutscene& scene = engine->currLevel->cutscene;
+    int32_t number = 1;
+    sceneByte = 7;
+    deliver(update(number++, 0, {}, {}));
+    EXPECT_EQ(scene.scene, Cutscene::Scene::NONE);
+    sceneByte = 2;
+    deliver(update(number++, 0, {}, {}));
+    ASSERT_EQ(scene.scene, Cutscene::Scene::ENDING);
+    EXPECT_EQ(scene.timer, 300);
+    for (int32_t received : { 0, 2, 200 }) {
+        SCOPED_TRACE(received);
+        engine->currLevel->step(nullptr);
+        const int32_t timer = scene.timer;
+        sceneByte = received;
+        deliver(update(number++, 0, {}, {}));
+        EXPECT_EQ(scene.scene, Cutscene::Scene::ENDING);
+        EXPECT_EQ(scene.timer, timer) << "the running scene carries on";
+    }
+    ResourceManager::setSoundVolumeScale(1.f);
 }
 
 } // namespace
