@@ -106,8 +106,7 @@ TEST_F(SpeechBubblesKeysWindowTest, TheKeeperGreetsAndTheCagedFairyCriesForHelpI
     ASSERT_NE(keeper->speechBubble, nullptr);
     ASSERT_NE(cage->speechBubble, nullptr);
 
-    // At the counter: the greeting fades in over 20 steps and stays while the knight stays.
-    client->gameEngine->gold = 100000;
+    // At the counter the keeper greets, and its greeting stays fully shown while the knight stays.
     standAt(shop->getCenterX(), shop->y + shop->height);
     run(2);
     centreCamera();
