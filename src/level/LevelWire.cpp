@@ -151,6 +151,16 @@ bool validMarker(std::int32_t value, std::int32_t size)
     return value >= -1 && value < size;
 }
 
+// A marked tile as it travels: the level's pair when it lies inside the grid, else absent (-1, -1). A level may
+// hold a marker it never uses off the grid (the final fight has no exit tile), which the reader would refuse.
+std::pair<std::int32_t, std::int32_t> wireMarker(
+    std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    if (x >= 0 && x < width && y >= 0 && y < height)
+        return { x, y };
+    return { -1, -1 };
+}
+
 // One room of the room grid as read.
 struct WireRoom {
     int x = 0;
@@ -197,14 +207,12 @@ bool Level::serializeTileData(Message& message) const
     message.writeBits(roomWidth, 32);
     message.writeBits(roomHeight, 32);
     message.writeBits(floatBits(hazeAlpha), 32);
-    message.writeBits(exitX, 32);
-    message.writeBits(exitY, 32);
-    message.writeBits(branchExitX, 32);
-    message.writeBits(branchExitY, 32);
-    message.writeBits(shopRoomX, 32);
-    message.writeBits(shopRoomY, 32);
-    message.writeBits(markerX, 32);
-    message.writeBits(markerY, 32);
+    for (const auto& [markX, markY] :
+        { wireMarker(exitX, exitY, width, height), wireMarker(branchExitX, branchExitY, width, height),
+            wireMarker(shopRoomX, shopRoomY, roomsX, roomsY), wireMarker(markerX, markerY, width, height) }) {
+        message.writeBits(markX, 32);
+        message.writeBits(markY, 32);
+    }
 
     LOG(L_DEBUG) << "Level::serializeTileData(). Dimensions:(" << width << ", " << height << ")";
 
