@@ -151,14 +151,12 @@ bool validMarker(std::int32_t value, std::int32_t size)
     return value >= -1 && value < size;
 }
 
-// A marked tile as it travels: the level's pair when it lies inside the grid, else absent (-1, -1). A level may
-// hold a marker it never uses off the grid (the final fight has no exit tile), which the reader would refuse.
-std::pair<std::int32_t, std::int32_t> wireMarker(
-    std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+// A coordinate of a marked tile as it travels: the level's when the reader takes it (validMarker), else absent
+// (-1). A level may hold a marker it never uses off the grid (the final fight has no exit tile), which would make
+// the reader refuse the whole level.
+std::int32_t wireMarker(std::int32_t value, std::int32_t size)
 {
-    if (x >= 0 && x < width && y >= 0 && y < height)
-        return { x, y };
-    return { -1, -1 };
+    return validMarker(value, size) ? value : -1;
 }
 
 // One room of the room grid as read.
@@ -207,12 +205,10 @@ bool Level::serializeTileData(Message& message) const
     message.writeBits(roomWidth, 32);
     message.writeBits(roomHeight, 32);
     message.writeBits(floatBits(hazeAlpha), 32);
-    for (const auto& [markX, markY] :
-        { wireMarker(exitX, exitY, width, height), wireMarker(branchExitX, branchExitY, width, height),
-            wireMarker(shopRoomX, shopRoomY, roomsX, roomsY), wireMarker(markerX, markerY, width, height) }) {
-        message.writeBits(markX, 32);
-        message.writeBits(markY, 32);
-    }
+    for (const auto& [value, size] : { std::pair { exitX, width }, std::pair { exitY, height },
+             std::pair { branchExitX, width }, std::pair { branchExitY, height }, std::pair { shopRoomX, roomsX },
+             std::pair { shopRoomY, roomsY }, std::pair { markerX, width }, std::pair { markerY, height } })
+        message.writeBits(wireMarker(value, size), 32);
 
     LOG(L_DEBUG) << "Level::serializeTileData(). Dimensions:(" << width << ", " << height << ")";
 
