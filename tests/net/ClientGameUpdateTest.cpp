@@ -123,6 +123,12 @@ protected:
         });
     }
 
+    std::shared_ptr<Entity> net(int32_t number) const
+    {
+        const auto found = client->netEntities.find(number);
+        return found != client->netEntities.end() ? found->second : nullptr;
+    }
+
     // A header-only update of a floor of the rising-water tower: the flood's mark and the water line.
     Bytes towerFloor(bool flooding, float waterLine)
     {
@@ -143,12 +149,6 @@ protected:
             m.writeBits(1, 8); // party level
             m.writeBits(0, 8); // scene
         });
-    }
-
-    std::shared_ptr<Entity> net(int32_t number) const
-    {
-        const auto found = client->netEntities.find(number);
-        return found != client->netEntities.end() ? found->second : nullptr;
     }
 };
 
