@@ -151,6 +151,14 @@ bool validMarker(std::int32_t value, std::int32_t size)
     return value >= -1 && value < size;
 }
 
+// A coordinate of a marked tile as it travels: the level's when the reader takes it (validMarker), else absent
+// (-1). A level may hold a marker it never uses off the grid (the final fight has no exit tile), which would make
+// the reader refuse the whole level.
+std::int32_t wireMarker(std::int32_t value, std::int32_t size)
+{
+    return validMarker(value, size) ? value : -1;
+}
+
 // One room of the room grid as read.
 struct WireRoom {
     int x = 0;
@@ -197,14 +205,10 @@ bool Level::serializeTileData(Message& message) const
     message.writeBits(roomWidth, 32);
     message.writeBits(roomHeight, 32);
     message.writeBits(floatBits(hazeAlpha), 32);
-    message.writeBits(exitX, 32);
-    message.writeBits(exitY, 32);
-    message.writeBits(branchExitX, 32);
-    message.writeBits(branchExitY, 32);
-    message.writeBits(shopRoomX, 32);
-    message.writeBits(shopRoomY, 32);
-    message.writeBits(markerX, 32);
-    message.writeBits(markerY, 32);
+    for (const auto& [value, size] : { std::pair { exitX, width }, std::pair { exitY, height },
+             std::pair { branchExitX, width }, std::pair { branchExitY, height }, std::pair { shopRoomX, roomsX },
+             std::pair { shopRoomY, roomsY }, std::pair { markerX, width }, std::pair { markerY, height } })
+        message.writeBits(wireMarker(value, size), 32);
 
     LOG(L_DEBUG) << "Level::serializeTileData(). Dimensions:(" << width << ", " << height << ")";
 

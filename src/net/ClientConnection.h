@@ -311,9 +311,8 @@ public:
     // server's (entities are not applied then).
     bool serverInStartStage = false;
     bool stageMismatch = false;
-    // What the server said of the level that the level has no place for yet: its rising water stopped, its
-    // end-of-run flag, and the cut-scene it plays (0 none).
-    bool serverWaterStopped = false;
+    // What the server said of the level that the level has no place for yet: its end-of-run flag, and the
+    // cut-scene it plays (0 none).
     bool runEndFlag = false;
     bool runEndFlagSet = false;
     int32_t serverScene = 0;

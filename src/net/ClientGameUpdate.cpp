@@ -17,6 +17,8 @@
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -105,10 +107,14 @@ void ClientConnection::handleGameUpdate(Message& message)
     serverTime = updateServerTime;
     Level* level = engine.currLevel.get();
     if (level != nullptr && risingWater) {
-        level->waterLine = static_cast<float>(waterLine);
-        // The level has no stopped mark of its own yet: the drawing of the rising water reads this one.
+        // The line travels as the bits of a float; one that is no number keeps the level's own.
+        const float line = std::bit_cast<float>(static_cast<uint32_t>(waterLine));
+        if (std::isfinite(line))
+            level->waterLine = line;
+        // The flood the server's level started runs on this level too: the water's colour in the boss fight, and
+        // the tower's serpent (its reveal and its music), read the level's mark. It is never cleared on a floor.
         if (waterStopped)
-            serverWaterStopped = true;
+            level->risingWaterTriggered = true;
     }
     if (runEnded || runLost) {
         for (size_t slot = 0; slot < slotEnds.size(); ++slot) {

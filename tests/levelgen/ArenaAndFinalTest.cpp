@@ -8,6 +8,8 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "level/WireFloorSupport.h"
+#include "net/wire/Message.h"
 #include "resources/ResourceManager.h"
 #include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
@@ -170,6 +172,26 @@ TEST_F(ArenaAndFinalTest, FinalLevelIsOneShaftWithItsStartOnFloor)
         EXPECT_TRUE(level->getTile(23, row)->platform) << "the lift's column is blocked at row " << row;
         EXPECT_LT(row, level->roomHeight);
     }
+}
+
+// The final fight has no exit tile and its exit point lies off the grid: the level data a server sends for it
+// says there is no exit, and a joining client reads the floor instead of refusing it.
+TEST_F(ArenaAndFinalTest, FinalLevelCrossesTheWireWithoutAnExit)
+{
+    seedRandom(1);
+    const std::unique_ptr<Level> level = generator.generateFinalLevel(entities);
+    const LeaveAtEnd leave { entities };
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->getTile(level->exitX, level->exitY), nullptr);
+    const auto written = writeLevelData(*level);
+    ASSERT_FALSE(written->overflowed());
+    Level client(1, 1, 1, 1, 0);
+    ASSERT_TRUE(client.deserializeTileData(*readerOf(*written)));
+    EXPECT_EQ(client.width, level->width);
+    EXPECT_EQ(client.height, level->height);
+    EXPECT_EQ(client.entrances, level->entrances);
+    EXPECT_EQ(client.exitX, -1);
+    EXPECT_EQ(client.exitY, -1);
 }
 
 // Floor 12 and every floor after it is the final fight.

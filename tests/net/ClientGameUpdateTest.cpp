@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,6 +130,28 @@ protected:
     {
         const auto found = client->netEntities.find(number);
         return found != client->netEntities.end() ? found->second : nullptr;
+    }
+
+    // A header-only update of a floor of the rising-water tower: the flood's mark and the water line.
+    Bytes towerFloor(bool flooding, float waterLine)
+    {
+        return serverMessage(SV_GAME_UPDATE, [&](Message& m) {
+            m.writeBits(0, 8);
+            m.writeUint64(1000000);
+            m.writeBits(1, 1); // the header only
+            m.writeBits(1, 1); // playing
+            m.writeBits(0, 1); // not an intermission
+            m.writeBits(1, 1); // rising water
+            m.writeBits(flooding ? 1 : 0, 1);
+            m.writeBits(static_cast<int32_t>(std::bit_cast<uint32_t>(waterLine)), 32);
+            for (int i = 0; i < 4; ++i)
+                m.writeBits(0, 1); // fade-out, run ended, level flag, run lost
+            m.writeBits(0, 1); // no boss fight
+            m.writeBits(0, 16); // gold
+            m.writeBits(0, 8); // experience
+            m.writeBits(1, 8); // party level
+            m.writeBits(0, 8); // scene
+        });
     }
 };
 
@@ -249,6 +273,22 @@ TEST_F(ClientGameUpdateTest, InAnotherStageThanTheServerOnlyTheHeaderApplies)
     EXPECT_TRUE(client->stageMismatch);
     EXPECT_TRUE(client->netEntities.empty());
     EXPECT_EQ(client->serverTime, 1000000);
+}
+
+// The flood the server's tower started marks the client's level too (its serpent and the water's colour read the
+// mark), and the water line is the server's float.
+TEST_F(ClientGameUpdateTest, TheTowersFloodStartedOnTheServerMarksTheClientsLevel)
+{
+    Level& level = *engine->currLevel;
+    deliver(towerFloor(false, 80.f));
+    EXPECT_EQ(level.waterLine, 80.f);
+    EXPECT_FALSE(level.risingWaterTriggered);
+    deliver(towerFloor(true, 79.5f));
+    EXPECT_EQ(level.waterLine, 79.5f);
+    EXPECT_TRUE(level.risingWaterTriggered);
+    // A damaged line that is no number is not taken.
+    deliver(towerFloor(true, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(level.waterLine, 79.5f);
 }
 
 TEST_F(ClientGameUpdateTest, AfterALostRunTheOthersMenusFollowTheirContinueChoices)

@@ -29,9 +29,10 @@ inline int runNetcheck(const std::string& arguments, std::string& lastLine)
 // A played run of the game itself, short: two clients join in the start camp, the party leaves for the floor
 // the arguments name and plays it through a lossy line. The clients stay connected, the updates are counted and
 // weighed, the floor's kinds are replicated and no client misses or misplaces anything the server replicates:
-// a kind the server holds but does not send shows in desyncsByKind and fails the run.
-inline void expectFloorPlayedAlike(
-    const std::string& arguments, const char* floorKind, int64_t floor, std::initializer_list<const char*> kinds)
+// a kind the server holds but does not send shows in desyncsByKind and fails the run. A floor that holds few
+// entities asks for fewer comparisons (minCompared, over both clients).
+inline void expectFloorPlayedAlike(const std::string& arguments, const char* floorKind, int64_t floor,
+    std::initializer_list<const char*> kinds, int64_t minCompared = 21)
 {
     std::string last;
     const int code = runNetcheck("--play --clients 2 --seconds 10 " + arguments, last);
@@ -66,7 +67,7 @@ inline void expectFloorPlayedAlike(
     for (const char* kind : kinds)
         EXPECT_TRUE(replicated.HasMember(kind) && replicated[kind].IsInt64() && replicated[kind].GetInt64() > 0)
             << kind << " in " << last;
-    EXPECT_GT(json["entitiesCompared"].GetInt64(), 20) << last;
+    EXPECT_GE(json["entitiesCompared"].GetInt64(), minCompared) << last;
     EXPECT_GT(json["fullUpdates"].GetInt64() + json["deltaUpdates"].GetInt64(), 0) << last;
     EXPECT_GT(json["maxUpdateBytes"].GetInt64(), 0) << last;
     EXPECT_GT(json["snapshotBytesPerSecondPerClient"].GetInt64(), 0) << last;
