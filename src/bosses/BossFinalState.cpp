@@ -121,10 +121,10 @@ void BossFinal::setEntityState(const EntityState& state)
     const bool laserHeld = bits.bit();
     arenaRow = static_cast<std::int32_t>(state.flags >> 16);
     // 4. The form change runs here too.
+    const std::uint8_t previousMode = aiMode;
     if (finalForm && phase != 1)
         becomeFinalForm();
     // 5.
-    const std::uint8_t previousMode = aiMode;
     if (aiMode != MODE_TRANSFORM)
         aiMode = mode;
     cuedSpell = spell;

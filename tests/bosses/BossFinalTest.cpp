@@ -16,6 +16,7 @@
 #include "level/Cutscene.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "objects/Platform.h"
 #include "player/Player.h"
 #include "support/NetworkCopy.h"
 
@@ -27,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -118,19 +120,23 @@ protected:
         }
         return done();
     }
-    // Moves the knight along the floor until the boss's aim puts it exactly `distance` pixels away (centre to
-    // centre); the knight's centre is not level with the boss's, so the step is found by trial.
-    bool standAt(BossFinal& b, Player& k, float distance)
+    // Moves the knight along the floor until the boss's aim puts it as near `distance` pixels away (centre to centre)
+    // as the floats allow, on the side asked: at most `distance` or just beyond it. (The knight's centre stands 2
+    // pixels lower than the boss's, so no float distance between them is exactly 64.) The distance found, or -1.
+    float standAt(BossFinal& b, Player& k, float distance, bool beyond)
     {
         for (int i = 0; i < 60; ++i) {
             gameStep();
             const float got = b.targetDistance;
-            if (got == distance)
-                return true;
+            if (got == BossFinal::NO_TARGET_DISTANCE)
+                continue;
+            const bool sideOk = beyond ? got > distance : got <= distance;
+            if (sideOk && std::fabs(got - distance) < 1e-4f)
+                return got;
             const float next = k.x + (distance - got);
-            k.x = next != k.x ? next : std::nextafter(k.x, got < distance ? 1e9f : -1e9f);
+            k.x = std::fabs(got - distance) >= 1e-4f && next != k.x ? next : std::nextafter(k.x, beyond ? 1e9f : -1e9f);
         }
-        return false;
+        return -1.f;
     }
     // The boss has stood on the floor, measured its arena and found its target.
     bool settled(const std::shared_ptr<BossFinal>& b) const { return b->arenaMeasured && b->target != nullptr; }
@@ -165,24 +171,25 @@ TEST_F(BossFinalTest, HeavyDamageSendsItToAPerchUpCloseAndCastsTheRetreatSpellFr
     struct Case {
         const char* name;
         float distance;
+        bool beyond;
         int damage;
         std::uint8_t mode;
         std::uint8_t spell;
     };
     const Case cases[] = {
-        { "exactly 64 px away: a perch", 64.f, 16, BossFinal::MODE_PERCH, 0 },
-        { "64.5 px away: spell 5", 64.5f, 16, BossFinal::MODE_CAST, BossFinal::SPELL_RETREAT_LIGHTNING },
-        { "below 16 damage: neither", 64.f, 15, BossFinal::MODE_GROUND, 0 },
+        { "64 px away: a perch", 64.f, false, 16, BossFinal::MODE_PERCH, 0 },
+        { "just beyond 64 px: spell 5", 64.f, true, 16, BossFinal::MODE_CAST, BossFinal::SPELL_RETREAT_LIGHTNING },
+        { "64.5 px away: spell 5", 64.5f, false, 16, BossFinal::MODE_CAST, BossFinal::SPELL_RETREAT_LIGHTNING },
+        { "below 16 damage: neither", 64.f, false, 15, BossFinal::MODE_GROUND, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshArena();
         auto b = finalBoss(200.f);
-        // Centres level with each other: the knight's centre c.distance px to the boss's right.
         gameSteps(2);
         auto k = knight(b->getCenterX() + c.distance);
         ASSERT_TRUE(stepUntil([&] { return settled(b); }, 120));
-        ASSERT_TRUE(standAt(*b, *k, c.distance));
+        ASSERT_GT(standAt(*b, *k, c.distance, c.beyond), 0.f);
         ASSERT_FALSE(b->engaged) << "a dormant boss only measures and stands";
         blow(*b, k, c.damage);
         EXPECT_TRUE(b->engaged) << "the first landed hit engages it";
@@ -207,11 +214,12 @@ TEST_F(BossFinalTest, APerchIsOneOfTheSixColumnsFarthestFromTheBoss)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inner);
         std::set<int> seen;
-        for (int trial = 0; trial < 30; ++trial) {
+        for (int trial = 0; trial < 60; ++trial) {
             freshArena(c.inner);
             auto b = finalBoss(16.f);
             auto k = knight(16.f + 8.f);
             ASSERT_TRUE(stepUntil([&] { return settled(b); }, 120));
+            gameStep();
             ASSERT_LE(b->targetDistance, 64.f);
             blow(*b, k, 20);
             ASSERT_EQ(b->aiMode, BossFinal::MODE_PERCH);
@@ -284,8 +292,9 @@ TEST_F(BossFinalTest, ADashHitPoisonsAndASecondContactWithinThirtyStepsDoesNothi
             if (k->hasStatusEffect(STATUS_POISONED))
                 return true;
             before = k->hp;
-            // Keep the knight in reach of the next dash.
-            k->x = b->getCenterX() + (b->facingLeft ? -30.f : 30.f) - k->width / 2.f;
+            // Keep the knight in reach of the next dash (and in its way once it runs).
+            if (b->aiMode != BossFinal::MODE_DASH)
+                k->x = b->getCenterX() + (b->facingLeft ? -30.f : 30.f) - k->width / 2.f;
             return false;
         },
         6000))
@@ -384,6 +393,40 @@ TEST_F(BossFinalTest, EngagingCutsTheLevelToItsTopRoomAndKeepsTheRowsInPlace)
     EXPECT_EQ(level->height, 12);
 }
 
+TEST_F(BossFinalTest, TheFinalElevatorsArrivalWakesItAHundredAndTwentyStepsLater)
+{
+    // A shaft whose row 4 is where the elevator stops (one-way tiles) and the boss waits (solid ground).
+    std::vector<std::string> rows(40, std::string(16, '.'));
+    rows[4] = std::string(10, '-') + std::string(6, '#');
+    players.clear();
+    release();
+    makeLevel(rows);
+    EntityFactory::Making making;
+    making.x = 64.f;
+    making.y = 16.f * 36.f;
+    making.level = level.get();
+    making.argument = Platform::FINAL_ELEVATOR;
+    std::shared_ptr<Entity> lift = EntityFactory::getKind(EntityType::PLATFORM).make(making);
+    level->addEntity(lift);
+    auto k = knight(84.f);
+    k->y = lift->y - 40.f;
+    EntityFactory::Making bossMaking;
+    bossMaking.x = 200.f;
+    bossMaking.y = 64.f - BossFinal::HEIGHT;
+    bossMaking.level = level.get();
+    std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::FINAL_BOSS).make(bossMaking);
+    level->addEntity(made);
+    auto b = std::dynamic_pointer_cast<BossFinal>(made);
+    ASSERT_TRUE(stepUntil([&] { return lift->dead; }, 3000)) << "the ride ended";
+    EXPECT_FALSE(b->engaged);
+    EXPECT_GE(b->engageCountdown, 119);
+    gameSteps(118);
+    EXPECT_FALSE(b->engaged);
+    gameSteps(2);
+    EXPECT_TRUE(b->engaged) << "it engaged by itself";
+    EXPECT_EQ(b->engageCountdown, 0);
+}
+
 TEST_F(BossFinalTest, ItsStateReachesAClientCopyAndBrokenStatesAreRefused)
 {
     auto b = finalBoss(200.f);
@@ -414,7 +457,7 @@ TEST_F(BossFinalTest, ItsStateReachesAClientCopyAndBrokenStatesAreRefused)
         b->beamAngle = c.angle;
         EntityState state = b->getEntityState();
         copy->setEntityState(state);
-        EXPECT_EQ(copy->aiMode, c.mode);
+        EXPECT_EQ(copy->aiMode, b->aiMode);
         EXPECT_EQ(copy->cuedSpell, b->cuedSpell);
         EXPECT_EQ(copy->spellDuration, std::min<std::uint32_t>(b->spellDuration, 255));
         EXPECT_FLOAT_EQ(copy->beamAngle, c.angle);
@@ -450,12 +493,25 @@ TEST_F(BossFinalTest, ItsStateReachesAClientCopyAndBrokenStatesAreRefused)
     }
     EXPECT_TRUE(logContains("BossFinal::setEntityState: refused a state"));
 
-    // A super laser held by net id must be a Super Laser spell: the knight's id is not taken.
+    // A super laser held by net id must be a Super Laser spell: the knight's id is not taken, the laser's is.
+    auto beam = std::make_shared<SpellEntity>(SpellEntity::SUPER_LASER, b->team, 0.f, 0.f, false, b);
+    const std::unordered_map<std::int32_t, std::shared_ptr<Entity>> ids { { 5, k }, { 6, beam } };
+    networkClientLevel().entitiesByNetId = &ids;
+    k->netId = 5;
+    beam->netId = 6;
     EntityState laser = good;
     laser.flags |= 1u << 13;
-    laser.flags4 = static_cast<std::uint32_t>(k->netId);
+    laser.flags2 &= 0x0fffffff; // on foot: the fourth word names the laser
+    laser.flags4 = 5;
     copy->setEntityState(laser);
     EXPECT_EQ(copy->superLaser, nullptr);
+    laser.flags4 = 6;
+    copy->setEntityState(laser);
+    EXPECT_EQ(copy->superLaser, beam);
+    laser.flags &= ~(1u << 13);
+    copy->setEntityState(laser);
+    EXPECT_EQ(copy->superLaser, nullptr) << "a clear bit lets it go";
+    networkClientLevel().entitiesByNetId = nullptr;
 }
 
 TEST_F(BossFinalTest, AClientCopyTakesTheFormChangeFromStateAndKeepsTransforming)
