@@ -385,4 +385,34 @@ private:
     // A beam of the laser volley or the laser array, not yet in a level.
     std::shared_ptr<SpellEntity> makeBeam(float angle);
     void refreshBeamOrigin();
+
+    // ---- The transformation, the final form and the looks: their own helpers (BossFinalTransform.cpp,
+    // BossFinalForm.cpp, BossFinalDraw.cpp) ----
+    // The authority takes the players' rune orbs: a mote starts where each orb was.
+    void takeRuneOrbs();
+    // Every torch of the level goes out.
+    void putOutTorches();
+    // The final form's modes.
+    void stepRise();
+    void stepOpenRift();
+    void stepHover();
+    void stepCircleRift();
+    void stepFinalCast();
+    void stepCombo();
+    void startComboLunge();
+    // The final form's spells in the cast mode; each ends in its recovery.
+    void stepSuperLaser();
+    void stepMissileRing();
+    void stepBlueFireballs();
+    void stepFinalSpellRecovery();
+    // An electric arc from the boss to the entity.
+    void fireArcAt(const std::shared_ptr<Entity>& aimedAt);
+    // The boss's target is there and alive.
+    bool hasLivingTarget() const;
+    // The boss touches a tile on some side.
+    bool touchesTile() const;
+    // The sprite of the step and whether it is shown on the boss's centre rather than on its feet.
+    Sprite* chooseSprite(bool& centred, bool& held);
+    // A looping sound that plays while its volume (0..255) is above 0.
+    void updateLoop(std::shared_ptr<ESound>& loop, const char* name, std::uint8_t volume);
 };
