@@ -94,6 +94,9 @@ void BossFinal::stepPhase2Transformation()
         return;
     }
     const bool authority = boss::isAuthority(*this);
+    // A countdown is never longer than its step (a copy may have taken a larger one from the wire).
+    transformationCountdown
+        = static_cast<std::uint16_t>(std::min<std::uint32_t>(transformationCountdown, transformationStepLength()));
     const float length = static_cast<float>(transformationStepLength());
     const float q = std::clamp(static_cast<float>(transformationCountdown) / length, 0.f, 1.f);
     const float p = 1.f - q;
@@ -193,6 +196,7 @@ void BossFinal::stepPhase2Transformation()
     case 8: // The final form emerges from the shape.
         silhouetteAlpha = toByte(255.f * q);
         if (ends) {
+            silhouetteAlpha = 0;
             rumbleLoopVolume = 0;
             flying = 0;
             aiMode = MODE_RISE;
