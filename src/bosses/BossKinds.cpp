@@ -6,6 +6,7 @@
 #include "bosses/BossChimera.h"
 #include "bosses/BossChimeraTail.h"
 #include "bosses/BossDragon.h"
+#include "bosses/BossFinal.h"
 #include "bosses/BossEvilMage.h"
 #include "bosses/BossGoblinKing.h"
 #include "bosses/BossGolem.h"
@@ -83,7 +84,7 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_CHIMERA, { .make = &EntityFactory::makeAtPosition<BossChimera>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_CHIMERA_TAIL, { .make = &makeChimeraTail, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
     { EntityType::BOSS_MECH, { .make = &EntityFactory::makeAtPosition<BossMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::FINAL_BOSS, { .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    { EntityType::FINAL_BOSS, { .make = &EntityFactory::makeAtPosition<BossFinal>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
 };
 
 } // namespace

@@ -173,6 +173,9 @@ public:
     virtual sf::Vector2f getIceAttachOffset() const { return sf::Vector2f(0.f, 0.f); }
     // An electric arc shapes itself into count live segments.
     virtual void buildArcSegments(int count) { }
+    // The final elevator has stopped at its destination; an entity that waits for the party's arrival (the boss
+    // at the top) reacts, every other does nothing.
+    virtual void onFinalElevatorArrived() { }
 
     // Position helpers.
     sf::Vector2f getCenter() const { return sf::Vector2f(x + width / 2.f, y + height / 2.f); }

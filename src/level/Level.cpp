@@ -128,6 +128,45 @@ bool Level::setDimensions(int w, int h)
     return true;
 }
 
+bool Level::keepTopRows(int rows)
+{
+    if (rows < 1 || rows > height) {
+        LOG(L_ERROR) << "Level::keepTopRows"
+                     << " called with " << rows << " rows for a level of " << height;
+        return false;
+    }
+    height = rows;
+    for (std::vector<Tile>& column : tiles)
+        column.resize(static_cast<std::size_t>(height));
+    for (std::vector<std::int32_t>& column : fogDarkness)
+        column.resize(static_cast<std::size_t>(height) + 3);
+    for (std::vector<std::uint8_t>& column : fogComputed)
+        column.resize(static_cast<std::size_t>(height) + 3);
+    // The fluid cells are stored row after row: the top rows keep their place.
+    fluidHeight = 2 * height;
+    fluid.resize(static_cast<std::size_t>(fluidWidth) * static_cast<std::size_t>(fluidHeight));
+    fluidSent.resize(fluid.size());
+    // The room grid keeps the rooms of the rows left; marks in the rows cut away are gone with them.
+    if (roomHeight > 0 && height % roomHeight == 0) {
+        roomsY = height / roomHeight;
+        for (std::vector<Room*>& column : roomGrid)
+            column.resize(static_cast<std::size_t>(roomsY), nullptr);
+    }
+    auto dropBelow = [](int& markX, int& markY, int limit) {
+        if (markY >= limit) {
+            markX = -1;
+            markY = -1;
+        }
+    };
+    dropBelow(exitX, exitY, height);
+    dropBelow(branchExitX, branchExitY, height);
+    dropBelow(markerX, markerY, height);
+    dropBelow(shopRoomX, shopRoomY, roomsY);
+    dropBelow(bossRoomX, bossRoomY, roomsY);
+    std::erase_if(entrances, [this](const sf::Vector2i& tile) { return tile.y >= height; });
+    return true;
+}
+
 void Level::setEntities(EntityList* list)
 {
     if (isServerSide || isClientSide) {

@@ -58,6 +58,11 @@ public:
     // (Re)allocates the tile grid, the fog grids and both fluid grids for w x h tiles; refuses (ERROR, nothing
     // changes) sizes below 1, above MAX_SIDE or with more than MAX_TILE_COUNT tiles.
     bool setDimensions(int w, int h);
+    // Cuts the level to its top `rows` rows, keeping every tile, fog entry and fluid cell of those rows where it
+    // was (the grids keep their layout: columns of tiles, rows of fluid cells); the room grid keeps the rooms of
+    // those rows, and the exit, marker, shop, boss and entrance marks in the rows cut away are dropped. Rows
+    // outside 1 to the height are refused with an ERROR and nothing changes.
+    bool keepTopRows(int rows);
 
     // Points the level at the engine's entity list and gives every entity already in it this level.
     void setEntities(EntityList* list);

@@ -133,6 +133,13 @@ void Platform::stepFinalElevator()
                 level->setTileSolid(c, floorRow, true, true);
             if (level->cutscene.scene == Cutscene::Scene::FINAL_ELEVATOR)
                 level->cutscene.stop();
+            // The party has arrived: whatever waits for it at the top starts its countdown.
+            if (EntityList* list = level->getEntities()) {
+                for (const std::shared_ptr<Entity>& entity : *list) {
+                    if (entity)
+                        entity->onFinalElevatorArrived();
+                }
+            }
             kill();
             if (isServerSide) {
                 LOG(L_SERVER) << "Platform::stepFinalElevator"

@@ -183,6 +183,8 @@ protected:
 
 TEST_F(EntityFactoryTest, UnbuiltKindLogsAWarningAndGivesNull)
 {
+    // A kind whose line has no maker yet (as a kind while it is being built).
+    standIns.set(EntityType::FINAL_BOSS, nullptr);
     EXPECT_EQ(Entity::spawnEntity(EntityType::FINAL_BOSS, {}), nullptr);
     EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) is not built yet"));
 }

@@ -160,6 +160,8 @@ TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
 
 TEST_F(RoomEntitiesTest, UnhandledAndUnbuiltKindsAreSkippedAndTheRestIsMade)
 {
+    // A kind whose line has no maker yet (as a kind while it is being built).
+    standIns.set(EntityType::FINAL_BOSS, nullptr);
     room.entityLocations = { place("Player", 0, 0), place("FinalBoss", 0, 0), place("Checkpoint", 0, 0) };
     room.createEntities(entities, nullptr, nullptr, 0, 0);
     ASSERT_EQ(entities.size(), 1u);

@@ -1,5 +1,6 @@
 #include "net/ClientWorld.h"
 
+#include "entity/EntityTestSupport.h"
 #include "entity/Monster.h"
 #include "net/events/NetEvent.h"
 #include "objects/Chest.h"
@@ -42,6 +43,9 @@ TEST_F(ClientEntityFactoryTest, AStateMakesTheCopyOfItsKindOrNothingWithTheReaso
         { "a boss waits for its class", 67, 0, false, "FinalBoss (67) is not built yet" },
         { "a doodad is named by its kind", 5, 0, true, "Doodad(" },
     };
+    // The boss stands for a kind whose line has no maker yet (as a kind while it is being built).
+    StandInMakers standIns;
+    standIns.set(EntityType::FINAL_BOSS, nullptr);
     int32_t number = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
