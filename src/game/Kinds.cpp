@@ -1,5 +1,6 @@
 #include "game/Kinds.h"
 
+#include "bosses/BossFinal.h"
 #include "bosses/BossKinds.h"
 #include "character/CharacterKinds.h"
 #include "combat/CombatKinds.h"
@@ -35,14 +36,18 @@ constexpr Registration KIND_REGISTRATIONS[] = {
 
 std::once_flag kindsRegistered;
 
-// What the level's scenes ask of the kinds: the final elevator is the ride's lift, and an ending locks a player's
-// controls.
+// What the level's scenes ask of the kinds: the final elevator is the ride's lift, the final boss's arena floor is
+// where the ride sets the party down, and an ending locks a player's controls.
 void registerSceneHooks()
 {
     CutsceneHooks& hooks = CutsceneHooks::get();
     hooks.isLift = [](const Entity& entity) {
         const auto* platform = dynamic_cast<const Platform*>(&entity);
         return platform != nullptr && platform->platformType == Platform::FINAL_ELEVATOR;
+    };
+    hooks.arenaRow = [](const Entity& entity) -> std::int32_t {
+        const auto* boss = dynamic_cast<const BossFinal*>(&entity);
+        return boss != nullptr && boss->arenaMeasured ? boss->arenaRow : -1;
     };
     hooks.lockControls = [](Unit& unit) {
         if (auto* player = dynamic_cast<Player*>(&unit))
