@@ -252,10 +252,9 @@ void BossFinal::stepShared()
     updateHitCooldowns();
     updateAfterimages();
     updateRuneOrbMotes();
-    if (level == nullptr || !level->isServerSide) {
-        updateLaserLoop();
-        updateRumbleLoop();
-    }
+    // The server plays no sound, but its laser volume is what its clients hear.
+    updateLaserLoop();
+    updateRumbleLoop();
     updateChannelProgress();
 }
 

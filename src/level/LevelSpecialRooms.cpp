@@ -30,7 +30,8 @@ constexpr std::int32_t RUNE_ORB_TYPES = 4;
 // The orb index of a free rune orb lying in the level, or -1.
 int freeRuneOrbIndex(const std::shared_ptr<Entity>& entity)
 {
-    if (!entity || entity->type != EntityType::ITEM)
+    // An orb taken out of the world (destroyed in a pack, flagged dead) lies nowhere.
+    if (!entity || entity->type != EntityType::ITEM || entity->dead)
         return -1;
     const std::int32_t index = entity->getItemType() - FIRST_RUNE_ORB;
     if (index < 0 || index >= RUNE_ORB_TYPES || !RoomScriptHooks::of(entity.get()).isFreeItem())

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -278,6 +280,24 @@ TEST_F(BossFinalTest, TheExplosionBallSpellMakesTenBalls)
                 balls.insert(e.get());
     }
     EXPECT_EQ(balls.size(), 10u) << "at spell steps 60, 73, ..., 177";
+}
+
+// A server plays no sound, yet its laser volume is what its clients hear: the beams of the laser volley raise the
+// volume in the state it sends.
+TEST_F(BossFinalTest, OnAServerTheLaserVolleysBeamsReachTheStateAsTheLoopsVolume)
+{
+    level->isServerSide = true;
+    auto b = finalBoss(200.f);
+    auto k = knight(80.f);
+    ASSERT_TRUE(stepUntil([&] { return settled(b); }, 120));
+    blow(*b, k, 1);
+    b->cueSpell(BossFinal::SPELL_LASER_VOLLEY);
+    std::uint32_t loudest = 0;
+    for (int i = 0; i < 400 && b->aiMode == BossFinal::MODE_CAST; ++i) {
+        gameStep();
+        loudest = std::max(loudest, (b->getEntityState().flags3 >> 3) & 0xffu);
+    }
+    EXPECT_GT(loudest, 0u) << "the beams shone and the clients hear them";
 }
 
 TEST_F(BossFinalTest, ADashHitPoisonsAndASecondContactWithinThirtyStepsDoesNothing)

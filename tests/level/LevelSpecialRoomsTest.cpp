@@ -503,6 +503,8 @@ TEST_F(RuneOrbTest, AllOrbsAreHeldWhenPlayersAndFreeOrbsCoverEveryIndex)
     EXPECT_FALSE(level->playersHoldAllRuneOrbs());
     held->free = true;
     EXPECT_TRUE(level->playersHoldAllRuneOrbs());
+    held->dead = true; // taken out of the world (the final boss took it from a pack)
+    EXPECT_FALSE(level->playersHoldAllRuneOrbs());
 }
 
 TEST_F(RuneOrbTest, OrbLocationsComeFromCarriersAndFreeOrbs)
