@@ -49,6 +49,14 @@ void registerSceneHooks()
         const auto* boss = dynamic_cast<const BossFinal*>(&entity);
         return boss != nullptr && boss->arenaMeasured ? boss->arenaRow : -1;
     };
+    hooks.setFreeMovement = [](Unit& unit, bool free) {
+        auto* player = dynamic_cast<Player*>(&unit);
+        if (player == nullptr || player->canTeleport == free)
+            return;
+        player->canTeleport = free;
+        if (player->isServerSide)
+            player->pendingSpacetime.push_back({ free, player->x, player->y });
+    };
     hooks.lockControls = [](Unit& unit) {
         if (auto* player = dynamic_cast<Player*>(&unit))
             player->controlsLocked = true;

@@ -31,6 +31,18 @@ template <typename Visit> void forEachPlayer(Level& level, Visit&& visit)
             visit(*player);
 }
 
+// A player copy of a networked client is left to its host's word.
+void setFreeMovement(Level& level, bool free)
+{
+    const auto& set = CutsceneHooks::get().setFreeMovement;
+    if (!set)
+        return;
+    forEachPlayer(level, [&](Unit& player) {
+        if (!player.isClientSide)
+            set(player, free);
+    });
+}
+
 // The ride starts: every player is moved onto the final lift's top, within its span (the whole level without a
 // lift).
 void boardLift(Level& level)
@@ -50,6 +62,7 @@ void boardLift(Level& level)
         player.x = std::min(player.x, right - player.width);
         player.y = std::min(player.y, floor - player.height);
     });
+    setFreeMovement(level, false);
 }
 
 } // namespace
@@ -171,6 +184,7 @@ void Cutscene::stop()
                                                            << ": scene=" << static_cast<int>(scene);
     }
     if (scene == Scene::FINAL_ELEVATOR && level && level->players.count && level->players.at) {
+        setFreeMovement(*level, true);
         // The party steps off above the arena's floor line, read from the first final boss of the level.
         std::int32_t arenaRow = -1;
         for (const std::shared_ptr<Entity>& boss : level->getEntitiesOfType(EntityType::FINAL_BOSS)) {

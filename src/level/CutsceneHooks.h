@@ -17,6 +17,9 @@ struct CutsceneHooks {
     std::function<std::int32_t(const Entity&)> arenaRow;
     // An ending scene starts: a player's controls lock (every unit of the party is made invulnerable anyway).
     std::function<void(Unit&)> lockControls;
+    // The ride takes a player's free movement (its teleports) away, and its end gives it back; a host tells the
+    // player's client, which on the way up also puts its player where the host has it.
+    std::function<void(Unit&, bool free)> setFreeMovement;
 
     static CutsceneHooks& get();
 };

@@ -154,6 +154,7 @@ TEST_F(CutsceneTest, TheRideBoardsThePartyFollowsTheLiftAndEndsWithIt)
     EXPECT_EQ(beside->x, lift->x + lift->width - beside->width);
     EXPECT_EQ(below->x, 70.f);
     EXPECT_EQ(below->y, lift->y - below->height);
+    EXPECT_FALSE(beside->canTeleport) << "no teleporting off the ride";
 
     stepGame(59);
     EXPECT_TRUE(scene().fading);
@@ -172,6 +173,27 @@ TEST_F(CutsceneTest, TheRideBoardsThePartyFollowsTheLiftAndEndsWithIt)
     EXPECT_TRUE(lift->dead);
     EXPECT_LT(lastY, 16.f * 36.f);
     EXPECT_LT(below->y, 64.f) << "the party rode up and stays where it stands";
+    EXPECT_TRUE(beside->canTeleport && below->canTeleport) << "free again at the top";
+}
+
+// On a host the ride tells each player's client: on the way up where its player stands and that it may not
+// teleport, at the end that it may again.
+TEST_F(CutsceneTest, OnAHostTheRideTellsEachClientWhenItsPlayerMayTeleport)
+{
+    level->isServerSide = true;
+    auto lift = addLift(64.f, 16.f * 36.f);
+    auto rider = newPlayer(150.f, lift->y - 30.f);
+    rider->isServerSide = true;
+    seat({ rider });
+    scene().trigger(Cutscene::Scene::FINAL_ELEVATOR);
+    ASSERT_EQ(rider->pendingSpacetime.size(), 1u);
+    EXPECT_FALSE(rider->pendingSpacetime[0].canTeleport);
+    EXPECT_EQ(rider->pendingSpacetime[0].x, rider->x) << "its place on the lift";
+    EXPECT_EQ(rider->pendingSpacetime[0].y, rider->y);
+    scene().stop();
+    ASSERT_EQ(rider->pendingSpacetime.size(), 2u);
+    EXPECT_TRUE(rider->pendingSpacetime[1].canTeleport);
+    EXPECT_TRUE(rider->canTeleport);
 }
 
 } // namespace
