@@ -2,6 +2,7 @@
 // messages, fades, banner and read-outs.
 #include "app/ClientGui.h"
 #include "app/Client.h"
+#include "app/CreditsScene.h"
 #include "base/Translation.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
@@ -276,13 +277,12 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         client.drawGameOverGui(target);
     // ---- end of the game-over screen block ----
 
-    // 10. The bottom bar (the credits scene, which would hide it until its end, is not built); the player menus
-    // from the last slot to the first follow it once they exist.
-    hud.drawExperienceBar(target, engine.experience, r);
-    // ---- player menus ----
-    // The player menus exist: their heads-up panels, from the last slot to the first.
-    drawPlayerMenus(engine.playerMenus, target);
-    // ---- end of the player menus block ----
+    // 10. The bottom bar and the player menus' heads-up panels, from the last slot to the first; rolling credits
+    // hide them until their end.
+    if (!client.creditsActive() || client.credits->finished) {
+        hud.drawExperienceBar(target, engine.experience, r);
+        drawPlayerMenus(engine.playerMenus, target);
+    }
 
     // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
     // intermission flag. The character-creation stage is not built, so it is never open.
