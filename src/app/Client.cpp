@@ -4,8 +4,10 @@
 #include "app/CreditsScene.h"
 #include "app/LaunchArguments.h"
 #include "app/OnlineMenu.h"
+#include "app/StartupOptions.h"
 #include "base/Log.h"
 #include "combat/Skill.h"
+#include "editors/AttackScriptEditor.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -135,6 +137,9 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     if (const CommandLineJoin join = CommandLineJoin::parse(argc, argv); join.connect)
         connectFromCommandLine(join.address);
     // ---- end of the online game block ----
+    // ---- The editors ----
+    developerKeys = StartupOptions::scan(argc, argv).debugKeys;
+    // ---- end of the editors block ----
 }
 
 Client::~Client()
@@ -165,8 +170,9 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
     }
 
     // The screen, and what lies over it, in draw order: the title picture with the version stamp, or the world
-    // pass and then the GUI pass.
-    components.draw(*target, r);
+    // pass and then the GUI pass; an open editor instead of all of them.
+    if (!drawEditors())
+        components.draw(*target, r);
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
         postProcessingTexture->display();
@@ -271,6 +277,10 @@ void Client::resized()
     // render targets are set here once those exist.
     if (gameEngine)
         gameEngine->setPlayerMenusLayoutDirty();
+    // ---- The editors ----
+    if (attackScriptEditor)
+        attackScriptEditor->setRenderTarget(editorTarget());
+    // ---- end of the editors block ----
     LOG(L_DEBUG) << "Client::resized"
                  << ": Done.";
 }

@@ -316,6 +316,28 @@ public:
     // The unlocks display the game-over screen drives (the unlocks menu's).
     class ProgressionGui& progressionGui();
     // ---- end of the game-over screen block ----
+    // ---- The editors (app/ClientEditors.cpp) ----
+    // The attack-script editor, made on first opening and kept until the Client goes; while it is open it has the
+    // whole step, the frame and the mouse.
+    std::unique_ptr<class AttackScriptEditor> attackScriptEditor;
+    // The command line's "--debug-keys": the developer keys that open the editors are read.
+    bool developerKeys = false;
+    // Makes the attack-script editor when there is none (with the window, the input and the render target) and
+    // opens it; a later opening finds it as it was left.
+    void openAttackScriptEditor();
+    // An editor is open (it then has the step, the frame and the mouse).
+    bool editorOpen() const;
+    // The step, the frame and a mouse button of the first open editor; false when none is open.
+    bool stepEditors();
+    bool drawEditors();
+    bool editorsTakeMouse(int button, int x, int y, bool pressed);
+    // Wheel notches from the main loop: the open editor zooms while the GUI does not have the pointer.
+    void handleMouseWheel(float notches);
+    // With developerKeys, Shift+Tilde over a level opens the attack-script editor.
+    void handleEditorKeys();
+    // Where the editors draw: the post-processing texture while post-processing is on, else the window.
+    sf::RenderTarget& editorTarget();
+    // ---- end of the editors block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
     ClientDebug debug;

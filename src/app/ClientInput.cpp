@@ -35,6 +35,10 @@ std::vector<std::pair<int, int>> Client::routePlayerInput(const InputRouting& ro
 void Client::handleInput()
 {
     input->update();
+    // ---- The editors ----
+    if (hasFocus)
+        handleEditorKeys();
+    // ---- end of the editors block ----
     if (frameStepMode && !frameStepRequested && hasFocus) {
         // The debug keys (among them the one that requests a step) are read here once they exist.
         return;
@@ -103,5 +107,9 @@ void Client::handleMouseButton(int button, int x, int y, bool pressed)
         return;
     if (onlineMenu && onlineMenu->handleEvent(event))
         return;
+    // ---- The editors ----
+    if (editorsTakeMouse(button, x, y, pressed))
+        return;
+    // ---- end of the editors block ----
     inputOrder.handleEvent(event);
 }

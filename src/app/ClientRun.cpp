@@ -103,7 +103,11 @@ void Client::update()
     }
     // ---- end of the online game block ----
 
-    // The level, attack-script and palette editors take the whole step here once they exist.
+    // ---- The editors ----
+    // An open editor takes the whole step: its own input pass included.
+    if (stepEditors())
+        return;
+    // ---- end of the editors block ----
 
     handleInput();
 

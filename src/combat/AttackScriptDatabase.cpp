@@ -136,11 +136,18 @@ WeaponProperties::WeaponProperties(std::string weaponName)
 
 bool AttackScriptDatabase::AttackShape::containsPoint(const sf::Transform& transform, sf::Vector2f point) const
 {
+    // Inside means on the same side of every edge. Which side that is depends on the winding, and a mirrored
+    // transform (a flipped preview) reverses it, so either side counts as long as no edge disagrees.
     const std::size_t n = vertices.size();
+    bool negative = false;
+    bool positive = false;
     for (std::size_t i = 0; i < n; ++i) {
         const sf::Vector2f a = transform.transformPoint(vertices[i]);
         const sf::Vector2f b = transform.transformPoint(vertices[(i + 1) % n]);
-        if ((point.y - a.y) * (b.x - a.x) - (b.y - a.y) * (point.x - a.x) < 0.f)
+        const float side = (point.y - a.y) * (b.x - a.x) - (b.y - a.y) * (point.x - a.x);
+        negative = negative || side < 0.f;
+        positive = positive || side > 0.f;
+        if (negative && positive)
             return false;
     }
     return true;

@@ -69,8 +69,8 @@ public:
         HitSound defaultHitSound = HitSound::MONEY_BAG; // sound of a landed hit
 
         // Whether the point lies inside the polygon after transform moved its vertices (on an edge counts as
-        // inside; a shape without vertices contains every point). Meant for convex shapes wound clockwise
-        // on screen, as the editor draws them.
+        // inside; a shape without vertices contains every point). For convex shapes of either winding, so a
+        // mirrored transform picks the same shapes.
         bool containsPoint(const sf::Transform& transform, sf::Vector2f point) const;
         // The indices, in vertex order, of the transformed vertices at most 0.5 from the point.
         std::vector<int> findVerticesNear(const sf::Transform& transform, sf::Vector2f point) const;

@@ -8,6 +8,7 @@
 
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 #include <cfloat>
@@ -171,6 +172,30 @@ bool wantsMouse()
     if (!initialised)
         return false;
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
+}
+
+bool frameActive()
+{
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    return context != nullptr && context->WithinFrameScope;
+}
+
+bool itemActive()
+{
+    return ImGui::GetCurrentContext() != nullptr && ImGui::IsAnyItemActive();
+}
+
+bool itemHovered()
+{
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    return context != nullptr && (context->HoveredId != 0 || context->HoveredIdPreviousFrame != 0);
+}
+
+bool hasPointer()
+{
+    if (ImGui::GetCurrentContext() == nullptr)
+        return false;
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || itemHovered();
 }
 
 } // namespace ImGuiSfml
