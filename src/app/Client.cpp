@@ -32,8 +32,8 @@
 
 // The components so far, in update and draw order: the debug read-outs, the title picture, the world pass, the
 // GUI pass, the HUD; in the input order the title picture alone. Those to come join as follows.
-// - Editors (level, attack-script, palette): right after the debug read-outs; an open one has the screen (a
-//   Screen value each) and takes the whole step, so update() then gets a result that ends the step.
+// - Editors (level, attack-script, palette): no components. The first open one takes the whole step (update,
+//   before the input pass), the whole frame (draw) and the mouse buttons after the menus (app/ClientEditors.cpp).
 // - Input pass, with the chat: after the editors (the chat box draws inside the GUI pass, at its place there).
 // - Menus: the title screen and the online menu in the title picture's place; the options and unlocks menus
 //   right after the GUI pass. The credits scene steps before the engine step but draws over everything, so

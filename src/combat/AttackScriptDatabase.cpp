@@ -24,6 +24,7 @@ const char* const INITIALIZE = "AttackScriptDatabase::initialize";
 const char* const LOAD = "AttackScriptDatabase::loadScripts";
 const char* const SAVE = "AttackScriptDatabase::saveScripts";
 const char* const FILE_NAME = "attacks.json";
+const char* const ARCHIVE_FILE_NAME = "data.trz";
 
 // The snapshots that getSharedAttackScript hands out, by name, and the lock that keeps the server's thread and the
 // game's from taking one at the same time.
@@ -86,6 +87,18 @@ float transformAngle(const sf::Transform& transform)
     if (p1 == p0)
         return 0.f;
     return std::atan2(p1.y - p0.y, p1.x - p0.x) * 57.295776f;
+}
+
+// The attack editor saves the loose file; the archive packed before that save holds the older scripts. A loose
+// file written after the archive is the newer one and is read instead, so that a save is not hidden at the next
+// start. False when either time cannot be read.
+bool looseFileIsNewerThanArchive()
+{
+    std::error_code looseError;
+    std::error_code archiveError;
+    const auto loose = std::filesystem::last_write_time(FILE_NAME, looseError);
+    const auto packed = std::filesystem::last_write_time(ARCHIVE_FILE_NAME, archiveError);
+    return !looseError && !archiveError && loose > packed;
 }
 
 // The loose file's text; false when it cannot be opened or read (too large, a read error).
@@ -303,7 +316,10 @@ void AttackScriptDatabase::loadScripts()
     const ResourceArchive* archive = ResourceManager::getArchive();
     std::string problem;
     // The archive's copy belongs to the game: read only while its settings are handed over.
-    if (ResourceManager::getSettings() && archive != nullptr && archive->isLoaded()) {
+    const bool archiveInUse = ResourceManager::getSettings() && archive != nullptr && archive->isLoaded();
+    if (archiveInUse && looseFileIsNewerThanArchive()) {
+        LOG(L_INFO) << LOAD << ": attacks.json is newer than data.trz, reading it instead.";
+    } else if (archiveInUse) {
         const char* text = archive->getAttacksText();
         if (text != nullptr) {
             LOG(L_INFO) << LOAD << ": Got attack data!";

@@ -143,8 +143,9 @@ public:
     static void initialize();
     static bool isInitialized();
 
-    // Fills both maps from "attacks.json": the resource archive's copy when the archive is in use, else the
-    // loose file in the working folder. A file that does not parse, or that the reader refuses, is logged as
+    // Fills both maps from "attacks.json": the resource archive's copy when the archive is in use, else (and when
+    // the loose file was written after the archive, as the attack editor's save is) the loose file in the working
+    // folder. A file that does not parse, or that the reader refuses, is logged as
     // an ERROR; the archive's copy then leaves both maps empty, the loose file leaves them as they were.
     static void loadScripts();
     // Writes both maps to "attacks.json" in the working folder, replacing the file safely (a failed write

@@ -110,6 +110,9 @@ bool AttackScriptEditor::ctrlHeld() const
 
 void AttackScriptEditor::handleEditingKeys()
 {
+    // Keys typed into a text field (the GUI's or the game's) are no shortcuts.
+    if (ImGuiSfml::wantsTextInput() || input->textEntryActive)
+        return;
     if (input->isKeyPressed(sf::Keyboard::Escape)) {
         if (transformOp) {
             cancelTransform();

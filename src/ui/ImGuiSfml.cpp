@@ -191,6 +191,11 @@ bool itemHovered()
     return context != nullptr && (context->HoveredId != 0 || context->HoveredIdPreviousFrame != 0);
 }
 
+bool wantsTextInput()
+{
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
+}
+
 bool hasPointer()
 {
     if (ImGui::GetCurrentContext() == nullptr)

@@ -36,6 +36,8 @@ bool frameActive();
 bool itemActive();
 // A widget was under the pointer in this frame or in the previous one.
 bool itemHovered();
+// A GUI text field is being typed into: the keys are its own.
+bool wantsTextInput();
 // The GUI has the pointer: it lies over a GUI window, or a widget was under it in this frame or the previous one.
 bool hasPointer();
 

@@ -39,6 +39,9 @@ TEST(StartupOptionsTest, OneArgumentSetsAtMostTheFirstOptionItContains)
         EXPECT_EQ(o.ignoreSteam, c.ignoreSteam);
         EXPECT_FALSE(o.generateTrz);
     }
+    // The developer keys only with their switch.
+    EXPECT_FALSE(scan({}).debugKeys);
+    EXPECT_TRUE(scan({ "--debug-keys" }).debugKeys);
 }
 
 TEST(StartupOptionsTest, GenerateTrzWinsWithinItsArgumentAndEndsTheScan)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -408,11 +409,20 @@ TEST_F(AttackScriptDatabaseTest, TheArchivesCopyReplacesTheScriptsEvenWhenItIsUn
     ASSERT_TRUE(ResourceManager::createNewTrz());
     ASSERT_TRUE(ResourceManager::getArchive()->isLoaded());
     writeFile("attacks.json", file(R"(, "bow-draw-frames": 2)")); // the loose file says something else
+    const auto packed = std::filesystem::last_write_time(folder / "data.trz");
+    std::filesystem::last_write_time(folder / "attacks.json", packed - std::chrono::seconds(10)); // and is older
 
     AttackScriptDatabase::initialize();
     ASSERT_EQ(AttackScriptDatabase::attackScripts().count("s"), 1u);
     EXPECT_EQ(AttackScriptDatabase::attackScripts().at("s").bowDrawFrames, 1);
     EXPECT_EQ(countLines("INFO   : AttackScriptDatabase::loadScripts: Got attack data!"), 1);
+
+    // A loose file written after the archive (an editor's save) is the newer one: the next start reads it.
+    std::filesystem::last_write_time(folder / "attacks.json", packed + std::chrono::seconds(10));
+    AttackScriptDatabase::loadScripts();
+    EXPECT_EQ(AttackScriptDatabase::attackScripts().at("s").bowDrawFrames, 2);
+    EXPECT_TRUE(logContains(
+        "INFO   : AttackScriptDatabase::loadScripts: attacks.json is newer than data.trz, reading it instead."));
 
     // An archive record that does not parse leaves the game without attacks.
     writeFile("attacks.json", "{");
