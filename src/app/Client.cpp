@@ -138,7 +138,7 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
         connectFromCommandLine(join.address);
     // ---- end of the online game block ----
     // ---- The editors ----
-    developerKeys = StartupOptions::scan(argc, argv).debugKeys;
+    debugKeysEnabled = StartupOptions::scan(argc, argv).debugKeys;
     // ---- end of the editors block ----
 }
 

@@ -321,7 +321,7 @@ public:
     // whole step, the frame and the mouse.
     std::unique_ptr<class AttackScriptEditor> attackScriptEditor;
     // The command line's "--debug-keys": the developer keys that open the editors are read.
-    bool developerKeys = false;
+    bool debugKeysEnabled = false;
     // Makes the attack-script editor when there is none (with the window, the input and the render target) and
     // opens it; a later opening finds it as it was left.
     void openAttackScriptEditor();
@@ -333,7 +333,7 @@ public:
     bool editorsTakeMouse(int button, int x, int y, bool pressed);
     // Wheel notches from the main loop: the open editor zooms while the GUI does not have the pointer.
     void handleMouseWheel(float notches);
-    // With developerKeys, Shift+Tilde over a level opens the attack-script editor.
+    // With debugKeysEnabled, Shift+Tilde over a level opens the attack-script editor.
     void handleEditorKeys();
     // Where the editors draw: the post-processing texture while post-processing is on, else the window.
     sf::RenderTarget& editorTarget();

@@ -73,7 +73,7 @@ void Client::handleMouseWheel(float notches)
 void Client::handleEditorKeys()
 {
     // Developer keys: only with the command line's switch, never while a text field has the keyboard.
-    if (!developerKeys || input->textEntryActive || !input->isKeyPressed(sf::Keyboard::Tilde))
+    if (!debugKeysEnabled || input->textEntryActive || !input->isKeyPressed(sf::Keyboard::Tilde))
         return;
     const bool shift = input->isKeyDown(sf::Keyboard::LShift) || input->isKeyDown(sf::Keyboard::RShift);
     // The editors open over a level, with no menu or scene in front of it.

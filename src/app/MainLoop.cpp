@@ -136,7 +136,7 @@ void MainLoop::dispatchEvent(const sf::Event& event)
         }
         break;
     case sf::Event::MouseWheelMoved:
-        // The open editor zooms (the level, attack-script and palette editors).
+        // The active editor zooms (or picks) with the wheel.
         client_.handleMouseWheel(static_cast<float>(event.mouseWheel.delta));
         break;
     case sf::Event::MouseButtonPressed:

@@ -9,8 +9,8 @@ struct StartupOptions {
     bool threadsOn = true; // "--load-threads-off" clears it
     bool ignoreLoadScreen = false;
     bool ignoreSteam = false;
-    // "--debug-keys": the developer keys (the debug key table and the keys that open the editors) are read. Off,
-    // a stray key in an ordinary game changes nothing.
+    // "--debug-keys": the developer keys (frame rate, cheats, floor skips, the editors) are read. Without it a
+    // stray key in an ordinary game does nothing of the kind.
     bool debugKeys = false;
 
     // Scans argv[1] to argv[argc - 1]. "--generate-trz" ends the scan: that run does nothing else.
