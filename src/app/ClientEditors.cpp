@@ -76,9 +76,11 @@ void Client::handleEditorKeys()
     if (!debugKeysEnabled || input->textEntryActive || !input->isKeyPressed(sf::Keyboard::Tilde))
         return;
     const bool shift = input->isKeyDown(sf::Keyboard::LShift) || input->isKeyDown(sf::Keyboard::RShift);
-    // The editors open over a level, with no menu or scene in front of it.
-    if (!shift || !gameEngine || !gameEngine->currLevel || titleScreenOpen || creditsActive()
-        || (optionsMenu && optionsMenu->menu.isOpen()))
+    // The editors open over a level, with no menu or scene in front of it, and only in a local game: the attack
+    // data is the process's, which a hosted server's thread reads while it runs, and a client's edits would be its
+    // own alone.
+    if (!shift || !gameEngine || !gameEngine->currLevel || gameEngine->networked || titleScreenOpen
+        || creditsActive() || (optionsMenu && optionsMenu->menu.isOpen()))
         return;
     LOG(L_DEBUG) << "Client::handleDebugInput"
                  << ": EDIT WEAPONS";

@@ -64,7 +64,7 @@ void AttackScriptEditor::step()
     if (window->hasFocus())
         runControls();
     // The windows are declared only inside a GUI frame (the main loop starts one before every step).
-    const bool gui = ImGuiSfml::frameActive();
+    const bool gui = ImGuiSfml::inFrame();
     if (gui) {
         drawMenuBar();
         drawDialog();
@@ -111,7 +111,7 @@ bool AttackScriptEditor::ctrlHeld() const
 void AttackScriptEditor::handleEditingKeys()
 {
     // Keys typed into a text field (the GUI's or the game's) are no shortcuts.
-    if (ImGuiSfml::wantsTextInput() || input->textEntryActive)
+    if (ImGuiSfml::wantsKeyboard() || input->textEntryActive)
         return;
     if (input->isKeyPressed(sf::Keyboard::Escape)) {
         if (transformOp) {

@@ -174,7 +174,7 @@ bool wantsMouse()
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
 }
 
-bool frameActive()
+bool inFrame()
 {
     const ImGuiContext* context = ImGui::GetCurrentContext();
     return context != nullptr && context->WithinFrameScope;
@@ -191,7 +191,7 @@ bool itemHovered()
     return context != nullptr && (context->HoveredId != 0 || context->HoveredIdPreviousFrame != 0);
 }
 
-bool wantsTextInput()
+bool wantsKeyboard()
 {
     return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
 }

@@ -31,13 +31,13 @@ bool wantsMouse();
 // What the editors ask before acting on the pointer or the keys. Each answers false while no ImGui context
 // exists (before init, after shutdown).
 // A frame is under way (update ran and its render has not): windows may be declared now.
-bool frameActive();
+bool inFrame();
 // A widget is being worked (a field being typed into or dragged, a button held down).
 bool itemActive();
 // A widget was under the pointer in this frame or in the previous one.
 bool itemHovered();
 // A GUI text field is being typed into: the keys are its own.
-bool wantsTextInput();
+bool wantsKeyboard();
 // The GUI has the pointer: it lies over a GUI window, or a widget was under it in this frame or the previous one.
 bool hasPointer();
 
