@@ -325,8 +325,6 @@ public:
     // Makes the attack-script editor when there is none (with the window, the input and the render target) and
     // opens it; a later opening finds it as it was left.
     void openAttackScriptEditor();
-    // An editor is open (it then has the step, the frame and the mouse).
-    bool editorOpen() const;
     // The step, the frame and a mouse button of the first open editor; false when none is open.
     bool stepEditors();
     bool drawEditors();

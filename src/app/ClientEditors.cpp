@@ -31,11 +31,6 @@ void Client::openAttackScriptEditor()
     attackScriptEditor->open = true;
 }
 
-bool Client::editorOpen() const
-{
-    return attackScriptEditor && attackScriptEditor->open;
-}
-
 bool Client::stepEditors()
 {
     if (attackScriptEditor && attackScriptEditor->open) {
@@ -79,8 +74,8 @@ void Client::handleEditorKeys()
     // The editors open over a level, with no menu or scene in front of it, and only in a local game: the attack
     // data is the process's, which a hosted server's thread reads while it runs, and a client's edits would be its
     // own alone.
-    if (!shift || !gameEngine || !gameEngine->currLevel || gameEngine->networked || titleScreenOpen
-        || creditsActive() || (optionsMenu && optionsMenu->menu.isOpen()))
+    if (!shift || !gameEngine || !gameEngine->currLevel || gameEngine->networked || titleScreenOpen || creditsActive()
+        || (optionsMenu && optionsMenu->menu.isOpen()))
         return;
     LOG(L_DEBUG) << "Client::handleDebugInput"
                  << ": EDIT WEAPONS";

@@ -190,9 +190,9 @@ void AttackScriptEditor::draw()
     if (scriptOpen) {
         const Keyframe& frame = script->keyframes[k];
         if (previewProjectile) {
-            const sf::Vector2f mid = script->aimToWorldTransform(k, horizontalFlip, previewAimDegrees,
-                previewWielderRotation)
-                                         .transformPoint(frame.projectileMid);
+            const sf::Vector2f mid
+                = script->aimToWorldTransform(k, horizontalFlip, previewAimDegrees, previewWielderRotation)
+                      .transformPoint(frame.projectileMid);
             previewProjectile->x = mid.x - previewProjectile->width / 2.f;
             previewProjectile->y = mid.y - previewProjectile->height / 2.f;
             previewProjectile->mirrored = horizontalFlip;
@@ -318,13 +318,12 @@ void AttackScriptEditor::drawShape(const sf::Transform& transform, const AttackS
     sf::RenderTarget& target = *renderTarget;
     const bool selected = editMode == AttackEditMode::KEYFRAME
         && std::find(selection.begin(), selection.end(), index) != selection.end();
-    const Keyframe* frame = script && !script->keyframes.empty()
-        ? &script->keyframes[static_cast<std::size_t>(keyframeIndex)]
-        : nullptr;
+    const Keyframe* frame
+        = script && !script->keyframes.empty() ? &script->keyframes[static_cast<std::size_t>(keyframeIndex)] : nullptr;
     // Weapon shapes are drawn while a weapon is open, the keyframe's own otherwise.
     const bool weaponShape = weapon != nullptr;
-    const bool active = weaponShape ? (frame == nullptr || frame->enabled)
-                                    : (frame != nullptr && frame->enabled && shape.enabled);
+    const bool active
+        = weaponShape ? (frame == nullptr || frame->enabled) : (frame != nullptr && frame->enabled && shape.enabled);
     const sf::Color colour = selected ? sf::Color::Yellow : active ? sf::Color::Blue : sf::Color::Red;
     std::vector<sf::Vector2f> points;
     for (const sf::Vector2f& v : shape.vertices)

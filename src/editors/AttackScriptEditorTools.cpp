@@ -25,8 +25,7 @@ bool contains(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-template <class T>
-bool validIndex(const std::vector<T>& list, int index)
+template <class T> bool validIndex(const std::vector<T>& list, int index)
 {
     return index >= 0 && index < static_cast<int>(list.size());
 }
@@ -180,7 +179,8 @@ void AttackScriptEditor::addShapeTargets(bool weaponShape, int shapeIndex)
         return;
     const std::size_t count = (*shapes)[static_cast<std::size_t>(shapeIndex)].vertices.size();
     for (std::size_t v = 0; v < count; ++v)
-        addPointTarget({ TransformTarget::Field::VERTEX_X, weaponShape, keyframeIndex, shapeIndex, static_cast<int>(v) });
+        addPointTarget(
+            { TransformTarget::Field::VERTEX_X, weaponShape, keyframeIndex, shapeIndex, static_cast<int>(v) });
 }
 
 // ---- Beginning a transform ----
@@ -343,8 +343,8 @@ void AttackScriptEditor::updateTransform()
         d = inverse.transformPoint(m) - localPivot;
     }
     const float delta = angleOf(d) - a0;
-    const bool points = op.action != TransformAction::ROTATE || editMode == AttackEditMode::SHAPE_VERTICES
-        || !selection.empty();
+    const bool points
+        = op.action != TransformAction::ROTATE || editMode == AttackEditMode::SHAPE_VERTICES || !selection.empty();
 
     if (!points) {
         // Angles in degrees, kept within -180 to 180 however far the cursor circles.
@@ -466,8 +466,8 @@ void AttackScriptEditor::makeShapeConvex()
         if (!validIndex(before, v))
             continue;
         const sf::Vector2f corner = before[static_cast<std::size_t>(v)];
-        const auto found = std::find_if(hull.begin(), hull.end(),
-            [&](const sf::Vector2f& h) { return h.x == corner.x && h.y == corner.y; });
+        const auto found = std::find_if(
+            hull.begin(), hull.end(), [&](const sf::Vector2f& h) { return h.x == corner.x && h.y == corner.y; });
         if (found != hull.end())
             renumbered.push_back(static_cast<int>(found - hull.begin()));
     }

@@ -37,8 +37,7 @@ bool textField(const char* label, std::array<char, 256>& buffer, std::string& te
 }
 
 // An integer edited through a float field and written back truncated.
-template <class Int>
-bool intField(const char* label, Int& value, float speed, float min, float max)
+template <class Int> bool intField(const char* label, Int& value, float speed, float min, float max)
 {
     float shown = static_cast<float>(value);
     if (!ImGui::DragFloat(label, &shown, speed, min, max, "%.0f"))
@@ -47,8 +46,7 @@ bool intField(const char* label, Int& value, float speed, float min, float max)
     return true;
 }
 
-template <class Int>
-bool intPair(const char* label, Int& a, Int& b, float speed, float min, float max)
+template <class Int> bool intPair(const char* label, Int& a, Int& b, float speed, float min, float max)
 {
     float shown[2] = { static_cast<float>(a), static_cast<float>(b) };
     if (!ImGui::DragFloat2(label, shown, speed, min, max, "%.0f"))
@@ -68,8 +66,7 @@ bool floatPair(const char* label, sf::Vector2f& value, float speed, float min, f
 }
 
 // A bit of a flag set as a check box.
-template <class Bits>
-bool flagBox(const char* label, Bits& bits, unsigned mask)
+template <class Bits> bool flagBox(const char* label, Bits& bits, unsigned mask)
 {
     unsigned value = bits;
     if (!ImGui::CheckboxFlags(label, &value, mask))
@@ -80,8 +77,8 @@ bool flagBox(const char* label, Bits& bits, unsigned mask)
 
 // A combo box over names, showing the name of value (the first name when the value has none); a choice sets the
 // value of the chosen name.
-bool nameCombo(const char* label, const std::vector<std::string>& names, const std::map<std::string, std::uint8_t>& values,
-    std::uint8_t& value)
+bool nameCombo(const char* label, const std::vector<std::string>& names,
+    const std::map<std::string, std::uint8_t>& values, std::uint8_t& value)
 {
     const char* shown = names.empty() ? "" : names.front().c_str();
     for (const std::string& name : names)
@@ -512,9 +509,9 @@ void AttackScriptEditor::drawPropertyWindows()
             ImGui::Checkbox("Heavy", &p.heavy);
             if ((p.typeFlags & 0x4) != 0) {
                 ImGui::Separator();
-                const std::pair<const char*, unsigned> wands[] = { { "wand type magic", 0x1 },
-                    { "wand type fire", 0x2 }, { "wand type ice", 0x4 }, { "wand type elec", 0x8 },
-                    { "wand type poison", 0x10 } };
+                const std::pair<const char*, unsigned> wands[]
+                    = { { "wand type magic", 0x1 }, { "wand type fire", 0x2 }, { "wand type ice", 0x4 },
+                          { "wand type elec", 0x8 }, { "wand type poison", 0x10 } };
                 for (const auto& [label, mask] : wands)
                     flagBox(label, p.wandTypeFlags, mask);
                 ImGui::Separator();

@@ -169,7 +169,8 @@ protected:
     }
     bool clickItem(const char* windowName, const char* label)
     {
-        if (!pointAtItem(windowName, [label](ImGuiWindow& w) { return w.GetID(label); }, 12, 8))
+        if (!pointAtItem(
+                windowName, [label](ImGuiWindow& w) { return w.GetID(label); }, 12, 8))
             return false;
         clickButton(sf::Mouse::Left);
         return true;
@@ -184,7 +185,8 @@ protected:
             ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
             if (list == nullptr)
                 return false;
-            if (pointAtItem("##Combo_00", [entry](ImGuiWindow& w) { return w.GetID(entry); }, 1000, 8)) {
+            if (pointAtItem(
+                    "##Combo_00", [entry](ImGuiWindow& w) { return w.GetID(entry); }, 1000, 8)) {
                 clickButton(sf::Mouse::Left);
                 return clickItem(windowName, "OK");
             }
@@ -195,15 +197,13 @@ protected:
     }
 
     // The window pixel of a preview point.
-    sf::Vector2i pixelOf(sf::Vector2f point) const
-    {
-        return window.mapCoordsToPixel(point, editor().view);
-    }
+    sf::Vector2i pixelOf(sf::Vector2f point) const { return window.mapCoordsToPixel(point, editor().view); }
     // Whether the pixel lies in no GUI window.
     static bool overPreview(sf::Vector2i pixel)
     {
         for (ImGuiWindow* w : GImGui->Windows)
-            if (w->WasActive && !w->Hidden && w->Rect().Contains(ImVec2(static_cast<float>(pixel.x), static_cast<float>(pixel.y))))
+            if (w->WasActive && !w->Hidden
+                && w->Rect().Contains(ImVec2(static_cast<float>(pixel.x), static_cast<float>(pixel.y))))
                 return false;
         return true;
     }

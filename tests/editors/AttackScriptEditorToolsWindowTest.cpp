@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -192,8 +192,7 @@ TEST_F(AttackScriptEditorToolsWindowTest, AScaleBegunOnItsPivotChangesNothingAnd
     EXPECT_EQ(readFile("attacks.json").find("nan"), std::string::npos);
     AttackScriptDatabase::attackScripts().clear();
     AttackScriptDatabase::loadScripts();
-    EXPECT_EQ(AttackScriptDatabase::attackScripts().at("swing").keyframes[0].shapes[0].vertices,
-        square(true).vertices);
+    EXPECT_EQ(AttackScriptDatabase::attackScripts().at("swing").keyframes[0].shapes[0].vertices, square(true).vertices);
 }
 
 TEST_F(AttackScriptEditorToolsWindowTest, AGrabKeepsItsTargetsWhileTheKeyframeListGrows)
