@@ -258,4 +258,14 @@ TEST_F(AttackScriptEditorToolsWindowTest, SavingTheBuiltInFileWritesItBackAsItWa
     EXPECT_TRUE(AttackScriptDatabase::weaponPropertiesMap() == weapons);
 }
 
+TEST_F(AttackScriptEditorToolsWindowTest, TheWheelZoomsWithinItsLimits)
+{
+    editor->handleWheel(1.f);
+    EXPECT_FLOAT_EQ(editor->zoom, 0.2f);
+    editor->handleWheel(100.f);
+    EXPECT_FLOAT_EQ(editor->zoom, 0.025f);
+    editor->handleWheel(-1000.f);
+    EXPECT_FLOAT_EQ(editor->zoom, 1.f);
+}
+
 } // namespace
