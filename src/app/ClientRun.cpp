@@ -103,7 +103,11 @@ void Client::update()
     }
     // ---- end of the online game block ----
 
-    // The level, attack-script and palette editors take the whole step here once they exist.
+    // ---- Debug keys and the palette editor ----
+    // An active editor takes the whole step (the first of the level, attack-script and palette editors).
+    if (stepActiveEditor())
+        return;
+    // ---- end of the debug keys and the palette editor block ----
 
     handleInput();
 
