@@ -1,6 +1,7 @@
 // The palette editor through the real Client started with "--debug-keys", by keys and the mouse as a developer
 // uses it: in the start camp Control + Tilde opens it; "Load Palette Group" and "Load" take the first group of the
-// database; the "Current Palette" list chooses its first named palette; a click on that palette's first swatch
+// database; the "Current Palette" list chooses its first named palette, whose "-" drops the colours the group's
+// sheets do not have; a click on that palette's first swatch
 // selects the colour and a click into the colour picker changes it; "Save Palette Database" writes
 // "palettes.json", which loads back with the new colour; "Reload Tarnvel Palette Swaps" closes the editor, and the
 // sheet the game draws with that palette shows the new colour. The GUI is run as the main loop runs it: a GUI frame
@@ -175,6 +176,14 @@ TEST_F(PaletteEditorWindowTest, AColourChangedInTheEditorIsSavedAndSeenInTheGame
     ASSERT_NE(editor.currentPaletteName, group.defaultPalette.name);
     const std::string paletteName = editor.currentPaletteName;
     ASSERT_EQ(group.palettes.count(paletteName), 1u);
+    // The default palette is made from the sheets' own colours; a named palette longer than it recolours
+    // nothing, so its "-" drops the colours beyond it (the button follows the palette's name, under the swatches).
+    const float minusX = PALETTE_X + 7.0f * static_cast<float>(paletteName.size()) + 8.0f + 7.0f;
+    const float paletteRowY = PALETTE_Y + 13.0f + 4.0f + 16.0f + 8.0f + 16.0f + 4.0f + 9.0f;
+    for (int i = 0; i < 64 && group.palettes.at(paletteName).colors.size() > group.defaultPalette.colors.size(); ++i)
+        click(minusX, paletteRowY, "palette-trim");
+    ASSERT_LE(group.palettes.at(paletteName).colors.size(), group.defaultPalette.colors.size());
+    ASSERT_FALSE(group.palettes.at(paletteName).colors.empty());
     const sf::Color before = group.palettes.at(paletteName).colors.at(0);
 
     // The named palette's first swatch selects colour 0; a click into the picker's square changes it.
