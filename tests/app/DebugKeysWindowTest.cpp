@@ -5,6 +5,8 @@
 #include "support/KnightKeysFixture.h"
 
 #include "editors/PaletteEditor.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
 #include "input/InputBind.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
@@ -16,6 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SFML/Graphics/Image.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +124,57 @@ TEST_F(DebugKeysWindowTest, TheKeysActOnlyWithTheCommandLineSwitch)
     EXPECT_FALSE(client->frameStepMode);
     advance(2);
     EXPECT_GT(client->debug.stepCount, steps + 1);
+}
+
+// In the camp with the switch: gravity and its messages (the feed keeps the last seven), the fluid modes, the
+// screenshot names, the debug items.
+TEST_F(DebugKeysWindowTest, TheLevelToolsAndItemsDoWhatTheySay)
+{
+    startClient({ "--ignore-steam", "--debug-keys" });
+    ASSERT_TRUE(enterTheCamp());
+    Level& camp = level();
+
+    // Control + ] held for 60 steps: gravity grows by 0.001 a step, each with its message.
+    const float gravity = camp.gravity;
+    keys.set(static_cast<std::size_t>(Key::LControl));
+    hold(Key::RBracket, 60, "debug-gravity");
+    keys.reset(static_cast<std::size_t>(Key::LControl));
+    EXPECT_NEAR(camp.gravity, gravity + 0.06f, 1e-4f);
+    ASSERT_EQ(client->screenMessages.size(), 7u);
+    std::ostringstream last;
+    last << "Gravity set to: " << camp.gravity;
+    EXPECT_EQ(client->screenMessages.back().text, last.str());
+    EXPECT_EQ(client->screenMessages.back().player, -1);
+
+    // Control + \ twice: the fluids settle on a thread of their own, without waiting; a third time, inline again.
+    press(Key::BackSlash, { Key::LControl });
+    press(Key::BackSlash, { Key::LControl });
+    EXPECT_EQ(client->fluidThreadMode, 2);
+    EXPECT_EQ(client->screenMessages.back().text,
+        "Switched to updating fluids in a separate, unsynchronized thread. (2)");
+    press(Key::BackSlash, { Key::LControl });
+    EXPECT_EQ(client->fluidThreadMode, 0);
+    EXPECT_EQ(client->screenMessages.back().text, "Switched to updating fluids in the main thread. (0)");
+
+    // F12 twice: "screenshot.png", then "screenshot0.png" beside it.
+    press(Key::F12);
+    EXPECT_TRUE(std::filesystem::exists(folder / "screenshot.png"));
+    press(Key::F12);
+    EXPECT_TRUE(std::filesystem::exists(folder / "screenshot0.png"));
+    sf::Image shot;
+    ASSERT_TRUE(shot.loadFromFile((folder / "screenshot.png").string()));
+    EXPECT_EQ(shot.getSize(), window.getSize());
+
+    // Home: the debug items go into the pack.
+    press(Key::Home);
+    EXPECT_TRUE(logContains("Added debug items"));
+    std::vector<int32_t> kinds;
+    for (const auto& column : knight()->inventory.items)
+        for (const std::shared_ptr<Item>& item : column)
+            if (item)
+                kinds.push_back(item->itemType);
+    for (const int32_t kind : { 57, 187, 62 })
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "item kind " << kind;
 }
 
 // A client with the switch joins a host's game and presses the keys that cheat: the host's game (its gold, its
