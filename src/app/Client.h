@@ -346,6 +346,8 @@ public:
     // The first active editor takes the whole step (true) or draws the frame instead of the game (true).
     bool stepActiveEditor();
     bool drawActiveEditor();
+    // The "Debug Input" window (Control + Equal): the input profiles for controller 0, made, loaded and saved.
+    void drawDebugInputWindow();
     // The mouse wheel, d notches (the main loop's wheel events).
     void handleMouseWheel(float d);
     // Where the editors draw: the post-processing texture when post-processing is on, else the window.

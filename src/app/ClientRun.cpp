@@ -63,7 +63,10 @@ void Client::update()
         handleInput();
         return;
     }
-    // The immediate-mode "Debug Input" window joins here with the debug window of the editors.
+    // ---- Debug keys and the palette editor ----
+    if (showDebugInputWindow)
+        drawDebugInputWindow();
+    // ---- end of the debug keys and the palette editor block ----
 
     ++stepsSinceMouseMoved;
     const bool showCursor = stepsSinceMouseMoved < CURSOR_HIDE_STEPS;

@@ -175,6 +175,12 @@ TEST_F(DebugKeysWindowTest, TheLevelToolsAndItemsDoWhatTheySay)
                 kinds.push_back(item->itemType);
     for (const int32_t kind : { 57, 187, 62 })
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "item kind " << kind;
+
+    // Delete: the textures and shaders are loaded again, and the camp goes on.
+    press(Key::Delete);
+    EXPECT_TRUE(logContains("Hot-reloading all textures and shaders."));
+    const sf::Image after = step(30, "debug-after-reload");
+    EXPECT_GT(litShare(after), 0.05f);
 }
 
 // A client with the switch joins a host's game and presses the keys that cheat: the host's game (its gold, its
