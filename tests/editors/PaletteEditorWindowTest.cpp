@@ -194,6 +194,22 @@ TEST_F(PaletteEditorWindowTest, AColourChangedInTheEditorIsSavedAndSeenInTheGame
     const sf::Color after = editor.editedGroup()->palettes.at(paletteName).colors.at(0);
     ASSERT_NE(after, before) << "the picker did not change the colour";
 
+    // The wheel over the preview zooms, held to [0.025, 1]; over a GUI window it does nothing.
+    const auto wheelAt = [&](float x, float y, float notches) {
+        sf::Mouse::setPosition(sf::Vector2i(static_cast<int>(x), static_cast<int>(y)), window);
+        frames(3, "palette-wheel");
+        client->handleMouseWheel(notches);
+    };
+    wheelAt(900.0f, 600.0f, -40.0f);
+    EXPECT_FLOAT_EQ(editor.zoom, 1.0f);
+    wheelAt(900.0f, 600.0f, 40.0f);
+    EXPECT_FLOAT_EQ(editor.zoom, 0.025f);
+    wheelAt(GROUP_X + 100.0f, picker + 300.0f, -2.0f);
+    EXPECT_FLOAT_EQ(editor.zoom, 0.025f);
+    wheelAt(900.0f, 600.0f, -4.5f);
+    EXPECT_FLOAT_EQ(editor.zoom, 0.25f);
+    frames(2, "palette-zoomed");
+
     // "Save Palette Database" writes the file; it loads back with the new colour.
     click(SAVE_X, MENU_Y, "palette-save");
     EXPECT_TRUE(logContains("PaletteEditor::step: saved the palette database to palettes.json"));
