@@ -229,6 +229,26 @@ TEST_F(PaletteEditorWindowTest, AColourChangedInTheEditorIsSavedAndSeenInTheGame
     }
     EXPECT_TRUE(seen) << "no sheet of the group the game draws with " << paletteName << " has the new colour";
 
+    // Opened again, the editor holds the same group, palette and selection. Shift + a click on swatch 3 selects
+    // 0 to 3; Control + a click on swatch 1 takes only that one out.
+    press(Key::Tilde, { Key::LControl }, "palette-reopened");
+    ASSERT_TRUE(editor.active);
+    ASSERT_NE(editor.editedGroup(), nullptr);
+    EXPECT_EQ(editor.editedGroup()->name, groupName);
+    EXPECT_EQ(editor.currentPaletteName, paletteName);
+    EXPECT_EQ(editor.selection, std::vector<std::int32_t> { 0 });
+    const float swatchY = PALETTE_Y + 13.0f + 4.0f + 16.0f + 9.0f + 8.0f;
+    keys.set(static_cast<std::size_t>(Key::LShift));
+    click(PALETTE_X + 8.0f + 3.0f * 24.0f, swatchY, "palette-shift-click");
+    keys.reset(static_cast<std::size_t>(Key::LShift));
+    EXPECT_EQ(editor.selection, (std::vector<std::int32_t> { 0, 1, 2, 3 }));
+    keys.set(static_cast<std::size_t>(Key::LControl));
+    click(PALETTE_X + 8.0f + 1.0f * 24.0f, swatchY, "palette-control-click");
+    keys.reset(static_cast<std::size_t>(Key::LControl));
+    EXPECT_EQ(editor.selection, (std::vector<std::int32_t> { 0, 2, 3 }));
+    press(Key::Escape, {}, "palette-escape");
+    EXPECT_FALSE(editor.active);
+
     // The saved file, read again, has the new colour.
     PaletteDatabase::clear();
     ASSERT_TRUE(PaletteDatabase::loadScripts());
