@@ -206,9 +206,8 @@ void Client::handleDebugInput()
         });
     }
     if (local && pressed(Key::F8))
-        forEachPlayer([this](unsigned slot, std::shared_ptr<Player> player) {
-            return debugBoostStats(slot, std::move(player));
-        });
+        forEachPlayer(
+            [this](unsigned slot, std::shared_ptr<Player> player) { return debugBoostStats(slot, std::move(player)); });
 
     if (pressed(Key::Tilde) && level != nullptr && !titleScreenOpen && !(optionsMenu && optionsMenu->menu.isOpen())
         && !creditsActive() && control && !shift) {
@@ -219,9 +218,8 @@ void Client::handleDebugInput()
 
     if (local && pressed(Key::Home)) {
         LOG(L_INFO) << "Added debug items";
-        forEachPlayer([this](unsigned slot, std::shared_ptr<Player> player) {
-            return debugAddItems(slot, std::move(player));
-        });
+        forEachPlayer(
+            [this](unsigned slot, std::shared_ptr<Player> player) { return debugAddItems(slot, std::move(player)); });
     }
 
     if (local && pressed(Key::End)) {

@@ -385,8 +385,9 @@ void PaletteEditor::rebuildSelectionMaskTextures()
         for (unsigned y = 0; y < size.y; ++y)
             for (unsigned x = 0; x < size.x; ++x) {
                 const sf::Color pixel = image.getPixel(x, y);
-                const bool hit = pixel.a != 0
-                    && std::any_of(selected.begin(), selected.end(), [&](const sf::Color& c) { return sameRgb(c, pixel); });
+                const bool hit = pixel.a != 0 && std::any_of(selected.begin(), selected.end(), [&](const sf::Color& c) {
+                    return sameRgb(c, pixel);
+                });
                 image.setPixel(x, y, hit ? sf::Color(255, 255, 255, 255) : sf::Color(0, 0, 0, 0));
             }
         auto mask = std::make_shared<sf::Texture>();
@@ -577,9 +578,8 @@ void PaletteEditor::drawPaletteGroupWindow()
             editRgb("select highlight", highlightColor);
         PaletteDatabase::Palette& palette = *currentPalette();
         if (hueIndices.empty()) {
-            const auto first = std::find_if(selection.begin(), selection.end(), [&](std::int32_t i) {
-                return i >= 0 && static_cast<std::size_t>(i) < palette.colors.size();
-            });
+            const auto first = std::find_if(selection.begin(), selection.end(),
+                [&](std::int32_t i) { return i >= 0 && static_cast<std::size_t>(i) < palette.colors.size(); });
             if (first != selection.end()) {
                 const std::size_t index = static_cast<std::size_t>(*first);
                 const ImVec4 value = toImGui(palette.colors[index]);
@@ -640,8 +640,8 @@ void PaletteEditor::drawPaletteWindow()
         std::optional<std::int32_t> clicked;
         for (std::size_t i = 0; i < palette.colors.size(); ++i) {
             const ImVec4 swatch = toImGui(palette.colors[i]);
-            const bool selected = std::find(selection.begin(), selection.end(), static_cast<std::int32_t>(i))
-                != selection.end();
+            const bool selected
+                = std::find(selection.begin(), selection.end(), static_cast<std::int32_t>(i)) != selection.end();
             ImGui::PushID(static_cast<int>(i));
             ImGui::PushStyleColor(ImGuiCol_Button, swatch);
             ImGui::PushStyleColor(ImGuiCol_ButtonHovered, marked);

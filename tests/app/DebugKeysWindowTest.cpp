@@ -5,9 +5,9 @@
 #include "support/KnightKeysFixture.h"
 
 #include "editors/PaletteEditor.h"
+#include "input/InputBind.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
-#include "input/InputBind.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
 #include "ui/ImGuiSfml.h"
@@ -150,8 +150,8 @@ TEST_F(DebugKeysWindowTest, TheLevelToolsAndItemsDoWhatTheySay)
     press(Key::BackSlash, { Key::LControl });
     press(Key::BackSlash, { Key::LControl });
     EXPECT_EQ(client->fluidThreadMode, 2);
-    EXPECT_EQ(client->screenMessages.back().text,
-        "Switched to updating fluids in a separate, unsynchronized thread. (2)");
+    EXPECT_EQ(
+        client->screenMessages.back().text, "Switched to updating fluids in a separate, unsynchronized thread. (2)");
     press(Key::BackSlash, { Key::LControl });
     EXPECT_EQ(client->fluidThreadMode, 0);
     EXPECT_EQ(client->screenMessages.back().text, "Switched to updating fluids in the main thread. (0)");
