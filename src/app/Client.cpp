@@ -4,8 +4,10 @@
 #include "app/CreditsScene.h"
 #include "app/LaunchArguments.h"
 #include "app/OnlineMenu.h"
+#include "app/StartupOptions.h"
 #include "base/Log.h"
 #include "combat/Skill.h"
+#include "editors/PaletteEditor.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -118,6 +120,12 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     LOG(L_DEBUG) << "Client::argc:" << argc;
     for (int i = 0; i < argc; ++i)
         LOG(L_DEBUG) << "\t" << (argv && argv[i] ? argv[i] : "");
+    // ---- Debug keys and the palette editor ----
+    debugKeysEnabled = argv != nullptr && StartupOptions::scan(argc, argv).debugKeys;
+    if (debugKeysEnabled) {
+        LOG(L_INFO) << "Client::Client: the debug keys are on";
+    }
+    // ---- end of the debug keys and the palette editor block ----
     worldView.setSize(WORLD_WIDTH, WORLD_HEIGHT);
     window.setView(worldView);
     // Built here, on the main thread, before any network thread codes a message.
@@ -165,8 +173,9 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
     }
 
     // The screen, and what lies over it, in draw order: the title picture with the version stamp, or the world
-    // pass and then the GUI pass.
-    components.draw(*target, r);
+    // pass and then the GUI pass. An active editor draws instead (its GUI windows go over it in the main loop).
+    if (!drawActiveEditor())
+        components.draw(*target, r);
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
         postProcessingTexture->display();
@@ -271,6 +280,13 @@ void Client::resized()
     // render targets are set here once those exist.
     if (gameEngine)
         gameEngine->setPlayerMenusLayoutDirty();
+    // ---- Debug keys and the palette editor ----
+    if (paletteEditor) {
+        paletteEditor->setTarget(editorTarget());
+        if (paletteEditor->active)
+            paletteEditor->refreshViewSize();
+    }
+    // ---- end of the debug keys and the palette editor block ----
     LOG(L_DEBUG) << "Client::resized"
                  << ": Done.";
 }

@@ -319,6 +319,40 @@ public:
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
     ClientDebug debug;
+    // ---- Debug keys and the palette editor (app/ClientDebugKeys.cpp, app/ClientDebugEditors.cpp) ----
+    // The developer keys are read only when the command line has "--debug-keys"; in a networked game only those
+    // that change nothing of the game (screenshot, overlays, language, window size, hot reload) act.
+    bool debugKeysEnabled = false;
+    int32_t frameRateMode = 0; // 0: 60 steps a second, 1: 10, 2: as fast as the machine goes
+    bool showDebugInputWindow = false;
+    int32_t windowSizeToggle = 0;
+    // One Control + PageUp spawns the pile of items at the first player only.
+    bool debugItemsSpawned = false;
+    // Runs the debug key table once (the input pass calls it after Input::update while the window has focus).
+    void handleDebugInput();
+    // A system line of the on-screen message feed (at most 7 lines, the oldest dropped).
+    void addDebugMessage(const std::string& text);
+    // The per-player debug actions (run over the party through GameEngine::forEachPlayer).
+    bool debugGiveRandomItem(unsigned slot, std::shared_ptr<Player> player);
+    bool debugBoostStats(unsigned slot, std::shared_ptr<Player> player);
+    bool debugAddItems(unsigned slot, std::shared_ptr<Player> player);
+    bool debugSpawnItems(unsigned slot, std::shared_ptr<Player> player);
+    std::shared_ptr<class Item> addDebugItem(Player& player, int32_t itemType, int32_t count);
+    // Saves the picture of the frame as "screenshot.png", or "screenshotN.png" (N 0 to 99) when that exists.
+    void takeScreenshot();
+    // The palette editor: made on first opening, kept (with everything it holds) until the Client goes.
+    std::unique_ptr<class PaletteEditor> paletteEditor;
+    void openPaletteEditor();
+    // The first active editor takes the whole step (true) or draws the frame instead of the game (true).
+    bool stepActiveEditor();
+    bool drawActiveEditor();
+    // The "Debug Input" window (Control + Equal): the input profiles for controller 0, made, loaded and saved.
+    void drawDebugInputWindow();
+    // The mouse wheel, d notches (the main loop's wheel events).
+    void handleMouseWheel(float d);
+    // Where the editors draw: the post-processing texture when post-processing is on, else the window.
+    sf::RenderTarget& editorTarget();
+    // ---- end of the debug keys and the palette editor block ----
 
     // Draws everything that lies over the level while a game runs, with the frame fraction r (0 to 1): the GUI
     // pass, drawn by draw right after the world pass. Nothing without a level or while a cut-scene hides the GUI.

@@ -6,9 +6,11 @@
 #include "app/CreditsScene.h"
 #include "app/OnlineMenu.h"
 #include "app/UnlocksMenu.h"
+#include "editors/PaletteEditor.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "net/ClientConnection.h"
+#include "ui/ImGuiSfml.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -35,8 +37,10 @@ std::vector<std::pair<int, int>> Client::routePlayerInput(const InputRouting& ro
 void Client::handleInput()
 {
     input->update();
+    if (hasFocus)
+        handleDebugInput();
     if (frameStepMode && !frameStepRequested && hasFocus) {
-        // The debug keys (among them the one that requests a step) are read here once they exist.
+        // Single steps: only the debug keys (among them the one that requests a step) were read.
         return;
     }
     if (!gameEngine)
@@ -103,5 +107,17 @@ void Client::handleMouseButton(int button, int x, int y, bool pressed)
         return;
     if (onlineMenu && onlineMenu->handleEvent(event))
         return;
+    // ---- Debug keys and the palette editor ----
+    // An active palette editor: the right button pans, the left one picks colours, unless the GUI wants them.
+    if (paletteEditor && paletteEditor->active) {
+        if (!ImGuiSfml::wantsMouseButtons()) {
+            if (button == sf::Mouse::Right)
+                paletteEditor->rightButton(pressed, sf::Vector2i(x, y));
+            else if (button == sf::Mouse::Left)
+                paletteEditor->leftButton(pressed);
+        }
+        return;
+    }
+    // ---- end of the debug keys and the palette editor block ----
     inputOrder.handleEvent(event);
 }

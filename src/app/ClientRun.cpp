@@ -63,7 +63,10 @@ void Client::update()
         handleInput();
         return;
     }
-    // The immediate-mode "Debug Input" window joins here with the debug window of the editors.
+    // ---- Debug keys and the palette editor ----
+    if (showDebugInputWindow)
+        drawDebugInputWindow();
+    // ---- end of the debug keys and the palette editor block ----
 
     ++stepsSinceMouseMoved;
     const bool showCursor = stepsSinceMouseMoved < CURSOR_HIDE_STEPS;
@@ -103,7 +106,11 @@ void Client::update()
     }
     // ---- end of the online game block ----
 
-    // The level, attack-script and palette editors take the whole step here once they exist.
+    // ---- Debug keys and the palette editor ----
+    // An active editor takes the whole step (the first of the level, attack-script and palette editors).
+    if (stepActiveEditor())
+        return;
+    // ---- end of the debug keys and the palette editor block ----
 
     handleInput();
 

@@ -23,6 +23,8 @@ StartupOptions StartupOptions::scan(int argc, const char* const* argv)
             options.ignoreLoadScreen = true;
         else if (std::strstr(arg, "--ignore-steam"))
             options.ignoreSteam = true;
+        else if (std::strstr(arg, "--debug-keys"))
+            options.debugKeys = true;
     }
     return options;
 }

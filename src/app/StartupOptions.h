@@ -9,6 +9,9 @@ struct StartupOptions {
     bool threadsOn = true; // "--load-threads-off" clears it
     bool ignoreLoadScreen = false;
     bool ignoreSteam = false;
+    // "--debug-keys": the developer keys (frame rate, cheats, floor skips, the editors) are read. Without it a
+    // stray key in an ordinary game does nothing of the kind.
+    bool debugKeys = false;
 
     // Scans argv[1] to argv[argc - 1]. "--generate-trz" ends the scan: that run does nothing else.
     static StartupOptions scan(int argc, const char* const* argv);

@@ -16,6 +16,8 @@ namespace {
 
 bool initialised = false;
 bool frameStarted = false;
+// NewFrame ran and Render has not yet.
+bool frameOpen = false;
 bool windowHasFocus = true;
 // Presses seen as events since the last update, so a click shorter than a step still reaches ImGui.
 std::array<bool, 3> mousePressed {};
@@ -143,6 +145,7 @@ void update(sf::RenderWindow& window, sf::Time dt)
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     frameStarted = true;
+    frameOpen = true;
 }
 
 void render(sf::RenderWindow& window)
@@ -150,6 +153,7 @@ void render(sf::RenderWindow& window)
     if (!initialised || !frameStarted)
         return;
     ImGui::Render();
+    frameOpen = false;
     window.setActive(true);
     window.pushGLStates();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
@@ -164,6 +168,17 @@ void shutdown()
     ImGui::DestroyContext();
     initialised = false;
     frameStarted = false;
+    frameOpen = false;
+}
+
+bool available()
+{
+    return initialised;
+}
+
+bool inFrame()
+{
+    return initialised && frameOpen;
 }
 
 bool wantsMouse()
@@ -171,6 +186,20 @@ bool wantsMouse()
     if (!initialised)
         return false;
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
+}
+
+bool wantsMouseButtons()
+{
+    if (!initialised)
+        return false;
+    return wantsMouse() || ImGui::IsAnyItemActive();
+}
+
+bool wantsKeyboard()
+{
+    if (!initialised)
+        return false;
+    return ImGui::GetIO().WantTextInput;
 }
 
 } // namespace ImGuiSfml

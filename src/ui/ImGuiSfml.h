@@ -25,7 +25,17 @@ void render(sf::RenderWindow& window);
 // Destroys the renderer and the context.
 void shutdown();
 
+// Whether the GUI runs (init succeeded), and whether a GUI frame is open now (between update and render): windows
+// may be declared only then.
+bool available();
+bool inFrame();
+
 // Whether ImGui has a window or a widget under the pointer (the game then leaves the wheel alone).
 bool wantsMouse();
+// Whether the pointer is over a GUI window or a GUI item is hovered or held (an editor then leaves the mouse
+// buttons alone).
+bool wantsMouseButtons();
+// Whether a GUI text field has the keyboard (an editor's shortcuts then wait).
+bool wantsKeyboard();
 
 } // namespace ImGuiSfml
