@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "combat/Skill.h"
 #include "editors/AttackScriptEditor.h"
+#include "editors/PaletteEditor.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -120,6 +121,12 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     LOG(L_DEBUG) << "Client::argc:" << argc;
     for (int i = 0; i < argc; ++i)
         LOG(L_DEBUG) << "\t" << (argv && argv[i] ? argv[i] : "");
+    // ---- Debug keys and the palette editor ----
+    debugKeysEnabled = argv != nullptr && StartupOptions::scan(argc, argv).debugKeys;
+    if (debugKeysEnabled) {
+        LOG(L_INFO) << "Client::Client: the debug keys are on";
+    }
+    // ---- end of the debug keys and the palette editor block ----
     worldView.setSize(WORLD_WIDTH, WORLD_HEIGHT);
     window.setView(worldView);
     // Built here, on the main thread, before any network thread codes a message.
@@ -137,9 +144,6 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     if (const CommandLineJoin join = CommandLineJoin::parse(argc, argv); join.connect)
         connectFromCommandLine(join.address);
     // ---- end of the online game block ----
-    // ---- The editors ----
-    debugKeysEnabled = StartupOptions::scan(argc, argv).debugKeys;
-    // ---- end of the editors block ----
 }
 
 Client::~Client()
@@ -170,8 +174,8 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
     }
 
     // The screen, and what lies over it, in draw order: the title picture with the version stamp, or the world
-    // pass and then the GUI pass; an open editor instead of all of them.
-    if (!drawEditors())
+    // pass and then the GUI pass. An active editor draws instead (its GUI windows go over it in the main loop).
+    if (!drawActiveEditor())
         components.draw(*target, r);
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
@@ -280,6 +284,11 @@ void Client::resized()
     // ---- The editors ----
     if (attackScriptEditor)
         attackScriptEditor->setRenderTarget(editorTarget());
+    if (paletteEditor) {
+        paletteEditor->setTarget(editorTarget());
+        if (paletteEditor->active)
+            paletteEditor->refreshViewSize();
+    }
     // ---- end of the editors block ----
     LOG(L_DEBUG) << "Client::resized"
                  << ": Done.";

@@ -320,25 +320,50 @@ public:
     // The attack-script editor, made on first opening and kept until the Client goes; while it is open it has the
     // whole step, the frame and the mouse.
     std::unique_ptr<class AttackScriptEditor> attackScriptEditor;
-    // The command line's "--debug-keys": the developer keys that open the editors are read.
-    bool debugKeysEnabled = false;
     // Makes the attack-script editor when there is none (with the window, the input and the render target) and
     // opens it; a later opening finds it as it was left.
     void openAttackScriptEditor();
-    // The step, the frame and a mouse button of the first open editor; false when none is open.
-    bool stepEditors();
-    bool drawEditors();
+    // The first active editor, in the order level editor, attack-script editor, palette editor, takes the whole
+    // step (true) or draws the frame instead of the game (true); false when none is open.
+    bool stepActiveEditor();
+    bool drawActiveEditor();
+    // A mouse button of the first active editor (true when one is open and so took it).
     bool editorsTakeMouse(int button, int x, int y, bool pressed);
     // Wheel notches from the main loop: the open editor zooms while the GUI does not have the pointer.
     void handleMouseWheel(float notches);
-    // With debugKeysEnabled, Shift+Tilde over a level opens the attack-script editor.
-    void handleEditorKeys();
     // Where the editors draw: the post-processing texture while post-processing is on, else the window.
     sf::RenderTarget& editorTarget();
     // ---- end of the editors block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
     ClientDebug debug;
+    // ---- Debug keys and the palette editor (app/ClientDebugKeys.cpp, app/ClientDebugEditors.cpp) ----
+    // The developer keys are read only when the command line has "--debug-keys"; in a networked game only those
+    // that change nothing of the game (screenshot, overlays, language, window size, hot reload) act.
+    bool debugKeysEnabled = false;
+    int32_t frameRateMode = 0; // 0: 60 steps a second, 1: 10, 2: as fast as the machine goes
+    bool showDebugInputWindow = false;
+    int32_t windowSizeToggle = 0;
+    // One Control + PageUp spawns the pile of items at the first player only.
+    bool debugItemsSpawned = false;
+    // Runs the debug key table once (the input pass calls it after Input::update while the window has focus).
+    void handleDebugInput();
+    // A system line of the on-screen message feed (at most 7 lines, the oldest dropped).
+    void addDebugMessage(const std::string& text);
+    // The per-player debug actions (run over the party through GameEngine::forEachPlayer).
+    bool debugGiveRandomItem(unsigned slot, std::shared_ptr<Player> player);
+    bool debugBoostStats(unsigned slot, std::shared_ptr<Player> player);
+    bool debugAddItems(unsigned slot, std::shared_ptr<Player> player);
+    bool debugSpawnItems(unsigned slot, std::shared_ptr<Player> player);
+    std::shared_ptr<class Item> addDebugItem(Player& player, int32_t itemType, int32_t count);
+    // Saves the picture of the frame as "screenshot.png", or "screenshotN.png" (N 0 to 99) when that exists.
+    void takeScreenshot();
+    // The palette editor: made on first opening, kept (with everything it holds) until the Client goes.
+    std::unique_ptr<class PaletteEditor> paletteEditor;
+    void openPaletteEditor();
+    // The "Debug Input" window (Control + Equal): the input profiles for controller 0, made, loaded and saved.
+    void drawDebugInputWindow();
+    // ---- end of the debug keys and the palette editor block ----
 
     // Draws everything that lies over the level while a game runs, with the frame fraction r (0 to 1): the GUI
     // pass, drawn by draw right after the world pass. Nothing without a level or while a cut-scene hides the GUI.

@@ -3,17 +3,14 @@
 // palette editor is the one.
 #include "app/Client.h"
 
-#include "app/ClientOptionsMenu.h"
-#include "app/TitleScreenComponent.h"
-#include "base/Log.h"
 #include "editors/AttackScriptEditor.h"
-#include "game/GameEngine.h"
+#include "editors/PaletteEditor.h"
 #include "input/Input.h"
 #include "ui/ImGuiSfml.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 sf::RenderTarget& Client::editorTarget()
 {
@@ -31,20 +28,29 @@ void Client::openAttackScriptEditor()
     attackScriptEditor->open = true;
 }
 
-bool Client::stepEditors()
+bool Client::stepActiveEditor()
 {
     if (attackScriptEditor && attackScriptEditor->open) {
         attackScriptEditor->step();
         return true;
     }
+    if (paletteEditor && paletteEditor->active) {
+        paletteEditor->focused = hasFocus;
+        paletteEditor->step();
+        return true;
+    }
     return false;
 }
 
-bool Client::drawEditors()
+bool Client::drawActiveEditor()
 {
     if (attackScriptEditor && attackScriptEditor->open) {
         // Into the editor's own target: the Client's render target, given again by resized.
         attackScriptEditor->draw();
+        return true;
+    }
+    if (paletteEditor && paletteEditor->active) {
+        paletteEditor->draw();
         return true;
     }
     return false;
@@ -56,28 +62,26 @@ bool Client::editorsTakeMouse(int button, int x, int y, bool pressed)
         attackScriptEditor->handleMouse(button, x, y, pressed);
         return true;
     }
+    // The palette editor: the right button pans, the left one picks colours, unless the GUI wants them.
+    if (paletteEditor && paletteEditor->active) {
+        if (!ImGuiSfml::wantsMouseButtons()) {
+            if (button == sf::Mouse::Right)
+                paletteEditor->rightButton(pressed, sf::Vector2i(x, y));
+            else if (button == sf::Mouse::Left)
+                paletteEditor->leftButton(pressed);
+        }
+        return true;
+    }
     return false;
 }
 
 void Client::handleMouseWheel(float notches)
 {
-    if (attackScriptEditor && attackScriptEditor->open && !ImGuiSfml::hasPointer())
-        attackScriptEditor->handleWheel(notches);
-}
-
-void Client::handleEditorKeys()
-{
-    // Developer keys: only with the command line's switch, never while a text field has the keyboard.
-    if (!debugKeysEnabled || input->textEntryActive || !input->isKeyPressed(sf::Keyboard::Tilde))
+    if (attackScriptEditor && attackScriptEditor->open) {
+        if (!ImGuiSfml::hasPointer())
+            attackScriptEditor->handleWheel(notches);
         return;
-    const bool shift = input->isKeyDown(sf::Keyboard::LShift) || input->isKeyDown(sf::Keyboard::RShift);
-    // The editors open over a level, with no menu or scene in front of it, and only in a local game: the attack
-    // data is the process's, which a hosted server's thread reads while it runs, and a client's edits would be its
-    // own alone.
-    if (!shift || !gameEngine || !gameEngine->currLevel || gameEngine->networked || titleScreenOpen || creditsActive()
-        || (optionsMenu && optionsMenu->menu.isOpen()))
-        return;
-    LOG(L_DEBUG) << "Client::handleDebugInput"
-                 << ": EDIT WEAPONS";
-    openAttackScriptEditor();
+    }
+    if (paletteEditor && paletteEditor->active && !ImGuiSfml::wantsMouse())
+        paletteEditor->wheel(notches);
 }

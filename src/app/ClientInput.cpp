@@ -35,12 +35,10 @@ std::vector<std::pair<int, int>> Client::routePlayerInput(const InputRouting& ro
 void Client::handleInput()
 {
     input->update();
-    // ---- The editors ----
     if (hasFocus)
-        handleEditorKeys();
-    // ---- end of the editors block ----
+        handleDebugInput();
     if (frameStepMode && !frameStepRequested && hasFocus) {
-        // The debug keys (among them the one that requests a step) are read here once they exist.
+        // Single steps: only the debug keys (among them the one that requests a step) were read.
         return;
     }
     if (!gameEngine)

@@ -63,7 +63,10 @@ void Client::update()
         handleInput();
         return;
     }
-    // The immediate-mode "Debug Input" window joins here with the debug window of the editors.
+    // ---- Debug keys and the palette editor ----
+    if (showDebugInputWindow)
+        drawDebugInputWindow();
+    // ---- end of the debug keys and the palette editor block ----
 
     ++stepsSinceMouseMoved;
     const bool showCursor = stepsSinceMouseMoved < CURSOR_HIDE_STEPS;
@@ -104,8 +107,9 @@ void Client::update()
     // ---- end of the online game block ----
 
     // ---- The editors ----
-    // An open editor takes the whole step: its own input pass included.
-    if (stepEditors())
+    // An active editor takes the whole step (the first of the level, attack-script and palette editors), its own
+    // input pass included.
+    if (stepActiveEditor())
         return;
     // ---- end of the editors block ----
 

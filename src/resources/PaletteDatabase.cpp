@@ -213,6 +213,17 @@ bool loadFromFile()
     return PaletteDatabase::loadScriptsFromText(bytes.str());
 }
 
+// Whether the loose file was written after the archive: both exist and the file's time is later.
+bool looseFileIsNewerThanArchive()
+{
+    std::error_code ec;
+    const auto loose = std::filesystem::last_write_time(FILE_NAME, ec);
+    if (ec)
+        return false;
+    const auto packed = std::filesystem::last_write_time("data.trz", ec);
+    return !ec && loose > packed;
+}
+
 } // namespace
 
 bool PaletteDatabase::loadScriptsFromText(std::string_view text)
@@ -277,9 +288,13 @@ bool PaletteDatabase::isInitialized()
 bool PaletteDatabase::loadScripts()
 {
     const ResourceArchive* archive = ResourceManager::getArchive();
-    // The archive's record is the game's: read only while its settings are handed over.
-    if (ResourceManager::getSettings() && archive && archive->isLoaded())
-        return loadFromArchive(*archive);
+    // The archive's record is the game's: read only while its settings are handed over, and only while no loose
+    // file was saved after the archive was packed.
+    if (ResourceManager::getSettings() && archive && archive->isLoaded()) {
+        if (!looseFileIsNewerThanArchive())
+            return loadFromArchive(*archive);
+        LOG(L_INFO) << LOAD << ": palettes.json is newer than data.trz, reading palettes.json";
+    }
     return loadFromFile();
 }
 
@@ -348,6 +363,11 @@ std::vector<std::string> PaletteDatabase::getPaletteGroupNames()
 void PaletteDatabase::setPaletteGroup(const PaletteGroup& group)
 {
     groups()[group.name] = group;
+}
+
+void PaletteDatabase::eraseGroup(const std::string& name)
+{
+    groups().erase(name);
 }
 
 void PaletteDatabase::clear()

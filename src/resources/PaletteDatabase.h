@@ -46,7 +46,9 @@ public:
     static bool isInitialized();
 
     // (Re)fills the database from the archive's "palettes.json" record (when the archive is loaded and the
-    // resource manager holds settings) or else the loose "palettes.json". A file that cannot be read or
+    // resource manager holds settings) or else the loose "palettes.json". A loose file written after the archive
+    // "data.trz" (the palette editor's save) is newer than the archive's record and is read instead of it, so that
+    // a save is never hidden at the next start by the archive it is not in. A file that cannot be read or
     // parsed, or whose structure is wrong (wrong value types, colours of other than four integers), is
     // refused with an ERROR line and leaves the database as it was. Returns true when the database was
     // filled from the data.
@@ -65,6 +67,8 @@ public:
     static std::vector<std::string> getPaletteGroupNames();
     // Inserts the group under its name or replaces the group stored under that name.
     static void setPaletteGroup(const PaletteGroup& group);
+    // Removes the group of that name (nothing when there is none).
+    static void eraseGroup(const std::string& name);
 
     // Empties the database and forgets that it was initialised (shut-down and tests).
     static void clear();

@@ -1531,6 +1531,15 @@ const ResourceManager::ImageRecord* ResourceManager::findImage(const std::string
     return find(reg().images, name);
 }
 
+std::vector<std::string> ResourceManager::getTextureNames()
+{
+    std::vector<std::string> names;
+    names.reserve(reg().images.size());
+    for (const auto& entry : reg().images)
+        names.push_back(entry.first);
+    return names;
+}
+
 const ResourceManager::ImageRecord* ResourceManager::findMaskImage(const std::string& name)
 {
     makeWantedRendition(name, RENDITION_MASK);

@@ -214,6 +214,9 @@ public:
     static const ImageRecord* findMaskImage(const std::string& name);
     static const ImageRecord* findOutlineImage(const std::string& name);
     static const ImageRecord* findPaletteImage(const std::string& key);
+    // The names of every loaded sheet (each can be had as a texture), in ascending order. Main thread, once no
+    // loader thread runs (the palette editor's texture list).
+    static std::vector<std::string> getTextureNames();
 
     // ---- Shaders (main thread) ----
 

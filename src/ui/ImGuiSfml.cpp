@@ -17,6 +17,8 @@ namespace {
 
 bool initialised = false;
 bool frameStarted = false;
+// NewFrame ran and Render has not yet.
+bool frameOpen = false;
 bool windowHasFocus = true;
 // Presses seen as events since the last update, so a click shorter than a step still reaches ImGui.
 std::array<bool, 3> mousePressed {};
@@ -144,6 +146,7 @@ void update(sf::RenderWindow& window, sf::Time dt)
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     frameStarted = true;
+    frameOpen = true;
 }
 
 void render(sf::RenderWindow& window)
@@ -151,6 +154,7 @@ void render(sf::RenderWindow& window)
     if (!initialised || !frameStarted)
         return;
     ImGui::Render();
+    frameOpen = false;
     window.setActive(true);
     window.pushGLStates();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
@@ -165,6 +169,12 @@ void shutdown()
     ImGui::DestroyContext();
     initialised = false;
     frameStarted = false;
+    frameOpen = false;
+}
+
+bool available()
+{
+    return initialised;
 }
 
 bool wantsMouse()
@@ -189,6 +199,13 @@ bool itemHovered()
 {
     const ImGuiContext* context = ImGui::GetCurrentContext();
     return context != nullptr && (context->HoveredId != 0 || context->HoveredIdPreviousFrame != 0);
+}
+
+bool wantsMouseButtons()
+{
+    if (!initialised)
+        return false;
+    return wantsMouse() || ImGui::IsAnyItemActive();
 }
 
 bool wantsKeyboard()

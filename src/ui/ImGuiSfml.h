@@ -25,9 +25,14 @@ void render(sf::RenderWindow& window);
 // Destroys the renderer and the context.
 void shutdown();
 
+// Whether the GUI runs (init succeeded).
+bool available();
+
 // Whether ImGui has a window or a widget under the pointer (the game then leaves the wheel alone).
 bool wantsMouse();
-
+// Whether the pointer is over a GUI window or a GUI item is hovered or held (an editor then leaves the mouse
+// buttons alone).
+bool wantsMouseButtons();
 // What the editors ask before acting on the pointer or the keys. Each answers false while no ImGui context
 // exists (before init, after shutdown).
 // A frame is under way (update ran and its render has not): windows may be declared now.

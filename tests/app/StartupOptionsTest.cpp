@@ -44,6 +44,13 @@ TEST(StartupOptionsTest, OneArgumentSetsAtMostTheFirstOptionItContains)
     EXPECT_TRUE(scan({ "--debug-keys" }).debugKeys);
 }
 
+TEST(StartupOptionsTest, TheDebugKeysNeedTheirOwnSwitch)
+{
+    EXPECT_FALSE(scan({}).debugKeys);
+    EXPECT_FALSE(scan({ "--ignore-steam", "+connect", "127.0.0.1" }).debugKeys);
+    EXPECT_TRUE(scan({ "--ignore-steam", "--debug-keys" }).debugKeys);
+}
+
 TEST(StartupOptionsTest, GenerateTrzWinsWithinItsArgumentAndEndsTheScan)
 {
     auto o = scan({ "--ignore-steam--generate-trz", "--load-threads-off" });

@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -282,8 +283,10 @@ protected:
         writeFile("palettes.json", palettes);
         ASSERT_TRUE(ResourceManager::createNewTrz());
         ASSERT_TRUE(ResourceManager::getArchive()->isLoaded());
-        // The loose file now says something else.
+        // The loose file now says something else, and is older than the archive.
         writeFile("palettes.json", R"({"palette-groups":[{"name":"loose","texture-names":[],"palettes":[]}]})");
+        std::filesystem::last_write_time(
+            "palettes.json", std::filesystem::last_write_time("data.trz") - std::chrono::seconds(10));
         Config::publish(&config);
     }
     Config config;
@@ -295,6 +298,28 @@ TEST_F(PaletteDatabaseArchiveTest, ReadsTheArchiveRecord)
     ASSERT_TRUE(PaletteDatabase::loadScripts());
     EXPECT_TRUE(logContains("PaletteDatabase::loadScripts: Got palette data!"));
     EXPECT_EQ(sortedNames(), (std::vector<std::string> { "bare", "bat" }));
+}
+
+// The palette editor's save writes the loose file after the archive was packed: the next load reads the save,
+// which the archive's older record would otherwise hide.
+TEST_F(PaletteDatabaseArchiveTest, ALooseFileSavedAfterTheArchiveIsReadInsteadOfItsRecord)
+{
+    buildArchive(GOOD_FILE);
+    ASSERT_TRUE(PaletteDatabase::loadScripts());
+    Group bat = PaletteDatabase::getPaletteGroup("bat");
+    ASSERT_EQ(bat.palettes.count("red"), 1u);
+    bat.palettes["red"].colors[1] = sf::Color(1, 2, 3, 255);
+    PaletteDatabase::setPaletteGroup(bat);
+    ASSERT_TRUE(PaletteDatabase::saveScripts());
+    // A file system with coarse times could give both the same time: the save is put a second later.
+    std::filesystem::last_write_time(
+        "palettes.json", std::filesystem::last_write_time("data.trz") + std::chrono::seconds(1));
+
+    PaletteDatabase::clear();
+    ASSERT_TRUE(PaletteDatabase::loadScripts());
+    EXPECT_TRUE(logContains("PaletteDatabase::loadScripts: palettes.json is newer than data.trz, reading palettes.json"));
+    EXPECT_EQ(sortedNames(), (std::vector<std::string> { "bare", "bat" }));
+    EXPECT_EQ(PaletteDatabase::getPaletteGroup("bat").palettes.at("red").colors[1], sf::Color(1, 2, 3, 255));
 }
 
 TEST_F(PaletteDatabaseArchiveTest, WithoutSettingsTheLooseFileIsRead)

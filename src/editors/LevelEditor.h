@@ -1,0 +1,265 @@
+#pragma once
+
+#include "level/Level.h"
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Entity;
+class Input;
+class ItemAttribute;
+class Room;
+class RoomDatabase;
+class Sprite;
+class UGCBrowser;
+namespace sf {
+class RenderTarget;
+class RenderWindow;
+} // namespace sf
+
+// The in-game room editor. It edits the room templates of one world one room at a time, inside the running
+// game, drawn with ImGui over a view of the room.
+//
+// In-place mode (worldMode false) is opened by the debug keys while a floor is played: it edits the built-in
+// world and shows the edited room at its place in the level being played. World mode (worldMode true) is
+// opened by F9 from the start camp or from a room being tested: the world is chosen in the custom world
+// browser shown inside the editor, the room sits in a one-room edit level, and the world can be tested,
+// played and published.
+//
+// While it is open the Client gives it the whole step, the whole draw and the mouse. The editor keeps its own
+// copy of the edited room (currRoom is never the database's own room), and roomEntities / uidMap always
+// describe that copy. Main thread only.
+//
+// The class is split over several files by concern: LevelEditor.cpp (construction, opening, closing,
+// hotkeys), LevelEditorMenus.cpp (the step's menus and dialogs), LevelEditorRooms.cpp (room management),
+// LevelEditorDraw.cpp, LevelEditorPanels.cpp, LevelEditorTiles.cpp, LevelEditorEntities.cpp (placing,
+// cloning, moving, linking), LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp (the property panels)
+// and LevelEditorWorkshop.cpp.
+class LevelEditor {
+public:
+    // Which dialog or browser is up; the main menu and the hotkeys depend on it. Changed only by setMenu.
+    enum MenuState {
+        MENU_NONE = 0,
+        MENU_ROOM_BROWSER = 1,
+        MENU_CREATE_ROOM = 2,
+        MENU_NEW_ROOM = 3,
+        MENU_RETYPE_ROOM = 4,
+        MENU_RESIZE_ACT = 5,
+        MENU_SHIFT_ROOM = 6,
+        MENU_WORLD_PICKER = 7,
+    };
+    enum EditMode { EDIT_TILES = 0, EDIT_ENTITIES = 1 };
+    enum EntityTool { TOOL_NEW_DELETE = 0, TOOL_MOVE_MODIFY = 1, TOOL_LINK = 2 };
+
+    struct ItemTypeEntry {
+        std::int32_t category = 0;
+        std::string baseName;
+    };
+    struct ModMessage {
+        std::string text;
+        std::int32_t alpha = 255;
+    };
+
+    LevelEditor(sf::RenderWindow& window, Input& input, UGCBrowser& ugcBrowser, bool worldMode);
+    ~LevelEditor();
+    LevelEditor(const LevelEditor&) = delete;
+    LevelEditor& operator=(const LevelEditor&) = delete;
+
+    // ---- state and lifecycle (LevelEditor.cpp) ----
+    // Opens the editor on the room covering tile (tileX, tileY) of the level, or, with no level, on the world
+    // picker.
+    void startEditing(Level* level, std::int32_t tileX, std::int32_t tileY);
+    void stopEditing();
+    // The per-step keyboard and mouse-button poll; step runs it while the window has the focus.
+    void pollHotkeys();
+    // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
+    void step();
+
+    // ---- menus and dialogs (LevelEditorMenus.cpp) ----
+    static const char* skyTypeName(std::int32_t skyType);
+    // Pushes the style colours that mark the current tool's button and adds their number to count.
+    void pushActiveToolColors(int& count);
+
+    // ---- drawing (LevelEditorDraw.cpp) ----
+    // Draws the edited room into target; changes the view's centre and size and leaves it applied.
+    void draw(sf::View& view);
+    void drawLinkLine(bool pending, bool hovered, sf::Vector2f from, sf::Vector2f to);
+    void drawOutsideShade();
+
+    // ---- panels (LevelEditorPanels.cpp) ----
+    void showNewRoomDialog();
+    void typeToBitChecks();
+    void showRoomInformation();
+    void showLayerView();
+    bool layerToggleButton(const char* label, int index);
+    void showTilePicker();
+    // A coloured button; drawn greyed ("selected") when current is set.
+    bool layerButton(const char* label, sf::Vector2f size, int colorIndex, bool current);
+
+    // ---- tile tools and panning (LevelEditorTiles.cpp) ----
+    void paintTiles();
+    void eraseTiles();
+    void drawBrushPreview(sf::RenderTarget& renderTarget);
+    void panView();
+
+    // ---- entity browser and property popup (LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp) ----
+    void showEntityBrowser();
+    void showStatusMessage();
+    // Sets the status message shown for a while over the room.
+    void setStatusMessage(const std::string& text, bool isError);
+
+    // ---- entity placement, cloning, moving and linking (LevelEditorEntities.cpp) ----
+    void placeEntity();
+    void deleteHoveredEntity();
+    void entityMove(bool pressed);
+    void selectHoveredEntity(bool pressed);
+    void entityLink(bool isLeft, bool isRight, bool pressed);
+    std::shared_ptr<Entity> addEntity(std::uint8_t type, float x, float y);
+    std::shared_ptr<Entity> cloneEntity(const std::shared_ptr<Entity>& entity);
+    std::string generateUniqueEntityUid();
+
+    // ---- room management (LevelEditorRooms.cpp) ----
+    // Makes a copy of room the current room (null is refused with an ERROR line).
+    void setCurrRoom(Room* room);
+    void setMenu(MenuState state);
+    void saveCurrRoom();
+    void openRoom();
+    void showRoomBrowser();
+    void newRoomOfType(std::int32_t act, std::int32_t roomType, std::int32_t gridWidth, std::int32_t gridHeight);
+    void newRoomSameType();
+    void duplicateRoom();
+    void duplicateRoomNewType();
+    bool resizeAct();
+    void testRoom();
+    // A new one-room level holding the current room (world mode's shown level, the room test's level).
+    std::unique_ptr<Level> createEditLevel();
+    void placeRoomInLevel();
+    void drawRoomPreview(Room* room, sf::Vector2f size);
+
+    // ---- Workshop publishing (LevelEditorWorkshop.cpp) ----
+    void openUpdateDialog();
+    void updateSteamUgc();
+
+    // ---- members, in the order of the editor's data model ----
+    std::int32_t roomGridX = 0;
+    std::int32_t roomGridY = 0;
+    sf::RenderWindow& window;
+    sf::RenderTarget* target = nullptr;
+    Input& input;
+    UGCBrowser& ugcBrowser;
+    std::unique_ptr<Sprite> linkIcon;
+    bool worldMode = false;
+    bool active = false;
+    bool testRoomRequested = false;
+    bool playWorldRequested = false;
+    std::int32_t frameCounter = 0;
+    bool hotkeysEnabled = true;
+    std::vector<bool> layerVisible = std::vector<bool>(5, true);
+    bool entitiesVisible = true;
+    std::int32_t skyTypeChoice = 0;
+    std::vector<std::pair<std::string, std::string>> roomUidList;
+    std::int32_t nextRoomIndex = -1;
+    RoomDatabase* roomDb = nullptr;
+    Level* gameLevel = nullptr;
+    Level* shownLevel = nullptr;
+    std::unique_ptr<Level> editLevel; // the one-room edit level shownLevel points at in world mode
+    std::unique_ptr<Room> currRoom;
+    std::int32_t browseAct = 0;
+    std::int32_t browseType = 0;
+    std::int32_t browseIndex = 0;
+    Level holderLevel;
+    std::vector<std::shared_ptr<Entity>> holderEntities;
+    std::vector<std::shared_ptr<Entity>> roomEntities;
+    std::shared_ptr<Entity> pendingLinkSource;
+    std::map<std::string, std::shared_ptr<Entity>> uidMap;
+    std::shared_ptr<Entity> dragEntity;
+    std::vector<std::shared_ptr<Entity>> hoveredEntities;
+    std::int32_t hoverIndex = 0;
+    sf::Vector2f dragOffset;
+    sf::Vector2i mousePixel;
+    sf::Vector2f viewCenter;
+    sf::Vector2f panOffset;
+    sf::Vector2f panAnchor;
+    sf::Vector2f viewSize;
+    bool createDialogOpen = false;
+    bool updateDialogOpen = false;
+    bool replacePreview = false;
+    std::uint64_t ugcUpdateHandle = 0;
+    sf::Texture previewTexture;
+    bool middleHeld = false;
+    float zoom = 0.5f;
+    std::shared_ptr<Entity> contextEntity;
+    std::shared_ptr<Entity> editedEntity;
+    std::array<char, 256> roomUidBuf {};
+    std::array<std::unique_ptr<Sprite>, 5> tileSheets;
+    std::vector<sf::IntRect> brushes = std::vector<sf::IntRect>(5, sf::IntRect(0, 0, 1, 1));
+    std::int32_t eraseSize = 1;
+    std::vector<std::uint8_t> editorTypes;
+    std::vector<std::unique_ptr<Sprite>> typeIcons;
+    std::vector<std::string> typeNames;
+    std::vector<std::unique_ptr<Sprite>> doodadIcons;
+    std::vector<std::string> doodadNames;
+    std::vector<ItemTypeEntry> itemTypeList;
+    std::uint8_t placeType = 0;
+    std::int32_t placeDoodadKind = 0;
+    bool snapToGrid = true;
+    bool snapMoveX = false;
+    bool snapMoveY = false;
+    std::array<char, 256> roomNameBuf {};
+    std::array<char, 256> hoverTextBuf {};
+    std::array<char, 256> worldNameBuf {};
+    std::array<char, 256> authorBuf {};
+    std::array<char, 512> descriptionBuf {};
+    std::array<char, 512> changeNoteBuf {};
+    std::array<std::int32_t, 2> dims {};
+    std::unique_ptr<ItemAttribute> newAttribute;
+    std::string statusMessage;
+    std::int32_t statusTimer = 0;
+    bool statusIsError = false;
+    std::vector<std::string> bitLegend;
+    std::vector<bool> bitChecks = std::vector<bool>(21, false);
+    std::vector<Room*> roomsOfType;
+    MenuState menu = MENU_NONE;
+    EditMode editMode = EDIT_TILES;
+    std::int32_t tileLayer = 0;
+    EntityTool entityTool = TOOL_NEW_DELETE;
+    sf::Vector2f lastPaintPoint;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool painting = false;
+    bool rightErases = true;
+    sf::RenderTexture brushTexture;
+    std::vector<ModMessage> modMessages;
+
+    // ---- Workshop call state (LevelEditorWorkshop.cpp) ----
+    // ---- end of Workshop call state ----
+
+    // ---- draw state (LevelEditorDraw.cpp, LevelEditorTiles.cpp) ----
+    // ---- end of draw state ----
+
+    // ---- entity tool state (LevelEditorEntities.cpp, LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp) ----
+    // ---- end of entity tool state ----
+
+private:
+    // ---- private helpers of room management and lifecycle ----
+    // ---- end of private helpers of room management and lifecycle ----
+
+    // ---- private helpers of drawing, panels and tiles ----
+    // ---- end of private helpers of drawing, panels and tiles ----
+
+    // ---- private helpers of entities and their panels ----
+    // ---- end of private helpers of entities and their panels ----
+
+    // ---- private helpers of Workshop publishing ----
+    // ---- end of private helpers of Workshop publishing ----
+};
