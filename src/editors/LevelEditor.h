@@ -84,6 +84,12 @@ public:
     void pollHotkeys();
     // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
     void step();
+    // A mouse button (0 left, 1 right, 2 middle) at window pixel (x, y), pressed or released, while the editor
+    // is open: nothing while the pointer is over the GUI or there is no current room; otherwise it goes to the
+    // current tool.
+    void handleMouseButton(int button, int x, int y, bool pressed);
+    // The mouse wheel (notches): cycles through stacked entities under the pointer, else zooms (0.1 to 4).
+    void handleMouseWheel(int delta);
     // The pointer is over a GUI window, or a GUI item is hovered in this step or was in the previous one: the
     // room is then left alone by clicks, the wheel and the tools.
     bool pointerOverGui() const;
