@@ -245,6 +245,11 @@ public:
     // ---- end of Workshop call state ----
 
     // ---- draw state (LevelEditorDraw.cpp, LevelEditorTiles.cpp) ----
+    // The editor's own drawing side of the shown level (its sky and, in place, the level around the room), made
+    // by the first draw. Held shared so that its type may stay incomplete here.
+    std::shared_ptr<class LevelView> levelView;
+    // Set while a draw highlights the links of the hovered entity; the other link lines are then drawn fainter.
+    bool linkHighlighted = false;
     // ---- end of draw state ----
 
     // ---- entity tool state (LevelEditorEntities.cpp, LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp) ----
@@ -255,6 +260,14 @@ private:
     // ---- end of private helpers of room management and lifecycle ----
 
     // ---- private helpers of drawing, panels and tiles ----
+    // The world point under the pointer (mousePixel) through the target's current view.
+    sf::Vector2f pointerWorldPoint() const;
+    // The current room's cell (in tiles from the room's top-left corner) under a world point, and whether a
+    // cell lies in the room.
+    sf::Vector2i roomCellAt(sf::Vector2f point) const;
+    bool isCellInRoom(sf::Vector2i cell) const;
+    // Every cell of the straight digital line from one cell to another, both included, each once, in order.
+    static std::vector<sf::Vector2i> lineOfCells(sf::Vector2i from, sf::Vector2i to);
     // ---- end of private helpers of drawing, panels and tiles ----
 
     // ---- private helpers of entities and their panels ----
