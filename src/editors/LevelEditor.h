@@ -84,6 +84,9 @@ public:
     void pollHotkeys();
     // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
     void step();
+    // The pointer is over a GUI window, or a GUI item is hovered in this step or was in the previous one: the
+    // room is then left alone by clicks, the wheel and the tools.
+    bool pointerOverGui() const;
 
     // ---- menus and dialogs (LevelEditorMenus.cpp) ----
     static const char* skyTypeName(std::int32_t skyType);
@@ -269,6 +272,32 @@ private:
     void replaceRoomDb(RoomDatabase* database);
     // The rest of the step after the hotkeys: the menu bar, the windows and dialogs, the tool work.
     void stepMenus();
+    void showMainMenuBar();
+    void showPropertiesWindow();
+    void showToolsWindow();
+    void showCreateRoomWindow();
+    void showResizeActDialog();
+    void showShiftRoomDialog();
+    // The per-step work of the tile and entity tools on the pointer.
+    void stepTools();
+    void showCreateItemDialog();
+    void showUpdateItemDialog();
+    void showPointerReadout();
+    // "More" / "Delete Room": the current room leaves the world in memory (the file is written by a save).
+    void deleteCurrRoom();
+    // The Workshop dialogs' Steam side: the terms page, the item creation, the author's name, the progress of a
+    // running update (false when none runs) and the preview image choice.
+    void showWorkshopTerms();
+    void createWorkshopItem();
+    std::string workshopPersonaName() const;
+    bool workshopUpdateProgress(float& progress, std::string& status) const;
+    void showPreviewChoice();
+    // The last saveCurrRoom was refused (or could not be written): the Workshop dialogs then publish nothing.
+    bool lastSaveRefused = false;
+    // The GUI item hovered at the end of the previous step (the pointer tests look one step back).
+    bool guiItemHoveredBefore = false;
+    // The pointer in world coordinates this step.
+    sf::Vector2f pointerPoint;
     // The live entities move by (dx, dy) pixels, position and previous position alike.
     void moveRoomEntities(float dx, float dy);
     // ---- end of private helpers of room management and lifecycle ----
