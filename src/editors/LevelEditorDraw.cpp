@@ -10,7 +10,6 @@
 #include "level/Room.h"
 #include "objects/HoverText.h"
 #include "resources/gfx/Sprite.h"
-#include "ui/ImGuiSfml.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -101,7 +100,7 @@ void LevelEditor::draw(sf::View& view)
     }
 
     const sf::Vector2f pointer = pointerWorldPoint();
-    const bool hoverAllowed = !ImGuiSfml::wantsMouse();
+    const bool hoverAllowed = !pointerOverGui();
     const float phase = pulsePhase(frameCounter);
 
     if (currRoom && entitiesVisible) {
