@@ -304,7 +304,7 @@ private:
 
     // ---- private helpers of drawing, panels and tiles ----
     // The world point under the pointer (mousePixel) through the target's current view.
-    sf::Vector2f pointerWorldPoint() const;
+    sf::Vector2f worldPointUnderPointer() const;
     // The current room's cell (in tiles from the room's top-left corner) under a world point, and whether a
     // cell lies in the room.
     sf::Vector2i roomCellAt(sf::Vector2f point) const;

@@ -99,7 +99,7 @@ void LevelEditor::draw(sf::View& view)
         currRoom->drawTiles(out, roomGridX, roomGridY, visible);
     }
 
-    const sf::Vector2f pointer = pointerWorldPoint();
+    const sf::Vector2f pointer = worldPointUnderPointer();
     const bool hoverAllowed = !pointerOverGui();
     const float phase = pulsePhase(frameCounter);
 

@@ -35,7 +35,7 @@ int floorDiv(int value, int divisor)
 
 } // namespace
 
-sf::Vector2f LevelEditor::pointerWorldPoint() const
+sf::Vector2f LevelEditor::worldPointUnderPointer() const
 {
     if (target == nullptr)
         return sf::Vector2f();
@@ -89,7 +89,7 @@ void LevelEditor::paintTiles()
 {
     if (!currRoom || tileLayer < 0 || tileLayer >= 5)
         return;
-    const sf::Vector2f point = pointerWorldPoint();
+    const sf::Vector2f point = worldPointUnderPointer();
     const sf::Vector2i from = roomCellAt(lastPaintPoint);
     const sf::Vector2i to = roomCellAt(point);
     lastPaintPoint = point;
@@ -114,7 +114,7 @@ void LevelEditor::eraseTiles()
 {
     if (!currRoom || tileLayer < 0 || tileLayer >= 5)
         return;
-    const sf::Vector2f point = pointerWorldPoint();
+    const sf::Vector2f point = worldPointUnderPointer();
     const sf::Vector2i from = roomCellAt(lastPaintPoint);
     const sf::Vector2i to = roomCellAt(point);
     lastPaintPoint = point;
@@ -139,7 +139,7 @@ void LevelEditor::drawBrushPreview(sf::RenderTarget& renderTarget)
 {
     if (!currRoom || tileLayer < 0 || tileLayer >= 5)
         return;
-    const sf::Vector2f point = pointerWorldPoint();
+    const sf::Vector2f point = worldPointUnderPointer();
     lastPaintPoint = point;
     const sf::Vector2i cell = roomCellAt(point);
     const int ox = roomGridX * currRoom->widthOfSingleRoom;
@@ -180,7 +180,7 @@ void LevelEditor::drawBrushPreview(sf::RenderTarget& renderTarget)
 
 void LevelEditor::panView()
 {
-    const sf::Vector2f point = pointerWorldPoint();
+    const sf::Vector2f point = worldPointUnderPointer();
     const float dx = (point.x - panAnchor.x) * 0.8f;
     const float dy = (point.y - panAnchor.y) * 0.8f;
     panOffset.x -= dx;
