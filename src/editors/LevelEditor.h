@@ -139,11 +139,15 @@ public:
     void newRoomSameType();
     void duplicateRoom();
     void duplicateRoomNewType();
-    bool resizeAct();
+    // Resizes every room of the act to width x height tiles per cell (the current room and the shown level
+    // too); false when the database refuses, and then nothing has changed.
+    bool resizeAct(std::int32_t act, std::int32_t width, std::int32_t height);
     void testRoom();
     // A new one-room level holding the current room (world mode's shown level, the room test's level).
     std::unique_ptr<Level> createEditLevel();
-    void placeRoomInLevel();
+    // Puts the room (taken over) into the level at its grid origin; rooms it covers over go, and the cells
+    // they leave empty get a room of type 0 of the level's act.
+    void placeRoomInLevel(std::unique_ptr<Room> room, Level* level);
     void drawRoomPreview(Room* room, sf::Vector2f size);
 
     // ---- Workshop publishing (LevelEditorWorkshop.cpp) ----
@@ -252,6 +256,16 @@ public:
 
 private:
     // ---- private helpers of room management and lifecycle ----
+    // The step's world picker and what its result asks for.
+    void stepWorldPicker();
+    // Loads the world chosen in the browser as the edited world; false when none is chosen.
+    bool takeChosenWorld();
+    // The edited world becomes database (an owned one is deleted).
+    void replaceRoomDb(RoomDatabase* database);
+    // The rest of the step after the hotkeys: the menu bar, the windows and dialogs, the tool work.
+    void stepMenus();
+    // The live entities move by (dx, dy) pixels, position and previous position alike.
+    void moveRoomEntities(float dx, float dy);
     // ---- end of private helpers of room management and lifecycle ----
 
     // ---- private helpers of drawing, panels and tiles ----

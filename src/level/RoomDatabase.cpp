@@ -1189,6 +1189,12 @@ WorldDetails RoomDatabase::getDatabaseDetails(const std::string& path)
     return details;
 }
 
+void RoomDatabase::clearDatabaseDetails()
+{
+    std::lock_guard<std::mutex> guard(detailsLock());
+    worldDetailsCache().clear();
+}
+
 const std::map<int, std::vector<Room*>>& RoomDatabase::getAct(int act) const
 {
     if (act < 0 || act >= static_cast<int>(acts.size()))

@@ -120,6 +120,9 @@ public:
     // The header of a world file without its rooms. The first answer for a path is kept for the rest of the
     // run; a file that cannot be read gives empty details and is not remembered.
     static WorldDetails getDatabaseDetails(const std::string& path);
+    // Forgets every remembered header, so that the next answers read the files again (the room editor's world
+    // picker, after worlds were saved).
+    static void clearDatabaseDetails();
 
     // The stored rooms of one act by room type, in file order; empty for an act outside 0 to 11.
     const std::map<int, std::vector<Room*>>& getAct(int act) const;
