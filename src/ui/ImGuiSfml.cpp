@@ -1,7 +1,10 @@
 #include "ui/ImGuiSfml.h"
 
+#include "base/Language.h"
 #include "base/Log.h"
+#include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
+#include "ui/ImGuiFonts.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -16,6 +19,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -24,6 +28,16 @@ bool frameStarted = false;
 bool windowHasFocus = true;
 // Presses seen as events since the last update, so a click shorter than a step still reaches ImGui.
 std::array<bool, 3> mousePressed {};
+// The language the font atlas was built for.
+std::string atlasLanguage;
+
+// The language of the game's settings (English before there are any).
+std::string currentLanguage()
+{
+    const std::optional<ResourceManager::Settings> settings = ResourceManager::getSettings();
+    const std::string code = settings ? getLanguageCode(settings->language) : std::string();
+    return code.empty() ? "en" : code;
+}
 
 void setKey(int code, bool down)
 {
@@ -133,6 +147,8 @@ bool init(sf::RenderWindow& window)
     const sf::Vector2u size = window.getSize();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
 
+    atlasLanguage = currentLanguage();
+    ImGuiFonts::buildAtlas(atlasLanguage);
     if (!window.setActive(true) || !ImGui_ImplOpenGL2_Init()) {
         LOG(L_ERROR) << "ImGuiSfml::init: the OpenGL2 renderer could not start";
         ImGui::DestroyContext();
@@ -209,6 +225,15 @@ void update(sf::RenderWindow& window, sf::Time dt)
             io.MouseDown[i] = false;
     }
     mousePressed = {};
+    // A new language gets its glyphs between two frames: the atlas is rebuilt and its texture made again.
+    const std::string language = currentLanguage();
+    if (language != atlasLanguage) {
+        window.setActive(true);
+        ImGui_ImplOpenGL2_DestroyFontsTexture();
+        atlasLanguage = language;
+        ImGuiFonts::buildAtlas(atlasLanguage);
+        ImGui_ImplOpenGL2_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     frameStarted = true;

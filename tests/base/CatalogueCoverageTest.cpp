@@ -108,10 +108,11 @@ std::vector<Token> tokenise(const std::string& source)
     return tokens;
 }
 
-// The translation calls and whether their first string literal is a context.
+// The translation calls and whether their first string literal is a context. translateLabel (ImGui's labels)
+// translates the part of its literal before "##".
 const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS
     = { { "translate", false }, { "translateFormat", false }, { "translatePlural", false },
-          { "translateInContext", true }, { "translatePluralInContext", true } };
+          { "translateInContext", true }, { "translatePluralInContext", true }, { "translateLabel", false } };
 
 struct Use {
     std::string key;
@@ -144,8 +145,11 @@ std::vector<Use> literalUses(const fs::path& path)
         if (withContext && literals.empty())
             continue;
         const std::string context = withContext ? literals.front() : "";
-        for (size_t k = withContext ? 1 : 0; k < literals.size(); ++k)
-            uses.push_back({ entryKey(context, literals[k]), path.lexically_relative(SOURCE_DIR).string() });
+        const bool label = call->first == "translateLabel";
+        for (size_t k = withContext ? 1 : 0; k < literals.size(); ++k) {
+            const std::string text = label ? literals[k].substr(0, literals[k].find("##")) : literals[k];
+            uses.push_back({ entryKey(context, text), path.lexically_relative(SOURCE_DIR).string() });
+        }
     }
     return uses;
 }
