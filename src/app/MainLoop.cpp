@@ -85,8 +85,9 @@ bool MainLoop::runPass()
     if (!config_.verticalSync && !window_.hasFocus())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    // Steam's callbacks (the achievements' answers).
+    // Steam's callbacks (the achievements' answers, the Workshop's answers to the world browser and the editor).
     SteamStats::runCallbacks();
+    SteamWorkshop::runCallbacks();
     return window_.isOpen();
 }
 
@@ -136,7 +137,8 @@ void MainLoop::dispatchEvent(const sf::Event& event)
         }
         break;
     case sf::Event::MouseWheelMoved:
-        // The level, attack-script and palette editors zoom or pick with the wheel once they exist.
+        // The level editor zooms or picks with the wheel; the attack-script and palette editors will too.
+        client_.handleMouseWheel(event.mouseWheel.delta);
         break;
     case sf::Event::MouseButtonPressed:
     case sf::Event::MouseButtonReleased:

@@ -84,6 +84,15 @@ public:
     void pollHotkeys();
     // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
     void step();
+    // A mouse button (0 left, 1 right, 2 middle) at window pixel (x, y), pressed or released, while the editor
+    // is open: nothing while the pointer is over the GUI or there is no current room; otherwise it goes to the
+    // current tool.
+    void handleMouseButton(int button, int x, int y, bool pressed);
+    // The mouse wheel (notches): cycles through stacked entities under the pointer, else zooms (0.1 to 4).
+    void handleMouseWheel(int delta);
+    // The pointer is over a GUI window, or a GUI item is hovered in this step or was in the previous one: the
+    // room is then left alone by clicks, the wheel and the tools.
+    bool pointerOverGui() const;
 
     // ---- menus and dialogs (LevelEditorMenus.cpp) ----
     static const char* skyTypeName(std::int32_t skyType);
@@ -249,9 +258,45 @@ public:
     std::vector<ModMessage> modMessages;
 
     // ---- Workshop call state (LevelEditorWorkshop.cpp) ----
+    // One pending Workshop call (handle 0: none). Its end unregisters a call still pending, so that Steam's
+    // answer never reaches an editor that is gone.
+    struct UgcCall {
+        UgcCall() = default;
+        ~UgcCall();
+        UgcCall(const UgcCall&) = delete;
+        UgcCall& operator=(const UgcCall&) = delete;
+        // A call is held and its answer has not arrived.
+        bool pending() const;
+        std::uint64_t handle = 0;
+    };
+    // Item creation (its answer goes to onCreatedUgcItem) and the item update (to onSubmittedUgcUpdate).
+    UgcCall createItemCall;
+    UgcCall submitUpdateCall;
+
+    // Whether Steam's Workshop can be reached; without it the Workshop entries only say that it cannot.
+    bool workshopAvailable() const;
+    // "Create New Item" of the create dialog: saves the current room and asks Steam for a new item. Without
+    // Steam, or when the room is not saved, nothing is sent and the status message says why.
+    void createUgcItem();
+    // "Submit Update" of the update dialog: saves the current room, then updateSteamUgc; the same refusals.
+    void submitUgcUpdate();
+    // Steam's answers.
+    void onCreatedUgcItem(const struct SteamUGCCallResult& result, bool ioFailure);
+    void onSubmittedUgcUpdate(const struct SteamUGCCallResult& result, bool ioFailure);
+    // The world's preview image: its folder joined with the preview name the world file gives. False (after an
+    // ERROR line) when there is none, or when the name would leave the world's folder (a downloaded world names
+    // its own preview, and only a file of its folder is ever shown or sent).
+    bool workshopPreviewPath(std::string& out) const;
+    // The upload's status text and progress (0 to 1) while submitUpdateCall is pending.
+    std::string ugcUpdateProgress(float& progress) const;
     // ---- end of Workshop call state ----
 
     // ---- draw state (LevelEditorDraw.cpp, LevelEditorTiles.cpp) ----
+    // The editor's own drawing side of the shown level (its sky and, in place, the level around the room), made
+    // by the first draw. Held shared so that its type may stay incomplete here.
+    std::shared_ptr<class LevelView> levelView;
+    // Set while a draw highlights the links of the hovered entity; the other link lines are then drawn fainter.
+    bool linkHighlighted = false;
     // ---- end of draw state ----
 
     // ---- entity tool state (LevelEditorEntities.cpp, LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp) ----
@@ -276,11 +321,45 @@ private:
     void replaceRoomDb(RoomDatabase* database);
     // The rest of the step after the hotkeys: the menu bar, the windows and dialogs, the tool work.
     void stepMenus();
+    void showMainMenuBar();
+    void showPropertiesWindow();
+    void showToolsWindow();
+    void showCreateRoomWindow();
+    void showResizeActDialog();
+    void showShiftRoomDialog();
+    // The per-step work of the tile and entity tools on the pointer.
+    void stepTools();
+    void showCreateItemDialog();
+    void showUpdateItemDialog();
+    void showPointerReadout();
+    // "More" / "Delete Room": the current room leaves the world in memory (the file is written by a save).
+    void deleteCurrRoom();
+    // The Workshop dialogs' Steam side: the terms page, the item creation, the author's name, the progress of a
+    // running update (false when none runs) and the preview image choice.
+    void showWorkshopTerms();
+    void createWorkshopItem();
+    std::string workshopPersonaName() const;
+    bool workshopUpdateProgress(float& progress, std::string& status) const;
+    void showPreviewChoice();
+    // The last saveCurrRoom was refused (or could not be written): the Workshop dialogs then publish nothing.
+    bool lastSaveRefused = false;
+    // The GUI item hovered at the end of the previous step (the pointer tests look one step back).
+    bool guiItemHoveredBefore = false;
+    // The pointer in world coordinates this step.
+    sf::Vector2f pointerPoint;
     // The live entities move by (dx, dy) pixels, position and previous position alike.
     void moveRoomEntities(float dx, float dy);
     // ---- end of private helpers of room management and lifecycle ----
 
     // ---- private helpers of drawing, panels and tiles ----
+    // The world point under the pointer (mousePixel) through the target's current view.
+    sf::Vector2f worldPointUnderPointer() const;
+    // The current room's cell (in tiles from the room's top-left corner) under a world point, and whether a
+    // cell lies in the room.
+    sf::Vector2i roomCellAt(sf::Vector2f point) const;
+    bool isCellInRoom(sf::Vector2i cell) const;
+    // Every cell of the straight digital line from one cell to another, both included, each once, in order.
+    static std::vector<sf::Vector2i> lineOfCells(sf::Vector2i from, sf::Vector2i to);
     // ---- end of private helpers of drawing, panels and tiles ----
 
     // ---- private helpers of entities and their panels ----
@@ -312,5 +391,10 @@ private:
     // ---- end of private helpers of entities and their panels ----
 
     // ---- private helpers of Workshop publishing ----
+    // Saves the current room before anything is sent; false when the database refused it (its reason is the
+    // status message then).
+    bool saveBeforePublishing(const char* origin);
+    // Says on screen and in the log that Steam is not there; false.
+    bool refuseWithoutSteam(const char* origin);
     // ---- end of private helpers of Workshop publishing ----
 };

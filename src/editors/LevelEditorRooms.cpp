@@ -130,6 +130,7 @@ void LevelEditor::setMenu(MenuState state)
 
 void LevelEditor::saveCurrRoom()
 {
+    lastSaveRefused = true;
     if (!currRoom || roomDb == nullptr)
         return;
     const int cellW = currRoom->widthOfSingleRoom;
@@ -150,6 +151,7 @@ void LevelEditor::saveCurrRoom()
         static_cast<float>(-roomGridY * cellH * TILE_PIXELS));
     currRoom->storeEntities(roomEntities);
     const bool saved = roomDb->saveRoom(*currRoom);
+    lastSaveRefused = !saved;
 
     if (worldMode) {
         if (!saved) {
