@@ -40,10 +40,11 @@ constexpr int ROOM_W = 20;
 constexpr int ROOM_H = 12;
 constexpr std::uint8_t DOODAD = static_cast<std::uint8_t>(EntityType::DOODAD);
 
-// Maps pointer pixels one to one onto the world; never drawn into.
+// Shows the world at twice its size, as the editor's first zoom does (a pixel is half a world unit); never
+// drawn into.
 class MappingTarget : public sf::RenderTarget {
 public:
-    MappingTarget() { setView(sf::View(sf::FloatRect(0.f, 0.f, 1280.f, 720.f))); }
+    MappingTarget() { setView(sf::View(sf::FloatRect(0.f, 0.f, 640.f, 360.f))); }
     sf::Vector2u getSize() const override { return { 1280, 720 }; }
 };
 
@@ -86,7 +87,7 @@ protected:
     // A left press of the New/Delete tool at a world point.
     void clickToPlace(sf::Vector2f point)
     {
-        editor->mousePixel = sf::Vector2i(static_cast<int>(point.x), static_cast<int>(point.y));
+        editor->mousePixel = sf::Vector2i(static_cast<int>(point.x * 2.f), static_cast<int>(point.y * 2.f));
         editor->placeEntity();
     }
     // An entity made where the editor makes new ones, as a click of the New/Delete tool makes it.
@@ -164,6 +165,7 @@ TEST_F(LevelEditorEntitiesTest, PlacementFollowsTheRulesOfEachKind)
         SCOPED_TRACE(c.name);
         editor->statusMessage.clear();
         editor->statusTimer = 0;
+        editor->statusIsError = false;
         editor->placeType = c.type;
         editor->placeDoodadKind = c.doodadKind;
         editor->snapToGrid = c.snap;
@@ -227,7 +229,8 @@ TEST_F(LevelEditorEntitiesTest, LinksGetUidsOfTheirKindAndToggle)
     EXPECT_TRUE(logContains("LevelEditor::entityLink Erased link: Trigger_0 -> Trigger_1"));
 
     // Kinds outside the link table are refused and the drag ends.
-    const auto door = add(EntityType::DOOR);
+    const auto door = add(EntityType::BAT);
+    ASSERT_NE(door, nullptr);
     hover(first);
     editor->entityLink(true, false, true);
     hover(door);
@@ -235,7 +238,7 @@ TEST_F(LevelEditorEntitiesTest, LinksGetUidsOfTheirKindAndToggle)
     EXPECT_EQ(editor->pendingLinkSource, nullptr);
     EXPECT_TRUE(first->links.empty());
     EXPECT_TRUE(door->uid.empty());
-    EXPECT_TRUE(logContains("LevelEditor::entityLink Invalid link pair: Trigger, Door"));
+    EXPECT_TRUE(logContains("LevelEditor::entityLink Invalid link pair: Trigger, Bat"));
     const auto towerDoor = add(EntityType::TOWER_DOOR);
     dragLink(first, towerDoor);
     EXPECT_EQ(first->links, std::vector<std::string> { "TowerDoor_0" });
@@ -305,7 +308,7 @@ TEST_F(LevelEditorEntitiesTest, ShiftDragClonesAnItemWithItsCurseAndAttributes)
     editor->entityTool = LevelEditor::TOOL_MOVE_MODIFY;
     holdShift(true);
     hover(item);
-    editor->mousePixel = sf::Vector2i(50, 85);
+    editor->mousePixel = sf::Vector2i(100, 170); // (50, 85) in the world
     editor->entityMove(true);
     ASSERT_EQ(editor->roomEntities.size(), 2u);
     const auto clone = std::dynamic_pointer_cast<Item>(editor->dragEntity);
