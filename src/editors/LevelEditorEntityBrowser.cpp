@@ -294,7 +294,7 @@ void LevelEditor::showKindPanel(const std::shared_ptr<Entity>& entity, bool just
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("If this is checked, this FallingDoor will drop and raise depending on trigger input.");
             ImGui::InputInt("damage", &door->contactDamage, 1, 100);
-            EditorItemIds::note();
+            EditorItemIds::note("damage");
         }
         return;
     }
@@ -324,7 +324,7 @@ void LevelEditor::showKindPanel(const std::shared_ptr<Entity>& entity, bool just
                 belt->tileW = std::clamp(belt->tileW, 3, 7);
                 belt->width = static_cast<float>(belt->tileW) * 16.f;
             }
-            EditorItemIds::note();
+            EditorItemIds::note("width");
             ImGui::Checkbox("left", &belt->facingLeft);
             EditorItemIds::note();
         }

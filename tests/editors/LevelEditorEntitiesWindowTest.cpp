@@ -26,8 +26,10 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <bitset>
+#include <cfloat>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -446,6 +448,70 @@ protected:
         editor->showEntityBrowser();
         ImGui::Render();
     }
+    // The open popup, or (with a name) the child region of that name inside it.
+    static ImGuiWindow* popupWindow(const char* child = nullptr)
+    {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().Window == nullptr)
+            return nullptr;
+        ImGuiWindow* popup = g.OpenPopupStack.back().Window;
+        if (child == nullptr)
+            return popup;
+        for (ImGuiWindow* window : g.Windows)
+            if (window->ParentWindow == popup && std::strstr(window->Name, child) != nullptr)
+                return window;
+        return nullptr;
+    }
+    // A left click at a point, as the player makes it: the pointer moves there, the button goes down in one
+    // frame and up in the next.
+    void clickAt(ImVec2 point)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = point;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        frame();
+    }
+    // A left click on a widget of the open popup (or of its child region); false when the last frame showed no
+    // such widget.
+    bool click(const char* label, const char* child = nullptr)
+    {
+        ImGuiWindow* window = popupWindow(child);
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, window->GetID(label), rect))
+            return false;
+        clickAt(ImVec2((rect[0] + rect[2]) / 2.f, (rect[1] + rect[3]) / 2.f));
+        return true;
+    }
+    // A click on a widget of the open popup that stands inside an identity of its index (a list entry).
+    bool clickEntry(const char* label, int index)
+    {
+        ImGuiWindow* window = popupWindow();
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, ImHashStr(label, 0, window->GetID(index)), rect))
+            return false;
+        clickAt(ImVec2((rect[0] + rect[2]) / 2.f, (rect[1] + rect[3]) / 2.f));
+        return true;
+    }
+    // A click on the "+" (up) or "-" button of an integer field of the given width.
+    bool clickStep(const char* label, float width, bool up)
+    {
+        ImGuiWindow* window = popupWindow();
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, window->GetID(label), rect))
+            return false;
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float button = ImGui::GetFontSize() + style.FramePadding.y * 2.f;
+        const float right = rect[0] + width;
+        // The field, then "-", then "+".
+        const float x = up ? right - button / 2.f : right - button - style.ItemInnerSpacing.x - button / 2.f;
+        clickAt(ImVec2(x, rect[1] + button / 2.f));
+        return true;
+    }
     void expectNoClash(const char* what)
     {
         for (const EditorItemIds::Clash& clash : EditorItemIds::clashes())
@@ -523,6 +589,97 @@ TEST_F(LevelEditorPanelsTest, NoTwoWidgetsOfAPanelShareAnIdentity)
         frame();
         expectNoClash("browser");
     }
+}
+
+TEST_F(LevelEditorPanelsTest, SubConditionsAreDeletedAndAddedByTheirButtons)
+{
+    const auto trigger = std::dynamic_pointer_cast<Trigger>(add(EntityType::TRIGGER));
+    Condition chest;
+    chest.type = Condition::TOUCHING_CHEST_CLOSED;
+    trigger->condition.type = Condition::AND;
+    trigger->condition.subConditions = { Condition {}, chest };
+    showPopupOn(trigger);
+    frame(); // the popup takes its size
+    frame();
+
+    ASSERT_TRUE(click("Delete##delete1"));
+    ASSERT_EQ(trigger->condition.subConditions.size(), 1u);
+    EXPECT_EQ(trigger->condition.subConditions[0].type, Condition::TOUCHING_CHEST_CLOSED);
+
+    ASSERT_TRUE(click("Add Subcondition##0"));
+    ASSERT_EQ(trigger->condition.subConditions.size(), 2u);
+    EXPECT_EQ(trigger->condition.subConditions[1].type, Condition::TOUCHING_PLAYER);
+    EXPECT_FALSE(trigger->condition.subConditions[1].negation);
+    EXPECT_TRUE(trigger->condition.subConditions[1].subConditions.empty());
+    // Only AND and OR nodes offer the button.
+    EXPECT_FALSE(click("Add Subcondition##1"));
+    expectNoClash("trigger");
+}
+
+TEST_F(LevelEditorPanelsTest, TheItemPanelKeepsTheCurseRulesAndComposesAttributes)
+{
+    const auto sword = std::dynamic_pointer_cast<Item>(add(EntityType::ITEM));
+    sword->itemType = 45;
+    ASSERT_TRUE(sword->setNameAndDescription(false));
+    sword->clearAttributes();
+    showPopupOn(sword);
+    frame();
+    frame();
+
+    ASSERT_TRUE(click("God Cursed"));
+    EXPECT_TRUE(sword->godCursed);
+    EXPECT_TRUE(sword->cursed);
+    ASSERT_TRUE(click("Cursed"));
+    EXPECT_TRUE(sword->cursed); // a god-cursed item stays cursed
+    ASSERT_TRUE(click("God Cursed"));
+    EXPECT_FALSE(sword->godCursed);
+    EXPECT_TRUE(sword->cursed);
+    ASSERT_TRUE(click("Cursed"));
+    EXPECT_FALSE(sword->cursed);
+
+    ASSERT_TRUE(click("Add New Attribute"));
+    ASSERT_NE(editor->newAttribute, nullptr);
+    EXPECT_EQ(editor->newAttribute->type, ATTRIBUTE_LIFE_STEAL);
+    EXPECT_EQ(editor->newAttribute->value, 0.f);
+    editor->newAttribute->value = 3.f; // typed into "val"
+    ASSERT_TRUE(click("Add", "attrChild"));
+    EXPECT_EQ(editor->newAttribute, nullptr);
+    ASSERT_EQ(sword->attributes.size(), 1u);
+    EXPECT_EQ(sword->attributes[0].type, ATTRIBUTE_LIFE_STEAL);
+    EXPECT_EQ(sword->attributes[0].value, 3.f);
+    ASSERT_TRUE(clickEntry("-##ATTRIBUTE_LIFE_STEAL", 0));
+    EXPECT_TRUE(sword->attributes.empty());
+    expectNoClash("sword");
+}
+
+TEST_F(LevelEditorPanelsTest, SteppingTheItemTypeSkipsKindsWithoutADefinition)
+{
+    const auto item = std::dynamic_pointer_cast<Item>(add(EntityType::ITEM));
+    showPopupOn(item);
+    // The last defined kind below a gap of undefined ones, and the first defined one after it.
+    std::int32_t below = -1;
+    std::int32_t above = -1;
+    for (std::size_t type = 0; type + 1 < editor->itemTypeList.size() && below < 0; ++type) {
+        if (editor->itemTypeList[type].baseName == "UNK" || editor->itemTypeList[type + 1].baseName != "UNK")
+            continue;
+        for (std::size_t next = type + 2; next < editor->itemTypeList.size() && next <= type + 11; ++next) {
+            if (editor->itemTypeList[next].baseName != "UNK") {
+                below = static_cast<std::int32_t>(type);
+                above = static_cast<std::int32_t>(next);
+                break;
+            }
+        }
+    }
+    if (below < 0)
+        GTEST_SKIP() << "the kind table has no gap of undefined kinds";
+    item->itemType = below;
+    ASSERT_TRUE(item->setNameAndDescription(false));
+    frame();
+    frame();
+    ASSERT_TRUE(clickStep("itemType", 100.f, true));
+    EXPECT_EQ(item->itemType, above);
+    ASSERT_TRUE(clickStep("itemType", 100.f, false));
+    EXPECT_EQ(item->itemType, below);
 }
 
 TEST_F(LevelEditorPanelsTest, TheHoverTextBufferTakesAtMost255BytesOfALongerText)
