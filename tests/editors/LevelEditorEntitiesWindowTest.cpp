@@ -14,6 +14,7 @@
 #include "level/Condition.h"
 #include "level/Room.h"
 #include "level/Trigger.h"
+#include "objects/Conveyor.h"
 #include "objects/Doodad.h"
 #include "objects/HoverText.h"
 #include "objects/PlayerModifier.h"
@@ -497,17 +498,17 @@ protected:
         clickAt(ImVec2((rect[0] + rect[2]) / 2.f, (rect[1] + rect[3]) / 2.f));
         return true;
     }
-    // A click on the "+" (up) or "-" button of an integer field of the given width.
-    bool clickStep(const char* label, float width, bool up)
+    // A click on the "+" (up) or "-" button of an integer field of the open popup.
+    bool clickStep(const char* label, bool up)
     {
         ImGuiWindow* window = popupWindow();
         float rect[4] = {};
         if (window == nullptr || !EditorItemIds::rectOf(window->ID, window->GetID(label), rect))
             return false;
+        // The field, then "-", then "+", then the label.
         const ImGuiStyle& style = ImGui::GetStyle();
         const float button = ImGui::GetFontSize() + style.FramePadding.y * 2.f;
-        const float right = rect[0] + width;
-        // The field, then "-", then "+".
+        const float right = rect[2] - ImGui::CalcTextSize(label, nullptr, true).x - style.ItemInnerSpacing.x;
         const float x = up ? right - button / 2.f : right - button - style.ItemInnerSpacing.x - button / 2.f;
         clickAt(ImVec2(x, rect[1] + button / 2.f));
         return true;
@@ -676,10 +677,36 @@ TEST_F(LevelEditorPanelsTest, SteppingTheItemTypeSkipsKindsWithoutADefinition)
     ASSERT_TRUE(item->setNameAndDescription(false));
     frame();
     frame();
-    ASSERT_TRUE(clickStep("itemType", 100.f, true));
+    ASSERT_TRUE(clickStep("itemType", true));
     EXPECT_EQ(item->itemType, above);
-    ASSERT_TRUE(clickStep("itemType", 100.f, false));
+    ASSERT_TRUE(clickStep("itemType", false));
     EXPECT_EQ(item->itemType, below);
+}
+
+TEST_F(LevelEditorPanelsTest, AConveyorKeepsItsWidthAndAShopItsSizeInTheirLimits)
+{
+    const auto belt = std::dynamic_pointer_cast<ConveyorBelt>(add(EntityType::CONVEYOR));
+    belt->tileW = 7;
+    showPopupOn(belt);
+    frame();
+    frame();
+    ASSERT_TRUE(clickStep("width", true));
+    EXPECT_EQ(belt->tileW, 7);
+    EXPECT_EQ(belt->width, 7 * 16.f);
+    belt->tileW = 3;
+    ASSERT_TRUE(clickStep("width", false));
+    EXPECT_EQ(belt->tileW, 3);
+    ASSERT_TRUE(clickStep("width", true));
+    EXPECT_EQ(belt->tileW, 4);
+    EXPECT_EQ(belt->width, 4 * 16.f);
+
+    // A shop with linked items has as many slots as items.
+    const auto shop = std::dynamic_pointer_cast<Shop>(add(EntityType::SHOP));
+    for (int i = 0; i < 3; ++i)
+        dragLink(shop, add(EntityType::ITEM));
+    showPopupOn(shop);
+    EXPECT_EQ(shop->size, 3);
+    expectNoClash("conveyor and shop");
 }
 
 TEST_F(LevelEditorPanelsTest, TheHoverTextBufferTakesAtMost255BytesOfALongerText)
