@@ -5,6 +5,8 @@
 #include "app/LaunchArguments.h"
 #include "app/OnlineMenu.h"
 #include "base/Log.h"
+#include "editors/LevelEditor.h"
+#include "editors/UGCBrowser.h"
 #include "combat/Skill.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
@@ -79,6 +81,9 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // The save points' menus are the interface's kinds.
     registerUiKinds();
     components.add(debug);
+    // ---- The level editor and the custom world browser ----
+    ugcBrowser = std::make_unique<UGCBrowser>(window, input);
+    // ---- end of the level editor and custom world browser block ----
     // ---- The title screen ----
     makeTitleScreen();
     // ---- end of the title screen block ----
@@ -142,6 +147,9 @@ Client::~Client()
     // The fluid worker ends before any level goes, and a hosted server is stopped before it is deleted.
     stopFluidThread();
     deleteHostedServer();
+    // ---- The level editor and the custom world browser ----
+    levelEditor.reset();
+    // ---- end of the level editor and custom world browser block ----
     // The owned objects go in this order: post-processing texture, then its sprite.
     postProcessingTexture.reset();
     postProcessingSprite.reset();
@@ -165,8 +173,14 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
     }
 
     // The screen, and what lies over it, in draw order: the title picture with the version stamp, or the world
-    // pass and then the GUI pass.
-    components.draw(*target, r);
+    // pass and then the GUI pass. An open level editor draws instead of the world and the game's interface (the
+    // GUI windows follow from the main loop).
+    if (levelEditorActive()) {
+        levelEditor->target = target;
+        levelEditor->draw(worldView);
+    } else {
+        components.draw(*target, r);
+    }
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
         postProcessingTexture->display();
@@ -267,8 +281,11 @@ void Client::resized()
     LOG(L_INFO) << "Client::resized"
                 << ": doPostProcessing == " << (doPostProcessing ? "true" : "false");
 
-    // The player menus lay their heads-up panels out again for the new view on their next draw. The editors'
-    // render targets are set here once those exist.
+    // ---- The level editor and the custom world browser ----
+    if (levelEditor)
+        levelEditor->target = &editorTarget();
+    // ---- end of the level editor and custom world browser block ----
+    // The player menus lay their heads-up panels out again for the new view on their next draw.
     if (gameEngine)
         gameEngine->setPlayerMenusLayoutDirty();
     LOG(L_DEBUG) << "Client::resized"

@@ -136,7 +136,8 @@ void MainLoop::dispatchEvent(const sf::Event& event)
         }
         break;
     case sf::Event::MouseWheelMoved:
-        // The level, attack-script and palette editors zoom or pick with the wheel once they exist.
+        // The level editor zooms or picks with the wheel; the attack-script and palette editors will too.
+        client_.handleMouseWheel(event.mouseWheel.delta);
         break;
     case sf::Event::MouseButtonPressed:
     case sf::Event::MouseButtonReleased:

@@ -289,3 +289,56 @@ void LevelEditor::replaceRoomDb(RoomDatabase* database)
     roomUidList.clear();
     nextRoomIndex = -1;
 }
+
+void LevelEditor::handleMouseButton(int button, int x, int y, bool pressed)
+{
+    if (!active || pointerOverGui() || !currRoom)
+        return;
+    mousePixel = sf::Vector2i(x, y);
+    const sf::Vector2f point = target != nullptr ? target->mapPixelToCoords(mousePixel) : sf::Vector2f(mousePixel);
+    const bool left = button == sf::Mouse::Left;
+    const bool right = button == sf::Mouse::Right;
+    if (editMode == EDIT_ENTITIES) {
+        switch (entityTool) {
+        case TOOL_NEW_DELETE:
+            if (pressed && left)
+                placeEntity();
+            else if (pressed && right)
+                deleteHoveredEntity();
+            break;
+        case TOOL_MOVE_MODIFY:
+            if (left)
+                entityMove(pressed);
+            else if (right)
+                selectHoveredEntity(pressed);
+            break;
+        case TOOL_LINK:
+            if (left || right)
+                entityLink(left, right, pressed);
+            break;
+        }
+    } else if (left) {
+        painting = pressed;
+        if (pressed)
+            lastPaintPoint = point;
+    } else if (right && pressed) {
+        lastPaintPoint = point;
+    }
+    if (button == sf::Mouse::Middle) {
+        middleHeld = pressed;
+        if (pressed)
+            panAnchor = point;
+    }
+}
+
+void LevelEditor::handleMouseWheel(int delta)
+{
+    if (!active || pointerOverGui() || !currRoom)
+        return;
+    const int count = static_cast<int>(hoveredEntities.size());
+    if (count < 2) {
+        zoom = std::clamp(zoom - static_cast<float>(delta) * 0.1f, 0.1f, 4.f);
+        return;
+    }
+    hoverIndex = ((delta + count + hoverIndex) % count + count) % count;
+}

@@ -84,6 +84,12 @@ public:
     void pollHotkeys();
     // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
     void step();
+    // A mouse button (0 left, 1 right, 2 middle) at window pixel (x, y), pressed or released, while the editor
+    // is open: nothing while the pointer is over the GUI or there is no current room; otherwise it goes to the
+    // current tool.
+    void handleMouseButton(int button, int x, int y, bool pressed);
+    // The mouse wheel (notches): cycles through stacked entities under the pointer, else zooms (0.1 to 4).
+    void handleMouseWheel(int delta);
     // The pointer is over a GUI window, or a GUI item is hovered in this step or was in the previous one: the
     // room is then left alone by clicks, the wheel and the tools.
     bool pointerOverGui() const;
@@ -128,8 +134,11 @@ public:
     void selectHoveredEntity(bool pressed);
     void entityLink(bool isLeft, bool isRight, bool pressed);
     std::shared_ptr<Entity> addEntity(std::uint8_t type, float x, float y);
-    std::shared_ptr<Entity> cloneEntity(const std::shared_ptr<Entity>& entity);
-    std::string generateUniqueEntityUid();
+    // Copies onto a freshly made clone what its default creation does not set (by the source's kind).
+    void cloneEntity(const std::shared_ptr<Entity>& source, const std::shared_ptr<Entity>& clone);
+    // The first of "<kind>_0" ... "<kind>_100" that no entity of the current room uses; empty (logged) when
+    // all are taken.
+    std::string generateUniqueEntityUid(std::uint8_t type);
 
     // ---- room management (LevelEditorRooms.cpp) ----
     // Makes a copy of room the current room (null is refused with an ERROR line).
@@ -260,6 +269,15 @@ public:
     // ---- end of draw state ----
 
     // ---- entity tool state (LevelEditorEntities.cpp, LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp) ----
+    // A shop shows at most this many linked items: the link tool refuses a further one.
+    static constexpr std::size_t MAX_SHOP_LINKS = 5;
+    // The spell book skills the item panel offers ({skill type, name}), built with itemTypeList.
+    std::vector<std::pair<std::uint8_t, std::string>> skillNameList;
+    // The hovered entity (the entry of hoveredEntities at hoverIndex), or null.
+    std::shared_ptr<Entity> getHoveredEntity() const;
+    // Forgets every reference the editor holds to an entity that leaves the room (popup, drag, link source,
+    // hover list).
+    void forgetEntity(const std::shared_ptr<Entity>& entity);
     // ---- end of entity tool state ----
 
 private:
@@ -314,6 +332,31 @@ private:
     // ---- end of private helpers of drawing, panels and tiles ----
 
     // ---- private helpers of entities and their panels ----
+    // Places placeType at a world point by the placement rules (snapping, where a kind may stand).
+    void placeEntityAt(sf::Vector2f worldPoint);
+    // Takes an entity just made in holderLevel into the room: roomEntities gains it, the other entities made
+    // with it leave, holderEntities is emptied.
+    void adoptCreatedEntity(const std::shared_ptr<Entity>& entity);
+    // The world point under the pointer.
+    sf::Vector2f pointerWorldPoint() const;
+    // The property popup's body for the entity (name, position, the kind's panel, notes, links).
+    void showEntityPopup(const std::shared_ptr<Entity>& entity, bool justOpened);
+    // The panel of the entity's kind.
+    void showKindPanel(const std::shared_ptr<Entity>& entity, bool justOpened);
+    // The per-kind panels (LevelEditorProperties.cpp).
+    void showTriggerPanel(const std::shared_ptr<class Trigger>& trigger);
+    // One node of a trigger's condition tree; number is the running number of the tree walk, so every node's
+    // widgets get an identity of their own however deep the tree is.
+    void showConditionEditor(struct Condition& condition, int& number);
+    void showHoverTextPanel(const std::shared_ptr<class HoverText>& hoverText, bool justOpened);
+    void showItemPanel(const std::shared_ptr<class Item>& item);
+    void showExitDestinationPanel(const std::shared_ptr<class ExitDestination>& exit);
+    void showSpringPanel(const std::shared_ptr<class Spring>& spring);
+    void showPlayerModPanel(const std::shared_ptr<class PlayerMod>& playerMod);
+    void showShopPanel(const std::shared_ptr<class Shop>& shop);
+    void showMonsterPanel(const std::shared_ptr<class Monster>& monster);
+    // Builds itemTypeList and skillNameList when they are empty.
+    void buildItemTypeList();
     // ---- end of private helpers of entities and their panels ----
 
     // ---- private helpers of Workshop publishing ----

@@ -1,0 +1,119 @@
+// The Client's side of the room editor and the custom world browser: making and opening the editor, giving it
+// the step, the draw and the mouse while it is open, and starting the room test or the world it asks for.
+#include "app/Client.h"
+
+#include "base/Log.h"
+#include "editors/LevelEditor.h"
+#include "editors/UGCBrowser.h"
+#include "game/GameEngine.h"
+#include "input/Input.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "player/Player.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <cmath>
+
+bool Client::levelEditorActive() const
+{
+    return levelEditor && levelEditor->active;
+}
+
+sf::RenderTarget& Client::editorTarget()
+{
+    if (doPostProcessing && postProcessingTexture)
+        return *postProcessingTexture;
+    return *window;
+}
+
+void Client::openLevelEditor(bool worldMode)
+{
+    if (!gameEngine || !gameEngine->currLevel || !ugcBrowser)
+        return;
+    if (levelEditor && levelEditor->worldMode != worldMode)
+        levelEditor.reset();
+    if (!levelEditor)
+        levelEditor = std::make_unique<LevelEditor>(*window, *input, *ugcBrowser, worldMode);
+    levelEditor->target = &editorTarget();
+    Level* level = gameEngine->currLevel.get();
+    const bool onRoom = !worldMode || level->isTestLevel;
+    // The first player in slot order, only.
+    gameEngine->forEachPlayer([&](unsigned, const std::shared_ptr<Player>& player) {
+        if (onRoom) {
+            const int tileX = static_cast<int>(std::floor(player->x + player->width / 2.0f)) / 16;
+            const int tileY = static_cast<int>(std::floor(player->y + player->height / 2.0f)) / 16;
+            levelEditor->startEditing(level, tileX, tileY);
+        } else {
+            levelEditor->startEditing(nullptr, 0, 0);
+        }
+        return false;
+    });
+}
+
+void Client::handleLevelEditorKey()
+{
+    if (!hasFocus || !input->isKeyPressed(sf::Keyboard::F9) || !gameEngine || gameEngine->networked || connection)
+        return;
+    const Level* level = gameEngine->currLevel.get();
+    if (level == nullptr || !(level->isStartLevel || level->isTestLevel))
+        return;
+    LOG(L_DEBUG) << "Client::handleInput: F9 opens the level editor";
+    openLevelEditor(true);
+}
+
+bool Client::installEditedWorld()
+{
+    const std::string path = levelEditor->roomDb != nullptr ? levelEditor->roomDb->getPath() : std::string();
+    auto world = std::make_unique<RoomDatabase>(false, path);
+    if (path.empty() || world->getRoomCount() == 0) {
+        LOG(L_ERROR) << "Client::update: the edited world could not be loaded from \"" << path << "\"";
+        gameEngine->setCustomRoomDatabase(nullptr);
+        return false;
+    }
+    gameEngine->setCustomRoomDatabase(world.release());
+    return true;
+}
+
+bool Client::stepLevelEditor()
+{
+    if (!levelEditorActive())
+        return false;
+    LevelEditor& editor = *levelEditor;
+    editor.target = &editorTarget();
+    editor.step();
+    if (!gameEngine)
+        return true;
+    // The level the editor may point at goes with the level change below.
+    const auto forgetLevel = [&editor](const Level* old) {
+        if (editor.gameLevel == old)
+            editor.gameLevel = nullptr;
+        if (editor.shownLevel == old)
+            editor.shownLevel = editor.editLevel.get();
+    };
+    if (editor.playWorldRequested) {
+        editor.playWorldRequested = false;
+        musicChoice.musicState = MusicChoice::NONE;
+        editor.stopEditing();
+        forgetLevel(gameEngine->currLevel.get());
+        installEditedWorld();
+        loadNextLevel();
+    } else if (editor.testRoomRequested) {
+        editor.testRoomRequested = false;
+        musicChoice.musicState = MusicChoice::NONE;
+        installEditedWorld();
+        std::unique_ptr<Level> level = editor.createEditLevel();
+        editor.stopEditing();
+        forgetLevel(gameEngine->currLevel.get());
+        loadNextLevel(std::move(level));
+    }
+    return true;
+}
+
+void Client::handleMouseWheel(int delta)
+{
+    if (levelEditorActive())
+        levelEditor->handleMouseWheel(delta);
+}
