@@ -1,7 +1,6 @@
 #include "editors/UGCBrowser.h"
 
 #include "base/Log.h"
-#include "base/Translation.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "level/RoomDatabase.h"
@@ -29,9 +28,10 @@ const ImVec4 LOCAL_COLOR(0.667f, 0.667f, 1.0f, 1.0f);
 const ImVec4 FIELD_LABEL_COLOR(0.667f, 0.667f, 0.667f, 1.0f);
 const ImVec4 REFUSAL_COLOR(1.0f, 0.392f, 0.392f, 1.0f);
 
+// The window's texts are the editors' own: English, as ImGui's font draws them.
 std::string tr(const char* text)
 {
-    return translateInContext("Custom worlds", text);
+    return text;
 }
 
 // The editor's coloured buttons: hue from the colour index, greyed while the action is not available.
