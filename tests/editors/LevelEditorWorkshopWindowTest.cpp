@@ -1,7 +1,7 @@
 // Publishing a custom world from the room editor: without Steam nothing is sent and nothing changes; a room the
 // world refuses to save stops the publishing; with the Workshop (the fake) an item is created, its id kept in
 // memory, and updated with the world's title, description, tag, content and a preview from the world's folder
-// only.
+// only. The editor is made on a window (never opened), which needs a display.
 #include "support/TempFolderTest.h"
 
 #include "editors/LevelEditor.h"
@@ -15,6 +15,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -23,11 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr int MIDGROUND = 2;
 
-class LevelEditorWorkshopTest : public TempFolderTest {
+class LevelEditorWorkshopWindowTest : public TempFolderTest {
 protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "needs a display";
+        window = std::make_unique<sf::RenderWindow>();
         input.setKeyboardSource([](int) { return false; });
         // A world as the editor saves it: one room with an entrance and an exit, the world's first room.
         {
@@ -43,8 +48,8 @@ protected:
             ASSERT_TRUE(world.saveRoom(*room)) << world.getLastError();
         }
         worldFile = readFile("custom/published/rooms.json");
-        browser = std::make_unique<UGCBrowser>(window, input);
-        editor = std::make_unique<LevelEditor>(window, input, *browser, true);
+        browser = std::make_unique<UGCBrowser>(*window, input);
+        editor = std::make_unique<LevelEditor>(*window, input, *browser, true);
         // F9 from the camp opens the world picker; the pad confirms the world, and its first room is opened.
         editor->startEditing(nullptr, 0, 0);
         ASSERT_EQ(editor->menu, LevelEditor::MENU_WORLD_PICKER);
@@ -62,6 +67,7 @@ protected:
     {
         editor.reset();
         browser.reset();
+        window.reset();
         SteamWorkshop::disableFake();
         Steam::disableFake();
         TempFolderTest::TearDown();
@@ -86,14 +92,14 @@ protected:
         return std::find(fake.calls.begin(), fake.calls.end(), call) != fake.calls.end();
     }
 
-    sf::RenderWindow window; // never opened
+    std::unique_ptr<sf::RenderWindow> window; // never opened
     Input input;
     std::string worldFile;
     std::unique_ptr<UGCBrowser> browser;
     std::unique_ptr<LevelEditor> editor;
 };
 
-TEST_F(LevelEditorWorkshopTest, WithoutSteamPublishingSaysSoAndChangesNothing)
+TEST_F(LevelEditorWorkshopWindowTest, WithoutSteamPublishingSaysSoAndChangesNothing)
 {
     EXPECT_FALSE(editor->workshopAvailable());
     editor->createDialogOpen = true;
@@ -113,7 +119,7 @@ TEST_F(LevelEditorWorkshopTest, WithoutSteamPublishingSaysSoAndChangesNothing)
     EXPECT_EQ(editor->submitUpdateCall.handle, 0u);
 }
 
-TEST_F(LevelEditorWorkshopTest, ARefusedSaveSendsNothingToSteam)
+TEST_F(LevelEditorWorkshopWindowTest, ARefusedSaveSendsNothingToSteam)
 {
     SteamWorkshopFake& workshop = enableWorkshop();
     // The room loses its entrance: the world refuses to save it.
@@ -130,7 +136,7 @@ TEST_F(LevelEditorWorkshopTest, ARefusedSaveSendsNothingToSteam)
     EXPECT_EQ(readFile("custom/published/rooms.json"), worldFile);
 }
 
-TEST_F(LevelEditorWorkshopTest, AnItemIsCreatedThenUpdatedWithTheWorldAndAPreviewOfItsFolderOnly)
+TEST_F(LevelEditorWorkshopWindowTest, AnItemIsCreatedThenUpdatedWithTheWorldAndAPreviewOfItsFolderOnly)
 {
     SteamWorkshopFake& workshop = enableWorkshop();
     editor->createDialogOpen = true;
@@ -153,6 +159,7 @@ TEST_F(LevelEditorWorkshopTest, AnItemIsCreatedThenUpdatedWithTheWorldAndAPrevie
     editor->roomDb->setUgcImagePreviewPath("../secret.png");
     const std::string note = "First upload";
     std::copy(note.begin(), note.end(), editor->changeNoteBuf.begin());
+    workshop.submitResult = 2; // Steam will refuse this one
     editor->submitUgcUpdate();
     EXPECT_NE(readFile("custom/published/rooms.json").find("770000001"), std::string::npos);
     EXPECT_TRUE(called(workshop, "StartItemUpdate 1000270 770000001"));
@@ -173,7 +180,6 @@ TEST_F(LevelEditorWorkshopTest, AnItemIsCreatedThenUpdatedWithTheWorldAndAPrevie
     EXPECT_FLOAT_EQ(progress, 0.25f);
 
     // A refused update keeps the dialog open; the next one replaces the finished call.
-    workshop.submitResult = 2;
     SteamWorkshop::runCallbacks();
     EXPECT_TRUE(logContains("LevelEditor::onSubmittedUgcUpdate Failed to submit UGC item update: 2"));
     EXPECT_TRUE(editor->updateDialogOpen);
@@ -199,7 +205,7 @@ TEST_F(LevelEditorWorkshopTest, AnItemIsCreatedThenUpdatedWithTheWorldAndAPrevie
     EXPECT_FALSE(workshop.called("SetItemPreview"));
 }
 
-TEST_F(LevelEditorWorkshopTest, ARefusedItemCreationKeepsNoId)
+TEST_F(LevelEditorWorkshopWindowTest, ARefusedItemCreationKeepsNoId)
 {
     SteamWorkshopFake& workshop = enableWorkshop();
     workshop.createResult = 9;
