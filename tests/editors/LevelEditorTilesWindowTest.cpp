@@ -2,6 +2,7 @@
 // the pointer's way, the square eraser at and beyond the room's edges, and the view dragged with the middle button.
 // The pointer is given in window pixels as the mouse routing stores it, through the view the editor's draw set, so
 // a window (and a display) is needed.
+#include "support/DisplayLock.h"
 #include "support/TempFolderTest.h"
 
 #include "editors/LevelEditor.h"
@@ -9,9 +10,15 @@
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "ui/ImGuiSfml.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/System/Time.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <memory>
@@ -35,7 +42,10 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        window.create(sf::VideoMode(640, 360), "TarnvelLevelEditorTilesWindowTest");
+        window.create(sf::VideoMode(1280, 720), "TarnvelLevelEditorTilesWindowTest");
+        // The game's world view looks at the room the player stands in.
+        camera = sf::View(sf::Vector2f(1.5f * CELL_W * 16.f, 1.5f * CELL_H * 16.f), sf::Vector2f(640.f, 360.f));
+        window.setView(camera);
         level = std::make_unique<Level>(3, 2, CELL_W, CELL_H, 0);
         ASSERT_TRUE(level->setRoom(1, 1, std::make_unique<Room>(0, 0, 1, 1, CELL_W, CELL_H)));
         browser = std::make_unique<UGCBrowser>(window, input);
@@ -59,7 +69,7 @@ protected:
     // One drawn frame: the editor's draw sets its zoomed and panned view on the window.
     void frame()
     {
-        sf::View view = window.getView();
+        sf::View view = camera;
         window.clear();
         editor->draw(view);
         window.display();
@@ -119,6 +129,7 @@ protected:
     }
 
     sf::RenderWindow window;
+    sf::View camera;
     Input input;
     std::unique_ptr<Level> level;
     std::unique_ptr<UGCBrowser> browser;
@@ -279,16 +290,107 @@ TEST_F(LevelEditorTilesWindowTest, DraggingTheViewStopsWithSomeOfTheLevelInSight
     // Pulling the level to the right and down moves the view left and up until its right and bottom edges are
     // 32 pixels into the level.
     for (int i = 0; i < 4; ++i)
-        drag(sf::Vector2i(0, 0), sf::Vector2i(639, 359));
+        drag(sf::Vector2i(0, 0), sf::Vector2i(1279, 719));
     const sf::View& view = window.getView();
     EXPECT_NEAR(view.getCenter().x + view.getSize().x / 2.f, 32.f, 0.01f);
     EXPECT_NEAR(view.getCenter().y + view.getSize().y / 2.f, 32.f, 0.01f);
 
     // The other way the left and top edges stop 32 pixels before the level's far edges.
     for (int i = 0; i < 8; ++i)
-        drag(sf::Vector2i(639, 359), sf::Vector2i(0, 0));
+        drag(sf::Vector2i(1279, 719), sf::Vector2i(0, 0));
     EXPECT_NEAR(view.getCenter().x - view.getSize().x / 2.f, 3.f * CELL_W * 16.f - 32.f, 0.01f);
     EXPECT_NEAR(view.getCenter().y - view.getSize().y / 2.f, 2.f * CELL_H * 16.f - 32.f, 0.01f);
+}
+
+// The right button held over the room, as a player holds it: the step's tool work picks the tile under the pointer
+// into the layer's brush while "Right click to pick color" is ticked. The pointer and the button are the display's
+// own, so this test takes the display's turn and gives its window the focus.
+class LevelEditorPickWindowTest : public LevelEditorTilesWindowTest {
+protected:
+    void SetUp() override
+    {
+        LevelEditorTilesWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        displayLock = std::make_unique<DisplayLock>(std::getenv("DISPLAY"));
+        ASSERT_TRUE(displayLock->held());
+        ASSERT_TRUE(ImGuiSfml::init(window));
+        guiStarted = true;
+        const std::string id = std::to_string(static_cast<unsigned long>(window.getSystemHandle()));
+        ASSERT_EQ(std::system(("xdotool windowmove " + id + " 0 0 windowfocus --sync " + id).c_str()), 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!window.hasFocus() && std::chrono::steady_clock::now() < limit)
+            pass();
+        ASSERT_TRUE(window.hasFocus());
+    }
+    void TearDown() override
+    {
+        std::system("xdotool mouseup 3");
+        editor.reset();
+        if (guiStarted)
+            ImGuiSfml::shutdown();
+        displayLock.reset();
+        LevelEditorTilesWindowTest::TearDown();
+    }
+
+    // One pass of the main loop: the window's events, the GUI frame, the editor's step and its picture.
+    void pass()
+    {
+        for (sf::Event event; window.pollEvent(event);)
+            ImGuiSfml::processEvent(event);
+        ImGuiSfml::update(window, sf::milliseconds(16));
+        editor->step();
+        sf::View view = camera;
+        window.clear();
+        editor->draw(view);
+        window.resetGLStates();
+        ImGuiSfml::render(window);
+        window.display();
+    }
+    // Holds the right button over the room cell until the layer's brush becomes the expected one (or a while
+    // has passed), then lets it go.
+    sf::IntRect pickAt(sf::Vector2i cell, sf::IntRect expected)
+    {
+        sf::Mouse::setPosition(pixelOf(cell), window);
+        pass();
+        EXPECT_EQ(std::system("xdotool mousedown 3"), 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (editor->brushes[MIDGROUND] != expected && std::chrono::steady_clock::now() < limit)
+            pass();
+        EXPECT_EQ(std::system("xdotool mouseup 3"), 0);
+        pass();
+        return editor->brushes[MIDGROUND];
+    }
+
+    std::unique_ptr<DisplayLock> displayLock;
+    bool guiStarted = false;
+};
+
+TEST_F(LevelEditorPickWindowTest, TheRightButtonPicksTheTileUnderThePointerIntoTheBrush)
+{
+    editor->tileLayer = MIDGROUND;
+    editor->brushes[MIDGROUND] = sf::IntRect(6, 2, 1, 1);
+    paintStroke({ { 3, 2 } });
+    ASSERT_EQ(midground(3, 2), 70);
+    editor->brushes[MIDGROUND] = sf::IntRect(0, 0, 4, 4);
+    // The Tile Picker's "Right click to pick color".
+    editor->rightErases = false;
+    EXPECT_EQ(pickAt({ 3, 2 }, sf::IntRect(6, 2, 1, 1)), sf::IntRect(6, 2, 1, 1));
+    // Nothing was erased, and an empty tile gives the empty brush.
+    EXPECT_EQ(midground(3, 2), 70);
+    EXPECT_EQ(pickAt({ 5, 5 }, sf::IntRect(-1, 0, 1, 1)), sf::IntRect(-1, 0, 1, 1));
+
+    // With "Right click to erase" the right button erases instead, the eraser square shown under the pointer.
+    editor->rightErases = true;
+    sf::Mouse::setPosition(pixelOf({ 3, 2 }), window);
+    pass();
+    ASSERT_EQ(std::system("xdotool mousedown 3"), 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (midground(3, 2) != -1 && std::chrono::steady_clock::now() < limit)
+        pass();
+    EXPECT_EQ(midground(3, 2), -1);
+    EXPECT_TRUE(editor->rightHeld);
+    ASSERT_EQ(std::system("xdotool mouseup 3"), 0);
 }
 
 } // namespace
