@@ -34,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -707,6 +708,29 @@ TEST_F(LevelEditorPanelsTest, AConveyorKeepsItsWidthAndAShopItsSizeInTheirLimits
     showPopupOn(shop);
     EXPECT_EQ(shop->size, 3);
     expectNoClash("conveyor and shop");
+}
+
+TEST_F(LevelEditorPanelsTest, ARefusalShowsInARedColourThatFadesOut)
+{
+    editor->placeType = kind(EntityType::BREAKABLE_WALL);
+    clickToPlace({ 20.f, 20.f });
+    ASSERT_EQ(editor->statusTimer, 180);
+    // The colours of the message's glyphs in one frame of the message window.
+    const auto textColours = [this] {
+        ImGui::NewFrame();
+        editor->showStatusMessage();
+        ImGui::Render();
+        std::set<ImU32> colours;
+        ImGuiWindow* window = ImGui::FindWindowByName("Overlay Message");
+        if (window != nullptr)
+            for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+                colours.insert(vertex.col);
+        return colours;
+    };
+    textColours(); // the window takes its size
+    EXPECT_EQ(textColours().count(IM_COL32(255, 140, 140, 255)), 1u);
+    editor->statusTimer = 45; // a quarter of the time left: alpha sqrt(1/4), cut to 127 of 255
+    EXPECT_EQ(textColours().count(IM_COL32(255, 140, 140, 127)), 1u);
 }
 
 TEST_F(LevelEditorPanelsTest, TheHoverTextBufferTakesAtMost255BytesOfALongerText)
