@@ -185,6 +185,27 @@ TEST_F(LevelEditorDrawWindowTest, ShowsTheRoomInItsLevelWithTheBrushTheShadeAndT
         EXPECT_GT(count(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
             << "marker at " << marker.x << "," << marker.y;
     }
+
+    // "Blank Room" opens the New Room dialog over the room; "Create" with the type of a room two cells wide with
+    // every exit makes it the current room, and its second cell's exits are marked too.
+    editor->setMenu(LevelEditor::MENU_NEW_ROOM);
+    editor->browseType = 255 + Room::BIT_WIDE;
+    // A window that sizes itself shows from its second frame on.
+    for (int pass = 0; pass < 2; ++pass)
+        frame("level-editor-new-room", window.mapCoordsToPixel(roomCorner + roomSize / 2.f));
+    editor->newRoomOfType(0, editor->browseType, 2, 1);
+    editor->setMenu(LevelEditor::MENU_NONE);
+    ASSERT_TRUE(editor->currRoom);
+    ASSERT_EQ(editor->currRoom->getCellsWide(), 2);
+    for (int pass = 0; pass < 2; ++pass)
+        image = frame("level-editor-wide-room", window.mapCoordsToPixel(roomCorner + roomSize / 2.f));
+    const sf::Vector2f secondCell[] = { { roomCorner.x + cw * 1.5f, roomCorner.y - 18.f },
+        { roomCorner.x + cw * 1.5f, roomCorner.y + ch + 18.f } };
+    for (const sf::Vector2f& marker : secondCell) {
+        const sf::Vector2i at = pixelOf(marker);
+        EXPECT_GT(count(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
+            << "marker at " << marker.x << "," << marker.y;
+    }
 }
 
 } // namespace
