@@ -86,7 +86,8 @@ protected:
     // The window pixel over the middle of a room cell (tiles from the room's top-left corner).
     sf::Vector2i pixelOf(sf::Vector2i cell) const
     {
-        const sf::Vector2f world(static_cast<float>((cell.x + CELL_W) * 16 + 8), static_cast<float>((cell.y + CELL_H) * 16 + 8));
+        const sf::Vector2f world(
+            static_cast<float>((cell.x + CELL_W) * 16 + 8), static_cast<float>((cell.y + CELL_H) * 16 + 8));
         return window.mapCoordsToPixel(world);
     }
     // The pointer moves over a cell (the step reads the pointer's position every step).
@@ -175,9 +176,9 @@ TEST_F(LevelEditorTilesWindowTest, AFastStrokePaintsEveryCellOfTheLineWhicheverW
 {
     editor->tileLayer = MIDGROUND;
     editor->brushes[MIDGROUND] = sf::IntRect(1, 0, 1, 1);
-    for (const auto& [from, to] : { std::pair(sf::Vector2i(2, 2), sf::Vector2i(6, 4)),
-             std::pair(sf::Vector2i(6, 4), sf::Vector2i(2, 2)), std::pair(sf::Vector2i(3, 7), sf::Vector2i(3, 0)),
-             std::pair(sf::Vector2i(9, 1), sf::Vector2i(0, 1)) }) {
+    for (const auto& [from, to] :
+        { std::pair(sf::Vector2i(2, 2), sf::Vector2i(6, 4)), std::pair(sf::Vector2i(6, 4), sf::Vector2i(2, 2)),
+            std::pair(sf::Vector2i(3, 7), sf::Vector2i(3, 0)), std::pair(sf::Vector2i(9, 1), sf::Vector2i(0, 1)) }) {
         SCOPED_TRACE(testing::Message() << "(" << from.x << "," << from.y << ") to (" << to.x << "," << to.y << ")");
         for (int x = 0; x < CELL_W; ++x)
             for (int y = 0; y < CELL_H; ++y)
@@ -236,8 +237,8 @@ TEST_F(LevelEditorTilesWindowTest, TheEraserClearsEveryCellOfItsSquareInsideTheR
 {
     editor->tileLayer = MIDGROUND;
     // Pointer cells at the corners and edges of the room, inside and beyond them.
-    const sf::Vector2i pointers[] = { { 0, 0 }, { 4, 3 }, { 9, 7 }, { 8, 0 }, { 0, 6 }, { -2, -2 }, { -1, 3 },
-        { 5, -3 }, { 9, 9 }, { -7, 2 } };
+    const sf::Vector2i pointers[]
+        = { { 0, 0 }, { 4, 3 }, { 9, 7 }, { 8, 0 }, { 0, 6 }, { -2, -2 }, { -1, 3 }, { 5, -3 }, { 9, 9 }, { -7, 2 } };
     for (int size = 1; size <= 8; ++size) {
         for (const sf::Vector2i& pointer : pointers) {
             SCOPED_TRACE(testing::Message() << "size " << size << " at (" << pointer.x << "," << pointer.y << ")");
