@@ -84,6 +84,10 @@ public:
     void pollHotkeys();
     // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
     void step();
+    // What the world picker's result asks for (UGCBrowser::Result): play the chosen world (its database
+    // becomes the edited world and playWorldRequested is set), edit it (its first room, when it has one, in a
+    // one-room edit level), or close the editor.
+    void takeWorldPickerResult(int result);
     // A mouse button (0 left, 1 right, 2 middle) at window pixel (x, y), pressed or released, while the editor
     // is open: nothing while the pointer is over the GUI or there is no current room; otherwise it goes to the
     // current tool.

@@ -4,7 +4,6 @@
 #include "editors/LevelEditor.h"
 
 #include "base/Log.h"
-#include "base/Translation.h"
 #include "editors/UGCBrowser.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -34,7 +33,7 @@ bool LevelEditor::workshopAvailable() const
 bool LevelEditor::refuseWithoutSteam(const char* origin)
 {
     LOG(L_INFO) << origin << " Steam is not available: nothing is published.";
-    setStatusMessage(translateInContext("Room editor", "Steam is not available: the world was not published."), true);
+    setStatusMessage("Steam is not available: the world was not published.", true);
     return false;
 }
 
@@ -42,10 +41,9 @@ bool LevelEditor::saveBeforePublishing(const char* origin)
 {
     if (!currRoom)
         return true;
-    // A refused save shows the database's reason as a red status message: it is looked for here.
-    statusIsError = false;
+    // A refused save leaves the database's reason on screen as a red status message.
     saveCurrRoom();
-    if (!statusIsError)
+    if (!lastSaveRefused)
         return true;
     LOG(L_ERROR) << origin << " The room was not saved, so nothing is sent to Steam.";
     return false;

@@ -14,6 +14,7 @@
 #include "level/Condition.h"
 #include "level/Room.h"
 #include "level/Trigger.h"
+#include "objects/Conveyor.h"
 #include "objects/Doodad.h"
 #include "objects/HoverText.h"
 #include "objects/PlayerModifier.h"
@@ -26,11 +27,14 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <bitset>
+#include <cfloat>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,10 +44,11 @@ constexpr int ROOM_W = 20;
 constexpr int ROOM_H = 12;
 constexpr std::uint8_t DOODAD = static_cast<std::uint8_t>(EntityType::DOODAD);
 
-// Maps pointer pixels one to one onto the world; never drawn into.
+// Shows the world at twice its size, as the editor's first zoom does (a pixel is half a world unit); never
+// drawn into.
 class MappingTarget : public sf::RenderTarget {
 public:
-    MappingTarget() { setView(sf::View(sf::FloatRect(0.f, 0.f, 1280.f, 720.f))); }
+    MappingTarget() { setView(sf::View(sf::FloatRect(0.f, 0.f, 640.f, 360.f))); }
     sf::Vector2u getSize() const override { return { 1280, 720 }; }
 };
 
@@ -86,7 +91,7 @@ protected:
     // A left press of the New/Delete tool at a world point.
     void clickToPlace(sf::Vector2f point)
     {
-        editor->mousePixel = sf::Vector2i(static_cast<int>(point.x), static_cast<int>(point.y));
+        editor->mousePixel = sf::Vector2i(static_cast<int>(point.x * 2.f), static_cast<int>(point.y * 2.f));
         editor->placeEntity();
     }
     // An entity made where the editor makes new ones, as a click of the New/Delete tool makes it.
@@ -164,6 +169,7 @@ TEST_F(LevelEditorEntitiesTest, PlacementFollowsTheRulesOfEachKind)
         SCOPED_TRACE(c.name);
         editor->statusMessage.clear();
         editor->statusTimer = 0;
+        editor->statusIsError = false;
         editor->placeType = c.type;
         editor->placeDoodadKind = c.doodadKind;
         editor->snapToGrid = c.snap;
@@ -227,7 +233,8 @@ TEST_F(LevelEditorEntitiesTest, LinksGetUidsOfTheirKindAndToggle)
     EXPECT_TRUE(logContains("LevelEditor::entityLink Erased link: Trigger_0 -> Trigger_1"));
 
     // Kinds outside the link table are refused and the drag ends.
-    const auto door = add(EntityType::DOOR);
+    const auto door = add(EntityType::BAT);
+    ASSERT_NE(door, nullptr);
     hover(first);
     editor->entityLink(true, false, true);
     hover(door);
@@ -235,7 +242,7 @@ TEST_F(LevelEditorEntitiesTest, LinksGetUidsOfTheirKindAndToggle)
     EXPECT_EQ(editor->pendingLinkSource, nullptr);
     EXPECT_TRUE(first->links.empty());
     EXPECT_TRUE(door->uid.empty());
-    EXPECT_TRUE(logContains("LevelEditor::entityLink Invalid link pair: Trigger, Door"));
+    EXPECT_TRUE(logContains("LevelEditor::entityLink Invalid link pair: Trigger, Bat"));
     const auto towerDoor = add(EntityType::TOWER_DOOR);
     dragLink(first, towerDoor);
     EXPECT_EQ(first->links, std::vector<std::string> { "TowerDoor_0" });
@@ -305,7 +312,7 @@ TEST_F(LevelEditorEntitiesTest, ShiftDragClonesAnItemWithItsCurseAndAttributes)
     editor->entityTool = LevelEditor::TOOL_MOVE_MODIFY;
     holdShift(true);
     hover(item);
-    editor->mousePixel = sf::Vector2i(50, 85);
+    editor->mousePixel = sf::Vector2i(100, 170); // (50, 85) in the world
     editor->entityMove(true);
     ASSERT_EQ(editor->roomEntities.size(), 2u);
     const auto clone = std::dynamic_pointer_cast<Item>(editor->dragEntity);
@@ -443,6 +450,70 @@ protected:
         editor->showEntityBrowser();
         ImGui::Render();
     }
+    // The open popup, or (with a name) the child region of that name inside it.
+    static ImGuiWindow* popupWindow(const char* child = nullptr)
+    {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.OpenPopupStack.empty() || g.OpenPopupStack.back().Window == nullptr)
+            return nullptr;
+        ImGuiWindow* popup = g.OpenPopupStack.back().Window;
+        if (child == nullptr)
+            return popup;
+        for (ImGuiWindow* window : g.Windows)
+            if (window->ParentWindow == popup && std::strstr(window->Name, child) != nullptr)
+                return window;
+        return nullptr;
+    }
+    // A left click at a point, as the player makes it: the pointer moves there, the button goes down in one
+    // frame and up in the next.
+    void clickAt(ImVec2 point)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = point;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        frame();
+    }
+    // A left click on a widget of the open popup (or of its child region); false when the last frame showed no
+    // such widget.
+    bool click(const char* label, const char* child = nullptr)
+    {
+        ImGuiWindow* window = popupWindow(child);
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, window->GetID(label), rect))
+            return false;
+        clickAt(ImVec2((rect[0] + rect[2]) / 2.f, (rect[1] + rect[3]) / 2.f));
+        return true;
+    }
+    // A click on a widget of the open popup that stands inside an identity of its index (a list entry).
+    bool clickEntry(const char* label, int index)
+    {
+        ImGuiWindow* window = popupWindow();
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, ImHashStr(label, 0, window->GetID(index)), rect))
+            return false;
+        clickAt(ImVec2((rect[0] + rect[2]) / 2.f, (rect[1] + rect[3]) / 2.f));
+        return true;
+    }
+    // A click on the "+" (up) or "-" button of an integer field of the open popup.
+    bool clickStep(const char* label, bool up)
+    {
+        ImGuiWindow* window = popupWindow();
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, window->GetID(label), rect))
+            return false;
+        // The field, then "-", then "+", then the label.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float button = ImGui::GetFontSize() + style.FramePadding.y * 2.f;
+        const float right = rect[2] - ImGui::CalcTextSize(label, nullptr, true).x - style.ItemInnerSpacing.x;
+        const float x = up ? right - button / 2.f : right - button - style.ItemInnerSpacing.x - button / 2.f;
+        clickAt(ImVec2(x, rect[1] + button / 2.f));
+        return true;
+    }
     void expectNoClash(const char* what)
     {
         for (const EditorItemIds::Clash& clash : EditorItemIds::clashes())
@@ -520,6 +591,146 @@ TEST_F(LevelEditorPanelsTest, NoTwoWidgetsOfAPanelShareAnIdentity)
         frame();
         expectNoClash("browser");
     }
+}
+
+TEST_F(LevelEditorPanelsTest, SubConditionsAreDeletedAndAddedByTheirButtons)
+{
+    const auto trigger = std::dynamic_pointer_cast<Trigger>(add(EntityType::TRIGGER));
+    Condition chest;
+    chest.type = Condition::TOUCHING_CHEST_CLOSED;
+    trigger->condition.type = Condition::AND;
+    trigger->condition.subConditions = { Condition {}, chest };
+    showPopupOn(trigger);
+    frame(); // the popup takes its size
+    frame();
+
+    ASSERT_TRUE(click("Delete##delete1"));
+    ASSERT_EQ(trigger->condition.subConditions.size(), 1u);
+    EXPECT_EQ(trigger->condition.subConditions[0].type, Condition::TOUCHING_CHEST_CLOSED);
+
+    ASSERT_TRUE(click("Add Subcondition##0"));
+    ASSERT_EQ(trigger->condition.subConditions.size(), 2u);
+    EXPECT_EQ(trigger->condition.subConditions[1].type, Condition::TOUCHING_PLAYER);
+    EXPECT_FALSE(trigger->condition.subConditions[1].negation);
+    EXPECT_TRUE(trigger->condition.subConditions[1].subConditions.empty());
+    // Only AND and OR nodes offer the button.
+    EXPECT_FALSE(click("Add Subcondition##1"));
+    expectNoClash("trigger");
+}
+
+TEST_F(LevelEditorPanelsTest, TheItemPanelKeepsTheCurseRulesAndComposesAttributes)
+{
+    const auto sword = std::dynamic_pointer_cast<Item>(add(EntityType::ITEM));
+    sword->itemType = 45;
+    ASSERT_TRUE(sword->setNameAndDescription(false));
+    sword->clearAttributes();
+    showPopupOn(sword);
+    frame();
+    frame();
+
+    ASSERT_TRUE(click("God Cursed"));
+    EXPECT_TRUE(sword->godCursed);
+    EXPECT_TRUE(sword->cursed);
+    ASSERT_TRUE(click("Cursed"));
+    EXPECT_TRUE(sword->cursed); // a god-cursed item stays cursed
+    ASSERT_TRUE(click("God Cursed"));
+    EXPECT_FALSE(sword->godCursed);
+    EXPECT_TRUE(sword->cursed);
+    ASSERT_TRUE(click("Cursed"));
+    EXPECT_FALSE(sword->cursed);
+
+    ASSERT_TRUE(click("Add New Attribute"));
+    ASSERT_NE(editor->newAttribute, nullptr);
+    EXPECT_EQ(editor->newAttribute->type, ATTRIBUTE_LIFE_STEAL);
+    EXPECT_EQ(editor->newAttribute->value, 0.f);
+    editor->newAttribute->value = 3.f; // typed into "val"
+    ASSERT_TRUE(click("Add", "attrChild"));
+    EXPECT_EQ(editor->newAttribute, nullptr);
+    ASSERT_EQ(sword->attributes.size(), 1u);
+    EXPECT_EQ(sword->attributes[0].type, ATTRIBUTE_LIFE_STEAL);
+    EXPECT_EQ(sword->attributes[0].value, 3.f);
+    ASSERT_TRUE(clickEntry("-##ATTRIBUTE_LIFE_STEAL", 0));
+    EXPECT_TRUE(sword->attributes.empty());
+    expectNoClash("sword");
+}
+
+TEST_F(LevelEditorPanelsTest, SteppingTheItemTypeSkipsKindsWithoutADefinition)
+{
+    const auto item = std::dynamic_pointer_cast<Item>(add(EntityType::ITEM));
+    showPopupOn(item);
+    // The last defined kind below a gap of undefined ones, and the first defined one after it.
+    std::int32_t below = -1;
+    std::int32_t above = -1;
+    for (std::size_t type = 0; type + 1 < editor->itemTypeList.size() && below < 0; ++type) {
+        if (editor->itemTypeList[type].baseName == "UNK" || editor->itemTypeList[type + 1].baseName != "UNK")
+            continue;
+        for (std::size_t next = type + 2; next < editor->itemTypeList.size() && next <= type + 11; ++next) {
+            if (editor->itemTypeList[next].baseName != "UNK") {
+                below = static_cast<std::int32_t>(type);
+                above = static_cast<std::int32_t>(next);
+                break;
+            }
+        }
+    }
+    if (below < 0)
+        GTEST_SKIP() << "the kind table has no gap of undefined kinds";
+    item->itemType = below;
+    ASSERT_TRUE(item->setNameAndDescription(false));
+    frame();
+    frame();
+    ASSERT_TRUE(clickStep("itemType", true));
+    EXPECT_EQ(item->itemType, above);
+    ASSERT_TRUE(clickStep("itemType", false));
+    EXPECT_EQ(item->itemType, below);
+}
+
+TEST_F(LevelEditorPanelsTest, AConveyorKeepsItsWidthAndAShopItsSizeInTheirLimits)
+{
+    const auto belt = std::dynamic_pointer_cast<ConveyorBelt>(add(EntityType::CONVEYOR));
+    belt->tileW = 7;
+    showPopupOn(belt);
+    frame();
+    frame();
+    ASSERT_TRUE(clickStep("width", true));
+    EXPECT_EQ(belt->tileW, 7);
+    EXPECT_EQ(belt->width, 7 * 16.f);
+    belt->tileW = 3;
+    ASSERT_TRUE(clickStep("width", false));
+    EXPECT_EQ(belt->tileW, 3);
+    ASSERT_TRUE(clickStep("width", true));
+    EXPECT_EQ(belt->tileW, 4);
+    EXPECT_EQ(belt->width, 4 * 16.f);
+
+    // A shop with linked items has as many slots as items.
+    const auto shop = std::dynamic_pointer_cast<Shop>(add(EntityType::SHOP));
+    for (int i = 0; i < 3; ++i)
+        dragLink(shop, add(EntityType::ITEM));
+    showPopupOn(shop);
+    EXPECT_EQ(shop->size, 3);
+    expectNoClash("conveyor and shop");
+}
+
+TEST_F(LevelEditorPanelsTest, ARefusalShowsInARedColourThatFadesOut)
+{
+    editor->placeType = kind(EntityType::BREAKABLE_WALL);
+    clickToPlace({ 20.f, 20.f });
+    ASSERT_EQ(editor->statusTimer, 180);
+    // The colours of the message's glyphs in one frame of the message window.
+    const auto textColours = [this] {
+        ImGui::NewFrame();
+        editor->showStatusMessage();
+        ImGui::Render();
+        std::set<ImU32> colours;
+        ImGuiWindow* window = ImGui::FindWindowByName("Overlay Message");
+        if (window != nullptr)
+            for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+                colours.insert(vertex.col);
+        return colours;
+    };
+    textColours(); // the window takes its size
+    EXPECT_EQ(textColours().count(IM_COL32(255, 140, 140, 255)), 1u);
+    editor->statusTimer = 45; // a quarter of the time left: alpha sqrt(1/4), cut to 127 of 255
+    EXPECT_EQ(textColours().count(IM_COL32(255, 140, 140, 127)), 1u);
 }
 
 TEST_F(LevelEditorPanelsTest, TheHoverTextBufferTakesAtMost255BytesOfALongerText)
