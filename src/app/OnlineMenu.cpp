@@ -5,7 +5,6 @@
 
 #include "base/Log.h"
 #include "base/Translation.h"
-#include "editors/UGCBrowser.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
@@ -248,8 +247,6 @@ void OnlineMenu::refreshTexts()
 void Client::attachOnlineMenu()
 {
     onlineMenu = std::make_shared<OnlineMenu>(gameEngine, connection, titleScreenOpen, window, input);
-    // "Custom Level" hosts a world chosen in the Client's world browser.
-    onlineMenu->setWorldBrowser(ugcBrowser.get());
     onlineMenu->takesControllers = [this] { return controllerScreen(*this) == ControllerScreen::ONLINE; };
     components.add(*onlineMenu);
     inputOrder.add(*onlineMenu);

@@ -7,6 +7,7 @@
 #include "editors/LevelEditor.h"
 #include "editors/UGCBrowser.h"
 #include "entity/Entity.h"
+#include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "input/Input.h"
 #include "level/Level.h"
@@ -51,6 +52,9 @@ protected:
         while (!ResourceManager::isInitializationFinished())
             ResourceManager::finishInitialization(false);
         Entity::initEntityStringIdentifiers();
+        // The kinds the rooms' entities are made of.
+        static const bool kindsRegistered = (registerGameKinds(), true);
+        (void)kindsRegistered;
         world = ResourceManager::getBuiltInRoomDatabase();
         ASSERT_NE(world, nullptr);
 
@@ -185,6 +189,69 @@ TEST_F(LevelEditorDrawWindowTest, ShowsTheRoomInItsLevelWithTheBrushTheShadeAndT
         EXPECT_GT(count(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
             << "marker at " << marker.x << "," << marker.y;
     }
+
+    // "Blank Room" opens the New Room dialog over the room; "Create" with the type of a room two cells wide with
+    // every exit makes it the current room, and its second cell's exits are marked too.
+    editor->setMenu(LevelEditor::MENU_NEW_ROOM);
+    editor->browseType = 255 + Room::BIT_WIDE;
+    // A window that sizes itself shows from its second frame on.
+    for (int pass = 0; pass < 2; ++pass)
+        frame("level-editor-new-room", window.mapCoordsToPixel(roomCorner + roomSize / 2.f));
+    editor->newRoomOfType(0, editor->browseType, 2, 1);
+    editor->setMenu(LevelEditor::MENU_NONE);
+    ASSERT_TRUE(editor->currRoom);
+    ASSERT_EQ(editor->currRoom->getCellsWide(), 2);
+    for (int pass = 0; pass < 2; ++pass)
+        image = frame("level-editor-wide-room", window.mapCoordsToPixel(roomCorner + roomSize / 2.f));
+    const sf::Vector2f secondCell[]
+        = { { roomCorner.x + cw * 1.5f, roomCorner.y - 18.f }, { roomCorner.x + cw * 1.5f, roomCorner.y + ch + 18.f } };
+    for (const sf::Vector2f& marker : secondCell) {
+        const sf::Vector2i at = pixelOf(marker);
+        EXPECT_GT(count(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
+            << "marker at " << marker.x << "," << marker.y;
+    }
+}
+
+TEST_F(LevelEditorDrawWindowTest, ShowsTheEntitiesUnderThePointerAndTheirLinks)
+{
+    // The tutorial's room, whose signs and triggers are linked to the texts they show.
+    const auto& act = world->getAct(8);
+    ASSERT_TRUE(act.count(0) && !act.at(0).empty());
+    const Room& tutorial = *act.at(0).front();
+    level = std::make_unique<Level>(1, 1, tutorial.widthOfSingleRoom, tutorial.heightOfSingleRoom, 8);
+    level->setEntities(&levelEntities);
+    ASSERT_TRUE(level->setRoom(0, 0, std::make_unique<Room>(tutorial)));
+    level->copyRoomTiles(0, 0);
+    level->generateCollisionFlags(0, 0, level->width - 1, level->height - 1);
+    level->generateDisplayIndices();
+    camera = sf::View(sf::Vector2f(200.f, 220.f), sf::Vector2f(640.f, 360.f));
+    window.setView(camera);
+    browser = std::make_unique<UGCBrowser>(window, input);
+    editor = std::make_unique<LevelEditor>(window, input, *browser, false);
+    editor->startEditing(level.get(), 6, 18);
+    ASSERT_TRUE(editor->currRoom);
+    ASSERT_TRUE(editor->uidMap.count("tut-sign-2"));
+    const std::shared_ptr<Entity> sign = editor->uidMap.at("tut-sign-2");
+    ASSERT_EQ(sign->links, std::vector<std::string> { "tut-text-1" });
+    ASSERT_TRUE(editor->uidMap.count("tut-text-1"));
+    // The (2) Entities tool, zoomed out to the camera's scale; the pointer over the sign, which stands inside a
+    // trigger's box.
+    editor->editMode = LevelEditor::EDIT_ENTITIES;
+    editor->zoom = 1.f;
+    for (int pass = 0; pass < 3; ++pass)
+        frame("level-editor-links", window.mapCoordsToPixel(sign->getCenter()));
+    ASSERT_EQ(editor->hoveredEntities.size(), 2u);
+    EXPECT_EQ(editor->hoveredEntities[static_cast<std::size_t>(editor->hoverIndex)], sign);
+    // The wheel's choice among the stacked entities falls back to the first when the pointer leaves them.
+    editor->hoverIndex = 1;
+    frame("level-editor-links-trigger", window.mapCoordsToPixel(sign->getCenter()));
+    EXPECT_EQ(editor->hoverIndex, 1);
+    frame("level-editor-links-away", window.mapCoordsToPixel(sf::Vector2f(400.f, 380.f)));
+    EXPECT_EQ(editor->hoverIndex, 0);
+    // With the entities hidden nothing is under the pointer.
+    editor->entitiesVisible = false;
+    frame("level-editor-links-hidden", window.mapCoordsToPixel(sign->getCenter()));
+    EXPECT_TRUE(editor->hoveredEntities.empty());
 }
 
 } // namespace

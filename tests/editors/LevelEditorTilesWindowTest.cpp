@@ -2,8 +2,8 @@
 // the pointer's way, the square eraser at and beyond the room's edges, and the view dragged with the middle button.
 // The pointer is given in window pixels as the mouse routing stores it, through the view the editor's draw set, so
 // a window (and a display) is needed.
+#include "resources/ResourceManagerFixture.h"
 #include "support/DisplayLock.h"
-#include "support/TempFolderTest.h"
 
 #include "editors/LevelEditor.h"
 #include "editors/UGCBrowser.h"
@@ -13,6 +13,7 @@
 #include "ui/ImGuiSfml.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
@@ -20,9 +21,16 @@
 
 #include <chrono>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,11 +42,11 @@ constexpr int CELL_H = 8;
 constexpr int MIDGROUND = 2;
 constexpr std::int16_t FILLED = 99;
 
-class LevelEditorTilesWindowTest : public TempFolderTest {
+class LevelEditorTilesWindowTest : public ResourceManagerFixture {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
+        ResourceManagerFixture::SetUp();
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
@@ -63,7 +71,7 @@ protected:
         browser.reset();
         level.reset();
         window.close();
-        TempFolderTest::TearDown();
+        ResourceManagerFixture::TearDown();
     }
 
     // One drawn frame: the editor's draw sets its zoomed and panned view on the window.
@@ -78,7 +86,8 @@ protected:
     // The window pixel over the middle of a room cell (tiles from the room's top-left corner).
     sf::Vector2i pixelOf(sf::Vector2i cell) const
     {
-        const sf::Vector2f world(static_cast<float>((cell.x + CELL_W) * 16 + 8), static_cast<float>((cell.y + CELL_H) * 16 + 8));
+        const sf::Vector2f world(
+            static_cast<float>((cell.x + CELL_W) * 16 + 8), static_cast<float>((cell.y + CELL_H) * 16 + 8));
         return window.mapCoordsToPixel(world);
     }
     // The pointer moves over a cell (the step reads the pointer's position every step).
@@ -167,9 +176,9 @@ TEST_F(LevelEditorTilesWindowTest, AFastStrokePaintsEveryCellOfTheLineWhicheverW
 {
     editor->tileLayer = MIDGROUND;
     editor->brushes[MIDGROUND] = sf::IntRect(1, 0, 1, 1);
-    for (const auto& [from, to] : { std::pair(sf::Vector2i(2, 2), sf::Vector2i(6, 4)),
-             std::pair(sf::Vector2i(6, 4), sf::Vector2i(2, 2)), std::pair(sf::Vector2i(3, 7), sf::Vector2i(3, 0)),
-             std::pair(sf::Vector2i(9, 1), sf::Vector2i(0, 1)) }) {
+    for (const auto& [from, to] :
+        { std::pair(sf::Vector2i(2, 2), sf::Vector2i(6, 4)), std::pair(sf::Vector2i(6, 4), sf::Vector2i(2, 2)),
+            std::pair(sf::Vector2i(3, 7), sf::Vector2i(3, 0)), std::pair(sf::Vector2i(9, 1), sf::Vector2i(0, 1)) }) {
         SCOPED_TRACE(testing::Message() << "(" << from.x << "," << from.y << ") to (" << to.x << "," << to.y << ")");
         for (int x = 0; x < CELL_W; ++x)
             for (int y = 0; y < CELL_H; ++y)
@@ -228,8 +237,8 @@ TEST_F(LevelEditorTilesWindowTest, TheEraserClearsEveryCellOfItsSquareInsideTheR
 {
     editor->tileLayer = MIDGROUND;
     // Pointer cells at the corners and edges of the room, inside and beyond them.
-    const sf::Vector2i pointers[] = { { 0, 0 }, { 4, 3 }, { 9, 7 }, { 8, 0 }, { 0, 6 }, { -2, -2 }, { -1, 3 },
-        { 5, -3 }, { 9, 9 }, { -7, 2 } };
+    const sf::Vector2i pointers[]
+        = { { 0, 0 }, { 4, 3 }, { 9, 7 }, { 8, 0 }, { 0, 6 }, { -2, -2 }, { -1, 3 }, { 5, -3 }, { 9, 9 }, { -7, 2 } };
     for (int size = 1; size <= 8; ++size) {
         for (const sf::Vector2i& pointer : pointers) {
             SCOPED_TRACE(testing::Message() << "size " << size << " at (" << pointer.x << "," << pointer.y << ")");
@@ -314,6 +323,12 @@ protected:
             return;
         displayLock = std::make_unique<DisplayLock>(std::getenv("DISPLAY"));
         ASSERT_TRUE(displayLock->held());
+        // The built-in tile sheets, which the Tile Picker shows.
+        publishConfig(false);
+        std::filesystem::create_directory_symlink(std::filesystem::path(TARNVEL_RUN_DIR) / "gfx", folder / "gfx");
+        for (const char* sheet : { "tiles-background.png", "tiles-farground.png", "tiles-midground.png",
+                 "tiles-foreground.png", "tiles-closeground.png" })
+            ASSERT_TRUE(ResourceManager::loadImage(sheet, false, false, false)) << sheet;
         ASSERT_TRUE(ImGuiSfml::init(window));
         guiStarted = true;
         const std::string id = std::to_string(static_cast<unsigned long>(window.getSystemHandle()));
@@ -362,6 +377,57 @@ protected:
         return editor->brushes[MIDGROUND];
     }
 
+    static int xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()); }
+    static std::string at(sf::Vector2i pixel) { return std::to_string(pixel.x) + " " + std::to_string(pixel.y); }
+    // Moves the pointer over a window pixel and lets a pass see it there.
+    void moveTo(sf::Vector2i pixel)
+    {
+        sf::Mouse::setPosition(pixel, window);
+        pass();
+        pass();
+    }
+
+    // The Tile Picker's sheet region as the last frame laid it out: its first item is the sheet.
+    const ImGuiWindow* sheetRegion() const
+    {
+        for (const ImGuiWindow* region : ImGui::GetCurrentContext()->Windows)
+            if (std::string_view(region->Name).rfind("Tile Picker/picker", 0) == 0)
+                return region;
+        return nullptr;
+    }
+    sf::Vector2f sheetCorner() const
+    {
+        const ImGuiWindow* region = sheetRegion();
+        return region ? sf::Vector2f(region->DC.CursorStartPos.x, region->DC.CursorStartPos.y) : sf::Vector2f();
+    }
+    // The sheet's scale in the picker: its drawn width over the sheet's own.
+    float sheetScale() const
+    {
+        const ImGuiWindow* region = sheetRegion();
+        editor->tileSheets[MIDGROUND]->lazyLoadTexture();
+        const sf::Texture* sheet = editor->tileSheets[MIDGROUND]->getTexture();
+        return region && sheet ? region->ContentSize.x / static_cast<float>(sheet->getSize().x) : 0.f;
+    }
+    // The window pixel over the middle of a sheet tile at the picker's scale.
+    sf::Vector2i sheetPixel(float tx, float ty) const
+    {
+        const sf::Vector2f corner = sheetCorner();
+        const float cell = 16.f * sheetScale();
+        return sf::Vector2i(static_cast<int>(std::lround(corner.x + (tx + 0.5f) * cell)),
+            static_cast<int>(std::lround(corner.y + (ty + 0.5f) * cell)));
+    }
+    // A left drag on the sheet from one pixel to another, a pass at each end.
+    void dragOnSheet(sf::Vector2i from, sf::Vector2i to)
+    {
+        moveTo(from);
+        ASSERT_EQ(xdotool("mousedown 1"), 0);
+        pass();
+        pass();
+        moveTo(to);
+        ASSERT_EQ(xdotool("mouseup 1"), 0);
+        pass();
+    }
+
     std::unique_ptr<DisplayLock> displayLock;
     bool guiStarted = false;
 };
@@ -391,6 +457,52 @@ TEST_F(LevelEditorPickWindowTest, TheRightButtonPicksTheTileUnderThePointerIntoT
     EXPECT_EQ(midground(3, 2), -1);
     EXPECT_TRUE(editor->rightHeld);
     ASSERT_EQ(std::system("xdotool mouseup 3"), 0);
+}
+
+TEST_F(LevelEditorPickWindowTest, TheTilePickerZoomsItsSheetAndPicksAndDragsTheBrushOnIt)
+{
+    editor->tileLayer = MIDGROUND;
+    pass();
+    pass();
+    // The player drags the Tile Picker up by its title bar, so that the whole sheet shows.
+    moveTo(sf::Vector2i(100, 430));
+    ASSERT_EQ(xdotool("mousedown 1"), 0);
+    pass();
+    moveTo(sf::Vector2i(100, 30));
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    pass();
+    pass();
+    ASSERT_NE(sheetRegion(), nullptr);
+    ASSERT_LT(sheetCorner().y, 200.f);
+    const float startScale = sheetScale();
+    ASSERT_GE(startScale, 1.f);
+
+    // A left click on a sheet tile makes it the brush; a drag grows the brush towards the pointer, to the left and
+    // down from where it began.
+    dragOnSheet(sheetPixel(5, 5), sheetPixel(5, 5));
+    EXPECT_EQ(editor->brushes[MIDGROUND], sf::IntRect(5, 5, 1, 1));
+    dragOnSheet(sheetPixel(5, 5), sheetPixel(3, 7));
+    EXPECT_EQ(editor->brushes[MIDGROUND], sf::IntRect(3, 5, 3, 3));
+    // A drag on into the picker's space below the sheet (16 rows) stops the brush at the sheet's last row.
+    dragOnSheet(sheetPixel(1, 14), sheetPixel(1, 17));
+    EXPECT_EQ(editor->brushes[MIDGROUND], sf::IntRect(1, 14, 1, 2));
+    // The other layers' brushes stay.
+    EXPECT_EQ(editor->brushes[0], sf::IntRect(0, 0, 1, 1));
+
+    // The wheel over the picker zooms the sheet by a twentieth a notch, up to twice its size.
+    moveTo(sheetPixel(2, 2));
+    const int notches = static_cast<int>(std::lround((2.f - startScale) / 0.05f));
+    if (notches > 0)
+        ASSERT_EQ(xdotool("click --repeat " + std::to_string(notches) + " --delay 20 4"), 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::abs(sheetScale() - 2.f) > 0.01f && std::chrono::steady_clock::now() < limit)
+        pass();
+    ASSERT_NEAR(sheetScale(), 2.f, 0.01f);
+    // At twice the size, pixel (70, 40) from the sheet's corner is tile (2, 1).
+    const sf::Vector2f corner = sheetCorner();
+    const sf::Vector2i pixel(static_cast<int>(corner.x) + 70, static_cast<int>(corner.y) + 40);
+    dragOnSheet(pixel, pixel);
+    EXPECT_EQ(editor->brushes[MIDGROUND], sf::IntRect(2, 1, 1, 1));
 }
 
 } // namespace
