@@ -4,6 +4,7 @@
 // TARNVEL_SCREENSHOTS set the pictures are saved there to be looked at.
 #include "resources/ResourceManagerFixture.h"
 
+#include "editors/EditorItemIds.h"
 #include "editors/LevelEditor.h"
 #include "editors/UGCBrowser.h"
 #include "entity/Entity.h"
@@ -21,11 +22,14 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Time.hpp>
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Mouse.hpp>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -81,6 +85,7 @@ protected:
     {
         sf::Mouse::setPosition(pointer, window);
         ImGuiSfml::update(window, sf::milliseconds(16));
+        EditorItemIds::newFrame();
         editor->step();
         editor->mousePixel = pointer;
         window.clear(sf::Color::Black);
@@ -97,6 +102,50 @@ protected:
             image.saveToFile(std::string(dir) + "/" + name + ".png");
         return image;
     }
+    // A left click of the player on a widget the last frame showed in the window: the pointer goes there and the
+    // button goes down and up, as the window's events bring them.
+    bool click(ImGuiWindow* in, const char* label)
+    {
+        float rect[4] = {};
+        if (in == nullptr || !EditorItemIds::rectOf(in->ID, in->GetID(label), rect))
+            return false;
+        const sf::Vector2i at(static_cast<int>((rect[0] + rect[2]) / 2.f), static_cast<int>((rect[1] + rect[3]) / 2.f));
+        sf::Event press {};
+        press.type = sf::Event::MouseButtonPressed;
+        press.mouseButton = { sf::Mouse::Left, at.x, at.y };
+        ImGuiSfml::processEvent(press);
+        frame("click", at);
+        frame("click", at);
+        return true;
+    }
+    void type(const std::string& text)
+    {
+        for (const char c : text) {
+            sf::Event event {};
+            event.type = sf::Event::TextEntered;
+            event.text.unicode = static_cast<sf::Uint32>(c);
+            ImGuiSfml::processEvent(event);
+        }
+    }
+    void pressKey(sf::Keyboard::Key key, const sf::Vector2i& pointer)
+    {
+        sf::Event event {};
+        event.type = sf::Event::KeyPressed;
+        event.key.code = key;
+        ImGuiSfml::processEvent(event);
+        frame("key", pointer);
+        event.type = sf::Event::KeyReleased;
+        ImGuiSfml::processEvent(event);
+        frame("key", pointer);
+    }
+    // How many widgets one frame shows.
+    std::size_t widgetsOfAFrame(const sf::Vector2i& pointer)
+    {
+        EditorItemIds::watch(true);
+        frame("count", pointer);
+        return EditorItemIds::noted();
+    }
+
     // How many different colours a rectangle of the picture holds.
     static std::size_t colours(const sf::Image& image, const ImRect& area)
     {
@@ -158,6 +207,44 @@ TEST_F(LevelEditorEntityBrowserWindowTest, ThePaletteShowsIconsAndARightClickOpe
             palette = window;
     ASSERT_NE(palette, nullptr);
     EXPECT_GT(colours(image, palette->InnerRect), 40u);
+
+    // With the doodads' header opened, every entry of both headers has a button of its own identity, though
+    // many icons share one sheet.
+    sf::Event focus {};
+    focus.type = sf::Event::GainedFocus;
+    ImGuiSfml::processEvent(focus);
+    EditorItemIds::watch(true);
+    frame("entity-browser-palette", free);
+    ASSERT_TRUE(click(palette, "Doodads"));
+    EditorItemIds::watch(true);
+    image = frame("entity-browser-doodads", free);
+    for (const EditorItemIds::Clash& clash : EditorItemIds::clashes())
+        ADD_FAILURE() << "two widgets share the identity " << clash.item << " in " << clash.windowName;
+    const std::size_t everything = widgetsOfAFrame(free);
+
+    // Typing "trap" into the filter keeps the entries whose names hold it, under both headers.
+    ASSERT_TRUE(click(palette, "Filter"));
+    type("trap");
+    frame("entity-browser-filter", free);
+    const std::size_t filtered = widgetsOfAFrame(free);
+    image = frame("entity-browser-filter", free);
+    std::size_t named = 0;
+    std::size_t all = 0;
+    for (const std::vector<std::string>* names : { &editor->doodadNames, &editor->typeNames }) {
+        for (std::string name : *names) {
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            named += name.find("trap") != std::string::npos ? 1 : 0;
+            ++all;
+        }
+    }
+    EXPECT_GE(named, 5u);
+    EXPECT_EQ(everything - filtered, all - named);
+    // The filter is the program's: emptied again for whoever comes next.
+    for (int i = 0; i < 4; ++i)
+        pressKey(sf::Keyboard::BackSpace, free);
+    EXPECT_EQ(widgetsOfAFrame(free), everything);
+    EditorItemIds::watch(false);
+    editor->entityTool = LevelEditor::TOOL_NEW_DELETE;
 
     // A trigger placed by a left click, then opened by a right click of the Move/Modify tool.
     editor->placeType = static_cast<std::uint8_t>(EntityType::TRIGGER);
