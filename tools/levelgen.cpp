@@ -8,7 +8,8 @@
 //                                                                "unmade": per kind, what the floors asked for and
 //                                                                could not make
 //   levelgen --rooms FILE                                        walks a custom world (one the room editor
-//                                                                saved) room by room from its first room along
+//                                                                saved; the built-in world is none) room by
+//                                                                room from its first room along
 //                                                                the next-room links, prints each room's level;
 //                                                                the last line is one JSON object with the rooms
 //                                                                walked and the problems found
@@ -165,13 +166,17 @@ int walkCustomWorld(const std::filesystem::path& worldPath)
     }
     LevelGenerator generator;
     generator.roomDatabase = world.get();
+    Room* room = firstWorldRoom(*world);
+    if (room == nullptr) {
+        // Not a custom world (the built-in one has no first room): only a kind's floors are built from it.
+        std::fprintf(stderr, "levelgen: %s is no custom world (no room is its first room)\n",
+            worldPath.string().c_str());
+        printUsage(stderr);
+        return 2;
+    }
     std::vector<std::string> walked;
     std::vector<std::string> problems;
     std::set<std::string> seen;
-    Room* room = firstWorldRoom(*world);
-    if (room == nullptr) {
-        problems.push_back("no room is the world's first room");
-    }
     while (room != nullptr && seen.insert(room->uid).second) {
         walked.push_back(room->uid);
         std::vector<std::shared_ptr<Entity>> entities;
