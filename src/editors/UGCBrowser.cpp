@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const CUSTOM_FOLDER = "./custom/";
+// The most of a downloaded preview that is read back (the size comes with Steam's answer).
+constexpr std::int32_t MAX_PREVIEW_BYTES = 16 * 1024 * 1024;
 const ImVec4 WORKSHOP_COLOR(0.667f, 1.0f, 0.667f, 1.0f);
 const ImVec4 LOCAL_COLOR(0.667f, 0.667f, 1.0f, 1.0f);
 const ImVec4 FIELD_LABEL_COLOR(0.667f, 0.667f, 0.667f, 1.0f);
@@ -303,7 +305,7 @@ void UGCBrowser::onRemoteStorageDownload(const SteamUGCCallResult& result, bool 
         {
             // Steam wants the downloaded content read once; the picture itself is read from its file.
             std::vector<std::uint8_t> scratch;
-            ugc->ugcRead(result.fileHandle, scratch, std::max(result.sizeInBytes, 0), 0);
+            ugc->ugcRead(result.fileHandle, scratch, std::clamp(result.sizeInBytes, 0, MAX_PREVIEW_BYTES), 0);
         }
         const fs::path path = previewDownloadPath(item.publishedFileId);
         item.previewTexture.reset();
@@ -443,8 +445,11 @@ int UGCBrowser::showWorldList(Mode mode)
     for (std::int32_t row = 0; row < rowCount(); ++row) {
         if (row < workshopCount)
             ImGui::PushStyleColor(ImGuiCol_Text, WORKSHOP_COLOR);
+        // A title is whatever its publisher wrote, "###" included: the row's own id keeps rows apart all the same.
+        ImGui::PushID(row);
         if (ImGui::Selectable(rowLabel(row).c_str(), selectedWorldIndex == row))
             selectedWorldIndex = row;
+        ImGui::PopID();
         if (row < workshopCount)
             ImGui::PopStyleColor();
     }

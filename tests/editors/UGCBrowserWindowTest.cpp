@@ -4,6 +4,7 @@
 
 #include "editors/UGCBrowser.h"
 #include "input/Input.h"
+#include "input/InputBind.h"
 #include "platform/Steam.h"
 #include "ui/ImGuiSfml.h"
 
@@ -11,6 +12,8 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Event.hpp>
+
+#include <imgui.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -120,6 +123,50 @@ TEST_F(UGCBrowserWindowTest, AWorkshopItemsPreviewIsShownInItsDetails)
     browser.worldNameBuffer = "../escape";
     const sf::Image refused = frame(browser, UGCBrowser::Mode::EDITING);
     EXPECT_GT(reds(refused), 20);
+}
+
+TEST_F(UGCBrowserWindowTest, KeysTypedIntoTheWorldNameAreNotTakenAsActions)
+{
+    writeFile("custom/meadow/rooms.json", R"({"world_name": "Meadow"})");
+    UGCBrowser browser(window, input);
+    ASSERT_EQ(browser.localWorlds.size(), 1u);
+    browser.selectedWorldIndex = 0;
+    InputController& pad = input.controllers[0];
+    pad.enabled = true;
+    const auto jump = [&](bool down) {
+        pad.previousActions = pad.currentActions;
+        pad.currentActions.reset();
+        if (down)
+            pad.currentActions.set(ACTION_JUMP);
+    };
+    sf::Event focus {};
+    focus.type = sf::Event::GainedFocus;
+    ImGuiSfml::processEvent(focus);
+    frame(browser, UGCBrowser::Mode::EDITING);
+    // Jump plays the selected world while no field has the keys.
+    jump(true);
+    ImGuiSfml::update(window, sf::milliseconds(16));
+    EXPECT_EQ(browser.step(UGCBrowser::Mode::EDITING), UGCBrowser::RESULT_PLAY);
+    ImGuiSfml::render(window);
+    jump(false);
+    frame(browser, UGCBrowser::Mode::EDITING);
+    // Tab puts the keys into the name field.
+    sf::Event tab {};
+    tab.type = sf::Event::KeyPressed;
+    tab.key.code = sf::Keyboard::Tab;
+    ImGuiSfml::processEvent(tab);
+    frame(browser, UGCBrowser::Mode::EDITING);
+    tab.type = sf::Event::KeyReleased;
+    ImGuiSfml::processEvent(tab);
+    for (int i = 0; i < 5 && !ImGui::GetIO().WantTextInput; ++i)
+        frame(browser, UGCBrowser::Mode::EDITING);
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field never took the keys";
+    // A letter bound to jump is typed, not acted on.
+    jump(true);
+    ImGuiSfml::update(window, sf::milliseconds(16));
+    EXPECT_EQ(browser.step(UGCBrowser::Mode::EDITING), UGCBrowser::RESULT_NONE);
+    ImGuiSfml::render(window);
+    jump(false);
 }
 
 } // namespace
