@@ -94,6 +94,10 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- The online menu ----
     attachOnlineMenu();
     // ---- end of the online menu block ----
+    // ---- The level editor and the custom world browser ----
+    // The online menu shows the browser to pick a world to host.
+    onlineMenu->netMenu.ugcBrowser = ugcBrowser.get();
+    // ---- end of the level editor and custom world browser block ----
     // ---- The options menu ----
     addOptionsMenu(window, input, config);
     // ---- end of the options menu block ----

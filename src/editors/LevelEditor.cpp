@@ -244,7 +244,11 @@ void LevelEditor::step()
 
 void LevelEditor::stepWorldPicker()
 {
-    const int result = ugcBrowser.step(UGCBrowser::Mode::EDITING);
+    takeWorldPickerResult(ugcBrowser.step(UGCBrowser::Mode::EDITING));
+}
+
+void LevelEditor::takeWorldPickerResult(int result)
+{
     if (result == UGCBrowser::RESULT_PLAY || result == UGCBrowser::RESULT_EDIT) {
         if (!takeChosenWorld())
             return;

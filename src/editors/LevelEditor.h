@@ -84,6 +84,10 @@ public:
     void pollHotkeys();
     // One step of the editor: the hotkeys, the world picker or the menus and dialogs.
     void step();
+    // What the world picker's result asks for (UGCBrowser::Result): play the chosen world (its database
+    // becomes the edited world and playWorldRequested is set), edit it (its first room, when it has one, in a
+    // one-room edit level), or close the editor.
+    void takeWorldPickerResult(int result);
     // A mouse button (0 left, 1 right, 2 middle) at window pixel (x, y), pressed or released, while the editor
     // is open: nothing while the pointer is over the GUI or there is no current room; otherwise it goes to the
     // current tool.
@@ -258,6 +262,37 @@ public:
     std::vector<ModMessage> modMessages;
 
     // ---- Workshop call state (LevelEditorWorkshop.cpp) ----
+    // One pending Workshop call (handle 0: none). Its end unregisters a call still pending, so that Steam's
+    // answer never reaches an editor that is gone.
+    struct UgcCall {
+        UgcCall() = default;
+        ~UgcCall();
+        UgcCall(const UgcCall&) = delete;
+        UgcCall& operator=(const UgcCall&) = delete;
+        // A call is held and its answer has not arrived.
+        bool pending() const;
+        std::uint64_t handle = 0;
+    };
+    // Item creation (its answer goes to onCreatedUgcItem) and the item update (to onSubmittedUgcUpdate).
+    UgcCall createItemCall;
+    UgcCall submitUpdateCall;
+
+    // Whether Steam's Workshop can be reached; without it the Workshop entries only say that it cannot.
+    bool workshopAvailable() const;
+    // "Create New Item" of the create dialog: saves the current room and asks Steam for a new item. Without
+    // Steam, or when the room is not saved, nothing is sent and the status message says why.
+    void createUgcItem();
+    // "Submit Update" of the update dialog: saves the current room, then updateSteamUgc; the same refusals.
+    void submitUgcUpdate();
+    // Steam's answers.
+    void onCreatedUgcItem(const struct SteamUGCCallResult& result, bool ioFailure);
+    void onSubmittedUgcUpdate(const struct SteamUGCCallResult& result, bool ioFailure);
+    // The world's preview image: its folder joined with the preview name the world file gives. False (after an
+    // ERROR line) when there is none, or when the name would leave the world's folder (a downloaded world names
+    // its own preview, and only a file of its folder is ever shown or sent).
+    bool workshopPreviewPath(std::string& out) const;
+    // The upload's status text and progress (0 to 1) while submitUpdateCall is pending.
+    std::string ugcUpdateProgress(float& progress) const;
     // ---- end of Workshop call state ----
 
     // ---- draw state (LevelEditorDraw.cpp, LevelEditorTiles.cpp) ----
@@ -360,5 +395,10 @@ private:
     // ---- end of private helpers of entities and their panels ----
 
     // ---- private helpers of Workshop publishing ----
+    // Saves the current room before anything is sent; false when the database refused it (its reason is the
+    // status message then).
+    bool saveBeforePublishing(const char* origin);
+    // Says on screen and in the log that Steam is not there; false.
+    bool refuseWithoutSteam(const char* origin);
     // ---- end of private helpers of Workshop publishing ----
 };

@@ -197,7 +197,7 @@ void LevelEditor::showMainMenuBar()
         tooltip("Be careful!");
         ImGui::EndMenu();
     }
-    const bool workshop = Steam::isRunning();
+    const bool workshop = SteamWorkshop::ugc() != nullptr;
     if (ImGui::BeginMenu("Steam Workshop", workshop)) {
         // Shown and enabled, but nothing to open yet: the Workshop's own pages list a player's items.
         ImGui::MenuItem("View Your Existing Workshop Items");
@@ -547,17 +547,17 @@ void LevelEditor::showPointerReadout()
 
 void LevelEditor::showWorkshopTerms()
 {
-    if (!Steam::isRunning()) {
+    SteamUGC* ugc = SteamWorkshop::ugc();
+    if (ugc == nullptr) {
         setStatusMessage("Steam is not running: the Workshop terms cannot be shown.", true);
         return;
     }
-    // The overlay's web page is not part of our Steam layer yet.
-    setStatusMessage("The Steam overlay is not available.", true);
+    ugc->activateGameOverlayToWebPage(SteamWorkshop::legalAgreementAddress());
 }
 
 void LevelEditor::createWorkshopItem()
 {
-    if (!Steam::isRunning()) {
+    if (SteamWorkshop::ugc() == nullptr) {
         setStatusMessage("Steam is not running: nothing was published.", true);
         return;
     }
@@ -566,11 +566,8 @@ void LevelEditor::createWorkshopItem()
 
 std::string LevelEditor::workshopPersonaName() const
 {
-    SteamUser* user = Steam::user();
-    SteamFriends* friends = Steam::friends();
-    if (user == nullptr || friends == nullptr)
-        return std::string();
-    return friends->getFriendPersonaName(user->getSteamId());
+    SteamUGC* ugc = SteamWorkshop::ugc();
+    return ugc != nullptr ? ugc->getPersonaName() : std::string();
 }
 
 bool LevelEditor::workshopUpdateProgress(float& progress, std::string& status) const

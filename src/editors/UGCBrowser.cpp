@@ -1,7 +1,6 @@
 #include "editors/UGCBrowser.h"
 
 #include "base/Log.h"
-#include "base/Translation.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "level/RoomDatabase.h"
@@ -24,14 +23,17 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const CUSTOM_FOLDER = "./custom/";
+// The most of a downloaded preview that is read back (the size comes with Steam's answer).
+constexpr std::int32_t MAX_PREVIEW_BYTES = 16 * 1024 * 1024;
 const ImVec4 WORKSHOP_COLOR(0.667f, 1.0f, 0.667f, 1.0f);
 const ImVec4 LOCAL_COLOR(0.667f, 0.667f, 1.0f, 1.0f);
 const ImVec4 FIELD_LABEL_COLOR(0.667f, 0.667f, 0.667f, 1.0f);
 const ImVec4 REFUSAL_COLOR(1.0f, 0.392f, 0.392f, 1.0f);
 
+// The window's texts are the editors' own: English, as ImGui's font draws them.
 std::string tr(const char* text)
 {
-    return translateInContext("Custom worlds", text);
+    return text;
 }
 
 // The editor's coloured buttons: hue from the colour index, greyed while the action is not available.
@@ -81,6 +83,11 @@ UGCBrowser::WorkshopItem::WorkshopItem(WorkshopItem&&) noexcept = default;
 UGCBrowser::WorkshopItem& UGCBrowser::WorkshopItem::operator=(WorkshopItem&&) noexcept = default;
 
 UGCBrowser::UGCBrowser(sf::RenderWindow& renderWindow, Input& gameInput)
+    : UGCBrowser(&renderWindow, gameInput)
+{
+}
+
+UGCBrowser::UGCBrowser(sf::RenderWindow* renderWindow, Input& gameInput)
     : window(renderWindow)
     , input(gameInput)
 {
@@ -103,7 +110,8 @@ UGCBrowser::~UGCBrowser()
 void UGCBrowser::populateAvailableRoomDatabases()
 {
     localWorlds.clear();
-    const fs::path folder(CUSTOM_FOLDER);
+    // Without its trailing separator, so that a file of that name is found as a file.
+    const fs::path folder = fs::path(CUSTOM_FOLDER).parent_path();
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
         LOG(L_ERROR) << "UGCBrowser::populateAvailableRoomDatabases"
@@ -297,7 +305,7 @@ void UGCBrowser::onRemoteStorageDownload(const SteamUGCCallResult& result, bool 
         {
             // Steam wants the downloaded content read once; the picture itself is read from its file.
             std::vector<std::uint8_t> scratch;
-            ugc->ugcRead(result.fileHandle, scratch, std::max(result.sizeInBytes, 0), 0);
+            ugc->ugcRead(result.fileHandle, scratch, std::clamp(result.sizeInBytes, 0, MAX_PREVIEW_BYTES), 0);
         }
         const fs::path path = previewDownloadPath(item.publishedFileId);
         item.previewTexture.reset();
@@ -316,6 +324,15 @@ void UGCBrowser::onRemoteStorageDownload(const SteamUGCCallResult& result, bool 
 }
 
 // ---- the window ----
+
+sf::Vector2f UGCBrowser::windowSize() const
+{
+    if (window)
+        return sf::Vector2f(window->getSize());
+    if (guiFrameRunning())
+        return sf::Vector2f(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
+    return sf::Vector2f(0.0f, 0.0f);
+}
 
 std::int32_t UGCBrowser::rowCount() const
 {
@@ -363,12 +380,12 @@ int UGCBrowser::step(Mode mode)
 {
     int result = stepActions();
     if (guiFrameRunning()) {
-        const sf::Vector2u size = window.getSize();
+        const sf::Vector2f size = windowSize();
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
             | ImGuiWindowFlags_NoCollapse;
         if (mode == Mode::EDITING) {
-            ImGui::SetNextWindowSize(ImVec2(static_cast<float>(size.x), static_cast<float>(size.y)));
+            ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
         } else {
             ImGui::SetNextWindowSizeConstraints(ImVec2(800.0f, 400.0f), ImVec2(9999.0f, 9999.0f));
             flags |= ImGuiWindowFlags_AlwaysAutoResize;
@@ -422,14 +439,17 @@ int UGCBrowser::confirmSelection()
 int UGCBrowser::showWorldList(Mode mode)
 {
     int result = RESULT_NONE;
-    const float listHeight = static_cast<float>(window.getSize().y) - 200.0f - 100.0f;
+    const float listHeight = windowSize().y - 200.0f - 100.0f;
     ImGui::BeginChild("##selectWorld", ImVec2(0.0f, std::max(listHeight, 40.0f)), true);
     const std::int32_t workshopCount = static_cast<std::int32_t>(workshopItems.size());
     for (std::int32_t row = 0; row < rowCount(); ++row) {
         if (row < workshopCount)
             ImGui::PushStyleColor(ImGuiCol_Text, WORKSHOP_COLOR);
+        // A title is whatever its publisher wrote, "###" included: the row's own id keeps rows apart all the same.
+        ImGui::PushID(row);
         if (ImGui::Selectable(rowLabel(row).c_str(), selectedWorldIndex == row))
             selectedWorldIndex = row;
+        ImGui::PopID();
         if (row < workshopCount)
             ImGui::PopStyleColor();
     }
@@ -453,7 +473,7 @@ int UGCBrowser::showWorldList(Mode mode)
 
 void UGCBrowser::showWorldDetails()
 {
-    const float height = static_cast<float>(window.getSize().y) - 200.0f;
+    const float height = windowSize().y - 200.0f;
     ImGui::BeginChild(
         "##worldDescription", ImVec2(0.0f, std::max(height, 40.0f)), true, ImGuiWindowFlags_HorizontalScrollbar);
     const std::int32_t workshopCount = static_cast<std::int32_t>(workshopItems.size());

@@ -12,6 +12,8 @@
 
 class Input;
 class RoomDatabase;
+#include <SFML/System/Vector2.hpp>
+
 namespace sf {
 class Image;
 class RenderTarget;
@@ -36,6 +38,8 @@ public:
     };
 
     UGCBrowser(sf::RenderWindow& window, Input& input);
+    // Without a window (tests) the window takes the GUI's display size.
+    UGCBrowser(sf::RenderWindow* window, Input& input);
     ~UGCBrowser() override;
     UGCBrowser(const UGCBrowser&) = delete;
     UGCBrowser& operator=(const UGCBrowser&) = delete;
@@ -114,8 +118,11 @@ public:
     // ---- end of Workshop list and Steam state ----
 
 private:
-    sf::RenderWindow& window;
+    sf::RenderWindow* window; // not owned; may be null
     Input& input;
+
+    // The render window's size in pixels (the GUI's display size without a window).
+    sf::Vector2f windowSize() const;
 
     // Replaces selectedDatabase by the world read from roomsPath.
     void buildSelectedDatabase(const std::filesystem::path& roomsPath);

@@ -772,7 +772,9 @@ uint64_t SteamWorkshopFake::createItem(uint32_t app, int32_t fileType)
 uint64_t SteamWorkshopFake::startItemUpdate(uint32_t app, uint64_t publishedFileId)
 {
     calls.push_back("StartItemUpdate " + std::to_string(app) + " " + std::to_string(publishedFileId));
-    return nextUpdate_++;
+    const uint64_t update = nextUpdate_++;
+    updateFileIds_[update] = publishedFileId;
+    return update;
 }
 
 bool SteamWorkshopFake::setItemTitle(uint64_t, const std::string& title)
@@ -815,6 +817,8 @@ uint64_t SteamWorkshopFake::submitItemUpdate(uint64_t update, const std::string&
         return 0;
     SteamUGCCallResult answer;
     answer.result = submitResult;
+    const auto it = updateFileIds_.find(update);
+    answer.publishedFileId = it == updateFileIds_.end() ? 0 : it->second;
     return answerLater(answer);
 }
 

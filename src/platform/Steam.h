@@ -748,6 +748,8 @@ private:
     std::map<uint64_t, std::vector<uint64_t>> queries_;
     uint64_t nextQuery_ = 1;
     uint64_t nextUpdate_ = 1;
+    // The item each update handle updates.
+    std::map<uint64_t, uint64_t> updateFileIds_;
 };
 
 class SteamWorkshop {

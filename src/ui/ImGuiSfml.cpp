@@ -74,8 +74,8 @@ void textureCorners(const sf::Texture& texture, sf::IntRect rect, bool flipped, 
     }
 }
 
-void drawImage(const sf::Texture& texture, sf::Vector2f size, sf::IntRect rect, bool flipped, sf::Color tint,
-    sf::Color border)
+void drawImage(
+    const sf::Texture& texture, sf::Vector2f size, sf::IntRect rect, bool flipped, sf::Color tint, sf::Color border)
 {
     if (!initialised)
         return;
@@ -266,7 +266,6 @@ bool wantsMouse()
         return false;
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
 }
-
 
 void image(const sf::Texture& texture, sf::Vector2f size, sf::IntRect textureRect, sf::Color tint, sf::Color border)
 {
