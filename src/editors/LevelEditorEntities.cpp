@@ -3,6 +3,7 @@
 #include "editors/LevelEditor.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "entity/Entity.h"
 #include "entity/Monster.h"
 #include "input/Input.h"
@@ -119,28 +120,29 @@ void LevelEditor::placeEntityAt(sf::Vector2f worldPoint)
     const int cellX = static_cast<int>(relative.x / TILE);
     const int cellY = static_cast<int>(relative.y / TILE);
     const Tile* tile = currRoom->getTile(cellX, cellY);
+    // The refusal is logged in English and shown in the player's language.
     const auto refuse = [this](const char* message) {
         LOG(L_INFO) << "LevelEditor::placeEntity"
                     << ": " << message;
-        setStatusMessage(message, true);
+        setStatusMessage(translate(message), true);
     };
     const EntityType kind = static_cast<EntityType>(placeType);
     if (kind == EntityType::BREAKABLE_WALL && (tile == nullptr || tile->type != Tile::SOLID)) {
-        refuse("Breakable Wall must be placed on solid tile.");
+        refuse(translatable("Breakable Wall must be placed on solid tile."));
         return;
     }
     if (kind == EntityType::EXIT_DESTINATION && (tile == nullptr || tile->midground != 1)) {
-        refuse("Exit Destination specifier must be placed on an Exit tile (midground index 1).");
+        refuse(translatable("Exit Destination specifier must be placed on an Exit tile (midground index 1)."));
         return;
     }
     if (kind == EntityType::DOODAD
         && (placeDoodadKind == Doodad::DOODAD_ENTRANCE || placeDoodadKind == Doodad::DOODAD_EXIT)) {
-        refuse("This Doodad cannot be manually placed, use the special midground tiles instead.");
+        refuse(translatable("This Doodad cannot be manually placed, use the special midground tiles instead."));
         return;
     }
     if (kind == EntityType::DOODAD && placeDoodadKind == Doodad::DOODAD_EXIT_BRANCH) {
-        refuse("This Doodad cannot be manually placed. If you'd like to lock a normal exit, use the "
-               "ExitDestination entity.");
+        refuse(translatable("This Doodad cannot be manually placed. If you'd like to lock a normal exit, use the "
+                            "ExitDestination entity."));
         return;
     }
 
@@ -312,7 +314,7 @@ void LevelEditor::entityLink(bool isLeft, bool isRight, bool pressed)
         LOG(L_INFO) << "LevelEditor::entityLink"
                     << " Refused link: " << source->uid << " -> " << linkTarget->uid << ", a shop holds at most "
                     << MAX_SHOP_LINKS << " items";
-        setStatusMessage("A shop holds at most 5 items.", true);
+        setStatusMessage(translate("A shop holds at most 5 items."), true);
         pendingLinkSource = nullptr;
         return;
     }

@@ -3,6 +3,7 @@
 #include "editors/LevelEditor.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "editors/EditorItemIds.h"
 #include "entity/Entity.h"
 #include "entity/Monster.h"
@@ -18,6 +19,7 @@
 #include "objects/Spring.h"
 #include "resources/gfx/Sprite.h"
 #include "ui/ImGuiSfml.h"
+#include "ui/ImGuiText.h"
 
 #include <imgui.h>
 
@@ -100,29 +102,29 @@ void LevelEditor::showStatusMessage()
 void LevelEditor::showEntityBrowser()
 {
     ImGui::SetNextWindowPos(ImVec2(0.f, 20.f), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Entity Browser", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Begin(translateLabel("Entity Browser").c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
 
     const sf::Vector2f tabSize(130.f, 20.f);
-    if (layerButton("(Q) New/Delete", tabSize, 0, entityTool == TOOL_NEW_DELETE))
+    if (layerButton(translateLabel("(Q) New/Delete").c_str(), tabSize, 0, entityTool == TOOL_NEW_DELETE))
         entityTool = TOOL_NEW_DELETE;
     EditorItemIds::note();
     ImGui::SameLine();
-    if (layerButton("(W) Move/Modify", tabSize, 1, entityTool == TOOL_MOVE_MODIFY))
+    if (layerButton(translateLabel("(W) Move/Modify").c_str(), tabSize, 1, entityTool == TOOL_MOVE_MODIFY))
         entityTool = TOOL_MOVE_MODIFY;
     EditorItemIds::note();
     ImGui::SameLine();
-    if (layerButton("(E) Link", tabSize, 2, entityTool == TOOL_LINK))
+    if (layerButton(translateLabel("(E) Link").c_str(), tabSize, 2, entityTool == TOOL_LINK))
         entityTool = TOOL_LINK;
     EditorItemIds::note();
 
     if (entityTool == TOOL_MOVE_MODIFY) {
-        ImGui::TextWrapped("Left click an entity to move it.");
-        ImGui::TextWrapped("Hold shift and left click to clone an entitiy.");
-        ImGui::TextWrapped("Right click an entity to modify its properties.");
+        ImGui::TextWrapped("%s", translate("Left click an entity to move it.").c_str());
+        ImGui::TextWrapped("%s", translate("Hold shift and left click to clone an entitiy.").c_str());
+        ImGui::TextWrapped("%s", translate("Right click an entity to modify its properties.").c_str());
         ImGui::Separator();
         ImGui::Columns(2, "snapcolumns", false);
         ImGui::SetColumnOffset(1, ImGui::GetColumnOffset(0) + 270.f);
-        ImGui::Text("Snap moved entities to level grid:");
+        ImGui::TextUnformatted(translate("Snap moved entities to level grid:").c_str());
         ImGui::NextColumn();
         ImGui::Checkbox("X", &snapMoveX);
         EditorItemIds::note();
@@ -131,21 +133,21 @@ void LevelEditor::showEntityBrowser()
         EditorItemIds::note();
         ImGui::Columns(1);
     } else if (entityTool == TOOL_NEW_DELETE) {
-        ImGui::TextWrapped("Left click to place a new entity in level.");
-        ImGui::TextWrapped("Right click on existing entities to delete them.");
+        ImGui::TextWrapped("%s", translate("Left click to place a new entity in level.").c_str());
+        ImGui::TextWrapped("%s", translate("Right click on existing entities to delete them.").c_str());
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.2f, 0.2f, 0.2f, 0.7f));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.4f, 0.5f, 0.4f, 0.8f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.4f, 0.6f, 0.4f, 0.9f));
         ImGui::BeginChild("creatingentities", ImVec2(400.f, 500.f), true);
         ImGuiTextFilter& filter = paletteFilter();
-        filter.Draw("Filter");
+        filter.Draw(translateLabel("Filter").c_str());
         EditorItemIds::note();
-        ImGui::Checkbox("Snap to Level Grid", &snapToGrid);
+        ImGui::Checkbox(translateLabel("Snap to Level Grid").c_str(), &snapToGrid);
         EditorItemIds::note();
         ImGui::Separator();
 
         ImGui::SetNextItemOpen(false, ImGuiCond_FirstUseEver);
-        const bool doodadsOpen = ImGui::CollapsingHeader("Doodads");
+        const bool doodadsOpen = ImGui::CollapsingHeader(translateLabel("Doodads").c_str());
         EditorItemIds::note();
         if (doodadsOpen) {
             ImGui::Columns(4, "doodadcolumns", false);
@@ -176,7 +178,7 @@ void LevelEditor::showEntityBrowser()
         }
 
         ImGui::SetNextItemOpen(true, ImGuiCond_FirstUseEver);
-        const bool entitiesOpen = ImGui::CollapsingHeader("Entities");
+        const bool entitiesOpen = ImGui::CollapsingHeader(translateLabel("Entities").c_str());
         EditorItemIds::note();
         if (entitiesOpen) {
             ImGui::Columns(4, "entitycolumns", false);
@@ -206,11 +208,11 @@ void LevelEditor::showEntityBrowser()
         ImGui::EndChild();
         ImGui::PopStyleColor(3);
     } else if (entityTool == TOOL_LINK) {
-        ImGui::TextWrapped("Left drag between two linkable entities to link and unlink them.");
-        ImGui::TextWrapped("Right click an entity to remove all of its links.");
+        ImGui::TextWrapped("%s", translate("Left drag between two linkable entities to link and unlink them.").c_str());
+        ImGui::TextWrapped("%s", translate("Right click an entity to remove all of its links.").c_str());
         if (const std::shared_ptr<Entity> hovered = getHoveredEntity()) {
             ImGui::Separator();
-            ImGui::TextWrapped("%s is linkable to: ", kindName(hovered->type).c_str());
+            ImGui::TextWrapped("%s", translateFormat("{1} is linkable to: ", { kindName(hovered->type) }).c_str());
             for (int kind = 0; kind < KIND_COUNT; ++kind) {
                 if (Entity::isValidEditorLink(hovered->type, static_cast<EntityType>(kind)))
                     ImGui::BulletText("%s", kindName(static_cast<EntityType>(kind)).c_str());
@@ -247,15 +249,15 @@ void LevelEditor::showEntityPopup(const std::shared_ptr<Entity>& entity, bool ju
 
     if (const auto doodad = std::dynamic_pointer_cast<Doodad>(entity)) {
         if (doodad->doodadType == Doodad::DOODAD_BOOK_PEDESTAL || doodad->doodadType == Doodad::DOODAD_ITEM_PEDESTAL)
-            ImGui::TextUnformatted("You can link an Item to this pedestal.");
+            ImGui::TextUnformatted(translate("You can link an Item to this pedestal.").c_str());
     }
     if (entity->type == EntityType::SIGN)
-        ImGui::TextUnformatted("Link this Sign to a HoverText to define the sign text.");
+        ImGui::TextUnformatted(translate("Link this Sign to a HoverText to define the sign text.").c_str());
     if (!modMessages.empty())
         ImGui::TextWrapped("%s", modMessages.front().text.c_str());
     if (!entity->links.empty()) {
         ImGui::Separator();
-        ImGui::TextUnformatted("Links:");
+        ImGui::TextUnformatted(translate("Links:").c_str());
         for (const std::string& link : entity->links) {
             const auto found = uidMap.find(link);
             if (found == uidMap.end() || !found->second)
@@ -292,7 +294,8 @@ void LevelEditor::showKindPanel(const std::shared_ptr<Entity>& entity, bool just
             ImGui::Checkbox("canRaiseAndFall", &door->canRaiseAndFallFlag);
             EditorItemIds::note();
             if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("If this is checked, this FallingDoor will drop and raise depending on trigger input.");
+                ImGui::SetTooltip("%s",
+                    translate("If this is checked, this FallingDoor will drop and raise depending on trigger input.").c_str());
             ImGui::InputInt("damage", &door->contactDamage, 1, 100);
             EditorItemIds::note("damage");
         }

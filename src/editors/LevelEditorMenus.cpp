@@ -3,12 +3,14 @@
 #include "editors/LevelEditor.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "entity/Entity.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
 #include "platform/Steam.h"
 #include "resources/ResourceManager.h"
+#include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -162,54 +164,55 @@ void LevelEditor::showMainMenuBar()
         return;
     const bool none = menu == MENU_NONE;
     const bool hasRoom = currRoom != nullptr;
-    if (ImGui::MenuItem("(F1) New Room", nullptr, false, none))
+    if (ImGui::MenuItem(translateLabel("(F1) New Room").c_str(), nullptr, false, none))
         setMenu(MENU_CREATE_ROOM);
     ImGui::Separator();
-    if (ImGui::MenuItem("(F2) Open Room", nullptr, false, none && roomDb != nullptr && roomDb->countAllRooms() > 0))
+    if (ImGui::MenuItem(translateLabel("(F2) Open Room").c_str(), nullptr, false, none && roomDb != nullptr && roomDb->countAllRooms() > 0))
         openRoom();
     ImGui::Separator();
-    if (ImGui::MenuItem("(F3) Save Room", nullptr, false, none && hasRoom))
+    if (ImGui::MenuItem(translateLabel("(F3) Save Room").c_str(), nullptr, false, none && hasRoom))
         saveCurrRoom();
     ImGui::Separator();
-    if (ImGui::MenuItem("(F4) Test Room", nullptr, false, none && hasRoom))
+    if (ImGui::MenuItem(translateLabel("(F4) Test Room").c_str(), nullptr, false, none && hasRoom))
         testRoom();
     ImGui::Separator();
-    if (ImGui::MenuItem("(F5) Close Editor"))
+    if (ImGui::MenuItem(translateLabel("(F5) Close Editor").c_str()))
         stopEditing();
     ImGui::Separator();
-    if (ImGui::BeginMenu("More", none)) {
-        if (ImGui::MenuItem("Shift Room")) {
+    if (ImGui::BeginMenu(translateLabel("More").c_str(), none)) {
+        if (ImGui::MenuItem(translateLabel("Shift Room").c_str())) {
             if (currRoom)
                 setMenu(MENU_SHIFT_ROOM);
             else
                 LOG(L_ERROR) << "LevelEditor::openShiftRoomMenu"
                              << " Unable to shift room's tiles, currRoom is null.";
         }
-        if (ImGui::MenuItem("Resize Act")) {
+        if (ImGui::MenuItem(translateLabel("Resize Act").c_str())) {
             if (currRoom)
                 setMenu(MENU_RESIZE_ACT);
             else
                 LOG(L_ERROR) << "LevelEditor::openResizeActMenu"
                              << " Unable to resize act, currRoom is null.";
         }
-        if (ImGui::MenuItem("Delete Room"))
+        if (ImGui::MenuItem(translateLabel("Delete Room").c_str()))
             deleteCurrRoom();
-        tooltip("Be careful!");
+        tooltip(translate("Be careful!").c_str());
         ImGui::EndMenu();
     }
     const bool workshop = SteamWorkshop::ugc() != nullptr;
-    if (ImGui::BeginMenu("Steam Workshop", workshop)) {
+    if (ImGui::BeginMenu(translateLabel("Steam Workshop").c_str(), workshop)) {
         // Shown and enabled, but nothing to open yet: the Workshop's own pages list a player's items.
-        ImGui::MenuItem("View Your Existing Workshop Items");
+        ImGui::MenuItem(translateLabel("View Your Existing Workshop Items").c_str());
         const bool published = roomDb != nullptr && roomDb->getUgcFileId() != 0;
-        if (ImGui::MenuItem("New Workshop Item", nullptr, false, !published))
+        if (ImGui::MenuItem(translateLabel("New Workshop Item").c_str(), nullptr, false, !published))
             createDialogOpen = true;
-        if (ImGui::MenuItem("Update Workshop Item", nullptr, false, published))
+        if (ImGui::MenuItem(translateLabel("Update Workshop Item").c_str(), nullptr, false, published))
             openUpdateDialog();
         ImGui::EndMenu();
     }
     if (!workshop && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("Steam is not running: worlds cannot be published to the Steam Workshop.");
+        ImGui::SetTooltip(
+            "%s", translate("Steam is not running: worlds cannot be published to the Steam Workshop.").c_str());
     ImGui::EndMainMenuBar();
 }
 
@@ -244,35 +247,37 @@ void LevelEditor::showPropertiesWindow()
         ImGui::End();
         return;
     }
-    if (roomDb != nullptr && ImGui::CollapsingHeader("World Properties", ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (roomDb != nullptr && ImGui::CollapsingHeader(translateLabel("World Properties").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
         fillBuffer(worldNameBuf, roomDb->getWorldName());
-        if (ImGui::InputText("Name", worldNameBuf.data(), worldNameBuf.size()))
+        if (ImGui::InputText(translateLabel("Name").c_str(), worldNameBuf.data(), worldNameBuf.size()))
             roomDb->setWorldName(worldNameBuf.data());
         fillBuffer(authorBuf, roomDb->getWorldAuthor());
-        if (ImGui::InputText("Author", authorBuf.data(), authorBuf.size()))
+        if (ImGui::InputText(translateLabel("Author").c_str(), authorBuf.data(), authorBuf.size()))
             roomDb->setWorldAuthor(authorBuf.data());
         fillBuffer(descriptionBuf, roomDb->getWorldDescription());
-        if (ImGui::InputTextMultiline("Description", descriptionBuf.data(), descriptionBuf.size()))
+        if (ImGui::InputTextMultiline(translateLabel("Description").c_str(), descriptionBuf.data(), descriptionBuf.size()))
             roomDb->setWorldDescription(descriptionBuf.data());
     }
-    if (currRoom && ImGui::CollapsingHeader("Room Properties", ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (currRoom && ImGui::CollapsingHeader(translateLabel("Room Properties").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
         Room& room = *currRoom;
         fillBuffer(roomNameBuf, room.name);
-        if (ImGui::InputText("Room Name", roomNameBuf.data(), roomNameBuf.size()))
+        if (ImGui::InputText(translateLabel("Room Name").c_str(), roomNameBuf.data(), roomNameBuf.size()))
             room.name = roomNameBuf.data();
-        tooltip("Players will see this name when they enter the level.");
-        ImGui::Checkbox("First Room", &room.worldFirstRoom);
-        tooltip("Only one Room in a world should have this ticked, players start in this room");
-        ImGui::Checkbox("Open Sky", &room.worldBrightSkyRoom);
-        tooltip("Whether the top of this level has no collision, and whether light comes from the top of the level.");
-        ImGui::Checkbox("Open Sides", &room.worldBrightSidesRoom);
-        tooltip("Whether the sides of this level has no collision, and whether the sides of the level have light.");
-        ImGui::Checkbox("Has Trees", &room.worldHasTrees);
-        tooltip("Draw Tree objects in the background?");
+        tooltip(translate("Players will see this name when they enter the level.").c_str());
+        ImGui::Checkbox(translateLabel("First Room").c_str(), &room.worldFirstRoom);
+        tooltip(translate("Only one Room in a world should have this ticked, players start in this room").c_str());
+        ImGui::Checkbox(translateLabel("Open Sky").c_str(), &room.worldBrightSkyRoom);
+        tooltip(translate("Whether the top of this level has no collision, and whether light comes from the top of the level.")
+                    .c_str());
+        ImGui::Checkbox(translateLabel("Open Sides").c_str(), &room.worldBrightSidesRoom);
+        tooltip(translate("Whether the sides of this level has no collision, and whether the sides of the level have light.")
+                    .c_str());
+        ImGui::Checkbox(translateLabel("Has Trees").c_str(), &room.worldHasTrees);
+        tooltip(translate("Draw Tree objects in the background?").c_str());
 
-        if (ImGui::BeginCombo("Sky Type", skyTypeName(room.worldSkyType))) {
+        if (ImGui::BeginCombo(translateLabel("Sky Type").c_str(), translate(skyTypeName(room.worldSkyType)).c_str())) {
             for (int sky = 0; sky < 6; ++sky) {
-                if (ImGui::Selectable(SKY_TYPE_NAMES[sky], sky == skyTypeChoice)) {
+                if (ImGui::Selectable(labelWithId(translate(SKY_TYPE_NAMES[sky]), SKY_TYPE_NAMES[sky]).c_str(), sky == skyTypeChoice)) {
                     skyTypeChoice = sky;
                     room.worldSkyType = sky;
                     if (shownLevel != nullptr)
@@ -281,24 +286,26 @@ void LevelEditor::showPropertiesWindow()
             }
             ImGui::EndCombo();
         }
-        musicChoice("Music", room.worldMusic, "Play", "Stop");
-        musicChoice("Boss Music", room.worldBossMusic, "Play##boss", "Stop##boss");
+        musicChoice(translateLabel("Music").c_str(), room.worldMusic, translateLabel("Play").c_str(), translateLabel("Stop").c_str());
+        musicChoice(translateLabel("Boss Music").c_str(), room.worldBossMusic, translateLabel("Play##boss").c_str(),
+            translateLabel("Stop##boss").c_str());
 
         float percent = room.worldGravity * 625.f;
-        if (ImGui::DragFloat("Gravity %", &percent, 2.f, 1.f, 200.f, "%.0f"))
+        if (ImGui::DragFloat(translateLabel("Gravity %").c_str(), &percent, 2.f, 1.f, 200.f, "%.0f"))
             room.worldGravity = std::clamp(percent, 1.f, 200.f) * 0.01f * DEFAULT_GRAVITY;
         ImGui::SameLine();
-        if (ImGui::Button("Reset Default"))
+        if (ImGui::Button(translateLabel("Reset Default").c_str()))
             room.worldGravity = DEFAULT_GRAVITY;
 
-        ImGui::Text("Next Room:");
+        ImGui::TextUnformatted(translate("Next Room:").c_str());
         if (Room* next = roomDb != nullptr ? roomDb->getRoomByUid(room.worldNextRoom) : nullptr) {
             drawRoomPreview(next, sf::Vector2f(170.f, 70.f));
         } else {
-            ImGui::TextColored(ImVec4(1.f, 0.588f, 0.588f, 1.f), "No Default Next Room Specified");
-            tooltip("This is okay if you have an ExitDestination or this is the final room in this world.");
+            ImGui::TextColored(
+                ImVec4(1.f, 0.588f, 0.588f, 1.f), "%s", translate("No Default Next Room Specified").c_str());
+            tooltip(translate("This is okay if you have an ExitDestination or this is the final room in this world.").c_str());
         }
-        if (ImGui::BeginCombo("Default Next Room Uid", room.worldNextRoom.c_str())) {
+        if (ImGui::BeginCombo(translateLabel("Default Next Room Uid").c_str(), room.worldNextRoom.c_str())) {
             for (std::size_t i = 0; i < roomUidList.size(); ++i) {
                 const auto& [uid, name] = roomUidList[i];
                 const std::string label = (name.empty() ? uid : uid + "(" + name + ")") + "##next" + std::to_string(i);
@@ -309,8 +316,9 @@ void LevelEditor::showPropertiesWindow()
             }
             ImGui::EndCombo();
         }
-        tooltip("After exiting the current room, which room do players enter next?\nNote: You can also override this "
-                "with the ExitDestination entity.");
+        tooltip(translate("After exiting the current room, which room do players enter next?\nNote: You can also override "
+                          "this with the ExitDestination entity.")
+                    .c_str());
     }
     ImGui::End();
 }
@@ -318,22 +326,23 @@ void LevelEditor::showPropertiesWindow()
 void LevelEditor::showToolsWindow()
 {
     ImGui::SetNextWindowPos(ImVec2(318.f, 20.f), ImGuiCond_FirstUseEver);
-    if (!ImGui::Begin("Tools", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (!ImGui::Begin(translateLabel("Tools###Tools").c_str(), nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::End();
         return;
     }
-    const auto modeButton = [this](const char* label, EditMode mode, const char* help) {
+    const auto modeButton = [this](const std::string& label, EditMode mode, const std::string& help) {
         int pushed = 0;
         if (editMode == mode)
             pushActiveToolColors(pushed);
-        if (ImGui::Button(label, ImVec2(100.f, 40.f)))
+        if (ImGui::Button(label.c_str(), ImVec2(100.f, 40.f)))
             editMode = mode;
         ImGui::PopStyleColor(pushed);
-        tooltip(help);
+        tooltip(help.c_str());
     };
-    modeButton("(1) Tiles", EDIT_TILES, "Edit the different tile layers of this room.");
+    modeButton(translateLabel("(1) Tiles"), EDIT_TILES, translate("Edit the different tile layers of this room."));
     ImGui::SameLine();
-    modeButton("(2) Entities", EDIT_ENTITIES, "Create, delete, and edit the entities of this room.");
+    modeButton(
+        translateLabel("(2) Entities"), EDIT_ENTITIES, translate("Create, delete, and edit the entities of this room."));
     ImGui::End();
 }
 
@@ -341,16 +350,16 @@ void LevelEditor::showCreateRoomWindow()
 {
     ImGui::SetNextWindowPos(ImVec2(0.f, 20.f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin("Create New Room", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(translateLabel("Create New Room###Create New Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         const ImVec2 size(180.f, 30.f);
-        if (ImGui::Button("Blank Room", size))
+        if (ImGui::Button(translateLabel("Blank Room").c_str(), size))
             setMenu(MENU_NEW_ROOM);
         if (currRoom) {
-            if (ImGui::Button("Blank Room, Same Type", size))
+            if (ImGui::Button(translateLabel("Blank Room, Same Type").c_str(), size))
                 newRoomSameType();
-            if (ImGui::Button("Duplicate Room", size))
+            if (ImGui::Button(translateLabel("Duplicate Room").c_str(), size))
                 duplicateRoom();
-            if (ImGui::Button("Duplicate Room, New Type", size))
+            if (ImGui::Button(translateLabel("Duplicate Room, New Type").c_str(), size))
                 duplicateRoomNewType();
         }
     }
@@ -362,12 +371,12 @@ void LevelEditor::showCreateRoomWindow()
 void LevelEditor::showResizeActDialog()
 {
     bool open = true;
-    if (ImGui::Begin("Resizing Act", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("New Width");
+    if (ImGui::Begin(translateLabel("Resizing Act###Resizing Act").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(translate("New Width").c_str());
         ImGui::InputInt("##dimensionX", &dims[0], 1, 100);
-        ImGui::Text("New Height");
+        ImGui::TextUnformatted(translate("New Height").c_str());
         ImGui::InputInt("##dimensionY", &dims[1], 1, 100);
-        if (ImGui::Button("Resize")) {
+        if (ImGui::Button(translateLabel("Resize").c_str())) {
             const std::int32_t width = std::clamp(dims[0], 1, 256);
             const std::int32_t height = std::clamp(dims[1], 1, 256);
             const bool clamped = width != dims[0] || height != dims[1];
@@ -375,8 +384,9 @@ void LevelEditor::showResizeActDialog()
             if (!clamped) {
                 if (currRoom) {
                     if (!resizeAct(currRoom->act, width, height))
-                        setStatusMessage("Cannot resize act to " + std::to_string(width) + " x "
-                                + std::to_string(height) + ": " + (roomDb != nullptr ? roomDb->getLastError() : ""),
+                        setStatusMessage(translateFormat("Cannot resize act to {1} x {2}: {3}",
+                                             { std::to_string(width), std::to_string(height),
+                                                 roomDb != nullptr ? roomDb->getShownError() : "" }),
                             true);
                     setMenu(MENU_NONE);
                 } else {
@@ -385,7 +395,7 @@ void LevelEditor::showResizeActDialog()
                 }
             }
         }
-        if (ImGui::Button("Cancel"))
+        if (ImGui::Button(translateLabel("Cancel").c_str()))
             setMenu(MENU_NONE);
     }
     ImGui::End();
@@ -396,11 +406,11 @@ void LevelEditor::showResizeActDialog()
 void LevelEditor::showShiftRoomDialog()
 {
     bool open = true;
-    if (ImGui::Begin("Shifting Room", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("Shift room by how many tiles?");
+    if (ImGui::Begin(translateLabel("Shifting Room###Shifting Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(translate("Shift room by how many tiles?").c_str());
         ImGui::InputInt("X", &dims[0], 1, 100);
         ImGui::InputInt("Y", &dims[1], 1, 100);
-        if (ImGui::Button("Shift")) {
+        if (ImGui::Button(translateLabel("Shift").c_str())) {
             if (currRoom) {
                 moveRoomEntities(static_cast<float>(TILE_PIXELS * dims[0]), static_cast<float>(TILE_PIXELS * dims[1]));
                 currRoom->shiftTiles(dims[0], dims[1]);
@@ -410,7 +420,7 @@ void LevelEditor::showShiftRoomDialog()
                              << " Cannot shift room by " << dims[0] << ", " << dims[1];
             }
         }
-        if (ImGui::Button("Cancel"))
+        if (ImGui::Button(translateLabel("Cancel").c_str()))
             setMenu(MENU_NONE);
     }
     ImGui::End();
@@ -466,14 +476,14 @@ void LevelEditor::stepTools()
 void LevelEditor::showCreateItemDialog()
 {
     bool open = true;
-    if (ImGui::Begin("Create New Steam Workshop Item", &open)) {
-        ImGui::Text("By submitting this item, you agree to the workshop terms of service:");
-        if (ImGui::Button("View Terms of Service"))
+    if (ImGui::Begin(translateLabel("Create New Steam Workshop Item###Create New Steam Workshop Item").c_str(), &open)) {
+        ImGui::TextUnformatted(translate("By submitting this item, you agree to the workshop terms of service:").c_str());
+        if (ImGui::Button(translateLabel("View Terms of Service").c_str()))
             showWorkshopTerms();
-        if (ImGui::Button("Cancel"))
+        if (ImGui::Button(translateLabel("Cancel").c_str()))
             createDialogOpen = false;
         ImGui::SameLine();
-        if (ImGui::Button("Create New Item")) {
+        if (ImGui::Button(translateLabel("Create New Item").c_str())) {
             // A world the database refused to save is not published: the refusal stays on screen.
             if (currRoom)
                 saveCurrRoom();
@@ -490,34 +500,34 @@ void LevelEditor::showCreateItemDialog()
 void LevelEditor::showUpdateItemDialog()
 {
     bool open = true;
-    if (ImGui::Begin("Update Steam Workshop Item", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(translateLabel("Update Steam Workshop Item###Update Steam Workshop Item").c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         if (roomDb != nullptr) {
             fillBuffer(worldNameBuf, roomDb->getWorldName());
-            if (ImGui::InputText("Name", worldNameBuf.data(), worldNameBuf.size()))
+            if (ImGui::InputText(translateLabel("Name").c_str(), worldNameBuf.data(), worldNameBuf.size()))
                 roomDb->setWorldName(worldNameBuf.data());
         }
-        ImGui::Text("Author: %s", workshopPersonaName().c_str());
+        ImGui::TextUnformatted(translateFormat("Author: {1}", { workshopPersonaName() }).c_str());
         showPreviewChoice();
         if (roomDb != nullptr) {
             fillBuffer(descriptionBuf, roomDb->getWorldDescription());
-            if (ImGui::InputTextMultiline("Description", descriptionBuf.data(), descriptionBuf.size()))
+            if (ImGui::InputTextMultiline(translateLabel("Description").c_str(), descriptionBuf.data(), descriptionBuf.size()))
                 roomDb->setWorldDescription(descriptionBuf.data());
         }
-        ImGui::InputText("Change Note", changeNoteBuf.data(), changeNoteBuf.size());
+        ImGui::InputText(translateLabel("Change Note").c_str(), changeNoteBuf.data(), changeNoteBuf.size());
         float progress = 0.f;
         std::string status;
         if (workshopUpdateProgress(progress, status)) {
             ImGui::Text("%s", status.c_str());
             ImGui::ProgressBar(progress, ImVec2(356.f, 12.f));
         } else {
-            if (ImGui::Button("Submit Update")) {
+            if (ImGui::Button(translateLabel("Submit Update").c_str())) {
                 if (currRoom)
                     saveCurrRoom();
                 if (!currRoom || !lastSaveRefused)
                     updateSteamUgc();
             }
             ImGui::SameLine();
-            if (ImGui::Button("Cancel"))
+            if (ImGui::Button(translateLabel("Cancel").c_str()))
                 updateDialogOpen = false;
         }
     }
@@ -549,7 +559,7 @@ void LevelEditor::showWorkshopTerms()
 {
     SteamUGC* ugc = SteamWorkshop::ugc();
     if (ugc == nullptr) {
-        setStatusMessage("Steam is not running: the Workshop terms cannot be shown.", true);
+        setStatusMessage(translate("Steam is not running: the Workshop terms cannot be shown."), true);
         return;
     }
     ugc->activateGameOverlayToWebPage(SteamWorkshop::legalAgreementAddress());
@@ -558,10 +568,10 @@ void LevelEditor::showWorkshopTerms()
 void LevelEditor::createWorkshopItem()
 {
     if (SteamWorkshop::ugc() == nullptr) {
-        setStatusMessage("Steam is not running: nothing was published.", true);
+        setStatusMessage(translate("Steam is not running: nothing was published."), true);
         return;
     }
-    setStatusMessage("The Steam Workshop is not available: nothing was published.", true);
+    setStatusMessage(translate("The Steam Workshop is not available: nothing was published."), true);
 }
 
 std::string LevelEditor::workshopPersonaName() const
@@ -579,7 +589,7 @@ bool LevelEditor::workshopUpdateProgress(float& progress, std::string& status) c
 
 void LevelEditor::showPreviewChoice()
 {
-    ImGui::Checkbox("Replace existing image preview", &replacePreview);
+    ImGui::Checkbox(translateLabel("Replace existing image preview").c_str(), &replacePreview);
     if (replacePreview && roomDb != nullptr) {
         const sf::Vector2u size = previewTexture.getSize();
         if (size.x > 0 && size.y > 0) {
@@ -593,7 +603,7 @@ void LevelEditor::showPreviewChoice()
                 ImVec2(width, height));
         }
         const std::string current = roomDb->getUgcImagePreviewPath();
-        if (ImGui::BeginCombo("Image Preview", current.c_str())) {
+        if (ImGui::BeginCombo(translateLabel("Image Preview").c_str(), current.c_str())) {
             std::error_code error;
             const std::filesystem::path folder = roomDb->getFilePath();
             for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -612,8 +622,8 @@ void LevelEditor::showPreviewChoice()
         }
     }
     if (roomDb != nullptr && ImGui::IsItemHovered()) {
-        const std::string help
-            = "Place your image preview file in the same folder as your custom world: " + roomDb->getPath();
+        const std::string help = translateFormat(
+            "Place your image preview file in the same folder as your custom world: {1}", { roomDb->getPath() });
         ImGui::SetTooltip("%s", help.c_str());
     }
 }

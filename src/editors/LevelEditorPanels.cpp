@@ -6,10 +6,12 @@
 
 #include "base/Log.h"
 #include "base/StaticTables.h"
+#include "base/Translation.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "resources/gfx/Sprite.h"
 #include "ui/ImGuiSfml.h"
+#include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -58,21 +60,21 @@ const char* actName(int act)
 void LevelEditor::showNewRoomDialog()
 {
     bool open = true;
-    if (ImGui::Begin("New Room", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(translateLabel("New Room###New Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         if (ImGui::IsWindowAppearing())
             typeToBitChecks();
 
-        if (ImGui::InputInt("Act", &browseAct, 1, 100))
+        if (ImGui::InputInt(translateLabel("Act").c_str(), &browseAct, 1, 100))
             browseAct = std::clamp(browseAct, 0, LAST_ACT);
-        if (!worldMode && ImGui::InputInt("Type", &browseType, 1, 100)) {
+        if (!worldMode && ImGui::InputInt(translateLabel("Type").c_str(), &browseType, 1, 100)) {
             browseType = std::clamp(browseType, 0, ALL_TYPE_BITS);
             typeToBitChecks();
         }
 
-        if (ImGui::Button("Cancel", ImVec2(150.f, 20.f)))
+        if (ImGui::Button(translateLabel("Cancel").c_str(), ImVec2(150.f, 20.f)))
             setMenu(MENU_NONE);
         ImGui::SameLine();
-        if (ImGui::Button("Create", ImVec2(150.f, 20.f))) {
+        if (ImGui::Button(translateLabel("Create").c_str(), ImVec2(150.f, 20.f))) {
             if (browseAct >= 0 && browseAct <= LAST_ACT) {
                 if (menu == MENU_RETYPE_ROOM) {
                     if (currRoom) {
@@ -111,9 +113,9 @@ void LevelEditor::showNewRoomDialog()
                     h = dimensions[static_cast<std::size_t>(browseAct)].second;
                 }
             }
-            ImGui::TextUnformatted("Act Dimensions:");
-            ImGui::Text("w: %d", w);
-            ImGui::Text("h: %d", h);
+            ImGui::TextUnformatted(translate("Act Dimensions:").c_str());
+            ImGui::TextUnformatted(translateFormat("w: {1}", { std::to_string(w) }).c_str());
+            ImGui::TextUnformatted(translateFormat("h: {1}", { std::to_string(h) }).c_str());
         } else {
             bool toggled = false;
             for (std::size_t i = 0; i < bitLegend.size() && i < bitChecks.size(); ++i) {
@@ -158,7 +160,7 @@ void LevelEditor::showRoomInformation()
     ImGui::SetNextWindowPos(ImVec2(display.x - 5.f, display.y - 5.f), ImGuiCond_Always, ImVec2(1.f, 1.f));
     if (ImGui::Begin("Room Information", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
         const int type = currRoom->roomType;
-        ImGui::TextUnformatted("Room Links:");
+        ImGui::TextUnformatted(translate("Room Links:").c_str());
         const int columns = currRoom->getCellsWide() + 2;
         const int rows = currRoom->getCellsHigh() + 2;
         ImGui::Columns(columns, "linkvizcolumns", false);
@@ -205,32 +207,32 @@ void LevelEditor::showRoomInformation()
 
         const ImVec4 cyan(0.f, 1.f, 1.f, 1.f);
         if ((type & Room::BIT_SHOP) != 0)
-            ImGui::TextColored(cyan, "Shop Room");
+            ImGui::TextColored(cyan, "%s", translate("Shop Room").c_str());
         if ((type & Room::BIT_BOOK_PEDESTAL) != 0)
-            ImGui::TextColored(cyan, "Book Pedestal Room");
+            ImGui::TextColored(cyan, "%s", translate("Book Pedestal Room").c_str());
         if ((type & Room::BIT_TREASURE) != 0)
-            ImGui::TextColored(cyan, "Treasure Room");
+            ImGui::TextColored(cyan, "%s", translate("Treasure Room").c_str());
 
         ImGui::Separator();
         ImGui::BeginChild("infoChild1", ImVec2(250.f, 86.f), true);
         ImGui::Columns(2, "roomInfoColumns", false);
         ImGui::SetColumnOffset(1, 80.f);
-        ImGui::TextUnformatted("UID");
+        ImGui::TextUnformatted(translate("UID").c_str());
         ImGui::NextColumn();
         if (currRoom->uid.empty())
-            ImGui::TextColored(ImVec4(1.f, 0.2f, 0.2f, 1.f), "No UID (UNSAVED)");
+            ImGui::TextColored(ImVec4(1.f, 0.2f, 0.2f, 1.f), "%s", translate("No UID (UNSAVED)").c_str());
         else
             ImGui::TextUnformatted(currRoom->uid.c_str());
         ImGui::NextColumn();
-        ImGui::TextUnformatted("Act");
+        ImGui::TextUnformatted(translate("Act").c_str());
         ImGui::NextColumn();
         ImGui::TextUnformatted(actName(currRoom->act));
         ImGui::NextColumn();
-        ImGui::TextUnformatted("Type");
+        ImGui::TextUnformatted(translate("Type").c_str());
         ImGui::NextColumn();
         ImGui::Text("%d", type);
         ImGui::NextColumn();
-        ImGui::TextUnformatted("Name/Notes");
+        ImGui::TextUnformatted(translate("Name/Notes").c_str());
         ImGui::NextColumn();
         fillBuffer(roomNameBuf, currRoom->name);
         if (ImGui::InputText("##namefield", roomNameBuf.data(), roomNameBuf.size()))
@@ -245,18 +247,18 @@ void LevelEditor::showRoomInformation()
 void LevelEditor::showLayerView()
 {
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(window.getSize().x) - 140.f, 25.f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Layer View", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(translateLabel("Layer View###Layer View").c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.f, 0.f));
         // The labels of the second and third buttons name the other layer of the pair than the one they switch;
         // the keys S and D switch the same layers as these buttons.
-        layerToggleButton("(A) Entities", 0);
-        layerToggleButton("(S) Farground", 1);
-        layerToggleButton("(D) Background", 2);
-        layerToggleButton("(F) Midground ", 3);
-        layerToggleButton("(G) Foreground ", 4);
-        layerToggleButton("(H) Closeground", 5);
+        layerToggleButton(translateLabel("(A) Entities").c_str(), 0);
+        layerToggleButton(translateLabel("(S) Farground").c_str(), 1);
+        layerToggleButton(translateLabel("(D) Background").c_str(), 2);
+        layerToggleButton(translateLabel("(F) Midground ").c_str(), 3);
+        layerToggleButton(translateLabel("(G) Foreground ").c_str(), 4);
+        layerToggleButton(translateLabel("(H) Closeground").c_str(), 5);
         ImGui::PopStyleVar();
-        ImGui::Checkbox("Enable Hotkeys", &hotkeysEnabled);
+        ImGui::Checkbox(translateLabel("Enable Hotkeys").c_str(), &hotkeysEnabled);
     }
     ImGui::End();
 }
@@ -296,7 +298,7 @@ void LevelEditor::showTilePicker()
     const float windowHeight = static_cast<float>(window.getSize().y);
     ImGui::SetNextWindowPos(ImVec2(0.f, windowHeight - 300.f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(542.f, 512.f), ImGuiCond_FirstUseEver);
-    if (!ImGui::Begin("Tile Picker")) {
+    if (!ImGui::Begin(translateLabel("Tile Picker###Tile Picker").c_str())) {
         ImGui::End();
         return;
     }
@@ -304,12 +306,12 @@ void LevelEditor::showTilePicker()
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && io.MouseWheel != 0.f)
         pickerZoom = std::clamp(pickerZoom + io.MouseWheel * 0.05f, 1.f, 20.f);
 
-    static const char* const labels[5]
-        = { "(Q)Background", "(W)Farground", "(E)Midground", "(R)Frontground", "(T)Closeground" };
+    const std::string labels[5] = { translateLabel("(Q)Background"), translateLabel("(W)Farground"),
+        translateLabel("(E)Midground"), translateLabel("(R)Frontground"), translateLabel("(T)Closeground") };
     for (int layer = 0; layer < 5; ++layer) {
         if (layer > 0)
             ImGui::SameLine();
-        if (layerButton(labels[layer], sf::Vector2f(105.f, 27.f), layer, tileLayer == layer))
+        if (layerButton(labels[layer].c_str(), sf::Vector2f(105.f, 27.f), layer, tileLayer == layer))
             tileLayer = layer;
     }
 
@@ -324,9 +326,9 @@ void LevelEditor::showTilePicker()
     sf::IntRect& brush = brushes[static_cast<std::size_t>(tileLayer)];
 
     ImGui::Columns(2, nullptr, true);
-    ImGui::TextUnformatted("Current Paintbrush:");
+    ImGui::TextUnformatted(translate("Current Paintbrush:").c_str());
     if (brush.top * SHEET_COLUMNS + brush.left < 0 || brush.width <= 0 || brush.height <= 0) {
-        ImGui::TextUnformatted("Empty");
+        ImGui::TextUnformatted(translate("Empty").c_str());
     } else if (sheetTexture != nullptr) {
         sf::Sprite part(
             *sheetTexture, sf::IntRect(brush.left * 16, brush.top * 16, brush.width * 16, brush.height * 16));
@@ -343,15 +345,15 @@ void LevelEditor::showTilePicker()
         ImGuiSfml::image(brushTexture, sf::Vector2f(static_cast<float>(size.x), static_cast<float>(size.y)));
     }
     ImGui::NextColumn();
-    ImGui::Checkbox("Right click to erase", &rightErases);
+    ImGui::Checkbox(translateLabel("Right click to erase").c_str(), &rightErases);
     bool picks = !rightErases;
-    if (ImGui::Checkbox("Right click to pick color", &picks))
+    if (ImGui::Checkbox(translateLabel("Right click to pick color").c_str(), &picks))
         rightErases = !picks;
     float size = static_cast<float>(eraseSize);
-    if (ImGui::DragFloat("Eraser Size", &size, 0.25f, 1.f, 8.f, "%.0f"))
+    if (ImGui::DragFloat(translateLabel("Eraser Size").c_str(), &size, 0.25f, 1.f, 8.f, "%.0f"))
         eraseSize = std::clamp(static_cast<std::int32_t>(size), 1, 8);
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Size of the eraser tool (when Right click to erase is enabled).");
+        ImGui::SetTooltip("%s", translate("Size of the eraser tool (when Right click to erase is enabled).").c_str());
     ImGui::Columns(1);
     ImGui::Separator();
 

@@ -3,6 +3,7 @@
 // monster. Every widget writes straight into the entity, which saves the value with the room.
 #include "editors/LevelEditor.h"
 
+#include "base/Translation.h"
 #include "combat/Skill.h"
 #include "editors/EditorItemIds.h"
 #include "entity/Monster.h"
@@ -17,6 +18,7 @@
 #include "objects/PlayerModifier.h"
 #include "objects/Shop.h"
 #include "objects/Spring.h"
+#include "ui/ImGuiText.h"
 
 #include <imgui.h>
 
@@ -50,35 +52,35 @@ const char* conditionTooltip(int type)
     switch (type) {
     case Condition::AND:
     case Condition::OR:
-        return "Logical AND Clause";
+        return translatable("Logical AND Clause");
     case Condition::TOUCHING_PLAYER:
-        return "Returns true if this Trigger is touching any player";
+        return translatable("Returns true if this Trigger is touching any player");
     case Condition::TOUCHING_CHEST_CLOSED:
-        return "Returns true if this Trigger is touching a closed chest";
+        return translatable("Returns true if this Trigger is touching a closed chest");
     case Condition::TOUCHING_DROPPED_ITEM:
-        return "Returns true if this Trigger is touching a dropped item";
+        return translatable("Returns true if this Trigger is touching a dropped item");
     case Condition::TOUCHING_BREAKABLE_WALL:
-        return "Returns true if this Trigger is touching a breakable wall";
+        return translatable("Returns true if this Trigger is touching a breakable wall");
     case Condition::TOUCHING_LIVING_MONSTERS:
-        return "Returns true if this Trigger is touching any living Monsters";
+        return translatable("Returns true if this Trigger is touching any living Monsters");
     case Condition::PLAYER_HANGING:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player is hanging on a ledge";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is hanging on a ledge");
     case Condition::PLAYER_WALKING_SLOW:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player is walking slow";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is walking slow");
     case Condition::PLAYER_SITTING:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player is sitting at a bonfire";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is sitting at a bonfire");
     case Condition::PLAYER_CLIMBING:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player is climbing a ladder";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is climbing a ladder");
     case Condition::PLAYER_MENU_OPEN:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player has a menu open";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has a menu open");
     case Condition::PLAYER_TAB_INVENTORY:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player has their inventory open";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has their inventory open");
     case Condition::PLAYER_TAB_SKILLS:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player has their skills tab open";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has their skills tab open");
     case Condition::PLAYER_TAB_AFFINITIES:
-        return "Used in conjunction with TOUCHING_PLAYER, returns true if said player has their affinities tab open";
+        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has their affinities tab open");
     case Condition::INPUT_TRUE:
-        return "Returns true if incoming links have a logical true value.";
+        return translatable("Returns true if incoming links have a logical true value.");
     default:
         return "";
     }
@@ -120,19 +122,19 @@ void copyToTextBuffer(const std::string& text, char* buffer, std::size_t capacit
 void LevelEditor::showTriggerPanel(const std::shared_ptr<Trigger>& trigger)
 {
     ImGui::Separator();
-    ImGui::Checkbox("Permanent On", &trigger->permanent);
+    ImGui::Checkbox(translateLabel("Permanent On").c_str(), &trigger->permanent);
     EditorItemIds::note();
-    tooltip("Once this Trigger returns true, it never returns false afterwards.");
+    tooltip(translate("Once this Trigger returns true, it never returns false afterwards.").c_str());
     float size = trigger->width;
-    if (ImGui::SliderFloat("Width", &size, 16.f, 256.f, "%.0f"))
+    if (ImGui::SliderFloat(translateLabel("Width").c_str(), &size, 16.f, 256.f, "%.0f"))
         trigger->width = std::round(std::clamp(size, 16.f, 256.f));
     EditorItemIds::note();
     size = trigger->height;
-    if (ImGui::SliderFloat("Height", &size, 16.f, 256.f, "%.0f"))
+    if (ImGui::SliderFloat(translateLabel("Height").c_str(), &size, 16.f, 256.f, "%.0f"))
         trigger->height = std::round(std::clamp(size, 16.f, 256.f));
     EditorItemIds::note();
     ImGui::Separator();
-    ImGui::TextUnformatted("Conditions");
+    ImGui::TextUnformatted(translate("Conditions").c_str());
     int number = 0;
     showConditionEditor(trigger->condition, number);
 }
@@ -155,11 +157,12 @@ void LevelEditor::showConditionEditor(Condition& condition, int& number)
         ImGui::EndCombo();
     }
     EditorItemIds::note();
-    tooltip(conditionTooltip(condition.type));
+    const std::string help = conditionTooltip(condition.type);
+    tooltip(help.empty() ? "" : translate(help).c_str());
     ImGui::SameLine();
     ImGui::Checkbox(("N" + suffix).c_str(), &condition.negation);
     EditorItemIds::note();
-    tooltip("Do the opposite of this trigger condition (negation)");
+    tooltip(translate("Do the opposite of this trigger condition (negation)").c_str());
 
     if (!condition.subConditions.empty()) {
         ImGui::Indent();
@@ -167,9 +170,10 @@ void LevelEditor::showConditionEditor(Condition& condition, int& number)
             const int child = number;
             showConditionEditor(condition.subConditions[i], number);
             ImGui::SameLine();
-            const bool remove = ImGui::Button(("Delete##delete" + std::to_string(child)).c_str());
+            const bool remove
+                = ImGui::Button(labelWithId(translate("Delete"), "Delete##delete" + std::to_string(child)).c_str());
             EditorItemIds::note();
-            tooltip("Delete this trigger condition.");
+            tooltip(translate("Delete this trigger condition.").c_str());
             if (remove) {
                 // The next one moves up into place i and is drawn next.
                 condition.subConditions.erase(condition.subConditions.begin() + static_cast<std::ptrdiff_t>(i));
@@ -186,10 +190,10 @@ void LevelEditor::showConditionEditor(Condition& condition, int& number)
         ImGui::Unindent();
     }
     if (condition.type == Condition::AND || condition.type == Condition::OR) {
-        if (ImGui::Button(("Add Subcondition" + suffix).c_str()))
+        if (ImGui::Button(labelWithId(translate("Add Subcondition"), "Add Subcondition" + suffix).c_str()))
             condition.subConditions.push_back(Condition {});
         EditorItemIds::note();
-        tooltip("AND/OR conditions should have additional subconditions.");
+        tooltip(translate("AND/OR conditions should have additional subconditions.").c_str());
     }
 }
 
@@ -197,18 +201,20 @@ void LevelEditor::showHoverTextPanel(const std::shared_ptr<HoverText>& hoverText
 {
     if (justOpened)
         copyToTextBuffer(hoverText->text, hoverTextBuf.data(), hoverTextBuf.size());
-    if (ImGui::InputTextMultiline("HoverText text:", hoverTextBuf.data(), hoverTextBuf.size(), ImVec2(350.f, 200.f)))
+    if (ImGui::InputTextMultiline(
+            translateLabel("HoverText text:").c_str(), hoverTextBuf.data(), hoverTextBuf.size(), ImVec2(350.f, 200.f)))
         hoverText->text = std::string(hoverTextBuf.data(), strnlen(hoverTextBuf.data(), hoverTextBuf.size()));
     EditorItemIds::note();
-    ImGui::Checkbox("Subtle", &hoverText->subtle);
+    ImGui::Checkbox(translateLabel("Subtle").c_str(), &hoverText->subtle);
     EditorItemIds::note();
-    ImGui::Checkbox("Animated", &hoverText->animated);
+    ImGui::Checkbox(translateLabel("Animated").c_str(), &hoverText->animated);
     EditorItemIds::note();
     if (hoverText->animated) {
         std::int32_t delay = hoverText->animDelay;
-        if (ImGui::InputInt("Animate Delay (in frames)", &delay, 1, 100) && delay >= 0 && delay <= MAX_ANIM_DELAY)
+        const std::string label = translateLabel("Animate Delay (in frames)");
+        if (ImGui::InputInt(label.c_str(), &delay, 1, 100) && delay >= 0 && delay <= MAX_ANIM_DELAY)
             hoverText->animDelay = delay;
-        EditorItemIds::note("Animate Delay (in frames)");
+        EditorItemIds::note(label.c_str());
     }
 }
 
@@ -237,7 +243,7 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
     ImGui::TextUnformatted(item->getDisplayName().c_str());
     ImGui::Separator();
     ImGuiTextFilter& filter = itemFilter();
-    filter.Draw("Filter");
+    filter.Draw(translateLabel("Filter").c_str());
     EditorItemIds::note();
 
     std::int32_t wanted = item->itemType;
@@ -292,13 +298,13 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
         bool newCursed = item->cursed;
         bool newGodCursed = item->godCursed;
         bool changed = false;
-        if (ImGui::Checkbox("Cursed", &cursed)) {
+        if (ImGui::Checkbox(translateLabel("Cursed").c_str(), &cursed)) {
             // A god-cursed item stays cursed.
             newCursed = cursed || item->godCursed;
             changed = true;
         }
         EditorItemIds::note();
-        if (ImGui::Checkbox("God Cursed", &godCursed)) {
+        if (ImGui::Checkbox(translateLabel("God Cursed").c_str(), &godCursed)) {
             newGodCursed = godCursed;
             if (godCursed)
                 newCursed = true;
@@ -308,7 +314,8 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
         if (changed)
             item->setCursed(newCursed, newGodCursed);
 
-        ImGui::Text("%d Item Attributes", static_cast<int>(item->attributes.size()));
+        ImGui::TextUnformatted(
+            translateFormat("{1} Item Attributes", { std::to_string(item->attributes.size()) }).c_str());
         std::vector<std::int32_t> removed;
         for (std::size_t i = 0; i < item->attributes.size(); ++i) {
             const ItemAttribute& attribute = item->attributes[i];
@@ -342,7 +349,7 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
                 ImGui::SetNextItemWidth(100.f);
                 ImGui::InputFloat("val", &newAttribute->value, 0.f, 0.f, "%f");
                 EditorItemIds::note();
-                added = ImGui::Button("Add");
+                added = ImGui::Button(translateLabel("Add").c_str());
                 EditorItemIds::note();
             }
             ImGui::EndChild();
@@ -351,7 +358,7 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
                 newAttribute.reset();
             }
         } else {
-            if (ImGui::Button("Add New Attribute"))
+            if (ImGui::Button(translateLabel("Add New Attribute").c_str()))
                 newAttribute = std::make_unique<ItemAttribute>(ItemAttribute::make(0.f, ATTRIBUTE_LIFE_STEAL));
             EditorItemIds::note();
         }
@@ -386,7 +393,7 @@ void LevelEditor::showExitDestinationPanel(const std::shared_ptr<ExitDestination
         }
     }
     ImGui::Separator();
-    ImGui::TextUnformatted("Specify Exit Destination");
+    ImGui::TextUnformatted(translate("Specify Exit Destination").c_str());
     if (ImGui::BeginCombo("room uid", exit->destUid.c_str())) {
         for (std::size_t i = 0; i < roomUidList.size(); ++i) {
             const auto& [uid, name] = roomUidList[i];
@@ -403,16 +410,16 @@ void LevelEditor::showExitDestinationPanel(const std::shared_ptr<ExitDestination
         if (Room* destination = roomDb->getRoomByUid(exit->destUid))
             drawRoomPreview(destination, sf::Vector2f(200.f, 100.f));
     }
-    ImGui::Checkbox("Locked", &exit->locked);
+    ImGui::Checkbox(translateLabel("Locked").c_str(), &exit->locked);
     EditorItemIds::note();
-    tooltip("Does this door require a key to open?");
+    tooltip(translate("Does this door require a key to open?").c_str());
 }
 
 void LevelEditor::showSpringPanel(const std::shared_ptr<Spring>& spring)
 {
     static const char* const directions[4] = { "RIGHT", "UP", "LEFT", "DOWN" };
     const char* preview = spring->facing >= 0 && spring->facing < 4 ? directions[spring->facing] : "error";
-    if (ImGui::BeginCombo("Facing Direction", preview)) {
+    if (ImGui::BeginCombo(translateLabel("Facing Direction").c_str(), preview)) {
         for (std::int32_t facing = 0; facing < 4; ++facing) {
             if (ImGui::Selectable(directions[facing], facing == spring->facing))
                 spring->facing = facing;
@@ -420,12 +427,12 @@ void LevelEditor::showSpringPanel(const std::shared_ptr<Spring>& spring)
         ImGui::EndCombo();
     }
     EditorItemIds::note();
-    dragWhole("Strength", spring->strength, 0.2f, 1.f, 20.f);
-    dragWhole("Cooldown (Frames)", spring->cooldown, 0.2f, 0.f, 120.f);
-    ImGui::Checkbox("Stuns", &spring->stuns);
+    dragWhole(translateLabel("Strength").c_str(), spring->strength, 0.2f, 1.f, 20.f);
+    dragWhole(translateLabel("Cooldown (Frames)").c_str(), spring->cooldown, 0.2f, 0.f, 120.f);
+    ImGui::Checkbox(translateLabel("Stuns").c_str(), &spring->stuns);
     EditorItemIds::note();
     if (spring->stuns)
-        dragWhole("Stun Duration (Frames)", spring->stunDuration, 0.4f, 1.f, 180.f);
+        dragWhole(translateLabel("Stun Duration (Frames)").c_str(), spring->stunDuration, 0.4f, 1.f, 180.f);
 }
 
 void LevelEditor::showPlayerModPanel(const std::shared_ptr<PlayerMod>& playerMod)
@@ -434,7 +441,7 @@ void LevelEditor::showPlayerModPanel(const std::shared_ptr<PlayerMod>& playerMod
     EditorItemIds::note();
     ImGui::DragFloat("height", &playerMod->height, 0.5f, 1.f, 1000.f, "%.3f");
     EditorItemIds::note();
-    if (ImGui::BeginCombo("Modifier Type", PlayerMod::modTypeToString(playerMod->modType).c_str())) {
+    if (ImGui::BeginCombo(translateLabel("Modifier Type").c_str(), PlayerMod::modTypeToString(playerMod->modType).c_str())) {
         for (std::int32_t type = PlayerMod::STRIP_ITEMS; type <= PlayerMod::LEVEL_UP; ++type) {
             if (ImGui::Selectable(PlayerMod::modTypeToString(type).c_str(), type == playerMod->modType))
                 playerMod->modType = type;
@@ -447,7 +454,7 @@ void LevelEditor::showPlayerModPanel(const std::shared_ptr<PlayerMod>& playerMod
     case PlayerMod::SET_HP_VALUE:
     case PlayerMod::LEVEL_UP_TO:
     case PlayerMod::LEVEL_UP:
-        dragWhole("Amount: ", playerMod->amount, 0.5f, 1.f, 999.f);
+        dragWhole(translateLabel("Amount: ").c_str(), playerMod->amount, 0.5f, 1.f, 999.f);
         break;
     case PlayerMod::PUSH:
     case PlayerMod::TELEPORT:
@@ -471,10 +478,10 @@ void LevelEditor::showShopPanel(const std::shared_ptr<Shop>& shop)
         const auto linked = static_cast<std::int32_t>(std::min<std::size_t>(shop->links.size(), Shop::MAX_SIZE));
         if (linked != shop->size)
             shop->setShopType(linked);
-        ImGui::TextUnformatted("Inventory Size dependent on number of items linked.");
+        ImGui::TextUnformatted(translate("Inventory Size dependent on number of items linked.").c_str());
     } else {
         std::int32_t size = shop->size;
-        if (dragWhole("inventory size", size, 0.5f, static_cast<float>(Shop::MIN_SIZE),
+        if (dragWhole(translateLabel("inventory size").c_str(), size, 0.5f, static_cast<float>(Shop::MIN_SIZE),
                 static_cast<float>(Shop::MAX_SIZE)))
             shop->setShopType(size);
     }
@@ -483,9 +490,9 @@ void LevelEditor::showShopPanel(const std::shared_ptr<Shop>& shop)
 void LevelEditor::showMonsterPanel(const std::shared_ptr<Monster>& monster)
 {
     bool champion = monster->championLevel > 0;
-    if (ImGui::Checkbox("Champion", &champion))
+    if (ImGui::Checkbox(translateLabel("Champion").c_str(), &champion))
         monster->setChampion(champion ? 1 : 0);
     EditorItemIds::note();
-    ImGui::Checkbox("Drops Loot", &monster->dropsLoot);
+    ImGui::Checkbox(translateLabel("Drops Loot").c_str(), &monster->dropsLoot);
     EditorItemIds::note();
 }

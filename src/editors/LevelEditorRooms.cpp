@@ -5,11 +5,13 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
+#include "base/Translation.h"
 #include "editors/UGCBrowser.h"
 #include "entity/Entity.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "ui/ImGuiText.h"
 
 #include <imgui.h>
 
@@ -155,16 +157,16 @@ void LevelEditor::saveCurrRoom()
 
     if (worldMode) {
         if (!saved) {
-            setStatusMessage(roomDb->getLastError(), true);
+            setStatusMessage(roomDb->getShownError(), true);
             return;
         }
-        setStatusMessage("Saved room '" + currRoom->uid + "'", false);
+        setStatusMessage(translateFormat("Saved room '{1}'", { currRoom->uid }), false);
         return;
     }
     // In place: the level being played gets the stored room at the same place, and the editor a fresh copy.
     Room* stored = roomDb->getRoomByUid(currRoom->uid);
     if (stored == nullptr) {
-        setStatusMessage(roomDb->getLastError(), true);
+        setStatusMessage(roomDb->getShownError(), true);
         return;
     }
     auto copy = std::make_unique<Room>(*stored);
@@ -176,7 +178,7 @@ void LevelEditor::saveCurrRoom()
         setCurrRoom(placed);
     else
         setCurrRoom(nullptr);
-    setStatusMessage("Saved room '" + uid + "'", false);
+    setStatusMessage(translateFormat("Saved room '{1}'", { uid }), false);
 }
 
 void LevelEditor::openRoom()
@@ -209,13 +211,13 @@ void LevelEditor::showRoomBrowser()
         return;
     ImGui::SetNextWindowPos(ImVec2(0.f, 20.f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (!ImGui::Begin("Room Browser", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (!ImGui::Begin(translateLabel("Room Browser###Room Browser").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::End();
         if (!open)
             setMenu(MENU_NONE);
         return;
     }
-    if (ImGui::Button("Edit This Room", ImVec2(200.f, 25.f)))
+    if (ImGui::Button(translateLabel("Edit This Room").c_str(), ImVec2(200.f, 25.f)))
         setMenu(MENU_NONE);
 
     const auto openByUid = [this](const std::string& uid) {
@@ -225,7 +227,7 @@ void LevelEditor::showRoomBrowser()
             browseType = room->roomType;
         }
     };
-    if (ImGui::CollapsingHeader("Select Room By UID")) {
+    if (ImGui::CollapsingHeader(translateLabel("Select Room By UID").c_str())) {
         ImGui::BeginChild("##roomuids", ImVec2(0.f, 100.f), true);
         for (const auto& [uid, name] : roomDb->getRoomUids()) {
             const std::string label = name.empty() ? uid : uid + "(" + name + ")";
@@ -241,13 +243,13 @@ void LevelEditor::showRoomBrowser()
         ImGui::InputText("##targetUidBox", roomUidBuf.data(), roomUidBuf.size());
         ImGui::PopItemWidth();
         ImGui::SameLine();
-        if (ImGui::Button("Open Room"))
+        if (ImGui::Button(translateLabel("Open Room").c_str()))
             openByUid(roomUidBuf.data());
     }
 
     bool listChanged = false;
     ImGui::Separator();
-    if (ImGui::CollapsingHeader("Select Room By Type", ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (ImGui::CollapsingHeader(translateLabel("Select Room By Type").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::BeginChild("roomBrowserChild1", ImVec2(200.f, 100.f), false);
         const auto stepAct = [this](int direction) {
             for (int tries = 0; tries < RoomDatabase::ACT_COUNT; ++tries) {
@@ -267,7 +269,7 @@ void LevelEditor::showRoomBrowser()
         }
         ImGui::SameLine();
         const bool actNamed = browseAct >= 0 && browseAct < static_cast<int>(std::size(ACT_NAMES));
-        ImGui::Text("Act:%s", actNamed ? ACT_NAMES[browseAct] : "");
+        ImGui::TextUnformatted(translateFormat("Act:{1}", { actNamed ? ACT_NAMES[browseAct] : "" }).c_str());
         const auto stepType = [this](int direction) {
             const int next = roomDb->getNextRoomType(browseAct, browseType, direction);
             if (next >= 0)
@@ -283,7 +285,7 @@ void LevelEditor::showRoomBrowser()
             listChanged = true;
         }
         ImGui::SameLine();
-        ImGui::Text("Type:%d", browseType);
+        ImGui::TextUnformatted(translateFormat("Type:{1}", { std::to_string(browseType) }).c_str());
         const int count = static_cast<int>(roomsOfType.size());
         if (ImGui::Button("-##index")) {
             browseIndex = browseIndex <= 0 ? std::max(0, count - 1) : browseIndex - 1;
@@ -295,7 +297,7 @@ void LevelEditor::showRoomBrowser()
             listChanged = true;
         }
         ImGui::SameLine();
-        ImGui::Text("Index:%d", browseIndex);
+        ImGui::TextUnformatted(translateFormat("Index:{1}", { std::to_string(browseIndex) }).c_str());
         if (listChanged) {
             const std::vector<Room*>* list = roomsOf(*roomDb, browseAct, browseType);
             roomsOfType = list != nullptr ? *list : std::vector<Room*>();
@@ -453,7 +455,7 @@ void LevelEditor::testRoom()
         if (currRoom->countEntranceTiles() > 0)
             testRoomRequested = true;
         else
-            setStatusMessage("Need at least one entrance tile to test!", true);
+            setStatusMessage(translate("Need at least one entrance tile to test!"), true);
         return;
     }
     if (!currRoom)

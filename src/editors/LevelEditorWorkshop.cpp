@@ -4,6 +4,7 @@
 #include "editors/LevelEditor.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "editors/UGCBrowser.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -33,7 +34,7 @@ bool LevelEditor::workshopAvailable() const
 bool LevelEditor::refuseWithoutSteam(const char* origin)
 {
     LOG(L_INFO) << origin << " Steam is not available: nothing is published.";
-    setStatusMessage("Steam is not available: the world was not published.", true);
+    setStatusMessage(translate("Steam is not available: the world was not published."), true);
     return false;
 }
 
@@ -202,17 +203,17 @@ std::string LevelEditor::ugcUpdateProgress(float& progress) const
         progress = static_cast<float>(static_cast<double>(processed) / static_cast<double>(total));
     switch (status) {
     case STEAM_UPDATE_PREPARING_CONFIG:
-        return "Preparing Config...";
+        return translate("Preparing Config...");
     case STEAM_UPDATE_PREPARING_CONTENT:
-        return "Preparing Content...";
+        return translate("Preparing Content...");
     case STEAM_UPDATE_UPLOADING_CONTENT:
-        return "Uploading Content...";
+        return translate("Uploading Content...");
     case STEAM_UPDATE_UPLOADING_PREVIEW:
-        return "Uploading Preview File...";
+        return translate("Uploading Preview File...");
     case STEAM_UPDATE_COMMITTING:
         progress = 1.0f;
-        return "Committing Changes...";
+        return translate("Committing Changes...");
     default:
-        return "Upload Invalid";
+        return translate("Upload Invalid");
     }
 }

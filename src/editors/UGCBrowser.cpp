@@ -1,9 +1,11 @@
 #include "editors/UGCBrowser.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "level/RoomDatabase.h"
+#include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -29,12 +31,6 @@ const ImVec4 WORKSHOP_COLOR(0.667f, 1.0f, 0.667f, 1.0f);
 const ImVec4 LOCAL_COLOR(0.667f, 0.667f, 1.0f, 1.0f);
 const ImVec4 FIELD_LABEL_COLOR(0.667f, 0.667f, 0.667f, 1.0f);
 const ImVec4 REFUSAL_COLOR(1.0f, 0.392f, 0.392f, 1.0f);
-
-// The window's texts are the editors' own: English, as ImGui's font draws them.
-std::string tr(const char* text)
-{
-    return text;
-}
 
 // The editor's coloured buttons: hue from the colour index, greyed while the action is not available.
 bool colourButton(const std::string& label, ImVec2 size, int colorIndex, bool greyed)
@@ -136,18 +132,18 @@ void UGCBrowser::populateAvailableRoomDatabases()
 std::string UGCBrowser::folderEntryProblem(const std::string& name)
 {
     if (name.empty())
-        return tr("invalid name");
+        return translate("invalid name");
     if (name == "." || name == "..")
-        return tr("a name cannot be \".\" or \"..\".");
+        return translate("a name cannot be \".\" or \"..\".");
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
-        return tr("a name cannot contain \"/\" or \"\\\".");
+        return translate("a name cannot contain \"/\" or \"\\\".");
     for (const char c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || u == 127)
-            return tr("a name cannot contain control characters.");
+            return translate("a name cannot contain control characters.");
     }
     if (name.size() > WORLD_NAME_BYTES)
-        return tr("a name cannot be longer than 255 bytes.");
+        return translate("a name cannot be longer than 255 bytes.");
     return std::string();
 }
 
@@ -158,11 +154,11 @@ std::string UGCBrowser::worldNameProblem(const std::string& name) const
         return problem;
     for (const LocalWorld& world : localWorlds)
         if (world.name == name)
-            return tr("world with that name already exists.");
+            return translate("world with that name already exists.");
     // Belt and braces: the folder made of the name is one entry of the custom folder, nothing else.
     const fs::path folder = (fs::path("custom") / name).lexically_normal();
     if (folder.parent_path() != fs::path("custom") || folder.filename() != fs::path(name))
-        return tr("invalid name");
+        return translate("invalid name");
     return std::string();
 }
 
@@ -346,7 +342,7 @@ std::string UGCBrowser::rowLabel(std::int32_t row) const
         return std::string();
     if (row < workshopCount) {
         const WorkshopItem& item = workshopItems[static_cast<std::size_t>(row)];
-        return (item.detailsLoaded ? item.details.title : tr("Loading...")) + "##" + std::to_string(row);
+        return (item.detailsLoaded ? item.details.title : translate("Loading...")) + "##" + std::to_string(row);
     }
     const std::int32_t local = row - workshopCount;
     return localWorlds[static_cast<std::size_t>(local)].name + "##" + std::to_string(local);
@@ -456,16 +452,17 @@ int UGCBrowser::showWorldList(Mode mode)
     ImGui::EndChild();
 
     const bool isRow = selectedWorldIndex >= 0 && selectedWorldIndex < rowCount();
-    const std::string play = mode == Mode::HOSTING ? tr("Host Selected World") : tr("Play Selected World");
+    const std::string play = mode == Mode::HOSTING ? translateLabel("Host Selected World")
+                                                        : translateLabel("Play Selected World");
     if (colourButton(play, ImVec2(200.0f, 40.0f), 2, !isRow) && isRow)
         result = RESULT_PLAY;
     if (mode == Mode::EDITING) {
         const bool local = isRow && selectedWorldIndex >= workshopCount;
-        if (colourButton(tr("Edit Selected World"), ImVec2(200.0f, 40.0f), 1, !local) && local) {
+        if (colourButton(translateLabel("Edit Selected World"), ImVec2(200.0f, 40.0f), 1, !local) && local) {
             buildSelectedDatabase(localWorlds[static_cast<std::size_t>(selectedWorldIndex - workshopCount)].roomsPath);
             result = RESULT_EDIT;
         }
-    } else if (colourButton(tr("Cancel"), ImVec2(200.0f, 40.0f), 0, false)) {
+    } else if (colourButton(translateLabel("Cancel"), ImVec2(200.0f, 40.0f), 0, false)) {
         result = RESULT_CLOSE;
     }
     return result;
@@ -479,9 +476,9 @@ void UGCBrowser::showWorldDetails()
     const std::int32_t workshopCount = static_cast<std::int32_t>(workshopItems.size());
     if (selectedWorldIndex >= 0 && selectedWorldIndex < workshopCount) {
         WorkshopItem& item = workshopItems[static_cast<std::size_t>(selectedWorldIndex)];
-        ImGui::TextColored(WORKSHOP_COLOR, "%s", tr("Workshop Item").c_str());
+        ImGui::TextColored(WORKSHOP_COLOR, "%s", translate("Workshop Item").c_str());
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", tr("This item was downloaded from the Steam Workshop.").c_str());
+            ImGui::SetTooltip("%s", translate("This item was downloaded from the Steam Workshop.").c_str());
         if (item.previewImage && !item.previewTexture) {
             item.previewTexture = std::make_unique<sf::Texture>();
             item.previewTexture->loadFromImage(*item.previewImage);
@@ -493,23 +490,23 @@ void UGCBrowser::showWorldDetails()
                 ImVec2(static_cast<float>(textureSize.x) * scale, static_cast<float>(textureSize.y) * scale));
         }
         SteamUGC* ugc = SteamWorkshop::ugc();
-        drawFieldLabel(tr("Title"));
+        drawFieldLabel(translate("Title"));
         drawFieldValue(item.details.title);
-        drawFieldLabel(tr("Author"));
+        drawFieldLabel(translate("Author"));
         drawFieldValue(ugc ? ugc->getFriendPersonaName(item.details.owner) : std::string());
-        drawFieldLabel(tr("Description"));
+        drawFieldLabel(translate("Description"));
         drawFieldValue(item.details.description);
     } else if (selectedWorldIndex >= workshopCount && selectedWorldIndex < rowCount()) {
         const LocalWorld& world = localWorlds[static_cast<std::size_t>(selectedWorldIndex - workshopCount)];
-        ImGui::TextColored(LOCAL_COLOR, "%s", tr("Local Filesystem Item").c_str());
+        ImGui::TextColored(LOCAL_COLOR, "%s", translate("Local Filesystem Item").c_str());
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", tr("This item exists in your local Tarnvel folder.").c_str());
+            ImGui::SetTooltip("%s", translate("This item exists in your local Tarnvel folder.").c_str());
         const WorldDetails details = RoomDatabase::getDatabaseDetails(world.roomsPath.string());
-        drawFieldLabel(tr("Title"));
+        drawFieldLabel(translate("Title"));
         drawFieldValue(details.name);
-        drawFieldLabel(tr("Author"));
+        drawFieldLabel(translate("Author"));
         drawFieldValue(details.author);
-        drawFieldLabel(tr("Description"));
+        drawFieldLabel(translate("Description"));
         drawFieldValue(details.description);
     }
     ImGui::EndChild();
@@ -518,11 +515,11 @@ void UGCBrowser::showWorldDetails()
 int UGCBrowser::showCreateWorld()
 {
     ImGui::Separator();
-    if (!ImGui::CollapsingHeader(tr("Create New World?").c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+    if (!ImGui::CollapsingHeader(translateLabel("Create New World?").c_str(), ImGuiTreeNodeFlags_DefaultOpen))
         return RESULT_NONE;
-    ImGui::TextUnformatted(tr("World name:").c_str());
+    ImGui::TextUnformatted(translate("World name:").c_str());
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", tr("This will be the folder name with your world contents as well.").c_str());
+        ImGui::SetTooltip("%s", translate("This will be the folder name with your world contents as well.").c_str());
     // The field edits a copy of the name; what it holds goes back every step.
     nameField.fill('\0');
     std::memcpy(nameField.data(), worldNameBuffer.data(), std::min(worldNameBuffer.size(), WORLD_NAME_BYTES));
@@ -531,7 +528,7 @@ int UGCBrowser::showCreateWorld()
     const std::string problem = worldNameProblem(worldNameBuffer);
     if (!problem.empty())
         ImGui::TextColored(REFUSAL_COLOR, "%s", problem.c_str());
-    if (colourButton(tr("Create New World"), ImVec2(200.0f, 40.0f), 0, !problem.empty()) && problem.empty()
+    if (colourButton(translateLabel("Create New World"), ImVec2(200.0f, 40.0f), 0, !problem.empty()) && problem.empty()
         && createNewWorld())
         return RESULT_EDIT;
     return RESULT_NONE;

@@ -109,10 +109,11 @@ std::vector<Token> tokenise(const std::string& source)
 }
 
 // The translation calls and whether their first string literal is a context. translateLabel (ImGui's labels)
-// translates the part of its literal before "##".
+// translates the part of its literal before "##"; translatable marks a text translated later.
 const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS
     = { { "translate", false }, { "translateFormat", false }, { "translatePlural", false },
-          { "translateInContext", true }, { "translatePluralInContext", true }, { "translateLabel", false } };
+          { "translateInContext", true }, { "translatePluralInContext", true }, { "translateLabel", false },
+          { "translatable", false } };
 
 struct Use {
     std::string key;
