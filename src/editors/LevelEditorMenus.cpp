@@ -197,7 +197,7 @@ void LevelEditor::showMainMenuBar()
         tooltip("Be careful!");
         ImGui::EndMenu();
     }
-    const bool workshop = SteamWorkshop::ugc() != nullptr;
+    const bool workshop = workshopAvailable();
     if (ImGui::BeginMenu("Steam Workshop", workshop)) {
         // Shown and enabled, but nothing to open yet: the Workshop's own pages list a player's items.
         ImGui::MenuItem("View Your Existing Workshop Items");
@@ -474,11 +474,8 @@ void LevelEditor::showCreateItemDialog()
             createDialogOpen = false;
         ImGui::SameLine();
         if (ImGui::Button("Create New Item")) {
-            // A world the database refused to save is not published: the refusal stays on screen.
-            if (currRoom)
-                saveCurrRoom();
-            if (!currRoom || !lastSaveRefused)
-                createWorkshopItem();
+            // The room is saved first; a refused save (or no Steam) sends nothing and says why.
+            createUgcItem();
             createDialogOpen = false;
         }
     }
@@ -504,18 +501,15 @@ void LevelEditor::showUpdateItemDialog()
                 roomDb->setWorldDescription(descriptionBuf.data());
         }
         ImGui::InputText("Change Note", changeNoteBuf.data(), changeNoteBuf.size());
-        float progress = 0.f;
-        std::string status;
-        if (workshopUpdateProgress(progress, status)) {
+        if (submitUpdateCall.pending()) {
+            float progress = 0.f;
+            const std::string status = ugcUpdateProgress(progress);
             ImGui::Text("%s", status.c_str());
             ImGui::ProgressBar(progress, ImVec2(356.f, 12.f));
         } else {
-            if (ImGui::Button("Submit Update")) {
-                if (currRoom)
-                    saveCurrRoom();
-                if (!currRoom || !lastSaveRefused)
-                    updateSteamUgc();
-            }
+            // The room is saved first; a refused save (or no Steam) sends nothing and says why.
+            if (ImGui::Button("Submit Update"))
+                submitUgcUpdate();
             ImGui::SameLine();
             if (ImGui::Button("Cancel"))
                 updateDialogOpen = false;
@@ -555,26 +549,10 @@ void LevelEditor::showWorkshopTerms()
     ugc->activateGameOverlayToWebPage(SteamWorkshop::legalAgreementAddress());
 }
 
-void LevelEditor::createWorkshopItem()
-{
-    if (SteamWorkshop::ugc() == nullptr) {
-        setStatusMessage("Steam is not running: nothing was published.", true);
-        return;
-    }
-    setStatusMessage("The Steam Workshop is not available: nothing was published.", true);
-}
-
 std::string LevelEditor::workshopPersonaName() const
 {
     SteamUGC* ugc = SteamWorkshop::ugc();
     return ugc != nullptr ? ugc->getPersonaName() : std::string();
-}
-
-bool LevelEditor::workshopUpdateProgress(float& progress, std::string& status) const
-{
-    progress = 0.f;
-    status.clear();
-    return false;
 }
 
 void LevelEditor::showPreviewChoice()
