@@ -375,8 +375,8 @@ void LevelEditor::showResizeActDialog()
             if (!clamped) {
                 if (currRoom) {
                     if (!resizeAct(currRoom->act, width, height))
-                        setStatusMessage("Cannot resize act to " + std::to_string(width) + " x "
-                                + std::to_string(height) + ": " + (roomDb != nullptr ? roomDb->getLastError() : ""),
+                        setStatusMessage("Cannot resize act to " + std::to_string(width) + " x " + std::to_string(height)
+                                + ": the world refuses that size.",
                             true);
                     setMenu(MENU_NONE);
                 } else {
