@@ -524,8 +524,9 @@ void LevelEditor::showPointerReadout()
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(display, ImGuiCond_Always, ImVec2(1.f, 1.f));
+    // It fits its text every step: the room's uid joins the line once the room has one.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
-        | ImGuiWindowFlags_NoCollapse;
+        | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::Begin("##mousepos", nullptr, flags)) {
         std::string text = std::to_string(static_cast<int>(pointerPoint.x)) + ", "
             + std::to_string(static_cast<int>(pointerPoint.y));
