@@ -96,7 +96,7 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- end of the online menu block ----
     // ---- The level editor and the custom world browser ----
     // The online menu shows the browser to pick a world to host.
-    onlineMenu->netMenu.ugcBrowser = ugcBrowser.get();
+    onlineMenu->setWorldBrowser(ugcBrowser.get());
     // ---- end of the level editor and custom world browser block ----
     // ---- The options menu ----
     addOptionsMenu(window, input, config);

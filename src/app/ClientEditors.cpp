@@ -56,7 +56,7 @@ void Client::openLevelEditor(bool worldMode)
 
 void Client::handleLevelEditorKey()
 {
-    if (!hasFocus || !input->isKeyPressed(sf::Keyboard::F9) || !gameEngine || gameEngine->networked || connection)
+    if (!hasFocus || !input->isKeyPressed(sf::Keyboard::F9) || !gameEngine || gameEngine->networked)
         return;
     const Level* level = gameEngine->currLevel.get();
     if (level == nullptr || !(level->isStartLevel || level->isTestLevel))

@@ -338,12 +338,9 @@ private:
     void showPointerReadout();
     // "More" / "Delete Room": the current room leaves the world in memory (the file is written by a save).
     void deleteCurrRoom();
-    // The Workshop dialogs' Steam side: the terms page, the item creation, the author's name, the progress of a
-    // running update (false when none runs) and the preview image choice.
+    // The Workshop dialogs' parts: the terms page, the author's name and the preview image choice.
     void showWorkshopTerms();
-    void createWorkshopItem();
     std::string workshopPersonaName() const;
-    bool workshopUpdateProgress(float& progress, std::string& status) const;
     void showPreviewChoice();
     // The last saveCurrRoom was refused (or could not be written): the Workshop dialogs then publish nothing.
     bool lastSaveRefused = false;

@@ -28,7 +28,8 @@ namespace {
 constexpr int TILE_PIXELS = 16;
 constexpr float DEFAULT_GRAVITY = 0.16f;
 
-const char* const SKY_TYPE_NAMES[6] = { "Caves", "Forest", "Night", "Clouds", "Black", "Falling" };
+const char* const SKY_TYPE_NAMES[6] = { translatable("Caves"), translatable("Forest"), translatable("Night"),
+    translatable("Clouds"), translatable("Black"), translatable("Falling") };
 
 // Copies text into a fixed edit buffer, cut to fit, always terminated.
 template <std::size_t N> void fillBuffer(std::array<char, N>& buffer, const std::string& text)
@@ -199,7 +200,7 @@ void LevelEditor::showMainMenuBar()
         tooltip(translate("Be careful!").c_str());
         ImGui::EndMenu();
     }
-    const bool workshop = SteamWorkshop::ugc() != nullptr;
+    const bool workshop = workshopAvailable();
     if (ImGui::BeginMenu(translateLabel("Steam Workshop").c_str(), workshop)) {
         // Shown and enabled, but nothing to open yet: the Workshop's own pages list a player's items.
         ImGui::MenuItem(translateLabel("View Your Existing Workshop Items").c_str());
@@ -384,9 +385,8 @@ void LevelEditor::showResizeActDialog()
             if (!clamped) {
                 if (currRoom) {
                     if (!resizeAct(currRoom->act, width, height))
-                        setStatusMessage(translateFormat("Cannot resize act to {1} x {2}: {3}",
-                                             { std::to_string(width), std::to_string(height),
-                                                 roomDb != nullptr ? roomDb->getShownError() : "" }),
+                        setStatusMessage(translateFormat("Cannot resize act to {1} x {2}: the world refuses that size.",
+                                             { std::to_string(width), std::to_string(height) }),
                             true);
                     setMenu(MENU_NONE);
                 } else {
@@ -484,11 +484,8 @@ void LevelEditor::showCreateItemDialog()
             createDialogOpen = false;
         ImGui::SameLine();
         if (ImGui::Button(translateLabel("Create New Item").c_str())) {
-            // A world the database refused to save is not published: the refusal stays on screen.
-            if (currRoom)
-                saveCurrRoom();
-            if (!currRoom || !lastSaveRefused)
-                createWorkshopItem();
+            // The room is saved first; a refused save (or no Steam) sends nothing and says why.
+            createUgcItem();
             createDialogOpen = false;
         }
     }
@@ -514,18 +511,15 @@ void LevelEditor::showUpdateItemDialog()
                 roomDb->setWorldDescription(descriptionBuf.data());
         }
         ImGui::InputText(translateLabel("Change Note").c_str(), changeNoteBuf.data(), changeNoteBuf.size());
-        float progress = 0.f;
-        std::string status;
-        if (workshopUpdateProgress(progress, status)) {
+        if (submitUpdateCall.pending()) {
+            float progress = 0.f;
+            const std::string status = ugcUpdateProgress(progress);
             ImGui::Text("%s", status.c_str());
             ImGui::ProgressBar(progress, ImVec2(356.f, 12.f));
         } else {
-            if (ImGui::Button(translateLabel("Submit Update").c_str())) {
-                if (currRoom)
-                    saveCurrRoom();
-                if (!currRoom || !lastSaveRefused)
-                    updateSteamUgc();
-            }
+            // The room is saved first; a refused save (or no Steam) sends nothing and says why.
+            if (ImGui::Button(translateLabel("Submit Update").c_str()))
+                submitUgcUpdate();
             ImGui::SameLine();
             if (ImGui::Button(translateLabel("Cancel").c_str()))
                 updateDialogOpen = false;
@@ -540,8 +534,9 @@ void LevelEditor::showPointerReadout()
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(display, ImGuiCond_Always, ImVec2(1.f, 1.f));
+    // It fits its text every step: the room's uid joins the line once the room has one.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
-        | ImGuiWindowFlags_NoCollapse;
+        | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::Begin("##mousepos", nullptr, flags)) {
         std::string text = std::to_string(static_cast<int>(pointerPoint.x)) + ", "
             + std::to_string(static_cast<int>(pointerPoint.y));
@@ -565,26 +560,10 @@ void LevelEditor::showWorkshopTerms()
     ugc->activateGameOverlayToWebPage(SteamWorkshop::legalAgreementAddress());
 }
 
-void LevelEditor::createWorkshopItem()
-{
-    if (SteamWorkshop::ugc() == nullptr) {
-        setStatusMessage(translate("Steam is not running: nothing was published."), true);
-        return;
-    }
-    setStatusMessage(translate("The Steam Workshop is not available: nothing was published."), true);
-}
-
 std::string LevelEditor::workshopPersonaName() const
 {
     SteamUGC* ugc = SteamWorkshop::ugc();
     return ugc != nullptr ? ugc->getPersonaName() : std::string();
-}
-
-bool LevelEditor::workshopUpdateProgress(float& progress, std::string& status) const
-{
-    progress = 0.f;
-    status.clear();
-    return false;
 }
 
 void LevelEditor::showPreviewChoice()

@@ -20,6 +20,7 @@
 #include "objects/PlayerModifier.h"
 #include "objects/Shop.h"
 #include "support/TempFolderTest.h"
+#include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -604,17 +605,17 @@ TEST_F(LevelEditorPanelsTest, SubConditionsAreDeletedAndAddedByTheirButtons)
     frame(); // the popup takes its size
     frame();
 
-    ASSERT_TRUE(click("Delete##delete1"));
+    ASSERT_TRUE(click(translateLabel("Delete##delete1").c_str()));
     ASSERT_EQ(trigger->condition.subConditions.size(), 1u);
     EXPECT_EQ(trigger->condition.subConditions[0].type, Condition::TOUCHING_CHEST_CLOSED);
 
-    ASSERT_TRUE(click("Add Subcondition##0"));
+    ASSERT_TRUE(click(translateLabel("Add Subcondition##0").c_str()));
     ASSERT_EQ(trigger->condition.subConditions.size(), 2u);
     EXPECT_EQ(trigger->condition.subConditions[1].type, Condition::TOUCHING_PLAYER);
     EXPECT_FALSE(trigger->condition.subConditions[1].negation);
     EXPECT_TRUE(trigger->condition.subConditions[1].subConditions.empty());
     // Only AND and OR nodes offer the button.
-    EXPECT_FALSE(click("Add Subcondition##1"));
+    EXPECT_FALSE(click(translateLabel("Add Subcondition##1").c_str()));
     expectNoClash("trigger");
 }
 
@@ -628,23 +629,23 @@ TEST_F(LevelEditorPanelsTest, TheItemPanelKeepsTheCurseRulesAndComposesAttribute
     frame();
     frame();
 
-    ASSERT_TRUE(click("God Cursed"));
+    ASSERT_TRUE(click(translateLabel("God Cursed").c_str()));
     EXPECT_TRUE(sword->godCursed);
     EXPECT_TRUE(sword->cursed);
-    ASSERT_TRUE(click("Cursed"));
+    ASSERT_TRUE(click(translateLabel("Cursed").c_str()));
     EXPECT_TRUE(sword->cursed); // a god-cursed item stays cursed
-    ASSERT_TRUE(click("God Cursed"));
+    ASSERT_TRUE(click(translateLabel("God Cursed").c_str()));
     EXPECT_FALSE(sword->godCursed);
     EXPECT_TRUE(sword->cursed);
-    ASSERT_TRUE(click("Cursed"));
+    ASSERT_TRUE(click(translateLabel("Cursed").c_str()));
     EXPECT_FALSE(sword->cursed);
 
-    ASSERT_TRUE(click("Add New Attribute"));
+    ASSERT_TRUE(click(translateLabel("Add New Attribute").c_str()));
     ASSERT_NE(editor->newAttribute, nullptr);
     EXPECT_EQ(editor->newAttribute->type, ATTRIBUTE_LIFE_STEAL);
     EXPECT_EQ(editor->newAttribute->value, 0.f);
     editor->newAttribute->value = 3.f; // typed into "val"
-    ASSERT_TRUE(click("Add", "attrChild"));
+    ASSERT_TRUE(click(translateLabel("Add").c_str(), "attrChild"));
     EXPECT_EQ(editor->newAttribute, nullptr);
     ASSERT_EQ(sword->attributes.size(), 1u);
     EXPECT_EQ(sword->attributes[0].type, ATTRIBUTE_LIFE_STEAL);

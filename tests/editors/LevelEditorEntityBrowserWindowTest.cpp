@@ -17,6 +17,7 @@
 #include "level/Trigger.h"
 #include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
+#include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -197,7 +198,7 @@ TEST_F(LevelEditorEntityBrowserWindowTest, ThePaletteShowsIconsAndARightClickOpe
     sf::Image image;
     for (int pass = 0; pass < 3; ++pass)
         image = frame("entity-browser-palette", free);
-    ImGuiWindow* browserWindow = ImGui::FindWindowByName("Entity Browser");
+    ImGuiWindow* browserWindow = ImGui::FindWindowByName(translateLabel("Entity Browser").c_str());
     ASSERT_NE(browserWindow, nullptr);
     EXPECT_TRUE(browserWindow->WasActive);
     // The "Entities" header is open: its icons give the palette many colours besides the GUI's few.
@@ -215,7 +216,7 @@ TEST_F(LevelEditorEntityBrowserWindowTest, ThePaletteShowsIconsAndARightClickOpe
     ImGuiSfml::processEvent(focus);
     EditorItemIds::watch(true);
     frame("entity-browser-palette", free);
-    ASSERT_TRUE(click(palette, "Doodads"));
+    ASSERT_TRUE(click(palette, translateLabel("Doodads").c_str()));
     EditorItemIds::watch(true);
     image = frame("entity-browser-doodads", free);
     for (const EditorItemIds::Clash& clash : EditorItemIds::clashes())
@@ -223,7 +224,7 @@ TEST_F(LevelEditorEntityBrowserWindowTest, ThePaletteShowsIconsAndARightClickOpe
     const std::size_t everything = widgetsOfAFrame(free);
 
     // Typing "trap" into the filter keeps the entries whose names hold it, under both headers.
-    ASSERT_TRUE(click(palette, "Filter"));
+    ASSERT_TRUE(click(palette, translateLabel("Filter").c_str()));
     type("trap");
     frame("entity-browser-filter", free);
     const std::size_t filtered = widgetsOfAFrame(free);

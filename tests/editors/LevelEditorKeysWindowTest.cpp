@@ -3,8 +3,9 @@
 // made at the start camp, F9 opens the custom worlds, a new world is made, a room painted with a floor, an
 // entrance and an exit, a goblin placed and a trigger linked to a hover text, the room tested in the game (the
 // knight walks it and the goblin fights), the world saved to "custom/<name>/rooms.json"; the game is started
-// again and the world reopened from the custom worlds, with the same room. Saving without an entrance shows
-// "Room X needs an entrance!". With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// again and the world reopened from the custom worlds, with the same room, then played from them. Saving without
+// an entrance shows "Room X needs an entrance!"; without Steam the Workshop menu says it cannot publish. With
+// TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/DisplayLock.h"
 #include "support/RunWindowFixture.h"
 
@@ -504,6 +505,34 @@ TEST_F(LevelEditorKeysWindowTest, AWorldIsMadeTestedSavedAndReopened)
     EXPECT_EQ(editor()->currRoom->countEntranceTiles(), 1);
     passes(3);
     shot("editor-23-reopened");
+
+    // F5 closes the editor; F9 again and "Play Selected World" starts the game in the world, in its first room.
+    key("F5");
+    ASSERT_FALSE(client->levelEditorActive());
+    key("F9");
+    ASSERT_TRUE(passUntil([&] { return client->levelEditorActive(); }, 60));
+    passes(3);
+    click(100, 20);
+    click(103, 451);
+    ASSERT_TRUE(passUntil(
+        [&] {
+            const Level* level = client->gameEngine->currLevel.get();
+            return !client->levelEditorActive() && level && level->isCustomWorld && !level->isTestLevel;
+        },
+        300))
+        << "the world was not played";
+    ASSERT_NE(client->gameEngine->customRoomDatabase, nullptr);
+    EXPECT_EQ(std::filesystem::path(client->gameEngine->customRoomDatabase->getPath()).lexically_normal(),
+        std::filesystem::path("custom") / WORLD / "rooms.json");
+    EXPECT_EQ(client->gameEngine->currLevel->customRoomName, "Hall");
+    ASSERT_TRUE(passUntil(
+        [&] {
+            const auto k = knight();
+            return k && !client->gameEngine->fadeIn && !k->enteringLevel && k->onGround;
+        },
+        900))
+        << "the knight never arrived in the world";
+    shot("editor-24-playing-the-world");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "resources/ResourceManager.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -373,6 +374,56 @@ TEST_F(LevelEditorRoomsWindowTest, AnInPlaceEditorOpensOnALevelWhoseFirstCellHas
     EXPECT_TRUE(editor->active);
     EXPECT_FALSE(editor->currRoom);
     EXPECT_TRUE(logContains("No room found at coords(0,0)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelEditorRoomsWindowTest, TheWheelCyclesStackedEntitiesAndOtherwiseZoomsWithinItsLimits)
+{
+    openNewWorld("wheel");
+    // Without a room the editor takes neither the wheel nor the buttons.
+    editor->handleMouseWheel(1);
+    EXPECT_FLOAT_EQ(editor->zoom, 0.5f);
+    editor->newRoomOfType(0, 0, 1, 1);
+    ASSERT_TRUE(editor->currRoom);
+    window->create(sf::VideoMode(640, 360), "TarnvelLevelEditorRoomsWindowTest");
+    // Two triggers, one over the other, in entities mode (the key 2).
+    ASSERT_TRUE(editor->addEntity(TRIGGER, 48.f, 48.f));
+    ASSERT_TRUE(editor->addEntity(TRIGGER, 48.f, 48.f));
+    editor->editMode = LevelEditor::EDIT_ENTITIES;
+    const auto frame = [&](sf::Vector2f worldPoint) {
+        sf::View view = window->getView();
+        editor->draw(view);
+        editor->mousePixel = window->mapCoordsToPixel(worldPoint);
+        editor->draw(view);
+    };
+    frame(sf::Vector2f(52.f, 52.f));
+    ASSERT_EQ(editor->hoveredEntities.size(), 2u);
+    // Over the stack the wheel steps through it either way and leaves the zoom alone.
+    const std::shared_ptr<Entity> first = editor->getHoveredEntity();
+    editor->handleMouseWheel(1);
+    EXPECT_EQ(editor->hoverIndex, 1);
+    EXPECT_NE(editor->getHoveredEntity(), first);
+    editor->handleMouseWheel(1);
+    EXPECT_EQ(editor->hoverIndex, 0);
+    editor->handleMouseWheel(-1);
+    EXPECT_EQ(editor->hoverIndex, 1);
+    editor->handleMouseWheel(-3);
+    EXPECT_EQ(editor->hoverIndex, 0);
+    EXPECT_FLOAT_EQ(editor->zoom, 0.5f);
+
+    // Elsewhere it zooms, a tenth a notch, never below 0.1 or above 4.
+    frame(sf::Vector2f(150.f, 100.f));
+    ASSERT_TRUE(editor->hoveredEntities.empty());
+    editor->handleMouseWheel(-2);
+    EXPECT_NEAR(editor->zoom, 0.7f, 1e-5f);
+    editor->handleMouseWheel(100);
+    EXPECT_FLOAT_EQ(editor->zoom, 0.1f);
+    editor->handleMouseWheel(-100);
+    EXPECT_FLOAT_EQ(editor->zoom, 4.f);
+    window->close();
 }
 
 } // namespace
