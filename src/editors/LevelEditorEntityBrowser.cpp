@@ -295,7 +295,8 @@ void LevelEditor::showKindPanel(const std::shared_ptr<Entity>& entity, bool just
             EditorItemIds::note();
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("%s",
-                    translate("If this is checked, this FallingDoor will drop and raise depending on trigger input.").c_str());
+                    translate("If this is checked, this FallingDoor will drop and raise depending on trigger input.")
+                        .c_str());
             ImGui::InputInt("damage", &door->contactDamage, 1, 100);
             EditorItemIds::note("damage");
         }

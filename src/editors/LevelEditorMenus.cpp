@@ -168,7 +168,8 @@ void LevelEditor::showMainMenuBar()
     if (ImGui::MenuItem(translateLabel("(F1) New Room").c_str(), nullptr, false, none))
         setMenu(MENU_CREATE_ROOM);
     ImGui::Separator();
-    if (ImGui::MenuItem(translateLabel("(F2) Open Room").c_str(), nullptr, false, none && roomDb != nullptr && roomDb->countAllRooms() > 0))
+    if (ImGui::MenuItem(translateLabel("(F2) Open Room").c_str(), nullptr, false,
+            none && roomDb != nullptr && roomDb->countAllRooms() > 0))
         openRoom();
     ImGui::Separator();
     if (ImGui::MenuItem(translateLabel("(F3) Save Room").c_str(), nullptr, false, none && hasRoom))
@@ -248,7 +249,8 @@ void LevelEditor::showPropertiesWindow()
         ImGui::End();
         return;
     }
-    if (roomDb != nullptr && ImGui::CollapsingHeader(translateLabel("World Properties").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (roomDb != nullptr
+        && ImGui::CollapsingHeader(translateLabel("World Properties").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
         fillBuffer(worldNameBuf, roomDb->getWorldName());
         if (ImGui::InputText(translateLabel("Name").c_str(), worldNameBuf.data(), worldNameBuf.size()))
             roomDb->setWorldName(worldNameBuf.data());
@@ -256,10 +258,12 @@ void LevelEditor::showPropertiesWindow()
         if (ImGui::InputText(translateLabel("Author").c_str(), authorBuf.data(), authorBuf.size()))
             roomDb->setWorldAuthor(authorBuf.data());
         fillBuffer(descriptionBuf, roomDb->getWorldDescription());
-        if (ImGui::InputTextMultiline(translateLabel("Description").c_str(), descriptionBuf.data(), descriptionBuf.size()))
+        if (ImGui::InputTextMultiline(
+                translateLabel("Description").c_str(), descriptionBuf.data(), descriptionBuf.size()))
             roomDb->setWorldDescription(descriptionBuf.data());
     }
-    if (currRoom && ImGui::CollapsingHeader(translateLabel("Room Properties").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (currRoom
+        && ImGui::CollapsingHeader(translateLabel("Room Properties").c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
         Room& room = *currRoom;
         fillBuffer(roomNameBuf, room.name);
         if (ImGui::InputText(translateLabel("Room Name").c_str(), roomNameBuf.data(), roomNameBuf.size()))
@@ -268,17 +272,20 @@ void LevelEditor::showPropertiesWindow()
         ImGui::Checkbox(translateLabel("First Room").c_str(), &room.worldFirstRoom);
         tooltip(translate("Only one Room in a world should have this ticked, players start in this room").c_str());
         ImGui::Checkbox(translateLabel("Open Sky").c_str(), &room.worldBrightSkyRoom);
-        tooltip(translate("Whether the top of this level has no collision, and whether light comes from the top of the level.")
+        tooltip(translate(
+            "Whether the top of this level has no collision, and whether light comes from the top of the level.")
                     .c_str());
         ImGui::Checkbox(translateLabel("Open Sides").c_str(), &room.worldBrightSidesRoom);
-        tooltip(translate("Whether the sides of this level has no collision, and whether the sides of the level have light.")
+        tooltip(translate(
+            "Whether the sides of this level has no collision, and whether the sides of the level have light.")
                     .c_str());
         ImGui::Checkbox(translateLabel("Has Trees").c_str(), &room.worldHasTrees);
         tooltip(translate("Draw Tree objects in the background?").c_str());
 
         if (ImGui::BeginCombo(translateLabel("Sky Type").c_str(), translate(skyTypeName(room.worldSkyType)).c_str())) {
             for (int sky = 0; sky < 6; ++sky) {
-                if (ImGui::Selectable(labelWithId(translate(SKY_TYPE_NAMES[sky]), SKY_TYPE_NAMES[sky]).c_str(), sky == skyTypeChoice)) {
+                if (ImGui::Selectable(labelWithId(translate(SKY_TYPE_NAMES[sky]), SKY_TYPE_NAMES[sky]).c_str(),
+                        sky == skyTypeChoice)) {
                     skyTypeChoice = sky;
                     room.worldSkyType = sky;
                     if (shownLevel != nullptr)
@@ -287,7 +294,8 @@ void LevelEditor::showPropertiesWindow()
             }
             ImGui::EndCombo();
         }
-        musicChoice(translateLabel("Music").c_str(), room.worldMusic, translateLabel("Play").c_str(), translateLabel("Stop").c_str());
+        musicChoice(translateLabel("Music").c_str(), room.worldMusic, translateLabel("Play").c_str(),
+            translateLabel("Stop").c_str());
         musicChoice(translateLabel("Boss Music").c_str(), room.worldBossMusic, translateLabel("Play##boss").c_str(),
             translateLabel("Stop##boss").c_str());
 
@@ -304,7 +312,8 @@ void LevelEditor::showPropertiesWindow()
         } else {
             ImGui::TextColored(
                 ImVec4(1.f, 0.588f, 0.588f, 1.f), "%s", translate("No Default Next Room Specified").c_str());
-            tooltip(translate("This is okay if you have an ExitDestination or this is the final room in this world.").c_str());
+            tooltip(translate("This is okay if you have an ExitDestination or this is the final room in this world.")
+                        .c_str());
         }
         if (ImGui::BeginCombo(translateLabel("Default Next Room Uid").c_str(), room.worldNextRoom.c_str())) {
             for (std::size_t i = 0; i < roomUidList.size(); ++i) {
@@ -317,9 +326,10 @@ void LevelEditor::showPropertiesWindow()
             }
             ImGui::EndCombo();
         }
-        tooltip(translate("After exiting the current room, which room do players enter next?\nNote: You can also override "
-                          "this with the ExitDestination entity.")
-                    .c_str());
+        tooltip(
+            translate("After exiting the current room, which room do players enter next?\nNote: You can also override "
+                      "this with the ExitDestination entity.")
+                .c_str());
     }
     ImGui::End();
 }
@@ -327,7 +337,8 @@ void LevelEditor::showPropertiesWindow()
 void LevelEditor::showToolsWindow()
 {
     ImGui::SetNextWindowPos(ImVec2(318.f, 20.f), ImGuiCond_FirstUseEver);
-    if (!ImGui::Begin(translateLabel("Tools###Tools").c_str(), nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (!ImGui::Begin(translateLabel("Tools###Tools").c_str(), nullptr,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::End();
         return;
     }
@@ -342,8 +353,8 @@ void LevelEditor::showToolsWindow()
     };
     modeButton(translateLabel("(1) Tiles"), EDIT_TILES, translate("Edit the different tile layers of this room."));
     ImGui::SameLine();
-    modeButton(
-        translateLabel("(2) Entities"), EDIT_ENTITIES, translate("Create, delete, and edit the entities of this room."));
+    modeButton(translateLabel("(2) Entities"), EDIT_ENTITIES,
+        translate("Create, delete, and edit the entities of this room."));
     ImGui::End();
 }
 
@@ -351,7 +362,8 @@ void LevelEditor::showCreateRoomWindow()
 {
     ImGui::SetNextWindowPos(ImVec2(0.f, 20.f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin(translateLabel("Create New Room###Create New Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(
+            translateLabel("Create New Room###Create New Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         const ImVec2 size(180.f, 30.f);
         if (ImGui::Button(translateLabel("Blank Room").c_str(), size))
             setMenu(MENU_NEW_ROOM);
@@ -406,7 +418,8 @@ void LevelEditor::showResizeActDialog()
 void LevelEditor::showShiftRoomDialog()
 {
     bool open = true;
-    if (ImGui::Begin(translateLabel("Shifting Room###Shifting Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(
+            translateLabel("Shifting Room###Shifting Room").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted(translate("Shift room by how many tiles?").c_str());
         ImGui::InputInt("X", &dims[0], 1, 100);
         ImGui::InputInt("Y", &dims[1], 1, 100);
@@ -476,8 +489,10 @@ void LevelEditor::stepTools()
 void LevelEditor::showCreateItemDialog()
 {
     bool open = true;
-    if (ImGui::Begin(translateLabel("Create New Steam Workshop Item###Create New Steam Workshop Item").c_str(), &open)) {
-        ImGui::TextUnformatted(translate("By submitting this item, you agree to the workshop terms of service:").c_str());
+    if (ImGui::Begin(
+            translateLabel("Create New Steam Workshop Item###Create New Steam Workshop Item").c_str(), &open)) {
+        ImGui::TextUnformatted(
+            translate("By submitting this item, you agree to the workshop terms of service:").c_str());
         if (ImGui::Button(translateLabel("View Terms of Service").c_str()))
             showWorkshopTerms();
         if (ImGui::Button(translateLabel("Cancel").c_str()))
@@ -497,7 +512,8 @@ void LevelEditor::showCreateItemDialog()
 void LevelEditor::showUpdateItemDialog()
 {
     bool open = true;
-    if (ImGui::Begin(translateLabel("Update Steam Workshop Item###Update Steam Workshop Item").c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(translateLabel("Update Steam Workshop Item###Update Steam Workshop Item").c_str(), &open,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         if (roomDb != nullptr) {
             fillBuffer(worldNameBuf, roomDb->getWorldName());
             if (ImGui::InputText(translateLabel("Name").c_str(), worldNameBuf.data(), worldNameBuf.size()))
@@ -507,7 +523,8 @@ void LevelEditor::showUpdateItemDialog()
         showPreviewChoice();
         if (roomDb != nullptr) {
             fillBuffer(descriptionBuf, roomDb->getWorldDescription());
-            if (ImGui::InputTextMultiline(translateLabel("Description").c_str(), descriptionBuf.data(), descriptionBuf.size()))
+            if (ImGui::InputTextMultiline(
+                    translateLabel("Description").c_str(), descriptionBuf.data(), descriptionBuf.size()))
                 roomDb->setWorldDescription(descriptionBuf.data());
         }
         ImGui::InputText(translateLabel("Change Note").c_str(), changeNoteBuf.data(), changeNoteBuf.size());

@@ -64,21 +64,27 @@ const char* conditionTooltip(int type)
     case Condition::TOUCHING_LIVING_MONSTERS:
         return translatable("Returns true if this Trigger is touching any living Monsters");
     case Condition::PLAYER_HANGING:
-        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is hanging on a ledge");
+        return translatable(
+            "Used in conjunction with TOUCHING_PLAYER, returns true if said player is hanging on a ledge");
     case Condition::PLAYER_WALKING_SLOW:
         return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is walking slow");
     case Condition::PLAYER_SITTING:
-        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is sitting at a bonfire");
+        return translatable(
+            "Used in conjunction with TOUCHING_PLAYER, returns true if said player is sitting at a bonfire");
     case Condition::PLAYER_CLIMBING:
-        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player is climbing a ladder");
+        return translatable(
+            "Used in conjunction with TOUCHING_PLAYER, returns true if said player is climbing a ladder");
     case Condition::PLAYER_MENU_OPEN:
         return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has a menu open");
     case Condition::PLAYER_TAB_INVENTORY:
-        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has their inventory open");
+        return translatable(
+            "Used in conjunction with TOUCHING_PLAYER, returns true if said player has their inventory open");
     case Condition::PLAYER_TAB_SKILLS:
-        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has their skills tab open");
+        return translatable(
+            "Used in conjunction with TOUCHING_PLAYER, returns true if said player has their skills tab open");
     case Condition::PLAYER_TAB_AFFINITIES:
-        return translatable("Used in conjunction with TOUCHING_PLAYER, returns true if said player has their affinities tab open");
+        return translatable(
+            "Used in conjunction with TOUCHING_PLAYER, returns true if said player has their affinities tab open");
     case Condition::INPUT_TRUE:
         return translatable("Returns true if incoming links have a logical true value.");
     default:
@@ -441,7 +447,8 @@ void LevelEditor::showPlayerModPanel(const std::shared_ptr<PlayerMod>& playerMod
     EditorItemIds::note();
     ImGui::DragFloat("height", &playerMod->height, 0.5f, 1.f, 1000.f, "%.3f");
     EditorItemIds::note();
-    if (ImGui::BeginCombo(translateLabel("Modifier Type").c_str(), PlayerMod::modTypeToString(playerMod->modType).c_str())) {
+    if (ImGui::BeginCombo(
+            translateLabel("Modifier Type").c_str(), PlayerMod::modTypeToString(playerMod->modType).c_str())) {
         for (std::int32_t type = PlayerMod::STRIP_ITEMS; type <= PlayerMod::LEVEL_UP; ++type) {
             if (ImGui::Selectable(PlayerMod::modTypeToString(type).c_str(), type == playerMod->modType))
                 playerMod->modType = type;

@@ -211,7 +211,8 @@ void LevelEditor::showRoomBrowser()
         return;
     ImGui::SetNextWindowPos(ImVec2(0.f, 20.f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (!ImGui::Begin(translateLabel("Room Browser###Room Browser").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (!ImGui::Begin(
+            translateLabel("Room Browser###Room Browser").c_str(), &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::End();
         if (!open)
             setMenu(MENU_NONE);
@@ -269,7 +270,7 @@ void LevelEditor::showRoomBrowser()
         }
         ImGui::SameLine();
         const bool actNamed = browseAct >= 0 && browseAct < static_cast<int>(std::size(ACT_NAMES));
-        ImGui::TextUnformatted(translateFormat("Act:{1}", { actNamed ? ACT_NAMES[browseAct] : "" }).c_str());
+        ImGui::TextUnformatted(translateFormat("Act:{1}", { actNamed ? ACT_NAMES[browseAct] : std::string() }).c_str());
         const auto stepType = [this](int direction) {
             const int next = roomDb->getNextRoomType(browseAct, browseType, direction);
             if (next >= 0)

@@ -452,8 +452,8 @@ int UGCBrowser::showWorldList(Mode mode)
     ImGui::EndChild();
 
     const bool isRow = selectedWorldIndex >= 0 && selectedWorldIndex < rowCount();
-    const std::string play = mode == Mode::HOSTING ? translateLabel("Host Selected World")
-                                                        : translateLabel("Play Selected World");
+    const std::string play
+        = mode == Mode::HOSTING ? translateLabel("Host Selected World") : translateLabel("Play Selected World");
     if (colourButton(play, ImVec2(200.0f, 40.0f), 2, !isRow) && isRow)
         result = RESULT_PLAY;
     if (mode == Mode::EDITING) {

@@ -701,8 +701,7 @@ bool RoomDatabase::writeRoomsText(std::string& out, TextLayout layout)
     // The world is read back exactly as the next load will read it: a world the game would refuse to open
     // is never written, since the next save would then rewrite it without the rooms it lost.
     if (buffer.GetSize() > MAX_FILE_SIZE)
-        return refuse(
-            translatable("The world would be larger than {1} bytes"), { std::to_string(MAX_FILE_SIZE) });
+        return refuse(translatable("The world would be larger than {1} bytes"), { std::to_string(MAX_FILE_SIZE) });
     rapidjson::Document document;
     document.Parse<PARSE_FLAGS>(buffer.GetString(), buffer.GetSize());
     if (document.HasParseError())
@@ -957,8 +956,7 @@ bool RoomDatabase::saveRoom(Room& room)
     auto previous = roomsByUid.find(room.uid);
     const Room* old = (!room.uid.empty() && previous != roomsByUid.end()) ? previous->second : nullptr;
     if (countStoredTiles() - (old != nullptr ? tilesOf(*old) : 0) + tilesOf(room) > MAX_TOTAL_TILES)
-        return refuse(
-            translatable("The world would hold more than {1} tiles"), { std::to_string(MAX_TOTAL_TILES) });
+        return refuse(translatable("The world would hold more than {1} tiles"), { std::to_string(MAX_TOTAL_TILES) });
 
     auto& act = acts[static_cast<std::size_t>(room.act)];
     if (act.find(type) == act.end()) {

@@ -64,7 +64,7 @@ namespace ImGuiFonts {
 std::string fontFileFor(const std::string& languageCode)
 {
     return languageCode == "en" || languageCode == "ko" || languageCode.empty() ? "Tiny_04b.ttf"
-                                                                               : "NotoSansCJKkr-Regular.otf";
+                                                                                : "NotoSansCJKkr-Regular.otf";
 }
 
 bool readCatalogueTranslations(std::string_view bytes, std::vector<std::string_view>& translations)
@@ -151,8 +151,7 @@ AtlasFigures buildAtlas(const std::string& languageCode, const std::string& runF
     atlas.GetTexDataAsRGBA32(&pixels, &figures.width, &figures.height);
     if (!atlas.Fonts.empty())
         figures.glyphs = atlas.Fonts[0]->Glyphs.Size;
-    figures.milliseconds
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    figures.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     LOG(L_INFO) << "ImGuiFonts: the atlas for \"" << languageCode << "\" holds " << figures.glyphs << " glyphs in "
                 << figures.width << "x" << figures.height << " pixels, built in "
                 << static_cast<int>(figures.milliseconds) << " ms";

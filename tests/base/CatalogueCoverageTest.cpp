@@ -110,10 +110,9 @@ std::vector<Token> tokenise(const std::string& source)
 
 // The translation calls and whether their first string literal is a context. translateLabel (ImGui's labels)
 // translates the part of its literal before "##"; translatable marks a text translated later.
-const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS
-    = { { "translate", false }, { "translateFormat", false }, { "translatePlural", false },
-          { "translateInContext", true }, { "translatePluralInContext", true }, { "translateLabel", false },
-          { "translatable", false } };
+const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS = { { "translate", false },
+    { "translateFormat", false }, { "translatePlural", false }, { "translateInContext", true },
+    { "translatePluralInContext", true }, { "translateLabel", false }, { "translatable", false } };
 
 struct Use {
     std::string key;
@@ -188,6 +187,9 @@ TEST(CatalogueCoverageTest, LiteralsPassedToTheTranslationLayerAreCatalogued)
     // The item tooltip's texts and name orders are written at their translation calls, so this test covers them.
     EXPECT_TRUE(seen(entryKey("item name order 1(base item name) 2(suffix)", "{1} {2}")));
     EXPECT_TRUE(seen("Vorpal Attack Speed"));
+    // ImGui's labels (the text before the widget's suffix) and the texts marked where they are kept.
+    EXPECT_TRUE(seen("(F3) Save Room"));
+    EXPECT_TRUE(seen("Room {1} needs an entrance!"));
     for (const Use& use : uses)
         EXPECT_TRUE(englishKeys().count(use.key)) << "\"" << shown(use.key) << "\" (" << use.where << ")";
 }

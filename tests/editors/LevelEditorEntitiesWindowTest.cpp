@@ -1,10 +1,10 @@
 // The room editor's entity tools on a room of its own: the placement rules, deleting, cloning, linking by
 // generated uids, and the property popup's panels built in an ImGui frame without a renderer, where no two
 // widgets of one window may share an identity. The editor holds textures, so these run with a display.
+#include "combat/Skill.h"
 #include "editors/EditorItemIds.h"
 #include "editors/LevelEditor.h"
 #include "editors/UGCBrowser.h"
-#include "combat/Skill.h"
 #include "entity/Entity.h"
 #include "entity/Monster.h"
 #include "game/Kinds.h"

@@ -6,6 +6,7 @@
 #include "support/TempFolderTest.h"
 
 #include "base/Random.h"
+#include "base/Translation.h"
 #include "editors/LevelEditor.h"
 #include "editors/UGCBrowser.h"
 #include "entity/Entity.h"
@@ -22,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -424,6 +426,28 @@ TEST_F(LevelEditorRoomsWindowTest, TheWheelCyclesStackedEntitiesAndOtherwiseZoom
     editor->handleMouseWheel(-100);
     EXPECT_FLOAT_EQ(editor->zoom, 4.f);
     window->close();
+}
+
+// The refusal on screen is in the player's language; the log and the database's reason for the tools stay English.
+TEST_F(LevelEditorRoomsWindowTest, ARefusedSaveIsShownInThePlayersLanguage)
+{
+    std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+        std::filesystem::copy_options::recursive);
+    struct English {
+        ~English() { std::locale::global(std::locale::classic()); }
+    } englishAfterwards;
+    ASSERT_TRUE(installLanguage("de"));
+    openNewWorld("sprachen");
+    editor->newRoomOfType(0, 0, 1, 1);
+    ASSERT_TRUE(editor->currRoom);
+    paintPlayableRoom(*editor->currRoom, false, true);
+    editor->currRoom->worldFirstRoom = true;
+    editor->saveCurrRoom();
+    const std::string uid = editor->currRoom->uid;
+    EXPECT_TRUE(editor->statusIsError);
+    EXPECT_EQ(editor->statusMessage, "Raum " + uid + " braucht einen Eingang!");
+    EXPECT_EQ(editor->roomDb->getLastError(), "Room " + uid + " needs an entrance!");
+    EXPECT_TRUE(logContains("Room " + uid + " needs an entrance!"));
 }
 
 } // namespace

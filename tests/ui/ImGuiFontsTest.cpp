@@ -1,11 +1,11 @@
 // ImGui's windows in the player's language, on a headless ImGui context (the atlas's pixels are built without a
 // renderer): labels keep their widget's identity in every language, and the atlas built for a language has a
 // glyph for every character its catalogue shows.
+#include "ui/ImGuiFonts.h"
 #include "base/Language.h"
 #include "base/Translation.h"
 #include "support/LocalesFolderTest.h"
 #include "support/PoCatalogue.h"
-#include "ui/ImGuiFonts.h"
 #include "ui/ImGuiText.h"
 
 #include <imgui.h>
@@ -33,8 +33,8 @@ protected:
         LocalesFolderTest::TearDown();
     }
     // The ids the labels get in a window, with the language's catalogue installed; the shown texts beside them.
-    std::vector<ImGuiID> idsIn(const std::string& code, const std::vector<std::string>& labels,
-        std::vector<std::string>& shown)
+    std::vector<ImGuiID> idsIn(
+        const std::string& code, const std::vector<std::string>& labels, std::vector<std::string>& shown)
     {
         EXPECT_TRUE(installLanguage(code));
         ImGuiFonts::buildAtlas(code, TARNVEL_RUN_DIR);
