@@ -78,7 +78,7 @@ LevelEditor::LevelEditor(sf::RenderWindow& window, Input& input, UGCBrowser& ugc
 LevelEditor::~LevelEditor()
 {
     // A world picked in the editor is the editor's own; the built-in world belongs to the game.
-    if (roomDb != nullptr && roomDb != builtInRoomDatabase())
+    if (roomDbOwned)
         delete roomDb;
     roomDb = nullptr;
     // The icons, the attribute being composed and the edit level go with their owning members; the Workshop
@@ -285,9 +285,10 @@ bool LevelEditor::takeChosenWorld()
 
 void LevelEditor::replaceRoomDb(RoomDatabase* database)
 {
-    if (roomDb != nullptr && roomDb != builtInRoomDatabase() && roomDb != database)
+    if (roomDbOwned && roomDb != database)
         delete roomDb;
     roomDb = database;
+    roomDbOwned = database != nullptr && database != builtInRoomDatabase();
     // Nothing of the old world may stay pointed at.
     roomsOfType.clear();
     roomUidList.clear();

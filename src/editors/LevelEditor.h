@@ -321,8 +321,10 @@ private:
     void stepWorldPicker();
     // Loads the world chosen in the browser as the edited world; false when none is chosen.
     bool takeChosenWorld();
-    // The edited world becomes database (an owned one is deleted).
+    // The edited world becomes database, which the editor then owns (an owned one before it is deleted).
     void replaceRoomDb(RoomDatabase* database);
+    // roomDb is a world the editor loaded (never the built-in one, which belongs to the game).
+    bool roomDbOwned = false;
     // The rest of the step after the hotkeys: the menu bar, the windows and dialogs, the tool work.
     void stepMenus();
     void showMainMenuBar();

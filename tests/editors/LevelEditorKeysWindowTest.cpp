@@ -503,6 +503,10 @@ TEST_F(LevelEditorKeysWindowTest, AWorldIsMadeTestedSavedAndReopened)
     EXPECT_TRUE(editor()->currRoom->worldFirstRoom);
     EXPECT_EQ(editor()->roomEntities.size(), 3u);
     EXPECT_EQ(editor()->currRoom->countEntranceTiles(), 1);
+    // The room sits in a one-room edit level of the world.
+    ASSERT_NE(editor()->shownLevel, nullptr);
+    EXPECT_TRUE(editor()->shownLevel->isTestLevel && editor()->shownLevel->isCustomWorld);
+    EXPECT_EQ(editor()->shownLevel->getRoom(0, 0)->uid, uid);
     passes(3);
     shot("editor-23-reopened");
 

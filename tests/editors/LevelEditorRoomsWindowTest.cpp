@@ -182,19 +182,6 @@ TEST_F(LevelEditorRoomsWindowTest, AWorldSavedByTheEditorReadsBackRoomForRoomAnd
     EXPECT_EQ(kinds, (std::vector<std::string> { Entity::getEntityStringIdentifier(EntityType::GOBLIN),
                          Entity::getEntityStringIdentifier(EntityType::TRIGGER) }));
 
-    // The editor opened again on the world (as the picker's "edit" does) shows the same room with its entities.
-    editor = std::make_unique<LevelEditor>(*window, input, *browser, true);
-    editor->startEditing(nullptr, 0, 0);
-    browser->populateAvailableRoomDatabases();
-    delete browser->selectedDatabase;
-    browser->selectedDatabase = new RoomDatabase(false, std::filesystem::path("custom") / "roundtrip" / "rooms.json");
-    editor->takeWorldPickerResult(UGCBrowser::RESULT_EDIT);
-    ASSERT_TRUE(editor->currRoom);
-    EXPECT_EQ(editor->currRoom->uid, uid);
-    EXPECT_EQ(editor->roomEntities.size(), 2u);
-    ASSERT_NE(editor->shownLevel, nullptr);
-    EXPECT_TRUE(editor->shownLevel->isTestLevel && editor->shownLevel->isCustomWorld);
-
     // The levelgen tool walks the saved world: one room, with its entrance and exit, and the JSON line last.
     const std::vector<std::string> args { TARNVEL_LEVELGEN, "--rooms", file.string() };
     EXPECT_EQ(runToolToFile(args, "walk.txt"), 0);
