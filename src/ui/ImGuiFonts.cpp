@@ -61,6 +61,11 @@ ImVector<ImWchar> glyphRanges;
 
 namespace ImGuiFonts {
 
+bool usesBuiltInFont(const std::string& languageCode)
+{
+    return languageCode == "en" || languageCode.empty();
+}
+
 std::string fontFileFor(const std::string& languageCode)
 {
     return languageCode == "en" || languageCode == "ko" || languageCode.empty() ? "Tiny_04b.ttf"
@@ -114,7 +119,9 @@ AtlasFigures buildAtlas(const std::string& languageCode, const std::string& runF
     const std::filesystem::path folder(runFolder);
     const std::filesystem::path fontPath = folder / "gfx/font" / fontFileFor(languageCode);
     std::error_code error;
-    if (std::filesystem::is_regular_file(fontPath, error)) {
+    if (usesBuiltInFont(languageCode)) {
+        atlas.AddFontDefault();
+    } else if (std::filesystem::is_regular_file(fontPath, error)) {
         ImFontGlyphRangesBuilder builder;
         builder.AddRanges(COMMON_RANGES);
         if (const ImWchar* script = scriptRanges(atlas, languageCode))
@@ -141,9 +148,9 @@ AtlasFigures buildAtlas(const std::string& languageCode, const std::string& runF
         figures.gameFont
             = atlas.AddFontFromFileTTF(fontPath.string().c_str(), FONT_SIZE, &config, glyphRanges.Data) != nullptr;
     }
-    if (!figures.gameFont) {
+    if (!figures.gameFont && !usesBuiltInFont(languageCode)) {
         LOG(L_WARNING) << "ImGuiFonts: cannot read " << fontPath.string()
-                       << ", ImGui's windows use the built-in font (ASCII only)";
+                       << ", ImGui's windows use the built-in font (Latin-1 only)";
         atlas.Clear();
         atlas.AddFontDefault();
     }

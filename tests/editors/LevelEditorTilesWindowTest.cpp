@@ -11,6 +11,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "ui/ImGuiSfml.h"
+#include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -390,8 +391,10 @@ protected:
     // The Tile Picker's sheet region as the last frame laid it out: its first item is the sheet.
     const ImGuiWindow* sheetRegion() const
     {
+        // A child's name starts with its window's whole title, the translated text and its fixed identity.
+        const std::string prefix = translateLabel("Tile Picker") + "/picker";
         for (const ImGuiWindow* region : ImGui::GetCurrentContext()->Windows)
-            if (std::string_view(region->Name).rfind("Tile Picker/picker", 0) == 0)
+            if (std::string_view(region->Name).rfind(prefix, 0) == 0)
                 return region;
         return nullptr;
     }

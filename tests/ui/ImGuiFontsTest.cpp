@@ -69,15 +69,20 @@ TEST_F(ImGuiFontsTest, LabelsKeepTheirIdsAcrossLanguages)
     EXPECT_NE(englishIds[1], englishIds[2]);
 }
 
-// The characters a language's catalogue shows that ImGui can hold (its characters are 16 bits wide).
+// The characters a language's catalogue shows (for English its texts themselves) that ImGui can hold (its
+// characters are 16 bits wide).
 std::set<ImWchar> catalogueCharacters(const std::string& code)
 {
     std::set<ImWchar> characters;
-    for (const PoEntry& entry : readPoEntries(fs::path(TARNVEL_SOURCE_DIR) / "data/locales" / (code + ".po")))
-        for (const std::string& text : entry.texts)
+    for (const PoEntry& entry : readPoEntries(fs::path(TARNVEL_SOURCE_DIR) / "data/locales" / (code + ".po"))) {
+        std::vector<std::string> texts = entry.texts;
+        if (code == "en")
+            texts = { entry.id, entry.plural };
+        for (const std::string& text : texts)
             for (sf::Uint32 c : sf::String::fromUtf8(text.begin(), text.end()))
                 if (c >= 0x20 && c <= 0xFFFF)
                     characters.insert(static_cast<ImWchar>(c));
+    }
     return characters;
 }
 
@@ -95,12 +100,12 @@ std::string missingGlyphs(const std::set<ImWchar>& characters)
 }
 
 // The game switches from one language to the next: after each switch the atlas draws the new language's texts,
-// Japanese and Thai included, from the game's font.
+// Japanese and Thai included, from the game's font; English, all ASCII, keeps ImGui's own font.
 TEST_F(ImGuiFontsTest, TheAtlasHoldsTheGlyphsOfTheLanguageSwitchedTo)
 {
-    for (const std::string code : { "en", "ja", "th", "de", "ko", "ru", "zh" }) {
+    for (const std::string code : { "en", "ja", "th", "de", "ko", "ru", "zh", "en" }) {
         const ImGuiFonts::AtlasFigures figures = ImGuiFonts::buildAtlas(code, TARNVEL_RUN_DIR);
-        EXPECT_TRUE(figures.gameFont) << code;
+        EXPECT_EQ(figures.gameFont, code != "en") << code;
         ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1) << code;
         EXPECT_EQ(missingGlyphs(catalogueCharacters(code)), "") << code;
         // A language keeps its glyphs to what it shows: the atlas stays small.
@@ -117,6 +122,14 @@ TEST_F(ImGuiFontsTest, WithoutTheFontFileImGuiKeepsItsBuiltInFont)
     ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
     EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback('A'), nullptr);
     EXPECT_TRUE(logContains("ImGui's windows use the built-in font"));
+}
+
+TEST_F(ImGuiFontsTest, EnglishNeedsNoFontFile)
+{
+    const ImGuiFonts::AtlasFigures figures = ImGuiFonts::buildAtlas("en", folder.string());
+    EXPECT_FALSE(figures.gameFont);
+    EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(0x00FC), nullptr); // the u of "Jürgen"
+    EXPECT_FALSE(logContains("ImGui's windows use the built-in font"));
 }
 
 } // namespace
