@@ -84,8 +84,7 @@ bool LevelEditor::pointerOverGui() const
 {
     if (ImGui::GetCurrentContext() == nullptr)
         return false;
-    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered()
-        || guiItemHoveredBefore;
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered() || guiItemHoveredBefore;
 }
 
 void LevelEditor::stepMenus()
@@ -375,8 +374,8 @@ void LevelEditor::showResizeActDialog()
             if (!clamped) {
                 if (currRoom) {
                     if (!resizeAct(currRoom->act, width, height))
-                        setStatusMessage("Cannot resize act to " + std::to_string(width) + " x " + std::to_string(height)
-                                + ": the world refuses that size.",
+                        setStatusMessage("Cannot resize act to " + std::to_string(width) + " x "
+                                + std::to_string(height) + ": the world refuses that size.",
                             true);
                     setMenu(MENU_NONE);
                 } else {
@@ -457,8 +456,8 @@ void LevelEditor::stepTools()
     const Tile* tile = currRoom->getTile(tx, ty);
     if (tile == nullptr || tileLayer < 0 || tileLayer > 4)
         return;
-    const std::int16_t layers[5] = { tile->background, tile->farground, tile->midground, tile->foreground,
-        tile->closeground };
+    const std::int16_t layers[5]
+        = { tile->background, tile->farground, tile->midground, tile->foreground, tile->closeground };
     const int v = layers[tileLayer];
     brushes[static_cast<std::size_t>(tileLayer)] = sf::IntRect(v % 32, v / 32, 1, 1);
 }
@@ -487,7 +486,8 @@ void LevelEditor::showCreateItemDialog()
 void LevelEditor::showUpdateItemDialog()
 {
     bool open = true;
-    if (ImGui::Begin("Update Steam Workshop Item", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(
+            "Update Steam Workshop Item", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         if (roomDb != nullptr) {
             fillBuffer(worldNameBuf, roomDb->getWorldName());
             if (ImGui::InputText("Name", worldNameBuf.data(), worldNameBuf.size()))
