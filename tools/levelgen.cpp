@@ -23,9 +23,9 @@
 #include "entity/Entity.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
+#include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "levelgen/FloorReport.h"
-#include "level/Room.h"
 #include "levelgen/LevelGenerator.h"
 #include "resources/ResourceManager.h"
 
@@ -169,8 +169,8 @@ int walkCustomWorld(const std::filesystem::path& worldPath)
     Room* room = firstWorldRoom(*world);
     if (room == nullptr) {
         // Not a custom world (the built-in one has no first room): only a kind's floors are built from it.
-        std::fprintf(stderr, "levelgen: %s is no custom world (no room is its first room)\n",
-            worldPath.string().c_str());
+        std::fprintf(
+            stderr, "levelgen: %s is no custom world (no room is its first room)\n", worldPath.string().c_str());
         printUsage(stderr);
         return 2;
     }

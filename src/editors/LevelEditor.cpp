@@ -29,12 +29,11 @@ constexpr int HOLDER_ROOMS = 420;
 const char* const TILE_SHEETS[5] = { "tiles-background.png", "tiles-farground.png", "tiles-midground.png",
     "tiles-foreground.png", "tiles-closeground.png" };
 
-const char* const BIT_LEGEND[21] = { "BIT_LEFT = 1", "BIT_UP = 2", "BIT_RIGHT = 4", "BIT_DOWN = 8",
-    "BIT_LEFT_2 = 16", "BIT_UP_2 = 32", "BIT_RIGHT_2 = 64", "BIT_DOWN_2 = 128", "BIT_SHOP = 256",
-    "BIT_TREASURE = 512", "BIT_BRIGHT_SKY = 1024", "BIT_RUINS = 2048", "BIT_TALL = 4096", "BIT_WIDE = 8192 ",
-    "BIT_BOOK_PEDESTAL = 16384", "BIT_ARENA_STAGE_1 = 32768", "BIT_ARENA_STAGE_2 = 65536",
-    "BIT_ARENA_STAGE_3 = 131072", "BIT_ARENA_STAGE_4 = 262144", "BIT_ARENA_STAGE_5 = 524288",
-    "BIT_ARENA_STAGE_6 = 1048576" };
+const char* const BIT_LEGEND[21] = { "BIT_LEFT = 1", "BIT_UP = 2", "BIT_RIGHT = 4", "BIT_DOWN = 8", "BIT_LEFT_2 = 16",
+    "BIT_UP_2 = 32", "BIT_RIGHT_2 = 64", "BIT_DOWN_2 = 128", "BIT_SHOP = 256", "BIT_TREASURE = 512",
+    "BIT_BRIGHT_SKY = 1024", "BIT_RUINS = 2048", "BIT_TALL = 4096", "BIT_WIDE = 8192 ", "BIT_BOOK_PEDESTAL = 16384",
+    "BIT_ARENA_STAGE_1 = 32768", "BIT_ARENA_STAGE_2 = 65536", "BIT_ARENA_STAGE_3 = 131072",
+    "BIT_ARENA_STAGE_4 = 262144", "BIT_ARENA_STAGE_5 = 524288", "BIT_ARENA_STAGE_6 = 1048576" };
 
 constexpr std::uint8_t DOODAD_TYPE = 5;
 

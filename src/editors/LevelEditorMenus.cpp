@@ -87,8 +87,7 @@ bool LevelEditor::pointerOverGui() const
 {
     if (ImGui::GetCurrentContext() == nullptr)
         return false;
-    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered()
-        || guiItemHoveredBefore;
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered() || guiItemHoveredBefore;
 }
 
 void LevelEditor::stepMenus()
@@ -480,8 +479,8 @@ void LevelEditor::stepTools()
     const Tile* tile = currRoom->getTile(tx, ty);
     if (tile == nullptr || tileLayer < 0 || tileLayer > 4)
         return;
-    const std::int16_t layers[5] = { tile->background, tile->farground, tile->midground, tile->foreground,
-        tile->closeground };
+    const std::int16_t layers[5]
+        = { tile->background, tile->farground, tile->midground, tile->foreground, tile->closeground };
     const int v = layers[tileLayer];
     brushes[static_cast<std::size_t>(tileLayer)] = sf::IntRect(v % 32, v / 32, 1, 1);
 }

@@ -54,8 +54,7 @@ void LevelEditor::setCurrRoom(Room* room)
                      << "Failed to set nullptr room.";
         return;
     }
-    LOG(L_INFO) << "LevelEditor::setRoom(...)-setting room " << room->act << "|" << room->roomType << "|"
-                << room->uid;
+    LOG(L_INFO) << "LevelEditor::setRoom(...)-setting room " << room->act << "|" << room->roomType << "|" << room->uid;
     // The copy is made before the old room goes: the room handed in may be the current room itself.
     auto copy = std::make_unique<Room>(*room);
     holderEntities.clear();
@@ -149,8 +148,8 @@ void LevelEditor::saveCurrRoom()
         } while (roomDb->getRoomByUid(currRoom->uid) != nullptr);
     }
 
-    moveRoomEntities(static_cast<float>(-roomGridX * cellW * TILE_PIXELS),
-        static_cast<float>(-roomGridY * cellH * TILE_PIXELS));
+    moveRoomEntities(
+        static_cast<float>(-roomGridX * cellW * TILE_PIXELS), static_cast<float>(-roomGridY * cellH * TILE_PIXELS));
     currRoom->storeEntities(roomEntities);
     const bool saved = roomDb->saveRoom(*currRoom);
     lastSaveRefused = !saved;
@@ -360,7 +359,8 @@ void LevelEditor::showRoomBrowser()
         setMenu(MENU_NONE);
 }
 
-void LevelEditor::newRoomOfType(std::int32_t act, std::int32_t roomType, std::int32_t gridWidth, std::int32_t gridHeight)
+void LevelEditor::newRoomOfType(
+    std::int32_t act, std::int32_t roomType, std::int32_t gridWidth, std::int32_t gridHeight)
 {
     LOG(L_INFO) << "LevelEditor::newRoomOfType(" << act << "," << roomType << ")...";
     if (roomDb == nullptr)
@@ -435,8 +435,8 @@ bool LevelEditor::resizeAct(std::int32_t act, std::int32_t width, std::int32_t h
                     if (room == nullptr || room->gridX != gx || room->gridY != gy)
                         continue;
                     level.copyRoomTiles(gx, gy);
-                    level.generateCollisionFlags(gx * width, gy * height, gx * width + room->width - 1,
-                        gy * height + room->height - 1);
+                    level.generateCollisionFlags(
+                        gx * width, gy * height, gx * width + room->width - 1, gy * height + room->height - 1);
                 }
             }
             level.removeRoomEntities();
@@ -463,8 +463,8 @@ void LevelEditor::testRoom()
         return;
     const int cellW = currRoom->widthOfSingleRoom;
     const int cellH = currRoom->heightOfSingleRoom;
-    moveRoomEntities(static_cast<float>(-roomGridX * cellW * TILE_PIXELS),
-        static_cast<float>(-roomGridY * cellH * TILE_PIXELS));
+    moveRoomEntities(
+        static_cast<float>(-roomGridX * cellW * TILE_PIXELS), static_cast<float>(-roomGridY * cellH * TILE_PIXELS));
     auto copy = std::make_unique<Room>(*currRoom);
     copy->gridX = roomGridX;
     copy->gridY = roomGridY;
@@ -582,8 +582,8 @@ void LevelEditor::placeRoomInLevel(std::unique_ptr<Room> room, Level* level)
         if (!filler) {
             // The world has no plain room for the act: the cell gets a blank one rather than none.
             LOG(L_WARNING) << "LevelEditor::placeRoomInLevel"
-                           << ": no room of type 0 in act " << level->levelType << " to fill cell (" << gx << ","
-                           << gy << "); a blank room takes it";
+                           << ": no room of type 0 in act " << level->levelType << " to fill cell (" << gx << "," << gy
+                           << "); a blank room takes it";
             filler = std::make_unique<Room>(level->levelType, 0, 1, 1, level->roomWidth, level->roomHeight);
         }
         filler->gridX = gx;

@@ -15,9 +15,9 @@
 #include "entity/EntityType.h"
 #include "input/InputBind.h"
 #include "level/Room.h"
+#include "level/RoomDatabase.h"
 #include "level/Tile.h"
 #include "monsters/Goblin.h"
-#include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "ui/ImGuiSfml.h"
 
@@ -174,8 +174,8 @@ protected:
                     for (unsigned x = 0; x < size.x; ++x) {
                         const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
                         picture.setPixel(x, y,
-                            sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff), static_cast<sf::Uint8>((pixel >> 8) & 0xff),
-                                static_cast<sf::Uint8>(pixel & 0xff)));
+                            sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
+                                static_cast<sf::Uint8>((pixel >> 8) & 0xff), static_cast<sf::Uint8>(pixel & 0xff)));
                     }
                 XDestroyImage(image);
                 picture.saveToFile(std::string(dir) + "/" + name + ".png");
@@ -208,10 +208,7 @@ protected:
         return e.target->mapCoordsToPixel(
             sf::Vector2f(left + static_cast<float>(tx * 16 + 8), top + static_cast<float>(ty * 16 + 8)));
     }
-    std::shared_ptr<Player> knight() const
-    {
-        return client->gameEngine ? client->gameEngine->players[0] : nullptr;
-    }
+    std::shared_ptr<Player> knight() const { return client->gameEngine ? client->gameEngine->players[0] : nullptr; }
 
     // Title to start camp: New Game by the melee key, then the menu key at the caravan makes a knight.
     void newGameWithKnight(const std::string& name)

@@ -179,8 +179,9 @@ TEST_F(LevelEditorRoomsWindowTest, AWorldSavedByTheEditorReadsBackRoomForRoomAnd
     std::vector<std::string> kinds;
     for (const EntityLocation& location : stored->entityLocations)
         kinds.push_back(location.type);
-    EXPECT_EQ(kinds, (std::vector<std::string> { Entity::getEntityStringIdentifier(EntityType::GOBLIN),
-                         Entity::getEntityStringIdentifier(EntityType::TRIGGER) }));
+    EXPECT_EQ(kinds,
+        (std::vector<std::string> { Entity::getEntityStringIdentifier(EntityType::GOBLIN),
+            Entity::getEntityStringIdentifier(EntityType::TRIGGER) }));
 
     // The levelgen tool walks the saved world: one room, with its entrance and exit, and the JSON line last.
     const std::vector<std::string> args { TARNVEL_LEVELGEN, "--rooms", file.string() };
