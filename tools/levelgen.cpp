@@ -7,15 +7,23 @@
 //                                                                rooms, build times, the largest level message and
 //                                                                "unmade": per kind, what the floors asked for and
 //                                                                could not make
+//   levelgen --rooms FILE                                        walks a custom world (one the room editor
+//                                                                saved; the built-in world is none) room by
+//                                                                room from its first room along
+//                                                                the next-room links, prints each room's level;
+//                                                                the last line is one JSON object with the rooms
+//                                                                walked and the problems found
 //   levelgen --help                                              lists the kinds
 //
 // Without --kind the floor number picks the kind as a run does: 0 to 8 the main line, 9 to 11 the islands, 12
 // and above the final fight. The world file defaults to "rooms.json" in the working folder, else the run folder
-// beside the tool's build folder. Exit status 0 when every floor kept its rules and no room was missing, 1
-// otherwise, 2 on bad use.
+// beside the tool's build folder. Exit status 0 when every floor kept its rules and no room was missing (a custom
+// world: every room walked has its level, an entrance and an exit), 1 otherwise, 2 on bad use or a world that
+// does not load.
 #include "entity/Entity.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
+#include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
@@ -27,8 +35,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace {
 
@@ -40,12 +52,15 @@ struct Options {
     int sweep = 0;
     std::string rooms;
     bool help = false;
+    // Only --rooms was given: the custom world walk.
+    bool walkWorld = false;
 };
 
 void printUsage(std::FILE* out)
 {
     std::fprintf(out,
         "usage: levelgen [--kind NAME] [--floor F] (--seed S | --sweep N) [--rooms FILE]\n"
+        "       levelgen --rooms FILE      walks a custom world room by room\n"
         "       levelgen --help\n"
         "Without --kind the floor (0 and above) picks the kind: 0-8 main, 9-11 islands, 12 and above final.\n");
 }
@@ -70,6 +85,11 @@ bool parse(int argc, char** argv, Options& options)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         options.help = true;
+        return true;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--rooms") == 0) {
+        options.rooms = argv[2];
+        options.walkWorld = true;
         return true;
     }
     if (argc % 2 == 0) {
@@ -118,6 +138,88 @@ std::filesystem::path findWorld(const Options& options, const char* self)
     return base.parent_path() / "run" / "rooms.json";
 }
 
+// The custom world's first room (the one players start in), or null.
+Room* firstWorldRoom(const RoomDatabase& world)
+{
+    for (const auto& [uid, name] : world.getRoomUids()) {
+        Room* room = world.getRoomByUid(uid);
+        if (room != nullptr && room->worldFirstRoom) {
+            return room;
+        }
+    }
+    return nullptr;
+}
+
+// Walks a custom world as a run does: its first room, then each room's next room, each built as the game builds
+// it; a room seen before ends the walk. Prints every level and, last, one JSON line.
+int walkCustomWorld(const std::filesystem::path& worldPath)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(worldPath, error)) {
+        std::fprintf(stderr, "levelgen: no world file %s\n", worldPath.string().c_str());
+        return 2;
+    }
+    auto world = std::make_shared<RoomDatabase>(false, worldPath);
+    if (world->countAllRooms() == 0) {
+        std::fprintf(stderr, "levelgen: no rooms in %s\n", worldPath.string().c_str());
+        return 2;
+    }
+    LevelGenerator generator;
+    generator.roomDatabase = world.get();
+    Room* room = firstWorldRoom(*world);
+    if (room == nullptr) {
+        // Not a custom world (the built-in one has no first room): only a kind's floors are built from it.
+        std::fprintf(
+            stderr, "levelgen: %s is no custom world (no room is its first room)\n", worldPath.string().c_str());
+        printUsage(stderr);
+        return 2;
+    }
+    std::vector<std::string> walked;
+    std::vector<std::string> problems;
+    std::set<std::string> seen;
+    while (room != nullptr && seen.insert(room->uid).second) {
+        walked.push_back(room->uid);
+        std::vector<std::shared_ptr<Entity>> entities;
+        const std::unique_ptr<Level> level = generator.generateCustomWorldLevel(*room, entities);
+        std::printf("room %s \"%s\"\n", room->uid.c_str(), room->name.c_str());
+        if (!level) {
+            problems.push_back("room " + room->uid + " builds no level");
+        } else {
+            std::fputs(drawFloor(*level).c_str(), stdout);
+            if (level->entrances.empty()) {
+                problems.push_back("room " + room->uid + " has no entrance");
+            }
+            if (level->exitX < 0 || level->exitY < 0) {
+                problems.push_back("room " + room->uid + " has no exit");
+            }
+        }
+        room = room->worldNextRoom.empty() ? nullptr : world->getRoomByUid(room->worldNextRoom);
+    }
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("world");
+    writer.String(world->getWorldName().c_str());
+    writer.Key("rooms");
+    writer.Int(world->countAllRooms());
+    writer.Key("walked");
+    writer.StartArray();
+    for (const std::string& uid : walked) {
+        writer.String(uid.c_str());
+    }
+    writer.EndArray();
+    writer.Key("problems");
+    writer.StartArray();
+    for (const std::string& problem : problems) {
+        writer.String(problem.c_str());
+    }
+    writer.EndArray();
+    writer.EndObject();
+    std::printf("%s\n", buffer.GetString());
+    return problems.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -131,6 +233,11 @@ int main(int argc, char** argv)
         printUsage(stdout);
         printKinds();
         return 0;
+    }
+    if (options.walkWorld) {
+        Entity::initEntityStringIdentifiers();
+        registerGameKinds();
+        return walkCustomWorld(options.rooms);
     }
     const FloorKind& kind = options.kind.empty() ? *floorKindOfFloor(options.floor) : *findFloorKind(options.kind);
     const std::filesystem::path worldPath = findWorld(options, argv[0]);

@@ -8,7 +8,9 @@
 #include "base/Log.h"
 #include "combat/Skill.h"
 #include "editors/AttackScriptEditor.h"
+#include "editors/LevelEditor.h"
 #include "editors/PaletteEditor.h"
+#include "editors/UGCBrowser.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -82,6 +84,9 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // The save points' menus are the interface's kinds.
     registerUiKinds();
     components.add(debug);
+    // ---- The level editor and the custom world browser ----
+    ugcBrowser = std::make_unique<UGCBrowser>(window, input);
+    // ---- end of the level editor and custom world browser block ----
     // ---- The title screen ----
     makeTitleScreen();
     // ---- end of the title screen block ----
@@ -92,6 +97,10 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // ---- The online menu ----
     attachOnlineMenu();
     // ---- end of the online menu block ----
+    // ---- The level editor and the custom world browser ----
+    // The online menu shows the browser to pick a world to host.
+    onlineMenu->setWorldBrowser(ugcBrowser.get());
+    // ---- end of the level editor and custom world browser block ----
     // ---- The options menu ----
     addOptionsMenu(window, input, config);
     // ---- end of the options menu block ----
@@ -151,6 +160,9 @@ Client::~Client()
     // The fluid worker ends before any level goes, and a hosted server is stopped before it is deleted.
     stopFluidThread();
     deleteHostedServer();
+    // ---- The level editor and the custom world browser ----
+    levelEditor.reset();
+    // ---- end of the level editor and custom world browser block ----
     // The owned objects go in this order: post-processing texture, then its sprite.
     postProcessingTexture.reset();
     postProcessingSprite.reset();
@@ -277,8 +289,11 @@ void Client::resized()
     LOG(L_INFO) << "Client::resized"
                 << ": doPostProcessing == " << (doPostProcessing ? "true" : "false");
 
-    // The player menus lay their heads-up panels out again for the new view on their next draw. The editors'
-    // render targets are set here once those exist.
+    // ---- The level editor and the custom world browser ----
+    if (levelEditor)
+        levelEditor->target = &editorTarget();
+    // ---- end of the level editor and custom world browser block ----
+    // The player menus lay their heads-up panels out again for the new view on their next draw.
     if (gameEngine)
         gameEngine->setPlayerMenusLayoutDirty();
     // ---- The editors ----

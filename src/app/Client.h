@@ -334,6 +334,30 @@ public:
     // Where the editors draw: the post-processing texture while post-processing is on, else the window.
     sf::RenderTarget& editorTarget();
     // ---- end of the editors block ----
+    // ---- The level editor and the custom world browser ----
+    // The custom world browser, made by the constructor and kept for the Client's whole life: the online menu
+    // shows it to host a world, the level editor to pick one.
+    std::unique_ptr<class UGCBrowser> ugcBrowser;
+    // The room editor, made on first opening (again when its mode changes) and kept until the Client goes.
+    // While it is active it has the whole step, the whole draw and the mouse.
+    std::unique_ptr<class LevelEditor> levelEditor;
+    // Opens the room editor for the first player: in place (worldMode false) on the room the player stands in,
+    // or in world mode on the world picker (or, on a room test level, on the room being tested). An editor of
+    // the other mode is replaced. Needs a running local game with a level.
+    void openLevelEditor(bool worldMode);
+    // The editor exists and is open.
+    bool levelEditorActive() const;
+
+private:
+    // F9 in a local game on the start camp or a room test level: the world-mode editor.
+    void handleLevelEditorKey();
+    // The editor's step and what it asked for (a room test, playing the world); false when it is not open.
+    bool stepLevelEditor();
+    // The world of the editor's file becomes the game's world; false (no custom world left) when it does not load.
+    bool installEditedWorld();
+
+public:
+    // ---- end of the level editor and custom world browser block ----
     // ---- Timing and debugging ----
     // The step and frame timing and the frame-rate read-out's switch.
     ClientDebug debug;

@@ -223,6 +223,12 @@ void Client::handleDebugInput()
             LOG(L_DEBUG) << "Client::handleDebugInput"
                          << ": EDIT PALETTES";
             openPaletteEditor();
+        } else if (local) {
+            // The room editor in place edits the built-in world under the floor being played: a local game only,
+            // for the same reason.
+            LOG(L_DEBUG) << "Client::handleDebugInput"
+                         << ": EDIT LEVEL";
+            openLevelEditor(false);
         }
     }
 

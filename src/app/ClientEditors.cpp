@@ -1,16 +1,28 @@
-// The Client's editors: made on first opening and kept until the Client goes. While one is open it has the whole
-// step, the whole frame and the mouse; the first open one in the order level editor, attack-script editor,
-// palette editor is the one.
+// The Client's editors: the room editor with the custom world browser, the attack-script editor and the palette
+// editor, each made on first opening and kept until the Client goes. While one is open it has the whole step, the
+// whole frame and the mouse; the first open one in the order room editor, attack-script editor, palette editor is
+// the one. The room editor's room test and world play start the game on the edit level or in the edited world.
 #include "app/Client.h"
 
+#include "base/Log.h"
 #include "editors/AttackScriptEditor.h"
+#include "editors/LevelEditor.h"
 #include "editors/PaletteEditor.h"
+#include "editors/UGCBrowser.h"
+#include "game/GameEngine.h"
 #include "input/Input.h"
+#include "level/Level.h"
+#include "level/RoomDatabase.h"
+#include "levelgen/LevelGenerator.h"
+#include "player/Player.h"
 #include "ui/ImGuiSfml.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
+
+#include <cmath>
 
 sf::RenderTarget& Client::editorTarget()
 {
@@ -44,6 +56,12 @@ bool Client::stepActiveEditor()
 
 bool Client::drawActiveEditor()
 {
+    if (levelEditorActive()) {
+        // The room editor draws with the world's view into the Client's current target.
+        levelEditor->target = target;
+        levelEditor->draw(worldView);
+        return true;
+    }
     if (attackScriptEditor && attackScriptEditor->open) {
         // Into the editor's own target: the Client's render target, given again by resized.
         attackScriptEditor->draw();
@@ -58,6 +76,10 @@ bool Client::drawActiveEditor()
 
 bool Client::editorsTakeMouse(int button, int x, int y, bool pressed)
 {
+    if (levelEditorActive()) {
+        levelEditor->handleMouseButton(button, x, y, pressed);
+        return true;
+    }
     if (attackScriptEditor && attackScriptEditor->open) {
         attackScriptEditor->handleMouse(button, x, y, pressed);
         return true;
@@ -77,6 +99,10 @@ bool Client::editorsTakeMouse(int button, int x, int y, bool pressed)
 
 void Client::handleMouseWheel(float notches)
 {
+    if (levelEditorActive()) {
+        levelEditor->handleMouseWheel(static_cast<int>(notches));
+        return;
+    }
     if (attackScriptEditor && attackScriptEditor->open) {
         if (!ImGuiSfml::hasPointer())
             attackScriptEditor->handleWheel(notches);
@@ -84,4 +110,101 @@ void Client::handleMouseWheel(float notches)
     }
     if (paletteEditor && paletteEditor->active && !ImGuiSfml::wantsMouse())
         paletteEditor->wheel(notches);
+}
+
+bool Client::levelEditorActive() const
+{
+    return levelEditor && levelEditor->active;
+}
+
+void Client::openLevelEditor(bool worldMode)
+{
+    if (!gameEngine || !gameEngine->currLevel || !ugcBrowser)
+        return;
+    if (levelEditor && levelEditor->worldMode != worldMode)
+        levelEditor.reset();
+    if (!levelEditor)
+        levelEditor = std::make_unique<LevelEditor>(*window, *input, *ugcBrowser, worldMode);
+    levelEditor->target = &editorTarget();
+    Level* level = gameEngine->currLevel.get();
+    const bool onRoom = !worldMode || level->isTestLevel;
+    // The first player in slot order, only.
+    gameEngine->forEachPlayer([&](unsigned, const std::shared_ptr<Player>& player) {
+        if (onRoom) {
+            const int tileX = static_cast<int>(std::floor(player->x + player->width / 2.0f)) / 16;
+            const int tileY = static_cast<int>(std::floor(player->y + player->height / 2.0f)) / 16;
+            levelEditor->startEditing(level, tileX, tileY);
+        } else {
+            levelEditor->startEditing(nullptr, 0, 0);
+        }
+        return false;
+    });
+}
+
+void Client::handleLevelEditorKey()
+{
+    if (!hasFocus || !input->isKeyPressed(sf::Keyboard::F9) || !gameEngine || gameEngine->networked)
+        return;
+    const Level* level = gameEngine->currLevel.get();
+    if (level == nullptr || !(level->isStartLevel || level->isTestLevel))
+        return;
+    LOG(L_DEBUG) << "Client::handleInput: F9 opens the level editor";
+    openLevelEditor(true);
+}
+
+bool Client::installEditedWorld()
+{
+    const std::string path = levelEditor->roomDb != nullptr ? levelEditor->roomDb->getPath() : std::string();
+    auto world = std::make_unique<RoomDatabase>(false, path);
+    if (path.empty() || world->getRoomCount() == 0) {
+        LOG(L_ERROR) << "Client::update: the edited world could not be loaded from \"" << path << "\"";
+        gameEngine->setCustomRoomDatabase(nullptr);
+        return false;
+    }
+    gameEngine->setCustomRoomDatabase(world.release());
+    return true;
+}
+
+bool Client::stepLevelEditor()
+{
+    if (!levelEditorActive())
+        return false;
+    LevelEditor& editor = *levelEditor;
+    editor.target = &editorTarget();
+    editor.step();
+    if (!gameEngine)
+        return true;
+    // The level the editor may point at goes with the level change below.
+    const auto forgetLevel = [&editor](const Level* old) {
+        if (editor.gameLevel == old)
+            editor.gameLevel = nullptr;
+        if (editor.shownLevel == old)
+            editor.shownLevel = editor.editLevel.get();
+    };
+    if (editor.playWorldRequested) {
+        editor.playWorldRequested = false;
+        musicChoice.musicState = MusicChoice::NONE;
+        editor.stopEditing();
+        forgetLevel(gameEngine->currLevel.get());
+        installEditedWorld();
+        loadNextLevel();
+    } else if (editor.testRoomRequested) {
+        editor.testRoomRequested = false;
+        musicChoice.musicState = MusicChoice::NONE;
+        installEditedWorld();
+        std::unique_ptr<Level> level = editor.createEditLevel();
+        editor.stopEditing();
+        forgetLevel(gameEngine->currLevel.get());
+        // The edit level holds the room's tiles and placed entities; it becomes a playable one-room level as the
+        // game builds a custom world's room: the run's state, the entrances the party is placed at, and, once it
+        // is the current level with the engine's entity list, the room's entities and the markers' own.
+        gameEngine->levelGenerator.copyStateToLevel(*level);
+        level->generateAllCollisionFlags();
+        level->updateEntranceAndExitBasedOnMidground();
+        Level* tested = level.get();
+        loadNextLevel(std::move(level));
+        if (gameEngine->currLevel.get() == tested)
+            gameEngine->levelGenerator.deriveOneRoomLevel(*tested);
+    }
+    return true;
 }

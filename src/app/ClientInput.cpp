@@ -6,6 +6,7 @@
 #include "app/CreditsScene.h"
 #include "app/OnlineMenu.h"
 #include "app/UnlocksMenu.h"
+#include "editors/LevelEditor.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "net/ClientConnection.h"
@@ -43,6 +44,11 @@ void Client::handleInput()
     }
     if (!gameEngine)
         return;
+    // ---- The level editor and the custom world browser ----
+    handleLevelEditorKey();
+    if (levelEditorActive())
+        return;
+    // ---- end of the level editor and custom world browser block ----
     GameEngine& engine = *gameEngine;
     // A networked client in the game reports every update's input with its player's state before the update.
     ClientConnection::InputFrame frame = connection ? connection->beginInputFrame() : ClientConnection::InputFrame {};
@@ -97,8 +103,13 @@ void Client::handleMouseButton(int button, int x, int y, bool pressed)
     event.mouseButton.button = static_cast<sf::Mouse::Button>(button);
     event.mouseButton.x = x;
     event.mouseButton.y = y;
-    // The first open menu takes it: the credits scene, the options menu, the online menu, the editors (once they
-    // exist), then the title screen.
+    // An open room editor has the mouse before anything else.
+    if (levelEditorActive()) {
+        editorsTakeMouse(button, x, y, pressed);
+        return;
+    }
+    // The first open menu takes it: the credits scene, the options menu, the online menu, the other editors, then
+    // the title screen.
     if (credits && credits->handleEvent(event))
         return;
     if (optionsMenu && optionsMenu->handleEvent(event))

@@ -76,6 +76,15 @@ void Client::update()
     }
     viewZoomFactor = config->viewZoom;
 
+    // ---- The level editor and the custom world browser ----
+    // An open editor takes the whole step: its own input poll, its windows, its tools. Nothing of the game
+    // steps meanwhile; the sound layer keeps its once-per-step pass.
+    if (stepLevelEditor()) {
+        ResourceManager::updateAudio();
+        return;
+    }
+    // ---- end of the level editor and custom world browser block ----
+
     if (gameEngine && gameEngine->runFinished) {
         newGame(chosenClasses(*gameEngine), chosenAppearance(*gameEngine));
         if (titleScreenOpen) {

@@ -85,8 +85,9 @@ bool MainLoop::runPass()
     if (!config_.verticalSync && !window_.hasFocus())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    // Steam's callbacks (the achievements' answers).
+    // Steam's callbacks (the achievements' answers, the Workshop's answers to the world browser and the editor).
     SteamStats::runCallbacks();
+    SteamWorkshop::runCallbacks();
     return window_.isOpen();
 }
 

@@ -8,6 +8,7 @@
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
+#include "level/RoomDatabase.h"
 #include "platform/Steam.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -104,9 +105,16 @@ void OnlineMenu::handleResult(int32_t result)
     case NET_MENU_HOST_DIRECT: {
         const bool steam = result == NET_MENU_HOST_STEAM;
         LOG(L_INFO) << (steam ? "Creating Server (using Steam)" : "Creating Server (Direct IP)");
+        std::unique_ptr<RoomDatabase> customWorld;
+        if (netMenu.customWorldChosen) {
+            customWorld = loadChosenWorld();
+            if (!customWorld)
+                return;
+        }
         ClientConnection& client = ensureConnection();
         client.menuUsesSteam = steam;
-        client.hostGame(steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen());
+        client.hostGame(
+            steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen(), std::move(customWorld));
         netMenu.connecting = true;
         netMenu.statusText = translateInContext("Online menu", "Starting the server");
         return;
@@ -141,6 +149,27 @@ void OnlineMenu::handleResult(int32_t result)
         LOG(L_WARNING) << "Unknown netMenu return value.";
         return;
     }
+}
+
+std::unique_ptr<RoomDatabase> OnlineMenu::loadChosenWorld()
+{
+    const std::string path = netMenu.ugcBrowser ? netMenu.ugcBrowser->selectedWorldPath() : std::string();
+    std::unique_ptr<RoomDatabase> world;
+    if (!path.empty())
+        world = std::make_unique<RoomDatabase>(false, path);
+    // A world without rooms gives the server no floor to start on: it is not hosted.
+    if (!world || world->getRoomCount() == 0) {
+        LOG(L_ERROR) << "OnlineMenu::handleResult"
+                     << ": the custom world \"" << path << "\" has no rooms; not hosting it.";
+        netMenu.showMessage(translateInContext("Online menu", "The custom world could not be loaded."));
+        return nullptr;
+    }
+    return world;
+}
+
+void OnlineMenu::setWorldBrowser(CustomWorldPicker* browser)
+{
+    netMenu.ugcBrowser = browser;
 }
 
 void OnlineMenu::followCommandLineJoin()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class GameEngine;
+class RoomDatabase;
 class Input;
 namespace sf {
 class RenderWindow;
@@ -45,6 +46,8 @@ public:
     // The command line joined an address: the menu opens over the title screen and follows that attempt as
     // it follows its own, so the game takes over the screen once the join is in.
     void followCommandLineJoin();
+    // The custom world browser (not owned) that "Custom Level" shows for hosting; null: no custom worlds.
+    void setWorldBrowser(CustomWorldPicker* browser);
 
     NetMenu netMenu;
     // Where a hosted game listens (tests: port 0 on the loopback address).
@@ -62,6 +65,9 @@ private:
     ClientConnection& ensureConnection();
     // Disconnects and deletes the connection, if there is one; the engine is no longer networked.
     void dropConnection();
+    // The world chosen in the browser, read from its file; null (with a message over the menu) when it has no
+    // rooms.
+    std::unique_ptr<RoomDatabase> loadChosenWorld();
 
     std::unique_ptr<GameEngine>& gameEngine;
     std::unique_ptr<ClientConnection>& connection;

@@ -23,6 +23,13 @@ std::string formatText(const std::string& pattern, std::initializer_list<std::st
 // translate, then formatText.
 std::string translateFormat(const std::string& text, std::initializer_list<std::string> arguments);
 
+// Marks an English text kept aside (in a table, or for a log line) and translated where it is shown, by
+// translate(text): the text itself, at compile time. The catalogue tests find the texts so marked.
+constexpr const char* translatable(const char* text)
+{
+    return text;
+}
+
 // Installs the message catalogue of a language as the process-wide locale: a fresh Boost.Locale generator
 // with the messages path "./locales/" and the domain named like the code, generating the locale
 // code + ".UTF-8" ("de", "de.UTF-8"). A missing catalogue leaves texts untranslated; false (logged) when

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/StaticTables.h"
+#include "base/Translation.h"
 #include "level/Room.h"
 #include "level/RoomJson.h"
 #include "resources/ResourceArchive.h"
@@ -602,13 +603,13 @@ bool RoomDatabase::writeRoomsFile()
         std::filesystem::create_directories(filePath.parent_path(), ec);
         if (ec) {
             LOG(L_ERROR) << WRITE << ": Failed to create the folder " << filePath.parent_path() << ": " << ec.message();
-            lastError = "Could not write " + filePath.string();
+            setError(translatable("Could not write {1}"), { filePath.string() });
             return false;
         }
     }
     // The new world goes beside the old file first, so that a failed write keeps the previous world.
     if (!replaceFileContents(filePath, text, WRITE)) {
-        lastError = "Could not write " + filePath.string();
+        setError(translatable("Could not write {1}"), { filePath.string() });
         return false;
     }
     return true;
@@ -616,9 +617,9 @@ bool RoomDatabase::writeRoomsFile()
 
 bool RoomDatabase::writeRoomsText(std::string& out, TextLayout layout)
 {
-    const auto refuse = [this](const std::string& message) {
-        lastError = message;
-        LOG(L_ERROR) << "RoomDatabase::writeRoomsFile - Not writing " << filePath << ": " << message;
+    const auto refuse = [this](const char* pattern, std::initializer_list<std::string> arguments) {
+        setError(pattern, arguments);
+        LOG(L_ERROR) << "RoomDatabase::writeRoomsFile - Not writing " << filePath << ": " << lastError;
         return false;
     };
     // The reader refuses a whole world for one act size outside its limits; such a size is never written.
@@ -626,8 +627,8 @@ bool RoomDatabase::writeRoomsText(std::string& out, TextLayout layout)
     for (std::size_t i = 0; i < specified; ++i) {
         const auto [width, height] = actDimensions[i];
         if (width < 1 || height < 1 || width > MAX_CELL_SIDE || height > MAX_CELL_SIDE)
-            return refuse("Act " + std::to_string(i) + " is " + std::to_string(width) + " x " + std::to_string(height)
-                + " tiles per cell; each side must be 1 to " + std::to_string(MAX_CELL_SIDE));
+            return refuse(translatable("Act {1} is {2} x {3} tiles per cell; each side must be 1 to {4}"),
+                { std::to_string(i), std::to_string(width), std::to_string(height), std::to_string(MAX_CELL_SIDE) });
     }
 
     // One generic writer for both layouts, so that they cannot drift apart.
@@ -700,15 +701,15 @@ bool RoomDatabase::writeRoomsText(std::string& out, TextLayout layout)
     // The world is read back exactly as the next load will read it: a world the game would refuse to open
     // is never written, since the next save would then rewrite it without the rooms it lost.
     if (buffer.GetSize() > MAX_FILE_SIZE)
-        return refuse("The world would be larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
+        return refuse(translatable("The world would be larger than {1} bytes"), { std::to_string(MAX_FILE_SIZE) });
     rapidjson::Document document;
     document.Parse<PARSE_FLAGS>(buffer.GetString(), buffer.GetSize());
     if (document.HasParseError())
-        return refuse("The world would not be valid JSON");
+        return refuse(translatable("The world would not be valid JSON"), {});
     LoadedWorld readBack;
     WorldReader reader(!builtIn);
     if (!reader.read(document, readBack))
-        return refuse("The world would not load again: " + reader.problem());
+        return refuse(translatable("The world would not load again: {1}"), { reader.problem() });
     out.assign(buffer.GetString(), buffer.GetSize());
     return true;
 }
@@ -888,45 +889,53 @@ bool RoomDatabase::roomFitsBelow(const Room& above, const Room& below)
     return false;
 }
 
+void RoomDatabase::setError(const char* pattern, std::initializer_list<std::string> arguments)
+{
+    lastError = formatText(pattern, arguments);
+    shownError = translateFormat(pattern, arguments);
+}
+
 bool RoomDatabase::saveRoom(Room& room)
 {
-    const auto refuse = [this](const std::string& message) {
-        lastError = message;
-        LOG(L_ERROR) << "RoomDatabase::saveRoom(...) - " << message;
+    const auto refuse = [this](const char* pattern, std::initializer_list<std::string> arguments) {
+        setError(pattern, arguments);
+        LOG(L_ERROR) << "RoomDatabase::saveRoom(...) - " << lastError;
         return false;
     };
     if (!builtIn) {
         if (room.countEntranceTiles() == 0)
-            return refuse("Room " + room.uid + " needs an entrance!");
+            return refuse(translatable("Room {1} needs an entrance!"), { room.uid });
         if (countTilesWithMidground(room, 1) == 0)
-            return refuse("Room " + room.uid + " needs an exit!");
+            return refuse(translatable("Room {1} needs an exit!"), { room.uid });
         int firstRooms = room.worldFirstRoom ? 1 : 0;
         for (const auto& [uid, stored] : roomsByUid) {
             if (uid != room.uid && stored != nullptr && stored->worldFirstRoom)
                 ++firstRooms;
         }
         if (firstRooms == 0)
-            return refuse("Needs one Room with worldFirstRoom flag set!");
+            return refuse(translatable("Needs one Room with worldFirstRoom flag set!"), {});
         if (firstRooms >= 2)
-            return refuse("Too many rooms with worldFirstRoomFlag set! Counted " + std::to_string(firstRooms));
+            return refuse(translatable("Too many rooms with worldFirstRoomFlag set! Counted {1}"),
+                { std::to_string(firstRooms) });
     }
     if (room.act < 0 || room.act >= ACT_COUNT) {
-        lastError = "Invalid act defined " + std::to_string(room.act);
+        setError(translatable("Invalid act defined {1}"), { std::to_string(room.act) });
         LOG(L_ERROR) << "RoomDatabase::saveRoom(...) - Invalid act defined: " << room.act;
         return false;
     }
     // The file must stay readable: a type, act or size the reader would refuse is not stored.
     const int type = room.roomType;
     if (type < 0 || type > MAX_ROOM_TYPE)
-        return refuse("Invalid room type " + std::to_string(type));
+        return refuse(translatable("Invalid room type {1}"), { std::to_string(type) });
     if (static_cast<std::size_t>(room.act) >= actDimensions.size())
-        return refuse("Act " + std::to_string(room.act) + " has no dimensions");
+        return refuse(translatable("Act {1} has no dimensions"), { std::to_string(room.act) });
     // Every room of an act is read back at the act's cell size, so a room of another size (resized on its
     // own, or moved from another act) would make the next load refuse the whole world.
     const auto [cellWidth, cellHeight] = actDimensions[static_cast<std::size_t>(room.act)];
     if (cellWidth < 1 || cellHeight < 1 || cellWidth > MAX_CELL_SIDE || cellHeight > MAX_CELL_SIDE)
-        return refuse("Act " + std::to_string(room.act) + " is " + std::to_string(cellWidth) + " x "
-            + std::to_string(cellHeight) + " tiles per cell; each side must be 1 to " + std::to_string(MAX_CELL_SIDE));
+        return refuse(translatable("Act {1} is {2} x {3} tiles per cell; each side must be 1 to {4}"),
+            { std::to_string(room.act), std::to_string(cellWidth), std::to_string(cellHeight),
+                std::to_string(MAX_CELL_SIDE) });
     const int wantedWidth = cellsWide(type) * cellWidth;
     const int wantedHeight = cellsHigh(type) * cellHeight;
     bool gridMatches = room.width == wantedWidth && room.height == wantedHeight
@@ -934,18 +943,20 @@ bool RoomDatabase::saveRoom(Room& room)
     for (const auto& column : room.tiles)
         gridMatches = gridMatches && column.size() == static_cast<std::size_t>(wantedHeight);
     if (!gridMatches)
-        return refuse("Room " + room.uid + " is " + std::to_string(room.width) + " x " + std::to_string(room.height)
-            + " tiles, but a room of type " + std::to_string(type) + " in act " + std::to_string(room.act) + " must be "
-            + std::to_string(wantedWidth) + " x " + std::to_string(wantedHeight) + ": resize the room or the act");
+        return refuse(translatable("Room {1} is {2} x {3} tiles, but a room of type {4} in act {5} must be {6} x {7}: "
+                                   "resize the room or the act"),
+            { room.uid, std::to_string(room.width), std::to_string(room.height), std::to_string(type),
+                std::to_string(room.act), std::to_string(wantedWidth), std::to_string(wantedHeight) });
     if (room.worldSkyType < 0 || room.worldSkyType > 5)
-        return refuse("Room " + room.uid + " has sky type " + std::to_string(room.worldSkyType) + "; a sky is 0 to 5");
+        return refuse(translatable("Room {1} has sky type {2}; a sky is 0 to 5"),
+            { room.uid, std::to_string(room.worldSkyType) });
     std::string problem;
     if (!recordReadsBack(room, type, cellWidth, cellHeight, problem))
-        return refuse("Room " + room.uid + " would not load again: " + problem);
+        return refuse(translatable("Room {1} would not load again: {2}"), { room.uid, problem });
     auto previous = roomsByUid.find(room.uid);
     const Room* old = (!room.uid.empty() && previous != roomsByUid.end()) ? previous->second : nullptr;
     if (countStoredTiles() - (old != nullptr ? tilesOf(*old) : 0) + tilesOf(room) > MAX_TOTAL_TILES)
-        return refuse("The world would hold more than " + std::to_string(MAX_TOTAL_TILES) + " tiles");
+        return refuse(translatable("The world would hold more than {1} tiles"), { std::to_string(MAX_TOTAL_TILES) });
 
     auto& act = acts[static_cast<std::size_t>(room.act)];
     if (act.find(type) == act.end()) {
@@ -1187,6 +1198,12 @@ WorldDetails RoomDatabase::getDatabaseDetails(const std::string& path)
     take("world_description", details.description);
     worldDetailsCache()[path] = details;
     return details;
+}
+
+void RoomDatabase::clearDatabaseDetails()
+{
+    std::lock_guard<std::mutex> guard(detailsLock());
+    worldDetailsCache().clear();
 }
 
 const std::map<int, std::vector<Room*>>& RoomDatabase::getAct(int act) const

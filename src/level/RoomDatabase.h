@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -120,6 +121,9 @@ public:
     // The header of a world file without its rooms. The first answer for a path is kept for the rest of the
     // run; a file that cannot be read gives empty details and is not remembered.
     static WorldDetails getDatabaseDetails(const std::string& path);
+    // Forgets every remembered header, so that the next answers read the files again (the room editor's world
+    // picker, after worlds were saved).
+    static void clearDatabaseDetails();
 
     // The stored rooms of one act by room type, in file order; empty for an act outside 0 to 11.
     const std::map<int, std::vector<Room*>>& getAct(int act) const;
@@ -135,7 +139,9 @@ public:
     const std::string& getUgcImagePreviewPath() const { return ugcImagePreviewPath; }
     void setUgcImagePreviewPath(const std::string& value) { ugcImagePreviewPath = value; }
     const std::string& getLastError() const { return lastError; }
-    void setLastError(const std::string& value) { lastError = value; }
+    void setLastError(const std::string& value) { lastError = shownError = value; }
+    // The last error in the player's language, as the editor shows it (lastError is the log's English).
+    const std::string& getShownError() const { return shownError; }
     bool isBuiltIn() const { return builtIn; }
     void setBuiltIn(bool value) { builtIn = value; }
     const std::vector<std::pair<int, int>>& getActDimensions() const { return actDimensions; }
@@ -154,6 +160,8 @@ public:
     // ---- end of kinds: missing rooms ----
 
 private:
+    // Keeps an error: lastError the English text (for the log and the tools), shownError its translation.
+    void setError(const char* pattern, std::initializer_list<std::string> arguments);
     // Checks a parsed world document and, when the reader accepts it, takes it as a whole.
     bool takeWorld(const rapidjson::Value& document);
     // Deletes every stored room and empties the tables.
@@ -177,6 +185,7 @@ private:
     std::string worldAuthor;
     bool recordRoomFrequencies = false;
     std::string lastError;
+    std::string shownError;
 };
 
 // The built-in world's database, built by the resource loader's "rooms.json" task at start-up and kept for

@@ -5,6 +5,7 @@
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
 #include "level/Level.h"
+#include "level/RoomDatabase.h"
 #include "net/GameEventWire.h"
 #include "net/Packets.h"
 #include "net/Server.h"
@@ -933,13 +934,19 @@ void ClientConnection::onReceiveGameEvents(Message& message)
 void ClientConnection::hostGame(
     bool usingSteam, const ServerAddress& address, const std::string& lobbyName, bool publicLobby)
 {
+    hostGame(usingSteam, address, lobbyName, publicLobby, nullptr);
+}
+
+void ClientConnection::hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName,
+    bool publicLobby, std::unique_ptr<RoomDatabase> customWorld)
+{
     if (hostedServer) {
         if (hostedServer->getState() == Server::STATE_RUNNING)
             hostedServer->stop();
         hostedServer.reset();
     }
     hostAddress = address.bindAddress == sf::IpAddress::Any ? sf::IpAddress::getLocalAddress() : address.bindAddress;
-    auto server = std::make_unique<Server>(usingSteam, address);
+    auto server = std::make_unique<Server>(usingSteam, std::move(customWorld), address);
     // Our own client is the host: it speaks from the address it connects to.
     server->setHostEndpoint(hostAddress, 0);
     if (usingSteam)

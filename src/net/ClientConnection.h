@@ -24,6 +24,7 @@ class Input;
 class Inventory;
 class Message;
 class Player;
+class RoomDatabase;
 class Server;
 struct EntityState;
 struct NetGameEvent;
@@ -227,6 +228,9 @@ public:
     // and ignores it.
     void hostGame(
         bool usingSteam, const ServerAddress& address, const std::string& lobbyName, bool publicLobby = false);
+    // The same with a custom world for the server to play (it takes it; null: the built-in world).
+    void hostGame(bool usingSteam, const ServerAddress& address, const std::string& lobbyName, bool publicLobby,
+        std::unique_ptr<RoomDatabase> customWorld);
 
     // Begins a connection by address as the online menu's direct join does: counters reset, state 2, the
     // engine networked. The address is taken by initNetwork.

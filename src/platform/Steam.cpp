@@ -1,6 +1,7 @@
 #include "platform/Steam.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -619,3 +620,325 @@ void SteamLobbies::disableFake()
 }
 
 // ---- end of the online menu block ----
+
+// ---- Workshop: subscribed items, their details and previews, creating and updating items ----
+
+namespace {
+std::unique_ptr<SteamWorkshopFake> workshopFake;
+std::map<uint64_t, SteamWorkshop::CallHandler> workshopHandlers;
+std::map<int32_t, SteamWorkshop::InstalledHandler> installedHandlers;
+int32_t nextInstalledToken = 1;
+} // namespace
+
+bool SteamWorkshopFake::called(const std::string& name) const
+{
+    return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call == name || call.rfind(name + " ", 0) == 0;
+    });
+}
+
+uint64_t SteamWorkshopFake::answerLater(const SteamUGCCallResult& answer)
+{
+    const uint64_t call = nextCall_++;
+    pending.emplace_back(call, answer);
+    return call;
+}
+
+const SteamWorkshopFake::Item* SteamWorkshopFake::findItem(uint64_t id) const
+{
+    for (const Item& item : items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+uint32_t SteamWorkshopFake::getNumSubscribedItems()
+{
+    calls.push_back("GetNumSubscribedItems");
+    return static_cast<uint32_t>(std::count_if(items.begin(), items.end(),
+        [](const Item& item) { return (item.state & STEAM_ITEM_STATE_SUBSCRIBED) != 0; }));
+}
+
+uint32_t SteamWorkshopFake::getSubscribedItems(std::vector<uint64_t>& ids, uint32_t maxEntries)
+{
+    calls.push_back("GetSubscribedItems");
+    ids.clear();
+    for (const Item& item : items)
+        if ((item.state & STEAM_ITEM_STATE_SUBSCRIBED) != 0 && ids.size() < maxEntries)
+            ids.push_back(item.id);
+    return static_cast<uint32_t>(ids.size());
+}
+
+uint32_t SteamWorkshopFake::getItemState(uint64_t publishedFileId)
+{
+    const Item* item = findItem(publishedFileId);
+    return item ? item->state : 0;
+}
+
+bool SteamWorkshopFake::getItemInstallInfo(
+    uint64_t publishedFileId, uint64_t& sizeOnDisk, std::string& folder, uint32_t folderChars, uint32_t& timeStamp)
+{
+    const Item* item = findItem(publishedFileId);
+    if (!item || item->installInfoFails || (item->state & STEAM_ITEM_STATE_INSTALLED) == 0)
+        return false;
+    sizeOnDisk = item->sizeOnDisk;
+    folder = item->folder.substr(0, folderChars);
+    timeStamp = item->timeStamp;
+    return true;
+}
+
+uint64_t SteamWorkshopFake::createQueryUGCDetailsRequest(const std::vector<uint64_t>& publishedFileIds)
+{
+    calls.push_back("CreateQueryUGCDetailsRequest " + std::to_string(publishedFileIds.size()));
+    const uint64_t query = nextQuery_++;
+    queries_[query] = publishedFileIds;
+    return query;
+}
+
+uint64_t SteamWorkshopFake::sendQueryUGCRequest(uint64_t query)
+{
+    calls.push_back("SendQueryUGCRequest");
+    const auto it = queries_.find(query);
+    if (it == queries_.end())
+        return 0;
+    SteamUGCCallResult answer;
+    answer.result = queryResult;
+    answer.queryHandle = query;
+    answer.numResults = static_cast<uint32_t>(it->second.size());
+    return answerLater(answer);
+}
+
+bool SteamWorkshopFake::getQueryUGCResult(uint64_t query, uint32_t index, SteamUGCDetails& details)
+{
+    const auto it = queries_.find(query);
+    if (it == queries_.end() || index >= it->second.size())
+        return false;
+    const Item* item = findItem(it->second[index]);
+    if (!item)
+        return false;
+    details = item->details;
+    details.publishedFileId = item->id;
+    details.result = 1;
+    return true;
+}
+
+void SteamWorkshopFake::releaseQueryUGCRequest(uint64_t query)
+{
+    queries_.erase(query);
+}
+
+uint64_t SteamWorkshopFake::ugcDownloadToLocation(uint64_t file, const std::string& path, uint32_t)
+{
+    calls.push_back("UGCDownloadToLocation " + path);
+    if (downloadsRefused || file == 0)
+        return 0;
+    const Item* source = nullptr;
+    for (const Item& item : items)
+        if (item.details.previewFile == file)
+            source = &item;
+    if (!source)
+        return 0;
+    std::ofstream(path, std::ios::binary) << source->previewBytes;
+    SteamUGCCallResult answer;
+    answer.result = downloadResult;
+    answer.fileHandle = file;
+    answer.sizeInBytes = static_cast<int32_t>(source->previewBytes.size());
+    return answerLater(answer);
+}
+
+int32_t SteamWorkshopFake::ugcRead(uint64_t file, std::vector<uint8_t>& data, int32_t size, uint32_t offset)
+{
+    for (const Item& item : items) {
+        if (item.details.previewFile != file || size <= 0 || offset >= item.previewBytes.size())
+            continue;
+        const size_t count = std::min<size_t>(static_cast<size_t>(size), item.previewBytes.size() - offset);
+        data.assign(item.previewBytes.begin() + static_cast<std::ptrdiff_t>(offset),
+            item.previewBytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+        return static_cast<int32_t>(count);
+    }
+    data.clear();
+    return 0;
+}
+
+uint64_t SteamWorkshopFake::createItem(uint32_t app, int32_t fileType)
+{
+    calls.push_back("CreateItem " + std::to_string(app) + " " + std::to_string(fileType));
+    SteamUGCCallResult answer;
+    answer.result = createResult;
+    answer.publishedFileId = createResult == 1 ? createdFileId : 0;
+    return answerLater(answer);
+}
+
+uint64_t SteamWorkshopFake::startItemUpdate(uint32_t app, uint64_t publishedFileId)
+{
+    calls.push_back("StartItemUpdate " + std::to_string(app) + " " + std::to_string(publishedFileId));
+    const uint64_t update = nextUpdate_++;
+    updateFileIds_[update] = publishedFileId;
+    return update;
+}
+
+bool SteamWorkshopFake::setItemTitle(uint64_t, const std::string& title)
+{
+    calls.push_back("SetItemTitle " + title);
+    return true;
+}
+
+bool SteamWorkshopFake::setItemDescription(uint64_t, const std::string& description)
+{
+    calls.push_back("SetItemDescription " + description);
+    return true;
+}
+
+bool SteamWorkshopFake::setItemTags(uint64_t, const std::vector<std::string>& tags)
+{
+    std::string joined;
+    for (const std::string& tag : tags)
+        joined += (joined.empty() ? "" : ",") + tag;
+    calls.push_back("SetItemTags " + joined);
+    return true;
+}
+
+bool SteamWorkshopFake::setItemContent(uint64_t, const std::string& contentPath)
+{
+    calls.push_back("SetItemContent " + contentPath);
+    return true;
+}
+
+bool SteamWorkshopFake::setItemPreview(uint64_t, const std::string& previewFile)
+{
+    calls.push_back("SetItemPreview " + previewFile);
+    return true;
+}
+
+uint64_t SteamWorkshopFake::submitItemUpdate(uint64_t update, const std::string& changeNote)
+{
+    calls.push_back("SubmitItemUpdate " + changeNote);
+    if (update == 0)
+        return 0;
+    SteamUGCCallResult answer;
+    answer.result = submitResult;
+    const auto it = updateFileIds_.find(update);
+    answer.publishedFileId = it == updateFileIds_.end() ? 0 : it->second;
+    return answerLater(answer);
+}
+
+int32_t SteamWorkshopFake::getItemUpdateProgress(uint64_t, uint64_t& bytesProcessed, uint64_t& bytesTotal)
+{
+    bytesProcessed = updateProcessed;
+    bytesTotal = updateTotal;
+    return updateStatus;
+}
+
+std::string SteamWorkshopFake::getFriendPersonaName(uint64_t user)
+{
+    const auto it = personaNames.find(user);
+    return it == personaNames.end() ? std::string() : it->second;
+}
+
+void SteamWorkshopFake::activateGameOverlayToWebPage(const std::string& address)
+{
+    overlayPages.push_back(address);
+}
+
+SteamUGC* SteamWorkshop::ugc()
+{
+    return Steam::isRunning() ? workshopFake.get() : nullptr;
+}
+
+void SteamWorkshop::registerCallResult(uint64_t call, CallHandler handler)
+{
+    if (call != 0)
+        workshopHandlers[call] = std::move(handler);
+}
+
+void SteamWorkshop::unregisterCallResult(uint64_t call)
+{
+    workshopHandlers.erase(call);
+}
+
+bool SteamWorkshop::isRegistered(uint64_t call)
+{
+    return call != 0 && workshopHandlers.count(call) != 0;
+}
+
+int32_t SteamWorkshop::addInstalledListener(InstalledHandler handler)
+{
+    const int32_t token = nextInstalledToken++;
+    installedHandlers[token] = std::move(handler);
+    return token;
+}
+
+void SteamWorkshop::removeInstalledListener(int32_t token)
+{
+    installedHandlers.erase(token);
+}
+
+void SteamWorkshop::runCallbacks()
+{
+    if (!workshopFake || !Steam::isRunning())
+        return;
+    // Handlers may make new calls: what they queue waits for the next run.
+    std::vector<std::pair<uint64_t, SteamUGCCallResult>> answers;
+    answers.swap(workshopFake->pending);
+    for (const auto& [call, answer] : answers) {
+        const auto it = workshopHandlers.find(call);
+        if (it == workshopHandlers.end())
+            continue;
+        const CallHandler handler = it->second;
+        workshopHandlers.erase(it);
+        handler(answer, false);
+        if (!workshopFake)
+            return;
+    }
+    std::vector<SteamItemInstalled> installs;
+    installs.swap(workshopFake->queuedInstalls);
+    for (const SteamItemInstalled& install : installs) {
+        std::vector<int32_t> tokens;
+        for (const auto& [token, handler] : installedHandlers)
+            tokens.push_back(token);
+        for (const int32_t token : tokens) {
+            const auto it = installedHandlers.find(token);
+            if (it != installedHandlers.end())
+                it->second(install);
+        }
+    }
+}
+
+std::string SteamWorkshop::itemPageAddress(uint64_t publishedFileId)
+{
+    return "steam://url/CommunityFilePage/" + std::to_string(publishedFileId);
+}
+
+std::string SteamWorkshop::legalAgreementAddress()
+{
+    return "https://steamcommunity.com/sharedfiles/workshoplegalagreement";
+}
+
+SteamWorkshopFake& SteamWorkshop::enableFake()
+{
+    workshopFake = std::make_unique<SteamWorkshopFake>();
+    return *workshopFake;
+}
+
+void SteamWorkshop::disableFake()
+{
+    workshopFake.reset();
+}
+
+void SteamWorkshopCall::bind(uint64_t call, SteamWorkshop::CallHandler handler)
+{
+    reset();
+    if (call == 0)
+        return;
+    call_ = call;
+    SteamWorkshop::registerCallResult(call, std::move(handler));
+}
+
+void SteamWorkshopCall::reset()
+{
+    if (call_ != 0)
+        SteamWorkshop::unregisterCallResult(call_);
+    call_ = 0;
+}
+
+// ---- end of the Workshop block ----

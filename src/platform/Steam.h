@@ -585,3 +585,214 @@ public:
     static void disableFake();
 };
 // ---- end of the online menu block ----
+
+// ---- Workshop: subscribed items, their details and previews, creating and updating items ----
+// What the custom world browser and the room editor ask of Steam's Workshop (its user-generated content and
+// remote storage) and of the Steam client around it (the application id, persona names, the overlay). Present
+// only while Steam runs (the Steam fake is on) and the Workshop fake is on as well; null otherwise, so that
+// without Steam nothing is published and the Workshop list stays empty. The answers (call results and the
+// item-installed callback) are delivered by SteamWorkshop::runCallbacks on the thread that calls it (the main
+// loop, once per pass).
+
+// Item state bits.
+inline constexpr uint32_t STEAM_ITEM_STATE_SUBSCRIBED = 1;
+inline constexpr uint32_t STEAM_ITEM_STATE_INSTALLED = 4;
+// The file type of a community item.
+inline constexpr int32_t STEAM_WORKSHOP_FILE_TYPE_COMMUNITY = 0;
+// Most characters of an install folder that are read.
+inline constexpr uint32_t STEAM_WORKSHOP_FOLDER_CHARS = 1024;
+
+// The details of one published item as a details query returns them. Written by whoever published the item.
+struct SteamUGCDetails {
+    uint64_t publishedFileId = 0;
+    int32_t result = 0;
+    std::string title;
+    std::string description;
+    uint64_t owner = 0; // the publisher's Steam id
+    uint64_t previewFile = 0; // the remote-storage handle of the preview image
+};
+
+// The answer of one Workshop call; each kind of call fills the fields it carries.
+struct SteamUGCCallResult {
+    int32_t result = 0; // 1: OK
+    uint64_t publishedFileId = 0; // item creation and update
+    bool needsLegalAgreement = false; // item creation and update
+    uint64_t queryHandle = 0; // details query
+    uint32_t numResults = 0; // details query
+    uint64_t fileHandle = 0; // preview download
+    int32_t sizeInBytes = 0; // preview download
+};
+
+// Callback 3405: a Workshop item was installed while the game runs.
+struct SteamItemInstalled {
+    uint32_t appId = 0;
+    uint64_t publishedFileId = 0;
+};
+
+// Status of an item update in progress (getItemUpdateProgress).
+enum SteamItemUpdateStatus : int32_t {
+    STEAM_UPDATE_INVALID = 0,
+    STEAM_UPDATE_PREPARING_CONFIG = 1,
+    STEAM_UPDATE_PREPARING_CONTENT = 2,
+    STEAM_UPDATE_UPLOADING_CONTENT = 3,
+    STEAM_UPDATE_UPLOADING_PREVIEW = 4,
+    STEAM_UPDATE_COMMITTING = 5,
+};
+
+class SteamUGC {
+public:
+    virtual ~SteamUGC() = default;
+    // Subscriptions and installed items.
+    virtual uint32_t getNumSubscribedItems() = 0;
+    // At most maxEntries ids; how many were given.
+    virtual uint32_t getSubscribedItems(std::vector<uint64_t>& ids, uint32_t maxEntries) = 0;
+    virtual uint32_t getItemState(uint64_t publishedFileId) = 0;
+    // False when the item is not installed; folder holds at most folderChars characters.
+    virtual bool getItemInstallInfo(uint64_t publishedFileId, uint64_t& sizeOnDisk, std::string& folder,
+        uint32_t folderChars, uint32_t& timeStamp)
+        = 0;
+    // Details queries: a query handle (0: none), sent for a call handle (0: not sent).
+    virtual uint64_t createQueryUGCDetailsRequest(const std::vector<uint64_t>& publishedFileIds) = 0;
+    virtual uint64_t sendQueryUGCRequest(uint64_t query) = 0;
+    virtual bool getQueryUGCResult(uint64_t query, uint32_t index, SteamUGCDetails& details) = 0;
+    virtual void releaseQueryUGCRequest(uint64_t query) = 0;
+    // Remote storage: downloads a file to a path (a call handle, 0 when it cannot start) and reads what was
+    // downloaded (the bytes copied).
+    virtual uint64_t ugcDownloadToLocation(uint64_t file, const std::string& path, uint32_t priority) = 0;
+    virtual int32_t ugcRead(uint64_t file, std::vector<uint8_t>& data, int32_t size, uint32_t offset) = 0;
+    // Creating an item and updating it (call handles; 0: the call could not be made).
+    virtual uint64_t createItem(uint32_t appId, int32_t fileType) = 0;
+    virtual uint64_t startItemUpdate(uint32_t appId, uint64_t publishedFileId) = 0;
+    virtual bool setItemTitle(uint64_t update, const std::string& title) = 0;
+    virtual bool setItemDescription(uint64_t update, const std::string& description) = 0;
+    virtual bool setItemTags(uint64_t update, const std::vector<std::string>& tags) = 0;
+    virtual bool setItemContent(uint64_t update, const std::string& contentPath) = 0;
+    virtual bool setItemPreview(uint64_t update, const std::string& previewFile) = 0;
+    virtual uint64_t submitItemUpdate(uint64_t update, const std::string& changeNote) = 0;
+    virtual int32_t getItemUpdateProgress(uint64_t update, uint64_t& bytesProcessed, uint64_t& bytesTotal) = 0;
+    // The Steam client around the Workshop.
+    virtual uint32_t getAppID() = 0;
+    virtual std::string getPersonaName() = 0;
+    virtual std::string getFriendPersonaName(uint64_t user) = 0;
+    virtual void activateGameOverlayToWebPage(const std::string& address) = 0;
+};
+
+// An in-process Workshop for tests: the test fills the subscriptions and sets the answers; every call made is
+// recorded in `calls` ("CreateItem", "SetItemTitle <title>", ...); answers wait in `pending` until
+// SteamWorkshop::runCallbacks. Call handles are handed out from 1 upwards.
+class SteamWorkshopFake : public SteamUGC {
+public:
+    struct Item {
+        uint64_t id = 0;
+        uint32_t state = STEAM_ITEM_STATE_SUBSCRIBED | STEAM_ITEM_STATE_INSTALLED;
+        bool installInfoFails = false;
+        std::string folder;
+        uint64_t sizeOnDisk = 0;
+        uint32_t timeStamp = 0;
+        SteamUGCDetails details; // publishedFileId is set from id
+        std::string previewBytes; // what a download of details.previewFile writes
+    };
+
+    std::vector<Item> items; // the subscriptions, in order
+    uint32_t appId = 1000270;
+    std::string personaName = "Fake Player";
+    std::map<uint64_t, std::string> personaNames;
+    int32_t queryResult = 1;
+    int32_t downloadResult = 1;
+    bool downloadsRefused = false; // ugcDownloadToLocation returns 0
+    int32_t createResult = 1;
+    uint64_t createdFileId = 770000001;
+    int32_t submitResult = 1;
+    int32_t updateStatus = STEAM_UPDATE_UPLOADING_CONTENT;
+    uint64_t updateProcessed = 0;
+    uint64_t updateTotal = 0;
+    std::vector<std::string> calls;
+    std::vector<std::string> overlayPages;
+    // Calls made and not yet answered: (call handle, its answer).
+    std::vector<std::pair<uint64_t, SteamUGCCallResult>> pending;
+    std::vector<SteamItemInstalled> queuedInstalls;
+
+    // Whether a call of that name (the first word of an entry of `calls`) was made.
+    bool called(const std::string& name) const;
+
+    uint32_t getNumSubscribedItems() override;
+    uint32_t getSubscribedItems(std::vector<uint64_t>& ids, uint32_t maxEntries) override;
+    uint32_t getItemState(uint64_t publishedFileId) override;
+    bool getItemInstallInfo(uint64_t publishedFileId, uint64_t& sizeOnDisk, std::string& folder, uint32_t folderChars,
+        uint32_t& timeStamp) override;
+    uint64_t createQueryUGCDetailsRequest(const std::vector<uint64_t>& publishedFileIds) override;
+    uint64_t sendQueryUGCRequest(uint64_t query) override;
+    bool getQueryUGCResult(uint64_t query, uint32_t index, SteamUGCDetails& details) override;
+    void releaseQueryUGCRequest(uint64_t query) override;
+    uint64_t ugcDownloadToLocation(uint64_t file, const std::string& path, uint32_t priority) override;
+    int32_t ugcRead(uint64_t file, std::vector<uint8_t>& data, int32_t size, uint32_t offset) override;
+    uint64_t createItem(uint32_t appId, int32_t fileType) override;
+    uint64_t startItemUpdate(uint32_t appId, uint64_t publishedFileId) override;
+    bool setItemTitle(uint64_t update, const std::string& title) override;
+    bool setItemDescription(uint64_t update, const std::string& description) override;
+    bool setItemTags(uint64_t update, const std::vector<std::string>& tags) override;
+    bool setItemContent(uint64_t update, const std::string& contentPath) override;
+    bool setItemPreview(uint64_t update, const std::string& previewFile) override;
+    uint64_t submitItemUpdate(uint64_t update, const std::string& changeNote) override;
+    int32_t getItemUpdateProgress(uint64_t update, uint64_t& bytesProcessed, uint64_t& bytesTotal) override;
+    uint32_t getAppID() override { return appId; }
+    std::string getPersonaName() override { return personaName; }
+    std::string getFriendPersonaName(uint64_t user) override;
+    void activateGameOverlayToWebPage(const std::string& address) override;
+
+private:
+    uint64_t answerLater(const SteamUGCCallResult& answer);
+    const Item* findItem(uint64_t id) const;
+    uint64_t nextCall_ = 1;
+    // The ids of each details query made, by query handle.
+    std::map<uint64_t, std::vector<uint64_t>> queries_;
+    uint64_t nextQuery_ = 1;
+    uint64_t nextUpdate_ = 1;
+    // The item each update handle updates.
+    std::map<uint64_t, uint64_t> updateFileIds_;
+};
+
+class SteamWorkshop {
+public:
+    using CallHandler = std::function<void(const SteamUGCCallResult&, bool ioFailure)>;
+    using InstalledHandler = std::function<void(const SteamItemInstalled&)>;
+
+    // The Workshop, or null when Steam does not run.
+    static SteamUGC* ugc();
+    // Call-result registration; a handle of 0 is never registered, unregistering an unknown one does nothing.
+    static void registerCallResult(uint64_t call, CallHandler handler);
+    static void unregisterCallResult(uint64_t call);
+    static bool isRegistered(uint64_t call);
+    // The item-installed callback: a token for removeInstalledListener (never 0).
+    static int32_t addInstalledListener(InstalledHandler handler);
+    static void removeInstalledListener(int32_t token);
+    // Delivers the answered calls and the queued installs.
+    static void runCallbacks();
+    // The Steam client's address of a Workshop item's page, and of the Workshop's terms of service.
+    static std::string itemPageAddress(uint64_t publishedFileId);
+    static std::string legalAgreementAddress();
+    // Switches the fake on (a fresh one each time) until disableFake; the registrations stay.
+    static SteamWorkshopFake& enableFake();
+    static void disableFake();
+};
+
+// One pending Workshop call of its owner, bound to the owner's handler: binding another call unregisters the
+// previous one, and so does the owner's end, so that an answer never reaches an owner that is gone.
+class SteamWorkshopCall {
+public:
+    SteamWorkshopCall() = default;
+    ~SteamWorkshopCall() { reset(); }
+    SteamWorkshopCall(const SteamWorkshopCall&) = delete;
+    SteamWorkshopCall& operator=(const SteamWorkshopCall&) = delete;
+
+    // Replaces any call held; a call handle of 0 leaves nothing bound.
+    void bind(uint64_t call, SteamWorkshop::CallHandler handler);
+    void reset();
+    // A call is bound and its answer has not arrived.
+    bool pending() const { return call_ != 0 && SteamWorkshop::isRegistered(call_); }
+    uint64_t handle() const { return call_; }
+
+private:
+    uint64_t call_ = 0;
+};
+// ---- end of the Workshop block ----

@@ -1769,6 +1769,16 @@ const std::vector<std::string>& ResourceManager::getSoundNames()
     return reg().soundNames;
 }
 
+std::vector<std::string> ResourceManager::getMusicNames()
+{
+    std::lock_guard<std::mutex> guard(lockOf(LOCK_MUSIC));
+    std::vector<std::string> names;
+    names.reserve(reg().music.size());
+    for (const auto& entry : reg().music)
+        names.push_back(entry.first);
+    return names;
+}
+
 EMusic* ResourceManager::getMusic(const std::string& name, bool lock)
 {
     std::unique_lock<std::mutex> guard;

@@ -232,6 +232,8 @@ public:
     // The registered sound names; sorted once initialisation has finished.
     static const std::vector<std::string>& getSoundNames();
     static EMusic* getMusic(const std::string& name, bool lock);
+    // The names of the music tracks held, in name order (the room editor's music choices).
+    static std::vector<std::string> getMusicNames();
     // Stops every track and the chain below it.
     static void stopAllMusic();
     // The built-in world's room database, or null before its task ran.

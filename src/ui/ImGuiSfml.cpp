@@ -1,8 +1,15 @@
 #include "ui/ImGuiSfml.h"
 
+#include "base/Language.h"
 #include "base/Log.h"
+#include "resources/ResourceManager.h"
+#include "resources/gfx/Sprite.h"
+#include "ui/ImGuiFonts.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Mouse.hpp>
 
@@ -12,6 +19,8 @@
 
 #include <array>
 #include <cfloat>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -22,12 +31,86 @@ bool frameOpen = false;
 bool windowHasFocus = true;
 // Presses seen as events since the last update, so a click shorter than a step still reaches ImGui.
 std::array<bool, 3> mousePressed {};
+// The language the font atlas was built for.
+std::string atlasLanguage;
+
+// The language of the game's settings (English before there are any).
+std::string currentLanguage()
+{
+    const std::optional<ResourceManager::Settings> settings = ResourceManager::getSettings();
+    const std::string code = settings ? getLanguageCode(settings->language) : std::string();
+    return code.empty() ? "en" : code;
+}
 
 void setKey(int code, bool down)
 {
     ImGuiIO& io = ImGui::GetIO();
     if (code >= 0 && code < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
         io.KeysDown[code] = down;
+}
+
+ImVec4 toImGui(sf::Color colour)
+{
+    return ImVec4(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f);
+}
+
+// ImGui's OpenGL2 renderer takes the GL texture name as the texture id.
+ImTextureID textureId(const sf::Texture& texture)
+{
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture.getNativeHandle()));
+}
+
+// The corners of a rectangle of the texture in ImGui's 0-to-1 coordinates; the whole texture for an empty one.
+// A rendered texture is stored upside down.
+void textureCorners(const sf::Texture& texture, sf::IntRect rect, bool flipped, ImVec2& uv0, ImVec2& uv1)
+{
+    const sf::Vector2u size = texture.getSize();
+    if (rect.width == 0 || rect.height == 0)
+        rect = sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+    const float w = size.x > 0 ? static_cast<float>(size.x) : 1.0f;
+    const float h = size.y > 0 ? static_cast<float>(size.y) : 1.0f;
+    uv0 = ImVec2(static_cast<float>(rect.left) / w, static_cast<float>(rect.top) / h);
+    uv1 = ImVec2(static_cast<float>(rect.left + rect.width) / w, static_cast<float>(rect.top + rect.height) / h);
+    if (flipped) {
+        uv0.y = 1.0f - uv0.y;
+        uv1.y = 1.0f - uv1.y;
+    }
+}
+
+void drawImage(
+    const sf::Texture& texture, sf::Vector2f size, sf::IntRect rect, bool flipped, sf::Color tint, sf::Color border)
+{
+    if (!initialised)
+        return;
+    if (texture.getNativeHandle() == 0) {
+        ImGui::Dummy(ImVec2(size.x, size.y));
+        return;
+    }
+    ImVec2 uv0;
+    ImVec2 uv1;
+    textureCorners(texture, rect, flipped, uv0, uv1);
+    ImGui::Image(textureId(texture), ImVec2(size.x, size.y), uv0, uv1, toImGui(tint), toImGui(border));
+}
+
+// An image button, or an empty button of the same size (identified by owner) while there is no texture.
+bool drawButton(const sf::Texture* texture, const void* owner, sf::Vector2f size, sf::IntRect rect, int framePadding,
+    sf::Color background, sf::Color tint)
+{
+    if (!initialised)
+        return false;
+    if (texture == nullptr || texture->getNativeHandle() == 0) {
+        ImGui::PushID(owner);
+        // ImGui refuses an invisible button without an extent.
+        const ImVec2 extent(size.x > 1.0f ? size.x : 1.0f, size.y > 1.0f ? size.y : 1.0f);
+        const bool pressed = ImGui::InvisibleButton("##noimage", extent);
+        ImGui::PopID();
+        return pressed;
+    }
+    ImVec2 uv0;
+    ImVec2 uv1;
+    textureCorners(*texture, rect, false, uv0, uv1);
+    return ImGui::ImageButton(
+        textureId(*texture), ImVec2(size.x, size.y), uv0, uv1, framePadding, toImGui(background), toImGui(tint));
 }
 
 } // namespace
@@ -67,6 +150,8 @@ bool init(sf::RenderWindow& window)
     const sf::Vector2u size = window.getSize();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
 
+    atlasLanguage = currentLanguage();
+    ImGuiFonts::buildAtlas(atlasLanguage);
     if (!window.setActive(true) || !ImGui_ImplOpenGL2_Init()) {
         LOG(L_ERROR) << "ImGuiSfml::init: the OpenGL2 renderer could not start";
         ImGui::DestroyContext();
@@ -143,6 +228,15 @@ void update(sf::RenderWindow& window, sf::Time dt)
             io.MouseDown[i] = false;
     }
     mousePressed = {};
+    // A new language gets its glyphs between two frames: the atlas is rebuilt and its texture made again.
+    const std::string language = currentLanguage();
+    if (language != atlasLanguage) {
+        window.setActive(true);
+        ImGui_ImplOpenGL2_DestroyFontsTexture();
+        atlasLanguage = language;
+        ImGuiFonts::buildAtlas(atlasLanguage);
+        ImGui_ImplOpenGL2_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     frameStarted = true;
@@ -218,6 +312,50 @@ bool hasPointer()
     if (ImGui::GetCurrentContext() == nullptr)
         return false;
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || itemHovered();
+}
+
+void image(const sf::Texture& texture, sf::Vector2f size, sf::IntRect textureRect, sf::Color tint, sf::Color border)
+{
+    drawImage(texture, size, textureRect, false, tint, border);
+}
+
+void image(const sf::Sprite& sprite, sf::Vector2f size, sf::Color tint, sf::Color border)
+{
+    if (const sf::Texture* texture = sprite.getTexture())
+        drawImage(*texture, size, sprite.getTextureRect(), false, tint, border);
+    else if (initialised)
+        ImGui::Dummy(ImVec2(size.x, size.y));
+}
+
+void image(Sprite& sprite, sf::Vector2f size, sf::Color tint, sf::Color border)
+{
+    sprite.lazyLoadTexture();
+    if (const sf::Texture* texture = sprite.getTexture())
+        drawImage(*texture, size, sprite.getTextureRect(), false, tint, border);
+    else if (initialised)
+        ImGui::Dummy(ImVec2(size.x, size.y));
+}
+
+void image(const sf::RenderTexture& texture, sf::Vector2f size, sf::Color tint, sf::Color border)
+{
+    drawImage(texture.getTexture(), size, sf::IntRect(), true, tint, border);
+}
+
+bool imageButton(const sf::Texture& texture, sf::Vector2f size, sf::IntRect textureRect, int framePadding,
+    sf::Color background, sf::Color tint)
+{
+    return drawButton(&texture, &texture, size, textureRect, framePadding, background, tint);
+}
+
+bool imageButton(const sf::Sprite& sprite, sf::Vector2f size, int framePadding, sf::Color background, sf::Color tint)
+{
+    return drawButton(sprite.getTexture(), &sprite, size, sprite.getTextureRect(), framePadding, background, tint);
+}
+
+bool imageButton(Sprite& sprite, sf::Vector2f size, int framePadding, sf::Color background, sf::Color tint)
+{
+    sprite.lazyLoadTexture();
+    return drawButton(sprite.getTexture(), &sprite, size, sprite.getTextureRect(), framePadding, background, tint);
 }
 
 } // namespace ImGuiSfml

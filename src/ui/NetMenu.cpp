@@ -465,7 +465,8 @@ void NetMenu::updateWidgetStates()
     friendBrowser->disabled = friendBrowser->friendCount() == 0;
     const bool steam = steamNetworking();
     hostSteamLobbyButton->disabled = !steam;
-    customLevelBox->disabled = !steam || !ugcBrowser;
+    // A local world can be hosted by address without Steam: only the picker is needed.
+    customLevelBox->disabled = !ugcBrowser;
     lobbyNameBox->disabled = !steam;
     privateLobbyBox->disabled = !steam;
     if (steam && !defaultNameSet) {

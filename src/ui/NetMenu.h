@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/gfx/Sprite.h"
+#include "ui/CustomWorldPicker.h"
 #include "ui/Widget.h"
 
 #include <SFML/Graphics/View.hpp>
@@ -34,18 +35,6 @@ enum NetMenuResult : int32_t {
     NET_MENU_CONNECT_ADDRESS = 6, // connect to serverAddress
     NET_MENU_JOIN_LOBBY = 7, // join the Steam lobby lobbyId
     NET_MENU_CANCEL = 8, // give up connecting
-};
-
-// The custom world browser as the online menu sees it: shown in place of the menu while the host picks the
-// world to host. The editors' browser implements it.
-class CustomWorldPicker {
-public:
-    virtual ~CustomWorldPicker() = default;
-    // One step in hosting mode: 1 a world was chosen, 3 the pick was cancelled, anything else nothing yet.
-    virtual int32_t stepHosting() = 0;
-    virtual void draw(sf::RenderTarget& target) = 0;
-    // The chosen world's "rooms.json", for the server to build its custom world from ("" when none).
-    virtual std::string selectedWorldPath() const = 0;
 };
 
 // Bounds on what a Steam lobby states about itself: lobby data is written by whoever hosts the lobby, so the

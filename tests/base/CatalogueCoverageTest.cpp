@@ -108,10 +108,11 @@ std::vector<Token> tokenise(const std::string& source)
     return tokens;
 }
 
-// The translation calls and whether their first string literal is a context.
-const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS
-    = { { "translate", false }, { "translateFormat", false }, { "translatePlural", false },
-          { "translateInContext", true }, { "translatePluralInContext", true } };
+// The translation calls and whether their first string literal is a context. translateLabel (ImGui's labels)
+// translates the part of its literal before "##"; translatable marks a text translated later.
+const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS = { { "translate", false },
+    { "translateFormat", false }, { "translatePlural", false }, { "translateInContext", true },
+    { "translatePluralInContext", true }, { "translateLabel", false }, { "translatable", false } };
 
 struct Use {
     std::string key;
@@ -144,8 +145,11 @@ std::vector<Use> literalUses(const fs::path& path)
         if (withContext && literals.empty())
             continue;
         const std::string context = withContext ? literals.front() : "";
-        for (size_t k = withContext ? 1 : 0; k < literals.size(); ++k)
-            uses.push_back({ entryKey(context, literals[k]), path.lexically_relative(SOURCE_DIR).string() });
+        const bool label = call->first == "translateLabel";
+        for (size_t k = withContext ? 1 : 0; k < literals.size(); ++k) {
+            const std::string text = label ? literals[k].substr(0, literals[k].find("##")) : literals[k];
+            uses.push_back({ entryKey(context, text), path.lexically_relative(SOURCE_DIR).string() });
+        }
     }
     return uses;
 }
@@ -183,6 +187,9 @@ TEST(CatalogueCoverageTest, LiteralsPassedToTheTranslationLayerAreCatalogued)
     // The item tooltip's texts and name orders are written at their translation calls, so this test covers them.
     EXPECT_TRUE(seen(entryKey("item name order 1(base item name) 2(suffix)", "{1} {2}")));
     EXPECT_TRUE(seen("Vorpal Attack Speed"));
+    // ImGui's labels (the text before the widget's suffix) and the texts marked where they are kept.
+    EXPECT_TRUE(seen("(F3) Save Room"));
+    EXPECT_TRUE(seen("Room {1} needs an entrance!"));
     for (const Use& use : uses)
         EXPECT_TRUE(englishKeys().count(use.key)) << "\"" << shown(use.key) << "\" (" << use.where << ")";
 }
