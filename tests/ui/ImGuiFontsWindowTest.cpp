@@ -63,6 +63,8 @@ protected:
         shot.update(window);
         window.display();
         const sf::Image image = shot.copyToImage();
+        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
+            image.saveToFile(std::string(dir) + "/imgui-font-" + std::to_string(++shots) + ".png");
         int bright = 0;
         // Below the title bar, where the text is.
         for (unsigned y = 35; y < 100; ++y)
@@ -84,6 +86,7 @@ protected:
 
     Config config;
     sf::RenderWindow window;
+    int shots = 0;
 };
 
 TEST_F(ImGuiFontsWindowTest, ALanguageChangeRebuildsTheFontBetweenFrames)
