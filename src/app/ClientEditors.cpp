@@ -9,6 +9,7 @@
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
+#include "levelgen/LevelGenerator.h"
 #include "player/Player.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -107,7 +108,16 @@ bool Client::stepLevelEditor()
         std::unique_ptr<Level> level = editor.createEditLevel();
         editor.stopEditing();
         forgetLevel(gameEngine->currLevel.get());
+        // The edit level holds the room's tiles and placed entities; it becomes a playable one-room level as the
+        // game builds a custom world's room: the run's state, the entrances the party is placed at, and, once it
+        // is the current level with the engine's entity list, the room's entities and the markers' own.
+        gameEngine->levelGenerator.copyStateToLevel(*level);
+        level->generateAllCollisionFlags();
+        level->updateEntranceAndExitBasedOnMidground();
+        Level* tested = level.get();
         loadNextLevel(std::move(level));
+        if (gameEngine->currLevel.get() == tested)
+            gameEngine->levelGenerator.deriveOneRoomLevel(*tested);
     }
     return true;
 }

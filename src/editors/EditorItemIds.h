@@ -21,7 +21,12 @@ void watch(bool on);
 // Forgets the identities seen so far; called at the start of every frame that is watched.
 void newFrame();
 // Records the last item's identity (items without one, such as texts, are skipped). Nothing while off.
-void note();
+// A widget made of a group (an integer field with step buttons) leaves no identity of its own; for it, pass its
+// label and the identity is taken from that.
+void note(const char* label = nullptr);
+// Where the last watched frame put an item of a window (x0, y0, x1, y1 in display pixels); false when it was not
+// seen.
+bool rectOf(std::uint32_t window, std::uint32_t item, float (&rect)[4]);
 // The clashes seen since the watch was switched on.
 const std::vector<Clash>& clashes();
 // How many identities were recorded since the watch was switched on.

@@ -276,6 +276,10 @@ void LevelEditor::drawOutsideShade()
 
     if (!linkIcon)
         return;
+    // The marker turns about its middle, so that each sits centred on its place whichever way it points.
+    linkIcon->lazyLoadTexture();
+    linkIcon->setOrigin(
+        static_cast<float>(linkIcon->getFrameWidth()) / 2.f, static_cast<float>(linkIcon->getFrameHeight()) / 2.f);
     // One marker 18 pixels outside the room's edge at the middle of the first or second cell of that edge.
     struct ExitMarker {
         int bit;

@@ -119,7 +119,11 @@ void LevelEditor::placeEntityAt(sf::Vector2f worldPoint)
     const int cellX = static_cast<int>(relative.x / TILE);
     const int cellY = static_cast<int>(relative.y / TILE);
     const Tile* tile = currRoom->getTile(cellX, cellY);
-    const auto refuse = [this](const char* message) { setStatusMessage(message, true); };
+    const auto refuse = [this](const char* message) {
+        LOG(L_INFO) << "LevelEditor::placeEntity"
+                    << ": " << message;
+        setStatusMessage(message, true);
+    };
     const EntityType kind = static_cast<EntityType>(placeType);
     if (kind == EntityType::BREAKABLE_WALL && (tile == nullptr || tile->type != Tile::SOLID)) {
         refuse("Breakable Wall must be placed on solid tile.");

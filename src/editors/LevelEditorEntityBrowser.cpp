@@ -17,8 +17,7 @@
 #include "objects/Shop.h"
 #include "objects/Spring.h"
 #include "resources/gfx/Sprite.h"
-
-#include <SFML/Graphics/Texture.hpp>
+#include "ui/ImGuiSfml.h"
 
 #include <imgui.h>
 
@@ -46,28 +45,22 @@ void pushChosenColours()
 }
 
 // One palette entry's button: the icon scaled to 50 pixels high and tinted, or an empty 50 x 50 button when
-// there is no picture to show. The caller has pushed an identity of the entry's own, since icons that share one
-// sheet would otherwise share one identity.
+// there is no icon. The caller has pushed an identity of the entry's own: icons that share one sheet would
+// otherwise share one identity.
 bool paletteButton(Sprite* icon)
 {
-    if (icon != nullptr)
+    bool pressed = false;
+    if (icon == nullptr) {
+        pressed = ImGui::Button("##icon", ImVec2(ICON_HEIGHT, ICON_HEIGHT));
+    } else {
         icon->lazyLoadTexture();
-    const sf::Texture* texture = icon != nullptr ? icon->getTexture() : nullptr;
-    const sf::IntRect rect = icon != nullptr ? icon->getTextureRect() : sf::IntRect();
-    if (texture == nullptr || rect.height == 0 || rect.width == 0 || texture->getNativeHandle() == 0) {
-        const bool pressed = ImGui::Button("##icon", ImVec2(ICON_HEIGHT, ICON_HEIGHT));
-        EditorItemIds::note();
-        return pressed;
+        const sf::IntRect rect = icon->getTextureRect();
+        const float width = rect.height != 0
+            ? static_cast<float>(std::abs(rect.width)) * ICON_HEIGHT / static_cast<float>(std::abs(rect.height))
+            : ICON_HEIGHT;
+        pressed = ImGuiSfml::imageButton(*icon, sf::Vector2f(width, ICON_HEIGHT), -1, sf::Color::Transparent,
+            sf::Color(200, 200, 200, 255));
     }
-    const float scale = ICON_HEIGHT / static_cast<float>(std::abs(rect.height));
-    const sf::Vector2u size = texture->getSize();
-    const ImVec2 uv0(static_cast<float>(rect.left) / static_cast<float>(size.x),
-        static_cast<float>(rect.top) / static_cast<float>(size.y));
-    const ImVec2 uv1(static_cast<float>(rect.left + rect.width) / static_cast<float>(size.x),
-        static_cast<float>(rect.top + rect.height) / static_cast<float>(size.y));
-    const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture->getNativeHandle()));
-    const bool pressed = ImGui::ImageButton(id, ImVec2(static_cast<float>(std::abs(rect.width)) * scale, ICON_HEIGHT),
-        uv0, uv1, -1, ImVec4(0.f, 0.f, 0.f, 0.f), ImVec4(200.f / 255.f, 200.f / 255.f, 200.f / 255.f, 1.f));
     EditorItemIds::note();
     return pressed;
 }
@@ -301,7 +294,7 @@ void LevelEditor::showKindPanel(const std::shared_ptr<Entity>& entity, bool just
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("If this is checked, this FallingDoor will drop and raise depending on trigger input.");
             ImGui::InputInt("damage", &door->contactDamage, 1, 100);
-            EditorItemIds::note();
+            EditorItemIds::note("damage");
         }
         return;
     }
@@ -331,7 +324,7 @@ void LevelEditor::showKindPanel(const std::shared_ptr<Entity>& entity, bool just
                 belt->tileW = std::clamp(belt->tileW, 3, 7);
                 belt->width = static_cast<float>(belt->tileW) * 16.f;
             }
-            EditorItemIds::note();
+            EditorItemIds::note("width");
             ImGui::Checkbox("left", &belt->facingLeft);
             EditorItemIds::note();
         }

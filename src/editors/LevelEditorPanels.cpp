@@ -328,7 +328,8 @@ void LevelEditor::showTilePicker()
     if (brush.top * SHEET_COLUMNS + brush.left < 0 || brush.width <= 0 || brush.height <= 0) {
         ImGui::TextUnformatted("Empty");
     } else if (sheetTexture != nullptr) {
-        sf::Sprite part(*sheetTexture, sf::IntRect(brush.left * 16, brush.top * 16, brush.width * 16, brush.height * 16));
+        sf::Sprite part(
+            *sheetTexture, sf::IntRect(brush.left * 16, brush.top * 16, brush.width * 16, brush.height * 16));
         const float pixelsTall = static_cast<float>(brush.height * 16);
         const float scale = pixelsTall > 64.f ? 64.f / pixelsTall : 1.f;
         part.setScale(scale, scale);
@@ -412,8 +413,8 @@ void LevelEditor::showTilePicker()
             }
             if (tx >= 0 && ty >= 0 && tx < extent.x && ty < extent.y) {
                 drawList->AddRect(ImVec2(corner.x + tx * cell, corner.y + ty * cell),
-                    ImVec2(corner.x + (tx + 1) * cell, corner.y + (ty + 1) * cell), IM_COL32(200, 255, 200, 50), 0.f,
-                    0, 1.f);
+                    ImVec2(corner.x + (tx + 1) * cell, corner.y + (ty + 1) * cell), IM_COL32(200, 255, 200, 50), 0.f, 0,
+                    1.f);
             }
         }
     }

@@ -208,7 +208,7 @@ void LevelEditor::showHoverTextPanel(const std::shared_ptr<HoverText>& hoverText
         std::int32_t delay = hoverText->animDelay;
         if (ImGui::InputInt("Animate Delay (in frames)", &delay, 1, 100) && delay >= 0 && delay <= MAX_ANIM_DELAY)
             hoverText->animDelay = delay;
-        EditorItemIds::note();
+        EditorItemIds::note("Animate Delay (in frames)");
     }
 }
 
@@ -260,7 +260,7 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
     const std::int32_t typed = wanted;
     ImGui::SetNextItemWidth(100.f);
     ImGui::InputInt("itemType", &wanted, 1, 100);
-    EditorItemIds::note();
+    EditorItemIds::note("itemType");
     const bool stepped = wanted != typed && std::abs(wanted - item->itemType) == 1;
     wanted = std::clamp(wanted, 0, LAST_ITEM_TYPE);
     if (wanted != item->itemType) {
@@ -336,7 +336,7 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
                 newAttribute->setNameAndDescription(item->cursed && !item->godCursed);
                 newAttribute->value = 0.f;
             }
-            EditorItemIds::note();
+            EditorItemIds::note("type");
             bool added = false;
             if (attributeName(newAttribute->type) != "ERROR") {
                 ImGui::SetNextItemWidth(100.f);
@@ -359,7 +359,7 @@ void LevelEditor::showItemPanel(const std::shared_ptr<Item>& item)
         ImGui::SetNextItemWidth(100.f);
         if (ImGui::InputInt("count", &item->count, 1, 100))
             item->count = std::clamp(item->count, 1, 999);
-        EditorItemIds::note();
+        EditorItemIds::note("count");
     }
 
     if (item->itemType == SPELL_BOOK_ITEM_TYPE) {
@@ -452,9 +452,9 @@ void LevelEditor::showPlayerModPanel(const std::shared_ptr<PlayerMod>& playerMod
     case PlayerMod::PUSH:
     case PlayerMod::TELEPORT:
         ImGui::InputInt("x:", &playerMod->vecX, 1, 100);
-        EditorItemIds::note();
+        EditorItemIds::note("x:");
         ImGui::InputInt("y:", &playerMod->vecY, 1, 100);
-        EditorItemIds::note();
+        EditorItemIds::note("y:");
         break;
     default:
         break;

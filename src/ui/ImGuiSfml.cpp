@@ -60,8 +60,8 @@ void textureCorners(const sf::Texture& texture, sf::IntRect rect, bool flipped, 
     }
 }
 
-void drawImage(const sf::Texture& texture, sf::Vector2f size, sf::IntRect rect, bool flipped, sf::Color tint,
-    sf::Color border)
+void drawImage(
+    const sf::Texture& texture, sf::Vector2f size, sf::IntRect rect, bool flipped, sf::Color tint, sf::Color border)
 {
     if (!initialised)
         return;
@@ -241,7 +241,6 @@ bool wantsMouse()
         return false;
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
 }
-
 
 void image(const sf::Texture& texture, sf::Vector2f size, sf::IntRect textureRect, sf::Color tint, sf::Color border)
 {

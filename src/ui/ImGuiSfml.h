@@ -46,8 +46,8 @@ void image(const sf::Texture& texture, sf::Vector2f size, sf::IntRect textureRec
 void image(const sf::Sprite& sprite, sf::Vector2f size, sf::Color tint = sf::Color::White,
     sf::Color border = sf::Color::Transparent);
 // The current frame of one of the game's sprites (its sheet is fetched when it has none yet).
-void image(Sprite& sprite, sf::Vector2f size, sf::Color tint = sf::Color::White,
-    sf::Color border = sf::Color::Transparent);
+void image(
+    Sprite& sprite, sf::Vector2f size, sf::Color tint = sf::Color::White, sf::Color border = sf::Color::Transparent);
 // What was drawn into the render texture (after its display()), the right way up.
 void image(const sf::RenderTexture& texture, sf::Vector2f size, sf::Color tint = sf::Color::White,
     sf::Color border = sf::Color::Transparent);
