@@ -57,8 +57,8 @@ bool Client::stepActiveEditor()
 bool Client::drawActiveEditor()
 {
     if (levelEditorActive()) {
-        // The room editor draws with the world's view into the Client's current target.
-        levelEditor->target = target;
+        // The room editor draws with the world's view into the Client's render target.
+        levelEditor->target = &editorTarget();
         levelEditor->draw(worldView);
         return true;
     }
