@@ -28,9 +28,16 @@ void LoadingScreen::run(sf::RenderWindow& window, bool ignoreLoadScreen)
     while (!ResourceManager::isInitializationFinished()) {
         if (!window.isOpen() || ignoreLoadScreen)
             return;
-        // Uploading textures needs the window's graphics context: the last part of loading runs here.
-        if (ResourceManager::areLoaderThreadsDone())
+        // Uploading textures needs the window's graphics context: the last part of loading runs here. Once it
+        // is done the title follows at once, without one more loading frame.
+        if (ResourceManager::areLoaderThreadsDone()) {
             ResourceManager::finishInitialization(false);
+            if (ResourceManager::isInitializationFinished())
+                return;
+        } else {
+            // What needs the context but not the loaders' end is done while they run.
+            ResourceManager::prepareWhileLoading();
+        }
         sf::Event event;
         while (window.pollEvent(event)) {
             if (event.type == sf::Event::Closed) {
