@@ -1005,8 +1005,8 @@ void ResourceManager::finishInitialization(bool incremental)
 void ResourceManager::prepareWhileLoading()
 {
     Registry& r = reg();
-    // The loaders' start publishes the archive: before it nothing here may look at it.
-    if (r.shaderAttempted || r.skipLoading || !r.started.load(std::memory_order_acquire) || isInitializationFinished())
+    // The loaders' start publishes the archive and the start-up state: before it nothing here may look at them.
+    if (!r.started.load(std::memory_order_acquire) || r.shaderAttempted || r.skipLoading || isInitializationFinished())
         return;
     const ResourceArchive* archive = r.archive.get();
     if (readFromArchive()) {

@@ -52,9 +52,7 @@ bool decodeImage(const void* data, std::size_t size, sf::Image& image)
     if (size < sizeof PNG_SIGNATURE || std::memcmp(data, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0)
         return image.loadFromMemory(data, size);
 
-    // The pixel data's deflate checksum is not summed: each of its chunks carries a CRC, which is checked, and
-    // summing took a quarter of decoding.
-    std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
+    std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
     if (!context || spng_set_image_limits(context.get(), MAX_SIDE, MAX_SIDE) != 0
         || spng_set_png_buffer(context.get(), data, size) != 0)
         return false;
