@@ -101,8 +101,6 @@ struct Registry {
     AssetMap<EMusic> music;
     AssetMap<sf::Shader> shaders;
     std::map<std::string, int> shaderTypes;
-    // The post-processing shader was asked for while the loaders ran (main thread only).
-    bool shaderAttempted = false;
 
     TaskQueue graphicsQueue;
     TaskQueue soundQueue;
@@ -666,7 +664,6 @@ void ResourceManager::initializeWithTasks(
     r.skipLoading = skipLoading;
     r.finishedThreads = 0;
     r.finishedTasks = 0;
-    r.shaderAttempted = false;
     createArchive();
     for (const AssetTask& task : tasks)
         queueTask(task);
@@ -981,10 +978,7 @@ void ResourceManager::finishInitialization(bool incremental)
     r.pendingRepeated.clear();
     r.fontSmoothing.clear();
 
-    // Asked for already while the loaders ran, the shader is not asked for (and its failure not logged) again.
-    const sf::Shader* shader
-        = r.shaderAttempted ? find(r.shaders, POST_PROCESSING_SHADER) : getShader(POST_PROCESSING_SHADER);
-    if (shader == nullptr) {
+    if (getShader(POST_PROCESSING_SHADER) == nullptr) {
         LOG(L_ERROR) << "ResourceManager::finishInitialization"
                      << ": Could not load " << POST_PROCESSING_SHADER;
     }
@@ -1000,25 +994,6 @@ void ResourceManager::finishInitialization(bool incremental)
     r.finished.exchange(true);
     LOG(L_INFO) << "ResourceManager::finishInitialization"
                 << ": DONE!";
-}
-
-void ResourceManager::prepareWhileLoading()
-{
-    Registry& r = reg();
-    // The loaders' start publishes the archive and the start-up state: before it nothing here may look at them.
-    if (!r.started.load(std::memory_order_acquire) || r.shaderAttempted || r.skipLoading || isInitializationFinished())
-        return;
-    const ResourceArchive* archive = r.archive.get();
-    if (readFromArchive()) {
-        // Only a record that is there already: the loading screen never waits for the archive.
-        static const std::string record = std::string("gfx/shaders/") + POST_PROCESSING_SHADER;
-        if (!archive->hasRecord(record))
-            return;
-    } else if (archive != nullptr && archive->isLoading()) {
-        return; // a failed archive's thread is still ending
-    }
-    r.shaderAttempted = true;
-    getShader(POST_PROCESSING_SHADER);
 }
 
 void ResourceManager::cancelInitialization()
@@ -1083,7 +1058,6 @@ void ResourceManager::cleanUp()
     r.soundBuffers.clear();
     r.music.clear();
     r.shaders.clear();
-    r.shaderAttempted = false;
     // The rest of the start-up state goes too, so that a later initialize starts from nothing.
     r.images.clear();
     r.maskImages.clear();

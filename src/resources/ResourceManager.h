@@ -156,10 +156,6 @@ public:
     // Main thread, once every loader thread has ended. incremental: returns early while a padded sheet is
     // unfinished (16 frames per call); call again until isInitializationFinished.
     static void finishInitialization(bool incremental);
-    // Main thread, while the loader threads run (the loading screen's frames): does the part of the last step that
-    // needs the graphics context but not the loaders' end, as soon as what it reads is there (the post-processing
-    // shader, once the archive holds its record). Never waits.
-    static void prepareWhileLoading();
     // Main thread: drops every queued task; loader threads end after their current task.
     static void cancelInitialization();
     // The texture of "gui/loading.png" once its image is loaded, else null. Never blocks.
