@@ -212,6 +212,9 @@ struct Fight {
     {
         EntityHandler::interpolate(entities, tree, byNetId);
         EntityHandler::collide(entities, tree, {}, true);
+        // The heal circle asks to reveal the map around it; the game's exploration pass takes the requests every
+        // step, keeping the list's memory.
+        level.revealEvents.clear();
     }
 };
 
