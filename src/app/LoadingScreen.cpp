@@ -25,12 +25,8 @@ int LoadingScreen::progressWidth(int width, int finishedTasks, int totalTasks)
 
 void LoadingScreen::run(sf::RenderWindow& window, bool ignoreLoadScreen)
 {
-    while (!ResourceManager::isInitializationFinished()) {
-        if (!window.isOpen() || ignoreLoadScreen)
-            return;
-        // Uploading textures needs the window's graphics context: the last part of loading runs here.
-        if (ResourceManager::areLoaderThreadsDone())
-            ResourceManager::finishInitialization(false);
+    // A close asked for while loading cancels what is left of it.
+    const auto handleEvents = [&window] {
         sf::Event event;
         while (window.pollEvent(event)) {
             if (event.type == sf::Event::Closed) {
@@ -38,6 +34,21 @@ void LoadingScreen::run(sf::RenderWindow& window, bool ignoreLoadScreen)
                 window.close();
             }
         }
+    };
+    while (!ResourceManager::isInitializationFinished()) {
+        if (!window.isOpen() || ignoreLoadScreen)
+            return;
+        // Uploading textures needs the window's graphics context: the last part of loading runs here. Once it
+        // is done the title follows at once, without one more loading frame; a close that came meanwhile is
+        // still seen here.
+        if (ResourceManager::areLoaderThreadsDone()) {
+            ResourceManager::finishInitialization(false);
+            if (ResourceManager::isInitializationFinished()) {
+                handleEvents();
+                return;
+            }
+        }
+        handleEvents();
         if (!window.isOpen())
             return;
         draw(window);
