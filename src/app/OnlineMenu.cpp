@@ -113,8 +113,7 @@ void OnlineMenu::handleResult(int32_t result)
         }
         ClientConnection& client = ensureConnection();
         client.menuUsesSteam = steam;
-        client.hostGame(
-            steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen(), std::move(customWorld));
+        client.hostGame(steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen(), std::move(customWorld));
         netMenu.connecting = true;
         netMenu.statusText = translateInContext("Online menu", "Starting the server");
         return;

@@ -91,8 +91,8 @@ UGCBrowser::UGCBrowser(sf::RenderWindow* renderWindow, Input& gameInput)
     : window(renderWindow)
     , input(gameInput)
 {
-    installedCallback
-        = SteamWorkshop::addInstalledListener([this](const SteamItemInstalled& item) { onWorkshopItemInstalled(item); });
+    installedCallback = SteamWorkshop::addInstalledListener(
+        [this](const SteamItemInstalled& item) { onWorkshopItemInstalled(item); });
     if (SteamWorkshop::ugc())
         refreshSubscribedItems();
     populateAvailableRoomDatabases();
@@ -489,7 +489,8 @@ void UGCBrowser::showWorldDetails()
         if (item.previewTexture && item.previewTexture->getSize().x > 0) {
             const sf::Vector2u textureSize = item.previewTexture->getSize();
             const float scale = std::min(1.0f, ImGui::GetContentRegionAvail().x / static_cast<float>(textureSize.x));
-            ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(item.previewTexture->getNativeHandle())),
+            ImGui::Image(
+                reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(item.previewTexture->getNativeHandle())),
                 ImVec2(static_cast<float>(textureSize.x) * scale, static_cast<float>(textureSize.y) * scale));
         }
         SteamUGC* ugc = SteamWorkshop::ugc();

@@ -632,9 +632,8 @@ int32_t nextInstalledToken = 1;
 
 bool SteamWorkshopFake::called(const std::string& name) const
 {
-    return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
-        return call == name || call.rfind(name + " ", 0) == 0;
-    });
+    return std::any_of(calls.begin(), calls.end(),
+        [&](const std::string& call) { return call == name || call.rfind(name + " ", 0) == 0; });
 }
 
 uint64_t SteamWorkshopFake::answerLater(const SteamUGCCallResult& answer)
@@ -655,8 +654,8 @@ const SteamWorkshopFake::Item* SteamWorkshopFake::findItem(uint64_t id) const
 uint32_t SteamWorkshopFake::getNumSubscribedItems()
 {
     calls.push_back("GetNumSubscribedItems");
-    return static_cast<uint32_t>(std::count_if(items.begin(), items.end(),
-        [](const Item& item) { return (item.state & STEAM_ITEM_STATE_SUBSCRIBED) != 0; }));
+    return static_cast<uint32_t>(std::count_if(
+        items.begin(), items.end(), [](const Item& item) { return (item.state & STEAM_ITEM_STATE_SUBSCRIBED) != 0; }));
 }
 
 uint32_t SteamWorkshopFake::getSubscribedItems(std::vector<uint64_t>& ids, uint32_t maxEntries)

@@ -648,8 +648,8 @@ public:
     virtual uint32_t getSubscribedItems(std::vector<uint64_t>& ids, uint32_t maxEntries) = 0;
     virtual uint32_t getItemState(uint64_t publishedFileId) = 0;
     // False when the item is not installed; folder holds at most folderChars characters.
-    virtual bool getItemInstallInfo(uint64_t publishedFileId, uint64_t& sizeOnDisk, std::string& folder,
-        uint32_t folderChars, uint32_t& timeStamp)
+    virtual bool getItemInstallInfo(
+        uint64_t publishedFileId, uint64_t& sizeOnDisk, std::string& folder, uint32_t folderChars, uint32_t& timeStamp)
         = 0;
     // Details queries: a query handle (0: none), sent for a call handle (0: not sent).
     virtual uint64_t createQueryUGCDetailsRequest(const std::vector<uint64_t>& publishedFileIds) = 0;

@@ -113,9 +113,8 @@ TEST_F(CustomWorldHostingKeysWindowTest, TheTitlesOnlineMenuHostsAWorldOfTheCust
     ASSERT_NE(browserWindow, nullptr);
     EXPECT_TRUE(browserWindow->WasActive);
     // The window covers the middle of the screen with the GUI's dark background.
-    const int panel = count(shown, 400, 250, 880, 470, [](sf::Color c) {
-        return std::abs(c.r - c.g) <= 2 && std::abs(c.g - c.b) <= 2 && c.r >= 8 && c.r < 60;
-    });
+    const int panel = count(shown, 400, 250, 880, 470,
+        [](sf::Color c) { return std::abs(c.r - c.g) <= 2 && std::abs(c.g - c.b) <= 2 && c.r >= 8 && c.r < 60; });
     EXPECT_GT(panel, 480 * 220 / 2);
 
     // Melee hosts the selected world; the game starts in it.
