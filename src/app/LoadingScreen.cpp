@@ -25,8 +25,12 @@ int LoadingScreen::progressWidth(int width, int finishedTasks, int totalTasks)
 
 void LoadingScreen::run(sf::RenderWindow& window, bool ignoreLoadScreen)
 {
-    // A close asked for while loading cancels what is left of it.
-    const auto handleEvents = [&window] {
+    while (!ResourceManager::isInitializationFinished()) {
+        if (!window.isOpen() || ignoreLoadScreen)
+            return;
+        // Uploading textures needs the window's graphics context: the last part of loading runs here.
+        if (ResourceManager::areLoaderThreadsDone())
+            ResourceManager::finishInitialization(false);
         sf::Event event;
         while (window.pollEvent(event)) {
             if (event.type == sf::Event::Closed) {
@@ -34,21 +38,6 @@ void LoadingScreen::run(sf::RenderWindow& window, bool ignoreLoadScreen)
                 window.close();
             }
         }
-    };
-    while (!ResourceManager::isInitializationFinished()) {
-        if (!window.isOpen() || ignoreLoadScreen)
-            return;
-        // Uploading textures needs the window's graphics context: the last part of loading runs here. Once it
-        // is done the title follows at once, without one more loading frame; a close that came meanwhile is
-        // still seen here.
-        if (ResourceManager::areLoaderThreadsDone()) {
-            ResourceManager::finishInitialization(false);
-            if (ResourceManager::isInitializationFinished()) {
-                handleEvents();
-                return;
-            }
-        }
-        handleEvents();
         if (!window.isOpen())
             return;
         draw(window);
