@@ -31,9 +31,11 @@ float pulsePhase(std::int32_t frameCounter)
     return static_cast<float>(frame) / 60.f;
 }
 
-// A HoverText is drawn through its own fade, which the editor sets for it.
+// An entity's draw alpha is its brightness, which the game's entity pass fades with the light it stands in; the
+// editor never runs that pass, so it sets it before each draw (a hover text has an alpha of its own too).
 void setDrawAlpha(Entity& entity, float alpha)
 {
+    entity.brightness = alpha;
     if (entity.type == EntityType::HOVER_TEXT)
         static_cast<HoverText&>(entity).alpha = alpha;
 }
