@@ -101,12 +101,15 @@ void BM_ProjectileClientStepAndDraw(benchmark::State& state)
         shots.push_back(shot);
     }
     NoTarget target;
-    // Settle the tree and the pair cache first.
-    EntityHandler::interpolate(entities, tree, byNetId);
-    EntityHandler::collide(entities, tree, {}, true);
+    // Settle the tree, the pair cache and the contact pass's lists first, so the steps measured are the steady state.
+    for (int i = 0; i < 200; ++i) {
+        EntityHandler::interpolate(entities, tree, byNetId);
+        EntityHandler::collide(entities, tree, {}, true);
+    }
 
     std::uint64_t stepAllocations = 0;
     std::uint64_t drawAllocations = 0;
+    std::int64_t quietSteps = 0;
     for (auto _ : state) {
         const std::uint64_t before = benchalloc::count();
         EntityHandler::interpolate(entities, tree, byNetId);
@@ -116,7 +119,9 @@ void BM_ProjectileClientStepAndDraw(benchmark::State& state)
             shot->draw(target);
         drawAllocations += benchalloc::count() - stepped;
         stepAllocations += stepped - before;
+        quietSteps += stepped == before ? 1 : 0;
     }
+    state.counters["alloc-free"] = benchmark::Counter(static_cast<double>(quietSteps), benchmark::Counter::kAvgIterations);
     state.counters["stepAllocations"]
         = benchmark::Counter(static_cast<double>(stepAllocations), benchmark::Counter::kAvgIterations);
     state.counters["drawAllocations"]

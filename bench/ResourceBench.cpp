@@ -116,7 +116,8 @@ bool archivePresent()
     return std::filesystem::exists("data.trz");
 }
 
-// Arg 0: the archive as a start reads it (ResourceArchive::load); arg 1: the file through a stream.
+// Arg 0: the archive read whole (ResourceArchive::load, as "--load-threads-off" reads it); arg 1: the file through
+// a stream; arg 2: as a start with loader threads reads it, in pieces on the archive's own thread.
 void BM_ResourceArchiveLoad(benchmark::State& state)
 {
     if (!archivePresent()) {
@@ -128,6 +129,8 @@ void BM_ResourceArchiveLoad(benchmark::State& state)
         ResourceArchive archive;
         if (state.range(0) == 0) {
             archive.load();
+        } else if (state.range(0) == 2) {
+            archive.loadInBackground();
         } else {
             std::ifstream file("data.trz", std::ios::binary);
             archive.loadFrom(file);
@@ -143,14 +146,16 @@ void BM_ResourceArchiveLoad(benchmark::State& state)
 BENCHMARK(BM_ResourceArchiveLoad)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Setup(linkRunFolder)
     ->Teardown(leaveTempFolder)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
 
-// What the loader threads of a start do, from the archive: arg 1 loader thread, 0 as many as the machine has, or
-// -1 none at all: everything on the calling thread, the archive inflated first, as "--load-threads-off" does.
+// What the loader threads of a start do, from the archive: arg 1 loader thread, 7 (with the archive's thread, the
+// cores of an 8-core machine), 0 as many as the machine has, or -1 none at all: everything on the calling thread,
+// the archive inflated first, as "--load-threads-off" does.
 void BM_ResourceStartupFromArchive(benchmark::State& state)
 {
     if (!archivePresent()) {
@@ -182,11 +187,12 @@ void BM_ResourceStartupFromArchive(benchmark::State& state)
 BENCHMARK(BM_ResourceStartupFromArchive)
     ->Arg(-1)
     ->Arg(1)
+    ->Arg(7)
     ->Arg(0)
     ->Setup(linkRunFolder)
     ->Teardown(leaveTempFolder)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(2);
+    ->Iterations(4);
 
 } // namespace

@@ -212,21 +212,35 @@ struct Fight {
     {
         EntityHandler::interpolate(entities, tree, byNetId);
         EntityHandler::collide(entities, tree, {}, true);
+        // The heal circle asks to reveal the map around it; the game's exploration pass takes the requests every
+        // step, keeping the list's memory.
+        level.revealEvents.clear();
     }
 };
+
+constexpr int WARM_UP_STEPS = 200;
 
 void BM_SpellStep(benchmark::State& state)
 {
     Fight fight;
+    // Warm up: the contact pass's lists have grown to the fight's size, so the steps measured are the steady state.
+    for (int i = 0; i < WARM_UP_STEPS; ++i) {
+        fight.rewind();
+        fight.step();
+    }
     std::uint64_t allocations = 0;
+    std::int64_t quietSteps = 0;
     for (auto _ : state) {
         fight.rewind();
         const std::uint64_t before = benchalloc::count();
         fight.step();
-        allocations += benchalloc::count() - before;
+        const std::uint64_t made = benchalloc::count() - before;
+        allocations += made;
+        quietSteps += made == 0 ? 1 : 0;
     }
     state.counters["stepAllocations"]
         = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["alloc-free"] = benchmark::Counter(static_cast<double>(quietSteps), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SpellStep)->Unit(benchmark::kMicrosecond);
 

@@ -51,7 +51,7 @@ void placeArc(Projectile& projectile, sf::Vector2f a, sf::Vector2f b, const ArcL
     }
     if (projectile.level == nullptr)
         return;
-    auto arc = std::make_shared<SpecialEffect>(a.x, a.y, SpecialEffect::ARC, b.x, b.y);
+    auto arc = std::allocate_shared<SpecialEffect>(RecyclingAllocator<SpecialEffect>(), a.x, a.y, SpecialEffect::ARC, b.x, b.y);
     arc->thin = look.thin;
     arc->doubleBolt = false;
     arc->maxDeviation = 0.f;

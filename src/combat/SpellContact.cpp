@@ -68,7 +68,9 @@ void makeElecArc(SpellEntity& spell, const std::shared_ptr<Entity>& target)
         return;
     std::shared_ptr<Player> credited
         = spell.caster && isPlayer(*spell.caster) ? std::static_pointer_cast<Player>(spell.caster) : nullptr;
-    std::shared_ptr<Entity> arc = std::make_shared<Projectile>(0.f, 0.f, 0.f, 0.f, Projectile::ELEC_ARC, spell.team, 0,
+    // The arc's memory is recycled: a charged spell's strikes make one after another.
+    std::shared_ptr<Entity> arc = std::allocate_shared<Projectile>(RecyclingAllocator<Projectile>(), 0.f, 0.f, 0.f, 0.f,
+        Projectile::ELEC_ARC, spell.team, 0,
         damageTypeOf(DamageType::ELECTRIC), nullptr, Projectile::DEFAULT_TARGET_RANGE, std::move(credited), target);
     spell.level->addEntity(arc);
 }

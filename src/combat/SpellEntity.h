@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RecyclingAllocator.h"
 #include "entity/Entity.h"
 
 #include <SFML/Graphics/Color.hpp>
@@ -265,7 +266,10 @@ public:
     std::unique_ptr<Sprite> sprite; // main animation (the kind set-up's), may be null
     std::unique_ptr<Sprite> auxSprite; // Super Laser: the beam's body
     int stage = 0; // growth stage; Elec Trap Lightning: the trap's direction
-    std::set<std::shared_ptr<Entity>> hitEntities; // struck once already; beams: units touched this step
+    // Struck once already; beams: units touched this step. Its nodes' memory is recycled: every spell of a fight
+    // records the units it strikes.
+    std::set<std::shared_ptr<Entity>, std::less<std::shared_ptr<Entity>>, RecyclingAllocator<std::shared_ptr<Entity>>>
+        hitEntities;
     std::set<std::shared_ptr<Entity>> blockingEntities; // beams: solid entities touched this step
     bool exploded = false; // Explosion: its first-step work is done
     float iceOffsetX = 0.f; // Ice Shard: from its unit's centre

@@ -307,20 +307,25 @@ void Weapon::setLevel(Level* newLevel)
 {
     Entity::setLevel(newLevel);
     if (newLevel != nullptr) {
-        sprite.reset();
         if (weaponProperties && !weaponProperties->spriteSheetName.empty()
             && ResourceManager::getTexture(weaponProperties->spriteSheetName) != nullptr) {
             const WeaponProperties& p = *weaponProperties;
             std::weak_ptr<SpriteEntityInterface> owner;
             if (const std::shared_ptr<Entity> self = weak_from_this().lock())
                 owner = std::static_pointer_cast<SpriteEntityInterface>(self);
-            sprite = std::make_unique<Sprite>(
-                p.spriteSheetName, p.spriteWidth, p.spriteHeight, -1, 0, 0.f, 0.f, false, false, owner);
+            // A weapon taken up again remakes its picture where it is: its sheet's name keeps its memory.
+            if (sprite)
+                sprite->remake(p.spriteSheetName, p.spriteWidth, p.spriteHeight, -1, 0, 0.f, 0.f, false, false, owner);
+            else
+                sprite = std::make_unique<Sprite>(
+                    p.spriteSheetName, p.spriteWidth, p.spriteHeight, -1, 0, 0.f, 0.f, false, false, owner);
             sprite->setFrame(p.spriteFrame);
             // The image is one cell of the sheet: the swing's animation ticks never move it to another.
             sprite->setPaused(true);
             sprite->setOrigin(static_cast<float>(p.spriteWidth) * p.spriteAnchor.x,
                 static_cast<float>(p.spriteHeight) * p.spriteAnchor.y);
+        } else {
+            sprite.reset();
         }
         if (currProjectile)
             currProjectile->setLevel(newLevel);

@@ -23,13 +23,22 @@ constexpr std::int32_t UNARMED = 231;
 constexpr std::int32_t BROKEN_WAND_CELL = 72;
 constexpr int FRAME_SIZE = 20;
 
+// The translation of a text of the kind table. The key goes into a text the thread keeps: looking up a
+// description, longer than a text holds in place, makes no allocation for the key.
+std::string translateKindText(const char* text)
+{
+    thread_local std::string key;
+    key.assign(text);
+    return translate(key);
+}
+
 std::string kindName(const ItemKindTable::Kind& kind, std::int32_t count)
 {
     if (!kind.nameTranslated)
         return kind.name;
     if (kind.pluralName != nullptr)
         return translatePlural(kind.name, kind.pluralName, count);
-    return translate(kind.name);
+    return translateKindText(kind.name);
 }
 
 // The colour factor of one channel: (seed mod m) x s / m + (1 - s), in single precision.
@@ -273,11 +282,11 @@ bool Item::setNameAndDescription(bool skipSprites)
     } else {
         workingName = kindName(*kind, count);
         if (itemType != SPELL_BOOK)
-            description = kind->descriptionTranslated ? translate(kind->description) : kind->description;
+            description = kind->descriptionTranslated ? translateKindText(kind->description) : kind->description;
         else
             description.clear();
         if (kind->useText != nullptr)
-            useText = translate(kind->useText);
+            useText = translateKindText(kind->useText);
         if (kind->cell >= 0)
             spriteIndex = kind->cell;
         if (kind->width > 0.f) {

@@ -177,10 +177,10 @@ void Item::refreshDescription()
     ItemTooltip& t = *tooltip;
     t.lines.clear();
     t.growUpwards = true;
-    // An empty text adds no line, as the panel adds none for it.
-    const auto add = [&t](const std::string& text, sf::Color colour) {
+    // An empty text adds no line, as the panel adds none for it. A text made for the line moves into it.
+    const auto add = [&t](std::string text, sf::Color colour) {
         if (!text.empty())
-            t.lines.push_back({ text, colour });
+            t.lines.push_back({ std::move(text), colour });
     };
 
     if (identified || genericLook)

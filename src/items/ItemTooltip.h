@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 #include <string>
@@ -27,6 +28,14 @@ struct ItemTooltip {
     std::uint32_t version = 0;
     // The next version (never 0), from one counter for every tooltip of the process, on any thread.
     static std::uint32_t nextVersion();
+
+    ItemTooltip();
+    ItemTooltip(const ItemTooltip& other);
+    ItemTooltip& operator=(const ItemTooltip& other);
+    // The list of lines goes, emptied, with its memory to the next tooltip made; so does the tooltip's own block.
+    ~ItemTooltip();
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Draws the tooltip with its corner at (x, y), moving it up by its drawn height when it grows upwards.
     using Drawer = void (*)(sf::RenderTarget& target, const ItemTooltip& tooltip, float x, float y);

@@ -312,49 +312,84 @@ int inflateWhole(const char* compressed, std::size_t size, char* out, std::size_
 }
 
 // Inflates a zlib stream as its compressed bytes come, straight into the content, at most PIECE bytes at a time,
-// telling progress after each piece; a zlib result code.
+// telling progress after each piece; a zlib result code. zlib reads the deflate data alone: the stream's header
+// and its Adler-32 trailer are checked here, the checksum summed over each piece by libdeflate, several times
+// faster than zlib's own sum (which took as long as the inflating itself).
 int inflatePieces(const Refill& refill, char* out, std::size_t capacity, std::size_t& written, const Progress& progress)
 {
     z_stream strm {};
-    int ret = inflateInit(&strm);
+    int ret = inflateInit2(&strm, -MAX_WBITS);
     if (ret != Z_OK)
         return ret;
     written = 0;
+    bool inputEnded = false;
+    bool inputFailed = false;
+    // The next byte of the input outside the deflate data (the header's and the trailer's), refilling as needed.
+    const auto nextByte = [&](unsigned char& byte) {
+        while (strm.avail_in == 0) {
+            const unsigned char* next = nullptr;
+            const std::ptrdiff_t length = refill(next);
+            if (length <= 0) {
+                inputFailed = length < 0;
+                inputEnded = true;
+                return false;
+            }
+            strm.next_in = const_cast<unsigned char*>(next);
+            strm.avail_in = static_cast<uInt>(length);
+        }
+        byte = *strm.next_in++;
+        --strm.avail_in;
+        return true;
+    };
+    const auto end = [&strm](int result) {
+        inflateEnd(&strm);
+        return result;
+    };
+
+    // The header: deflate with a window of 32 KiB at most, no preset dictionary, and the check bits right.
+    unsigned char cmf = 0;
+    unsigned char flg = 0;
+    if (!nextByte(cmf) || !nextByte(flg))
+        return end(inputFailed ? Z_ERRNO : Z_DATA_ERROR);
+    if ((cmf & 0x0f) != Z_DEFLATED || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20) != 0)
+        return end(Z_DATA_ERROR);
+
+    std::uint32_t checksum = 1; // Adler-32 of nothing
     while (ret != Z_STREAM_END) {
         if (strm.avail_in == 0) {
             const unsigned char* next = nullptr;
             const std::ptrdiff_t length = refill(next);
-            if (length < 0) {
-                inflateEnd(&strm);
-                return Z_ERRNO;
-            }
+            if (length < 0)
+                return end(Z_ERRNO);
             if (length == 0)
-                break; // the input ended before the stream did
+                return end(Z_DATA_ERROR); // the input ended before the stream did
             strm.next_in = const_cast<unsigned char*>(next);
             strm.avail_in = static_cast<uInt>(length);
         }
-        if (written == capacity) {
-            inflateEnd(&strm);
-            return Z_MEM_ERROR; // inflates to more than is accepted
-        }
+        if (written == capacity)
+            return end(Z_MEM_ERROR); // inflates to more than is accepted
         const std::size_t room = std::min(capacity - written, PIECE);
         strm.next_out = reinterpret_cast<unsigned char*>(out + written);
         strm.avail_out = static_cast<uInt>(room);
         ret = inflate(&strm, Z_NO_FLUSH);
-        written += room - strm.avail_out;
-        if (ret == Z_NEED_DICT)
-            ret = Z_DATA_ERROR;
-        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
-            inflateEnd(&strm);
-            return ret;
-        }
-        if (!progress(written)) {
-            inflateEnd(&strm);
-            return INFLATE_STOPPED;
-        }
+        const std::size_t produced = room - strm.avail_out;
+        checksum = libdeflate_adler32(checksum, out + written, produced);
+        written += produced;
+        if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
+            return end(ret == Z_NEED_DICT ? Z_DATA_ERROR : ret);
+        if (!progress(written))
+            return end(INFLATE_STOPPED);
     }
-    inflateEnd(&strm);
-    return ret == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+
+    // The trailer: the Adler-32 of the inflated bytes, most significant byte first.
+    std::uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned char byte = 0;
+        if (!nextByte(byte))
+            return end(inputFailed ? Z_ERRNO : Z_DATA_ERROR);
+        stored = (stored << 8) | byte;
+    }
+    return end(stored == checksum ? Z_OK : Z_DATA_ERROR);
 }
 
 // The asset whose record name this is: the name after the longest category folder in front of it.

@@ -1407,7 +1407,7 @@ bool ResourceManager::loadShader(const std::string& name, int type)
 // ---------------------------------------------------------------------------------------------------------
 // Textures
 
-sf::Texture* ResourceManager::getTexture(std::string name, bool skipTextureMapLock)
+sf::Texture* ResourceManager::getTexture(const std::string& name, bool skipTextureMapLock)
 {
     Registry& r = reg();
     if (!name.empty() && name[0] == '@') {

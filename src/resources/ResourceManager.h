@@ -194,7 +194,7 @@ public:
 
     // Lookups by asset name; a non-owning pointer, or null when the asset is not loaded. Textures are
     // uploaded from their loaded image on first request. "@" + name is the padded sheet of an image.
-    static sf::Texture* getTexture(std::string name, bool skipTextureMapLock = false);
+    static sf::Texture* getTexture(const std::string& name, bool skipTextureMapLock = false);
     static sf::Texture* getTextureMask(const std::string& name);
     static sf::Texture* getTextureOutlineMask(const std::string& name);
     static sf::Texture* getTextureAltPalette(

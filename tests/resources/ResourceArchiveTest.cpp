@@ -51,15 +51,32 @@ private:
     std::string bytes_;
 };
 
-std::string compress(const std::string& content)
+std::string compress(const std::string& content, int level = 9)
 {
     uLongf size = compressBound(static_cast<uLong>(content.size()));
     std::string out(size, '\0');
     EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-                  static_cast<uLong>(content.size()), 9),
+                  static_cast<uLong>(content.size()), level),
         Z_OK);
     out.resize(size);
     return out;
+}
+
+// The bytes with the one at index (from the end when negative) changed.
+std::string withByteFlipped(std::string bytes, std::ptrdiff_t index)
+{
+    const std::size_t at = index >= 0 ? static_cast<std::size_t>(index) : bytes.size() - static_cast<std::size_t>(-index);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+}
+
+// A zlib stream whose header asks for a preset dictionary, its check bits right.
+std::string withPresetDictionary(std::string bytes)
+{
+    unsigned flags = (static_cast<unsigned char>(bytes[1]) & 0xc0u) | 0x20u;
+    flags += 31u - ((static_cast<unsigned>(static_cast<unsigned char>(bytes[0])) << 8 | flags) % 31u);
+    bytes[1] = static_cast<char>(flags);
+    return bytes;
 }
 
 // The content of a zlib stream, inflated with zlib itself (what the archive's readers must agree with).
@@ -469,6 +486,12 @@ TEST_F(ResourceArchiveTest, DamagedArchiveIsLoggedAndNotLoaded)
         { "name length beyond the end", compress(Content().int32(8).uint16(1).int32(0x7fffffff).raw("a").bytes()) },
         { "data size beyond the end",
             compress(Content().int32(8).uint16(0).record("rooms.json", "").int32(2).raw("ab").int32(999).bytes()) },
+        // The checksum over the inflated bytes: a changed byte of a record stored as it is inflates all the same.
+        { "stored byte changed", withByteFlipped(compress(goodContent, 0), 40) },
+        { "checksum changed", withByteFlipped(good, -1) },
+        { "checksum cut off", good.substr(0, good.size() - 2) },
+        { "header check bits wrong", withByteFlipped(good, 1) },
+        { "preset dictionary", withPresetDictionary(good) },
     };
     // Each through every reader: the mapped file inflated whole, the mapped file inflated in pieces beside its
     // users, and a stream inflated as it is read.

@@ -1,6 +1,7 @@
 #include "resources/gfx/Sprite.h"
 
 #include "base/Log.h"
+#include "base/RecyclingAllocator.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/SpriteEntityInterface.h"
 
@@ -8,6 +9,59 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The sheet names of sprites gone, waiting with their memory for the next sprite's name: a sheet's name is
+// usually longer than a text holds without memory of its own. Every thread draws from the same names.
+class SpareNames {
+public:
+    static constexpr std::size_t MAX_SPARE = 512;
+
+    // Sets name (empty, without memory) to text, in the memory of a spare name when there is one.
+    static void assign(std::string& name, const std::string& text)
+    {
+        if (text.size() > SHORT) {
+            SpareNames& spares = instance();
+            std::lock_guard<std::mutex> lock(spares.mutex_);
+            if (!spares.names_.empty()) {
+                name.swap(spares.names_.back());
+                spares.names_.pop_back();
+            }
+        }
+        name.assign(text);
+    }
+    static void give(std::string& name) noexcept
+    {
+        if (name.capacity() <= SHORT)
+            return;
+        SpareNames& spares = instance();
+        std::lock_guard<std::mutex> lock(spares.mutex_);
+        if (spares.names_.size() < MAX_SPARE)
+            spares.names_.emplace_back().swap(name);
+    }
+
+private:
+    // What a text holds in place.
+    static constexpr std::size_t SHORT = 15;
+    SpareNames() { names_.reserve(MAX_SPARE); }
+    // Never destroyed: sprites that static destructors drop late still find it.
+    static SpareNames& instance()
+    {
+        static SpareNames* const spares = new SpareNames;
+        return *spares;
+    }
+
+    std::mutex mutex_;
+    std::vector<std::string> names_;
+};
+
+// The spares of plain sprites; a derived kind (a larger object) comes from the heap.
+using SpriteBlocks = SpareBlocks<(sizeof(Sprite) + 15) / 16 * 16, alignof(Sprite)>;
+
+} // namespace
 
 Sprite::Sprite()
 {
@@ -25,8 +79,8 @@ Sprite::Sprite(const std::string& fileName_, int frameWidth_, int frameHeight_, 
     , offsetY(offsetY_)
     , looping(looping_)
     , useMask(useMask_)
-    , fileName(fileName_)
 {
+    SpareNames::assign(fileName, fileName_);
     setOrigin(frameWidth * 0.5f, frameHeight * 0.5f);
     updateQuad();
     lazyLoadTexture();
@@ -55,12 +109,12 @@ Sprite::Sprite(const Sprite& other)
     , columns(other.columns)
     , padded(other.padded)
     , useMask(other.useMask)
-    , fileName(other.fileName)
     , firstFrameHold(other.firstFrameHold)
     , reversed(other.reversed)
     , finished(other.finished)
     , useOutline(other.useOutline)
 {
+    SpareNames::assign(fileName, other.fileName);
     takePlacementFrom(other);
     // The palette is not copied: the copy gets its owner's palette, if any, when it registers.
     if (auto entity = other.owner.lock()) {
@@ -120,6 +174,71 @@ Sprite::~Sprite()
 {
     if (auto entity = owner.lock())
         entity->removeSprite(this);
+    SpareNames::give(fileName);
+}
+
+
+void* Sprite::operator new(std::size_t size)
+{
+    return size == sizeof(Sprite) ? SpriteBlocks::take() : ::operator new(size);
+}
+
+void Sprite::operator delete(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (size == sizeof(Sprite))
+        SpriteBlocks::give(block);
+    else
+        ::operator delete(block);
+}
+
+void Sprite::remake(const std::string& fileName_, int frameWidth_, int frameHeight_, int frameCount_,
+    int ticksPerFrame_, float offsetX_, float offsetY_, bool looping_, bool useMask_,
+    std::weak_ptr<SpriteEntityInterface> owner_)
+{
+    const std::shared_ptr<SpriteEntityInterface> newOwner = owner_.lock();
+    if (std::shared_ptr<SpriteEntityInterface> oldOwner = owner.lock(); oldOwner && oldOwner != newOwner)
+        oldOwner->removeSprite(this);
+    owner.reset();
+
+    // Every member as the constructor leaves it.
+    static_cast<sf::Transformable&>(*this) = sf::Transformable();
+    flipped = false;
+    for (sf::Vertex& vertex : vertices)
+        vertex = sf::Vertex();
+    texture = nullptr;
+    textureRect = sf::IntRect(0, 0, frameWidth_, frameHeight_);
+    frameWidth = frameWidth_;
+    frameHeight = frameHeight_;
+    currentFrame = 0;
+    frameCount = frameCount_;
+    tick = 0;
+    ticksPerFrame = ticksPerFrame_;
+    offsetX = offsetX_;
+    offsetY = offsetY_;
+    paused = false;
+    looping = looping_;
+    rows = 1;
+    columns = 1;
+    padded = false;
+    useMask = useMask_;
+    if (&fileName_ != &fileName)
+        fileName.assign(fileName_);
+    paletteGroup.clear();
+    paletteName.clear();
+    firstFrameHold = 0;
+    reversed = false;
+    finished = false;
+    useOutline = false;
+
+    setOrigin(frameWidth * 0.5f, frameHeight * 0.5f);
+    updateQuad();
+    lazyLoadTexture();
+    if (newOwner) {
+        owner = owner_;
+        newOwner->addSprite(this);
+    }
 }
 
 void Sprite::takePlacementFrom(const Sprite& other)

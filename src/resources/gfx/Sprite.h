@@ -6,6 +6,7 @@
 #include <SFML/Graphics/Transformable.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,17 @@ public:
     // entity's list first.
     Sprite& operator=(const Sprite& other);
     virtual ~Sprite();
+
+    // A sprite's memory waits among the spare blocks of its size when it goes, for the next sprite: a shot, a
+    // swing or a dropped item makes its pictures without an allocation for them once the game is under way.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
+    // Makes this sprite what a new one made with these arguments would be, in place: the sprite leaves its owner's
+    // list for the new owner's (or stays in it when that is the same), and its texts keep their memory.
+    void remake(const std::string& fileName, int frameWidth, int frameHeight, int frameCount, int ticksPerFrame,
+        float offsetX, float offsetY, bool looping, bool useMask,
+        std::weak_ptr<SpriteEntityInterface> owner = std::weak_ptr<SpriteEntityInterface>());
 
     // One animation step. The texel offset and size factor, when not (0, 0) and (1, 1), also recut the current
     // frame on steps that keep it.

@@ -420,6 +420,76 @@ TEST(SpriteTest, OwnerPaletteReachesEverySprite)
     EXPECT_EQ(entity->getSprites().size(), 3u);
 }
 
+TEST(SpriteTest, RemadeSpriteIsWhatANewOneWouldBe)
+{
+    auto first = std::make_shared<TestEntity>();
+    auto second = std::make_shared<TestEntity>();
+    second->setPalette("slime", "green");
+    // A sprite well used: played on, moved, turned, coloured, flipped, reversed, outlined, on another sheet.
+    Sprite used("test/a_much_longer_sheet_name.png", 8, 8, 3, 2, 1.f, 2.f, true, true, first);
+    used.fitToSheet(64, 64);
+    used.setFrame(5);
+    used.animate();
+    used.setFlipped(true);
+    used.setPosition(40.f, 50.f);
+    used.setRotation(30.f);
+    used.setScale(-2.f, 3.f);
+    used.setColor(10, 20, 30);
+    used.setAlpha(40);
+    used.setPaused(true);
+    used.firstFrameHold = 4;
+    used.reversed = true;
+    used.finished = true;
+    used.useOutline = true;
+
+    for (const auto& owner : { second, first }) {
+        used.remake("test/none.png", 16, 12, 4, 3, 5.f, 6.f, false, false, owner);
+        const Sprite fresh("test/none.png", 16, 12, 4, 3, 5.f, 6.f, false, false, owner);
+        EXPECT_EQ(used.getFileName(), fresh.getFileName());
+        EXPECT_EQ(used.getPaletteGroup(), fresh.getPaletteGroup());
+        EXPECT_EQ(used.getPaletteName(), fresh.getPaletteName());
+        EXPECT_EQ(used.getFrame(), fresh.getFrame());
+        EXPECT_EQ(used.getTick(), fresh.getTick());
+        EXPECT_EQ(used.getFrameWidth(), fresh.getFrameWidth());
+        EXPECT_EQ(used.getFrameHeight(), fresh.getFrameHeight());
+        EXPECT_EQ(used.getFrameCount(), fresh.getFrameCount());
+        EXPECT_EQ(used.getTicksPerFrame(), fresh.getTicksPerFrame());
+        EXPECT_EQ(used.getRows(), fresh.getRows());
+        EXPECT_EQ(used.getColumns(), fresh.getColumns());
+        EXPECT_EQ(used.getOffsetX(), fresh.getOffsetX());
+        EXPECT_EQ(used.getOffsetY(), fresh.getOffsetY());
+        EXPECT_EQ(used.getTextureRect(), fresh.getTextureRect());
+        EXPECT_EQ(used.getTexture(), fresh.getTexture());
+        EXPECT_EQ(used.getPosition(), fresh.getPosition());
+        EXPECT_EQ(used.getOrigin(), fresh.getOrigin());
+        EXPECT_EQ(used.getScale(), fresh.getScale());
+        EXPECT_EQ(used.getRotation(), fresh.getRotation());
+        EXPECT_EQ(used.getColor(), fresh.getColor());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(used.getVertices()[i].position, fresh.getVertices()[i].position) << i;
+            EXPECT_EQ(used.getVertices()[i].texCoords, fresh.getVertices()[i].texCoords) << i;
+            EXPECT_EQ(used.getVertices()[i].color, fresh.getVertices()[i].color) << i;
+        }
+        EXPECT_EQ(used.isFlipped(), fresh.isFlipped());
+        EXPECT_EQ(used.isPaused(), fresh.isPaused());
+        EXPECT_EQ(used.isLooping(), fresh.isLooping());
+        EXPECT_EQ(used.isPadded(), fresh.isPadded());
+        EXPECT_EQ(used.usesMask(), fresh.usesMask());
+        EXPECT_EQ(used.isFinished(), fresh.isFinished());
+        EXPECT_EQ(used.firstFrameHold, fresh.firstFrameHold);
+        EXPECT_EQ(used.reversed, fresh.reversed);
+        EXPECT_EQ(used.useOutline, fresh.useOutline);
+        EXPECT_EQ(used.getOwner(), owner);
+        // In the new owner's list once, and in no other.
+        EXPECT_TRUE(listHolds(*owner, &used));
+        const auto& other = owner == first ? *second : *first;
+        EXPECT_FALSE(listHolds(other, &used));
+    }
+    // Remade for the owner it has, it stays in the list once.
+    used.remake("test/none.png", 16, 16, 1, 0, 0.f, 0.f, false, false, first);
+    EXPECT_EQ(first->getSprites(), (std::vector<Sprite*> { &used }));
+}
+
 class SpriteLogTest : public TempFolderTest { };
 
 TEST_F(SpriteLogTest, MissingPaletteSwapWarnsOnEveryTry)
