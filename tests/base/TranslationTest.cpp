@@ -5,6 +5,7 @@
 #include "support/TempFolderTest.h"
 
 #include <locale>
+#include <string>
 
 namespace {
 
@@ -47,6 +48,33 @@ TEST_F(TranslationTest, FormattingWithoutAnInstalledLanguage)
     // Untranslated, a singular/plural pair picks by the English rule.
     EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 1), "Axis {1}-");
     EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 2), "Axis {1}+");
+}
+
+// Writing into a kept string gives what the returning calls give, in every language and without one, and uses the
+// string's own memory when it is long enough.
+TEST_F(TranslationTest, WritingIntoAStringGivesTheSameTexts)
+{
+    const char* const texts[] = { WATCHDOG_TITLE, "Not in any catalogue", "", "Z\xC3\xBCrich is not in any catalogue" };
+    for (int32_t index = -1; index < LANGUAGE_COUNT; ++index) {
+        Config config;
+        if (index < 0)
+            std::locale::global(std::locale::classic()); // no catalogue at all: only ASCII comes back
+        else
+            config.setLanguage(index);
+        std::string into(200, 'x');
+        const char* const memory = into.data();
+        for (const char* text : texts) {
+            translateInto(into, text);
+            EXPECT_EQ(into, translate(text)) << index << " " << text;
+        }
+        for (int count : { 0, 1, 2, 5 }) {
+            translatePluralInto(into, "Arrow", "Arrows", count);
+            EXPECT_EQ(into, translatePlural("Arrow", "Arrows", count)) << index << " " << count;
+            translatePluralInto(into, "Arrow", "", count);
+            EXPECT_EQ(into, translatePlural("Arrow", "", count)) << index << " " << count;
+        }
+        EXPECT_EQ(into.data(), memory) << index;
+    }
 }
 
 TEST(LanguageCodeTest, CodesByIndex)
