@@ -6,7 +6,7 @@
 // an arrow becomes where it lands, with its description and its tooltip's lines) would otherwise give each new
 // text its memory afresh; with the spares, a new text starts with the memory an earlier one left behind.
 //
-// Every thread draws from the same spares. At most a few hundred texts wait, none of more than a few kilobytes;
+// Every thread draws from the same spares. At most 512 texts wait, none of more than 2048 bytes of memory;
 // past that a given text frees its memory as usual.
 namespace SpareTexts {
 
