@@ -16,6 +16,10 @@ std::string translateInContext(const std::string& context, const std::string& te
 std::string translatePlural(const std::string& singular, const std::string& plural, int count);
 std::string translatePluralInContext(
     const std::string& context, const std::string& singular, const std::string& plural, int count);
+// translate and translatePlural written into a string the caller keeps: its memory is used again, so a text
+// translated again and again into the same string costs no allocation once the string is long enough.
+void translateInto(std::string& into, const char* text);
+void translatePluralInto(std::string& into, const char* singular, const char* plural, int count);
 
 // Fills the placeholders "{1}", "{2}", ... of a (translated) pattern with the arguments in order. A pattern
 // the formatter cannot read is logged and returned as it is.

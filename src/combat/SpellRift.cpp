@@ -35,6 +35,9 @@ constexpr float PI = 3.14159265358979f;
 constexpr float RIFT_SPAN = 420.f;
 constexpr float RIFT_HALF_SPAN = 210.f;
 constexpr std::size_t RIFT_SLOTS = 26;
+// The most wind streaks a rift shows at once: one starts every other step and crosses the span in at most about
+// 380 steps (at 0.4 to 3 pixels a step), so fewer than 200 run at a time.
+constexpr std::size_t MOST_STREAKS = 256;
 // The loops are held as strings: the rift retries them each step while they cannot play, and a name made from a
 // literal would be an allocation every time.
 const std::string VORTEX_LOOP = "enemy/actFinal/final_boss2_vortexwind_loop.wav";
@@ -173,6 +176,9 @@ void SpellEntity::stepDimensionRift()
         streak.y = centre.y - 16.f + randomCanonical() * 32.f;
         streak.rotation = randomCanonical() * 40.f - 20.f;
         streak.color = sf::Color::White;
+        // The list has room for every streak from the first one on: a rift's step then never grows it.
+        if (riftStreaks.capacity() < MOST_STREAKS)
+            riftStreaks.reserve(MOST_STREAKS);
         riftStreaks.push_back(streak);
     }
     const float drift = (facingLeft ? -0.1f : 0.1f) * (riftCompanion ? -1.f : 1.f);

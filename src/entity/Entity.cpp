@@ -1,6 +1,7 @@
 #include "entity/Entity.h"
 
 #include "base/Log.h"
+#include "base/SpareVectors.h"
 #include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
@@ -117,7 +118,13 @@ Entity::Entity(const Entity& other)
     std::copy(std::begin(other.broadPhaseBounds), std::end(other.broadPhaseBounds), std::begin(broadPhaseBounds));
 }
 
-Entity::~Entity() = default;
+// The lists of linked projectiles keep their memory for the next entity that fires or draws one (an electric arc
+// links itself at its first step).
+Entity::~Entity()
+{
+    SpareVectors<std::shared_ptr<Entity>>::give(sourceProjectiles);
+    SpareVectors<std::shared_ptr<Entity>>::give(targetProjectiles);
+}
 
 void Entity::setLevel(Level* newLevel)
 {
@@ -378,6 +385,7 @@ void Entity::attachSourceProjectile(const std::shared_ptr<Entity>& projectile)
         return;
     }
     projectile->setProjectileLink(ProjectileLink::SOURCE, shared_from_this());
+    SpareVectors<std::shared_ptr<Entity>>::take(sourceProjectiles);
     sourceProjectiles.push_back(projectile);
 }
 
@@ -394,6 +402,7 @@ void Entity::attachTargetProjectile(const std::shared_ptr<Entity>& projectile)
         return;
     }
     projectile->setProjectileLink(ProjectileLink::TARGET, shared_from_this());
+    SpareVectors<std::shared_ptr<Entity>>::take(targetProjectiles);
     targetProjectiles.push_back(projectile);
     projectile->onAttachedToTarget();
 }

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/SpareTexts.h"
 #include "base/Translation.h"
 #include "combat/Skill.h"
 #include "combat/Weapon.h"
@@ -23,22 +24,15 @@ constexpr std::int32_t UNARMED = 231;
 constexpr std::int32_t BROKEN_WAND_CELL = 72;
 constexpr int FRAME_SIZE = 20;
 
-// The translation of a text of the kind table. The key goes into a text the thread keeps: looking up a
-// description, longer than a text holds in place, makes no allocation for the key.
-std::string translateKindText(const char* text)
-{
-    thread_local std::string key;
-    key.assign(text);
-    return translate(key);
-}
-
-std::string kindName(const ItemKindTable::Kind& kind, std::int32_t count)
+// The kind's name for a stack of `count`, written into the item's name (whose memory is used again).
+void writeKindName(std::string& name, const ItemKindTable::Kind& kind, std::int32_t count)
 {
     if (!kind.nameTranslated)
-        return kind.name;
-    if (kind.pluralName != nullptr)
-        return translatePlural(kind.name, kind.pluralName, count);
-    return translateKindText(kind.name);
+        name.assign(kind.name);
+    else if (kind.pluralName != nullptr)
+        translatePluralInto(name, kind.name, kind.pluralName, count);
+    else
+        translateInto(name, kind.name);
 }
 
 // The colour factor of one channel: (seed mod m) x s / m + (1 - s), in single precision.
@@ -65,6 +59,7 @@ Item::Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t c
 {
     team = 2; // neutral
     depth = 6; // drawn over the level's objects
+    SpareTexts::take(description);
     setNameAndDescription(true);
 }
 
@@ -94,6 +89,7 @@ Item::Item(const Item& other)
 {
     team = 2;
     depth = 6;
+    SpareTexts::take(description);
     for (const std::weak_ptr<Item>& entry : other.storedItems) {
         const std::shared_ptr<Item> stored = entry.lock();
         if (!stored) {
@@ -112,9 +108,14 @@ Item::Item(const Item& other)
 Item::Item(float x, float y)
     : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
 {
+    SpareTexts::take(description);
 }
 
-Item::~Item() = default;
+// The description's memory waits for the next item's (an arrow that lands becomes a new item each time).
+Item::~Item()
+{
+    SpareTexts::give(description);
+}
 
 bool Item::persistsAcrossLevels() const
 {
@@ -260,7 +261,6 @@ bool Item::setNameAndDescription(bool skipSprites)
         iconSprite.reset();
     }
     worldSprite.reset();
-    std::string workingName = "UNK";
     std::vector<ItemAttribute> kindAttributes;
 
     // 2. The kind's values. An id outside the table (a room file or a network message can carry any number)
@@ -277,16 +277,21 @@ bool Item::setNameAndDescription(bool skipSprites)
         spriteIndex = 0;
     } else if (itemType == BROKEN_WAND) {
         breakWand();
-        workingName = baseName;
         spriteIndex = BROKEN_WAND_CELL;
     } else {
-        workingName = kindName(*kind, count);
-        if (itemType != SPELL_BOOK)
-            description = kind->descriptionTranslated ? translateKindText(kind->description) : kind->description;
-        else
+        // The names and texts are written over the previous ones, in their memory. A spell book is named and
+        // described by its skill (below).
+        if (itemType != SPELL_BOOK) {
+            writeKindName(baseName, *kind, count);
+            if (kind->descriptionTranslated)
+                translateInto(description, kind->description);
+            else
+                description.assign(kind->description);
+        } else {
             description.clear();
+        }
         if (kind->useText != nullptr)
-            useText = translateKindText(kind->useText);
+            translateInto(useText, kind->useText);
         if (kind->cell >= 0)
             spriteIndex = kind->cell;
         if (kind->width > 0.f) {
@@ -311,10 +316,8 @@ bool Item::setNameAndDescription(bool skipSprites)
         for (std::int32_t i = 0; i < kind->innateCount; ++i)
             kindAttributes.push_back(ItemAttribute { kind->innate[i].type, static_cast<float>(kind->innate[i].value) });
         // A spell book is named, described and pictured by its skill.
-        if (itemType == SPELL_BOOK) {
+        if (itemType == SPELL_BOOK)
             updateSpellBookBasedOnSkill();
-            workingName = baseName;
-        }
     }
 
     // 3. The pictures, on the kind's sheet with 20 x 20 frames.
@@ -342,7 +345,6 @@ bool Item::setNameAndDescription(bool skipSprites)
                                                          << " created skill:" << skill->getSkillBookName();
                 }
             }
-            workingName = baseName;
         }
         iconSprite->setPaused(true);
         worldSprite->setPaused(true);
@@ -354,10 +356,9 @@ bool Item::setNameAndDescription(bool skipSprites)
         return false;
     }
 
-    // 5 and 6. Names.
+    // 5 and 6. The description of stolen goods (the name is the kind's, the broken wand's or the book's).
     if (stolen)
-        description = translate("This doesn't belong to you!.. Thief!!!");
-    baseName = workingName;
+        translateInto(description, "This doesn't belong to you!.. Thief!!!");
 
     // 7. Weapons and worn equipment are equipped.
     if (isMeleeWeapon() || isRangedWeapon() || isArmor())

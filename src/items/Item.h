@@ -322,7 +322,7 @@ public:
     std::string getBaseName() const;
     // The base name with the item's prefix and suffix, in the language's order.
     std::string getDisplayName() const;
-    std::string getDescription() const;
+    const std::string& getDescription() const;
     // Rebuilds the coloured tooltip.
     void refreshDescription();
     // The tooltip's stat lines as plain untranslated text, for the inventory printout.

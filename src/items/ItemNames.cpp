@@ -163,7 +163,7 @@ std::string Item::getDisplayName() const
     return base;
 }
 
-std::string Item::getDescription() const
+const std::string& Item::getDescription() const
 {
     if (const ItemAppearance* appearance = appearanceOf(*this))
         return appearance->description;
@@ -175,12 +175,19 @@ void Item::refreshDescription()
     if (!tooltip)
         tooltip = std::make_unique<ItemTooltip>();
     ItemTooltip& t = *tooltip;
-    t.lines.clear();
     t.growUpwards = true;
-    // An empty text adds no line, as the panel adds none for it. A text made for the line moves into it.
-    const auto add = [&t](std::string text, sf::Color colour) {
+    // The lines are written over the previous build's, in their memory. An empty text adds no line, as the panel
+    // adds none for it.
+    std::size_t count = 0;
+    const auto add = [&t, &count](const std::string& text, sf::Color colour) {
         if (!text.empty())
-            t.lines.push_back({ std::move(text), colour });
+            t.rewriteLine(count++, colour).assign(text);
+    };
+    const auto addTranslated = [&t, &count](const char* text, sf::Color colour) {
+        std::string& line = t.rewriteLine(count, colour);
+        translateInto(line, text);
+        if (!line.empty())
+            ++count;
     };
 
     if (identified || genericLook)
@@ -188,14 +195,14 @@ void Item::refreshDescription()
     else
         add(getBaseName(), PLAIN_TITLE);
     if (showsUnidentified(*this))
-        add(translate("unidentified"), UNIDENTIFIED);
+        addTranslated(translatable("unidentified"), UNIDENTIFIED);
 
     if (isWeapon()) {
         const WeaponFigures& weapon = getWeaponFigures();
         if (itemType == BOMB)
-            add(translate("99 Damage On Explosion"), STAT_LINE);
+            addTranslated(translatable("99 Damage On Explosion"), STAT_LINE);
         else if (itemType == SNOWBALL)
-            add(translate("Deals 0 Damage"), STAT_LINE);
+            addTranslated(translatable("Deals 0 Damage"), STAT_LINE);
         else if (weapon.hasWeapon)
             add(formatText(translateInContext("3-7 Damage", "{1}-{2} Damage"),
                     { std::to_string(weapon.damageMin), std::to_string(weapon.damageMax) }),
@@ -216,10 +223,11 @@ void Item::refreshDescription()
             add(attributeLine(*this, attribute), attributeColour(attribute));
     }
     if (cursed && identified)
-        add(godCursed ? translate("God Cursed!") : translate("Cursed!"), CURSE_LINE);
+        addTranslated(godCursed ? translatable("God Cursed!") : translatable("Cursed!"), CURSE_LINE);
     if (stolen)
-        add(translate("Stolen"), STOLEN_LINE);
+        addTranslated(translatable("Stolen"), STOLEN_LINE);
     add(getDescription(), DESCRIPTION_LINE);
+    t.keepLines(count);
     t.version = ItemTooltip::nextVersion();
 }
 

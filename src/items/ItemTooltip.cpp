@@ -1,6 +1,7 @@
 #include "items/ItemTooltip.h"
 
 #include "base/RecyclingAllocator.h"
+#include "base/SpareTexts.h"
 
 #include <atomic>
 #include <mutex>
@@ -73,7 +74,27 @@ ItemTooltip& ItemTooltip::operator=(const ItemTooltip& other) = default;
 
 ItemTooltip::~ItemTooltip()
 {
+    keepLines(0);
     SpareLines::give(lines);
+}
+
+std::string& ItemTooltip::rewriteLine(std::size_t index, sf::Color colour)
+{
+    while (index >= lines.size()) {
+        Line& added = lines.emplace_back();
+        SpareTexts::take(added.text);
+    }
+    Line& line = lines[index];
+    line.colour = colour;
+    return line.text;
+}
+
+void ItemTooltip::keepLines(std::size_t count) noexcept
+{
+    while (lines.size() > count) {
+        SpareTexts::give(lines.back().text);
+        lines.pop_back();
+    }
 }
 
 void* ItemTooltip::operator new(std::size_t size)

@@ -32,8 +32,15 @@ struct ItemTooltip {
     ItemTooltip();
     ItemTooltip(const ItemTooltip& other);
     ItemTooltip& operator=(const ItemTooltip& other);
-    // The list of lines goes, emptied, with its memory to the next tooltip made; so does the tooltip's own block.
+    // The list of lines goes, emptied, with its memory to the next tooltip made; so do the lines' texts and the
+    // tooltip's own block.
     ~ItemTooltip();
+
+    // A rebuild over the previous lines, in their memory: the text of line `index` (every line before it
+    // written), to be written over, with its colour set; a line past the last one is added, its text with the
+    // memory of a text gone. keepLines(count) then drops the lines past the new last one.
+    std::string& rewriteLine(std::size_t index, sf::Color colour);
+    void keepLines(std::size_t count) noexcept;
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
 

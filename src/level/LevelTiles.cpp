@@ -32,7 +32,8 @@ bool widenAndClamp(int& x0, int& y0, int& x1, int& y1, int w, int h)
 // (never the texture, so that a server thread or a headless run needs no graphics context).
 int tileSheetColumns()
 {
-    if (const auto* record = ResourceManager::findImage("tiles-midground.png")) {
+    static const std::string sheet = "tiles-midground.png"; // made once: every tile edit looks it up
+    if (const auto* record = ResourceManager::findImage(sheet)) {
         const int columns = static_cast<int>(record->image.getSize().x / 16);
         if (columns > 0)
             return columns;

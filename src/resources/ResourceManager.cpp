@@ -1861,7 +1861,7 @@ std::shared_ptr<ESound> ResourceManager::playSoundAt(const std::string& name, fl
     return playSound(name, true, x, y, loop);
 }
 
-uint16_t ResourceManager::getSoundIndex(const std::string& name)
+uint16_t ResourceManager::getSoundIndex(std::string_view name)
 {
     const std::vector<std::string>& names = reg().soundNames;
     const auto it = std::lower_bound(names.begin(), names.end(), name);

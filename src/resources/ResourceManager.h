@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -250,8 +251,8 @@ public:
     // playSound with positional true.
     static std::shared_ptr<ESound> playSoundAt(const std::string& name, float x, float y, bool loop = false);
     // The position of the name in the sorted sound-name list, or the list's length when it is absent (the
-    // index that network events carry).
-    static uint16_t getSoundIndex(const std::string& name);
+    // index that network events carry). A name written in the code is looked up without a copy.
+    static uint16_t getSoundIndex(std::string_view name);
     // The sounds started and not yet dropped, in start order.
     static const std::vector<std::shared_ptr<ESound>>& getActiveSounds();
     // Where positional sounds are heard from (world pixels); the client sets it every step.

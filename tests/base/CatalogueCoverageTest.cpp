@@ -110,9 +110,10 @@ std::vector<Token> tokenise(const std::string& source)
 
 // The translation calls and whether their first string literal is a context. translateLabel (ImGui's labels)
 // translates the part of its literal before "##"; translatable marks a text translated later.
-const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS = { { "translate", false },
-    { "translateFormat", false }, { "translatePlural", false }, { "translateInContext", true },
-    { "translatePluralInContext", true }, { "translateLabel", false }, { "translatable", false } };
+const std::vector<std::pair<std::string, bool>> TRANSLATION_CALLS
+    = { { "translate", false }, { "translateFormat", false }, { "translatePlural", false },
+          { "translateInContext", true }, { "translatePluralInContext", true }, { "translateLabel", false },
+          { "translatable", false }, { "translateInto", false }, { "translatePluralInto", false } };
 
 struct Use {
     std::string key;

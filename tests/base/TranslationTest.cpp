@@ -4,7 +4,10 @@
 #include "support/LocalesFolderTest.h"
 #include "support/TempFolderTest.h"
 
+#include <boost/locale/message.hpp>
+
 #include <locale>
+#include <string>
 
 namespace {
 
@@ -47,6 +50,55 @@ TEST_F(TranslationTest, FormattingWithoutAnInstalledLanguage)
     // Untranslated, a singular/plural pair picks by the English rule.
     EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 1), "Axis {1}-");
     EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", 2), "Axis {1}+");
+}
+
+// The layer gives what Boost.Locale's own messages give, in every language and without one (only ASCII comes back
+// then); writing into a kept string gives the same and uses the string's own memory when it is long enough.
+TEST_F(TranslationTest, TextsAreBoostLocalesMessagesAndCanBeWrittenIntoAString)
+{
+    namespace bl = boost::locale;
+    const std::string texts[] = { WATCHDOG_TITLE, "Not in any catalogue", "", "Z\xC3\xBCrich is not in any catalogue" };
+    const std::string contexts[] = { "", "Gamepad Binds", "3-7 Damage" };
+    for (int32_t index = -1; index < LANGUAGE_COUNT; ++index) {
+        Config config;
+        if (index < 0)
+            std::locale::global(std::locale::classic());
+        else
+            config.setLanguage(index);
+        std::string into(200, 'x');
+        const char* const memory = into.data();
+        for (const std::string& text : texts) {
+            const std::string boost = bl::translate(text).str();
+            EXPECT_EQ(translate(text), boost) << index << " " << text;
+            translateInto(into, text.c_str());
+            EXPECT_EQ(into, boost) << index << " " << text;
+        }
+        EXPECT_EQ(translateInContext("3-7 Damage", "{1}-{2} Damage"),
+            bl::translate(std::string("3-7 Damage"), std::string("{1}-{2} Damage")).str())
+            << index;
+        for (const std::string& context : contexts) {
+            for (int count : { 0, 1, 2, 5, 21 }) {
+                for (const std::string& plural : { std::string("Arrows"), std::string() }) {
+                    const std::string boost = context.empty()
+                        ? bl::translate(std::string("Arrow"), plural, count).str()
+                        : bl::translate(context, std::string("Arrow"), plural, count).str();
+                    EXPECT_EQ(translatePluralInContext(context, "Arrow", plural, count), boost)
+                        << index << " " << context << " " << count;
+                    if (!context.empty())
+                        continue;
+                    EXPECT_EQ(translatePlural("Arrow", plural, count), boost) << index << " " << count;
+                    translatePluralInto(into, "Arrow", plural.c_str(), count);
+                    EXPECT_EQ(into, boost) << index << " " << count;
+                }
+                EXPECT_EQ(translatePluralInContext("Gamepad Binds", "Axis {1}-", "Axis {1}+", count),
+                    bl::translate(
+                        std::string("Gamepad Binds"), std::string("Axis {1}-"), std::string("Axis {1}+"), count)
+                        .str())
+                    << index << " " << count;
+            }
+        }
+        EXPECT_EQ(into.data(), memory) << index;
+    }
 }
 
 TEST(LanguageCodeTest, CodesByIndex)

@@ -388,6 +388,32 @@ TEST_F(ItemNamesTest, RemovingAttributesRebuildsTheTooltip)
     }
 }
 
+// A rebuild writes over the lines of the previous one: with fewer lines than before, the tooltip holds exactly the
+// lines a first build of the same item gives.
+TEST_F(ItemNamesTest, ARebuildWithFewerLinesDropsTheRest)
+{
+    const auto item = spawn(139);
+    item->cursed = true;
+    item->stolen = true;
+    item->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_VIT));
+    item->refreshDescription();
+    const std::size_t before = item->tooltip->lines.size();
+    item->cursed = false;
+    item->stolen = false;
+    item->clearAttributes();
+    item->description = "A plain ring.";
+    const std::vector<Line> rebuilt = linesOf(*item);
+    item->tooltip.reset();
+    const std::vector<Line> first = linesOf(*item);
+    ASSERT_LT(rebuilt.size(), before);
+    ASSERT_EQ(rebuilt.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(rebuilt[i].text, first[i].text) << i;
+        EXPECT_EQ(rebuilt[i].colour, first[i].colour) << i;
+    }
+    EXPECT_EQ(first.back().text, "A plain ring.");
+}
+
 TEST_F(ItemNamesTest, NamesJoinPrefixBaseAndSuffix)
 {
     struct Case {

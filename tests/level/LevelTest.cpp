@@ -477,8 +477,8 @@ TEST_F(LevelTest, ParticlesStartOnlyWhenEnabled)
 
 TEST_F(LevelTest, SoundsAreNotMadeOnAClientAndAreAddedElsewhere)
 {
-    using SoundMaker = std::shared_ptr<Entity> (*)(const std::string&, sf::Vector2f, std::uint8_t);
-    using GlobalSoundMaker = std::shared_ptr<Entity> (*)(const std::string&, std::uint8_t);
+    using SoundMaker = std::shared_ptr<Entity> (*)(std::string_view, sf::Vector2f, std::uint8_t);
+    using GlobalSoundMaker = std::shared_ptr<Entity> (*)(std::string_view, std::uint8_t);
     {
         // Out of the box a level makes the network's sound events.
         Level level(1, 1, 4, 4, 0);

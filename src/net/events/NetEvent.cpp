@@ -178,7 +178,7 @@ std::shared_ptr<NetEvent> newNetEvent(float x, float y, float width, float heigh
     return std::allocate_shared<NetEvent>(RecyclingAllocator<NetEvent>(), x, y, width, height);
 }
 
-std::shared_ptr<Entity> makeSoundNetEvent(const std::string& soundName, sf::Vector2f position, std::uint8_t playerIndex)
+std::shared_ptr<Entity> makeSoundNetEvent(std::string_view soundName, sf::Vector2f position, std::uint8_t playerIndex)
 {
     auto event = newNetEvent(position.x, position.y);
     event->kind = NetEvent::KIND_SOUND;
@@ -188,7 +188,7 @@ std::shared_ptr<Entity> makeSoundNetEvent(const std::string& soundName, sf::Vect
     return event;
 }
 
-std::shared_ptr<Entity> makeGlobalSoundNetEvent(const std::string& soundName, std::uint8_t playerIndex)
+std::shared_ptr<Entity> makeGlobalSoundNetEvent(std::string_view soundName, std::uint8_t playerIndex)
 {
     auto event = newNetEvent(0.f, 0.f);
     event->kind = NetEvent::KIND_SOUND;

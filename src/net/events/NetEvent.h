@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A replicated one-shot effect: a sound, a burst of particles or a screen shake that every peer must see or
 // hear. It is an invisible entity that takes part in no collision: whoever wants the effect makes one with a
@@ -78,11 +79,11 @@ private:
 // The makers: each returns a new event (never null) and adds it to no level; the caller adds it with
 // Level::addEntity. playerIndex is the slot of the player whose action caused the effect, 4 for none.
 
-// A sound played on every peer at the position (positional).
-std::shared_ptr<Entity> makeSoundNetEvent(
-    const std::string& soundName, sf::Vector2f position, std::uint8_t playerIndex);
+// A sound played on every peer at the position (positional). A name written in the code is looked up without a
+// copy.
+std::shared_ptr<Entity> makeSoundNetEvent(std::string_view soundName, sf::Vector2f position, std::uint8_t playerIndex);
 // A sound played on every peer at full level, not placed (the event stands at (0, 0)).
-std::shared_ptr<Entity> makeGlobalSoundNetEvent(const std::string& soundName, std::uint8_t playerIndex);
+std::shared_ptr<Entity> makeGlobalSoundNetEvent(std::string_view soundName, std::uint8_t playerIndex);
 // A screen shake of the given magnitude (pixels) for duration steps on every peer; code travels with it.
 std::shared_ptr<Entity> makeScreenShakeNetEvent(
     sf::Vector2f position, std::uint16_t code, std::uint8_t duration, float magnitude);
