@@ -1,8 +1,8 @@
 // The entity list of one client's game updates: a server's writer and a client that reads each update against
 // the base it names, with the acknowledgement arriving at once or some updates late. The client ends every
 // update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them,
-// far ones within the tolerance and on their turn, without a client ever going back to an older state; arrivals
-// and removals go first when the message is full.
+// far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
+// changes, then arrivals and removals, go first when the message is full.
 
 #include "net/EntityListWriter.h"
 
