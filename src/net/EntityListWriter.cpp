@@ -11,12 +11,15 @@ namespace {
 
 // What a record is for, most urgent first.
 enum Urgency : std::uint8_t {
+    // A player's change: the other players' copies follow each of its states, and a fight's stream of arrivals
+    // and removals (the trails of its embers) must not hold them where the player was seconds ago.
+    PLAYER_CHANGE = 0,
     // An arrival, a removal, or an id that names another kind: the client's set of entities.
-    MEMBERSHIP = 0,
+    MEMBERSHIP = 1,
     // A near entity's change, or a far one that must go out so that the client does not step back.
-    PROMPT = 1,
+    PROMPT = 2,
     // A far entity's change on its turn or out of tolerance.
-    FAR_CHANGE = 2,
+    FAR_CHANGE = 3,
 };
 
 // One number of the merged lists.
@@ -135,7 +138,7 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
                 p.write = true;
             } else if (!isFar(newNum)) {
                 p.write = true;
-                p.urgency = PROMPT;
+                p.urgency = p.to.type == static_cast<int32_t>(EntityType::PLAYER) ? PLAYER_CHANGE : PROMPT;
             } else if (onTurn(newNum) || !withinTolerance(*from, *to)) {
                 p.write = true;
                 p.urgency = FAR_CHANGE;

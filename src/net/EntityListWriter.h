@@ -32,8 +32,9 @@ enum class EntityRelevance : std::uint8_t {
 // allowed while the base state is the one the previous update recorded, so that no update takes a client back
 // to an older state than one it may already show. Arrivals and removals are never held back.
 //
-// What does not fit in the message is left for the next update in order of urgency: arrivals, removals and kind
-// changes go first, then near changes and the writes that keep a client from stepping back, then far changes.
+// What does not fit in the message is left for the next update in order of urgency: the players' changes go first
+// (a handful of records the other players' copies follow), then arrivals, removals and kind changes, then near
+// changes and the writes that keep a client from stepping back, then far changes.
 //
 // Lives on the server thread with its client's record.
 class EntityListWriter {

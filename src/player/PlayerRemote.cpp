@@ -146,6 +146,9 @@ constexpr std::int32_t REMOTE_CAST_COOLDOWN = 45887;
 constexpr int DUST_PARTICLE = 3;
 constexpr int TELEPORT_PARTICLE = 16;
 constexpr float SNAP_DISTANCE = 16.f;
+// Steps without a state after which the copy has long stood at the newest one it had: the states come every few
+// steps, and the copy walks at most two of them behind the newest.
+constexpr std::int32_t SILENCE_STEPS = 30;
 
 // The net id of an item as its 10-bit field carries it; -1 when the item has none that fits.
 std::int32_t fieldNetId(const std::shared_ptr<Item>& item)
@@ -331,8 +334,13 @@ void Player::setEntityState(const EntityState& state)
                       << ": refused a state with player index " << static_cast<int>(state.owner);
         return;
     }
-    snapshotInterval += (static_cast<float>(stepsSinceState) - snapshotInterval) / 7.f;
-    snapshotInterval = std::clamp(snapshotInterval, 0.1f, 10.f);
+    // After a silence (updates lost in a row) the states held are places the server's player left long ago: the
+    // copy starts afresh at the new state instead of walking the stale way there, and the silence is no pace.
+    const bool afterSilence = stepsSinceState > SILENCE_STEPS;
+    if (!afterSilence) {
+        snapshotInterval += (static_cast<float>(stepsSinceState) - snapshotInterval) / 7.f;
+        snapshotInterval = std::clamp(snapshotInterval, 0.1f, 10.f);
+    }
     stepsSinceState = 0;
     playerIndex = state.owner;
 
@@ -355,6 +363,8 @@ void Player::setEntityState(const EntityState& state)
         sample.words[3] = state.flags4;
         sample.words[4] = state.flags5;
         sample.words[5] = state.flags6;
+        if (afterSilence)
+            stateSamples.clear();
         stateSamples.push_back(sample);
         if (stateSamples.size() > 3)
             stateSamples.erase(stateSamples.begin());

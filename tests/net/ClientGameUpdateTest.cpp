@@ -412,4 +412,52 @@ TEST_F(ClientGameUpdateTest, TheSceneTheServerPlaysStartsHereAndADamagedOneIsRef
     ResourceManager::setSoundVolumeScale(1.f);
 }
 
+// Another player's copy walks between the states it receives, a few steps behind the newest. When updates are lost
+// for a while it stands at the last state it had; the state that ends a long silence (the big updates of a heavy
+// fight lost in a row on a bad line) takes it to where the server's player is now, instead of walking there from
+// a place the server's player left seconds ago. After a short gap it walks on as before.
+TEST_F(ClientGameUpdateTest, AfterALongSilenceTheOtherPlayersCopyGoesToTheNewStateAtOnce)
+{
+    struct Case {
+        int gapSteps;
+        bool atNewState;
+    };
+    const auto stepWorld = [this] {
+        EntityHandler::interpolate(engine->entities, engine->broadPhaseTree, client->netEntities);
+    };
+    int32_t number = 1;
+    int32_t netId = 6;
+    for (const Case& c : { Case { 12, false }, Case { 300, true } }) {
+        SCOPED_TRACE(c.gapSteps);
+        // Each case a new player of slot 1.
+        EntityState other = stateOf(EntityType::PLAYER, netId++, 40.f, 60.f);
+        other.owner = 1;
+        // A state every three steps while the player walks right.
+        for (int i = 0; i < 10; ++i) {
+            other.x = 40.f + 2.f * static_cast<float>(i);
+            deliver(update(number++, 0, {}, { other }));
+            for (int step = 0; step < 3; ++step)
+                stepWorld();
+        }
+        const auto copy = std::dynamic_pointer_cast<Player>(net(other.number));
+        ASSERT_TRUE(copy);
+        for (int step = 0; step < c.gapSteps; ++step)
+            stepWorld();
+        const float heldX = copy->x;
+        EXPECT_EQ(heldX, other.x) << "the copy stands at the last state it had";
+
+        // The server's player went on meanwhile and stands still 80 pixels further on.
+        other.x += 80.f;
+        deliver(update(number++, 0, {}, { other }));
+        stepWorld();
+        if (c.atNewState)
+            EXPECT_EQ(copy->x, other.x);
+        else
+            EXPECT_EQ(copy->x, heldX) << "it walks on from where it stands";
+        for (int step = 0; step < 30; ++step)
+            stepWorld();
+        EXPECT_EQ(copy->x, other.x);
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 // The entity list of one client's game updates: a server's writer and a client that reads each update against
 // the base it names, with the acknowledgement arriving at once or some updates late. The client ends every
 // update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them,
-// far ones within the tolerance and on their turn, without a client ever going back to an older state; arrivals
-// and removals go first when the message is full.
+// far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
+// changes, then arrivals and removals, go first when the message is full.
 
 #include "net/EntityListWriter.h"
 
@@ -234,6 +234,31 @@ TEST_F(EntityListWriterTest, WhenTheMessageIsFullArrivalsAndRemovalsGoFirstAndTh
     ASSERT_EQ(line.shown().size(), world.size());
     for (size_t i = 0; i < world.size(); ++i)
         EXPECT_TRUE(sameOnTheWire(line.shown()[i], world[i])) << world[i].number;
+}
+
+// A fight that makes and ends entities faster than a full message carries (the trails of a rain of embers) does
+// not hold the players back: a player's change goes out before the arrivals, and the other players' copies follow
+// it in the same update.
+TEST_F(EntityListWriterTest, WhenArrivalsFillTheMessageAPlayersChangeGoesFirst)
+{
+    Line line;
+    EntityState player(EntityType::PLAYER, 330.f, 468.f);
+    player.number = 900;
+    std::vector<EntityState> world { player };
+    const std::vector<EntityRelevance> allNear(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+    ASSERT_TRUE(line.send(world, allNear));
+
+    // The player has moved; six hundred entities arrive, and the message holds about a third of them.
+    world.back().x = 408.f;
+    for (int32_t n = 0; n < 600; ++n)
+        world.insert(world.end() - 1, walker(n, static_cast<float>(n) + 0.37f, 0.41f * n, 0.013f * n));
+    ASSERT_TRUE(line.send(world, allNear, Message::HEADER_BITS + 3000 * 8));
+    EXPECT_GT(line.result.leftOut, 0);
+    EXPECT_TRUE(std::count(line.listed.begin(), line.listed.end(), 900)) << "the player's change";
+    const EntityState* shown = find(line.shown(), 900);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->x, 408.f);
+    EXPECT_GT(line.listed.size(), 100u) << "the arrivals fill the rest";
 }
 
 TEST_F(EntityListWriterTest, TheNearBoxReachesPastTheViewAroundTheViewer)
