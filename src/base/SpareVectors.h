@@ -10,10 +10,11 @@
 // lists from nothing; with the spares, a new list starts with the storage an earlier one left behind.
 //
 // Every thread draws from the same spares (an object made on one thread may be dropped on another). At most
-// MAX_SPARE vectors wait; past that a given vector frees its storage as usual.
-template <class T> class SpareVectors {
+// MAX_SPARE vectors wait; past that a given vector frees its storage as usual. Kinds that come and go in crowds (a
+// shot's pictures, a dropped item's tooltip) keep more.
+template <class T, std::size_t MaxSpare = 64> class SpareVectors {
 public:
-    static constexpr std::size_t MAX_SPARE = 64;
+    static constexpr std::size_t MAX_SPARE = MaxSpare;
 
     // Empties the vector and keeps its storage among the spares; the vector is left without storage. A vector
     // that never had storage is only emptied.

@@ -2,9 +2,9 @@
 
 #include "base/RecyclingAllocator.h"
 #include "base/SpareTexts.h"
+#include "base/SpareVectors.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
@@ -13,44 +13,8 @@ std::atomic<ItemTooltip::Drawer> registeredDrawer { nullptr };
 std::atomic<std::uint32_t> versionCounter { 0 };
 
 // The emptied line lists of tooltips gone: a dropped item's tooltip lists its lines without growing a list from
-// nothing. Every thread draws from the same lists.
-class SpareLines {
-public:
-    static constexpr std::size_t MAX_SPARE = 256;
-
-    static void take(std::vector<ItemTooltip::Line>& lines)
-    {
-        SpareLines& spares = instance();
-        std::lock_guard<std::mutex> lock(spares.mutex_);
-        if (!spares.lists_.empty()) {
-            lines.swap(spares.lists_.back());
-            spares.lists_.pop_back();
-        }
-    }
-    static void give(std::vector<ItemTooltip::Line>& lines) noexcept
-    {
-        if (lines.capacity() == 0)
-            return;
-        SpareLines& spares = instance();
-        std::lock_guard<std::mutex> lock(spares.mutex_);
-        if (spares.lists_.size() < MAX_SPARE) {
-            lines.clear();
-            spares.lists_.emplace_back().swap(lines);
-        }
-    }
-
-private:
-    SpareLines() { lists_.reserve(MAX_SPARE); }
-    // Never destroyed: tooltips that static destructors drop late still find it.
-    static SpareLines& instance()
-    {
-        static SpareLines* const spares = new SpareLines;
-        return *spares;
-    }
-
-    std::mutex mutex_;
-    std::vector<std::vector<ItemTooltip::Line>> lists_;
-};
+// nothing.
+using SpareLines = SpareVectors<ItemTooltip::Line, 256>;
 
 using TooltipBlocks = SpareBlocks<(sizeof(ItemTooltip) + 15) / 16 * 16, alignof(ItemTooltip)>;
 

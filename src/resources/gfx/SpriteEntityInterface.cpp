@@ -2,8 +2,9 @@
 
 #include "resources/gfx/Sprite.h"
 
+#include "base/SpareVectors.h"
+
 #include <algorithm>
-#include <mutex>
 
 SpriteEntityInterface::SpriteEntityInterface(const SpriteEntityInterface& other)
     : paletteGroup(other.paletteGroup)
@@ -22,43 +23,8 @@ SpriteEntityInterface& SpriteEntityInterface::operator=(const SpriteEntityInterf
 namespace {
 
 // The lists of entities gone, emptied, waiting for the next entity's first sprite: an entity made and dropped
-// again and again (a shot, a dropped item) lists its pictures without an allocation for the list. Every thread
-// draws from the same lists (an entity made on one thread may be dropped on another).
-class SpareLists {
-public:
-    static constexpr std::size_t MAX_SPARE = 256;
-
-    static void take(std::vector<Sprite*>& list)
-    {
-        SpareLists& spares = instance();
-        std::lock_guard<std::mutex> lock(spares.mutex_);
-        if (!spares.lists_.empty()) {
-            list.swap(spares.lists_.back());
-            spares.lists_.pop_back();
-        }
-    }
-    static void give(std::vector<Sprite*>& list) noexcept
-    {
-        SpareLists& spares = instance();
-        std::lock_guard<std::mutex> lock(spares.mutex_);
-        if (spares.lists_.size() < MAX_SPARE) {
-            list.clear();
-            spares.lists_.emplace_back().swap(list);
-        }
-    }
-
-private:
-    SpareLists() { lists_.reserve(MAX_SPARE); }
-    // Never destroyed: entities that static destructors drop late still find it.
-    static SpareLists& instance()
-    {
-        static SpareLists* const spares = new SpareLists;
-        return *spares;
-    }
-
-    std::mutex mutex_;
-    std::vector<std::vector<Sprite*>> lists_;
-};
+// again and again (a shot, a dropped item) lists its pictures without an allocation for the list.
+using SpareLists = SpareVectors<Sprite*, 256>;
 
 } // namespace
 
