@@ -290,6 +290,9 @@ bool Player::deserializeServerSide(Message& message)
     y = r.y;
     vx = r.vx;
     vy = r.vy;
+    // On the final lift the player rides where the lift is now, not where its client saw the lift a line's delay
+    // ago.
+    checkFinalElevator();
     exitEnterSteps = r.enteringExit ? 1 : 0;
     enteringPortal = r.portalRequest;
 

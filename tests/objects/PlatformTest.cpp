@@ -8,6 +8,7 @@
 #include "level/Room.h"
 #include "level/TileGridSupport.h"
 #include "objects/FloatingTileRaise.h"
+#include "net/wire/Message.h"
 #include "level/RoomDatabase.h"
 #include "player/PlayerLevelTest.h"
 #include "resources/ResourceManager.h"
@@ -199,6 +200,44 @@ TEST_F(PlatformTest, TheElevatorArrivesAtItsRowAndBecomesFloor)
     EXPECT_FALSE(left->solid);
     pass(200);
     EXPECT_TRUE(left->dead);
+}
+
+// A server takes a client's player where the client reports it, and the client saw the lift a line's delay
+// ago: through the ride the server's copy of a player the record puts down in the lift stands on the lift's top,
+// one the record puts above it keeps its height.
+TEST_F(PlatformTest, DuringTheRideTheServerTakesAReportedPlayerUpToTheLiftsTop)
+{
+    std::vector<std::string> rows(60, std::string(16, '.'));
+    rows[4] = std::string(16, '-');
+    level = makeTileLevel(rows);
+    level->isServerSide = true;
+    level->setEntities(&entities);
+    auto elevator = addPlatform(Platform::FINAL_ELEVATOR, 64.f, 16.f * 56.f);
+    auto knight = newPlayer(80.f, elevator->y - 40.f);
+    seat({ knight });
+    for (int i = 0; i < 120 && !elevator->started; ++i)
+        pass(1);
+    ASSERT_TRUE(elevator->started);
+    ASSERT_EQ(level->cutscene.scene, Cutscene::Scene::FINAL_ELEVATOR);
+    pass(90);
+
+    ClientLevel clientLevel;
+    auto mine = makeClientCopy<Player>(EntityType::PLAYER, *clientLevel.level);
+    ASSERT_TRUE(mine);
+    Player::initNewCharacter(0, mine, {}, true);
+    const auto deliver = [&](float reportedY) {
+        Message message(Message::DEFAULT_CAPACITY);
+        mine->serializeClientSide(message, knight->x, reportedY, 0.f, -1.5f, mine->getStateBits());
+        Message received(message.getData(), message.getSize());
+        received.readBits(32, true);
+        received.readBits(32, true);
+        return knight->deserializeServerSide(received);
+    };
+    const float top = elevator->y - knight->height;
+    ASSERT_TRUE(deliver(top + 20.f));
+    EXPECT_FLOAT_EQ(knight->y, top);
+    ASSERT_TRUE(deliver(top - 30.f));
+    EXPECT_FLOAT_EQ(knight->y, top - 30.f);
 }
 
 // The flood fill of a chunk room: each chunk starts at its top-left midground tile, takes in its neighbours that
