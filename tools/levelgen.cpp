@@ -15,11 +15,15 @@
 //                                                                walked and the problems found
 //   levelgen --help                                              lists the kinds
 //
+// --date MM-DD pins the day the run goes by (the start camp has a winter feel late in December); without it the
+// tool goes by TARNVEL_DATE when set, else today.
+//
 // Without --kind the floor number picks the kind as a run does: 0 to 8 the main line, 9 to 11 the islands, 12
 // and above the final fight. The world file defaults to "rooms.json" in the working folder, else the run folder
 // beside the tool's build folder. Exit status 0 when every floor kept its rules and no room was missing (a custom
 // world: every room walked has its level, an entrance and an exit), 1 otherwise, 2 on bad use or a world that
 // does not load.
+#include "base/Calendar.h"
 #include "entity/Entity.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
@@ -59,10 +63,11 @@ struct Options {
 void printUsage(std::FILE* out)
 {
     std::fprintf(out,
-        "usage: levelgen [--kind NAME] [--floor F] (--seed S | --sweep N) [--rooms FILE]\n"
+        "usage: levelgen [--kind NAME] [--floor F] (--seed S | --sweep N) [--rooms FILE] [--date MM-DD]\n"
         "       levelgen --rooms FILE      walks a custom world room by room\n"
         "       levelgen --help\n"
-        "Without --kind the floor (0 and above) picks the kind: 0-8 main, 9-11 islands, 12 and above final.\n");
+        "Without --kind the floor (0 and above) picks the kind: 0-8 main, 9-11 islands, 12 and above final.\n"
+        "--date MM-DD: the day the run goes by (the start camp's winter feel), instead of today's.\n");
 }
 
 void printKinds()
@@ -110,6 +115,8 @@ bool parse(int argc, char** argv, Options& options)
             options.sweep = static_cast<int>(n);
         } else if (name == "--rooms") {
             options.rooms = value;
+        } else if (Calendar::Date date; name == "--date" && Calendar::parse(value, date)) {
+            Calendar::pin(date);
         } else {
             return false;
         }

@@ -34,10 +34,12 @@
 //
 // Options: --clients N (4) --seconds T (20) --loss P (0) --lag MS (0) --jitter MS (0) --dup P (0) --seed S (1)
 //          --play (the game itself, as above) --floor F --kind NAME (the floor --play plays)
+//          --date MM-DD (the day the run goes by: the start camp has a winter feel late in December)
 //          --verbose (write the client and server lines to logs/log.log under the current folder)
 //          --help (print the options and exit; no run, no JSON line)
 
 #include "app/ClientGui.h"
+#include "base/Calendar.h"
 #include "base/Log.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Weapon.h"
@@ -127,6 +129,7 @@ const char* const USAGE
       "                 run has met the act's bosses in their order on the act's floors before it\n"
       "  --kind NAME    with --play: the kind of floor to play by its levelgen name (levelgen --help lists\n"
       "                 them; a branch takes the floor it lies below); \"camp\" plays the start camp itself\n"
+      "  --date MM-DD   the day the run goes by (the start camp's winter feel), instead of TARNVEL_DATE or today\n"
       "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
       "  --help         print this and exit\n";
 
@@ -146,6 +149,16 @@ bool parseOptions(int argc, char** argv, Options& options)
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--date") {
+            Calendar::Date date;
+            if (i + 1 >= argc || !Calendar::parse(argv[i + 1], date)) {
+                std::fprintf(stderr, "netcheck: --date needs a day of the year as MM-DD\n");
+                return false;
+            }
+            Calendar::pin(date);
+            ++i;
             continue;
         }
         if (arg == "--kind") {

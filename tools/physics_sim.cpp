@@ -146,6 +146,7 @@
 // bad arguments or an unreadable world. --log writes the game's log to "logs/log.log". --help prints the usage and
 // exits with 0.
 
+#include "base/Calendar.h"
 #include "base/Log.h"
 #include "combat/AttackJson.h"
 #include "combat/AttackScriptDatabase.h"
@@ -712,12 +713,13 @@ void printUsage(std::ostream& out)
         << "                   [--scenario hurt|charges|combo|wand|hook]\n"
         << "                   [--monster KIND,x,y[,argument[,champion]] ...] [--object KIND,x,y[,argument] ...]\n"
         << "                   [--swarm x,y[,count] ...]\n"
-        << "                   [--gold N] [--hard]\n"
+        << "                   [--gold N] [--hard] [--date MM-DD]\n"
         << "                   [--hurt STEP,MONSTER_INDEX,DAMAGE ...] [--move STEP,MONSTER_INDEX,x,y ...]\n"
         << "       physics_sim --tiles picture.txt [--drowning] [--tower] [--hard] [same options]\n"
         << "--tower: the picture is a tower floor, cut into three rooms across (its width a multiple of 3), the "
            "middle one the shaft, flooded by the rising water.\n"
         << "       physics_sim --help\n"
+        << "--date MM-DD: the day the run goes by (the start camp's winter feel), instead of TARNVEL_DATE or today.\n"
         << "On \"attack\" the tool calls Weapon::startSwing on the player's current weapon; the player's step "
            "swings it.\n"
         << "With --projectile the output is the flight, one JSON line per step, and one JSON line of results last.\n"
@@ -885,6 +887,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 problem = "bad gold";
                 return false;
             }
+        } else if (arg == "--date") {
+            Calendar::Date date;
+            if (!Calendar::parse(argv[++i], date)) {
+                problem = "bad date (MM-DD)";
+                return false;
+            }
+            Calendar::pin(date);
         } else if (arg == "--act") {
             if (!parseInt(argv[++i], options.act) || options.act < 0 || options.act >= RoomDatabase::ACT_COUNT) {
                 problem = "bad act";

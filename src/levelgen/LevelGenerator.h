@@ -65,17 +65,9 @@ public:
     // built-in world is loaded.
     std::unique_ptr<Level> generateIntermissionLevel(EntityList& entities, std::uint8_t intermissionType);
     // The start camp where a new run begins: the intermission of type 4, all explored, with its own start and
-    // exit tile; a burst of snow at its centre, and the snow feel from 21 December (UTC) to the year's end.
+    // exit tile; a burst of snow at its centre, and the snow feel from 21 December to the year's end (the day
+    // Calendar::today gives).
     std::unique_ptr<Level> generateStartLevel(EntityList& entities);
-    // A calendar day: month 1 to 12, day of the month 1 to 31.
-    struct CalendarDate {
-        int month = 1;
-        int day = 1;
-    };
-    // Today's date in UTC from the system clock.
-    static CalendarDate systemDateUtc();
-    // The date the start camp goes by; the system clock unless replaced (tests fix a day).
-    CalendarDate (*calendarDate)() = &LevelGenerator::systemDateUtc;
     // ---- end of the one-room levels block ----
 
     // ---- Tutorial and custom worlds ----

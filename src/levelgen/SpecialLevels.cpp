@@ -1,5 +1,6 @@
 #include "levelgen/LevelGenerator.h"
 
+#include "base/Calendar.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "level/Act.h"
@@ -9,7 +10,6 @@
 #include "level/Tile.h"
 #include "objects/Doodad.h"
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -71,14 +71,6 @@ void addCampExitDoodads(LevelGenerator& generator, Level& level)
 }
 
 } // namespace
-
-LevelGenerator::CalendarDate LevelGenerator::systemDateUtc()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc {};
-    gmtime_r(&now, &utc);
-    return CalendarDate { utc.tm_mon + 1, utc.tm_mday };
-}
 
 std::unique_ptr<Level> LevelGenerator::generateIntermissionLevel(EntityList& entities, std::uint8_t intermissionType)
 {
@@ -187,7 +179,7 @@ std::unique_ptr<Level> LevelGenerator::generateStartLevel(EntityList& entities)
             8.f * static_cast<float>(h) + (a - 0.5f) * 64.f, 4, 0, false);
     }
 
-    const CalendarDate today = calendarDate();
+    const Calendar::Date today = Calendar::today();
     if (today.month == 12 && today.day >= 21) {
         LOG(L_DEBUG) << "Setting snow level feel. Date: " << 12 << "/" << today.day;
         level->setLevelFeel(Level::FEEL_SNOW, false);

@@ -2,6 +2,7 @@
 
 #include "levelgen/LevelGenerator.h"
 
+#include "base/Calendar.h"
 #include "base/Random.h"
 #include "level/Act.h"
 #include "level/Level.h"
@@ -126,11 +127,9 @@ TEST_F(SpecialLevelsTest, TheStartCampHasItsExitSnowAndWinterFeel)
         int day;
         bool snow;
     };
-    static Case today;
     for (const Case c :
         { Case { 12, 21, true }, Case { 12, 31, true }, Case { 12, 20, false }, Case { 1, 1, false } }) {
-        today = c;
-        generator.calendarDate = [] { return LevelGenerator::CalendarDate { today.month, today.day }; };
+        Calendar::pin({ c.month, c.day });
         const std::unique_ptr<Level> level = generator.generateStartLevel(entities);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->intermissionType, 4);
