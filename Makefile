@@ -18,9 +18,13 @@ build-check: deps
 	cmake --build --preset check -j $(JOBS)
 
 # Headless tests first (CTest unsets DISPLAY for them), then the tests labelled "window" on two virtual displays
-# (the script says how).
+# (the script says how). The headless tests run in a few processes, each in an order shuffled with TEST_SEED:
+# `make test TEST_SEED=N` runs the order of a run that printed N again.
+TEST_SEED ?= $(shell shuf -i 1-99999 -n 1)
+
 test: build-check
-	ctest --preset check -j $(JOBS) -LE window
+	@echo "Headless tests shuffled with seed $(TEST_SEED) (make test TEST_SEED=$(TEST_SEED) repeats the order)"
+	TARNVEL_TEST_SEED=$(TEST_SEED) ctest --preset check -j $(JOBS) -LE window
 	scripts/window-tests.sh
 
 bench: build-release

@@ -6,6 +6,7 @@
 // because the driver is kept mapped until the process ends (see GlDriver.h).
 #include "support/DisplayLock.h"
 #include "support/GlDriver.h"
+#include "support/PinnedInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ std::unique_ptr<DisplayLock> takeDisplay()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    pinned_inputs::pinBeforeEveryTest();
     std::unique_ptr<DisplayLock> turn;
     if (!GTEST_FLAG_GET(list_tests))
         turn = takeDisplay();
