@@ -18,9 +18,9 @@ std::atomic<bool> missingMakerLogged { false };
 
 } // namespace
 
-void setProjectileMaker(ProjectileMakerFunction newMaker)
+ProjectileMakerFunction setProjectileMaker(ProjectileMakerFunction newMaker)
 {
-    maker() = std::move(newMaker);
+    return std::exchange(maker(), std::move(newMaker));
 }
 
 std::shared_ptr<Entity> makeProjectile(Level& level, sf::Vector2f position, sf::Vector2f velocity, int projectileType,

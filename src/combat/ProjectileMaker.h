@@ -18,7 +18,7 @@ class Level;
 using ProjectileMakerFunction
     = std::function<std::shared_ptr<Entity>(sf::Vector2f position, sf::Vector2f velocity, int projectileType,
         std::int32_t team, std::int32_t damage, DamageType damageType, const std::shared_ptr<Entity>& instigator)>;
-void setProjectileMaker(ProjectileMakerFunction maker);
+ProjectileMakerFunction setProjectileMaker(ProjectileMakerFunction maker);
 std::shared_ptr<Entity> makeProjectile(Level& level, sf::Vector2f position, sf::Vector2f velocity, int projectileType,
     std::int32_t team, std::int32_t damage, DamageType damageType, const std::shared_ptr<Entity>& instigator);
 // Registers combat's maker: a Projectile of the kind (0 to 45; another kind makes none, with a WARNING), credited

@@ -223,8 +223,8 @@ public:
     using IceEncaser = std::function<void(const std::shared_ptr<Unit>& unit, Level& level, int value)>;
     using ArcMaker = std::function<std::shared_ptr<Entity>(
         float x, float y, int direction, int team, const std::shared_ptr<Entity>& instigator)>;
-    static void setIceEncaser(IceEncaser encaser);
-    static void setArcMaker(ArcMaker maker);
+    static IceEncaser setIceEncaser(IceEncaser encaser);
+    static ArcMaker setArcMaker(ArcMaker maker);
     // Encases the unit (which must have a level) through the registered maker.
     static void encaseInIce(Unit& unit, int value);
 

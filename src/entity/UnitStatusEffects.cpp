@@ -41,14 +41,14 @@ int wholeLevel(float level)
 
 } // namespace
 
-void Unit::setIceEncaser(IceEncaser encaser)
+Unit::IceEncaser Unit::setIceEncaser(IceEncaser encaser)
 {
-    iceEncaser = std::move(encaser);
+    return std::exchange(iceEncaser, std::move(encaser));
 }
 
-void Unit::setArcMaker(ArcMaker maker)
+Unit::ArcMaker Unit::setArcMaker(ArcMaker maker)
 {
-    arcMaker = std::move(maker);
+    return std::exchange(arcMaker, std::move(maker));
 }
 
 void Unit::encaseInIce(Unit& unit, int value)

@@ -15,9 +15,9 @@ FloatingTileMaker& installedMaker()
 
 } // namespace
 
-void setFloatingTileMaker(FloatingTileMaker maker)
+FloatingTileMaker setFloatingTileMaker(FloatingTileMaker maker)
 {
-    installedMaker() = std::move(maker);
+    return std::exchange(installedMaker(), std::move(maker));
 }
 
 std::shared_ptr<Entity> makeFloatingTile(float x, float y)

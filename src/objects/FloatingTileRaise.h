@@ -11,8 +11,8 @@ class Entity;
 // kind Platform::FLOATING_TILE at (x, y), not yet in any level (joining a level gives it its chunk of scenery).
 using FloatingTileMaker = std::function<std::shared_ptr<Entity>(float x, float y)>;
 
-// Installs the maker (an empty one removes it).
-void setFloatingTileMaker(FloatingTileMaker maker);
+// Installs the maker (an empty one removes it); returns the one it replaces.
+FloatingTileMaker setFloatingTileMaker(FloatingTileMaker maker);
 
 // A floating tile from the installed maker; null while none is installed (the first such call logs a WARNING).
 std::shared_ptr<Entity> makeFloatingTile(float x, float y);

@@ -223,6 +223,7 @@ struct TestFloater : Unit {
 
 struct FloaterOrdersTest : SpellLinksTest {
     FloaterOrdersTest()
+        : gameHooks(FloaterHooks::get())
     {
         FloaterHooks orders;
         orders.isFree = [](const Entity& floater) { return !static_cast<const TestFloater&>(floater).busy; };
@@ -234,7 +235,9 @@ struct FloaterOrdersTest : SpellLinksTest {
         };
         FloaterHooks::set(orders);
     }
-    ~FloaterOrdersTest() override { FloaterHooks::set({}); }
+    // The hooks the game installed stay for the tests after these.
+    ~FloaterOrdersTest() override { FloaterHooks::set(gameHooks); }
+    FloaterHooks gameHooks;
 };
 
 TEST_F(FloaterOrdersTest, TheSwarmOrdersTheNextFreeFloaterAndRemembersIt)

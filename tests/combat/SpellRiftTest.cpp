@@ -54,21 +54,25 @@ struct StillFloater : Entity {
     std::weak_ptr<Entity> swarm;
 };
 
-// Installs the floating tile and floater makers for one test.
+// Installs the floating tile and floater makers for one test, and puts back the ones the game installed for the
+// tests after it.
 class SpellRiftTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setFloatingTileMaker([](float px, float py) { return std::make_shared<StillTile>(px, py); });
+        gameTileMaker = setFloatingTileMaker([](float px, float py) { return std::make_shared<StillTile>(px, py); });
+        gameFloaterHooks = FloaterHooks::get();
         FloaterHooks::set({ .make = [](float px, float py, const std::shared_ptr<Entity>& swarm) {
             return std::make_shared<StillFloater>(px, py, swarm);
         } });
     }
     void TearDown() override
     {
-        setFloatingTileMaker(nullptr);
-        FloaterHooks::set({});
+        setFloatingTileMaker(std::move(gameTileMaker));
+        FloaterHooks::set(std::move(gameFloaterHooks));
     }
+    FloatingTileMaker gameTileMaker;
+    FloaterHooks gameFloaterHooks;
 
     // A main rift with its companion: the main rift's set-up makes the companion and a 26-slot record.
     static std::shared_ptr<SpellEntity> rift(SpellWorld& world, float cx, float cy, bool pulling)

@@ -12,21 +12,23 @@
 #include <memory>
 #include <vector>
 
-// A floor of 10 x 8 tiles with its entity list; the units of a test enter it through Level::addEntity. The
-// combat makers are unregistered again after each test.
+// A floor of 10 x 8 tiles with its entity list; the units of a test enter it through Level::addEntity. A test
+// starts without the combat makers, and the ones the game installed are put back after it.
 class StatusEffectFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         seedRandom(7);
+        gameIceEncaser = Unit::setIceEncaser(nullptr);
+        gameArcMaker = Unit::setArcMaker(nullptr);
         level = std::make_unique<Level>(1, 1, 10, 8, 0);
         level->setEntities(&entities);
     }
 
     void TearDown() override
     {
-        Unit::setIceEncaser(nullptr);
-        Unit::setArcMaker(nullptr);
+        Unit::setIceEncaser(std::move(gameIceEncaser));
+        Unit::setArcMaker(std::move(gameArcMaker));
         leaveWorld(entities);
     }
 
@@ -59,4 +61,6 @@ protected:
 
     EntityList entities;
     std::unique_ptr<Level> level;
+    Unit::IceEncaser gameIceEncaser;
+    Unit::ArcMaker gameArcMaker;
 };

@@ -281,13 +281,15 @@ TEST(RisingWaterTest, ATowerWithoutTheFloodSettlesEveryRow)
 // ---- Level feel
 // -------------------------------------------------------------------------------------------------------
 
+// The tests replace the level's feel hooks; the game's come back for the tests after them.
 class LevelFeelTest : public TempFolderTest {
 protected:
     void TearDown() override
     {
-        Level::feelHooks = {};
+        Level::feelHooks = gameHooks;
         TempFolderTest::TearDown();
     }
+    const Level::FeelHooks gameHooks = Level::feelHooks;
 };
 
 TEST_F(LevelFeelTest, AFeelIsSetOnceAndShowsItsMessage)

@@ -468,6 +468,7 @@ TEST_F(ServerReportsTest, AWormGrabIsTakenOnlyForTheSendersOwnPlayer)
 {
     static std::vector<std::pair<Entity*, Player*>> grabs;
     grabs.clear();
+    const BossReportHooks gameHooks = BossReportHooks::get();
     BossReportHooks hooks;
     hooks.wormGrab
         = [](Entity& boss, const std::shared_ptr<Player>& player) { grabs.emplace_back(&boss, player.get()); };
@@ -488,7 +489,7 @@ TEST_F(ServerReportsTest, AWormGrabIsTakenOnlyForTheSendersOwnPlayer)
     EXPECT_TRUE(grabs.empty());
     send(0, CL_RELIABLE_RPC, grab(900, 55));
     EXPECT_EQ(grabs, (std::vector<std::pair<Entity*, Player*>> { { worm.get(), players[0].get() } }));
-    BossReportHooks::set({});
+    BossReportHooks::set(gameHooks);
 }
 
 // ---- items ----

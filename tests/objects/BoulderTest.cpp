@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -143,8 +144,8 @@ TEST_F(BoulderTest, APlateFindsItsCeilingWithinTheLevelOrRemovesItself)
     EXPECT_FALSE(hungBoulder(*outside));
 }
 
-// A rolling rock dropped from the ceiling onto what stands under it: a creature dies, a golem loses 10 and the
-// rock breaks on it, a knight standing on the floor dies; the small rock of an unstable floor costs 1 and
+// A rolling rock dropped from the ceiling onto what stands under it: a creature dies, a golem loses 10 less its
+// armour's share (an armour of 1 takes 0 or 1) and the rock breaks on it, a knight standing on the floor dies; the small rock of an unstable floor costs 1 and
 // bursts. A crushed unit is crushed once per fall.
 TEST_F(BoulderTest, TheCrushTable)
 {
@@ -153,13 +154,14 @@ TEST_F(BoulderTest, TheCrushTable)
         EntityType kind;
         int variant;
         float lost; // hp lost; -1 for all of it
+        float armour; // the victim's armour, which takes from 0 to this much off the blow
         bool rockBreaks;
     };
     const Case cases[] = {
-        { "a goblin", EntityType::GOBLIN, BOULDER_ROLLING, -1.f, false },
-        { "a golem", EntityType::GOLEM, BOULDER_ROLLING, 10.f, true },
-        { "a knight on the floor", EntityType::PLAYER, BOULDER_ROLLING, -1.f, false },
-        { "a knight under the falling rock", EntityType::PLAYER, BOULDER_FALLING_ROCK, 1.f, true },
+        { "a goblin", EntityType::GOBLIN, BOULDER_ROLLING, -1.f, 0.f, false },
+        { "a golem", EntityType::GOLEM, BOULDER_ROLLING, 10.f, 1.f, true },
+        { "a knight on the floor", EntityType::PLAYER, BOULDER_ROLLING, -1.f, 0.f, false },
+        { "a knight under the falling rock", EntityType::PLAYER, BOULDER_FALLING_ROCK, 1.f, 0.f, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +187,11 @@ TEST_F(BoulderTest, TheCrushTable)
         }
         if (c.lost < 0.f)
             EXPECT_TRUE(victim->dead || victim->hp <= 0.f) << victim->hp;
-        else
-            EXPECT_FLOAT_EQ(before - victim->hp, c.lost);
+        else {
+            EXPECT_LE(before - victim->hp, c.lost);
+            EXPECT_GE(before - victim->hp, c.lost - c.armour);
+            EXPECT_EQ(before - victim->hp, std::floor(before - victim->hp)) << "whole points";
+        }
         EXPECT_EQ(rockGone, c.rockBreaks);
     }
 }

@@ -137,7 +137,7 @@ TEST(PlayerLightTest, ABreakStartsTheBuildUpAgainAndOnlyTheServerQueuesTheEffect
 TEST(PlayerLightTest, TheFireShieldThrowsEmbersInAWindowThatGrowsWithItsPower)
 {
     std::vector<sf::Vector2f> embers;
-    setProjectileMaker([&embers](sf::Vector2f position, sf::Vector2f velocity, int type, std::int32_t team,
+    ProjectileMakerFunction gameMaker = setProjectileMaker([&embers](sf::Vector2f position, sf::Vector2f velocity, int type, std::int32_t team,
                            std::int32_t damage, DamageType damageType, const std::shared_ptr<Entity>& instigator) {
         EXPECT_EQ(type, 29);
         EXPECT_EQ(team, 0);
@@ -172,7 +172,7 @@ TEST(PlayerLightTest, TheFireShieldThrowsEmbersInAWindowThatGrowsWithItsPower)
         p.stepFireShield();
         EXPECT_TRUE(embers.empty());
     }
-    setProjectileMaker(nullptr);
+    setProjectileMaker(std::move(gameMaker));
 }
 
 TEST(PlayerLightTest, ADashAgainstAWallKeepsItsSpeedAndCountsDownWithoutDust)

@@ -1,5 +1,6 @@
 #include "resources/ResourceArchive.h"
 #include "base/estream.h"
+#include "entity/Monster.h"
 #include "game/ServiceHooks.h"
 #include "resources/ResourceManager.h"
 #include "support/TempFolderTest.h"
@@ -165,6 +166,10 @@ protected:
     void TearDown() override
     {
         ResourceManager::destroyArchive();
+        // registerServiceHooks (one test) installs the game's combat numbers and monster counts too: later tests
+        // start without them.
+        Unit::setCombatTextMaker(nullptr);
+        Monster::setMonsterCountRecorder(nullptr);
         TempFolderTest::TearDown();
     }
 

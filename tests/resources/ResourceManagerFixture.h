@@ -3,6 +3,7 @@
 #include "support/TempFolderTest.h"
 
 #include "combat/AttackScriptDatabase.h"
+#include "entity/Monster.h"
 #include "input/Config.h"
 #include "resources/AssetCatalogue.h"
 #include "resources/PaletteDatabase.h"
@@ -28,6 +29,10 @@ protected:
         Config::publish(nullptr);
         AttackScriptDatabase::clear();
         PaletteDatabase::clear();
+        // registerServiceHooks (some tests) installs the game's combat numbers and monster counts too: later
+        // tests start without them.
+        Unit::setCombatTextMaker(nullptr);
+        Monster::setMonsterCountRecorder(nullptr);
         TempFolderTest::TearDown();
     }
 
