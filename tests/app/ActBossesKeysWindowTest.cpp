@@ -8,13 +8,12 @@
 // set the pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
+#include "app/MusicChoice.h"
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
 #include "progression/Stats.h"
-#include "resources/ResourceManager.h"
-#include "resources/audio/EMusic.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +45,14 @@ protected:
                 ++keys;
         return keys;
     }
-    // The track playing, or the one it is fading over to.
-    std::string music() const
+    // The boss theme the client's music choice chose: in its boss family it asks for the theme of the act it
+    // reads from the game. This is the game's choice, not what the sound device plays, so it holds alike when
+    // there is no device and nothing plays at all.
+    std::string bossMusic() const
     {
-        const EMusic* track = ResourceManager::getNextMusic();
-        if (track == nullptr)
-            track = ResourceManager::getCurrentMusic();
-        return track != nullptr ? track->name : std::string();
+        if (client->musicChoice.musicState != MusicChoice::BOSS)
+            return {};
+        return MusicChoice::bossTheme(client->musicInput().act);
     }
     // Puts the knight near the boss: beside it, or on the open floor nearest to it (the worm lies in the rock).
     bool standByBoss(const Entity& boss)
@@ -114,7 +114,7 @@ protected:
         EXPECT_TRUE(met.insert(name).second) << name << " was met before in this run";
         EXPECT_TRUE(logContains("Boss Spawned: " + name));
         EXPECT_TRUE(level().activeBosses.empty()) << name << " sleeps until something wakes it";
-        EXPECT_NE(music(), theme);
+        EXPECT_NE(bossMusic(), theme) << "no boss theme while " << name << " sleeps";
 
         // The knight comes near; a boss that sleeps on (the worm in the rock) is woken by his blow.
         healKnight();
@@ -138,7 +138,7 @@ protected:
             keepUp(*boss);
         }
         EXPECT_TRUE(hurtKnight) << name << " hurts the knight";
-        EXPECT_EQ(music(), theme) << "the boss theme plays while " << name << " fights";
+        EXPECT_EQ(bossMusic(), theme) << "the music choice turns to the act's boss theme while " << name << " fights";
         look("boss-" + name + "-awake", 4);
 
         // The knight's blows kill it; the death plays out (the worm's last throes take two seconds).

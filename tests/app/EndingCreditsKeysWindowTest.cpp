@@ -41,6 +41,14 @@ protected:
         ASSERT_TRUE(arrived(900));
         settled(30, "ending-floor");
     }
+    // "savedata.sav" read back by the game's own reader, as its next start reads it: the statistics held in
+    // memory give way to what the file holds.
+    void readBackSavedStats()
+    {
+        Stats::reset();
+        Stats::buildUnlockTable();
+        ASSERT_TRUE(Stats::load()) << "savedata.sav opens and parses";
+    }
     CreditsScene& credits() { return *client->credits; }
     // Steps with melee tapped (the fast-forward) until the credits reach the stage.
     bool fastForwardTo(int stage, int limit)
@@ -64,6 +72,7 @@ TEST_F(EndingCreditsKeysWindowTest, TheGoodEndingRollsEveryStageAndLeadsBackToTh
     playToTheFirstFloor();
     Level& level = *client->gameEngine->currLevel;
     const std::int32_t wonBefore = Stats::getInteger("victory_count");
+    const std::int32_t goodBefore = Stats::getInteger("good_victory_count");
 
     level.cutscene.trigger(Cutscene::Scene::VICTORY_ENDING);
     ASSERT_EQ(level.cutscene.scene, Cutscene::Scene::VICTORY_ENDING);
@@ -123,6 +132,11 @@ TEST_F(EndingCreditsKeysWindowTest, TheGoodEndingRollsEveryStageAndLeadsBackToTh
     EXPECT_EQ(client->gameEngine->currLevel, nullptr) << "the run is over";
     const sf::Image title = play(60, "ending-back-to-title", 1);
     EXPECT_GT(litShare(title), 0.2f);
+
+    // The file holds the run as won, with the good ending.
+    ASSERT_NO_FATAL_FAILURE(readBackSavedStats());
+    EXPECT_EQ(Stats::getInteger("victory_count"), wonBefore + 1) << "the won run is in savedata.sav";
+    EXPECT_EQ(Stats::getInteger("good_victory_count"), goodBefore + 1) << "the good ending is in savedata.sav";
 }
 
 } // namespace

@@ -110,6 +110,14 @@ protected:
             healKnight();
         }
     }
+    // "savedata.sav" read back by the game's own reader, as its next start reads it: the statistics held in
+    // memory give way to what the file holds.
+    void readBackSavedStats()
+    {
+        Stats::reset();
+        Stats::buildUnlockTable();
+        ASSERT_TRUE(Stats::load()) << "savedata.sav opens and parses";
+    }
     CreditsScene& credits() { return *client->credits; }
     // The ending's fade runs out and the credits roll; tapping melee fast-forwards them to the title screen.
     void creditsThenTitle(const std::string& name)
@@ -135,6 +143,8 @@ TEST_F(FinalFightKeysWindowTest, WithoutEveryRuneOrbTheFirstFormsFallEndsTheRunI
     rideUpToTheBoss("final-plain");
     if (HasFatalFailure())
         return;
+    const std::int32_t wonBefore = Stats::getInteger("victory_count");
+    const std::int32_t goodBefore = Stats::getInteger("good_victory_count");
     fightTheFirstForm("final-plain");
     const std::shared_ptr<BossFinal> b = boss();
     ASSERT_TRUE(b->dead) << "the first form falls";
@@ -148,6 +158,10 @@ TEST_F(FinalFightKeysWindowTest, WithoutEveryRuneOrbTheFirstFormsFallEndsTheRunI
         << "the screen fades to black";
     creditsThenTitle("final-plain");
     EXPECT_EQ(Stats::getInteger("good_victory_count"), 0) << "not the good ending";
+    // The file holds the run as won, and not as the good ending.
+    ASSERT_NO_FATAL_FAILURE(readBackSavedStats());
+    EXPECT_EQ(Stats::getInteger("victory_count"), wonBefore + 1) << "the won run is in savedata.sav";
+    EXPECT_EQ(Stats::getInteger("good_victory_count"), goodBefore) << "no good ending in savedata.sav";
 }
 
 TEST_F(FinalFightKeysWindowTest, WithEveryRuneOrbTheBossTransformsAndItsFinalFormsFallWinsTheRun)
@@ -196,6 +210,7 @@ TEST_F(FinalFightKeysWindowTest, WithEveryRuneOrbTheBossTransformsAndItsFinalFor
     }
     ASSERT_TRUE(b->dead) << "the final form falls";
     ASSERT_EQ(level().cutscene.scene, Cutscene::Scene::VICTORY_ENDING);
+    const std::int32_t wonBefore = Stats::getInteger("victory_count");
     const std::int32_t goodBefore = Stats::getInteger("good_victory_count");
     const sf::Image white = step(200, "final-orbs-fading");
     EXPECT_GT(
@@ -203,6 +218,10 @@ TEST_F(FinalFightKeysWindowTest, WithEveryRuneOrbTheBossTransformsAndItsFinalFor
         << "the screen fades to white";
     creditsThenTitle("final-orbs");
     EXPECT_EQ(Stats::getInteger("good_victory_count"), goodBefore + 1) << "the good ending is recorded";
+    // The file holds the run as won, with the good ending.
+    ASSERT_NO_FATAL_FAILURE(readBackSavedStats());
+    EXPECT_EQ(Stats::getInteger("victory_count"), wonBefore + 1) << "the won run is in savedata.sav";
+    EXPECT_EQ(Stats::getInteger("good_victory_count"), goodBefore + 1) << "the good ending is in savedata.sav";
 }
 
 } // namespace
