@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <utility>
 
 #include <dlfcn.h>
@@ -18,6 +19,15 @@ using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 std::function<void()> shutdownFunction;
 IoErrorHandler previousHandler = nullptr;
 std::atomic<bool> displayLost { false };
+struct sigaction previousPipeAction { };
+bool pipeActionSet = false;
+
+// The X library writes its requests without MSG_NOSIGNAL. It polls the connection before each write, but a
+// server that ends between the poll and the write makes the write raise SIGPIPE, and the signal's default
+// ends the process there, before the library has seen the loss. Caught by this handler, which does nothing,
+// the write fails instead: the library takes the connection for broken and calls onDisplayLost. (A handler
+// rather than ignoring the signal: a program the game starts gets the default back.)
+void onBrokenPipe(int) { }
 
 // The game links the X library only through the multimedia library, so the setter is looked up in the
 // process rather than named on the link line.
@@ -50,6 +60,13 @@ DisplayLossGuard::DisplayLossGuard(std::function<void()> shutdown)
     }
     shutdownFunction = std::move(shutdown);
     previousHandler = set(onDisplayLost);
+    struct sigaction pipeAction { };
+    pipeAction.sa_handler = onBrokenPipe;
+    pipeAction.sa_flags = SA_RESTART;
+    sigemptyset(&pipeAction.sa_mask);
+    pipeActionSet = sigaction(SIGPIPE, &pipeAction, &previousPipeAction) == 0;
+    if (!pipeActionSet)
+        LOG(L_WARNING) << "DisplayLossGuard: cannot catch SIGPIPE; a display lost during a write ends the game";
     installed_ = true;
 }
 
@@ -59,6 +76,9 @@ DisplayLossGuard::~DisplayLossGuard()
         return;
     if (const SetIoErrorHandler set = setter())
         set(previousHandler);
+    if (pipeActionSet)
+        sigaction(SIGPIPE, &previousPipeAction, nullptr);
+    pipeActionSet = false;
     shutdownFunction = nullptr;
     previousHandler = nullptr;
 }

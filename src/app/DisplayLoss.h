@@ -13,11 +13,15 @@
 // code 0: no static destructor runs, since those would talk to the lost display again. The shutdown function
 // must stop every thread of the game's own (watchdog, joystick layer) and touch neither the window nor GL.
 //
+// The loss may also first show as a write to the display's connection that fails: the guard catches
+// SIGPIPE (with a handler that does nothing) for as long as it lives, so that such a write leads to the same
+// handler instead of ending the process by the signal.
+//
 // Without the X library in the process the guard does nothing. Only one guard may live at a time.
 class DisplayLossGuard {
 public:
     explicit DisplayLossGuard(std::function<void()> shutdown);
-    // Puts back the handler that was there before.
+    // Puts back the handlers that were there before.
     ~DisplayLossGuard();
     DisplayLossGuard(const DisplayLossGuard&) = delete;
     DisplayLossGuard& operator=(const DisplayLossGuard&) = delete;

@@ -134,7 +134,8 @@ protected:
         ASSERT_GT(pid, 0);
     }
 
-    // The exit code, or -1 when the game did not end within the time or ended by a signal.
+    // The exit code; 128 + the signal's number when the game ended by a signal (as a shell gives it), -1 when it
+    // did not end within the time.
     int waitForExit(std::chrono::seconds limit = 60s)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -143,7 +144,7 @@ protected:
             const pid_t r = waitpid(pid, &status, WNOHANG);
             if (r == pid) {
                 pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             std::this_thread::sleep_for(20ms);
         }
