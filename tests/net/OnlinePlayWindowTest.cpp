@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -306,6 +307,47 @@ protected:
             >= 200;
     }
 
+    // The column of the start camp's exit tile, as the host's level generator made it.
+    std::optional<int> campExitColumn() const
+    {
+        const std::string text = log(HOST);
+        const std::string line = "LevelGenerator: intermission 4 has its exit at tile (";
+        const size_t at = text.find(line);
+        if (at == std::string::npos)
+            return std::nullopt;
+        return std::atoi(text.c_str() + at + line.size());
+    }
+    // What the joined game's log last said of its player's whereabouts (where it landed, where it stepped onto or
+    // off an exit): its centre x, whether it stood on an exit then, and where in the log that was said.
+    struct Sighting {
+        int x = 0;
+        bool onExit = false;
+        size_t at = 0;
+    };
+    std::optional<Sighting> joinedPlayerSighting() const
+    {
+        const std::string text = log(JOINED);
+        const size_t landed = text.rfind("Player::step: player 1 landed at (");
+        const size_t icon = text.rfind("Player::step: player 1 shows ");
+        const size_t at = landed != std::string::npos && (icon == std::string::npos || landed > icon) ? landed : icon;
+        if (at == std::string::npos)
+            return std::nullopt;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        const size_t open = line.rfind(" at (");
+        if (open == std::string::npos)
+            return std::nullopt;
+        Sighting seen;
+        seen.x = std::atoi(line.c_str() + open + 5);
+        seen.onExit = line.find(" shows the way-on icon ") != std::string::npos;
+        seen.at = at;
+        return seen;
+    }
+    size_t joinedPlayerSightingAt() const
+    {
+        const std::optional<Sighting> seen = joinedPlayerSighting();
+        return seen ? seen->at : std::string::npos;
+    }
+
     // Starts the joining game in its folder and finds its window (the one that was not there before).
     bool startJoined()
     {
@@ -442,22 +484,35 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     pictures("3-characters");
     ASSERT_TRUE(joinedHasItsOwn) << "the joined game never got its own player";
 
-    // ---- The joined player walks through the camp's exit and takes the party to the first floor: short steps
-    // to the right, each followed by a rest long enough to stand on the exit (a step on a busy machine may go
-    // past it: after a while the steps turn back, and so on). The server saw it move. Both games get the same
-    // floor (seed and number).
+    // ---- The joined player walks through the camp's exit and takes the party to the first floor. The walk steers
+    // by what the joined game logs of its player: slowly (the walk key held with the direction) toward the exit's
+    // column until the player steps onto the exit, and back when it went past (on a busy machine a key is let go
+    // late); standing still there takes the party on. The server saw it move. Both games get the same floor (seed
+    // and number).
+    const std::optional<int> exitColumn = campExitColumn();
+    ASSERT_TRUE(exitColumn) << "the camp's exit: " << log(HOST);
+    const int exitCentre = *exitColumn * 16 + 8;
     const size_t hostBefore = logSize(HOST);
     const size_t joinedBefore = logSize(JOINED);
     const auto taken = [&] { return logHas(HOST, "Server::transitionLevel() called.", hostBefore); };
-    const auto walkEnd = std::chrono::steady_clock::now() + 400s;
-    for (int leg = 0; !taken() && std::chrono::steady_clock::now() < walkEnd; ++leg) {
-        const auto legEnd = std::chrono::steady_clock::now() + (leg == 0 ? 120s : 80s);
-        while (!taken() && std::chrono::steady_clock::now() < std::min(legEnd, walkEnd)) {
-            press(JOINED, leg % 2 == 0 ? "Right" : "Left", 150ms);
-            waitUntil(taken, 3s);
+    ASSERT_TRUE(waitUntil([&] { return joinedPlayerSighting().has_value(); }, 60s))
+        << "the joined player never landed: " << log(JOINED);
+    const auto walkEnd = std::chrono::steady_clock::now() + 240s;
+    while (!taken() && std::chrono::steady_clock::now() < walkEnd) {
+        const Sighting seen = *joinedPlayerSighting();
+        const auto movedOrTaken = [&] { return taken() || joinedPlayerSightingAt() != seen.at; };
+        // The icon shows at the camp's edge too, where the player would wait for the host's.
+        if (seen.onExit && std::abs(seen.x - exitCentre) <= 16) {
+            waitUntil(movedOrTaken, 60s);
+            continue;
         }
+        const std::string key = seen.x < exitCentre ? "Right" : "Left";
+        focus(JOINED);
+        xdotool("keydown Down keydown " + key);
+        waitUntil(movedOrTaken, 90s, 20ms);
+        xdotool("keyup " + key + " keyup Down");
     }
-    ASSERT_TRUE(taken()) << "the joined player's walk to the camp's exit took nobody anywhere";
+    ASSERT_TRUE(taken()) << "the joined player's walk to the camp's exit took nobody anywhere: " << log(JOINED);
     ASSERT_TRUE(waitForLine(HOST, "Server::loadNextLevel", 120s, hostBefore));
     ASSERT_TRUE(waitUntil(
         [&] {
