@@ -1,5 +1,6 @@
 #include "app/OnlineMenu.h"
 
+#include "app/Canary.h"
 #include "app/Client.h"
 #include "app/ClientMenus.h"
 
@@ -15,6 +16,23 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
 
+namespace {
+
+// The hosted server's loop watched as the main loop is: a Canary beaten once per pass.
+class CanaryServerWatchdog : public ServerWatchdog {
+public:
+    CanaryServerWatchdog(const std::string& name, int seconds)
+        : canary(name, seconds)
+    {
+    }
+    void heartbeat() override { canary.heartbeat(); }
+
+private:
+    Canary canary;
+};
+
+} // namespace
+
 OnlineMenu::OnlineMenu(std::unique_ptr<GameEngine>& gameEngine, std::unique_ptr<ClientConnection>& connection,
     bool& titleScreenOpen, sf::RenderWindow* window, Input* input)
     : netMenu(window, input, nullptr)
@@ -24,6 +42,9 @@ OnlineMenu::OnlineMenu(std::unique_ptr<GameEngine>& gameEngine, std::unique_ptr<
     , window(window)
     , input(input)
 {
+    connectionSettings.serverWatchdog = [](const std::string& name, int seconds) -> std::unique_ptr<ServerWatchdog> {
+        return std::make_unique<CanaryServerWatchdog>(name, seconds);
+    };
 }
 
 void OnlineMenu::update()
@@ -113,6 +134,8 @@ void OnlineMenu::handleResult(int32_t result)
         }
         ClientConnection& client = ensureConnection();
         client.menuUsesSteam = steam;
+        // A connection the command line made has no watchdog for a server of its own yet.
+        client.settings.serverWatchdog = connectionSettings.serverWatchdog;
         client.hostGame(steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen(), std::move(customWorld));
         netMenu.connecting = true;
         netMenu.statusText = translateInContext("Online menu", "Starting the server");

@@ -52,7 +52,8 @@ public:
     NetMenu netMenu;
     // Where a hosted game listens (tests: port 0 on the loopback address).
     ServerAddress hostAddress;
-    // The settings of a connection the menu makes (tests: loopback, no address lookups).
+    // The settings of a connection the menu makes (tests: loopback, no address lookups). A server the menu
+    // hosts is watched by a "Server Canary" (the watchdog the constructor puts here).
     ClientConnectionSettings connectionSettings;
     // Whether the menu takes the controller slots' actions this step; the Client's answer is that the window
     // has the focus and no options menu or unlock cards lie over the online menu. Null: always (tests).

@@ -949,6 +949,7 @@ void ClientConnection::hostGame(bool usingSteam, const ServerAddress& address, c
     auto server = std::make_unique<Server>(usingSteam, std::move(customWorld), address);
     // Our own client is the host: it speaks from the address it connects to.
     server->setHostEndpoint(hostAddress, 0);
+    server->setWatchdogFactory(settings.serverWatchdog);
     if (usingSteam)
         server->publicLobby = publicLobby;
     server->start(lobbyName);

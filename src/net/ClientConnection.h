@@ -11,6 +11,7 @@
 #include <SFML/Network/UdpSocket.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class Message;
 class Player;
 class RoomDatabase;
 class Server;
+class ServerWatchdog;
 struct EntityState;
 struct NetGameEvent;
 struct ServerAddress;
@@ -74,6 +76,9 @@ struct ClientConnectionSettings {
     int32_t handshakeResendPasses = 10;
     // Binds the UDP socket to this address (any local address by default).
     sf::IpAddress bindAddress = sf::IpAddress::Any;
+    // Makes the watchdog of a server this connection hosts (the application gives its "Server Canary");
+    // empty: the hosted server's loop runs unwatched.
+    std::function<std::unique_ptr<ServerWatchdog>(const std::string& name, int seconds)> serverWatchdog;
 };
 
 // The client side of the game protocol: getting into an online game, staying in it and leaving it. The

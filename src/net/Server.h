@@ -307,8 +307,9 @@ public:
     // but neither drive the player nor step it.
     static constexpr int32_t MAX_INPUT_FRAMES = 50;
     // How far (in pixels, between the two boxes) an item or a shrine may lie from the player's box for a
-    // pick-up, a drop, a use or a prayer: the game's own pick-up needs the boxes to touch, and the player's
-    // reported position may lag the server's world by a few steps.
+    // pick-up, a drop, a use or a prayer, and a plant's head or a hand for a grab the client reports: the game's
+    // own pick-up and grab need the boxes to touch, and the player's reported position may lag the server's
+    // world by a few steps.
     static constexpr float REQUEST_REACH = 32.f;
     // An "SV_ENTITY_DETAILS" reply: its capacity, and the 32-bit terminator that ends its records.
     static constexpr int32_t DETAILS_REPLY_CAPACITY = 16384;

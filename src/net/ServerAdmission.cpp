@@ -4,6 +4,7 @@
 #include "base/StaticTables.h"
 #include "game/GameEngine.h"
 #include "level/Level.h"
+#include "level/RoomDatabase.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
@@ -205,7 +206,11 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
         record.disconnected = false;
         record.loadedLevel = true;
         record.resetSnapshots();
-        // The player's own disconnected mark and visibility follow once the player carries them.
+        // The player kept in the world for him is his again: drawn whole, hunted, counted at the exits.
+        if (record.player) {
+            record.player->disconnected = false;
+            record.player->visible = true;
+        }
     }
 
     int32_t clientSlot = slot;
@@ -318,7 +323,8 @@ void Server::updateLobbyData()
         return;
     const uint64_t lobby = lobbyId.load();
     gs->setLobbyType(lobby, !lobbyOpen ? 0 : (publicLobby ? 2 : 1));
-    // The level's display name joins the lobby data once levels have one.
+    if (gameEngine->currLevel)
+        gs->setLobbyData(lobby, "levelname", gameEngine->currLevel->getLevelName());
     const bool joinable = gameEngine->runStarting && gameEngine->startCampSide;
     gs->setLobbyData(lobby, "joinable", joinable ? "1" : "");
     std::string ids;
@@ -326,9 +332,11 @@ void Server::updateLobbyData()
         if (record && record->active)
             ids += std::to_string(record->steamIDUser) + " ";
     gs->setLobbyData(lobby, "player_ids", ids);
-    if (gameEngine->customRoomDatabase) {
-        // The world's name, author and description join once the world record carries them.
+    if (const RoomDatabase* world = gameEngine->customRoomDatabase.get()) {
         gs->setLobbyData(lobby, "custom_world", "1");
+        gs->setLobbyData(lobby, "world_name", world->getWorldName());
+        gs->setLobbyData(lobby, "world_author", world->getWorldAuthor());
+        gs->setLobbyData(lobby, "world_description", world->getWorldDescription());
     } else {
         for (const char* key : { "custom_world", "world_name", "world_author", "world_description" })
             gs->deleteLobbyData(lobby, key);

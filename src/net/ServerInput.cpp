@@ -283,6 +283,16 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         if (found == byNetId.end())
             continue;
         Entity& grabber = *found->second;
+        // A grab by touch is believed only of a live creature whose box the server's copy of the player touches,
+        // give or take the steps the client's view lags the server's.
+        if ((grabber.type == EntityType::MANEATING_PLANT || grabber.type == EntityType::HAND)
+            && (grabber.dead || grabber.level != player.level || !(boxGap(player, grabber) <= REQUEST_REACH))) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported a grab by "
+                          << Entity::getEntityStringIdentifier(grabber.type) << " " << id
+                          << (grabber.dead ? ", which is dead" : " out of reach") << ", refused";
+            continue;
+        }
         switch (grabber.type) {
         case EntityType::BOSS_GOBLIN:
             if (BossReportHooks::get().goblinKingGrab)

@@ -1,6 +1,11 @@
 #include "net/ServerTestKit.h"
 
 #include "entity/EntityTestSupport.h"
+#include "game/EngineTestSupport.h"
+#include "level/Level.h"
+#include "level/Room.h"
+#include "level/RoomDatabase.h"
+#include "support/EngineTest.h"
 
 #include <SFML/Network/TcpSocket.hpp>
 #include <gtest/gtest.h>
@@ -397,6 +402,103 @@ TEST(ServerLobbyTest, LobbyDataFollowsTheParty)
         server.publicLobby = false;
         server.updateLobbyData();
         EXPECT_EQ(fake.lobbyType, 1);
+    }
+    SteamGameServers::disableFake();
+}
+
+} // namespace
+
+namespace {
+
+using namespace server_test;
+
+// A player who dropped out of a running game and comes back is in it again on the server: no longer disconnected,
+// drawn, and seen by the creatures, also after the next step of the server's game.
+class ServerRejoinTest : public EngineTest { };
+
+TEST_F(ServerRejoinTest, ARejoinedPlayerIsDrawnAndHuntedAgain)
+{
+    TappedServer t;
+    FakeClient a = clientAt("10.0.0.1", 4000);
+    FakeClient b = clientAt("10.0.0.2", 4000);
+    t.join(a);
+    t.join(b);
+    ASSERT_EQ(t.activeSlots(), 2);
+    GameEngine& engine = *t.server.gameEngine;
+    engine.cleanUp();
+    engine.players.resize(4);
+    Level& level = giveEngineLevel(engine, 3);
+    level.isServerSide = true;
+    engine.bindLevel(level);
+    engine.characterSelectionOpen = false;
+    engine.runStarting = false;
+    engine.inIntermission = false;
+    std::shared_ptr<EnginePlayer> far = seatPlayer(engine, 0);
+    far->x = 4000.f; // well beyond any creature's sight
+    far->y = 100.f;
+    std::shared_ptr<EnginePlayer> dropped = seatPlayer(engine, 1);
+    dropped->x = 100.f;
+    dropped->y = 100.f;
+    std::shared_ptr<Entity> rat = Entity::spawnEntity(EntityType::RAT, {});
+    ASSERT_TRUE(rat && rat->isUnit);
+    rat->x = 140.f;
+    rat->y = 100.f;
+    level.addEntity(rat);
+    const auto& creature = static_cast<const Unit&>(*rat);
+    // The server takes each client's player from the game with its first input.
+    for (FakeClient* c : { &a, &b })
+        t.send(*c, CL_INPUT, [](Message& m) { m.writeBits(0, 8); });
+    ASSERT_EQ(t.server.clientData[1]->player, dropped);
+    ASSERT_EQ(creature.findNearestVisiblePlayer(), dropped);
+
+    t.send(b, CL_DISCONNECT);
+    ASSERT_TRUE(dropped->isDisconnected());
+    EXPECT_FALSE(dropped->visible);
+    EXPECT_EQ(creature.findNearestVisiblePlayer(), nullptr);
+
+    FakeClient back = clientAt("10.0.0.2", 4444);
+    t.join(back);
+    ASSERT_TRUE(t.server.clientData[1]->active);
+    EXPECT_FALSE(dropped->isDisconnected());
+    EXPECT_TRUE(dropped->visible);
+    EXPECT_EQ(creature.findNearestVisiblePlayer(), dropped);
+    t.server.step();
+    EXPECT_TRUE(dropped->visible);
+    EXPECT_EQ(creature.findNearestVisiblePlayer(), dropped);
+}
+
+// The lobby names the floor being played and the custom world with its name, author and description.
+class ServerLobbyWorldTest : public EngineTest { };
+
+TEST_F(ServerLobbyWorldTest, TheLobbyNamesTheLevelAndTheCustomWorld)
+{
+    auto world = std::make_unique<RoomDatabase>(false, "custom/meadow/rooms.json");
+    world->setWorldName("Meadow");
+    world->setWorldAuthor("Ada");
+    world->setWorldDescription("A walk in the grass.");
+    std::unique_ptr<Room> room = world->createNewRoomOfType(0, 0, 1, 1);
+    ASSERT_NE(room, nullptr);
+    room->uid = "meadowroom";
+    room->name = "Meadow Gate";
+    room->worldFirstRoom = true;
+    room->setTileLayerIndex(2, 5, 0, 2);
+    room->setTileLayerIndex(9, 5, 1, 2);
+    ASSERT_TRUE(world->saveRoom(*room)) << world->getLastError();
+
+    SteamGameServerFake& fake = SteamGameServers::enableFake();
+    {
+        Server server(true, std::move(world));
+        server.setPacketTap([](int32_t, const NetSender&, const uint8_t*, int32_t, int32_t) {});
+        server.startInPlace("Lobby");
+        server.steamLoggedOn = true;
+        // The party goes into the world's first room; the lobby follows the level change.
+        server.loadNextLevel();
+        ASSERT_NE(server.gameEngine->currLevel, nullptr);
+        EXPECT_EQ(fake.lobbyData["levelname"], "Meadow Gate");
+        EXPECT_EQ(fake.lobbyData["custom_world"], "1");
+        EXPECT_EQ(fake.lobbyData["world_name"], "Meadow");
+        EXPECT_EQ(fake.lobbyData["world_author"], "Ada");
+        EXPECT_EQ(fake.lobbyData["world_description"], "A walk in the grass.");
     }
     SteamGameServers::disableFake();
 }

@@ -13,6 +13,7 @@
 #include "items/NetItemEvent.h"
 #include "level/RpcRecord.h"
 #include "monsters/Hand.h"
+#include "monsters/ManEatingPlant.h"
 #include "monsters/Swooper.h"
 #include "net/ServerTestKit.h"
 #include "net/wire/Netchan.h"
@@ -289,6 +290,60 @@ TEST_F(ServerReportsTest, AGrabIsTakenOnlyFromACreatureThatGrabs)
         send(0, CL_INPUT, playerInput(0, -1, { c.id }, {}, -1));
         EXPECT_EQ(players[0]->isGrabbed, c.grabbed);
         EXPECT_EQ(lunging->heldPlayer == players[0], c.grabbed);
+    }
+}
+
+// A grab by touch is judged by what the server holds: the creature alive and its box within reach of the server's
+// copy of the sender's player.
+TEST_F(ServerReportsTest, AGrabByTouchIsTakenOnlyWithinReachOfALiveCreature)
+{
+    struct Case {
+        const char* what;
+        EntityType kind;
+        float gap; // between the player's box and the creature's, to the player's right
+        bool dead;
+        bool grabbed;
+    };
+    const Case cases[] = {
+        { "a plant's head touching the player", EntityType::MANEATING_PLANT, -4.f, false, true },
+        { "a plant's head at the reach", EntityType::MANEATING_PLANT, Server::REQUEST_REACH, false, true },
+        { "a plant's head beyond the reach", EntityType::MANEATING_PLANT, Server::REQUEST_REACH + 1.f, false, false },
+        { "a dead plant's head touching the player", EntityType::MANEATING_PLANT, -4.f, true, false },
+        { "a lunging hand touching the player", EntityType::HAND, -4.f, false, true },
+        { "a lunging hand beyond the reach", EntityType::HAND, Server::REQUEST_REACH + 1.f, false, false },
+        { "a dead lunging hand touching the player", EntityType::HAND, -4.f, true, false },
+    };
+    Player& p = *players[0];
+    int32_t netId = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.isGrabbed = false;
+        p.swallowedBy.reset();
+        const float gx = p.x + p.width + c.gap;
+        std::shared_ptr<ManEatingPlant> plant;
+        std::shared_ptr<Hand> hand;
+        if (c.kind == EntityType::MANEATING_PLANT) {
+            plant = give(std::make_shared<ManEatingPlant>(gx, p.y, true), netId);
+            plant->dead = c.dead;
+        } else {
+            hand = give(std::make_shared<Hand>(gx, p.y), netId);
+            hand->lunging = true;
+            hand->dead = c.dead;
+        }
+        send(0, CL_INPUT, playerInput(0, -1, { netId }, {}, -1));
+        EXPECT_EQ(p.isGrabbed, c.grabbed);
+        if (plant) {
+            EXPECT_EQ(p.swallowedBy.lock() == plant, c.grabbed);
+        } else {
+            EXPECT_EQ(hand->heldPlayer == players[0], c.grabbed);
+        }
+        const std::string refusal = " " + std::to_string(netId) + (c.dead ? ", which is dead" : " out of reach");
+        EXPECT_EQ(logContains(refusal + ", refused"), !c.grabbed);
+        if (plant && c.grabbed)
+            plant->detachFromVictim();
+        if (hand)
+            hand->heldPlayer = nullptr;
+        ++netId;
     }
 }
 
