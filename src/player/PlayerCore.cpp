@@ -7,9 +7,13 @@
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
+#include "items/ItemAttribute.h"
+#include "items/ItemKindTable.h"
 #include "level/Level.h"
 #include "objects/HoverText.h"
 #include "progression/Stats.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +21,15 @@ namespace {
 constexpr std::int32_t LEVEL_TYPE_INTERMISSION = 9;
 // The background whose bearer suffers random chaos effects.
 constexpr std::uint8_t BACKGROUND_ACOLYTE_OF_CHAOS = 30;
+
+// Whether the worn body armour carries the force shield: the slot the orbiting shields themselves watch.
+bool wearsMagicShield(const Player& p)
+{
+    const std::shared_ptr<Item>& worn = p.inventory.equipment[EQUIP_BODY];
+    return worn
+        && std::any_of(worn->attributes.begin(), worn->attributes.end(),
+            [](const ItemAttribute& attribute) { return attribute.type == ATTRIBUTE_MAGIC_SHIELD; });
+}
 
 // Entering: the inventory and the fist weapon are bound to the player, the floor's rules applied and the dog
 // brought along or made.
@@ -50,6 +63,9 @@ void enterLevel(Player& p, Level& newLevel)
             LOG(L_DEBUG) << "\trecordedFloors: " << recorded << ", survivedWithMortalAttribute=" << p.mortalFloors;
             Stats::setIntegerIfGreater("mortality_floors", p.mortalFloors);
         }
+        // The shields of a worn force-shield armour stayed behind with the old level: the armour makes them anew.
+        if (wearsMagicShield(p))
+            p.spawnOrbitingProjectiles();
     }
 
     if (newLevel.isIntermission) {
@@ -120,6 +136,7 @@ void leaveLevel(Player& p)
     p.castTarget.reset();
     p.touchingThief.reset();
     p.summons.clear();
+    p.orbitingShields.clear();
     p.pendingStatusEffects.clear();
 }
 

@@ -325,6 +325,17 @@ void Player::draw(sf::RenderTarget& target)
         }
     }
 
+    // The rune orbs the player carries circle him, one frame of the sheet per orb.
+    for (std::size_t orb = 0; orb < 4 && orb < runeOrbs.size(); ++orb) {
+        if (!runeOrbs[orb])
+            continue;
+        runeOrbsSprite.setFrame(static_cast<int>(orb));
+        runeOrbsSprite.setColor(255, 255, 255);
+        runeOrbsSprite.setAlpha(200);
+        runeOrbsSprite.setPosition(centre + runeOrbOffsets[orb]);
+        runeOrbsSprite.draw(target);
+    }
+
     // Body colour and placement.
     Sprite& body = *currentSprite;
     std::uint8_t brightness = 255;
@@ -485,8 +496,14 @@ void Player::draw(sf::RenderTarget& target)
     if (skill != nullptr && skill->valid && skill->type != SKILL_THROW_BONE
         && (isCasting || castCooldown > 0 || skill->cooldownLeft > 0 || castReadyFlash > 0)) {
         drawCastBar(target);
-        if (isCasting && castTarget)
+        if (isCasting && skill->type == Skill::BLINK) {
+            // Where the blink would put the player if it were let go now.
+            const sf::Vector2i destination = getBlinkDestination(getCastStrength(skill));
+            drawCastTargetMarker(static_cast<float>(destination.x * 16) + width / 2.f,
+                static_cast<float>(destination.y * 16) + height / 2.f);
+        } else if (isCasting && castTarget) {
             drawCastTargetMarker(castTarget->getCenterX(), castTarget->getCenterY());
+        }
     }
     drawTarget = nullptr;
 }

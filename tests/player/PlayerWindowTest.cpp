@@ -2,6 +2,7 @@
 // the generated class sheets the way the world pass draws a level and its entities (layers between the entities
 // at their draw depths). Needs a display. The picture is saved to player-window.png beside the run folder.
 #include "app/DrawOrder.h"
+#include "combat/Skill.h"
 #include "level/Level.h"
 #include "level/LevelView.h"
 #include "level/Room.h"
@@ -70,6 +71,8 @@ protected:
         for (const Cast& c : CAST)
             for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks(getFolder(c)))
                 tasks.push_back(sheet);
+        tasks.push_back(task(Task::IMAGE_WITH_MASK_AND_OUTLINE, "rune_orbs.png"));
+        tasks.push_back(task(Task::IMAGE_WITH_MASK, "fx/cast_target.png"));
         ResourceManager::initializeWithTasks(tasks, false, false, false);
         for (const char* layer : LAYERS) {
             ResourceManager::PostProcessingEntry entry { 16, 16 };
@@ -314,6 +317,57 @@ TEST_F(PlayerWindowTest, ADisconnectedPlayerFadesOverTwoSecondsAndStaysFaint)
     const int faint = footprint(drawWorld(true), without, *players[0]).changed;
     EXPECT_GT(faint, 0);
     EXPECT_LT(faint, solid);
+}
+
+// The pixels of the square of the given half side around a world point that differ between two pictures.
+int changedAround(const sf::Image& with, const sf::Image& without, sf::Vector2f point, int half)
+{
+    int changed = 0;
+    const int cx = static_cast<int>(point.x) * SCALE;
+    const int cy = static_cast<int>(point.y) * SCALE;
+    for (int y = std::max(cy - half * SCALE, 0); y < cy + half * SCALE && y < static_cast<int>(with.getSize().y); ++y)
+        for (int x = std::max(cx - half * SCALE, 0); x < cx + half * SCALE && x < static_cast<int>(with.getSize().x);
+             ++x) {
+            const sf::Color p = with.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            const sf::Color q = without.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) >= 30 ? 1 : 0;
+        }
+    return changed;
+}
+
+// The rune orbs a player holds float beside his head; a Blink being charged marks where it would land.
+TEST_F(PlayerWindowTest, RuneOrbsFloatBesideTheirBearerAndAChargingBlinkMarksItsLanding)
+{
+    placePlayers();
+    players.resize(1);
+    Player& knight = *players[0];
+    const sf::Image plain = drawWorld(true);
+
+    knight.runeOrbs = { true, false, true, false };
+    for (int step = 0; step < 60; ++step) {
+        ++knight.stepCounter;
+        knight.updateRuneOrbs();
+    }
+    const sf::Image orbs = drawWorld(true);
+    // Behind the head, facing right: left of and above the centre.
+    EXPECT_GT(changedAround(orbs, plain, knight.getCenter() + sf::Vector2f(0.f, -4.f), 16), 20 * SCALE * SCALE);
+    knight.runeOrbs.assign(4, false);
+
+    knight.addSkill(std::make_unique<Skill>(Skill::BLINK), false);
+    knight.selectSkill(static_cast<std::uint32_t>(knight.skills.size() - 1), false);
+    knight.cast();
+    ASSERT_TRUE(knight.isCasting);
+    for (int step = 0; step < 40; ++step) {
+        knight.cast();
+        knight.stepCasting();
+    }
+    ASSERT_TRUE(knight.isCasting);
+    const sf::Vector2i tile = knight.getBlinkDestination(knight.getCastStrength(knight.getCurrentSkill()));
+    const sf::Vector2f landing(static_cast<float>(tile.x * 16) + knight.width / 2.f,
+        static_cast<float>(tile.y * 16) + knight.height / 2.f);
+    ASSERT_GT(landing.x - knight.getCenterX(), 48.f) << "well away from the knight";
+    const sf::Image charging = drawWorld(true);
+    EXPECT_GT(changedAround(charging, plain, landing, 8), 20 * SCALE * SCALE);
 }
 
 } // namespace
