@@ -3,6 +3,7 @@
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
 #include "resources/ResourceManager.h"
+#include "support/LeaveWorld.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,9 @@ TEST_F(LevelGeneratorTest, EachFloorGoesToItsGenerator)
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->levelType, c.levelType);
         EXPECT_EQ(level->isBranch, c.branch);
+        // Once another test has registered the kinds, the rooms make their creatures (the final boss with its
+        // weapons): they leave the world with the floor.
+        leaveWorld(floorEntities);
     }
     ResourceManager::setBuiltInRoomDatabase(nullptr);
 }
