@@ -10,20 +10,28 @@ namespace {
 
 class PinningListener : public testing::EmptyTestEventListener {
 public:
+    explicit PinningListener(bool reseed)
+        : reseed_(reseed)
+    {
+    }
     void OnTestStart(const testing::TestInfo&) override
     {
         Calendar::pin(TEST_DATE);
         // The seed a thread's generator starts from before its first draw.
-        seedRandom(5489u);
+        if (reseed_)
+            seedRandom(5489u);
     }
+
+private:
+    bool reseed_;
 };
 
 } // namespace
 
-void pinBeforeEveryTest()
+void pinBeforeEveryTest(bool reseed)
 {
     Calendar::pin(TEST_DATE);
-    testing::UnitTest::GetInstance()->listeners().Append(new PinningListener);
+    testing::UnitTest::GetInstance()->listeners().Append(new PinningListener(reseed));
 }
 
 } // namespace pinned_inputs

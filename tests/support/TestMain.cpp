@@ -6,6 +6,6 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    pinned_inputs::pinBeforeEveryTest();
+    pinned_inputs::pinBeforeEveryTest(true);
     return RUN_ALL_TESTS();
 }

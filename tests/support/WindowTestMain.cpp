@@ -67,7 +67,9 @@ std::unique_ptr<DisplayLock> takeDisplay()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    pinned_inputs::pinBeforeEveryTest();
+    // A window suite runs in a process of its own, its tests in their written order, each drawing on from where
+    // the one before left the generator.
+    pinned_inputs::pinBeforeEveryTest(false);
     std::unique_ptr<DisplayLock> turn;
     if (!GTEST_FLAG_GET(list_tests))
         turn = takeDisplay();
