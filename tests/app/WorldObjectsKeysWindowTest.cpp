@@ -5,6 +5,8 @@
 // done by its keys. With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
+#include "entity/DamageInfo.h"
+#include "entity/Unit.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "items/Item.h"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,8 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
     sf::Image image = settled(60, "objects-camp");
+    // The camp fades in while the character creation is open; the party is let go when it is over.
+    ASSERT_TRUE(arrived(200));
     ASSERT_NE(knight(), nullptr);
 
     // The first floor's chest: held up against it, the knight opens it; its loot comes out and down picks it up.
@@ -146,6 +151,18 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
         return std::hypot(p.destination.x - p.x, p.destination.y - p.y) > 64.f;
     });
     ASSERT_NE(portal, nullptr) << "the island floor has its portals";
+    // The creatures about the portal are struck down first (as a knight clears the way): the knight, healed only
+    // up to the fire's cap, holds still on the portal for two seconds.
+    for (const std::shared_ptr<Entity>& entity : std::vector<std::shared_ptr<Entity>>(*level().getEntities())) {
+        if (!entity || !entity->isMonster || entity->dead
+            || std::hypot(entity->getCenterX() - portal->getCenterX(), entity->getCenterY() - portal->getCenterY())
+                > 240.f)
+            continue;
+        if (auto unit = std::dynamic_pointer_cast<Unit>(entity)) {
+            DamageInfo blow(9999, static_cast<int>(DamageType::PURE), false, knight(), nullptr);
+            unit->hurt(blow);
+        }
+    }
     standAt(portal->getCenterX(), portal->y + portal->height);
     step(20, "objects-portal-stand");
     ASSERT_EQ(knight()->touchingTeleportal.get(), portal.get());
