@@ -77,6 +77,25 @@ void PlayerCustomizeMenu::close()
         for (const auto& menu : *menus)
             if (menu)
                 menu->creationMode = false;
+    // A menu opened during the exit's fade-out kept the exits shut in the stage's last step; the party takes
+    // the exits of every later level.
+    setExitsUsable(true);
+}
+
+bool PlayerCustomizeMenu::anyMenuOpen() const
+{
+    if (!menus)
+        return false;
+    return std::any_of(menus->begin(), menus->end(), [](const auto& menu) { return menu && menu->isOpen; });
+}
+
+void PlayerCustomizeMenu::setExitsUsable(bool usable)
+{
+    if (!players)
+        return;
+    for (const std::shared_ptr<Player>& player : *players)
+        if (player)
+            player->canUseExits = usable;
 }
 
 void PlayerCustomizeMenu::exitLevel()
@@ -144,6 +163,10 @@ void PlayerCustomizeMenu::step(Input& input)
         level.addParticle(caravanX + 114.0f, caravanY + 80.0f, 3, 0, true);
     caravan->x = caravanX + 68.0f;
     caravan->y = caravanY + 17.0f;
+
+    // While anybody's menu is open (a player still choosing a character among them), nobody may take the party
+    // out through an exit.
+    setExitsUsable(!anyMenuOpen());
 
     // Leaving controllers: a player's presence is bound to the controller of the same slot. A slot without a
     // controller whose menu is still in play (choosing or joined) goes back to idle with it.

@@ -35,7 +35,7 @@ public:
     // caravanShade 1, caravanTicks 0, open; every menu is reset with the three values, and a networked stage
     // forgets the classes of the slots.
     void open(bool networked, int localPlayerIndex, bool allClassesSelectable) override;
-    // Closed; no menu in creation mode.
+    // Closed; no menu in creation mode, and every player may use exits again.
     void close() override;
     // Every open menu closes and every menu leaves creation mode; then the party's base stats are derived again.
     void exitLevel() override;
@@ -49,7 +49,8 @@ public:
     bool isStageOpen() const override { return isOpen; }
     void setCaravan(const std::shared_ptr<Entity>& entity) override { caravan = entity; }
     // One step while open: the caravan's motion, bounce and dust, the caravan entity glued to the picture, the
-    // players' stage-idle state, and (unless networkedClient) the slots whose controller left lose their player.
+    // players' stage-idle state (no player may use an exit while any menu is open), and (unless networkedClient)
+    // the slots whose controller left lose their player.
     void step(Input& input) override;
     // Brightens the caravan a little on every draw (grey 80 to 180 over 100 draws) and draws it.
     void drawCaravan(sf::RenderTarget& target, float opacity) override;
@@ -92,4 +93,8 @@ private:
     // Steps 6 and 7 of joining: the slot's records, the menu's player and the leap out of the caravan.
     void seatPlayer(int slot, const std::shared_ptr<Player>& player, std::int32_t playerClass, std::int32_t colour);
     bool validSlot(int slot, const char* origin) const;
+    // Some slot's player menu is open (a character being chosen, or a joined player's tabs).
+    bool anyMenuOpen() const;
+    // Every player of the stage may (or may not) use exits and portals.
+    void setExitsUsable(bool usable);
 };
