@@ -173,9 +173,12 @@ public:
     // "View Credits" was chosen; the application object clears it and runs the credits.
     bool creditsRequested = false;
     // The debug-information switch of the settings page ("Show Debug Info"); not saved. Points at
-    // ownDebugInformation unless the application object points it at its own switch.
+    // ownDebugInformation unless the application object points it at its own switch. The box shows the switch
+    // as it is and changes it only when the player changes the box.
     bool* debugInformation = &ownDebugInformation;
     bool ownDebugInformation = false;
+    // What the box showed after the last settings step (or when it was built).
+    bool debugInformationShown = false;
 
 private:
     // The widget list of the current page; null on page 3 and while the exit window is shown.

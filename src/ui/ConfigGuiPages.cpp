@@ -206,7 +206,8 @@ void ConfigGui::buildPages()
     box(translate("Enable Vertical Sync"), c.verticalSync);
     box(translate("Menu Tooltips"), c.enableMenuToolTips);
     box(translate("In-Game Tooltips"), c.enableInGameTooltips);
-    box(translate("Show Debug Info"), false);
+    box(translate("Show Debug Info"), *debugInformation);
+    debugInformationShown = *debugInformation;
     box(translate("Cumulative Combat Numbers"), c.cumulativeCombatText);
     box(translate("Show Network Information"), c.drawNetInformation);
     box(translate("Pixel-perfect Scaling"), c.forcePerfectPixelScaling);
@@ -421,9 +422,17 @@ void ConfigGui::stepSettings()
                 LOG(L_DEBUG) << (checked ? "in-game tooltips enabled" : "in-game tooltips disabled");
             }
             break;
-        case DEBUG_INFO:
-            copy(*debugInformation);
+        case DEBUG_INFO: {
+            // Only the player's click or confirm on the box switches the debug information; otherwise the box
+            // shows it as it is (it may have been switched elsewhere, or pointed at another switch).
+            auto& debugBox = static_cast<GuiCheckbox&>(widget);
+            if (debugBox.checked != debugInformationShown)
+                *debugInformation = debugBox.checked;
+            else
+                debugBox.checked = *debugInformation;
+            debugInformationShown = debugBox.checked;
             break;
+        }
         case CUMULATIVE_COMBAT_NUMBERS:
             copy(c.cumulativeCombatText);
             break;

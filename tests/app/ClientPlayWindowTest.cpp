@@ -168,7 +168,11 @@ TEST_F(ClientPlayWindowTest, TheShowDebugInfoBoxSwitchesTheReadOuts)
     ASSERT_NE(box, nullptr);
     // The read-outs sit in the top right corner (the steps per second in green, the frames in white).
     const auto readOut = [](sf::Color c) { return std::max({ c.r, c.g, c.b }) > 15; };
-    for (const bool ticked : { true, false, true }) {
+    // Opened and stepped, the page leaves the read-outs on as they were from the start, and its box says so.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(count(step(), 560, 0, 640, 12, readOut), 0) << "step " << i << " of the settings page";
+    EXPECT_TRUE(box->checked);
+    for (const bool ticked : { false, true, false, true }) {
         box->checked = ticked;
         const sf::Image image = step();
         EXPECT_EQ(count(image, 560, 0, 640, 12, readOut) > 0, ticked) << "ticked " << ticked;

@@ -108,19 +108,35 @@ TEST_F(ConfigGuiTest, EveryValueIsWrittenOnCloseAndReadBack)
     }
 }
 
-TEST_F(ConfigGuiTest, DebugInfoStartsUncheckedAndSwitchesOffOnTheNextStep)
+// The "Show Debug Info" box shows the switch it drives as it is when the page opens (the application object
+// points the menu at its switch after building it) and after a language change rebuilt the page; stepping the page
+// leaves the switch alone, and only the player's click on the box changes it.
+TEST_F(ConfigGuiTest, DebugInfoBoxShowsItsSwitchAndOnlyAClickChangesIt)
 {
-    bool debugInfo = false;
-    gui->debugInformation = &debugInfo;
-    openPage(0);
-    auto& box = static_cast<GuiCheckbox&>(*gui->settingsWidgets[DEBUG_INFO]);
-    box.checked = true;
-    steps();
-    EXPECT_TRUE(debugInfo);
-    gui->buildPages(); // a language change
-    EXPECT_FALSE(static_cast<GuiCheckbox&>(*gui->settingsWidgets[DEBUG_INFO]).checked);
-    steps();
-    EXPECT_FALSE(debugInfo);
+    for (const bool on : { true, false }) {
+        SCOPED_TRACE(on ? "on when opened" : "off when opened");
+        gui = std::make_unique<ConfigGui>(nullptr, config, input);
+        gui->setPointerSource([this]() { return pointer; });
+        pointer = {};
+        bool debugInfo = on;
+        gui->debugInformation = &debugInfo;
+        const auto box = [this]() -> GuiCheckbox& {
+            return static_cast<GuiCheckbox&>(*gui->settingsWidgets[DEBUG_INFO]);
+        };
+        openPage(0);
+        ASSERT_EQ(gui->page, 2);
+        EXPECT_EQ(debugInfo, on) << "opening and stepping the page";
+        EXPECT_EQ(box().checked, on);
+        gui->buildPages(); // a language change
+        EXPECT_EQ(box().checked, on);
+        steps(3);
+        EXPECT_EQ(debugInfo, on) << "after a language change";
+        click(box());
+        EXPECT_EQ(debugInfo, !on) << "the player's click";
+        EXPECT_EQ(box().checked, !on);
+        steps(3);
+        EXPECT_EQ(debugInfo, !on);
+    }
 }
 
 TEST_F(ConfigGuiTest, ShaderBoxShowsItsWarningAndGatesGamma)
