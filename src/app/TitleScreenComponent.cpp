@@ -3,6 +3,7 @@
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
 #include "app/OnlineMenu.h"
+#include "app/UnlocksMenu.h"
 #include "base/Log.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
@@ -102,9 +103,13 @@ void TitleScreenComponent::draw(sf::RenderTarget& target, float /*r*/)
 {
     if (client.screen() != Client::Screen::TITLE)
         return;
-    if (menu.visible)
+    // Behind the online menu and behind the unlock cards only the scene shows, in daylight: no logo, no
+    // buttons, no cursor.
+    const bool cardsShown
+        = client.unlocksMenuComponent && static_cast<const UnlocksMenu&>(*client.unlocksMenuComponent).isOpen();
+    if (menu.visible && !cardsShown)
         menu.draw(target);
-    else if (menu.netMenu && menu.netMenu->open)
+    else if (cardsShown || (menu.netMenu && menu.netMenu->open))
         menu.drawScene(target, 1.0f);
 }
 
