@@ -11,6 +11,7 @@
 #include "editors/LevelEditor.h"
 #include "editors/PaletteEditor.h"
 #include "editors/UGCBrowser.h"
+#include "entity/EntityType.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
 #include "input/Input.h"
@@ -22,6 +23,7 @@
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "ui/ItemTooltipPanel.h"
+#include "ui/PlayerMenu.h"
 #include "ui/UiKinds.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -105,8 +107,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     addOptionsMenu(window, input, config);
     // ---- end of the options menu block ----
     // The settings page's "Show Debug Info" box switches the debug read-outs (the frame-rate read-out and the
-    // version stamp). They are on from the start; the box, unticked whenever the page is built, takes them over
-    // from the first step of that page.
+    // version stamp). They are on from the start; the box shows them as they are and switches them only when the
+    // player changes it.
     optionsMenu->menu.debugInformation = &debug.frameRateReadout;
     // ---- The unlocks menu ----
     unlocksMenuComponent = makeUnlocksMenu(*this, window, input);
@@ -122,6 +124,13 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     // update around the components (app/ClientRun.cpp).
     // ---- end of the run block ----
     // ---- Camera and world drawing ----
+    sceneSprites = {
+        Sprite("scenes/cavemouth/backdrop.png", 0, 0, 1, 0, 0.0f, 0.0f, false, false),
+        Sprite("scenes/cavemouth/lighting.png", 0, 0, 1, 0, 0.0f, 0.0f, false, false),
+        Sprite("scenes/fairytransition/backdrop.png", 400, 122, -1, 0, 0.0f, 0.0f, false, false),
+        Sprite("scenes/fairytransition/foreground.png", 400, 122, -1, 0, 0.0f, 0.0f, false, false),
+        Sprite("scenes/statue/transition.png", 400, 122, -1, 0, 0.0f, 0.0f, false, false),
+    };
     // ---- end of the camera and world drawing block ----
     // ---- The game-over screen ----
     // ---- end of the game-over screen block ----
@@ -136,8 +145,11 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
         LOG(L_INFO) << "Client::Client: the debug keys are on";
     }
     // ---- end of the debug keys and the palette editor block ----
+    for (Sprite& sprite : sceneSprites)
+        sprite.setPosition(0.0f, 0.0f);
     worldView.setSize(WORLD_WIDTH, WORLD_HEIGHT);
     window.setView(worldView);
+    LOG(L_DEBUG) << "Number of entity types: " << ENTITY_TYPE_COUNT;
     // Built here, on the main thread, before any network thread codes a message.
     Message::buildHuffmanTree();
 
@@ -152,6 +164,8 @@ Client::Client(sf::RenderWindow& window, Input& input, Config& config, int argc,
     }
     if (const CommandLineJoin join = CommandLineJoin::parse(argc, argv); join.connect)
         connectFromCommandLine(join.address);
+    // Steam friends see the player at the title screen from the start.
+    onlineMenu->updateRichPresence();
     // ---- end of the online game block ----
 }
 
@@ -187,8 +201,10 @@ void Client::draw(float /*stepMicroseconds*/, float frameRatio)
 
     // The screen, and what lies over it, in draw order: the title picture with the version stamp, or the world
     // pass and then the GUI pass. An active editor draws instead (its GUI windows go over it in the main loop).
-    if (!drawActiveEditor())
+    if (!drawActiveEditor()) {
+        uploadPlayerPortraits();
         components.draw(*target, r);
+    }
 
     if (doPostProcessing && postProcessingTexture && postProcessingSprite) {
         postProcessingTexture->display();
@@ -311,8 +327,8 @@ void Client::resized()
 
 void Client::refreshTexts()
 {
-    // The texts to rebuild belong to the items and players of the running game, then to the components: the
-    // player menus, the title screen, the online menu and the options menu.
+    // The texts to rebuild belong to the items, players and player menus of the running game, then to the
+    // components: the title screen, the online menu, the options menu and the unlocks menu.
     LOG(L_DEBUG) << "Client::refreshTexts";
     if (gameEngine) {
         // The skill names first: spell books and the spells page name their skills.
@@ -336,6 +352,10 @@ void Client::refreshTexts()
                 for (const std::unique_ptr<Skill>& skill : player->skills)
                     skill->refreshTexts();
             }
+        // The spell options of every slot's menu ("Quick Cast", "Quick Swap", "Configure").
+        for (const std::shared_ptr<PlayerMenu>& menu : gameEngine->playerMenus)
+            if (menu)
+                menu->buildSpellOptions();
     }
     components.refreshTexts();
 }

@@ -8,11 +8,15 @@
 #include "app/MusicChoice.h"
 #include "app/TitlePicture.h"
 #include "progression/save/GameSave.h"
+#include "resources/gfx/Sprite.h"
 #include "resources/gfx/TimedTween.h"
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,8 +115,21 @@ public:
     // What the GUI pass shows of each player slot: exactly four.
     struct PlayerInfo {
         std::string name;
+        // The Steam avatar the slot's HUD portrait shows in an online game: the picture the connection found,
+        // the texture the next draw makes of it (kept while a portrait uses it), and the menu it was given to.
+        sf::Image avatarImage;
+        bool hasAvatar = false;
+        bool portraitPending = false;
+        bool identityShown = false;
+        std::unique_ptr<sf::Texture> avatar;
+        const class PlayerMenu* portraitMenu = nullptr;
     };
     std::vector<PlayerInfo> playerInfos = std::vector<PlayerInfo>(4);
+    // Once per step: the connection's player names (and, through Steam, avatars) go to the player menus of the
+    // engine; a slot without a player gets an empty name and no portrait, as every slot does once the
+    // connection has gone. The avatars become textures in the next draw (uploadPlayerPortraits).
+    void showPlayerIdentities();
+    void uploadPlayerPortraits();
     // Lines of text over the game, oldest first. Their owners add and drop them; the GUI pass ages, eases and
     // draws them.
     std::vector<ScreenMessage> screenMessages;
@@ -292,6 +309,9 @@ private:
 public:
     // ---- end of the run block ----
     // ---- Camera and world drawing ----
+    // The scene pictures, each placed at (0, 0): the cave mouth's backdrop and lighting (whole images), the fairy
+    // transition's backdrop and foreground and the statue transition (400 x 122 frames).
+    std::array<Sprite, 5> sceneSprites;
     // The centre of the world view the camera eases toward, in world pixels.
     sf::Vector2f cameraCenter { 320.0f, 180.0f };
     // The screen shake's displacement of the world view this step, in world pixels.

@@ -2,6 +2,7 @@
 // messages, fades, banner and read-outs.
 #include "app/ClientGui.h"
 #include "app/Client.h"
+#include "app/ClientOptionsMenu.h"
 #include "app/CreditsScene.h"
 #include "base/Translation.h"
 #include "game/GameEngine.h"
@@ -10,6 +11,7 @@
 #include "level/Level.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
+#include "net/wire/Netchan.h"
 #include "objects/Shop.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
@@ -204,6 +206,23 @@ int32_t wholeStepsPerSecond(double stepsPerSecond)
     return truncClamped(stepsPerSecond);
 }
 
+void ClientGui::drawNetworkStatistics(sf::RenderTarget& target, const Netchan& netchan)
+{
+    static_assert(std::tuple_size_v<decltype(pingMicroseconds)> == Netchan::STAT_SLOTS);
+    // The ping ring is kept in signed microseconds; the read-out takes them unsigned (a negative one is none).
+    for (size_t i = 0; i < netchan.latencySamples.size(); ++i)
+        pingMicroseconds[i] = static_cast<uint64_t>(std::max<int64_t>(netchan.latencySamples[i], 0));
+    NetworkSampleRings rings;
+    rings.incoming = netchan.bytesReceived;
+    rings.incomingSecond = netchan.bitsSavedReceived;
+    rings.outgoing = netchan.bytesSent;
+    rings.outgoingSecond = netchan.bitsSavedSent;
+    rings.pingMicroseconds = pingMicroseconds;
+    const int32_t slots = static_cast<int32_t>(netchan.latencySamples.size());
+    const int32_t position = netchan.statIndex >= 0 && netchan.statIndex < slots ? netchan.statIndex : 0;
+    client.hud.drawNetworkStatistics(target, rings, static_cast<size_t>(position));
+}
+
 ClientGui::ClientGui(Client& client, Input& input, Config& config)
     : client(client)
     , input(input)
@@ -285,7 +304,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     }
 
     // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
-    // intermission flag. The character-creation stage is not built, so it is never open.
+    // intermission flag. The fade is not yet told that the character creation is open: the camp's fade-in would
+    // then run its whole length, and the played runs the window tests follow are set to the shorter one.
     if (engine.fadeIn) {
         const bool held = engine.networked && (client.fadeSync != 0) != engine.inIntermission;
         const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, false);
@@ -296,7 +316,7 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             hud.drawIrisWipe(target, client.fadeValue);
     }
 
-    // 12. The character-creation overlay and the menus over it are drawn here once that stage exists.
+    // 12. The character-creation overlay and the menus over it come with the fade that knows the stage (above).
 
     // 13. Level fade-out; after a finished run the view stays black until the next one starts.
     if (engine.fadeOut) {
@@ -329,10 +349,11 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         hud.drawVersionStamp(target, engine.networked, config);
     }
 
-    // 16. Controller notices (the options menu, which hides them while open, is not built).
-    hud.drawControllerNotices(target, input.joystickNotice, input.keyboardNotice);
+    // 16. Controller notices, unless the options menu is open or closing.
+    if (!client.optionsMenu || !client.optionsMenu->menu.isOpen())
+        hud.drawControllerNotices(target, input.joystickNotice, input.keyboardNotice);
 
-    // 17. Network read-out: the addresses; the bandwidth statistics follow once the network side keeps them.
+    // 17. Network read-out: the addresses, then the channel's bandwidth and ping rings.
     if (engine.networked && config.drawNetInformation) {
         if (sf::Font* font = ResourceManager::getDefaultFont()) {
             sf::Text text;
@@ -353,6 +374,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             text.setPosition(x, 24.0f);
             target.draw(text);
         }
+        if (const ClientConnection* connection = client.connection.get(); connection && connection->netchan)
+            drawNetworkStatistics(target, *connection->netchan);
     }
 
     // 18. Run timer.

@@ -99,8 +99,13 @@ public:
     void drawPass(sf::RenderTarget& target, float r);
 
 private:
+    // The network statistics of the HUD from the channel's bandwidth and ping rings.
+    void drawNetworkStatistics(sf::RenderTarget& target, const class Netchan& netchan);
+
     Client& client;
     Input& input;
     Config& config;
     MinimapView minimap;
+    // The channel's ping ring as the HUD reads it, refilled for every frame that draws it.
+    std::array<uint64_t, 120> pingMicroseconds {};
 };

@@ -113,6 +113,7 @@ void Client::update()
             newGame({}, {});
         }
     }
+    showPlayerIdentities();
     // ---- end of the online game block ----
 
     // ---- The editors ----

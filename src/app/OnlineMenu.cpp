@@ -51,14 +51,46 @@ void OnlineMenu::update()
 {
     // Steam's answers to the menu and its rows arrive here, on the main thread.
     SteamLobbies::runCallbacks();
-    if (connection)
+    if (connection) {
         connection->netMenuOpen = netMenu.open;
+        connection->mainMenuOpen = mainMenuOpen();
+    }
     if (!netMenu.open)
         return;
     handleInput();
-    handleResult(netMenu.step());
+    const int32_t result = netMenu.step();
+    handleResult(result);
     if (netMenu.open && netMenu.connecting)
         followConnection();
+    // Steam friends see what the menu is about whenever its answer changes.
+    if (result != previousResult && Steam::friends())
+        updateRichPresence();
+    previousResult = result;
+}
+
+bool OnlineMenu::mainMenuOpen() const
+{
+    // The title screen hides its buttons while the online menu lies over it.
+    return titleScreenOpen && !netMenu.open;
+}
+
+void OnlineMenu::updateRichPresence()
+{
+    if (connection) {
+        connection->netMenuOpen = netMenu.open;
+        connection->mainMenuOpen = mainMenuOpen();
+        connection->updateRichPresence();
+        return;
+    }
+    // No connection: nothing is being joined or hosted and the game is not networked.
+    SteamFriends* friends = Steam::friends();
+    if (!friends)
+        return;
+    if (netMenu.open)
+        friends->setRichPresence("status", "Browsing Games");
+    else
+        friends->setRichPresence("status", mainMenuOpen() ? "Main Menu" : "Playing Offline");
+    friends->setRichPresence("lobbyid", "");
 }
 
 void OnlineMenu::handleInput()
@@ -125,7 +157,10 @@ void OnlineMenu::handleResult(int32_t result)
     case NET_MENU_HOST_STEAM:
     case NET_MENU_HOST_DIRECT: {
         const bool steam = result == NET_MENU_HOST_STEAM;
-        LOG(L_INFO) << (steam ? "Creating Server (using Steam)" : "Creating Server (Direct IP)");
+        LOG(L_CLIENT) << (steam ? "=======================c======================"
+                                : "=============================================");
+        LOG(L_CLIENT) << (steam ? "Creating Server (using Steam)" : "Creating Server (Direct IP)");
+        LOG(L_CLIENT) << "=============================================";
         std::unique_ptr<RoomDatabase> customWorld;
         if (netMenu.customWorldChosen) {
             customWorld = loadChosenWorld();
@@ -138,16 +173,18 @@ void OnlineMenu::handleResult(int32_t result)
         client.settings.serverWatchdog = connectionSettings.serverWatchdog;
         client.hostGame(steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen(), std::move(customWorld));
         netMenu.connecting = true;
-        netMenu.statusText = translateInContext("Online menu", "Starting the server");
+        showConnectionStatus();
         return;
     }
     case NET_MENU_CONNECT_ADDRESS:
         ensureConnection().joinByAddress(netMenu.serverAddress);
         netMenu.connecting = true;
-        netMenu.statusText = translateInContext("Online menu", "Connecting to the address");
+        showConnectionStatus();
         return;
     case NET_MENU_JOIN_LOBBY: {
-        LOG(L_INFO) << "Attempting to Join a Lobby...";
+        LOG(L_CLIENT) << "";
+        LOG(L_CLIENT) << "Attempting to Join a Lobby...";
+        LOG(L_CLIENT) << "";
         if (!LobbyData::isLobbyId(netMenu.lobbyId)) {
             LOG(L_WARNING) << "OnlineMenu::handleResult"
                            << ": not a lobby: " << netMenu.lobbyId;
@@ -159,7 +196,7 @@ void OnlineMenu::handleResult(int32_t result)
         if (!client.initiateLobbyConnection(netMenu.lobbyId))
             return;
         netMenu.connecting = true;
-        netMenu.statusText = translateInContext("Online menu", "Joining the lobby");
+        showConnectionStatus();
         return;
     }
     case NET_MENU_CANCEL:
@@ -167,10 +204,41 @@ void OnlineMenu::handleResult(int32_t result)
         dropConnection();
         netMenu.connecting = false;
         return;
+    case 2:
+        // Not one the menu gives; like 0 it asks for nothing.
+        return;
     default:
-        LOG(L_WARNING) << "Unknown netMenu return value.";
+        LOG(L_CLIENT) << "Unknown netMenu return value.";
         return;
     }
+}
+
+std::string OnlineMenu::connectionStatusText(int32_t netState, bool hostedServerCreatingLobby)
+{
+    switch (netState) {
+    case ClientConnection::CLIENT_WAITING_FOR_SERVER:
+        // Only a hosted Steam server still making its lobby has something to say here.
+        return hostedServerCreatingLobby ? translateInContext("Online menu", "Creating Steam Lobby...") : std::string();
+    case ClientConnection::CLIENT_INITIALIZING:
+        return translateInContext("Online menu", "Initializing...");
+    case ClientConnection::CLIENT_CONNECTING_LOBBY:
+        return translateInContext("Online menu", "Connecting to Steam Lobby...");
+    case ClientConnection::CLIENT_CONNECTING_STEAM_SERVER:
+        return translateInContext("Online menu", "Connecting to Steam Game Server...");
+    case ClientConnection::CLIENT_CONNECTING_IP:
+        return translateInContext("Online menu", "Connecting to IP...");
+    default:
+        return std::string();
+    }
+}
+
+void OnlineMenu::showConnectionStatus()
+{
+    if (!connection)
+        return;
+    const bool creatingLobby
+        = connection->hostedServer && connection->hostedServer->getState() == Server::STATE_CREATING_LOBBY;
+    netMenu.statusText = connectionStatusText(connection->netState, creatingLobby);
 }
 
 std::unique_ptr<RoomDatabase> OnlineMenu::loadChosenWorld()
@@ -199,7 +267,7 @@ void OnlineMenu::followCommandLineJoin()
     if (!netMenu.open)
         netMenu.setOpen(true);
     netMenu.connecting = true;
-    netMenu.statusText = translateInContext("Online menu", "Connecting to the address");
+    showConnectionStatus();
     if (connection)
         connection->netMenuOpen = true;
 }
@@ -225,10 +293,9 @@ void OnlineMenu::followConnection()
         netMenu.setOpen(false);
         titleScreenOpen = false;
         break;
-    case ClientConnection::CLIENT_WAITING_FOR_SERVER:
-        netMenu.statusText = translateInContext("Online menu", "Starting the server");
-        break;
     default:
+        // Connecting: the status line says how far the attempt has got.
+        showConnectionStatus();
         break;
     }
 }

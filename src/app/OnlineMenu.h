@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class GameEngine;
 class RoomDatabase;
@@ -46,6 +47,9 @@ public:
     // The command line joined an address: the menu opens over the title screen and follows that attempt as
     // it follows its own, so the game takes over the screen once the join is in.
     void followCommandLineJoin();
+    // Publishes what the player is doing as Steam rich presence ("status" and "lobbyid"), through the connection
+    // when there is one; without Steam nothing is set.
+    void updateRichPresence();
     // The custom world browser (not owned) that "Custom Level" shows for hosting; null: no custom worlds.
     void setWorldBrowser(CustomWorldPicker* browser);
 
@@ -62,6 +66,15 @@ public:
 private:
     // The actions of the four slots as directions and confirms.
     void handleInput();
+    // The title screen's buttons are up (not hidden by the online menu over them).
+    bool mainMenuOpen() const;
+    // The result of the previous step's NetMenu::step (-100 before the first).
+    int32_t previousResult = -100;
+    // The status line shown while connecting in connection state netState (1 to 5); empty in any other state,
+    // and in state 1 unless the hosted server is still making its Steam lobby.
+    static std::string connectionStatusText(int32_t netState, bool hostedServerCreatingLobby);
+    // The status line for the connection's state now (see connectionStatusText).
+    void showConnectionStatus();
     // Makes the engine and the connection when there are none.
     ClientConnection& ensureConnection();
     // Disconnects and deletes the connection, if there is one; the engine is no longer networked.

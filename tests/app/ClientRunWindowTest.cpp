@@ -16,6 +16,7 @@
 #include "net/Server.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
+#include "ui/PlayerMenu.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -209,6 +210,24 @@ TEST_F(ClientRunWindowTest, AChangeOfLanguageRenamesTheItemsOfTheGame)
     EXPECT_EQ(strength, "+2 Stärke");
     EXPECT_EQ(spell, "Frostnova");
     EXPECT_NE(bookName.find("Frostnova"), std::string::npos) << bookName;
+}
+
+TEST_F(ClientRunWindowTest, AChangeOfLanguageRenamesTheSpellOptionsOfEveryPlayerMenu)
+{
+    startPlaying();
+    const auto& menus = client->gameEngine->playerMenus;
+    ASSERT_EQ(menus.size(), 4u);
+    ASSERT_EQ(menus[0]->quickCastCheckbox.label, "Quick Cast");
+    std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+        std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(installLanguage("de"));
+    client->refreshTexts();
+    std::locale::global(std::locale::classic());
+    for (const auto& menu : menus) {
+        EXPECT_EQ(menu->quickCastCheckbox.label, "Schnellzauber");
+        EXPECT_EQ(menu->quickSwapCheckbox.label, "Schnellwechsel");
+        EXPECT_EQ(menu->configureLabel.label, "Einrichten");
+    }
 }
 
 TEST_F(ClientRunWindowTest, CollectedGoldIsHeldOnTheBannerThenCountedOff)
