@@ -66,7 +66,7 @@ TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;
     sf::Image image = settled(60, "objects-camp");
-    // The camp fades in while the character creation is open; the party is let go when it is over.
+    // The knight has come into the camp before the run goes on.
     ASSERT_TRUE(arrived(200));
     ASSERT_NE(knight(), nullptr);
 
