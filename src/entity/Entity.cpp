@@ -194,6 +194,20 @@ EntityState& Entity::getEntityState()
 
 void Entity::setEntityState(const EntityState& state)
 {
+    // The state comes from the network: a position no server of ours sends (not a number, or farther than any
+    // floor reaches) or a velocity or hit points that are not numbers would reach the tile lookups and the
+    // particles the copy makes. Kinds that carry something else in dx, dy or hp read it themselves.
+    const auto within = [](float value) { return std::isfinite(value) && std::fabs(value) <= MAX_RECEIVED_REACH; };
+    if (!within(state.x) || !within(state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy)
+        || !std::isfinite(state.hp)) {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true)) {
+            LOG(L_WARNING) << "Entity::setEntityState"
+                           << ": refused the position, velocity and hit points of a state of "
+                           << getEntityStringIdentifier(type) << " that are not numbers or out of reach";
+        }
+        return;
+    }
     x = state.x;
     y = state.y;
     vx = state.dx;

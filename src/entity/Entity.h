@@ -72,8 +72,11 @@ public:
     virtual void interpolate() { }
     // Copies position, velocity and hp into the record and returns it.
     virtual EntityState& getEntityState();
-    // Takes position, velocity and hp from the record.
+    // Takes position, velocity and hp from the record. A record whose x or y is not a number or beyond
+    // MAX_RECEIVED_REACH, or whose dx, dy or hp is not a number, changes none of the five (logged at WARNING once).
     virtual void setEntityState(const EntityState& state);
+    // The farthest coordinate (pixels, either sign) a received state carries: far beyond every floor.
+    static constexpr float MAX_RECEIVED_REACH = 65536.f;
     virtual void updateSprite() { }
     virtual void draw(sf::RenderTarget& target) = 0;
     virtual void drawEditorInfo(sf::RenderTarget& target) { }

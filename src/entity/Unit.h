@@ -200,9 +200,13 @@ public:
     void applyElementalBuildup(float fire, float cold, float lightning, float scale, bool critical,
         const std::shared_ptr<Entity>& source, const std::shared_ptr<Entity>& instigator);
     // The status-effect words go with the replicated state: written before the state is read, applied before
-    // position, velocity and hp are taken.
+    // position, velocity and hp are taken. A state whose dx or dy (a unit's velocity) is beyond MAX_RECEIVED_SPEED
+    // changes none of the five (logged at WARNING once), besides what Entity::setEntityState refuses.
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
+    // The fastest speed (pixels a step, either sign) a received state of a unit carries: far beyond every body,
+    // thrown, knocked back or falling.
+    static constexpr float MAX_RECEIVED_SPEED = 4096.f;
     // An active Burning effect, or the entity's burning flag.
     bool isBurning() override;
 

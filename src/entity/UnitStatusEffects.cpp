@@ -287,6 +287,17 @@ EntityState& Unit::getEntityState()
 void Unit::setEntityState(const EntityState& state)
 {
     applyStatusEffectFlags(state);
+    // A unit's dx and dy are its velocity: one far faster than any body moves would carry the copy off the floor
+    // within a step of interpolation.
+    if (!(std::fabs(state.dx) <= MAX_RECEIVED_SPEED) || !(std::fabs(state.dy) <= MAX_RECEIVED_SPEED)) {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true)) {
+            LOG(L_WARNING) << "Unit::setEntityState"
+                           << ": refused the position, velocity and hit points of a state of "
+                           << getEntityStringIdentifier(type) << " whose velocity is out of reach";
+        }
+        return;
+    }
     Entity::setEntityState(state);
 }
 

@@ -1,0 +1,82 @@
+// States no server of ours sends, applied to the kind table's network copy of a kind as a game update applies
+// them: a position that is not a number or lies far off any floor, a velocity that is not a number or far faster
+// than any body, hit points that are not a number. The copy keeps its position, velocity and hit points, and its
+// interpolation in the client's level stays on the floor. Each row is a state the kind_states fuzz entry found
+// reaching a tile lookup or a particle the copy makes.
+
+#include "entity/Entity.h"
+#include "entity/EntityHandler.h"
+#include "entity/EntityState.h"
+#include "entity/EntityType.h"
+#include "entity/bvhTree.h"
+#include "support/NetworkCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarriesWhatNoServerSends)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Row {
+        EntityType kind;
+        const char* what;
+        std::function<void(EntityState&)> hostile;
+    };
+    const Row rows[] = {
+        { EntityType::HARPY, "a velocity that is not a number", [nan](EntityState& s) { s.dx = nan; } },
+        { EntityType::BAT, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::GOLEM, "an infinite fall", [infinity](EntityState& s) { s.dy = infinity; } },
+        { EntityType::DOODAD, "a height far below every floor", [](EntityState& s) { s.y = 3.69e19f; } },
+        { EntityType::FAIRY_CAGE, "a place far to the left", [](EntityState& s) { s.x = -1.7e38f; } },
+        { EntityType::BEHEMOTH_HAND, "a huge speed", [](EntityState& s) { s.dx = 2.2e12f; } },
+        { EntityType::BOSS_BROOD_DEMON, "huge negative speeds",
+            [](EntityState& s) { s.dx = s.dy = -3.38e22f; } },
+        { EntityType::BOSS_TOWER_SERPENT, "a height that is not a number", [nan](EntityState& s) { s.y = nan; } },
+        { EntityType::BOSS_CHIMERA_TAIL, "a place far to the right", [](EntityState& s) { s.x = 1.08e17f; } },
+        { EntityType::ITEM, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::NET_EVENT, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::GOLEM, "hit points that are not a number", [nan](EntityState& s) { s.hp = nan; } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Entity::getEntityStringIdentifier(row.kind) + ": " + row.what);
+        ClientLevel client(nullptr, 40, 30);
+        const std::shared_ptr<Entity> copy = client.copy(row.kind);
+        ASSERT_TRUE(copy);
+        copy->netId = 20;
+        EntityState sound(row.kind, 200.f, 240.f);
+        sound.number = 20;
+        sound.hp = 10.f;
+        copy->setEntityState(sound);
+        const float x = copy->x;
+        const float y = copy->y;
+        const float vx = copy->vx;
+        const float vy = copy->vy;
+        const float hp = copy->hp;
+
+        EntityState hostile = sound;
+        row.hostile(hostile);
+        copy->setEntityState(hostile);
+        EXPECT_EQ(copy->x, x);
+        EXPECT_EQ(copy->y, y);
+        EXPECT_EQ(copy->vx, vx);
+        EXPECT_EQ(copy->vy, vy);
+        EXPECT_EQ(copy->hp, hp);
+
+        bvhTree tree;
+        EntityHandler::NetIdMap byNetId { { 20, copy } };
+        for (int step = 0; step < 8; ++step)
+            EntityHandler::interpolate(*client.list, tree, byNetId);
+        EXPECT_TRUE(std::isfinite(copy->x) && std::isfinite(copy->y));
+        EXPECT_LE(std::fabs(copy->x), Entity::MAX_RECEIVED_REACH);
+        EXPECT_LE(std::fabs(copy->y), Entity::MAX_RECEIVED_REACH);
+    }
+}
+
+} // namespace
