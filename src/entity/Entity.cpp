@@ -192,13 +192,29 @@ EntityState& Entity::getEntityState()
     return entityState;
 }
 
+bool Entity::withinReceivedReach(float x, float y)
+{
+    const auto within = [](float value) { return std::isfinite(value) && std::fabs(value) <= MAX_RECEIVED_REACH; };
+    return within(x) && within(y);
+}
+
+bool Entity::acceptsReceivedPlace(const EntityState& state, const char* reader)
+{
+    if (withinReceivedReach(state.x, state.y))
+        return true;
+    static std::atomic<bool> logged { false };
+    if (!logged.exchange(true)) {
+        LOG(L_WARNING) << reader << ": refused a state whose place is not a number or out of reach";
+    }
+    return false;
+}
+
 void Entity::setEntityState(const EntityState& state)
 {
     // The state comes from the network: a position no server of ours sends (not a number, or farther than any
     // floor reaches) or a velocity or hit points that are not numbers would reach the tile lookups and the
     // particles the copy makes. Kinds that carry something else in dx, dy or hp read it themselves.
-    const auto within = [](float value) { return std::isfinite(value) && std::fabs(value) <= MAX_RECEIVED_REACH; };
-    if (!within(state.x) || !within(state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy)
+    if (!withinReceivedReach(state.x, state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy)
         || !std::isfinite(state.hp)) {
         static std::atomic<bool> logged { false };
         if (!logged.exchange(true)) {

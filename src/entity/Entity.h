@@ -77,6 +77,11 @@ public:
     virtual void setEntityState(const EntityState& state);
     // The farthest coordinate (pixels, either sign) a received state carries: far beyond every floor.
     static constexpr float MAX_RECEIVED_REACH = 65536.f;
+    // Whether a received place is one a server of ours sends: both coordinates numbers within MAX_RECEIVED_REACH.
+    static bool withinReceivedReach(float x, float y);
+    // Whether a received state's place is within reach (withinReceivedReach). A reader that takes the place itself
+    // refuses the whole state when it is not; the first refusal is logged at WARNING, naming the reader.
+    static bool acceptsReceivedPlace(const EntityState& state, const char* reader);
     virtual void updateSprite() { }
     virtual void draw(sf::RenderTarget& target) = 0;
     virtual void drawEditorInfo(sf::RenderTarget& target) { }

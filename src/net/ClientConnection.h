@@ -213,7 +213,8 @@ public:
     // state, its spawn and champion marks and the state's number as its network id. A player joins the party
     // in the slot the state names (and becomes myPlayer in this client's own slot). Null, with a log line,
     // without a level, for a kind clients do not make, for a kind not built yet and for a player slot outside
-    // the party. The caller files the entity under its network id.
+    // the party or a player place that is not a number or beyond Entity::MAX_RECEIVED_REACH. The caller files the
+    // entity under its network id.
     std::shared_ptr<Entity> createNewNetworkedEntity(const EntityState& state);
 
     // Steam callbacks (delivered on the main thread by the callback pump).

@@ -52,6 +52,12 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
                       << " (the party has slots 0 to " << PLAYER_SLOTS - 1 << ")";
         return nullptr;
     }
+    // A new player stands where its state says (below): a place that is not a number or far off every floor is
+    // none a server of ours sends.
+    if (type == EntityType::PLAYER && !Entity::withinReceivedReach(state.x, state.y)) {
+        LOG(L_CLIENT) << FACTORY << ": refused a player at (" << state.x << ", " << state.y << ")";
+        return nullptr;
+    }
     if (line->networkMake == nullptr && line->make == nullptr) {
         LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type
                        << ") is not built yet";

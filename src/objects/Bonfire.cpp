@@ -548,6 +548,8 @@ EntityState& Bonfire::getEntityState()
 
 void Bonfire::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Bonfire::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     if ((state.flags & 1u) != 0 && !lit)

@@ -314,6 +314,8 @@ EntityState& Boulder::getEntityState()
 
 void Boulder::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Boulder::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     vx = state.dx;

@@ -157,6 +157,8 @@ EntityState& BoulderTrap::getEntityState()
 
 void BoulderTrap::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "BoulderTrap::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     vx = state.dx;

@@ -102,6 +102,8 @@ EntityState& BreakableWall::getEntityState()
 
 void BreakableWall::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "BreakableWall::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     hurtToggle = (state.flags & 1u) != 0;

@@ -312,6 +312,8 @@ EntityState& Chest::getEntityState()
 
 void Chest::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Chest::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     opened = (state.flags & OPENED_BIT) != 0;

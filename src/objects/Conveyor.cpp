@@ -52,6 +52,8 @@ EntityState& ConveyorBelt::getEntityState()
 
 void ConveyorBelt::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "ConveyorBelt::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     tileW = std::clamp<std::int32_t>(state.owner, MIN_TILE_W, MAX_TILE_W);

@@ -272,6 +272,8 @@ EntityState& DartTrap::getEntityState()
 
 void DartTrap::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "DartTrap::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     // The box never reaches past the trap's tile and its five tiles in front.

@@ -199,6 +199,8 @@ EntityState& Door::getEntityState()
 
 void Door::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Door::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     facingLeft = (state.flags & 2u) != 0;

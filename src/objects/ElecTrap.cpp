@@ -130,6 +130,8 @@ EntityState& ElecTrap::getEntityState()
 
 void ElecTrap::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "ElecTrap::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     // An older state never shortens the recharge under way; the recharge never exceeds its length.

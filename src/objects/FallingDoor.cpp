@@ -389,6 +389,8 @@ EntityState& FallingDoor::getEntityState()
 
 void FallingDoor::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "FallingDoor::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     // A height beyond any level is refused: the door keeps what it has.

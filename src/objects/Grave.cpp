@@ -191,6 +191,8 @@ EntityState& Grave::getEntityState()
 
 void Grave::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Grave::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     if (player.expired() && !used) {

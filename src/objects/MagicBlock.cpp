@@ -113,6 +113,8 @@ EntityState& MagicBlock::getEntityState()
 
 void MagicBlock::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "MagicBlock::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     triggered = (state.flags & 1u) != 0;

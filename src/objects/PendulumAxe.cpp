@@ -151,6 +151,8 @@ EntityState& PendulumAxe::getEntityState()
 
 void PendulumAxe::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "PendulumAxe::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     // The swing's numbers travel as float bits: what is not a finite number keeps the local value, and the phase

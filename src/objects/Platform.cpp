@@ -42,6 +42,18 @@ float finiteOr0(float value)
     return std::isfinite(value) ? value : 0.f;
 }
 
+// A received coordinate: what no server of ours sends (not a number, or beyond every floor) is 0.
+float reachableOr0(float value)
+{
+    return std::isfinite(value) && std::fabs(value) <= Entity::MAX_RECEIVED_REACH ? value : 0.f;
+}
+
+// A received speed: not a number is 0, a speed beyond any body's is held to the fastest a unit may have.
+float heldSpeed(float value)
+{
+    return std::clamp(finiteOr0(value), -Unit::MAX_RECEIVED_SPEED, Unit::MAX_RECEIVED_SPEED);
+}
+
 int tileOf(float v)
 {
     return static_cast<int>(std::floor(v / 16.f));
@@ -555,8 +567,8 @@ EntityState& Platform::getEntityState()
 
 void Platform::setEntityState(const EntityState& state)
 {
-    const float sx = finiteOr0(state.x);
-    const float sy = finiteOr0(state.y);
+    const float sx = reachableOr0(state.x);
+    const float sy = reachableOr0(state.y);
     bool justSetUp = false;
     if (awaitingFirstState) {
         awaitingFirstState = false;
@@ -576,8 +588,8 @@ void Platform::setEntityState(const EntityState& state)
         x = sx;
         y = platformType == PLAYER_BLOCKER ? 0.f : sy;
     }
-    vx = finiteOr0(state.dx);
-    vy = finiteOr0(state.dy);
+    vx = heldSpeed(state.dx);
+    vy = heldSpeed(state.dy);
     const std::uint32_t bits = state.flags;
     playReversed(sprite.get(), (bits & 1u) != 0);
     playReversed(railSprite.get(), (bits & 2u) != 0);

@@ -489,6 +489,8 @@ EntityState& Shop::getEntityState()
 
 void Shop::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Shop::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     // The size is a byte off the wire: a value outside 1 to 5 is held by setSize.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -388,9 +389,12 @@ EntityState& Shrine::getEntityState()
 
 void Shrine::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Shrine::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
-    hurtFlash = std::clamp(static_cast<std::int32_t>(state.dx), 0, 15);
+    // The flash's steps travel as a float: held to 0 to 15 before they become a count.
+    hurtFlash = static_cast<std::int32_t>(std::clamp(std::isfinite(state.dx) ? state.dx : 0.f, 0.f, 15.f));
 
     const bool deadNow = (state.flags & (1u << 5)) != 0;
     if (deadNow) {

@@ -124,6 +124,8 @@ EntityState& Spikes::getEntityState()
 
 void Spikes::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Spikes::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     if ((state.flags & 1u) != 0)
@@ -300,6 +302,8 @@ EntityState& SpikeTrap::getEntityState()
 
 void SpikeTrap::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "SpikeTrap::setEntityState"))
+        return;
     x = state.x;
     restY = state.y;
     // An extension from the wire is held to the plate's range.

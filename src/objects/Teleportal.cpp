@@ -103,6 +103,8 @@ EntityState& Teleportal::getEntityState()
 
 void Teleportal::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "Teleportal::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     destination = sf::Vector2f(state.dx, state.dy);

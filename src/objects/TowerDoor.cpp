@@ -322,6 +322,8 @@ EntityState& TowerDoor::getEntityState()
 
 void TowerDoor::setEntityState(const EntityState& state)
 {
+    if (!acceptsReceivedPlace(state, "TowerDoor::setEntityState"))
+        return;
     x = state.x;
     y = state.y;
     // A width beyond any level is refused: the door keeps what it has.

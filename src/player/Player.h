@@ -539,8 +539,9 @@ public:
     };
     // Packs the player into its state record (the flag words, hp and the player index) and returns it.
     EntityState& getEntityState() override;
-    // Takes a state received from the server. It is outside input: a player index past 3 refuses the whole
-    // state; a class or palette outside its table keeps the old appearance, an unknown background the old one.
+    // Takes a state received from the server. It is outside input: a player index past 3, or a place or velocity
+    // that is not a number or beyond MAX_RECEIVED_REACH or MAX_RECEIVED_SPEED, refuses the whole state (the latter
+    // logged once); a class or palette outside its table keeps the old appearance, an unknown background the old one.
     void setEntityState(const EntityState& state) override;
     // One step of a remote player between its received states; nothing for a locally controlled player.
     void interpolate() override;

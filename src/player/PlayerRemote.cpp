@@ -25,6 +25,7 @@
 #include "level/Level.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -332,6 +333,17 @@ void Player::setEntityState(const EntityState& state)
     if (state.owner > LAST_PLAYER_INDEX) {
         LOG(L_CLIENT) << "Player::setEntityState"
                       << ": refused a state with player index " << static_cast<int>(state.owner);
+        return;
+    }
+    // The place and velocity feed the interpolation of a remote copy: one that is not a number, far off every floor
+    // or far faster than any body moves would carry the copy into the tile lookups of its step.
+    if (!withinReceivedReach(state.x, state.y) || !(std::fabs(state.dx) <= MAX_RECEIVED_SPEED)
+        || !(std::fabs(state.dy) <= MAX_RECEIVED_SPEED)) {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true)) {
+            LOG(L_CLIENT) << "Player::setEntityState"
+                          << ": refused a state whose place or velocity is not a number or out of reach";
+        }
         return;
     }
     // After a silence (updates lost in a row) the states held are places the server's player left long ago: the

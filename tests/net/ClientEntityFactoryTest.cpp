@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -190,14 +191,36 @@ TEST_F(ClientEntityFactoryTest, ANewPlayerCopyStandsWhereItsStateSays)
     }
 }
 
-TEST_F(ClientEntityFactoryTest, APlayerForASlotOutsideThePartyIsRefused)
+// A player's state that no server of ours sends makes no player: a slot outside the party, or a place (where the
+// new copy stands, whether this client steps it or follows it) that is not a number or far off every floor.
+TEST_F(ClientEntityFactoryTest, APlayerForASlotOutsideThePartyOrAtNoPlaceIsRefused)
 {
-    for (const uint8_t slot : { uint8_t { 4 }, uint8_t { 255 } }) {
-        SCOPED_TRACE(static_cast<int>(slot));
-        EXPECT_FALSE(arrivePlayer(slot, 42));
+    struct Case {
+        const char* what;
+        uint8_t slot;
+        float x;
+        float y;
+        std::string logLine;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { "slot 4", 4, 40.f, 60.f, "refused a player for slot 4" },
+        { "slot 255", 255, 40.f, 60.f, "refused a player for slot 255" },
+        { "the own player far to the right", 0, 1.27e30f, 60.f, "refused a player at (" },
+        { "the own player at no height", 0, 40.f, nan, "refused a player at (" },
+        { "a remote player far below", 2, 40.f, Entity::MAX_RECEIVED_REACH * 2.f, "refused a player at (" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EntityState state = stateOf(EntityType::PLAYER, 42, c.x, c.y);
+        state.owner = c.slot;
+        EXPECT_FALSE(client->createNewNetworkedEntity(state));
         EXPECT_TRUE(engine->entities.empty());
         EXPECT_EQ(engine->players.size(), 4u);
-        EXPECT_TRUE(logContains("refused a player for slot " + std::to_string(slot)));
+        EXPECT_FALSE(client->myPlayer);
+        EXPECT_TRUE(logContains(c.logLine)) << c.logLine;
     }
 }
 

@@ -1,8 +1,9 @@
 // States no server of ours sends, applied to the kind table's network copy of a kind as a game update applies
 // them: a position that is not a number or lies far off any floor, a velocity that is not a number or far faster
 // than any body, hit points that are not a number. The copy keeps its position, velocity and hit points, and its
-// interpolation in the client's level stays on the floor. Each row is a state the kind_states fuzz entry found
-// reaching a tile lookup or a particle the copy makes.
+// interpolation in the client's level stays on the floor. The rows are states the kind_states fuzz entry found
+// reaching a tile lookup or a particle the copy makes, and the same places given to the other kinds whose readers
+// take the place themselves.
 
 #include "entity/Entity.h"
 #include "entity/EntityHandler.h"
@@ -43,6 +44,29 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::ITEM, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::NET_EVENT, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::GOLEM, "hit points that are not a number", [nan](EntityState& s) { s.hp = nan; } },
+        { EntityType::PLAYER, "a place far to the right", [](EntityState& s) { s.x = 1.27e30f; } },
+        { EntityType::PLAYER, "a fall that is not a number", [nan](EntityState& s) { s.dy = nan; } },
+        { EntityType::PLAYER, "a huge speed", [](EntityState& s) { s.dx = 1.64e31f; } },
+        { EntityType::SHOP, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::SHOP, "a height far above every floor", [](EntityState& s) { s.y = -2.3e18f; } },
+        { EntityType::TOWER_DOOR, "a place far to the right", [](EntityState& s) { s.x = 1e20f; } },
+        { EntityType::CONVEYOR, "a height that is not a number", [nan](EntityState& s) { s.y = nan; } },
+        { EntityType::FALLING_DOOR, "an infinite height", [infinity](EntityState& s) { s.y = infinity; } },
+        { EntityType::TELEPORTAL, "a place far to the left", [](EntityState& s) { s.x = -3e9f; } },
+        { EntityType::CHEST, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::MAGIC_BLOCK, "a height far below every floor", [](EntityState& s) { s.y = 7e12f; } },
+        { EntityType::BOULDER, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::SHRINE, "a place far to the right", [](EntityState& s) { s.x = 2e38f; } },
+        { EntityType::BOULDER_TRAP, "an infinite place", [infinity](EntityState& s) { s.x = -infinity; } },
+        { EntityType::ELEC_TRAP, "a height that is not a number", [nan](EntityState& s) { s.y = nan; } },
+        { EntityType::SPIKES, "a place far to the left", [](EntityState& s) { s.x = -1e30f; } },
+        { EntityType::SPIKE_TRAP, "a resting height that is not a number", [nan](EntityState& s) { s.y = nan; } },
+        { EntityType::DART_TRAP, "a height far below every floor", [](EntityState& s) { s.y = 5e17f; } },
+        { EntityType::BONFIRE, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::GRAVE, "a place far to the right", [](EntityState& s) { s.x = 9e15f; } },
+        { EntityType::PENDULUM_AXE, "an infinite height", [infinity](EntityState& s) { s.y = infinity; } },
+        { EntityType::DOOR, "a height far above every floor", [](EntityState& s) { s.y = -4e10f; } },
+        { EntityType::BREAKABLE_WALL, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Entity::getEntityStringIdentifier(row.kind) + ": " + row.what);

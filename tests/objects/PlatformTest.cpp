@@ -299,7 +299,8 @@ TEST_F(PlatformTest, AFloatingTileWithoutChunksStillFloatsAndBursts)
 }
 
 // A client's copy takes its kind from the first state and bounds what the wire says: an unknown kind, a chunk
-// index past the chunks, a wall height and a pause count beyond reason, and values that are not numbers.
+// index past the chunks, a place, a wall height, a speed and a pause count beyond reason, and values that are not
+// numbers. However far the wire says, the copy's steps keep it within reach.
 TEST_F(PlatformTest, ACopyTakesItsKindAndBoundsWhatTheWireSays)
 {
     level = makeTileLevel({ "#..........#", "############" });
@@ -320,25 +321,33 @@ TEST_F(PlatformTest, ACopyTakesItsKindAndBoundsWhatTheWireSays)
     struct Case {
         const char* what;
         std::uint8_t kind;
+        float x;
         float y;
+        float dx;
         std::uint32_t pause;
         std::uint32_t chunk;
         std::int32_t expectKind;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        { "an unknown kind stays a blocker", 77, 0.f, 0, 0, Platform::PLATFORM_BLOCKER },
-        { "a wall of endless height", Platform::PLAYER_BLOCKER, 1.0e30f, 0, 0, Platform::PLAYER_BLOCKER },
-        { "a wall of no number", Platform::PLAYER_BLOCKER, nan, 0, 0, Platform::PLAYER_BLOCKER },
-        { "a pause of years", Platform::MOVING_VERTICAL, 0.f, 0xFFFFFFFFu, 0, Platform::MOVING_VERTICAL },
-        { "a chunk past the chunks", Platform::FLOATING_TILE, 0.f, 0, 254, Platform::FLOATING_TILE },
+        { "an unknown kind stays a blocker", 77, 16.f, 0.f, 0.f, 0, 0, Platform::PLATFORM_BLOCKER },
+        { "a wall of endless height", Platform::PLAYER_BLOCKER, 16.f, 1.0e30f, 0.f, 0, 0, Platform::PLAYER_BLOCKER },
+        { "a wall of no number", Platform::PLAYER_BLOCKER, 16.f, nan, 0.f, 0, 0, Platform::PLAYER_BLOCKER },
+        { "a pause of years", Platform::MOVING_VERTICAL, 16.f, 0.f, 0.f, 0xFFFFFFFFu, 0, Platform::MOVING_VERTICAL },
+        { "a chunk past the chunks", Platform::FLOATING_TILE, 16.f, 0.f, 0.f, 0, 254, Platform::FLOATING_TILE },
+        { "a place far to the left", Platform::MOVING_HORIZONTAL, -1.06e37f, 0.f, 0.f, 0, 0,
+            Platform::MOVING_HORIZONTAL },
+        { "a height far below every floor", Platform::MOVING_VERTICAL, 16.f, 2e30f, 0.f, 0, 0,
+            Platform::MOVING_VERTICAL },
+        { "a huge speed", Platform::MOVING_HORIZONTAL, 16.f, 0.f, 1.7e30f, 0, 0, Platform::MOVING_HORIZONTAL },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClientLevel client;
         auto copy = client.copy<Platform>(EntityType::PLATFORM);
         ASSERT_TRUE(copy);
-        EntityState state(EntityType::PLATFORM, 16.f, c.y);
+        EntityState state(EntityType::PLATFORM, c.x, c.y);
+        state.dx = c.dx;
         state.owner = c.kind;
         state.flags = 0xFFu;
         state.flags2 = c.pause;
@@ -351,7 +360,10 @@ TEST_F(PlatformTest, ACopyTakesItsKindAndBoundsWhatTheWireSays)
         EXPECT_LE(copy->height, 65536.f);
         EXPECT_LE(copy->pauseTimer, 1000);
         EXPECT_TRUE(std::isfinite(copy->angle));
-        copy->interpolate();
+        for (int step = 0; step < 8; ++step)
+            copy->interpolate();
+        EXPECT_LE(std::fabs(copy->x), Entity::MAX_RECEIVED_REACH);
+        EXPECT_LE(std::fabs(copy->y), Entity::MAX_RECEIVED_REACH);
     }
 }
 

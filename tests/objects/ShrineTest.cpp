@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -384,6 +385,19 @@ TEST_F(ShrineTest, AClientCopyShowsTheWrathOnce)
     copy->setEntityState(shrine->getEntityState());
     ASSERT_EQ(copy->shrineType, Shrine::GOD_SPELL);
     EXPECT_EQ(copy->getEntityState().dy, static_cast<float>(Shrine::GOD_SPELL));
+
+    // The hurt flash travels as a float: what no server sends is held to the flash's 0 to 15 steps.
+    const struct {
+        float received;
+        std::int32_t flash;
+    } flashes[] = { { 7.f, 7 }, { 3e9f, 15 }, { -1e30f, 0 }, { std::numeric_limits<float>::quiet_NaN(), 0 } };
+    for (const auto& f : flashes) {
+        SCOPED_TRACE(f.received);
+        EntityState state = shrine->getEntityState();
+        state.dx = f.received;
+        copy->setEntityState(state);
+        EXPECT_EQ(copy->hurtFlash, f.flash);
+    }
 
     // The dead bit: the wrath runs on the copy once, however many states bring it.
     const std::int32_t counted = Stats::getInteger("shrines_destroyed");
