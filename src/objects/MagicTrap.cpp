@@ -14,6 +14,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -175,6 +176,14 @@ EntityState& MagicTrap::getEntityState()
 
 void MagicTrap::setEntityState(const EntityState& state)
 {
+    // The trap's dx and dy are its velocity: one far faster than any body moves would carry the copy, and the sparks
+    // it sheds, far off the floor.
+    if (!(std::fabs(state.dx) <= Unit::MAX_RECEIVED_SPEED) || !(std::fabs(state.dy) <= Unit::MAX_RECEIVED_SPEED)) {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true))
+            LOG(L_WARNING) << "MagicTrap::setEntityState" << ": refused a state whose velocity is out of reach";
+        return;
+    }
     Entity::setEntityState(state);
     const auto received = static_cast<std::int32_t>(state.flags >> 24);
     if (validType(received))

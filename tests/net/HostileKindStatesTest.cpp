@@ -67,6 +67,7 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::PENDULUM_AXE, "an infinite height", [infinity](EntityState& s) { s.y = infinity; } },
         { EntityType::DOOR, "a height far above every floor", [](EntityState& s) { s.y = -4e10f; } },
         { EntityType::BREAKABLE_WALL, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::MAGIC_TRAP, "huge speeds", [](EntityState& s) { s.dx = 1.85e28f, s.dy = 4.54e30f; } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Entity::getEntityStringIdentifier(row.kind) + ": " + row.what);
