@@ -304,11 +304,11 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     }
 
     // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
-    // intermission flag. The fade is not yet told that the character creation is open: the camp's fade-in would
-    // then run its whole length, and the played runs the window tests follow are set to the shorter one.
+    // intermission flag. A new run's fade ends at once unless it opens on the character creation in the camp.
+    const bool creationOpen = engine.playerCustomizeMenu && engine.playerCustomizeMenu->isStageOpen();
     if (engine.fadeIn) {
         const bool held = engine.networked && (client.fadeSync != 0) != engine.inIntermission;
-        const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, false);
+        const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, creationOpen);
         client.fadeValue = frame.fadeValue;
         if (frame.blackCover)
             coverView(target, guiView, sf::Color(0, 0, 0, frame.coverAlpha));
@@ -316,7 +316,18 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             hud.drawIrisWipe(target, client.fadeValue);
     }
 
-    // 12. The character-creation overlay and the menus over it come with the fade that knows the stage (above).
+    // 12. While the character creation is open: the caravan over the fade, in the world, fading out as the camp
+    // fades in (the caravan of the title screen rolls on out of the dark), and the player menus over it.
+    if (creationOpen) {
+        if (engine.fadeIn) {
+            const TimedTween& fade = engine.fadeInRecord;
+            const float opacity = fade.duration > 0.0f ? 1.0f - fade.time / fade.duration : 0.0f;
+            target.setView(client.worldView);
+            engine.playerCustomizeMenu->drawCaravan(target, opacity);
+            target.setView(guiView);
+        }
+        drawPlayerMenus(engine.playerMenus, target);
+    }
 
     // 13. Level fade-out; after a finished run the view stays black until the next one starts.
     if (engine.fadeOut) {

@@ -8,6 +8,7 @@
 
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
+#include "monsters/DemonArmor.h"
 #include "monsters/ManEatingPlant.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
@@ -243,15 +244,27 @@ protected:
             }
             EXPECT_TRUE(creature->dead) << "the knight's sword killed the " << kind.name;
         } else {
-            for (int blow = 0; blow < 6 && !creature->dead; ++blow) {
+            for (int blow = 0, waited = 0; blow < 6 && !creature->dead;) {
                 // From behind it where there is floor to stand on: no shield turns the blow there (the demon
-                // armour blocks what comes from ahead).
+                // armour blocks what comes from ahead, except while it stabs). An armour that lived through a blow
+                // with no floor behind it (its back to a wall) is struck from before it while it stabs: the knight
+                // stands close before it and waits up to ten seconds for the stab.
                 const float behind = creature->getCenterX() + (creature->facingLeft ? 24.f : -24.f);
-                if (standable(tileOf(behind), tileOf(creature->y + creature->height - 1.f)))
+                const bool fromBehind = standable(tileOf(behind), tileOf(creature->y + creature->height - 1.f));
+                const auto armour = std::dynamic_pointer_cast<DemonArmor>(creature);
+                if (!fromBehind && blow > 0 && armour && !armour->stabbing() && waited < 600) {
+                    if (waited % 60 == 0)
+                        standBeside(*creature, 16.f);
+                    run(1);
+                    ++waited;
+                    continue;
+                }
+                if (fromBehind)
                     standAt(behind, creature->y + creature->height);
                 DamageInfo hit(100000, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
                 creature->hurt(hit);
                 run(2);
+                ++blow;
             }
         }
         meeting.died = creature->dead;
