@@ -115,8 +115,8 @@ void Player::stepSlowTeleport()
 
 void Player::updateEntityFlags()
 {
-    makesSplashes = !(debugFlying || perks.stomping || perks.rising || sprintTimer > 0 || incorporealFrames > 0
-        || isSlowTeleporting);
+    makesSplashes = !(
+        debugFlying || perks.stomping || perks.rising || sprintTimer > 0 || incorporealFrames > 0 || isSlowTeleporting);
     visible = !(hidden || dead || isSlowTeleporting || isSpectatingWraith || phasing || isEnteringExit || debugFlying);
     collidesWithTiles = !(phasing || isSlowTeleporting || isSpectatingWraith || isGrabbed || debugFlying);
 }
@@ -555,11 +555,12 @@ void Player::landHard(int damage)
 {
     if (hasBackground(NIMBLE_BACKGROUND))
         damage /= 2;
-    // With the safe-landing perk the fall does no harm. (A client's copy leaves the landing effect to the
-    // server.)
+    // With the safe-landing perk the fall does no harm. A client's own player hears its landing at once and asks
+    // the server to show it to everyone (the next combat report carries the request).
     if (perks.noFallDamage) {
-        if (!isClientSide)
-            playLocalSound("player/land1.wav");
+        playLocalSound("player/land1.wav");
+        if (isClientSide)
+            landed = true;
         return;
     }
     // A stomp lands with its impact instead of a fall.
@@ -672,8 +673,9 @@ void Player::stepLanding()
 void Player::stepWallSlide()
 {
     touchingWall = false;
-    if (isSkeleton || !(perks.wallJumpEnabled || grabWallsCount > 0) || onGround || inWater || !(hitWallLeft || hitWallRight)
-        || isAttacking || isCasting || perks.stomping || perks.rising || level == nullptr)
+    if (isSkeleton || !(perks.wallJumpEnabled || grabWallsCount > 0) || onGround || inWater
+        || !(hitWallLeft || hitWallRight) || isAttacking || isCasting || perks.stomping || perks.rising
+        || level == nullptr)
         return;
     const float sideX = hitWallLeft ? x - 1.f : x + width + 1.f;
     const float feet = y + height - 1.f;
@@ -696,8 +698,8 @@ void Player::stepWallSlide()
 
 void Player::stepBlockStance()
 {
-    const bool stance = perks.blockEnabled && heldDown && onGround && (!(heldLeft || heldRight) || heldUp)
-        && !grapple && !isAttacking && !inFluid && !stunned && !isSkeleton && !frozen && std::fabs(vx) < 1.f
+    const bool stance = perks.blockEnabled && heldDown && onGround && (!(heldLeft || heldRight) || heldUp) && !grapple
+        && !isAttacking && !inFluid && !stunned && !isSkeleton && !frozen && std::fabs(vx) < 1.f
         && bulwarkCooldown == 0;
     if (stance) {
         isBlocking = true;
