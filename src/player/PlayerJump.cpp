@@ -62,8 +62,8 @@ void Player::jump()
         } else if (!jumpEdgePrev) {
             doJump = true;
         }
-    } else if (perks.riseEnabled && riseAvailable && !perks.rising && !isSkeleton && !jumpEdgePrev && !onGround
-        && heldUp && free) {
+    } else if (perks.riseEnabled && riseAvailable && !perks.rising && !isSkeleton && !jumpEdgePrev && !onGround && heldUp
+        && free) {
         perks.rising = true;
         riseAvailable = false;
         riseDirection = sf::Vector2f(0.f, -1.f);
@@ -104,8 +104,8 @@ void Player::jump()
         else if (playerControls::weaponAllowsJump(*this))
             doJump = true;
         else
-            doJump
-                = (bowScript && perks.bowJumping) || (playerControls::attackScriptIsSword(*this) && perks.swordSlide);
+            doJump = (bowScript && perks.bowJumping)
+                || (playerControls::attackScriptIsSword(*this) && perks.swordSlide);
     } else if (onLadder) {
         doJump = true;
     } else if (!isSkeleton && (perks.wallJumpEnabled || grabWallsCount > 0) && touchingWall) {
@@ -191,7 +191,7 @@ void Player::countRageJumpcheck()
     if (rageJumpcheckX >= 0.f && facingLeft) {
         const float d = x + width - rageJumpcheckX;
         const float threshold = rageJumpcheckX <= 208.f ? 1.597f : 0.3f;
-        // The text's colour grades the jump: green for the closest, blue for a near one, red otherwise.
+        // The text's colour grades the jump: green for the closest, yellow for a near one, orange otherwise.
         const int score = d < threshold ? 7 : (d < threshold + 1.2f ? 3 : 1);
         if (d < 5.f) {
             ++rageJumpcheckCount;

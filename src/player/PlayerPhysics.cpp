@@ -115,8 +115,8 @@ void Player::stepSlowTeleport()
 
 void Player::updateEntityFlags()
 {
-    makesSplashes = !(
-        debugFlying || perks.stomping || perks.rising || sprintTimer > 0 || incorporealFrames > 0 || isSlowTeleporting);
+    makesSplashes = !(debugFlying || perks.stomping || perks.rising || sprintTimer > 0 || incorporealFrames > 0
+        || isSlowTeleporting);
     visible = !(hidden || dead || isSlowTeleporting || isSpectatingWraith || phasing || isEnteringExit || debugFlying);
     collidesWithTiles = !(phasing || isSlowTeleporting || isSpectatingWraith || isGrabbed || debugFlying);
 }
@@ -673,9 +673,8 @@ void Player::stepLanding()
 void Player::stepWallSlide()
 {
     touchingWall = false;
-    if (isSkeleton || !(perks.wallJumpEnabled || grabWallsCount > 0) || onGround || inWater
-        || !(hitWallLeft || hitWallRight) || isAttacking || isCasting || perks.stomping || perks.rising
-        || level == nullptr)
+    if (isSkeleton || !(perks.wallJumpEnabled || grabWallsCount > 0) || onGround || inWater || !(hitWallLeft || hitWallRight)
+        || isAttacking || isCasting || perks.stomping || perks.rising || level == nullptr)
         return;
     const float sideX = hitWallLeft ? x - 1.f : x + width + 1.f;
     const float feet = y + height - 1.f;
@@ -698,8 +697,8 @@ void Player::stepWallSlide()
 
 void Player::stepBlockStance()
 {
-    const bool stance = perks.blockEnabled && heldDown && onGround && (!(heldLeft || heldRight) || heldUp) && !grapple
-        && !isAttacking && !inFluid && !stunned && !isSkeleton && !frozen && std::fabs(vx) < 1.f
+    const bool stance = perks.blockEnabled && heldDown && onGround && (!(heldLeft || heldRight) || heldUp)
+        && !grapple && !isAttacking && !inFluid && !stunned && !isSkeleton && !frozen && std::fabs(vx) < 1.f
         && bulwarkCooldown == 0;
     if (stance) {
         isBlocking = true;

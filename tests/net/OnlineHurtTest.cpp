@@ -464,8 +464,7 @@ TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatur
 {
     constexpr std::int32_t PAGE_GREAVES = 171;
     // The boots are worn on both machines: the server equips them and its item event equips the client's copy.
-    const std::pair<Player*, Level*> sides[]
-        = { { players[0].get(), &serverLevel() }, { own.get(), engine->currLevel.get() } };
+    const std::pair<Player*, Level*> sides[] = { { players[0].get(), &serverLevel() }, { own.get(), engine->currLevel.get() } };
     for (const auto& [player, level] : sides) {
         auto boots = std::make_shared<Item>(level, player->x, player->y, PAGE_GREAVES, 1);
         boots->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_FIRE_WALK));

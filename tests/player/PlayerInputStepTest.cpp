@@ -336,8 +336,8 @@ TEST_F(PlayerInputStepTest, FireWalkBootsLeaveFlamesAtTheWalkersFeetThatBurnACre
 TEST_F(PlayerInputStepTest, AfterTheJumpScrollTheNextJumpRisesThreeTimesAsHighAndOnlyThatOne)
 {
     PlayerWorld world({ std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
-        std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
-        std::string(20, '.'), std::string(20, '#') });
+        std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
+        std::string(20, '.'), std::string(20, '.'), std::string(20, '#') });
     auto& player = seat(world, 150.f, 140.f);
     stepUntil(world, {}, [&] { return player.onGround; });
     ASSERT_TRUE(player.onGround);
