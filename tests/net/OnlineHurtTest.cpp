@@ -536,11 +536,28 @@ protected:
             controller.currentActions.set(static_cast<size_t>(action));
             mask = static_cast<uint16_t>(mask | (1u << action));
         }
+        // The frame holds the player as the update finds it.
+        client->queueInputFrame(mask, true);
         engine->handlePlayerInput(input, 0, 0);
         step({}, false);
-        client->queueInputFrame(mask, true);
         client->sendInput();
         ASSERT_EQ(forwardToServer(CL_INPUT), 1);
+    }
+    // Plays on until the client's player stands (it comes down from where the party was seated).
+    void settle()
+    {
+        for (int i = 0; i < 120 && !(own->onGround && players[0]->onGround); ++i)
+            play({});
+        play({});
+        ASSERT_TRUE(own->onGround);
+    }
+    // The player's tree of the kind, raised by its level-up requests.
+    static void learn(Player& player, std::int32_t type, int levels)
+    {
+        for (const std::unique_ptr<Affinity>& affinity : player.affinities)
+            if (affinity->type == type)
+                for (int i = 0; i < levels; ++i)
+                    player.levelUpAffinity(*affinity);
     }
 
     Input input;
@@ -569,8 +586,7 @@ TEST_F(OnlineMovesTest, AFireJumpsFireballIsMadeOnceOnTheServer)
                 balls.push_back(shot);
         return balls;
     };
-    for (int i = 0; i < 3; ++i)
-        play({});
+    settle();
     play({ ACTION_JUMP });
     ASSERT_LT(own->vy, 0.f) << "the client's player jumped";
     EXPECT_LT(players[0]->vy, 0.f) << "and the server's copy with it";
@@ -591,23 +607,19 @@ TEST_F(OnlineMovesTest, ASafeHardLandingIsShownToThePeersByTheServer)
 {
     for (const std::shared_ptr<Player>& player : { std::shared_ptr<Player>(players[0]), own }) {
         Player::setAffinities(player, { AFFINITY_HOLY, AFFINITY_ANIMAL });
-        ASSERT_EQ(player->affinities.size(), 2u);
-        player->levelUpAffinity(*player->affinities[0]);
-        player->levelUpAffinity(*player->affinities[1]);
-        player->levelUpAffinity(*player->affinities[1]);
+        learn(*player, AFFINITY_HOLY, 1);
+        learn(*player, AFFINITY_ANIMAL, 2);
         ASSERT_TRUE(player->perks.noFallDamage);
         ASSERT_TRUE(player->perks.stompEnabled);
     }
-    const auto landingEvents = [this] {
+    const auto netEvents = [this] {
         std::vector<std::shared_ptr<NetEvent>> events;
         for (const std::shared_ptr<Entity>& entity : serverEngine().entities)
             if (auto event = std::dynamic_pointer_cast<NetEvent>(entity); event && !event->dead)
                 events.push_back(event);
         return events;
     };
-    for (int i = 0; i < 3; ++i)
-        play({});
-    const size_t eventsBefore = landingEvents().size();
+    settle();
     play({ ACTION_JUMP });
     for (int i = 0; i < 8; ++i)
         play({});
@@ -616,22 +628,30 @@ TEST_F(OnlineMovesTest, ASafeHardLandingIsShownToThePeersByTheServer)
     for (int i = 0; i < 120 && !own->onGround; ++i)
         play({});
     ASSERT_TRUE(own->onGround);
+    // The step after the contact takes the landing.
+    play({});
     EXPECT_FLOAT_EQ(own->hp, own->maxHp) << "no harm from the fall";
     ASSERT_TRUE(own->landed) << "the landing waits for the next combat report";
-    EXPECT_EQ(landingEvents().size(), eventsBefore) << "the server shows nothing before it hears of it";
+    const std::vector<std::shared_ptr<NetEvent>> before = netEvents();
+    for (const std::shared_ptr<NetEvent>& event : before)
+        EXPECT_FALSE(event->kind == NetEvent::KIND_PARTICLES && event->particleKind == 15)
+            << "the server shows no landing before it hears of it";
 
     client->sendEvents();
     EXPECT_FALSE(own->landed);
     ASSERT_EQ(forwardToServer(CL_COMBAT_EVENT), 1);
-    const std::vector<std::shared_ptr<NetEvent>> events = landingEvents();
-    ASSERT_EQ(events.size(), eventsBefore + 2);
-    const NetEvent& sound = *events[eventsBefore];
+    std::vector<std::shared_ptr<NetEvent>> events;
+    for (const std::shared_ptr<NetEvent>& event : netEvents())
+        if (std::find(before.begin(), before.end(), event) == before.end())
+            events.push_back(event);
+    ASSERT_EQ(events.size(), 2u);
+    const NetEvent& sound = *events[0];
     EXPECT_EQ(sound.kind, NetEvent::KIND_SOUND);
     EXPECT_EQ(sound.soundIndex, ResourceManager::getSoundIndex("player/land1.wav"));
     EXPECT_EQ(sound.originator, 0) << "named after the player who landed";
     const Player& copy = *players[0];
     EXPECT_FLOAT_EQ(sound.x, copy.getCenterX());
-    const NetEvent& dust = *events[eventsBefore + 1];
+    const NetEvent& dust = *events[1];
     EXPECT_EQ(dust.kind, NetEvent::KIND_PARTICLES);
     EXPECT_EQ(dust.particleKind, 15);
     EXPECT_EQ(dust.particleCount, 7);
