@@ -4,7 +4,7 @@
 // read from the two logs and from the two windows' pictures (with TARNVEL_SCREENSHOT_DIR set they are kept, with
 // both logs). The run goes from the start camp, where both make a character, to the first floor when the joined
 // player walks through the camp's exit, and the joined game is then killed and started again and gets its player
-// back.
+// back, whom the host's game then draws whole again.
 //
 // Every step waits for what the games log or show, with limits for a slow, busy machine: a key is pressed again
 // only when the picture or the log shows that the last press was not taken (a game takes no keys before its window
@@ -169,6 +169,23 @@ protected:
     }
 
     // ---- The windows: keys and pictures ----
+
+    // The pixels of the window's middle, where the party stands with the camera on the host's player, that differ
+    // clearly between the two pictures.
+    static int changedAroundParty(const WindowShot& before, const WindowShot& after)
+    {
+        if (before.width == 0 || after.width != before.width || after.height != before.height)
+            return 0;
+        int changed = 0;
+        for (unsigned y = 160; y < 560 && y < before.height; ++y)
+            for (unsigned x = 320; x < 960 && x < before.width; ++x) {
+                const unsigned char* a = before.at(x, y);
+                const unsigned char* b = after.at(x, y);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90)
+                    ++changed;
+            }
+        return changed;
+    }
 
     unsigned long windowOf(Game game) const { return game == HOST ? window : joinedWindow; }
     // Gives the game's window the keyboard (the game itself notices at its next step).
@@ -627,6 +644,12 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
         },
         60s))
         << "the server never noticed that the joined game was gone";
+    // Meanwhile the host's game shows the player who dropped out faded, where he stood (the host's own player stands
+    // still, so the camera does too).
+    std::this_thread::sleep_for(5s);
+    const WindowShot gone = picture(HOST, "6-dropped-out");
+    std::this_thread::sleep_for(2s);
+    const int stillGone = changedAroundParty(gone, picture(HOST));
     std::filesystem::rename(joinedFolder / "logs" / "log.log", joinedFolder / "logs" / "first.log");
     const size_t hostBeforeRejoin = logSize(HOST);
     ASSERT_TRUE(startJoined()) << "the joined game's window never came up again";
@@ -638,7 +661,12 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     EXPECT_TRUE(waitUntil([&] { return lastAfter(log(JOINED), "Level data: ") == floorSent; }, 60s))
         << lastAfter(log(JOINED), "Level data: ") << " against " << floorSent;
     waitForPicture(JOINED, "6-rejoined", floorNameShown, 180s);
-    picture(HOST, "6-rejoined");
+    // On the host's screen the rejoined player's copy is drawn whole again: where the faded figure stood, a player's
+    // worth of the picture changes, far more than the few pixels the floor's own stir changes while nobody comes back.
+    const bool whole = waitForPicture(
+        HOST, "7-rejoined-drawn", [&](const WindowShot& shot) { return changedAroundParty(gone, shot) >= 400; }, 60s);
+    EXPECT_TRUE(whole) << changedAroundParty(gone, picture(HOST)) << " pixels changed where the party stands";
+    EXPECT_LT(stillGone * 4, 400) << "the floor's stir alone changes " << stillGone << " pixels there";
 }
 
 } // namespace
