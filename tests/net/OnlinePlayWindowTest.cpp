@@ -170,22 +170,36 @@ protected:
 
     // ---- The windows: keys and pictures ----
 
-    // The pixels of the window's middle, where the party stands with the camera on the host's player, that differ
-    // clearly between the two pictures.
-    static int changedAroundParty(const WindowShot& before, const WindowShot& after)
+    // The brightness (the sum of the channels) of each pixel of the window's middle, where the party stands with the
+    // camera on the host's player, taken over a few pictures a short while apart: the brightest each pixel was, or
+    // the darkest. A figure that idles, a prompt that bobs, brighten a pixel in some pictures only.
+    std::vector<int> middleBrightness(Game game, bool brightest) const
     {
-        if (before.width == 0 || after.width != before.width || after.height != before.height)
-            return 0;
-        int changed = 0;
-        for (unsigned y = 160; y < 560 && y < before.height; ++y)
-            for (unsigned x = 320; x < 960 && x < before.width; ++x) {
-                const unsigned char* a = before.at(x, y);
-                const unsigned char* b = after.at(x, y);
-                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90)
-                    ++changed;
-            }
-        return changed;
+        std::vector<int> level(MIDDLE_W * MIDDLE_H, brightest ? 0 : 3 * 255);
+        for (int i = 0; i < 6; ++i) {
+            const WindowShot shot = picture(game);
+            if (shot.width < MIDDLE_X + MIDDLE_W || shot.height < MIDDLE_Y + MIDDLE_H)
+                return std::vector<int>(level.size(), 0);
+            for (unsigned y = 0; y < MIDDLE_H; ++y)
+                for (unsigned x = 0; x < MIDDLE_W; ++x) {
+                    const unsigned char* p = shot.at(MIDDLE_X + x, MIDDLE_Y + y);
+                    int& kept = level[y * MIDDLE_W + x];
+                    kept = brightest ? std::max(kept, p[0] + p[1] + p[2]) : std::min(kept, p[0] + p[1] + p[2]);
+                }
+            std::this_thread::sleep_for(150ms);
+        }
+        return level;
     }
+    // The pixels that are clearly brighter in every picture of the second set than in any of the first: something
+    // that stands there now and did not before (or stood there faded).
+    static int brightenedThroughout(const std::vector<int>& brightestBefore, const std::vector<int>& darkestAfter)
+    {
+        int n = 0;
+        for (size_t i = 0; i < brightestBefore.size() && i < darkestAfter.size(); ++i)
+            n += darkestAfter[i] - brightestBefore[i] > 90 ? 1 : 0;
+        return n;
+    }
+    static constexpr unsigned MIDDLE_X = 320, MIDDLE_Y = 160, MIDDLE_W = 640, MIDDLE_H = 400;
 
     unsigned long windowOf(Game game) const { return game == HOST ? window : joinedWindow; }
     // Gives the game's window the keyboard (the game itself notices at its next step).
@@ -647,9 +661,9 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     // Meanwhile the host's game shows the player who dropped out faded, where he stood (the host's own player stands
     // still, so the camera does too).
     std::this_thread::sleep_for(5s);
-    const WindowShot gone = picture(HOST, "6-dropped-out");
-    std::this_thread::sleep_for(2s);
-    const int stillGone = changedAroundParty(gone, picture(HOST));
+    picture(HOST, "6-dropped-out");
+    const std::vector<int> gone = middleBrightness(HOST, true);
+    const int stillGone = brightenedThroughout(gone, middleBrightness(HOST, false));
     std::filesystem::rename(joinedFolder / "logs" / "log.log", joinedFolder / "logs" / "first.log");
     const size_t hostBeforeRejoin = logSize(HOST);
     ASSERT_TRUE(startJoined()) << "the joined game's window never came up again";
@@ -661,12 +675,20 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     EXPECT_TRUE(waitUntil([&] { return lastAfter(log(JOINED), "Level data: ") == floorSent; }, 60s))
         << lastAfter(log(JOINED), "Level data: ") << " against " << floorSent;
     waitForPicture(JOINED, "6-rejoined", floorNameShown, 180s);
-    // On the host's screen the rejoined player's copy is drawn whole again: where the faded figure stood, a player's
-    // worth of the picture changes, far more than the few pixels the floor's own stir changes while nobody comes back.
-    const bool whole = waitForPicture(
-        HOST, "7-rejoined-drawn", [&](const WindowShot& shot) { return changedAroundParty(gone, shot) >= 400; }, 60s);
-    EXPECT_TRUE(whole) << changedAroundParty(gone, picture(HOST)) << " pixels changed where the party stands";
-    EXPECT_LT(stillGone * 4, 400) << "the floor's stir alone changes " << stillGone << " pixels there";
+    // On the host's screen the rejoined player's copy is drawn whole again: where he stands, a player's worth of the
+    // picture is brighter than anything there while he was gone. He steps aside first (the other way when the first
+    // step showed nothing: a wall), so that the host's own player does not cover him.
+    EXPECT_LT(stillGone, 50) << "while nobody comes back the middle brightens at " << stillGone << " pixels";
+    int back = 0;
+    for (const char* key : { "Right", "Left" }) {
+        press(JOINED, key, 600ms);
+        std::this_thread::sleep_for(2s);
+        back = brightenedThroughout(gone, middleBrightness(HOST, false));
+        if (back >= 100)
+            break;
+    }
+    picture(HOST, "7-rejoined-drawn");
+    EXPECT_GE(back, 100) << "the rejoined player's copy is not drawn whole on the host's screen";
 }
 
 } // namespace

@@ -442,10 +442,12 @@ TEST_F(PlayerInputStepTest, FireJumpBootsDropAFireballThatBurnsWhatStandsBelow)
     EXPECT_TRUE(dummy->hasStatusEffect(STATUS_BURNING));
 
     // Holding the button is not another jump: no second fireball.
-    const size_t made = fireballsOf(world, player).size();
-    for (int i = 0; i < 5; ++i)
+    const Projectile* const first = balls.front().get();
+    for (int i = 0; i < 5; ++i) {
         step(world, { ACTION_JUMP });
-    EXPECT_EQ(fireballsOf(world, player).size(), made);
+        for (const std::shared_ptr<Projectile>& other : fireballsOf(world, player))
+            EXPECT_EQ(other.get(), first);
+    }
 }
 
 // The Rage Jumpcheck decoration measures how close to its edge a left-facing jump from the ground was made. Past
