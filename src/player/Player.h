@@ -934,8 +934,10 @@ public:
     bool isOwnNetworkedClientPlayer() const;
 
     // A jump counts toward the Rage Jumpcheck decoration last touched (facing left, within 5 pixels of its edge);
-    // the decoration is forgotten.
+    // past 25 such jumps each one shows its distance over the player. The decoration is forgotten.
     void countRageJumpcheck();
+    // A jump in fire-jump boots drops a fireball from the feet (made by the authority only).
+    void dropFireJumpFireball();
 
     // Emote ids: 0 to 11 from the wheel (id 8 shows a random one), 17 to 22 the random ones.
     static constexpr std::uint8_t EMOTE_RANDOM = 8;

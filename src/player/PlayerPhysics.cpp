@@ -555,11 +555,12 @@ void Player::landHard(int damage)
 {
     if (hasBackground(NIMBLE_BACKGROUND))
         damage /= 2;
-    // With the safe-landing perk the fall does no harm. (A client's copy leaves the landing effect to the
-    // server.)
+    // With the safe-landing perk the fall does no harm. A client's own player hears its landing at once and asks
+    // the server to show it to everyone (the next combat report carries the request).
     if (perks.noFallDamage) {
-        if (!isClientSide)
-            playLocalSound("player/land1.wav");
+        playLocalSound("player/land1.wav");
+        if (isClientSide)
+            landed = true;
         return;
     }
     // A stomp lands with its impact instead of a fall.
