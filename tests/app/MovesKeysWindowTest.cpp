@@ -1,7 +1,8 @@
 // A knight through the real Client on the first floor, by keys on the default keyboard layout, with what changes
-// how he moves: boots of fire walking put on from the player menu leave flames behind him as he walks, and a goblin
-// that stands in one catches fire; a scroll of jump read from the menu makes his next jump rise about three times as
-// high as an ordinary one. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// how he moves: his footsteps sound and raise dust as he walks; boots of fire walking put on from the player menu
+// leave flames behind him as he walks, and a goblin that stands in one catches fire; a scroll of jump read from the
+// menu makes his next jump rise about three times as high as an ordinary one. With TARNVEL_SCREENSHOTS set the
+// pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
 #include "combat/SpellEntity.h"
@@ -13,6 +14,11 @@
 #include "items/ItemAttribute.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
+#include "resources/ResourceManager.h"
+#include "resources/audio/ESound.h"
+#include "resources/audio/ESoundBuffer.h"
+#include "resources/gfx/Particle.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +93,54 @@ protected:
         return !isPlayerMenuOpen(menu());
     }
 
+    // The knight's first walk of a floor, from where he stands: the footstep sounds that started on each step,
+    // by name, and whether dust rose at his leading foot on the step of each.
+    struct Footstep {
+        std::string sound;
+        bool dust;
+    };
+    std::vector<Footstep> walkRight(float distance, const std::string& name)
+    {
+        std::vector<Footstep> heard;
+        std::set<const ESound*> known;
+        for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds())
+            known.insert(sound.get());
+        const float startX = knight()->x;
+        bool shot = false;
+        keys.set(static_cast<std::size_t>(KEY_RIGHT));
+        for (int i = 0; i < 300 && knight()->x < startX + distance; ++i) {
+            run(1);
+            for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds()) {
+                if (!known.insert(sound.get()).second || sound->buffer == nullptr)
+                    continue;
+                const std::string& soundName = sound->buffer->name;
+                if (soundName != "player/walk1.wav" && soundName != "player/walk2.wav")
+                    continue;
+                heard.push_back({ soundName, dustAt(knight()->x + knight()->width, knight()->y + knight()->height) });
+                if (!shot && heard.size() >= 3) {
+                    shot = true;
+                    centreCamera();
+                    look(name, 0);
+                }
+            }
+        }
+        keys.reset(static_cast<std::size_t>(KEY_RIGHT));
+        run(20);
+        return heard;
+    }
+    // A fresh dust particle (kind 3) within 3 pixels of the point.
+    bool dustAt(float px, float py) const
+    {
+        const ParticleSystem& pool = *level().getParticleSystem();
+        for (std::uint32_t i = 0; i < pool.getCapacity(); ++i) {
+            const Particle& particle = pool.getParticle(i);
+            if (particle.allocated && particle.kind == 3 && particle.life >= 8 && std::fabs(particle.x - px) <= 3.f
+                && std::fabs(particle.y - py) <= 3.f)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<std::shared_ptr<SpellEntity>> flames() const
     {
         std::vector<std::shared_ptr<SpellEntity>> found;
@@ -143,6 +199,19 @@ TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
             stretch = openStretch(span, headroom);
     ASSERT_TRUE(stretch.has_value()) << "no open stretch of floor on this floor";
     const float walk = static_cast<float>(span - 2) * TILE;
+    standAt(stretch->x, stretch->y);
+    run(20);
+    ASSERT_TRUE(knight()->onGround);
+
+    // His own feet first: every step of the walk sounds, left and right in turn, with a puff of dust at the
+    // leading foot.
+    const std::vector<Footstep> footsteps = walkRight(walk, "moves-footsteps");
+    ASSERT_GE(footsteps.size(), 3u) << "footsteps along a walk of " << walk << " pixels";
+    for (std::size_t i = 0; i < footsteps.size(); ++i) {
+        EXPECT_TRUE(footsteps[i].dust) << "dust at footstep " << i;
+        if (i > 0)
+            EXPECT_NE(footsteps[i].sound, footsteps[i - 1].sound) << "the feet take turns at footstep " << i;
+    }
     standAt(stretch->x, stretch->y);
     run(20);
     ASSERT_TRUE(knight()->onGround);
