@@ -1,8 +1,8 @@
 // A knight through the real Client on the first floor, by keys on the default keyboard layout, with what changes
-// how he moves: his footsteps sound and raise dust as he walks; boots of fire walking put on from the player menu
-// leave flames behind him as he walks, and a goblin that stands in one catches fire; a scroll of jump read from the
-// menu makes his next jump rise about three times as high as an ordinary one. With TARNVEL_SCREENSHOTS set the
-// pictures are saved there.
+// how he moves: his footsteps sound and raise dust as he walks, and a ladder's rungs creak as he climbs it; boots of
+// fire walking put on from the player menu leave flames behind him as he walks, and a goblin that stands in one catches
+// fire; a scroll of jump read from the menu makes his next jump rise about three times as high as an ordinary one. With
+// TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
 #include "combat/SpellEntity.h"
@@ -12,6 +12,7 @@
 #include "items/Inventory.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
+#include "level/Tile.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
 #include "resources/ResourceManager.h"
@@ -128,6 +129,43 @@ protected:
         run(20);
         return heard;
     }
+    // The foot of a ladder at least three tiles high that the knight can stand at: its centre x and floor y.
+    std::optional<sf::Vector2f> ladderFoot() const
+    {
+        const int columns = level().getWidthInTiles();
+        const int rows = level().getHeightInTiles();
+        for (int column = 1; column < columns - 1; ++column)
+            for (int row = 4; row < rows - 1; ++row) {
+                bool ladder = true;
+                for (int r = row - 2; r <= row && ladder; ++r) {
+                    const Tile* tile = level().getTile(column, r);
+                    ladder = tile != nullptr && tile->type == Tile::LADDER;
+                }
+                if (ladder && level().isTileSolid(column, row + 1))
+                    return sf::Vector2f((static_cast<float>(column) + 0.5f) * TILE, static_cast<float>(row + 1) * TILE);
+            }
+        return std::nullopt;
+    }
+    // Climbs by the up key for the steps: how many rung sounds started, and how far up he went.
+    int climb(int steps, float& risen)
+    {
+        std::set<const ESound*> known;
+        for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds())
+            known.insert(sound.get());
+        const float from = knight()->y;
+        int rungs = 0;
+        keys.set(static_cast<std::size_t>(keyOf(ACTION_UP)));
+        for (int i = 0; i < steps; ++i) {
+            run(1);
+            for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds())
+                if (known.insert(sound.get()).second && sound->buffer != nullptr
+                    && sound->buffer->name == "player/climb_ladder1.wav")
+                    ++rungs;
+        }
+        keys.reset(static_cast<std::size_t>(keyOf(ACTION_UP)));
+        risen = from - knight()->y;
+        return rungs;
+    }
     // A fresh dust particle (kind 3) within 3 pixels of the point.
     bool dustAt(float px, float py) const
     {
@@ -215,6 +253,23 @@ TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
     standAt(stretch->x, stretch->y);
     run(20);
     ASSERT_TRUE(knight()->onGround);
+
+    // Up a ladder the rungs creak as he climbs.
+    if (const std::optional<sf::Vector2f> foot = ladderFoot()) {
+        standAt(foot->x, foot->y);
+        run(10);
+        float risen = 0.f;
+        const int rungs = climb(40, risen);
+        EXPECT_GT(risen, 16.f) << "the knight climbed";
+        EXPECT_GE(rungs, 2) << "the rungs sound as he climbs " << risen << " pixels";
+        centreCamera();
+        look("moves-ladder", 0);
+        standAt(stretch->x, stretch->y);
+        run(30);
+        ASSERT_TRUE(knight()->onGround);
+    } else {
+        ADD_FAILURE() << "no ladder on this floor to climb";
+    }
 
     // Boots that rolled the fire walk, found and put on from the menu.
     auto boots = std::make_shared<Item>(&level(), knight()->x, knight()->y, PAGE_GREAVES, 1);
