@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::int32_t WOODEN_HELM = 128;
+constexpr std::int32_t VAGABOND_CAP = 128;
 constexpr int NO_EFFECT = -1;
 
 // A monster of the player's size that stands where it is put and keeps the hits it takes; its unit step lets
@@ -92,12 +92,12 @@ TEST(PlayerAurasTest, EachAuraPulsesOnItsPeriodWithinItsRadiusOnTheAuthorityOnly
         world.level->isClientSide = c.clientCopy;
         auto& player = world.addPlayer(80.f, 100.f);
         const std::shared_ptr<Player> self = std::static_pointer_cast<Player>(player.shared_from_this());
-        // The helm is picked up and put on as a player does.
-        auto helm = std::make_shared<Item>(world.level.get(), player.x, player.y, WOODEN_HELM, 1);
-        helm->addAttribute(ItemAttribute::make(1.f, c.attribute));
-        world.add(helm);
-        ASSERT_TRUE(player.inventory.pickUp(helm, true, false));
-        player.inventory.equipItem(helm);
+        // The cap is picked up and put on as a player does.
+        auto cap = std::make_shared<Item>(world.level.get(), player.x, player.y, VAGABOND_CAP, 1);
+        cap->addAttribute(ItemAttribute::make(1.f, c.attribute));
+        world.add(cap);
+        ASSERT_TRUE(player.inventory.pickUp(cap, true, false));
+        player.inventory.equipItem(cap);
         ASSERT_EQ(player.slowAura + player.freezeAura + player.flameAura, 1);
         if (c.stealthy)
             player.inflictStatusEffect(STATUS_STEALTH, 100000, 1.f, nullptr);
