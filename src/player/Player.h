@@ -586,6 +586,10 @@ public:
     std::int32_t slowAura = 0; // the slow aura
     std::int32_t freezeAura = 0; // the freezing aura
     std::int32_t flameAura = 0; // the flame aura
+    // The three auras' pulses on the monsters around the player (the authority's copy only).
+    void stepItemAuras();
+    // A footstep's sound and dust on the walk animation's two step frames, once per frame.
+    void stepFootsteps();
     std::int32_t coinHeal = 0; // coins heal injuries
     std::int32_t projectileDeflection = 0; // reflects projectiles
     std::int32_t magicPogo = 0; // channels magic from the earth (the magic pogo)

@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         CaveFloorTest::SetUp();
-        seedRandom(72);
+        seedRandom(1);
         makeLevel(hall());
         for (int tx = 0; tx < level->width; ++tx) {
             for (int ty = 0; ty < level->height; ++ty) {

@@ -1,8 +1,8 @@
-// Hurts, a roar's push, fire underfoot and a safe landing in an online game: the server's creatures made through
-// the kind table in a lit cave, a client's copies of them made by the client's network factory from the states the
-// server gives them, and the party of two, the client's own player and a remote one. The client runs a networked
-// client's passes (copies interpolated, its own player stepped, contacts only of what it controls); what it sends goes
-// through the server's receiving path.
+// Hurts, a roar's push, fire underfoot, a safe landing and footsteps in an online game: the server's creatures
+// made through the kind table in a lit cave, a client's copies of them made by the client's network factory from the
+// states the server gives them, and the party of two, the client's own player and a remote one. The client runs a
+// networked client's passes (copies interpolated, its own player stepped, contacts only of what it controls); what
+// it sends goes through the server's receiving path.
 
 #include "base/Log.h"
 #include "character/Affinity.h"
@@ -27,11 +27,14 @@
 #include "net/events/NetEvent.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
+#include "resources/gfx/Particle.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "support/LeaveWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -661,6 +664,65 @@ TEST_F(OnlineMovesTest, ASafeHardLandingIsShownToThePeersByTheServer)
     // One report, one landing.
     client->sendEvents();
     EXPECT_EQ(forwardToServer(CL_COMBAT_EVENT), 0);
+}
+
+// ---- Footsteps ----
+
+// The client walks its player. Its own copy's footsteps are its own: they sound there and raise their dust there,
+// and its level makes no sound event of them. The server's copy walks the same input frames and makes each footstep
+// a sound event carrying the player's slot, which that player's own client does not play again (every other client
+// does).
+TEST_F(OnlineHurtTest, TheServerSendsTheClientsFootstepsAsSoundEventsOfItsSlot)
+{
+    struct Heard {
+        std::string name;
+        std::uint8_t slot;
+    };
+    std::vector<Heard> heard;
+    Level& server = serverLevel();
+    const auto make = server.makeSoundEvent;
+    server.makeSoundEvent = [make, &heard](const std::string& name, sf::Vector2f at, std::uint8_t slot) {
+        heard.push_back({ name, slot });
+        return make ? make(name, at, slot) : nullptr;
+    };
+
+    Input input;
+    InputController& controller = input.controllers[0];
+    controller.enabled = true;
+    for (int i = 0; i < 100; ++i) {
+        controller.previousActions = controller.currentActions;
+        controller.currentActions.reset();
+        controller.currentActions.set(ACTION_LEFT);
+        engine->handlePlayerInput(input, 0, 0);
+        step({}, false);
+        client->queueInputFrame(1u << ACTION_LEFT, true);
+        client->sendInput();
+        ASSERT_EQ(forwardToServer(CL_INPUT), 1);
+    }
+    ASSERT_LT(own->x, PARTY_X - 60.f) << "the client's player walked";
+    ASSERT_GT(own->x, 24.f) << "and did not reach the wall";
+
+    int left = 0;
+    int right = 0;
+    for (const Heard& sound : heard) {
+        if (sound.name != "player/walk1.wav" && sound.name != "player/walk2.wav")
+            continue;
+        EXPECT_EQ(sound.slot, 0) << "the event names the walking player's slot";
+        (sound.name == "player/walk1.wav" ? left : right) += 1;
+    }
+    EXPECT_GE(left, 2) << "the server's copy sends its footsteps";
+    EXPECT_GE(right, 2);
+
+    // The client's own steps raised dust at the feet along its walk, left of where it landed.
+    const ParticleSystem& pool = *engine->currLevel->getParticleSystem();
+    int dust = 0;
+    for (std::uint32_t i = 0; i < pool.getCapacity(); ++i) {
+        const Particle& particle = pool.getParticle(i);
+        if (particle.allocated && particle.kind == 3 && particle.x < PARTY_X - 4.f
+            && std::fabs(particle.y - FLOOR_Y) < 8.f)
+            ++dust;
+    }
+    EXPECT_GE(dust, 2) << "the client's player raised dust as it walked";
 }
 
 } // namespace
