@@ -138,8 +138,10 @@ TEST(EnemyPopulation, NoMonsterIsPlacedOnASawTrackOrInAnAxeSwing)
             saw->behavior = SAW_BLADE_VERTICAL;
             auto axe = std::make_shared<PendulumAxe>(AXE_COLUMN * 16.f + 4.f, 5 * 16.f);
             if (blades) {
-                f.level->addEntity(saw);
-                f.level->addEntity(axe);
+                std::shared_ptr<Entity> sawEntity = saw;
+                std::shared_ptr<Entity> axeEntity = axe;
+                f.level->addEntity(sawEntity);
+                f.level->addEntity(axeEntity);
             }
             LevelGenerator gen;
             gen.seed(seed);
