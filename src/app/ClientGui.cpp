@@ -434,7 +434,7 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         }
     }
 
-    // 21. The unlocks cards are drawn here once the unlocks menu exists.
+    // 21. No unlocks cards here: the unlocks menu draws its cards over the screen itself.
 
     // 22. The label of a level under test from the level editor.
     if (level.isTestLevel) {

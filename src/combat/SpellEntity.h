@@ -66,7 +66,7 @@ public:
         LIGHTNING = 16, // the bolt that strikes down to the ground
         CARRIED_BOLT = 17, // the small bolt a patrolling ball lightning carries
         BALL_LIGHTNING = 18, // homes to its anchor, ends in a lightning strike
-        BALL_LIGHTNING_BEAM = 19, // homes to its anchor, ends in a bolt from its caster
+        BALL_LIGHTNING_BEAM = 19, // homes to its anchor, ends in a bolt from its caster; no caster makes it
         PATROL_BALL = 20, // patrols around its anchor
         MAGIC_SWORD = 21,
         TORTOISE_FIRE = 22,
@@ -76,7 +76,7 @@ public:
         STEALTH_SMOKE = 26,
         FIRE_WAVE = 27,
         LIGHTBEAM = 28,
-        LIGHTNINGBEAM_INSTANT = 29,
+        LIGHTNINGBEAM_INSTANT = 29, // only the end of a BALL_LIGHTNING_BEAM makes it
         LIGHTNINGBEAM = 30,
         MECH_BEAM = 31,
         ELEC_TRAP_LIGHTNING = 32,

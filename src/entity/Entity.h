@@ -248,8 +248,8 @@ public:
     // manager has it and otherwise again on each draw.
     static std::unique_ptr<Sprite> createIconSprite(EntityType type);
     // Makes a creature or boss of the kind at (0, 0), reading at most the first parameter; null (with a log
-    // line) when the kind is not made by this factory, its class is not built, or a required parameter is
-    // missing.
+    // line) when the kind is not made by this factory, its line has no make function, or a required parameter
+    // is missing.
     static std::shared_ptr<Entity> spawnEntity(EntityType type, const std::vector<std::int32_t>& parameters);
 
     // Tile physics, push-apart and tile queries. Pixel to tile is floor(v / 16); a box from x to x + width

@@ -212,7 +212,7 @@ public:
     // seen: an object of the kind's class (the kind table's network rule), in the current level, given the
     // state, its spawn and champion marks and the state's number as its network id. A player joins the party
     // in the slot the state names (and becomes myPlayer in this client's own slot). Null, with a log line,
-    // without a level, for a kind clients do not make, for a kind not built yet and for a player slot outside
+    // without a level, for a kind clients do not make, for a kind without a make function and for a player slot outside
     // the party. The caller files the entity under its network id.
     std::shared_ptr<Entity> createNewNetworkedEntity(const EntityState& state);
 
@@ -320,9 +320,8 @@ public:
     // server's (entities are not applied then).
     bool serverInStartStage = false;
     bool stageMismatch = false;
-    // What the server said of the level that the level has no place for yet: its end-of-run flag, and the
-    // cut-scene it plays (0 none).
-    bool runEndFlag = false;
+    // The server has given the level its end-of-run flag (Level::goodEnding); the cut-scene the server plays
+    // (0 none).
     bool runEndFlagSet = false;
     int32_t serverScene = 0;
 

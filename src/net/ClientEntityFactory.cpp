@@ -54,7 +54,7 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
     }
     if (line->networkMake == nullptr && line->make == nullptr) {
         LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type
-                       << ") is not built yet";
+                       << ") has no make function";
         return nullptr;
     }
     // The kind table makes the copy and marks it as one; the level's own marks come with it.

@@ -62,7 +62,7 @@ bool insideLevel(const Level& level, float px, float py)
 
 void logMissingHook(const char* what)
 {
-    LOG(L_SERVER) << "Server: " << what << " is not built yet; the report is dropped";
+    LOG(L_SERVER) << "Server: " << what << " is not installed; the report is dropped";
 }
 
 } // namespace

@@ -229,8 +229,7 @@ std::shared_ptr<Entity> makeShop(const Factory::Making& making)
     return shop;
 }
 
-// Every world object is made from room records only, at the record's position. A line without a make function
-// is an object whose class is not built yet.
+// Every world object is made from room records only, at the record's position.
 const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .make = &makeShop, .fromRooms = true, .fromNetwork = true } },
     { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true, .fromNetwork = true, .networkArgument = 31, .networkNamed = true } },

@@ -327,7 +327,7 @@ public:
     float airCharge = 1.f;
     bool divineWeaponPending = false;
     std::int32_t reincarnateCount = 0; // reincarnations left from items
-    std::int32_t holyReincarnations = 0; // reincarnations left from the holy tree
+    std::int32_t holyReincarnations = 0; // holy-tree reincarnations left; nothing grants any
     std::int32_t reviveCounter = 0; // steps of the revival countdown under way
     std::int32_t holyReincarnationsUsed = 0;
     bool revivePending = false; // a revival is under way
@@ -1325,7 +1325,8 @@ public:
     // Steps out of play since death, counted by the player's step and cleared by a revival; the engine turns a
     // player down for more than 200 of them into a skeleton while others play on.
     std::int32_t deadTimer = 0;
-    // A grave lets the skeleton become its class again at the engine's next game-over check.
+    // A skeleton with this set becomes its class again at the engine's next game-over check. Only a loaded save
+    // sets it: no grave does.
     bool restoreRequested = false;
     // Turns the player into a skeleton: skeleton mark on, press count cleared, carried units dropped, the swing
     // cancelled, everything worn taken off, the Throw Bone skill added and made current (not on a client copy

@@ -377,7 +377,7 @@ TEST_F(MonsterTest, NoGoldRangeDrawsNothingAndMissingItemsDropNothing)
     Monster::setLootHooks({});
     addMonster()->onDeath(false);
     EXPECT_TRUE(looseItems().empty());
-    EXPECT_TRUE(logContains("Monster::onDeath: items cannot be made yet; Goblin drops no loot"));
+    EXPECT_TRUE(logContains("Monster::onDeath: no item maker is installed; Goblin drops no loot"));
 }
 
 // ---- Master, countdown, saving

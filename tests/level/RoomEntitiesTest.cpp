@@ -160,14 +160,14 @@ TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
 
 TEST_F(RoomEntitiesTest, UnhandledAndUnbuiltKindsAreSkippedAndTheRestIsMade)
 {
-    // A kind whose line has no maker yet (as a kind while it is being built).
+    // A kind whose line has no make function: the test takes the boss's out.
     standIns.set(EntityType::FINAL_BOSS, nullptr);
     room.entityLocations = { place("Player", 0, 0), place("FinalBoss", 0, 0), place("Checkpoint", 0, 0) };
     room.createEntities(entities, nullptr, nullptr, 0, 0);
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(entities[0]->type, EntityType::CHECKPOINT);
     EXPECT_TRUE(logContains("ERROR  : Room::createEntity Unhandled entity:Player"));
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) is not built yet"));
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) has no make function"));
 }
 
 TEST_F(RoomEntitiesTest, CreatureRecordsGoThroughTheFactoryAndKeepTheirUidLinksAndRecord)

@@ -40,10 +40,10 @@ TEST_F(ClientEntityFactoryTest, AStateMakesTheCopyOfItsKindOrNothingWithTheReaso
         { "an unassigned value", 68, 0, false, ":Received unknown entity type:  (68)" },
         { "a value past the kinds is never looked up", 200, 0, false, ":Received unknown entity type:  (200)" },
         { "a negative value", -5, 0, false, ":Received unknown entity type:  (-5)" },
-        { "a boss waits for its class", 67, 0, false, "FinalBoss (67) is not built yet" },
+        { "a kind without a make function", 67, 0, false, "FinalBoss (67) has no make function" },
         { "a doodad is named by its kind", 5, 0, true, "Doodad(" },
     };
-    // The boss stands for a kind whose line has no maker yet (as a kind while it is being built).
+    // The boss stands for a kind whose line has no make function: the test takes the boss's out.
     StandInMakers standIns;
     standIns.set(EntityType::FINAL_BOSS, nullptr);
     int32_t number = 10;
