@@ -182,7 +182,8 @@ public:
 
     // ---- the network record (SpellState.cpp) ----
     // Why a received record is refused (a kind outside the table, a number that is not one, a size out of
-    // range, a beam's turn beyond half a circle a step), or null when it may be applied.
+    // range, an explosion's scale beyond 64, a beam's turn beyond half a circle a step), or null when it may be
+    // applied.
     static const char* refusalOf(const EntityState& state);
 
     // ---- contact helpers (SpellContact.cpp) ----

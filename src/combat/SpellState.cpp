@@ -22,6 +22,8 @@ constexpr float MAX_RECORD_SIDE = 4096.f;
 // The farthest a position or a velocity may go: far outside any level, and still safe to turn into a tile index.
 constexpr float MAX_RECORD_REACH = 16777216.f;
 constexpr float BYTE_TO_UNIT = 0.003921569f; // 1 / 255
+// The largest scale a record may give an explosion: far beyond any cast's strength.
+constexpr float MAX_RECORD_SCALE = 64.f;
 // The largest turn per step a record may give a beam, in radians.
 constexpr float MAX_RECORD_TURN = 3.14159265f;
 
@@ -66,6 +68,12 @@ bool isWithinReach(float value)
 bool isSide(float value)
 {
     return std::isfinite(value) && value >= 0.f && value <= MAX_RECORD_SIDE;
+}
+
+// An explosion's scale: 0 to MAX_RECORD_SCALE.
+bool isScale(float value)
+{
+    return std::isfinite(value) && value >= 0.f && value <= MAX_RECORD_SCALE;
 }
 
 // A beam's turn per step: at most half a circle either way.
@@ -240,8 +248,9 @@ const char* SpellEntity::refusalOf(const EntityState& state)
     case EXPLOSION:
         if (!isSide(state.dx) || !isSide(state.dy))
             return "explosion size out of range";
-        if (!std::isfinite(fromBits(state.statusEffectFlags)))
-            return "scale is not a number";
+        // The copy keeps the scale when a later record turns it into another kind, which grows its box by it.
+        if (!isScale(fromBits(state.statusEffectFlags)))
+            return "scale out of range";
         break;
     case ELEC_LANCE:
         if (!isSide(state.dx))

@@ -554,6 +554,11 @@ TEST(SpellStateTest, BrokenRecordsAreRefusedWhole)
                 s.flags = 3;
                 s.statusEffectFlags = std::bit_cast<std::uint32_t>(nan);
             } },
+        { "explosion scale beyond any cast",
+            [](EntityState& s) {
+                s.flags = 3;
+                s.statusEffectFlags = std::bit_cast<std::uint32_t>(2e37f);
+            } },
         { "lance of negative width",
             [](EntityState& s) {
                 s.flags = 13;
