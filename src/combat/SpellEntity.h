@@ -133,6 +133,8 @@ public:
     // A client's frame for a replicated copy (SpellEntity.cpp).
     void interpolate() override;
     EntityState& getEntityState() override;
+    // Applies a received record; one refusalOf finds a fault in, or one placed far outside the level, is refused
+    // whole with a WARNING.
     void setEntityState(const EntityState& state) override;
     void draw(sf::RenderTarget& target) override;
     void drawEditorInfo(sf::RenderTarget& target) override;
@@ -180,7 +182,8 @@ public:
 
     // ---- the network record (SpellState.cpp) ----
     // Why a received record is refused (a kind outside the table, a number that is not one, a size out of
-    // range), or null when it may be applied.
+    // range, an explosion's scale beyond 64, a beam's turn beyond half a circle a step), or null when it may be
+    // applied.
     static const char* refusalOf(const EntityState& state);
 
     // ---- contact helpers (SpellContact.cpp) ----

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/SpareVectors.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 
@@ -194,11 +195,16 @@ EntityState& Entity::getEntityState()
 
 void Entity::setEntityState(const EntityState& state)
 {
-    x = state.x;
-    y = state.y;
-    vx = state.dx;
-    vy = state.dy;
-    hp = state.hp;
+    if (EntityHandler::isReceivedPlace(level, state.x, state.y)) {
+        x = state.x;
+        y = state.y;
+    }
+    if (std::isfinite(state.dx) && std::isfinite(state.dy)) {
+        vx = state.dx;
+        vy = state.dy;
+    }
+    if (std::isfinite(state.hp))
+        hp = state.hp;
 }
 
 bool Entity::buildHealthBar(sf::RectangleShape& background, sf::RectangleShape& fill) const

@@ -72,7 +72,8 @@ public:
     virtual void interpolate() { }
     // Copies position, velocity and hp into the record and returns it.
     virtual EntityState& getEntityState();
-    // Takes position, velocity and hp from the record.
+    // Takes position, velocity and hp from the record. A number that is not finite keeps the entity's own, and so
+    // does a position farther outside the level than EntityHandler::RECEIVED_MARGIN: no server sends either.
     virtual void setEntityState(const EntityState& state);
     virtual void updateSprite() { }
     virtual void draw(sf::RenderTarget& target) = 0;

@@ -393,7 +393,7 @@ public:
     // of its own players, points, gold), re-evaluates the unlocks and saves them.
     void recordGameStats(bool gameOver, bool victory);
     // The run's score: 0 without a level, else (gold / 50 + 7 per boss level) + (floorIndex^1.5 + 25 x
-    // (partyLevel - 1 + experience / 100)^1.2), cut toward zero.
+    // max(partyLevel - 1 + experience / 100, 0)^1.2), cut toward zero and held to the int range.
     std::int32_t computeScore();
     // Appends index to the list of the one slot holding the most of the run accumulator when that is at least the
     // threshold; a tie earns nobody. lists holds one list per slot read.
