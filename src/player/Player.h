@@ -1446,6 +1446,15 @@ public:
     // canBeHurt, except while it replays a client's reported hurts (isReplayingHurt), when hp and the dead flag
     // stay as they were. A replayed instigator that is not a unit is dropped.
     int hurt(DamageInfo& info) override;
+    // The hit-stun of a full stagger meter or a push: Stunned for HIT_STUN_STEPS, on the peer that owns the
+    // player (a local game, a client's own player); the server's copy and a client's copy of another player
+    // are stunned by the player's own client.
+    void stun() override;
+    static constexpr int HIT_STUN_STEPS = 30;
+    // A landed hit wakes the player from a stun; the stun its own stagger gives waits until then
+    // (holdingHitStun while Unit::hurt runs, hitStunHeld when a stagger fired meanwhile).
+    bool holdingHitStun = false;
+    bool hitStunHeld = false;
     // The after-effects of a landed hit (PlayerDamageEffects.cpp), in the order hurt runs them.
     // Knock-back away from the source (or backwards without one), unless immune or a skeleton.
     void knockBackFrom(const Entity* source);

@@ -11,6 +11,7 @@
 #include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
+#include "entity/bvhTree.h"
 #include "game/EngineTestSupport.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
@@ -30,6 +31,7 @@
 #include "resources/gfx/Particle.h"
 #include "resources/gfx/ParticleSystem.h"
 #include "support/LeaveWorld.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -723,6 +725,53 @@ TEST_F(OnlineHurtTest, TheServerSendsTheClientsFootstepsAsSoundEventsOfItsSlot)
             ++dust;
     }
     EXPECT_GE(dust, 2) << "the client's player raised dust as it walked";
+}
+
+// ---- Stuns ----
+
+// The client is the one that stuns its own player. A bomb's push wave on the server reaches the client as a copy,
+// which stuns the client's own player; the server's wave leaves the server's copy of that player as it is, until the
+// client's next input brings the stun (the Stunned effect and the stunned state), which the copy's state carries on
+// to every other client. A staggering hit the client reports stuns nothing on the server by itself.
+TEST_F(OnlineHurtTest, TheClientStunsItsOwnPlayerAndTheServersCopyAndTheOtherClientsShowIt)
+{
+    reportHurt(static_cast<int32_t>(players[0]->staggerThreshold) + 4, PHYSICAL, -1);
+    EXPECT_GT(players[0]->hurtFlashTimer, 0) << "the server replays the reported hit";
+    EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the replay stuns nothing";
+
+    const sf::Vector2f centre = players[0]->getCenter();
+    const auto wave
+        = std::make_shared<SpellEntity>(SpellEntity::PUSH, 2, centre.x - 0.5f, centre.y - 0.5f, false, nullptr);
+    std::shared_ptr<Entity> added = wave;
+    serverLevel().addEntity(added);
+    ASSERT_TRUE(relay(wave)) << "the client gets the wave";
+    step({ wave }, false);
+    EXPECT_TRUE(own->stunned) << "the wave's copy stunned the client's own player";
+    EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the server's wave leaves the server's copy be";
+    EXPECT_FALSE(players[0]->stunned);
+
+    sendInput();
+    EXPECT_TRUE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the client's input brought the stun";
+    EXPECT_TRUE(players[0]->stunned);
+    snapshot->count = 0;
+    ASSERT_TRUE(host->server.addEntityToSnapshot(*snapshot, players[0]));
+    ClientLevel other;
+    const auto view = other.copy<Player>(EntityType::PLAYER);
+    ASSERT_TRUE(view);
+    view->setEntityState(snapshot->entities[0]);
+    bvhTree tree;
+    EntityHandler::NetIdMap ids;
+    EntityHandler::interpolate(other.entities, tree, ids);
+    EXPECT_TRUE(view->stunned) << "another client's copy lies stunned";
+
+    // Once the client's stun has run its course (the wave stuns afresh while it lasts), the next input frees the
+    // server's copy.
+    for (int i = 0; i < 3 * Player::HIT_STUN_STEPS && own->stunned; ++i)
+        step({});
+    step({});
+    EXPECT_FALSE(own->stunned);
+    EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED));
+    EXPECT_FALSE(players[0]->stunned);
 }
 
 } // namespace

@@ -146,6 +146,8 @@ TEST_F(PlayerInputStepTest, EveryRollPlaysItsWholeSheet)
     map.back() = "########";
     PlayerWorld world(map);
     auto& player = seat(world, 20.f, 164.f);
+    // A knight's own stats: the hard landing's share the roll leaves him is below a knight's stagger threshold.
+    Player::initBaseStats(std::static_pointer_cast<Player>(player.shared_from_this()));
     player.perks.rollEnabled = 1;
     world.play(2);
     // The steps of a roll that has just started: it moves while its sheet plays and ends on the step after.
