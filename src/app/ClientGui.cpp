@@ -248,9 +248,9 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     ClientHud& hud = client.hud;
     sf::View& guiView = client.guiView;
 
-    // 2. In the world view: the purchase prompt of the shop the first player (in slot order) stands at. (A
-    // networked client's slots take their items from the replicated state once the client keeps the table of
-    // networked shop items.)
+    // 2. In the world view: the purchase prompt of the shop the first player (in slot order) stands at. On a
+    // networked client the shop's slots first take the items its replicated ids name, from the connection's
+    // entities by network id.
     std::shared_ptr<Shop> shop;
     int playerCount = 0;
     engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
@@ -261,6 +261,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         }
         return true;
     });
+    if (shop && engine.networked && client.connection)
+        shop->assignItems(client.connection->netEntities);
     if (shop)
         shop->drawPurchasePrompt(
             target, input, config.enableMenuToolTips, playerCount == 1 ? client.cameraZoom * config.viewZoom : 1.f);
@@ -434,7 +436,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         }
     }
 
-    // 21. No unlocks cards here: the unlocks menu draws its cards over the screen itself.
+    // 21. No unlocks cards here: in a game the unlocks menu opens only as a page of the options menu, and it draws
+    // its cards over the screen itself.
 
     // 22. The label of a level under test from the level editor.
     if (level.isTestLevel) {

@@ -365,8 +365,9 @@ public:
     float maxTravel = 0.f; // Icebolt Bomb range (its kind set-up)
     int approachSteps = 0; // Explosionball countdown (its kind set-up)
 
-    // Entity-level marks the kinds set that the entity base has no field for yet.
-    bool emitsLight = false; // lights its surroundings
+    // Marks kept on the projectile itself, not on every entity: whether its kind gives off light (set by the
+    // fiery and electric kinds; the level's lighting does not read it) and the credited player's index.
+    bool emitsLight = false; // a kind that gives off light
     std::uint8_t playerIndexByte = 4; // the credited player's index (setInstigator), 4 for none
 
 protected:

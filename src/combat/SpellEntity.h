@@ -343,9 +343,11 @@ public:
     float swarmMaxRadius = 0.f;
     std::weak_ptr<Entity> swarmTarget;
 
-    // Entity-level marks the kinds set that the entity base has no field for yet.
+    // Marks kept on the spell itself, not on every entity: the caster player's index (the arcs and embers it
+    // makes credit that player), and the poison spore's mirrored mark, drawn from the generator at its set-up
+    // (its drawing flips by the sprite's own flag and does not read it).
     std::uint8_t ownerIndex = 4; // the caster player's index, 4 for none
-    bool spriteMirrored = false; // the entity's mirrored flag (poison spore)
+    bool spriteMirrored = false; // the poison spore's mirrored mark
 
     // The rift's two sheets, fetched by name on the first draw and kept.
     sf::Texture* riftTextureCache = nullptr;

@@ -179,6 +179,7 @@ void ClientConnection::initNetwork()
     onScreenMessages.clear();
     chatLog.clear();
     chatLogStart = 0;
+    chatLinesAtEmote.fill(0);
     LOG(L_DEBUG) << "Client::initNetwork";
 
     auto bindUdp = [this] {

@@ -10,6 +10,7 @@
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/UdpSocket.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -345,6 +346,10 @@ public:
     // MAX_CHAT_LOG of them. chatLogStart counts the lines received before chatLog[0] since initNetwork.
     std::vector<std::pair<int32_t, std::string>> chatLog;
     uint64_t chatLogStart = 0;
+    // Per player slot: how many chat lines had arrived (counted as chatLogStart counts) when that slot's player
+    // last emoted, so that the text box of a line from before the emote goes and one from after it stays.
+    // Cleared with the chat log.
+    std::array<uint64_t, 4> chatLinesAtEmote {};
 
 private:
     // A server message read whole runs past its end: it is logged ("Client: dropped " + what + " that ends
