@@ -90,6 +90,8 @@ public:
     // Reads the class's editor properties by name; a missing name keeps the constructor's value.
     virtual void load(const EntityLocation& location) { }
     virtual void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) { }
+    // The room editor hands its input to the entities that name its bound keys (a hover text's control glyphs).
+    virtual void takeEditorInput(class Input* editorInput) { }
     // The editor's modify action: "no mod for entity " and the kind's identifier when the class has none.
     virtual std::string editorMod();
     virtual bool hasEditorMod() { return false; }

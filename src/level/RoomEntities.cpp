@@ -78,9 +78,13 @@ void Room::createEntities(EntityList& entities, Level* level, Input* input, int 
             entity->processEditorLinks(entitiesByUid);
     }
 
-    // The room editor hands its input to every hover text so that they can show control glyphs. Hover texts
-    // do not exist yet, so there is nobody to hand it to.
-    (void)input;
+    // The room editor hands its input to every hover text of the list, not only this room's, so that they can
+    // show its bound keys. A level being built passes none.
+    if (input != nullptr) {
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (entity && entity->type == EntityType::HOVER_TEXT)
+                entity->takeEditorInput(input);
+    }
 }
 
 void Room::storeEntities(const std::vector<std::shared_ptr<Entity>>& liveEntities)

@@ -65,7 +65,7 @@ TEST_F(PhysicsSimBossBehemothTest, WokenByABlowItChoosesItsAttacksByTheFistsItHa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> args = { "--steps", "2600", "--player", "knight,305,290", "--hurt", "2,0,1" };
+        std::vector<std::string> args = { "--steps", "2600", "--player", "knight,300,290", "--hurt", "2,0,1" };
         args.insert(args.end(), c.blows.begin(), c.blows.end());
         ASSERT_TRUE(fight(args));
         EXPECT_STREQ(monster(0, 0)["kind"].GetString(), "BossBehemoth");
