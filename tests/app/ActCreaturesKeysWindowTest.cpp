@@ -234,10 +234,22 @@ protected:
             meeting.died = true;
             meeting.hunted = meeting.hunted || meeting.hurtKnight || meeting.hurtInCrowd;
         } else if (kind.byKeys) {
-            for (int swing = 0; swing < 40 && !creature->dead; ++swing) {
-                if (std::abs(creature->getCenterX() - knight()->getCenterX()) > 28.f
-                    || std::abs(creature->getCenterY() - knight()->getCenterY()) > 24.f)
-                    standBeside(*creature, 18.f);
+            for (int swing = 0; swing < 90 && !creature->dead; ++swing) {
+                // Within the sword's reach beside it on its own footing: not under it (a golem that lands on the
+                // knight stands on his head, over his swings) nor on another ledge.
+                const float apart = std::abs(creature->getCenterX() - knight()->getCenterX());
+                const float feet = std::abs(creature->y + creature->height - knight()->y - knight()->height);
+                if ((apart < 8.f || apart > 28.f || feet > 4.f) && !standBeside(*creature, 18.f)
+                    && !meeting.setDown) {
+                    // No floor beside it where it stands (down a pit one tile wide): one of its kind is met again
+                    // set down on open floor, as a creature the knight cannot reach is.
+                    if (const std::shared_ptr<Monster> other = setDown(kind); other && standNear(*other)) {
+                        creature = other;
+                        meeting.setDown = true;
+                        centreCamera();
+                        run(30);
+                    }
+                }
                 press(creature->getCenterX() < knight()->getCenterX() ? KEY_LEFT : KEY_RIGHT, 1);
                 press(KEY_MELEE, 2);
                 run(16);
