@@ -20,7 +20,10 @@ build-check: deps
 # Headless tests first (CTest unsets DISPLAY for them), then the tests labelled "window" on two virtual displays
 # (the script says how). The headless tests run in a few processes, each in an order shuffled with TEST_SEED:
 # `make test TEST_SEED=N` runs the order of a run that printed N again.
-TEST_SEED ?= $(shell shuf -i 1-99999 -n 1)
+# Drawn once (a recursive variable would draw anew at each use, and the seed printed would not be the one run).
+ifeq ($(origin TEST_SEED),undefined)
+TEST_SEED := $(shell shuf -i 1-99999 -n 1)
+endif
 
 test: build-check
 	@echo "Headless tests shuffled with seed $(TEST_SEED) (make test TEST_SEED=$(TEST_SEED) repeats the order)"

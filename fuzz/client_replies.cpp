@@ -1,7 +1,8 @@
 // Hands the client connection one server message in a chosen connection state, the way its receive loop does
 // after the channel accepted the datagram: whatever the bytes, the state stays one of the seven, the player
-// slot stays 0 to 3 (or none), the reply goes to the in-memory sink, never to a socket, and the combat texts
-// that game events make stand at finite positions in the client's level.
+// slot stays 0 to 3 (or none), the reply goes to the in-memory sink, never to a socket, and what the message puts
+// in the client's level (the combat texts of game events, the copies a game update's entity list makes) stands at
+// finite positions.
 //
 // Input: one byte for the state (modulo 7), then the message as it arrives (8 header bytes, type, payload).
 #include "base/Log.h"
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(client.onScreenMessages.size() <= 2048);
     client.netchan->packetSink = &sink; // disconnect resets the channel but keeps the sink
     for (const std::shared_ptr<Entity>& entity : engine.entities) {
-        check(entity->type == EntityType::COMBAT_TEXT && std::isfinite(entity->x) && std::isfinite(entity->y));
+        check(std::isfinite(entity->x) && std::isfinite(entity->y));
         entity->setLevel(nullptr);
     }
     engine.entities.clear();

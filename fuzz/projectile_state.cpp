@@ -1,7 +1,7 @@
 // Applies received projectile records to a client's copy, the way the client applies snapshots: the copy is made
 // by the factory line of the projectile, then each record is applied and the copy is moved and drawn between
 // records. A refused record must leave the copy as it was; an accepted one must leave a kind inside the table and
-// a record that, packed again, is accepted again.
+// a record that, packed again, is accepted again (unless the copy's own flight carried it out of reach).
 //
 // Input: records of 52 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then
 // flags, flags2 ... flags6 and the first status-effect word, then the owner byte, three unused bytes and the hp
@@ -33,6 +33,17 @@ void check(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+// Whether the copy's own steps carried its place or speed past the reach a record may give (16,777,216, as the
+// reader allows) or past any finite number: a record packed then is refused for that, which is no fault.
+bool flewOutOfReach(const Entity& copy)
+{
+    constexpr float REACH = 16777216.f;
+    for (const float value : { copy.x, copy.y, copy.vx, copy.vy })
+        if (!(std::fabs(value) <= REACH))
+            return true;
+    return false;
 }
 
 class NoTarget : public sf::RenderTarget {
@@ -104,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         if (!refused) {
             const EntityState again = copy->getEntityState();
-            check(Projectile::refusalOf(again) == nullptr || !std::isfinite(copy->x) || !std::isfinite(copy->vx));
+            check(Projectile::refusalOf(again) == nullptr || flewOutOfReach(*copy));
         }
     }
     for (const std::shared_ptr<Entity>& entity : entities) {

@@ -3,7 +3,8 @@
 // collided between records (not drawn: spells draw shapes, which need a graphics context). A unit with net id 3 and
 // a second spell with net id 4 stand in the level, so records that name a caster, a frozen unit, a partner or a
 // portal's player find something. A refused record must leave the copy as it was; an accepted one must leave a kind
-// inside the table and a copy that, packed again, gives a record that is accepted again.
+// inside the table and a copy that, packed again, gives a record that is accepted again (unless the copy's own
+// flight carried it out of reach).
 //
 // Input: records of 44 bytes each (a shorter tail is ignored): x, y, dx, dy as little-endian float bits, then flags,
 // flags2, flags3, flags4 and the first status-effect word, then the owner byte, three unused bytes and the hp word.
@@ -32,6 +33,17 @@ void check(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+// Whether the copy's own steps carried its place or speed past the reach a record may give (16,777,216, as the
+// reader allows) or past any finite number: a record packed then is refused for that, which is no fault.
+bool flewOutOfReach(const Entity& copy)
+{
+    constexpr float REACH = 16777216.f;
+    for (const float value : { copy.x, copy.y, copy.vx, copy.vy })
+        if (!(std::fabs(value) <= REACH))
+            return true;
+    return false;
 }
 
 // A unit that stands still: something for a record to name.
@@ -112,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         if (!refused) {
             const EntityState again = copy->getEntityState();
-            check(SpellEntity::refusalOf(again) == nullptr || !std::isfinite(copy->x) || !std::isfinite(copy->y)
-                || !std::isfinite(copy->vx) || !std::isfinite(copy->vy));
+            check(SpellEntity::refusalOf(again) == nullptr || flewOutOfReach(*copy));
         }
     }
     for (const std::shared_ptr<Entity>& entity : entities) {

@@ -117,18 +117,17 @@ void logContextSettings(sf::RenderWindow& window)
     LOG(L_INFO) << "";
 }
 
-// Joins the game that the command line names. The online menu and the networking are not built yet: the
-// request is logged and goes no further.
+// The command line's joins. "+connect" is logged here and joined by the Client, which takes the address when it
+// is made. "+connect_lobby" is logged and refused: this game's Steam layer offers no matchmaking interface.
 void commandLineJoin(int argc, const char* const* argv)
 {
     const CommandLineJoin join = CommandLineJoin::parse(argc, argv);
     if (join.connect) {
         LOG(L_DEBUG) << "Command line args, connecting to specific IP: " << join.address;
-        // Here the online menu opens and Client::initiateServerConnection gets the address.
     }
     if (join.connectLobby) {
         LOG(L_DEBUG) << "Command line args, connecting to specific steam lobby: " << join.lobby;
-        // Steam matchmaking is waited for here (300 tries of 10 ms); the stand-in never offers it.
+        // No matchmaking interface ever appears, so the join is refused without waiting for one.
         LOG(L_ERROR) << "Unable to command line join lobby: SteamMatchmaking() is nullptr.";
     }
 }
@@ -310,8 +309,8 @@ int main(int argc, char** argv)
     ResourceManager::cleanUp();
     Message::freeHuffmanTree();
     EJoystick::cleanUp();
-    // Steam's controller interface and the API are shut down here once Steam is built; the stand-in holds
-    // nothing to release (steamControllerInitialised says whether the controller was taken).
+    // The Steam layer holds no controller interface or API of its own to shut down
+    // (steamControllerInitialised says whether the controller was taken).
     (void)steamControllerInitialised;
     LOG(L_INFO) << "Cleanup complete!\n";
     window.reset();

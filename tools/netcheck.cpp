@@ -456,7 +456,7 @@ void stepClientGame(TestClient& client, const std::bitset<ACTION_COUNT>& actions
     EntityHandler::collide(engine.entities, engine.broadPhaseTree, {}, true);
     engine.currLevel->step(nullptr);
     // The level's entry fade runs with the drawing, one frame per step here; the client holds it while its
-    // intermission flag and the server's fade differ (the server's fade is not replicated yet: never).
+    // intermission flag and the server's fade differ (no server sends its fade, so only the flag counts).
     if (engine.fadeIn)
         advanceLevelFadeIn(engine, 1.0f, engine.inIntermission, false);
 }

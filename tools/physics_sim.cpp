@@ -31,8 +31,8 @@
 // step "attack" is pressed while the weapon is not swinging; the player's own step then swings it, step by step.
 // --unit places a target of hp hit points with its top-left corner at x, y: a monster of the plain goblin kind,
 // 16 x 16 unless a width and height follow the hit points, that stands still and takes hits through the monster's
-// own hurt (the creature kinds have no bodies of their own yet). With units the output has "unitTrace": per
-// step, per unit, its position, hp, stagger meter, stagger cool-down and death.
+// own hurt (a plain target; --monster below makes a creature of its own kind). With units the output has
+// "unitTrace": per step, per unit, its position, hp, stagger meter, stagger cool-down and death.
 //
 // --projectile fires a projectile of the kind (its number, 0 to 45, or its name, as "Bomb Arrow") with its top-left
 // corner at x, y and the velocity vx, vy, made as the game makes one (the registered projectile maker) for the

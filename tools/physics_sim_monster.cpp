@@ -273,7 +273,7 @@ bool resolveMonsterKind(MonsterArgs& args, std::string& problem)
     }
     args.type = static_cast<EntityType>(number);
     if (EntityFactory::getKind(args.type).make == nullptr) {
-        problem = "the kind " + Entity::getEntityStringIdentifier(args.type) + " is not built yet";
+        problem = "the kind " + Entity::getEntityStringIdentifier(args.type) + " has no make function";
         return false;
     }
     return true;

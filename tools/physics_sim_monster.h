@@ -44,7 +44,7 @@ bool parseMonster(const std::string& text, MonsterArgs& out);
 bool parseObject(const std::string& text, MonsterArgs& out);
 
 // The kind of the arguments by identifier or number; false with the problem when it names no kind or the entity
-// factory has no class for it yet.
+// factory has no make function for it.
 bool resolveMonsterKind(MonsterArgs& args, std::string& problem);
 
 // A blow the run deals: at the start of step `step` (1-based) the creature of index `monster` (the order of the

@@ -248,7 +248,7 @@ void Client::resized()
     guiView.setCenter(sizes.guiView.x / 2.0f, sizes.guiView.y / 2.0f);
 
     // The components fit their own views: the editors', the options menu's, the online menu's, the title
-    // screen's and the credits scene's once those exist.
+    // screen's and the credits scene's.
     components.resized();
 
     const unsigned maxTextureSize = sf::Texture::getMaximumSize();

@@ -80,7 +80,7 @@ public:
     // Rebuilds every text that the running game holds in the chosen language.
     void refreshTexts();
     // Offers the button's press or release at window pixel (x, y) to the components in input order; the first
-    // that takes it ends the offer. Nobody takes mouse buttons yet.
+    // that takes it ends the offer (an open room editor first).
     void handleMouseButton(int button, int x, int y, bool pressed);
 
     // What has the screen in this frame: the components of the draw order that belong to a screen draw only
@@ -147,7 +147,7 @@ public:
     // The public and the local address of the network read-out.
     std::string publicAddressText;
     std::string localAddressText;
-    // The title screen is up. No game can be started yet, so it stays up; a new game will close it.
+    // The title screen is up; starting or joining a game closes it.
     bool titleScreenOpen = true;
 
     // ---- Online game (the client connection) ----

@@ -124,13 +124,21 @@ void ClientChat::receive(const ClientConnection& connection, std::vector<ScreenM
     if (&connection != source || end < linesRead) {
         source = &connection;
         linesRead = 0;
+        boxLine.fill(0);
     }
     // Lines the connection let go before they were read are gone.
     linesRead = std::max(linesRead, first);
     for (; linesRead < end; ++linesRead) {
         const auto& [sender, text] = connection.chatLog[static_cast<std::size_t>(linesRead - first)];
         onReceiveChatMessage(sender, text, screenMessages);
+        if (sender >= 0 && sender < SLOTS)
+            boxLine[static_cast<std::size_t>(sender)] = linesRead + 1;
     }
+    for (std::size_t slot = 0; slot < textBoxes.size() && slot < connection.chatLinesAtEmote.size(); ++slot)
+        if (textBoxes[slot] && boxLine[slot] != 0 && connection.chatLinesAtEmote[slot] >= boxLine[slot]) {
+            textBoxes[slot].reset();
+            boxLine[slot] = 0;
+        }
 }
 
 void ClientChat::onReceiveChatMessage(

@@ -58,7 +58,8 @@ public:
         std::vector<ScreenMessage>& screenMessages);
 
     // Takes the chat lines the connection received since the last call (each once; a new connection, or one that
-    // started over, is read from its first line) and shows each (see onReceiveChatMessage).
+    // started over, is read from its first line) and shows each (see onReceiveChatMessage). A slot's text box
+    // goes when its player emoted after the line that made it.
     void receive(const ClientConnection& connection, std::vector<ScreenMessage>& screenMessages);
     // A message of player slot index (or of the server, any other index): a valid slot gets a new text box in
     // place of its old one; the message's lines go to the screen lines.
@@ -95,4 +96,6 @@ private:
     // The connection read last and how many of its chat lines were taken (counted as its chatLogStart counts).
     const ClientConnection* source = nullptr;
     uint64_t linesRead = 0;
+    // Per slot: the line (counted as linesRead counts, plus 1) whose message made the slot's text box; 0 for none.
+    std::array<uint64_t, SLOTS> boxLine {};
 };

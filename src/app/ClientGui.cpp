@@ -248,9 +248,9 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     ClientHud& hud = client.hud;
     sf::View& guiView = client.guiView;
 
-    // 2. In the world view: the purchase prompt of the shop the first player (in slot order) stands at. (A
-    // networked client's slots take their items from the replicated state once the client keeps the table of
-    // networked shop items.)
+    // 2. In the world view: the purchase prompt of the shop the first player (in slot order) stands at. On a
+    // networked client the shop's slots first take the items its replicated ids name, from the connection's
+    // entities by network id.
     std::shared_ptr<Shop> shop;
     int playerCount = 0;
     engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
@@ -261,6 +261,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         }
         return true;
     });
+    if (shop && engine.networked && client.connection)
+        shop->assignItems(client.connection->netEntities);
     if (shop)
         shop->drawPurchasePrompt(
             target, input, config.enableMenuToolTips, playerCount == 1 ? client.cameraZoom * config.viewZoom : 1.f);
@@ -304,11 +306,11 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
     }
 
     // 11. Level fade-in. A networked client holds it while the server's fade sync differs from the engine's
-    // intermission flag. The fade is not yet told that the character creation is open: the camp's fade-in would
-    // then run its whole length, and the played runs the window tests follow are set to the shorter one.
+    // intermission flag. A new run's fade ends at once unless it opens on the character creation in the camp.
+    const bool creationOpen = engine.playerCustomizeMenu && engine.playerCustomizeMenu->isStageOpen();
     if (engine.fadeIn) {
         const bool held = engine.networked && (client.fadeSync != 0) != engine.inIntermission;
-        const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, false);
+        const LevelFadeFrame frame = advanceLevelFadeIn(engine, r, held, creationOpen);
         client.fadeValue = frame.fadeValue;
         if (frame.blackCover)
             coverView(target, guiView, sf::Color(0, 0, 0, frame.coverAlpha));
@@ -316,7 +318,18 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             hud.drawIrisWipe(target, client.fadeValue);
     }
 
-    // 12. The character-creation overlay and the menus over it come with the fade that knows the stage (above).
+    // 12. While the character creation is open: the caravan over the fade, in the world, fading out as the camp
+    // fades in (the caravan of the title screen rolls on out of the dark), and the player menus over it.
+    if (creationOpen) {
+        if (engine.fadeIn) {
+            const TimedTween& fade = engine.fadeInRecord;
+            const float opacity = fade.duration > 0.0f ? 1.0f - fade.time / fade.duration : 0.0f;
+            target.setView(client.worldView);
+            engine.playerCustomizeMenu->drawCaravan(target, opacity);
+            target.setView(guiView);
+        }
+        drawPlayerMenus(engine.playerMenus, target);
+    }
 
     // 13. Level fade-out; after a finished run the view stays black until the next one starts.
     if (engine.fadeOut) {
@@ -423,7 +436,8 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         }
     }
 
-    // 21. The unlocks cards are drawn here once the unlocks menu exists.
+    // 21. No unlocks cards here: in a game the unlocks menu opens only as a page of the options menu, and it draws
+    // its cards over the screen itself.
 
     // 22. The label of a level under test from the level editor.
     if (level.isTestLevel) {

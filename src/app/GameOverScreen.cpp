@@ -2,6 +2,7 @@
 
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
+#include "app/CreditsScene.h"
 #include "app/UnlocksMenu.h"
 #include "base/Log.h"
 #include "base/Translation.h"
@@ -215,8 +216,9 @@ void Client::drawGameOverGui(sf::RenderTarget& target)
     if (engine.victoryRecorded)
         coverGuiView(target, view, sf::Color(0, 0, 0, 255));
 
-    // The credits scene is not built; the unlocks over the screen wait while a menu covers it.
+    // The unlocks over the screen wait while the credits roll or a menu covers it.
+    const bool creditsRolling = creditsActive() && !credits->finished;
     const bool optionsOpen = optionsMenu && optionsMenu->menu.isOpen();
-    if (!unlocksMenu().isOpen() && !optionsOpen)
+    if (!creditsRolling && !unlocksMenu().isOpen() && !optionsOpen)
         progressionGui().drawNewUnlocks(target, view.getCenter());
 }

@@ -169,7 +169,8 @@ void OnlineMenu::handleResult(int32_t result)
         }
         ClientConnection& client = ensureConnection();
         client.menuUsesSteam = steam;
-        // A connection the command line made has no watchdog for a server of its own yet.
+        // The hosted server's watchdog comes from the menu's settings: a connection the command line made was
+        // given none.
         client.settings.serverWatchdog = connectionSettings.serverWatchdog;
         client.hostGame(steam, hostAddress, netMenu.lobbyName, !netMenu.privateLobbyChosen(), std::move(customWorld));
         netMenu.connecting = true;

@@ -53,7 +53,7 @@ void BehemothHand::setEntityState(const EntityState& state)
 {
     const float receivedFade = std::bit_cast<float>(state.flags2);
     const sf::Vector2f receivedFacing(std::bit_cast<float>(state.flags3), std::bit_cast<float>(state.flags4));
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged)
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
         || !creature::acceptsFinite(
             { receivedFade, receivedFacing.x, receivedFacing.y }, LOG_NAME, "a fade or facing", refusalLogged))
         return;

@@ -49,7 +49,7 @@ EntityState& BossAbomination::getEntityState()
 
 void BossAbomination::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     // The counters the authority sends stay within what it ever sets.
     const auto balls = static_cast<std::int64_t>(state.flags3);

@@ -54,7 +54,7 @@ EntityState& BossBehemoth::getEntityState()
 void BossBehemoth::setEntityState(const EntityState& state)
 {
     const sf::Vector2f receivedAnchor(std::bit_cast<float>(state.flags2), std::bit_cast<float>(state.flags3));
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged)
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
         || !creature::acceptsFinite({ receivedAnchor.x, receivedAnchor.y }, LOG_NAME, "an anchor", refusalLogged))
         return;
     const std::int32_t receivedLength = static_cast<std::int32_t>((state.flags >> 8) & 0xffu);

@@ -300,7 +300,7 @@ EntityState& BossBroodDemon::getEntityState()
 
 void BossBroodDemon::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const float receivedHeading = std::bit_cast<float>(state.flags3);
     if (!creature::acceptsFinite(receivedHeading, LOG_NAME, "a heading", refusalLogged))

@@ -58,7 +58,7 @@ EntityState& BossChimera::getEntityState()
 void BossChimera::setEntityState(const EntityState& state)
 {
     const float receivedPhase = std::bit_cast<float>(state.flags3);
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged)
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
         || !creature::acceptsFinite(receivedPhase, LOG_NAME, "a tail wave phase", refusalLogged))
         return;
     if (awaitingFirstState)

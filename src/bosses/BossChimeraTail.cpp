@@ -287,7 +287,7 @@ EntityState& BossChimeraTail::getEntityState()
 
 void BossChimeraTail::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     // The place is the client's own: its segments follow its copy of the chimera's pose. Only a new copy starts
     // where the server's segment is.

@@ -54,7 +54,7 @@ EntityState& BossDragon::getEntityState()
 
 void BossDragon::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const float targetX = std::bit_cast<float>(state.flags5);
     const float targetY = std::bit_cast<float>(state.flags6);

@@ -327,7 +327,7 @@ EntityState& BossEvilMage::getEntityState()
 
 void BossEvilMage::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const auto received = static_cast<std::int32_t>(state.flags >> 13 & 7u);
     if (!creature::acceptsEnum(received, ACTION_COUNT, LOG_NAME, "action", refusalLogged))

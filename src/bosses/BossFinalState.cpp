@@ -82,7 +82,7 @@ EntityState& BossFinal::getEntityState()
 
 void BossFinal::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const auto mode = static_cast<std::uint8_t>(state.flags2 >> 28);
     const auto spell = static_cast<std::uint8_t>((state.flags2 >> 24) & 0xf);

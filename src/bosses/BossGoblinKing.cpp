@@ -313,7 +313,7 @@ EntityState& BossGoblinKing::getEntityState()
 
 void BossGoblinKing::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, stateRefusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, stateRefusalLogged))
         return;
     const std::uint32_t f = state.flags;
     const bool queueEmpty = has(f, BIT_QUEUE_EMPTY);

@@ -71,7 +71,7 @@ void BossGolem::setEntityState(const EntityState& state)
     const std::uint32_t f = state.flags;
     const float angle = std::bit_cast<float>(state.flags2);
     const auto receivedAction = static_cast<std::int32_t>(f >> ACTION_SHIFT);
-    if (!creature::acceptsState(state, LOG_NAME, stateRefusalLogged)
+    if (!creature::acceptsState(*this, state, LOG_NAME, stateRefusalLogged)
         || !creature::acceptsFinite(angle, LOG_NAME, "a roll angle", stateRefusalLogged)
         || !creature::acceptsEnum(receivedAction, GOLEM_ACTION_COUNT, LOG_NAME, "the action", stateRefusalLogged))
         return;

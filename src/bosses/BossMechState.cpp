@@ -44,7 +44,7 @@ EntityState& BossMech::getEntityState()
 
 void BossMech::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged)
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
         || !creature::acceptsEnum(
             static_cast<std::int64_t>(state.flags), ACTION_COUNT, LOG_NAME, "an action", refusalLogged))
         return;

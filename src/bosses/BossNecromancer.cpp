@@ -351,7 +351,7 @@ EntityState& BossNecromancer::getEntityState()
 
 void BossNecromancer::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     Unit::setEntityState(state);
     const std::uint32_t word = state.flags;

@@ -5,8 +5,9 @@
 class Entity;
 class Player;
 
-// What a hosting server does with a client's reports about bosses whose kinds are not built yet. Each boss kind
-// installs its operation when it is registered; until then the server logs the report once and drops it.
+// What a hosting server does with a client's reports about bosses, whose classes the network layer cannot name.
+// Each boss kind installs its operation when it is registered; without it the server logs the report and drops
+// it.
 struct BossReportHooks {
     // The goblin king grabbed the player: when its grab is under way and it holds nobody, it now holds him.
     void (*goblinKingGrab)(Entity& boss, const std::shared_ptr<Player>& player) = nullptr;

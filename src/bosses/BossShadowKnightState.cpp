@@ -88,7 +88,7 @@ EntityState& BossShadowKnight::getEntityState()
 
 void BossShadowKnight::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const std::int64_t receivedMode = (state.flags2 >> CAST_MODE_SHIFT) & CAST_MODE_MASK;
     if (!creature::acceptsEnum(receivedMode, 2, LOG_NAME, "a cast mode", refusalLogged))

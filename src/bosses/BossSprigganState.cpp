@@ -91,7 +91,7 @@ EntityState& BossSpriggan::getEntityState()
 
 void BossSpriggan::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const auto front = static_cast<std::int32_t>(state.flags2 & 0xFFu);
     const auto second = static_cast<std::int32_t>((state.flags2 >> 8) & 0xFFu);

@@ -84,7 +84,7 @@ EntityState& BossSprigganWeight::getEntityState()
 
 void BossSprigganWeight::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     Unit::setEntityState(state);
     dead = (state.flags & DEAD_BIT) != 0;

@@ -81,7 +81,7 @@ void BossTowerSerpent::setEntityState(const EntityState& received)
     const std::int64_t kind = (word >> KIND_SHIFT) & KIND_MASK;
     const float angle = std::bit_cast<float>(received.flags5);
     constexpr float LARGEST_ANGLE = std::numbers::pi_v<float> + 0.001f;
-    if (!creature::acceptsState(received, LOG_NAME, refusalLogged)
+    if (!creature::acceptsState(*this, received, LOG_NAME, refusalLogged)
         || !creature::acceptsEnum(index, SEGMENT_COUNT + 1, LOG_NAME, "the segment index", refusalLogged)
         || !creature::acceptsEnum(kind, SEGMENT_KIND_COUNT, LOG_NAME, "the segment kind", refusalLogged)
         || !creature::acceptsFloatIn(angle, -LARGEST_ANGLE, LARGEST_ANGLE, LOG_NAME, "the heading", refusalLogged))

@@ -43,7 +43,7 @@ EntityState& BossWisp::getEntityState()
 
 void BossWisp::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const float radius = std::bit_cast<float>(state.flags2);
     const float wobble = std::bit_cast<float>(state.flags3);

@@ -94,7 +94,7 @@ void BossWorm::setEntityState(const EntityState& received)
     const std::uint32_t word = received.flags;
     const float turn = std::bit_cast<float>(received.flags2);
     const int receivedState = static_cast<int>((word >> STATE_SHIFT) & 0xffu);
-    if (!creature::acceptsState(received, LOG_NAME, refusalLogged)
+    if (!creature::acceptsState(*this, received, LOG_NAME, refusalLogged)
         || !creature::acceptsEnum(receivedState, STATE_COUNT, LOG_NAME, "the state", refusalLogged))
         return;
     if (receivedState < SEEK_GROUND || !std::isfinite(turn) || std::fabs(turn) > MAX_ANGULAR_SPEED

@@ -56,7 +56,7 @@ EntityState& BossZombieDragon::getEntityState()
 
 void BossZombieDragon::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(state, LOG_NAME, refusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const std::uint32_t word0 = state.flags;
     const std::uint32_t word1 = state.flags2;

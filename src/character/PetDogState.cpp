@@ -3,6 +3,7 @@
 
 #include "base/Log.h"
 #include "combat/Weapon.h"
+#include "entity/EntityHandler.h"
 #include "level/Level.h"
 #include "player/Player.h"
 
@@ -121,7 +122,10 @@ EntityState& PetDog::getEntityState()
 
 void PetDog::setEntityState(const EntityState& received)
 {
-    if (const char* why = refusal(received)) {
+    const char* why = refusal(received);
+    if (why == nullptr && !EntityHandler::isReceivedPlace(level, received.x, received.y))
+        why = "its place is far outside the level";
+    if (why != nullptr) {
         LOG(L_ERROR) << "PetDog::setEntityState"
                      << ": state refused, " << why;
         return;

@@ -126,7 +126,7 @@ public:
     // Packs the projectile into its record (frozen after the first capture of a send-once projectile).
     EntityState& getEntityState() override;
     // Applies a received record; a record refusalOf finds a fault in (a kind outside the table, a number that is
-    // not one, a size or count out of range) is refused whole with a WARNING.
+    // not one, a size or count out of range), or one placed far outside the level, is refused whole with a WARNING.
     void setEntityState(const EntityState& state) override;
     void draw(sf::RenderTarget& target) override;
     // A line from the projectile's centre (green) to its target's centre (red).
@@ -255,7 +255,8 @@ public:
     // The scale byte: scale x 100, held to 0 to 255.
     static std::uint8_t packScale(float value);
     // Why a received record is refused (a kind outside the table, a position, velocity or origin that is not a
-    // number, a size, life or timer out of range), or null when it may be applied.
+    // number, a position or velocity out of reach, a size, life or timer out of range), or null when it may be
+    // applied.
     static const char* refusalOf(const EntityState& state);
 
     // Side tests.
@@ -364,8 +365,9 @@ public:
     float maxTravel = 0.f; // Icebolt Bomb range (its kind set-up)
     int approachSteps = 0; // Explosionball countdown (its kind set-up)
 
-    // Entity-level marks the kinds set that the entity base has no field for yet.
-    bool emitsLight = false; // lights its surroundings
+    // Marks kept on the projectile itself, not on every entity: whether its kind gives off light (set by the
+    // fiery and electric kinds; the level's lighting does not read it) and the credited player's index.
+    bool emitsLight = false; // a kind that gives off light
     std::uint8_t playerIndexByte = 4; // the credited player's index (setInstigator), 4 for none
 
 protected:

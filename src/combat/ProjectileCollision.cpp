@@ -337,7 +337,7 @@ void Contact::apply()
         }
         break;
     case Projectile::EXPLOSIONBALL:
-        // Every unit sets the ball off on contact (no unit kind opts out yet).
+        // Every unit of another team sets the ball off on contact: no unit kind lets it pass.
         if (authority() && u->team != p.team)
             p.destroy();
         break;

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "combat/RecordWords.h"
 #include "combat/Weapon.h"
+#include "entity/EntityHandler.h"
 #include "items/Item.h"
 #include "level/Level.h"
 #include "player/Player.h"
@@ -20,6 +21,14 @@ constexpr float BYTE_TO_ROTATION = 1.4117647f;
 // The largest box side and the largest life or timer a record may carry.
 constexpr std::uint32_t MAX_RECORD_SIDE = 1024;
 constexpr std::int32_t MAX_RECORD_STEPS = 65535;
+// The farthest a position, or the largest a velocity, may go: far outside any level, and small enough that the
+// copy's own steps keep the numbers finite.
+constexpr float MAX_RECORD_REACH = 16777216.f;
+
+bool isWithinReach(float value)
+{
+    return std::isfinite(value) && std::abs(value) <= MAX_RECORD_REACH;
+}
 
 using recordwords::bit;
 using recordwords::hasBit;
@@ -140,8 +149,8 @@ const char* Projectile::refusalOf(const EntityState& state)
     const std::uint32_t kind = (state.flags >> 8) & 0xFFu;
     if (kind >= TYPE_COUNT)
         return "kind outside the table";
-    if (!std::isfinite(state.x) || !std::isfinite(state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy))
-        return "position or velocity is not a number";
+    if (!isWithinReach(state.x) || !isWithinReach(state.y) || !isWithinReach(state.dx) || !isWithinReach(state.dy))
+        return "position or velocity is not a number or out of reach";
     switch (kind) {
     case BOMB:
         if ((state.flags4 / 4u) % 256u == 0)
@@ -183,7 +192,10 @@ void Projectile::setEntityState(const EntityState& state)
 {
     if (locallyControlled)
         return;
-    if (const char* refusal = refusalOf(state)) {
+    const char* refusal = refusalOf(state);
+    if (refusal == nullptr && !EntityHandler::isReceivedPlace(level, state.x, state.y))
+        refusal = "position far outside the level";
+    if (refusal != nullptr) {
         LOG(L_WARNING) << "Projectile::setEntityState"
                        << ": refused a record (" << refusal << ")";
         return;

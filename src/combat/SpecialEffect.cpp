@@ -141,13 +141,16 @@ void SpecialEffect::buildBolt(sf::Vector2f a, sf::Vector2f b)
 {
     pending.clear();
     pending.emplace_back(a, b);
+    const std::size_t start = boltPoints.size();
     bool first = true;
     while (!pending.empty()) {
         const auto [p, q] = pending.back();
         pending.pop_back();
         const float len = length(q - p);
-        // The first piece is always split (unless it has no length), so even a short arc shows a kink.
-        if (len >= ARC_MIN_SPLIT || (first && len > 0.f)) {
+        // The first piece is always split (unless it has no length), so even a short arc shows a kink. Laid and
+        // waiting pieces never pass MOST_BOLT_POINTS: once a split would, what is left stays straight.
+        const bool room = boltPoints.size() - start + pending.size() + 2 <= MOST_BOLT_POINTS;
+        if (room && (len >= ARC_MIN_SPLIT || (first && len > 0.f))) {
             const float offset = len * 0.35f * (0.6f + 0.4f * randomCanonical());
             const float angle = 2.f * PI * randomCanonical();
             sf::Vector2f mid = p + (q - p) / 2.f + sf::Vector2f(std::cos(angle), std::sin(angle)) * offset;

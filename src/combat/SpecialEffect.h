@@ -28,6 +28,8 @@ public:
     static constexpr int BOLT_LIFE = 50;
     static constexpr int ARC_PERIOD = 6;
     static constexpr int ARC_FADE_PERIOD = 6;
+    // The most points one bolt of an arc is built of (a bolt across a whole floor needs far fewer).
+    static constexpr std::size_t MOST_BOLT_POINTS = 16384;
 
     // One piece of a kind 0 bolt.
     struct Segment {
@@ -76,7 +78,8 @@ private:
     // sprouting thinner branches (each grown the same way), appended to `segments`.
     void growBranch(sf::Vector2f from, sf::Vector2f to, float width);
     // Kind 1: a jagged polyline from a to b by midpoint displacement, appended to `boltPoints` (b itself is not
-    // appended; a zero-length call appends a alone).
+    // appended; a zero-length call appends a alone). At most MOST_BOLT_POINTS are appended: the pieces left
+    // then stay straight, so a bolt between far points costs no more than that.
     void buildBolt(sf::Vector2f a, sf::Vector2f b);
     // Kind 1: the current arc and the after-image into the drawing buffer.
     void drawBolt();

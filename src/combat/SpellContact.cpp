@@ -48,8 +48,7 @@ bool isFixed(const Entity& entity)
     return entity.forceFactor == 0.f;
 }
 
-// A unit may be held telepathically. Every unit may be held for now; the units that refuse it will say so
-// here.
+// Whether a unit may be held telepathically: no kind of unit refuses it, so every unit may.
 bool canBeHeldTelepathically(const Unit&)
 {
     return true;

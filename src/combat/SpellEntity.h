@@ -66,7 +66,7 @@ public:
         LIGHTNING = 16, // the bolt that strikes down to the ground
         CARRIED_BOLT = 17, // the small bolt a patrolling ball lightning carries
         BALL_LIGHTNING = 18, // homes to its anchor, ends in a lightning strike
-        BALL_LIGHTNING_BEAM = 19, // homes to its anchor, ends in a bolt from its caster
+        BALL_LIGHTNING_BEAM = 19, // homes to its anchor, ends in a bolt from its caster; no caster makes it
         PATROL_BALL = 20, // patrols around its anchor
         MAGIC_SWORD = 21,
         TORTOISE_FIRE = 22,
@@ -76,7 +76,7 @@ public:
         STEALTH_SMOKE = 26,
         FIRE_WAVE = 27,
         LIGHTBEAM = 28,
-        LIGHTNINGBEAM_INSTANT = 29,
+        LIGHTNINGBEAM_INSTANT = 29, // only the end of a BALL_LIGHTNING_BEAM makes it
         LIGHTNINGBEAM = 30,
         MECH_BEAM = 31,
         ELEC_TRAP_LIGHTNING = 32,
@@ -133,6 +133,8 @@ public:
     // A client's frame for a replicated copy (SpellEntity.cpp).
     void interpolate() override;
     EntityState& getEntityState() override;
+    // Applies a received record; one refusalOf finds a fault in, or one placed far outside the level, is refused
+    // whole with a WARNING.
     void setEntityState(const EntityState& state) override;
     void draw(sf::RenderTarget& target) override;
     void drawEditorInfo(sf::RenderTarget& target) override;
@@ -180,7 +182,8 @@ public:
 
     // ---- the network record (SpellState.cpp) ----
     // Why a received record is refused (a kind outside the table, a number that is not one, a size out of
-    // range), or null when it may be applied.
+    // range, an explosion's scale beyond 64, a beam's turn beyond half a circle a step), or null when it may be
+    // applied.
     static const char* refusalOf(const EntityState& state);
 
     // ---- contact helpers (SpellContact.cpp) ----
@@ -340,9 +343,11 @@ public:
     float swarmMaxRadius = 0.f;
     std::weak_ptr<Entity> swarmTarget;
 
-    // Entity-level marks the kinds set that the entity base has no field for yet.
+    // Marks kept on the spell itself, not on every entity: the caster player's index (the arcs and embers it
+    // makes credit that player), and the poison spore's mirrored mark, drawn from the generator at its set-up
+    // (its drawing flips by the sprite's own flag and does not read it).
     std::uint8_t ownerIndex = 4; // the caster player's index, 4 for none
-    bool spriteMirrored = false; // the entity's mirrored flag (poison spore)
+    bool spriteMirrored = false; // the poison spore's mirrored mark
 
     // The rift's two sheets, fetched by name on the first draw and kept.
     sf::Texture* riftTextureCache = nullptr;

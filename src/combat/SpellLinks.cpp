@@ -156,7 +156,7 @@ void SpellEntity::sendNextFloater(const std::shared_ptr<Entity>& target)
     if (orders.isFree == nullptr || orders.orderAttack == nullptr) {
         if (!warnedFloaters.exchange(true)) {
             LOG(L_WARNING) << "SpellEntity::sendNextFloater"
-                           << ": floaters cannot take orders yet; none is sent";
+                           << ": no floater orders are installed; none is sent";
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "combat/RecordWords.h"
 #include "combat/SpecialEffect.h"
+#include "entity/EntityHandler.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "player/Player.h"
@@ -21,6 +22,10 @@ constexpr float MAX_RECORD_SIDE = 4096.f;
 // The farthest a position or a velocity may go: far outside any level, and still safe to turn into a tile index.
 constexpr float MAX_RECORD_REACH = 16777216.f;
 constexpr float BYTE_TO_UNIT = 0.003921569f; // 1 / 255
+// The largest scale a record may give an explosion: far beyond any cast's strength.
+constexpr float MAX_RECORD_SCALE = 64.f;
+// The largest turn per step a record may give a beam, in radians.
+constexpr float MAX_RECORD_TURN = 3.14159265f;
 
 using recordwords::bit;
 using recordwords::hasBit;
@@ -63,6 +68,18 @@ bool isWithinReach(float value)
 bool isSide(float value)
 {
     return std::isfinite(value) && value >= 0.f && value <= MAX_RECORD_SIDE;
+}
+
+// An explosion's scale: 0 to MAX_RECORD_SCALE.
+bool isScale(float value)
+{
+    return std::isfinite(value) && value >= 0.f && value <= MAX_RECORD_SCALE;
+}
+
+// A beam's turn per step: at most half a circle either way.
+bool isTurn(float value)
+{
+    return std::isfinite(value) && std::abs(value) <= MAX_RECORD_TURN;
 }
 
 bool isOffset(float value)
@@ -231,8 +248,9 @@ const char* SpellEntity::refusalOf(const EntityState& state)
     case EXPLOSION:
         if (!isSide(state.dx) || !isSide(state.dy))
             return "explosion size out of range";
-        if (!std::isfinite(fromBits(state.statusEffectFlags)))
-            return "scale is not a number";
+        // The copy keeps the scale when a later record turns it into another kind, which grows its box by it.
+        if (!isScale(fromBits(state.statusEffectFlags)))
+            return "scale out of range";
         break;
     case ELEC_LANCE:
         if (!isSide(state.dx))
@@ -258,8 +276,10 @@ const char* SpellEntity::refusalOf(const EntityState& state)
         break;
     case LIGHTBEAM:
     case LIGHTNINGBEAM:
-        if (!std::isfinite(fromBits(state.flags2)) || !std::isfinite(fromBits(state.flags4)))
-            return "beam width or turn is not a number";
+        // The copy turns its beam by the received turn every step and sends the angle on: a turn beyond half a
+        // circle a step would soon carry the angle out of reach.
+        if (!isSide(fromBits(state.flags2)) || !isTurn(fromBits(state.flags4)))
+            return "beam width or turn out of range";
         break;
     default:
         break;
@@ -269,7 +289,10 @@ const char* SpellEntity::refusalOf(const EntityState& state)
 
 void SpellEntity::setEntityState(const EntityState& state)
 {
-    if (const char* refusal = refusalOf(state)) {
+    const char* refusal = refusalOf(state);
+    if (refusal == nullptr && !EntityHandler::isReceivedPlace(level, state.x, state.y))
+        refusal = "position far outside the level";
+    if (refusal != nullptr) {
         LOG(L_WARNING) << "SpellEntity::setEntityState"
                        << ": refused a record (" << refusal << ")";
         return;

@@ -224,17 +224,18 @@ void Weapon::applyHit(AttackShape& shape, std::shared_ptr<Entity>& target, sf::V
 
     // ---- a flying projectile is turned back or burst ----
     if (target->type == EntityType::PROJECTILE) {
-        const auto* projectile = dynamic_cast<Projectile*>(target.get());
+        auto* projectile = dynamic_cast<Projectile*>(target.get());
         const float side = facingLeft ? -1.f : 1.f;
         if (projectile != nullptr && projectile->projectileType == ARROW_TRAP_PROJECTILE && target->vx * side < 0.f) {
-            // Knocked down in front of the wielder. The projectile's weightless flag (so that it falls) belongs
-            // to the projectile's flight, which does not exist yet: only the turn-back is applied here.
+            // Knocked down in front of the wielder: it falls from there.
             target->vx = side * std::abs(0.1f * target->vx);
+            projectile->weightless = false;
             if (level != nullptr && !isClientSide)
                 level->playSound(target->getCenter(), NetEvent::NO_ORIGINATOR, "misc/arrow_hit_break.wav");
+        } else if (projectile != nullptr && projectile->projectileType == Projectile::BOULDER) {
+            // A boulder projectile bursts.
+            projectile->destroy();
         }
-        // A boulder projectile (kind 22) ends through the projectile's own end (its burst); projectiles have no
-        // end routine yet, so the boulder flies on until they do.
         return;
     }
 

@@ -202,7 +202,7 @@ void LevelEditor::showMainMenuBar()
     }
     const bool workshop = workshopAvailable();
     if (ImGui::BeginMenu(translateLabel("Steam Workshop").c_str(), workshop)) {
-        // Shown and enabled, but nothing to open yet: the Workshop's own pages list a player's items.
+        // Shown and enabled, and choosing it does nothing: the Workshop's own pages list a player's items.
         ImGui::MenuItem(translateLabel("View Your Existing Workshop Items").c_str());
         const bool published = roomDb != nullptr && roomDb->getUgcFileId() != 0;
         if (ImGui::MenuItem(translateLabel("New Workshop Item").c_str(), nullptr, false, !published))

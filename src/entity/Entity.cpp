@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/SpareVectors.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 
@@ -192,13 +193,12 @@ EntityState& Entity::getEntityState()
     return entityState;
 }
 
-bool Entity::withinReceivedReach(float x, float y)
+bool Entity::withinReceivedReach(float px, float py) const
 {
-    const auto within = [](float value) { return std::isfinite(value) && std::fabs(value) <= MAX_RECEIVED_REACH; };
-    return within(x) && within(y);
+    return EntityHandler::isReceivedPlace(level, px, py);
 }
 
-bool Entity::acceptsReceivedPlace(const EntityState& state, const char* reader)
+bool Entity::acceptsReceivedPlace(const EntityState& state, const char* reader) const
 {
     if (withinReceivedReach(state.x, state.y))
         return true;
@@ -211,24 +211,16 @@ bool Entity::acceptsReceivedPlace(const EntityState& state, const char* reader)
 
 void Entity::setEntityState(const EntityState& state)
 {
-    // The state comes from the network: a position no server of ours sends (not a number, or farther than any
-    // floor reaches) or a velocity or hit points that are not numbers would reach the tile lookups and the
-    // particles the copy makes. Kinds that carry something else in dx, dy or hp read it themselves.
-    if (!withinReceivedReach(state.x, state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy)
-        || !std::isfinite(state.hp)) {
-        static std::atomic<bool> logged { false };
-        if (!logged.exchange(true)) {
-            LOG(L_WARNING) << "Entity::setEntityState"
-                           << ": refused the position, velocity and hit points of a state of "
-                           << getEntityStringIdentifier(type) << " that are not numbers or out of reach";
-        }
-        return;
+    if (EntityHandler::isReceivedPlace(level, state.x, state.y)) {
+        x = state.x;
+        y = state.y;
     }
-    x = state.x;
-    y = state.y;
-    vx = state.dx;
-    vy = state.dy;
-    hp = state.hp;
+    if (std::isfinite(state.dx) && std::isfinite(state.dy)) {
+        vx = state.dx;
+        vy = state.dy;
+    }
+    if (std::isfinite(state.hp))
+        hp = state.hp;
 }
 
 bool Entity::buildHealthBar(sf::RectangleShape& background, sf::RectangleShape& fill) const

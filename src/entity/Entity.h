@@ -72,16 +72,15 @@ public:
     virtual void interpolate() { }
     // Copies position, velocity and hp into the record and returns it.
     virtual EntityState& getEntityState();
-    // Takes position, velocity and hp from the record. A record whose x or y is not a number or beyond
-    // MAX_RECEIVED_REACH, or whose dx, dy or hp is not a number, changes none of the five (logged at WARNING once).
+    // Takes position, velocity and hp from the record. A number that is not finite keeps the entity's own, and so
+    // does a position farther outside the level than EntityHandler::RECEIVED_MARGIN: no server sends either.
     virtual void setEntityState(const EntityState& state);
-    // The farthest coordinate (pixels, either sign) a received state carries: far beyond every floor.
-    static constexpr float MAX_RECEIVED_REACH = 65536.f;
-    // Whether a received place is one a server of ours sends: both coordinates numbers within MAX_RECEIVED_REACH.
-    static bool withinReceivedReach(float x, float y);
+    // Whether a received place is one a server of ours sends: both coordinates numbers, within
+    // EntityHandler::RECEIVED_MARGIN of this entity's level.
+    bool withinReceivedReach(float px, float py) const;
     // Whether a received state's place is within reach (withinReceivedReach). A reader that takes the place itself
     // refuses the whole state when it is not; the first refusal is logged at WARNING, naming the reader.
-    static bool acceptsReceivedPlace(const EntityState& state, const char* reader);
+    bool acceptsReceivedPlace(const EntityState& state, const char* reader) const;
     virtual void updateSprite() { }
     virtual void draw(sf::RenderTarget& target) = 0;
     virtual void drawEditorInfo(sf::RenderTarget& target) { }
@@ -97,6 +96,8 @@ public:
     // Reads the class's editor properties by name; a missing name keeps the constructor's value.
     virtual void load(const EntityLocation& location) { }
     virtual void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) { }
+    // The room editor hands its input to the entities that name its bound keys (a hover text's control glyphs).
+    virtual void takeEditorInput(class Input* editorInput) { }
     // The editor's modify action: "no mod for entity " and the kind's identifier when the class has none.
     virtual std::string editorMod();
     virtual bool hasEditorMod() { return false; }
@@ -256,8 +257,8 @@ public:
     // manager has it and otherwise again on each draw.
     static std::unique_ptr<Sprite> createIconSprite(EntityType type);
     // Makes a creature or boss of the kind at (0, 0), reading at most the first parameter; null (with a log
-    // line) when the kind is not made by this factory, its class is not built, or a required parameter is
-    // missing.
+    // line) when the kind is not made by this factory, its line has no make function, or a required parameter
+    // is missing.
     static std::shared_ptr<Entity> spawnEntity(EntityType type, const std::vector<std::int32_t>& parameters);
 
     // Tile physics, push-apart and tile queries. Pixel to tile is floor(v / 16); a box from x to x + width

@@ -115,7 +115,7 @@ std::shared_ptr<Entity> EntityFactory::spawn(
     }
     if (line.make == nullptr) {
         LOG(L_WARNING) << "Entity::spawnEntity"
-                       << ": " << describe(type) << " is not built yet";
+                       << ": " << describe(type) << " has no make function";
         return nullptr;
     }
 
@@ -184,7 +184,7 @@ std::shared_ptr<Entity> makeFromRecord(EntityType type, float x, float y, Level*
     }
     if (line.make == nullptr) {
         LOG(L_WARNING) << "Room::createEntity"
-                       << ": " << entityTypeIdentifier(static_cast<int>(type)) << " is not built yet";
+                       << ": " << entityTypeIdentifier(static_cast<int>(type)) << " has no make function";
         return nullptr;
     }
     std::shared_ptr<Entity> entity = line.make(making);

@@ -15,8 +15,8 @@ class Level;
 //
 // A line holds the kind's make function and its rules: how Entity::spawnEntity turns a caller's parameters into
 // the make function's argument, whether room records make the kind, and which parameters a room record passes.
-// A line may come before its class: with its rules but no make function, the creation paths know the kind and
-// report it as not built yet (a WARNING and null). A kind without a line is not made at all.
+// A line may hold its rules without a make function: the creation paths then know the kind, report that it has
+// no make function (a WARNING) and give null. A kind without a line is not made at all.
 //
 // Each kind folder registers its own lines from one registration function of its own (objects/ObjectKinds.cpp,
 // level/LevelKinds.cpp, monsters/MonsterKinds.cpp, ...), and the game's master table (registerGameKinds in
@@ -60,7 +60,7 @@ public:
 
     // One line of the table.
     struct KindLine {
-        MakeFunction make = nullptr; // null: the kind's class is not built yet
+        MakeFunction make = nullptr; // null: nothing makes the kind
         SpawnRule spawnRule = SpawnRule::NOT_SPAWNED;
         int fixedArgument = 0; // for FIXED
         const char* requiredName = nullptr; // for REQUIRED: the parameter's name in the error line
@@ -106,18 +106,18 @@ public:
     // A client's copy of a replicated entity of the kind, as the client makes one when the server's game update
     // names an entity it has not seen: made by the line's networkMake (else make) at (0, 0) for the level with
     // the line's networkArgument, marked client-side and replicated, not yet added to the level. Null when the
-    // line does not set fromNetwork or the kind's class is not built (the caller logs why).
+    // line does not set fromNetwork or has no make function (the caller logs why).
     static std::shared_ptr<Entity> makeNetworkCopy(EntityType type, Level* level);
 
     // Entity::spawnEntity's way, at the given place: the kind must be spawned (else a WARNING), a REQUIRED
-    // parameter must be there (else an ERROR), the class must be built (else a WARNING); then the argument is
+    // parameter must be there (else an ERROR), the line must have a make function (else a WARNING); then the argument is
     // derived (a RANDOM_FLAG kind draws from the game's generator only now) and the make function is called.
     // Null (logged) when any step fails. The making's argument is replaced by the derived one.
     static std::shared_ptr<Entity> spawn(EntityType type, const std::vector<std::int32_t>& parameters, Making making);
     // Room::createEntity's way: a kind that room records do not make is logged at ERROR; a spawned kind gets
     // its room parameters (which may draw from the game's generator) and goes through spawn, then is placed at
-    // (x, y); any other kind is made at (x, y) with its record, or logged at WARNING when its class is not
-    // built. What was made then goes through the line's afterRoomMaking rule. Null when nothing was made.
+    // (x, y); any other kind is made at (x, y) with its record, or logged at WARNING when its line has no
+    // make function. What was made then goes through the line's afterRoomMaking rule. Null when nothing was made.
     static std::shared_ptr<Entity> createFromRecord(
         EntityType type, float x, float y, Level* level, const EntityLocation& record);
 };

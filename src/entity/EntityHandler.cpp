@@ -448,4 +448,15 @@ void updateProxy(bvhTree& tree, const std::shared_ptr<Entity>& entity)
         tree.moveProxy(e.bvhProxyId, tight, e.vx, e.vy);
 }
 
+bool isReceivedPlace(const Level* level, float px, float py)
+{
+    if (!std::isfinite(px) || !std::isfinite(py))
+        return false;
+    if (level == nullptr)
+        return true;
+    const float right = static_cast<float>(level->width) * 16.f + RECEIVED_MARGIN;
+    const float bottom = static_cast<float>(level->height) * 16.f + RECEIVED_MARGIN;
+    return px >= -RECEIVED_MARGIN && py >= -RECEIVED_MARGIN && px <= right && py <= bottom;
+}
+
 } // namespace EntityHandler

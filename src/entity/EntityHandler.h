@@ -33,6 +33,12 @@ using NetIdMap = std::map<std::int32_t, std::shared_ptr<Entity>>;
 constexpr float OUT_OF_BOUNDS_MARGIN = 320.f;
 // Share of the distance back to the margin covered per step by an entity beyond the left, right or top edge.
 constexpr float OUT_OF_BOUNDS_PULL = 0.1f;
+// How far outside the level a position received from the server may lie. The pass pulls what goes beyond
+// OUT_OF_BOUNDS_MARGIN back a share per step and takes out what falls below, so no server's entity gets far past it.
+constexpr float RECEIVED_MARGIN = 2048.f;
+// Whether a received point is a finite number within RECEIVED_MARGIN of the level's box (any finite point when
+// there is no level).
+bool isReceivedPlace(const Level* level, float px, float py);
 // Damage of falling out below the level.
 constexpr std::int32_t FALL_OUT_DAMAGE = 999999;
 // Per-step brightening towards 1 in light and darkening towards 0 in the dark.

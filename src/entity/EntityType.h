@@ -145,7 +145,7 @@ const char* entityTypeIdentifier(int value);
 const char* entityTypeDisplayName(int value);
 
 // Traits of a kind that the world layer reads without knowing the kind's class: the defaults of per-kind hooks
-// for kinds whose class does not exist yet, and facts about a kind that hold whatever class stands for it.
+// that a class may override, and facts about a kind that hold whatever class stands for it.
 // Kinds that always go with the players to the next level by their kind alone (mana orbs, familiars): the
 // default of Entity::persistsAcrossLevels. Classes with a rule of their own override that.
 bool isKeptAcrossLevelsEntityType(EntityType type);

@@ -219,7 +219,7 @@ void Monster::dropLoot()
     if (EntityFactory::getKind(EntityType::ITEM).make == nullptr || lootHooks.addStoredItem == nullptr
         || lootHooks.setNameAndDescription == nullptr || lootHooks.generateItem == nullptr) {
         LOG(L_WARNING) << "Monster::onDeath"
-                       << ": items cannot be made yet; " << getName() << " drops no loot";
+                       << ": no item maker is installed; " << getName() << " drops no loot";
         return;
     }
     const float cx = x + width * 0.5f;

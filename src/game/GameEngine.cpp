@@ -132,7 +132,7 @@ std::shared_ptr<Entity> GameEngine::makeWorldObject(
 {
     const EntityFactory::KindLine& line = EntityFactory::getKind(type);
     if (line.make == nullptr) {
-        LOG(L_WARNING) << origin << ": " << Entity::getEntityStringIdentifier(type) << " is not built yet";
+        LOG(L_WARNING) << origin << ": " << Entity::getEntityStringIdentifier(type) << " has no make function";
         return nullptr;
     }
     EntityFactory::Making making;

@@ -200,7 +200,7 @@ public:
     // Points the level at the run: gold, experience and the player slots.
     void bindLevel(Level& level);
     // Makes a world object of the kind from its record (position and variables) through the entity factory and
-    // adds it to the level. A kind whose class is not built yet logs a WARNING under origin and gives null.
+    // adds it to the level. A kind without a make function logs a WARNING under origin and gives null.
     static std::shared_ptr<Entity> makeWorldObject(
         const char* origin, Level& level, EntityType type, const EntityLocation& record);
 
@@ -370,7 +370,7 @@ public:
     void loadGameSaveData(const std::vector<GameSave>& saves);
     // The start camp's objects on currLevel: the load-save point (and a load request), the caravan for the
     // character-creation stage, the training dummy once unlocked, and the hard-mode lever once unlocked outside
-    // custom worlds. Kinds whose classes are not built yet are logged (WARNING) and left out.
+    // custom worlds. A kind the kind table cannot make is logged (WARNING) and left out.
     void setUpStartCamp();
     // The player has started the tutorial or died at least once.
     static bool hasSeenTutorial();
@@ -393,7 +393,7 @@ public:
     // of its own players, points, gold), re-evaluates the unlocks and saves them.
     void recordGameStats(bool gameOver, bool victory);
     // The run's score: 0 without a level, else (gold / 50 + 7 per boss level) + (floorIndex^1.5 + 25 x
-    // (partyLevel - 1 + experience / 100)^1.2), cut toward zero.
+    // max(partyLevel - 1 + experience / 100, 0)^1.2), cut toward zero and held to the int range.
     std::int32_t computeScore();
     // Appends index to the list of the one slot holding the most of the run accumulator when that is at least the
     // threshold; a tie earns nobody. lists holds one list per slot read.

@@ -8,7 +8,9 @@
 #include "progression/Achievements.h"
 #include "progression/Stats.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -42,12 +44,19 @@ std::int32_t GameEngine::computeScore()
 {
     if (!currLevel)
         return 0;
-    const float xpInput = static_cast<float>(partyLevel - 1) + static_cast<float>(experience) * 0.01f;
+    // A party below level 1 (a client before the server's level reached it) scores no experience: the power of a
+    // negative number is no number. The total stops at the largest score rather than wrap.
+    const float xpInput = std::max(
+        static_cast<float>(static_cast<std::int64_t>(partyLevel) - 1) + static_cast<float>(experience) * 0.01f, 0.f);
     const float xpScore = std::pow(xpInput, 1.2f) * 25.0f;
     const float floorScore = std::pow(static_cast<float>(static_cast<unsigned>(floorIndex)), 1.5f);
     const float bossScore = static_cast<float>(bossLevelsCleared) * 7.0f;
     const float goldScore = static_cast<float>(gold) * 0.02f;
-    const auto total = static_cast<std::int32_t>((goldScore + bossScore) + (floorScore + xpScore));
+    constexpr double LOWEST = std::numeric_limits<std::int32_t>::min();
+    constexpr double HIGHEST = std::numeric_limits<std::int32_t>::max();
+    const float sum = (goldScore + bossScore) + (floorScore + xpScore);
+    const auto total
+        = static_cast<std::int32_t>(std::isfinite(sum) ? std::clamp<double>(sum, LOWEST, HIGHEST) : HIGHEST);
     LOG(L_DEBUG) << "XP Score: \t" << xpInput << " -> " << xpScore;
     LOG(L_DEBUG) << "Floor Score: \t" << currLevel->floor << " (" << floorIndex << ") -> " << floorScore;
     LOG(L_DEBUG) << "Boss Score: \t" << bossLevelsCleared << " -> " << bossScore;

@@ -134,7 +134,7 @@ void GameEngine::spawnThiefQuestNpc(const StolenGoods& goods)
     const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::THIEF);
     std::shared_ptr<Entity> entity = line.make ? line.make(making) : nullptr;
     if (!entity) {
-        LOG(L_WARNING) << "GameEngine::spawnThiefQuestNpc: the thief is not built yet";
+        LOG(L_WARNING) << "GameEngine::spawnThiefQuestNpc: the kind table made no thief";
     } else {
         auto& thief = static_cast<Thief&>(*entity);
         thief.setQuestNpc(true);

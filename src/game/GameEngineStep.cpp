@@ -19,14 +19,14 @@
 
 namespace {
 
-// A shopkeeper sent after the party, made at (x, y) and added to the level; null (logged by the factory's table)
-// while the shopkeeper's class is not built.
+// A shopkeeper sent after the party, made at (x, y) and added to the level; null (logged) when the kind table has
+// no make function for it.
 std::shared_ptr<ShopKeeper> addChasingShopKeeper(Level& level, float x, float y)
 {
     const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::SHOP_KEEPER);
     if (line.make == nullptr) {
         LOG(L_WARNING) << "GameEngine::step: " << Entity::getEntityStringIdentifier(EntityType::SHOP_KEEPER)
-                       << " is not built yet";
+                       << " has no make function";
         return nullptr;
     }
     EntityFactory::Making making;

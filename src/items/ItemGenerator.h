@@ -62,7 +62,8 @@ public:
     // A spell book rolled at the floor; its skill is tried five times for one of tier 1 + floor / 3 at most.
     std::shared_ptr<Item> generateRandomSpellBook(Level* level, float x, float y, std::int32_t floor);
     // Shop stock named by words, matched exactly: "Potion" with "Regeneration", "Speed" or "Strength" (or any
-    // other name: a random potion), "Spellbook", or anything else for a general item of the level's floor.
+    // other name: a random potion), "Spellbook", or anything else for a general item of the level's floor. No
+    // part of the game asks for stock by name, so nothing calls it.
     std::shared_ptr<Item> generateItemByName(
         Level* level, float y, const std::string& category, const std::string& name);
     // One item type from the table at the floor, skipping the excluded types and the unique types made already;

@@ -153,7 +153,7 @@ public:
     // The slimy feel: every living monster not on the players' team becomes a slime of a random kind at its
     // place (the first boss a boss slime; later bosses simply go), moved out of a wall to the nearest free
     // tile within 10 steps or else to the exit. Not on a client-side level. A monster whose slime cannot be
-    // made (the kind is not built) stays as it is.
+    // made (the kind table gives none) stays as it is.
     void slimifyMonsters();
     // The spooky feel: a Halloween decoration (doodad kind 30) joins the level at a random free place, or stays
     // at (0, 0) when there is none. Not on a client-side level; nothing without makeDoodad.
@@ -368,8 +368,8 @@ public:
     void createRoomEntities();
     // ---- sweep39: what the floor asked for and could not make ----
     // By kind: the room records (and the generator's own, such as a secret room's walls) of which the factory
-    // made nothing, and the generator's requests whose kind gave no entity; most often a class that is not built
-    // yet. Only the level tools read it.
+    // made nothing, and the generator's requests whose kind gave no entity (a kind without a make function, or
+    // one whose maker refused). Only the level tools read it.
     std::map<EntityType, std::int32_t> unmadeKinds;
     // ---- end of sweep39 ----
 

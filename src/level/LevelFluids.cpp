@@ -284,7 +284,7 @@ void Level::electrifyWater(float px, float py, int range, int damage, int arcs)
     if (entities == nullptr)
         return;
     if (!feelHooks.makeElectricArc) {
-        LOG(L_WARNING) << "Level::electrifyWater: electric arcs cannot be made yet";
+        LOG(L_WARNING) << "Level::electrifyWater: no electric arc maker is installed";
         return;
     }
     auto tileReached = [this, &reached](int x, int y) {
@@ -342,7 +342,7 @@ void Level::setLevelFeel(int feel, bool force)
         if (!isClientSide) {
             const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::BREAKABLE_WALL);
             if (line.make == nullptr) {
-                LOG(L_WARNING) << "Level::setLevelFeel: breakable walls cannot be made yet";
+                LOG(L_WARNING) << "Level::setLevelFeel: the kind table has no breakable wall maker";
                 break;
             }
             for (int x = 1; x <= width - 2; ++x) {
@@ -396,7 +396,7 @@ void Level::setLevelFeel(int feel, bool force)
     if (isServerSide)
         return;
     if (!feelHooks.makeFeelText) {
-        LOG(L_WARNING) << "Level::setLevelFeel: the feel message cannot be shown yet";
+        LOG(L_WARNING) << "Level::setLevelFeel: no feel message maker is installed";
         return;
     }
     // A new feel replaces the message of the old one.
@@ -463,7 +463,7 @@ void Level::stepLevelFeel()
                 if (tile == nullptr || !tile->solid || isTileSolid(tx, ty + 1))
                     continue;
                 if (line.make == nullptr) {
-                    LOG(L_DEBUG) << "Level::stepLevelFeel: boulders cannot be made yet";
+                    LOG(L_DEBUG) << "Level::stepLevelFeel: the kind table has no boulder maker";
                     break;
                 }
                 EntityFactory::Making making;

@@ -224,7 +224,7 @@ std::shared_ptr<Entity> Level::spawnItem(std::int32_t itemType, float px, float 
     // Items are made through the kind table, with the item type as the make function's argument.
     const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::ITEM);
     if (line.make == nullptr) {
-        LOG(L_WARNING) << "Level::spawnItem: items cannot be made yet (item type " << itemType << ")";
+        LOG(L_WARNING) << "Level::spawnItem: the kind table has no item maker (item type " << itemType << ")";
         return nullptr;
     }
     EntityFactory::Making making;

@@ -3,10 +3,12 @@
 #include "entity/Entity.h"
 #include "entity/EntityFactory.h"
 #include "level/Level.h"
+#include "level/PedestalHooks.h"
 #include "level/Room.h"
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,12 @@ namespace {
 constexpr float MAX_LEVEL_PIXELS = 16.f * static_cast<float>(Level::MAX_SIDE);
 
 } // namespace
+
+PedestalHooks& PedestalHooks::get()
+{
+    static PedestalHooks hooks;
+    return hooks;
+}
 
 std::shared_ptr<Entity> Room::createEntity(
     float x, float y, EntityType type, EntityList& entities, Level* level, EntityLocation location)
@@ -70,9 +78,13 @@ void Room::createEntities(EntityList& entities, Level* level, Input* input, int 
             entity->processEditorLinks(entitiesByUid);
     }
 
-    // The room editor hands its input to every hover text so that they can show control glyphs. Hover texts
-    // do not exist yet, so there is nobody to hand it to.
-    (void)input;
+    // The room editor hands its input to every hover text of the list, not only this room's, so that they can
+    // show its bound keys. A level being built passes none.
+    if (input != nullptr) {
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (entity && entity->type == EntityType::HOVER_TEXT)
+                entity->takeEditorInput(input);
+    }
 }
 
 void Room::storeEntities(const std::vector<std::shared_ptr<Entity>>& liveEntities)
@@ -101,5 +113,32 @@ void Level::createRoomEntities()
                 room->createEntities(*entities, this, nullptr, x, y);
         }
     }
-    // Book pedestals receive their spell books here once doodads and the item generator exist.
+
+    // Book pedestals that hold no item get a random spell book of this floor. Without the run's item generator
+    // (the room editor's levels, a bare level) they stay empty.
+    if (itemGenerator == nullptr)
+        return;
+    const PedestalHooks& hooks = PedestalHooks::get();
+    if (!hooks.isEmptyBookPedestal || !hooks.makeSpellBook || !hooks.placeOnPedestal) {
+        LOG(L_WARNING) << "Level::createRoomEntities"
+                       << ": no pedestal hooks are installed; the book pedestals stay empty";
+        return;
+    }
+    // The pedestals first: the books join the same list.
+    std::vector<std::shared_ptr<Entity>> pedestals;
+    for (const std::shared_ptr<Entity>& entity : *entities) {
+        if (entity && hooks.isEmptyBookPedestal(*entity))
+            pedestals.push_back(entity);
+    }
+    for (const std::shared_ptr<Entity>& pedestal : pedestals) {
+        std::shared_ptr<Entity> book = hooks.makeSpellBook(*this, *itemGenerator, pedestal->x, pedestal->y, floor);
+        if (!book) {
+            LOG(L_ERROR) << "Level::createRoomEntities"
+                         << ": no spell book was made for the pedestal at (" << pedestal->x << ", " << pedestal->y
+                         << ")";
+            continue;
+        }
+        addEntity(book);
+        hooks.placeOnPedestal(pedestal, book);
+    }
 }

@@ -8,7 +8,10 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Tile.h"
+#include "objects/PendulumAxe.h"
+#include "objects/SawBlade.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -63,10 +66,29 @@ std::set<std::pair<int, int>> LevelGenerator::collectBlockedTiles(Level& level)
     for (const auto& entity : *level.getEntities()) {
         if (!entity)
             continue;
-        // Saw blades and pendulum axes block their paths and swings once their classes carry them.
-        if (entity->type == EntityType::BOULDER || entity->type == EntityType::BOULDER_TRAP)
+        if (entity->type == EntityType::BOULDER || entity->type == EntityType::BOULDER_TRAP) {
             blocked.insert(
                 { static_cast<int>(entity->getCenterX()) / 16, static_cast<int>(entity->getCenterY()) / 16 });
+        } else if (auto* saw = dynamic_cast<SawBlade*>(entity.get())) {
+            // A saw keeps creatures off every tile of its track.
+            for (const std::pair<int, int>& tile : saw->getTrackTiles())
+                blocked.insert(tile);
+        } else if (auto* axe = dynamic_cast<PendulumAxe*>(entity.get())) {
+            // An axe keeps them out of the disc its blade sweeps below the pivot, with half a tile to spare; a new
+            // axe steps once first to find its pivot.
+            if (!axe->pivotFound)
+                axe->step();
+            const float reach = axe->armLength + 8.f;
+            const auto tileAt = [](float v) { return static_cast<int>(std::floor(v / 16.f)); };
+            for (int row = tileAt(axe->pivotY); row <= tileAt(axe->pivotY + reach); ++row) {
+                for (int column = tileAt(axe->pivotX - reach); column <= tileAt(axe->pivotX + reach); ++column) {
+                    const float dx = static_cast<float>(column * 16 + 8) - axe->pivotX;
+                    const float dy = static_cast<float>(row * 16) - axe->pivotY;
+                    if (dx * dx + dy * dy < reach * reach)
+                        blocked.insert({ column, row });
+                }
+            }
+        }
     }
     return blocked;
 }

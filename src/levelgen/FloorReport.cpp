@@ -193,7 +193,7 @@ std::vector<std::string> checkMainLineFloor(const LevelGenerator& generator, con
             }
         }
     }
-    // The monsters and shrines asked for, made or not (a kind not built yet still leaves its request).
+    // The monsters and shrines asked for, made or not (a kind the table cannot make still leaves its request).
     std::set<int32_t> gods;
     int shrineRequests = 0;
     bool requestInStartBox = false;

@@ -52,7 +52,7 @@ const FloorKind* floorKindOfFloor(int floor);
 // generator is called (main, islands and a final fight given a floor through generateNextLevel; a branch
 // through generateBranchLevel; the others directly), the thread's generator seeded alike. The floor is -1 for the
 // kind's default. Also measured: the build's time and the "Found no rooms" lookups of the databases it used (the
-// generator's and the built-in one). The level may be null (a generator that is not built yet, or a missing world).
+// generator's and the built-in one). The level may be null (a floor kind whose generator gave none, or a missing world).
 struct FloorBuild {
     std::unique_ptr<Level> level;
     std::vector<std::shared_ptr<Entity>> entities;

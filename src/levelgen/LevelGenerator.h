@@ -338,8 +338,8 @@ public:
 
     // ---- Population: enemies, bosses, tile entities, shrines, treasure ----
     // What the population steps asked the kind table for, in order: every monster, boss, companion, shrine,
-    // chest replacement, crate and world object, whether or not its class is built yet (a kind that is not
-    // built logs its WARNING and gives null, but the request stands). addRandomEnemies, the first population
+    // chest replacement, crate and world object, whether or not it was made (a kind without a make function
+    // logs its WARNING and gives null, but the request stands). addRandomEnemies, the first population
     // step of a floor, starts a new list; the later steps append to it.
     struct Placement {
         EntityType type = EntityType::PLAYER;
@@ -359,7 +359,7 @@ public:
     // number of champions placed (0 or 1).
     int addRandomEnemies(Level& level, int levelType);
     // Makes one monster of a kind standing at the tile and adds it to the level; null for a kind the
-    // population never places or whose class is not built yet (still recorded in placements when listed).
+    // population never places or that the kind table cannot make (still recorded in placements when listed).
     std::shared_ptr<Entity> spawnEnemy(Level& level, EntityType kind, int column, int row);
     // The champions the last addRandomEnemies call made (0 or 1).
     int32_t lastChampions = 0;
@@ -389,7 +389,7 @@ public:
             std::swap(values[static_cast<size_t>(i)], values[static_cast<size_t>(randomIndex(i + 1))]);
     }
     // Makes a kind at a position through the kind table with the given argument, records the request and
-    // adds what was made to the level. Null when the class is not built yet (WARNING once per kind and
+    // adds what was made to the level. Null when the line has no make function (WARNING once per kind and
     // generator) or the kind has no line; the level then counts the kind in its unmadeKinds.
     std::shared_ptr<Entity> makeKind(Level& level, EntityType type, float x, float y, int32_t argument = 0);
     // spawnEnemy's placing, one case per monster kind.

@@ -42,7 +42,7 @@ std::shared_ptr<Entity> LevelGenerator::makeKind(Level& level, EntityType type, 
         entity = line.make(making);
     } else if (warnedKinds.insert(type).second) {
         LOG(L_WARNING) << "LevelGenerator: " << Entity::getEntityStringIdentifier(type)
-                       << " is not built yet; placing nothing for it";
+                       << " has no make function; placing nothing for it";
     }
     if (entity) {
         entity->x = x;

@@ -52,8 +52,8 @@ void setIntermissionSky(Level& level, std::uint8_t type)
 }
 
 // The camp's exit tiles get the exit door a floor's exit has, lit from the start: a floor's exit is found by
-// coming near it, but the camp's way out is shown to a newcomer at once. (The level has no sound maker yet, so
-// the lighting is silent.) A networked client makes none: the server's door reaches it.
+// coming near it, but the camp's way out is shown to a newcomer at once, with the fire sound a lighting makes. A
+// networked client makes none: the server's door reaches it.
 void addCampExitDoodads(LevelGenerator& generator, Level& level)
 {
     if (generator.networked && generator.clientSide)

@@ -4,6 +4,7 @@
 #include "combat/SpellEntity.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
@@ -150,6 +151,8 @@ EntityState& Broodling::getEntityState()
 
 void Broodling::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "Broodling::setEntityState", refusalLogged))
+        return;
     Unit::setEntityState(state);
     creature::FlagReader bits(state.flags);
     facingLeft = bits.bit();

@@ -29,6 +29,7 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
@@ -52,6 +53,7 @@ public:
     float lastVx = 0.f;
 
 private:
+    bool refusalLogged = false;
     // Life runs out: it is dead, and an explosion of its team goes off on it.
     void explode();
 

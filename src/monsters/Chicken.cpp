@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/ResourceManager.h"
@@ -340,6 +341,8 @@ EntityState& Chicken::getEntityState()
 
 void Chicken::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "Chicken::setEntityState", refusalLogged))
+        return;
     x = state.x;
     y = state.y;
     vx = state.dx;

@@ -33,6 +33,7 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
@@ -60,6 +61,7 @@ public:
     std::int64_t stepCount = 0;
 
 private:
+    bool refusalLogged = false;
     // The moves of a living chicken on its own feet: panic or calm, then water and air.
     void moveAlive(float cx, float g);
     // On the ground: running from a threat in a panic, or wandering and pausing when calm.

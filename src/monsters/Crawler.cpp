@@ -6,6 +6,7 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
 
@@ -459,6 +460,8 @@ EntityState& Crawler::getEntityState()
 
 void Crawler::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "Crawler::setEntityState", refusalLogged))
+        return;
     const float receivedRotation = std::bit_cast<float>(state.flags2);
     const float receivedStep = std::bit_cast<float>(state.flags3);
     auto fits = [](float v) { return std::isfinite(v) && std::fabs(v) <= MOST_RECEIVED_DEGREES; };

@@ -66,6 +66,8 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // Refused whole: a number that is not finite, a place far outside the level, a rotation or a step beyond
+    // three turns.
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;

@@ -216,7 +216,7 @@ EntityState& Cultist::getEntityState()
 
 void Cultist::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "Cultist::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "Cultist::setEntityState", refusalLogged))
         return;
     auto byte = [](std::uint32_t word, int index) { return static_cast<std::int32_t>((word >> (8 * index)) & 0xFFu); };
     const bool empty = ((received.flags >> 6) & 1u) != 0;

@@ -296,7 +296,7 @@ EntityState& DemonArmor::getEntityState()
 
 void DemonArmor::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "DemonArmor::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "DemonArmor::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

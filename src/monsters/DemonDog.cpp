@@ -290,7 +290,7 @@ EntityState& DemonDog::getEntityState()
 
 void DemonDog::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "DemonDog::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "DemonDog::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

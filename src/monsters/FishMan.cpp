@@ -245,7 +245,7 @@ EntityState& FishMan::getEntityState()
 
 void FishMan::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "FishMan::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "FishMan::setEntityState", refusalLogged))
         return;
     // The aim turns the head and leads a jet: it must be a direction (at most one long), never a stray number.
     const float receivedAimX = std::bit_cast<float>(received.flags2);

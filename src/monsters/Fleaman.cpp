@@ -357,7 +357,7 @@ EntityState& Fleaman::getEntityState()
 
 void Fleaman::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "Fleaman::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "Fleaman::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

@@ -245,7 +245,7 @@ EntityState& Floater::getEntityState()
 
 void Floater::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "Floater::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "Floater::setEntityState", refusalLogged))
         return;
     const float keptX = x;
     const float keptY = y;

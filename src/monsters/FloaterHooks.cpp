@@ -32,7 +32,7 @@ std::shared_ptr<Entity> makeFloater(float x, float y, const std::shared_ptr<Enti
     static std::atomic<bool> logged { false };
     if (!logged.exchange(true)) {
         LOG(L_WARNING) << "makeFloater"
-                       << ": floaters cannot be made yet";
+                       << ": no floater maker is installed";
     }
     return nullptr;
 }

@@ -227,7 +227,7 @@ EntityState& FlyingMech::getEntityState()
 
 void FlyingMech::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "FlyingMech::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "FlyingMech::setEntityState", refusalLogged))
         return;
     if (!creature::acceptsEnum(
             received.flags, STATE_COUNT, "FlyingMech::setEntityState", "the state", stateRefusalLogged))

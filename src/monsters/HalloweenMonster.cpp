@@ -229,7 +229,7 @@ EntityState& HalloweenMonster::getEntityState()
 
 void HalloweenMonster::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "HalloweenMonster::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "HalloweenMonster::setEntityState", refusalLogged))
         return;
     awaitingFirstState = false;
     creature::FlagReader flags(received.flags);

@@ -404,7 +404,7 @@ EntityState& Juggernaut::getEntityState()
 
 void Juggernaut::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "Juggernaut::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "Juggernaut::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

@@ -4,6 +4,7 @@
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "player/Player.h"
@@ -315,6 +316,8 @@ EntityState& Lurker::getEntityState()
 
 void Lurker::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "Lurker::setEntityState", stateRefusalLogged))
+        return;
     Lurker* hit = hitPart();
     if (hit != nullptr && hit != this)
         hit->applyStatusEffectFlags(state);

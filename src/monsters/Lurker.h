@@ -40,6 +40,7 @@ public:
     // The client's copy of a visible part: the retract and the hit part's depth; the snap starts from a state.
     void interpolate() override;
     EntityState& getEntityState() override;
+    // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
@@ -82,6 +83,7 @@ public:
     Sprite* currentSprite = nullptr;
 
 private:
+    bool stateRefusalLogged = false;
     bool isChampion() const { return championLevel > 0; }
     // The snap starts: the mouth opens and the hit part rises level with the visible part.
     void startSnap();

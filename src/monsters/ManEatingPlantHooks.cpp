@@ -30,7 +30,7 @@ bool swallowByPlant(Entity& plant, const std::shared_ptr<Unit>& victim)
         return installed().swallow(plant, victim);
     static std::atomic<bool> warned { false };
     if (!warned.exchange(true)) {
-        LOG(L_WARNING) << "ManEatingPlantHooks: the man-eating plant is not built yet; it swallows nothing";
+        LOG(L_WARNING) << "ManEatingPlantHooks: no plant has installed its swallow; it swallows nothing";
     }
     return false;
 }

@@ -448,7 +448,7 @@ EntityState& MechGrunt::getEntityState()
 
 void MechGrunt::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "MechGrunt::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "MechGrunt::setEntityState", refusalLogged))
         return;
     if (!creature::acceptsEnum(
             received.flags, STATE_COUNT, "MechGrunt::setEntityState", "the state", stateRefusalLogged))

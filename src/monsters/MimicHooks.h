@@ -2,9 +2,9 @@
 
 class Entity;
 
-// What a chest asks of the mimic that takes its place when a "Mimic Whisperer" touches it. The mimic creature
-// is not built yet: when it is, its kind installs these hooks (from its registration in monsters/). Until then
-// the kind table makes no mimic, and a chest touched that way stays a chest.
+// What a chest asks of the mimic that takes its place when a "Mimic Whisperer" touches it. The mimic's kind
+// installs these hooks when it is registered (from monsters/); without them, or when the kind table makes no
+// mimic, a chest touched that way stays a chest.
 struct MimicHooks {
     // Marks the mimic tamed (it fights on the players' side; the chest has put it on team 0).
     void (*tame)(Entity& mimic) = nullptr;

@@ -517,7 +517,7 @@ EntityState& MiniMech::getEntityState()
 
 void MiniMech::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "MiniMech::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "MiniMech::setEntityState", refusalLogged))
         return;
     if (!creature::acceptsEnum(
             received.flags, STATE_COUNT, "MiniMech::setEntityState", "the state", stateRefusalLogged))

@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
 
@@ -194,6 +195,8 @@ EntityState& Rat::getEntityState()
 
 void Rat::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "Rat::setEntityState", refusalLogged))
+        return;
     if (!isHeld())
         Unit::setEntityState(state);
     creature::FlagReader bits(state.flags);

@@ -28,6 +28,7 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
@@ -49,6 +50,7 @@ public:
     std::int32_t idlePose = 1;
 
 private:
+    bool refusalLogged = false;
     // The alive rat's own moves: the first running timer decides.
     void act();
     // A fresh idle spell of 60 to 240 steps in one of the three poses.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Log.h"
+#include "entity/EntityHandler.h"
 #include "entity/EntityState.h"
 
 #include <cmath>
@@ -9,17 +10,23 @@
 
 namespace creature {
 
-// Whether a state received from the server can be taken: its position, speed and hit points are finite numbers.
-// A refused state leaves the copy as it was; the refusal is logged once per copy (`logged` remembers it), so that a
-// stream of bad states does not fill the log.
-inline bool acceptsState(const EntityState& state, const char* logName, bool& logged)
+// Whether a state received from the server can be taken by `copy`: its position, speed and hit points are finite
+// numbers and the position lies within EntityHandler::RECEIVED_MARGIN of the copy's level. A refused state leaves the
+// copy as it was; the refusal is logged once per copy (`logged` remembers it), so that a stream of bad states does not
+// fill the log.
+inline bool acceptsState(const Entity& copy, const EntityState& state, const char* logName, bool& logged)
 {
-    if (std::isfinite(state.x) && std::isfinite(state.y) && std::isfinite(state.dx) && std::isfinite(state.dy)
-        && std::isfinite(state.hp))
+    const bool finite = std::isfinite(state.x) && std::isfinite(state.y) && std::isfinite(state.dx)
+        && std::isfinite(state.dy) && std::isfinite(state.hp);
+    if (finite && EntityHandler::isReceivedPlace(copy.level, state.x, state.y))
         return true;
     if (!logged) {
         logged = true;
-        LOG(L_ERROR) << logName << ": refused a state with a number that is not finite";
+        if (finite)
+            LOG(L_ERROR) << logName << ": refused a state at (" << state.x << ", " << state.y
+                         << "), far outside the level";
+        else
+            LOG(L_ERROR) << logName << ": refused a state with a number that is not finite";
     }
     return false;
 }

@@ -79,6 +79,7 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
@@ -192,6 +193,7 @@ protected:
     ShopKeeper(float x, float y, float width, float height);
 
 private:
+    bool stateRefusalLogged = false;
     // The steps of the authority and of a client's copy share these.
     void stepNotAlerted(bool authority);
     void stepHostile();

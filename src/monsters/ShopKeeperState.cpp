@@ -6,6 +6,7 @@
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "level/Level.h"
+#include "monsters/ReceivedState.h"
 #include "objects/SpeechBubble.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ EntityState& ShopKeeper::getEntityState()
 
 void ShopKeeper::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "ShopKeeper::setEntityState", stateRefusalLogged))
+        return;
     Monster::setEntityState(state);
     if (!stateReceived) {
         stateReceived = true;

@@ -392,7 +392,7 @@ EntityState& Swooper::getEntityState()
 
 void Swooper::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "Swooper::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "Swooper::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

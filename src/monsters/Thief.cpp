@@ -11,6 +11,7 @@
 #include "level/Tile.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/PathWalker.h"
+#include "monsters/ReceivedState.h"
 #include "monsters/ShopKeeper.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
@@ -603,6 +604,8 @@ EntityState& Thief::getEntityState()
 
 void Thief::setEntityState(const EntityState& state)
 {
+    if (!creature::acceptsState(*this, state, "Thief::setEntityState", stateRefusalLogged))
+        return;
     Monster::setEntityState(state);
     if (!stateReceived) {
         stateReceived = true;

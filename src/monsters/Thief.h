@@ -83,6 +83,7 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
@@ -157,6 +158,7 @@ protected:
     Thief(float x, float y, float width, float height);
 
 private:
+    bool stateRefusalLogged = false;
     void buildSprites();
     void stepTheft();
     void stepMotion();

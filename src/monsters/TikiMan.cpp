@@ -409,7 +409,7 @@ EntityState& TikiMan::getEntityState()
 
 void TikiMan::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "TikiMan::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "TikiMan::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

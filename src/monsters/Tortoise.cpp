@@ -386,7 +386,7 @@ EntityState& Tortoise::getEntityState()
 
 void Tortoise::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(received, "Tortoise::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, received, "Tortoise::setEntityState", refusalLogged))
         return;
     if (awaitingFirstState) {
         awaitingFirstState = false;

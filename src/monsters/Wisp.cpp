@@ -460,7 +460,7 @@ void Wisp::setEntityState(const EntityState& state)
                      << ": refused a state of wisp kind " << kind;
         return;
     }
-    if (!creature::acceptsState(state, "Wisp::setEntityState", refusalLogged))
+    if (!creature::acceptsState(*this, state, "Wisp::setEntityState", refusalLogged))
         return;
     wispKind = kind;
     hasTarget = (state.flags & FLAG_HAS_TARGET) != 0;

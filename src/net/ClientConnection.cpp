@@ -179,6 +179,7 @@ void ClientConnection::initNetwork()
     onScreenMessages.clear();
     chatLog.clear();
     chatLogStart = 0;
+    chatLinesAtEmote.fill(0);
     LOG(L_DEBUG) << "Client::initNetwork";
 
     auto bindUdp = [this] {
@@ -592,7 +593,7 @@ void ClientConnection::receiveNetworkData()
     std::vector<uint8_t> streamFrame;
     strangers_.summarise(networkTime);
     for (int32_t count = 0; count < MAX_DATAGRAMS_PER_UPDATE; ++count) {
-        // Steam peer packets: the Steam layer carries none yet.
+        // Steam peer packets: the Steam layer carries none without Steam.
         if (netchan->useSteam)
             return;
         sf::TcpSocket* tcp = netchan->tcpSocket;

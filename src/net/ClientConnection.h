@@ -10,6 +10,7 @@
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/UdpSocket.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -212,9 +213,8 @@ public:
     // seen: an object of the kind's class (the kind table's network rule), in the current level, given the
     // state, its spawn and champion marks and the state's number as its network id. A player joins the party
     // in the slot the state names (and becomes myPlayer in this client's own slot). Null, with a log line,
-    // without a level, for a kind clients do not make, for a kind not built yet and for a player slot outside
-    // the party or a player place that is not a number or beyond Entity::MAX_RECEIVED_REACH. The caller files the
-    // entity under its network id.
+    // without a level, for a kind clients do not make, for a kind without a make function and for a player slot outside
+    // the party. The caller files the entity under its network id.
     std::shared_ptr<Entity> createNewNetworkedEntity(const EntityState& state);
 
     // Steam callbacks (delivered on the main thread by the callback pump).
@@ -321,9 +321,8 @@ public:
     // server's (entities are not applied then).
     bool serverInStartStage = false;
     bool stageMismatch = false;
-    // What the server said of the level that the level has no place for yet: its end-of-run flag, and the
-    // cut-scene it plays (0 none).
-    bool runEndFlag = false;
+    // The server has given the level its end-of-run flag (Level::goodEnding); the cut-scene the server plays
+    // (0 none).
     bool runEndFlagSet = false;
     int32_t serverScene = 0;
 
@@ -347,6 +346,10 @@ public:
     // MAX_CHAT_LOG of them. chatLogStart counts the lines received before chatLog[0] since initNetwork.
     std::vector<std::pair<int32_t, std::string>> chatLog;
     uint64_t chatLogStart = 0;
+    // Per player slot: how many chat lines had arrived (counted as chatLogStart counts) when that slot's player
+    // last emoted, so that the text box of a line from before the emote goes and one from after it stays.
+    // Cleared with the chat log.
+    std::array<uint64_t, 4> chatLinesAtEmote {};
 
 private:
     // A server message read whole runs past its end: it is logged ("Client: dropped " + what + " that ends

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
 #include "entity/EntityState.h"
 #include "entity/Monster.h"
 #include "game/GameEngine.h"
@@ -54,13 +55,13 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
     }
     // A new player stands where its state says (below): a place that is not a number or far off every floor is
     // none a server of ours sends.
-    if (type == EntityType::PLAYER && !Entity::withinReceivedReach(state.x, state.y)) {
+    if (type == EntityType::PLAYER && !EntityHandler::isReceivedPlace(level, state.x, state.y)) {
         LOG(L_CLIENT) << FACTORY << ": refused a player at (" << state.x << ", " << state.y << ")";
         return nullptr;
     }
     if (line->networkMake == nullptr && line->make == nullptr) {
         LOG(L_WARNING) << FACTORY << ": " << entityTypeIdentifier(state.type) << " (" << state.type
-                       << ") is not built yet";
+                       << ") has no make function";
         return nullptr;
     }
     // The kind table makes the copy and marks it as one; the level's own marks come with it.

@@ -131,8 +131,8 @@ void ClientConnection::handleGameUpdate(Message& message)
         engine.score = score;
         if (runEnded && level != nullptr) {
             ResourceManager::setSoundVolumeScale(0.0f);
-            // The level has no end-of-run mark of its own yet: the end-of-run screen reads this one.
-            runEndFlag = levelFlag;
+            // The level takes the server's end-of-run flag: whether the run ended well.
+            level->goodEnding = levelFlag;
             runEndFlagSet = true;
         }
     }

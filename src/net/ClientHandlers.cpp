@@ -266,8 +266,11 @@ void ClientConnection::onReceivePlayerEmote(Message& message)
     if (owner >= static_cast<int32_t>(playerInformation.size())) {
         LOG(L_ERROR) << "Client::receiveNetworkData"
                      << " owner is >= playerInformation.size()" << owner << " >= " << playerInformation.size();
+        return;
     }
-    // The emote hides the player's chat bubble: chat bubbles are drawn by the interface, which has none yet.
+    // The emote hides the player's chat text box: the client's chat takes the box away when it reads the lines.
+    if (static_cast<size_t>(owner) < chatLinesAtEmote.size())
+        chatLinesAtEmote[static_cast<size_t>(owner)] = chatLogStart + chatLog.size();
 }
 
 void ClientConnection::onReceiveAffinityLevelUp(Message& message)

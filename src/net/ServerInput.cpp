@@ -62,7 +62,7 @@ bool insideLevel(const Level& level, float px, float py)
 
 void logMissingHook(const char* what)
 {
-    LOG(L_SERVER) << "Server: " << what << " is not built yet; the report is dropped";
+    LOG(L_SERVER) << "Server: " << what << " is not installed; the report is dropped";
 }
 
 } // namespace
@@ -283,14 +283,20 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         if (found == byNetId.end())
             continue;
         Entity& grabber = *found->second;
-        // A grab by touch is believed only of a live creature whose box the server's copy of the player touches,
-        // give or take the steps the client's view lags the server's.
-        if ((grabber.type == EntityType::MANEATING_PLANT || grabber.type == EntityType::HAND)
-            && (grabber.dead || grabber.level != player.level || !(boxGap(player, grabber) <= REQUEST_REACH))) {
+        // A grab by touch is believed only of a live creature whose box the server's copy of the living player
+        // touches, give or take the steps the client's view lags the server's.
+        const bool grabsByTouch = grabber.type == EntityType::MANEATING_PLANT || grabber.type == EntityType::HAND
+            || grabber.type == EntityType::SWOOPER || grabber.type == EntityType::BOSS_GOBLIN;
+        if (grabsByTouch
+            && (grabber.dead || player.dead || grabber.level != player.level
+                || !(boxGap(player, grabber) <= REQUEST_REACH))) {
             LOG(L_SERVER) << "Server::onReceiveInput"
                           << ": client " << slot << " reported a grab by "
                           << Entity::getEntityStringIdentifier(grabber.type) << " " << id
-                          << (grabber.dead ? ", which is dead" : " out of reach") << ", refused";
+                          << (grabber.dead         ? ", which is dead"
+                                     : player.dead ? " of its dead player"
+                                                   : " out of reach")
+                          << ", refused";
             continue;
         }
         switch (grabber.type) {

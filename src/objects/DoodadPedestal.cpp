@@ -30,8 +30,8 @@ void Doodad::setPedestalItem(const std::shared_ptr<Item>& item)
         item->y = y + 2.f - item->height;
         return;
     }
-    // The stand shows frame 1 for the long kinds and frame 2 for the rest. (Items of the class that sits on
-    // frame 0 come with the items' class values; until then they take one of the other two.)
+    // The stand shows frame 1 for the long kinds and frame 2 for the rest. (Frame 0 belongs to an item class
+    // value that no item carries, so every item takes one of the other two.)
     int frame = 2;
     if (standsOnLowStand(item->itemType)) {
         frame = 1;

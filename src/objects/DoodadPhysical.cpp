@@ -30,7 +30,7 @@ constexpr float THROW_HIT_SPEED = 1.3f;
 constexpr int SPELL_EXPLOSION = 3;
 constexpr int BROOD_EGG_EXPLOSION_DAMAGE = 33;
 
-// The creature kinds a doodad releases, made through the kind table. A kind whose class is not built yet makes
+// The creature kinds a doodad releases, made through the kind table. A kind without a make function makes
 // nothing (a WARNING once per kind).
 std::shared_ptr<Entity> makeCreature(EntityType type, Level* level, float x, float y)
 {
@@ -38,7 +38,7 @@ std::shared_ptr<Entity> makeCreature(EntityType type, Level* level, float x, flo
     if (line.make == nullptr) {
         static std::set<EntityType> warned;
         if (warned.insert(type).second) {
-            LOG(L_WARNING) << "Doodad: " << Entity::getEntityStringIdentifier(type) << " is not built yet";
+            LOG(L_WARNING) << "Doodad: " << Entity::getEntityStringIdentifier(type) << " has no make function";
         }
         return nullptr;
     }

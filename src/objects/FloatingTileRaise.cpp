@@ -27,7 +27,7 @@ std::shared_ptr<Entity> makeFloatingTile(float x, float y)
     static std::atomic<bool> logged { false };
     if (!logged.exchange(true)) {
         LOG(L_WARNING) << "makeFloatingTile"
-                       << ": floating tiles cannot be made yet";
+                       << ": no floating tile maker is installed";
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "base/Random.h"
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityHandler.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "resources/gfx/Sprite.h"
@@ -213,9 +214,12 @@ EntityState& GasTrapCloud::getEntityState()
 
 void GasTrapCloud::setEntityState(const EntityState& state)
 {
-    x = state.x;
-    y = state.y;
-    // The size drives this machine's particles cell by cell: it is held to a sane box.
+    // The box drives this machine's particles cell by cell: a place far outside the level keeps the cloud's own,
+    // and the size is held to a sane box.
+    if (EntityHandler::isReceivedPlace(level, state.x, state.y)) {
+        x = state.x;
+        y = state.y;
+    }
     width = std::isfinite(state.dx) ? std::clamp(state.dx, 1.f, MAX_SIZE) : width;
     height = std::isfinite(state.dy) ? std::clamp(state.dy, 1.f, MAX_SIZE) : height;
 }

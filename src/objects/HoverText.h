@@ -46,6 +46,7 @@ public:
     void doCollision(const std::shared_ptr<Entity>&) override { }
     // The entity part, then "w", "h", "text", "animated" (+ "animDelay" when animated), "subtle" (when subtle).
     void save(EntityLocation& location) override;
+    void takeEditorInput(class Input* editorInput) override { input = editorInput; }
     // Reads the keys above by exact name (the later of two wins); raises the revision so clients fetch again.
     void load(const EntityLocation& location) override;
 

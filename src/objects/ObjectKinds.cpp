@@ -1,8 +1,11 @@
 #include "objects/ObjectKinds.h"
 
 #include "entity/EntityFactory.h"
+#include "items/Item.h"
+#include "items/ItemGenerator.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "level/PedestalHooks.h"
 #include "objects/Bonfire.h"
 #include "objects/Boulder.h"
 #include "objects/BoulderBlocker.h"
@@ -120,6 +123,27 @@ std::shared_ptr<Entity> makeFeelText(Level&, const std::string& message, float x
     return text;
 }
 
+// The level's book pedestals (Level::createRoomEntities): an empty one, the spell book it gets and its placing.
+bool isEmptyBookPedestal(const Entity& entity)
+{
+    const auto* doodad = dynamic_cast<const Doodad*>(&entity);
+    return doodad != nullptr && doodad->doodadType == Doodad::DOODAD_BOOK_PEDESTAL && !doodad->pedestalItem;
+}
+
+std::shared_ptr<Entity> makePedestalSpellBook(
+    Level& level, ItemGenerator& generator, float x, float y, std::int32_t itemLevel)
+{
+    return generator.generateRandomSpellBook(&level, x, y, itemLevel);
+}
+
+void placeOnPedestal(const std::shared_ptr<Entity>& pedestal, const std::shared_ptr<Entity>& item)
+{
+    const auto doodad = std::dynamic_pointer_cast<Doodad>(pedestal);
+    const auto placed = std::dynamic_pointer_cast<Item>(item);
+    if (doodad && placed)
+        doodad->setPedestalItem(placed);
+}
+
 // A fairy of the variant the maker asks for (the network factory's copy learns its variant from its first state).
 std::shared_ptr<Entity> makeFairy(const Factory::Making& making)
 {
@@ -205,8 +229,7 @@ std::shared_ptr<Entity> makeShop(const Factory::Making& making)
     return shop;
 }
 
-// Every world object is made from room records only, at the record's position. A line without a make function
-// is an object whose class is not built yet.
+// Every world object is made from room records only, at the record's position.
 const Line OBJECT_LINES[] = {
     { EntityType::SHOP, { .make = &makeShop, .fromRooms = true, .fromNetwork = true } },
     { EntityType::DOODAD, { .make = &Doodad::make, .fromRooms = true, .fromNetwork = true, .networkArgument = 31, .networkNamed = true } },
@@ -266,6 +289,10 @@ void registerObjectKinds()
     for (const Line& entry : OBJECT_LINES)
         EntityFactory::registerKind(entry.type, entry.line);
     Level::feelHooks.makeFeelText = &makeFeelText;
+    PedestalHooks& pedestals = PedestalHooks::get();
+    pedestals.isEmptyBookPedestal = &isEmptyBookPedestal;
+    pedestals.makeSpellBook = &makePedestalSpellBook;
+    pedestals.placeOnPedestal = &placeOnPedestal;
     // The rift raises floating tiles.
     setFloatingTileMaker([](float x, float y) -> std::shared_ptr<Entity> {
         return std::make_shared<Platform>(x, y, Platform::FLOATING_TILE);

@@ -42,16 +42,13 @@ float finiteOr0(float value)
     return std::isfinite(value) ? value : 0.f;
 }
 
-// A received coordinate: what no server of ours sends (not a number, or beyond every floor) is 0.
-float reachableOr0(float value)
-{
-    return std::isfinite(value) && std::fabs(value) <= Entity::MAX_RECEIVED_REACH ? value : 0.f;
-}
+// The fastest a received platform may move, pixels a step: ten times what a moving platform reaches.
+constexpr float MAX_RECEIVED_PLATFORM_SPEED = 16.f;
 
-// A received speed: not a number is 0, a speed beyond any body's is held to the fastest a unit may have.
+// A received speed: not a number is 0, a speed beyond any platform's is held to MAX_RECEIVED_PLATFORM_SPEED.
 float heldSpeed(float value)
 {
-    return std::clamp(finiteOr0(value), -Unit::MAX_RECEIVED_SPEED, Unit::MAX_RECEIVED_SPEED);
+    return std::clamp(finiteOr0(value), -MAX_RECEIVED_PLATFORM_SPEED, MAX_RECEIVED_PLATFORM_SPEED);
 }
 
 int tileOf(float v)
@@ -567,8 +564,9 @@ EntityState& Platform::getEntityState()
 
 void Platform::setEntityState(const EntityState& state)
 {
-    const float sx = reachableOr0(state.x);
-    const float sy = reachableOr0(state.y);
+    // A received coordinate no server of ours sends (not a number, or far off the level) is 0.
+    const float sx = withinReceivedReach(state.x, 0.f) ? state.x : 0.f;
+    const float sy = withinReceivedReach(0.f, state.y) ? state.y : 0.f;
     bool justSetUp = false;
     if (awaitingFirstState) {
         awaitingFirstState = false;

@@ -72,7 +72,7 @@ public:
     std::int32_t getPlatformType() const { return platformType; }
     // The rail points of a moving platform: the cells it can travel, up to RAIL_LIMIT each way.
     void buildRail();
-    // Ends the platform: the final elevator at its destination (the final boss's wake is the boss's seam), a
+    // Ends the platform: the final elevator at its destination (the final boss wakes by itself when it sees the elevator's end), a
     // floating tile (it bursts and goes 60 steps later). Nothing on a client's copy or a second time.
     virtual void kill();
 

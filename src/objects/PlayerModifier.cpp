@@ -90,10 +90,12 @@ void PlayerMod::doCollision(const std::shared_ptr<Entity>& other)
         // A zone never kills: a living player keeps at least one hit point.
         player->hp = player->dead ? static_cast<float>(amount) : std::max(static_cast<float>(amount), 1.f);
         break;
-    case LEVEL_UP_TO:
-        if (player->experienceLevel < amount && !player->isClientSide)
-            player->levelUp(amount - player->experienceLevel);
+    case LEVEL_UP_TO: {
+        const std::int32_t target = std::min(amount, MOST_LEVELS);
+        if (player->experienceLevel < target && !player->isClientSide)
+            player->levelUp(target - player->experienceLevel);
         break;
+    }
     case PUSH:
         player->inflictStatusEffect(STATUS_STUNNED, PUSH_STUN_STEPS, 1.f, nullptr);
         player->vx = static_cast<float>(vecX);
@@ -103,8 +105,8 @@ void PlayerMod::doCollision(const std::shared_ptr<Entity>& other)
         player->teleportTo(static_cast<float>(vecX), static_cast<float>(vecY));
         break;
     case LEVEL_UP:
-        if (useCounts[slot] == 0)
-            player->levelUp(amount);
+        if (useCounts[slot] == 0 && amount >= 0)
+            player->levelUp(std::min(amount, MOST_LEVELS));
         break;
     default:
         break;

@@ -22,6 +22,9 @@ public:
     };
     // The largest zone side, in pixels, a room or the wire may give.
     static constexpr float MAX_SIDE = 4096.f;
+    // The most character levels LEVEL_UP gives and the highest level LEVEL_UP_TO raises to: a party level travels in
+    // 8 bits. A negative amount gives no level.
+    static constexpr std::int32_t MOST_LEVELS = 255;
 
     // 16 x 16, team 3, draw depth -20, mass 0, neither solid nor colliding with tiles, always lit.
     PlayerMod(float x, float y);

@@ -206,12 +206,14 @@ void SawBlade::cut(Entity& blade, const std::shared_ptr<Entity>& other, std::int
     if (blade.hitCooldowns.count(other) != 0)
         return;
     const bool tortoise = other->type == EntityType::TORTOISE;
-    // Bounds come from the host's state too: a pair that arrives reversed deals its lower bound, never less than 0.
+    // Bounds come from the host's state too: a pair that arrives reversed deals its lower bound, never less than 0,
+    // and the span is counted wide enough for any pair.
     std::int32_t damage = std::max(minDamage, 0);
     if (tortoise)
         damage = 1;
     else if (maxDamage > damage)
-        damage += randomInt() % (maxDamage - damage + 1);
+        damage += static_cast<std::int32_t>(
+            randomInt() % (static_cast<std::int64_t>(maxDamage) - static_cast<std::int64_t>(damage) + 1));
     DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, blade.shared_from_this(), nullptr);
     const int result = static_cast<Unit&>(*other).hurtOrPredict(info, blade.isClientSide);
     if (pushes && (tortoise || other->type == EntityType::TIKI_MAN)) {

@@ -25,7 +25,7 @@ void retire(const std::shared_ptr<Entity>& entity)
     entity->removeWhenDead = true;
 }
 
-// An entity of the kind made through the kind table at (x, y); null while the kind's class is not built (the
+// An entity of the kind made through the kind table at (x, y); null when its line has no make function (the
 // caller says what it does without it).
 std::shared_ptr<Entity> makeThroughTable(EntityType type, Level& level, float px, float py)
 {
@@ -150,7 +150,7 @@ void Shop::furnish()
                 static bool warned = false;
                 if (!warned) {
                     warned = true;
-                    LOG(L_WARNING) << "Shop::furnish: doodads are not built yet; the stock stands without pedestals";
+                    LOG(L_WARNING) << "Shop::furnish: the kind table made no doodad; the stock stands without pedestals";
                 }
             }
             if (!linked) {

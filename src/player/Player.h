@@ -327,7 +327,7 @@ public:
     float airCharge = 1.f;
     bool divineWeaponPending = false;
     std::int32_t reincarnateCount = 0; // reincarnations left from items
-    std::int32_t holyReincarnations = 0; // reincarnations left from the holy tree
+    std::int32_t holyReincarnations = 0; // holy-tree reincarnations left; nothing grants any
     std::int32_t reviveCounter = 0; // steps of the revival countdown under way
     std::int32_t holyReincarnationsUsed = 0;
     bool revivePending = false; // a revival is under way
@@ -540,7 +540,7 @@ public:
     // Packs the player into its state record (the flag words, hp and the player index) and returns it.
     EntityState& getEntityState() override;
     // Takes a state received from the server. It is outside input: a player index past 3, or a place or velocity
-    // that is not a number or beyond MAX_RECEIVED_REACH or MAX_RECEIVED_SPEED, refuses the whole state (the latter
+    // that is not a number or far off its level or beyond MAX_RECEIVED_SPEED, refuses the whole state (the latter
     // logged once); a class or palette outside its table keeps the old appearance, an unknown background the old one.
     void setEntityState(const EntityState& state) override;
     // One step of a remote player between its received states; nothing for a locally controlled player.
@@ -587,6 +587,10 @@ public:
     std::int32_t slowAura = 0; // the slow aura
     std::int32_t freezeAura = 0; // the freezing aura
     std::int32_t flameAura = 0; // the flame aura
+    // The three auras' pulses on the monsters around the player (the authority's copy only).
+    void stepItemAuras();
+    // A footstep's sound and dust on the walk animation's two step frames, once per frame.
+    void stepFootsteps();
     std::int32_t coinHeal = 0; // coins heal injuries
     std::int32_t projectileDeflection = 0; // reflects projectiles
     std::int32_t magicPogo = 0; // channels magic from the earth (the magic pogo)
@@ -935,8 +939,10 @@ public:
     bool isOwnNetworkedClientPlayer() const;
 
     // A jump counts toward the Rage Jumpcheck decoration last touched (facing left, within 5 pixels of its edge);
-    // the decoration is forgotten.
+    // past 25 such jumps each one shows its distance over the player. The decoration is forgotten.
     void countRageJumpcheck();
+    // A jump in fire-jump boots drops a fireball from the feet (made by the authority only).
+    void dropFireJumpFireball();
 
     // Emote ids: 0 to 11 from the wheel (id 8 shows a random one), 17 to 22 the random ones.
     static constexpr std::uint8_t EMOTE_RANDOM = 8;
@@ -1320,7 +1326,8 @@ public:
     // Steps out of play since death, counted by the player's step and cleared by a revival; the engine turns a
     // player down for more than 200 of them into a skeleton while others play on.
     std::int32_t deadTimer = 0;
-    // A grave lets the skeleton become its class again at the engine's next game-over check.
+    // A skeleton with this set becomes its class again at the engine's next game-over check. Only a loaded save
+    // sets it: no grave does.
     bool restoreRequested = false;
     // Turns the player into a skeleton: skeleton mark on, press count cleared, carried units dropped, the swing
     // cancelled, everything worn taken off, the Throw Bone skill added and made current (not on a client copy
@@ -1440,6 +1447,15 @@ public:
     // canBeHurt, except while it replays a client's reported hurts (isReplayingHurt), when hp and the dead flag
     // stay as they were. A replayed instigator that is not a unit is dropped.
     int hurt(DamageInfo& info) override;
+    // The hit-stun of a full stagger meter or a push: Stunned for HIT_STUN_STEPS, on the peer that owns the
+    // player (a local game, a client's own player); the server's copy and a client's copy of another player
+    // are stunned by the player's own client.
+    void stun() override;
+    static constexpr int HIT_STUN_STEPS = 30;
+    // A landed hit wakes the player from a stun; the stun its own stagger gives waits until then
+    // (holdingHitStun while Unit::hurt runs, hitStunHeld when a stagger fired meanwhile).
+    bool holdingHitStun = false;
+    bool hitStunHeld = false;
     // The after-effects of a landed hit (PlayerDamageEffects.cpp), in the order hurt runs them.
     // Knock-back away from the source (or backwards without one), unless immune or a skeleton.
     void knockBackFrom(const Entity* source);

@@ -384,7 +384,8 @@ void Player::attack()
     Weapon& w = *currentWeapon;
     if (!attackKind::isHoldOut(w))
         onSwingStart();
-    // The divine charge goes with the swing and halves. (The weapon has no field for it yet.)
+    // The divine charge is spent by the swing: it halves (and grows back in the player's step). The weapon
+    // keeps no copy of it: nothing of a swing reads one.
     divineCharge *= 0.5f;
 
     // Weapon-bound attributes of the weapon's item count for the swing only.

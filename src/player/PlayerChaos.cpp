@@ -139,7 +139,7 @@ std::shared_ptr<Projectile> launch(const std::shared_ptr<Player>& caster, sf::Ve
 }
 
 // A kind made through the entity table and placed at (px, py), not yet in the level; null (logged by the
-// table) while the kind is not built.
+// table) when the table makes none.
 std::shared_ptr<Entity> makeKindAt(Level& level, EntityType kind, float px, float py)
 {
     EntityFactory::Making making;

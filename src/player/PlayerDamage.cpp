@@ -239,7 +239,11 @@ int Player::hurt(DamageInfo& info)
 
     const float hpBefore = hp;
     const bool deadBefore = dead;
+    // A stagger during the hit stuns only once the hit has woken the player (below).
+    holdingHitStun = true;
+    hitStunHeld = false;
     const int result = Unit::hurt(hit);
+    holdingHitStun = false;
     const float damageTaken = hpBefore - hp;
     if (isReplayingHurt) {
         // The client's hit points and dead flag stay authoritative.
@@ -249,10 +253,15 @@ int Player::hurt(DamageInfo& info)
     if (result != 1)
         return result;
 
+    // A landed hit wakes a stunned player; a stagger it gave him stuns him afresh.
     if (hit.type != DamageType::PURE) {
         for (const auto& effect : statusEffects)
             if (effect && effect->type == STATUS_STUNNED)
                 effect->startOrEndEffect(false);
+    }
+    if (hitStunHeld) {
+        hitStunHeld = false;
+        stun();
     }
     stealthCounter = 0;
     exitEnterSteps = 0;
@@ -319,4 +328,13 @@ int Player::hurt(DamageInfo& info)
     if (isOutOfPlay())
         recordFinalDeath(hit);
     return 1;
+}
+
+void Player::stun()
+{
+    if (holdingHitStun) {
+        hitStunHeld = true;
+        return;
+    }
+    inflictStatusEffectNetworked(false, STATUS_STUNNED, HIT_STUN_STEPS, 1.f);
 }

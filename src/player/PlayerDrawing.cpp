@@ -148,7 +148,11 @@ void Player::updateSprite()
         } else {
             body = &climbSprite;
             climbSprite.reversed = vy > 0.f;
-            climbSprite.setPaused(vx == 0.f && vy == 0.f);
+            // A climber this machine steps has its upward speed taken at the end of each step; whether it moved
+            // shows in its place against the one recorded when the step began. A copy moves by its velocity.
+            const bool moved = vx != 0.f || vy != 0.f
+                || (!isReplicaFromServer() && (x != recordedPosition.x || y != recordedPosition.y));
+            climbSprite.setPaused(!moved);
         }
     } else if (throwLaunching) {
         body = &throwLaunchSprite;

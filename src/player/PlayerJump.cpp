@@ -2,12 +2,19 @@
 #include "player/Player.h"
 
 #include "base/Random.h"
+#include "combat/CombatText.h"
+#include "combat/Projectile.h"
+#include "entity/DamageInfo.h"
+#include "items/ItemKindTable.h"
 #include "level/Level.h"
 #include "player/PlayerControlQueries.h"
+#include "player/WornAttributes.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 
 namespace {
 
@@ -167,7 +174,8 @@ void Player::jump()
             vx = (wallOnLeft ? 3.f : -3.f) * (weakWallJump ? 0.6f : 1.f);
         }
 
-        // The fire jump's fireball (equipment entry 6) is a projectile of the combat subsystem.
+        if (!wallJump && !inWater && !onLadder && !isHoldingLedge)
+            dropFireJumpFireball();
 
         jumped = true;
         isHoldingLedge = false;
@@ -182,10 +190,40 @@ void Player::countRageJumpcheck()
     // How close to the decoration's edge the jump was made (the decoration sits at the left of a gap).
     if (rageJumpcheckX >= 0.f && facingLeft) {
         const float d = x + width - rageJumpcheckX;
-        if (d < 5.f)
+        const float threshold = rageJumpcheckX <= 208.f ? 1.597f : 0.3f;
+        // The text's colour grades the jump: green for the closest, yellow for a near one, orange otherwise.
+        const int score = d < threshold ? 7 : (d < threshold + 1.2f ? 3 : 1);
+        if (d < 5.f) {
             ++rageJumpcheckCount;
+            // After 25 close jumps every further one shows how close it was.
+            if (rageJumpcheckCount > 25 && level != nullptr) {
+                auto text
+                    = std::make_shared<CombatText>(x + width / 2.f, y - height / 2.f, level, score, false, playerIndex);
+                std::ostringstream shown;
+                shown << std::setprecision(4) << d;
+                text->setText(shown.str());
+                text->attachTo(shared_from_this());
+                std::shared_ptr<Entity> added = text;
+                level->addEntity(added);
+            }
+        }
     }
     rageJumpcheckX = -1.f;
+}
+
+void Player::dropFireJumpFireball()
+{
+    // Only the authority makes it: a client's own jump is replayed by the server, whose fireball every peer gets.
+    if (level == nullptr || isClientSide || !carriesAttribute(inventory.equipment[EQUIP_FEET], ATTRIBUTE_FIRE_JUMP))
+        return;
+    const int damage = 12 + randomInt() % 3;
+    // Straight down from the middle of the feet, as fast as the jump rises; a fireball feels no gravity.
+    auto ball = std::make_shared<Projectile>(getCenterX() - 3.f, y + height - 3.f, 0.f, -vy, Projectile::FIREBALL, team,
+        damage, static_cast<int>(DamageType::FIRE), nullptr, Projectile::DEFAULT_TARGET_RANGE,
+        std::static_pointer_cast<Player>(shared_from_this()), nullptr);
+    ball->setInstigator(shared_from_this());
+    std::shared_ptr<Entity> added = ball;
+    level->addEntity(added);
 }
 
 void Player::swim()

@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "combat/Weapon.h"
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -33,6 +34,8 @@ constexpr int STUNNED = 5;
 constexpr int STEALTH = 30;
 constexpr int DUST_PARTICLE = 3;
 constexpr std::uint8_t NIMBLE_BACKGROUND = 11;
+// The bow and throw scripts (their script flags bits 3 and 4), which a bow-strafing player walks with.
+constexpr std::uint32_t SCRIPT_RANGED_KINDS = (1u << 3) | (1u << 4);
 
 } // namespace
 
@@ -341,8 +344,13 @@ void Player::stepLadderAndGravity()
                 }
             } else if (vy < 0.f) {
                 ladderSliding = false;
+                // A rung creaks as the climb animation reaches its frames 3 and 7.
+                const int frame = climbSprite.getFrame();
+                if (frame != ladderFrame && (frame == 3 || frame == 7))
+                    playLocalSound("player/climb_ladder1.wav");
             }
         }
+        ladderFrame = climbSprite.getFrame();
         if (!overLadder || onGround)
             onLadder = false;
         return;
@@ -555,11 +563,12 @@ void Player::landHard(int damage)
 {
     if (hasBackground(NIMBLE_BACKGROUND))
         damage /= 2;
-    // With the safe-landing perk the fall does no harm. (A client's copy leaves the landing effect to the
-    // server.)
+    // With the safe-landing perk the fall does no harm. A client's own player hears its landing at once and asks
+    // the server to show it to everyone (the next combat report carries the request).
     if (perks.noFallDamage) {
-        if (!isClientSide)
-            playLocalSound("player/land1.wav");
+        playLocalSound("player/land1.wav");
+        if (isClientSide)
+            landed = true;
         return;
     }
     // A stomp lands with its impact instead of a fall.
@@ -624,6 +633,7 @@ void Player::stepLanding()
                         LOG(L_DEBUG) << " Fixing foot from clipping on level geometry...";
                     }
                 }
+                stepFootsteps();
             } else {
                 walking = false;
                 if (onGround && !isAttacking && !inFluid && heldDown && !stunned && !isRolling && !frozen)
@@ -667,6 +677,34 @@ void Player::stepLanding()
     updateStealth();
     stepWallSlide();
     stepBlockStance();
+}
+
+void Player::stepFootsteps()
+{
+    // A foot comes down as the walk animation enters its frame 0 or 4; the arm keeps a frame that lasts (a paused
+    // or a slow animation) from sounding twice.
+    const int frame = walkSprite.getFrame();
+    if ((frame != 0 && frame != 4) || walkSprite.getTick() != 0) {
+        footArmed = true;
+        return;
+    }
+    if (!footArmed)
+        return;
+    footArmed = false;
+    // Poses that are not the walk keep quiet feet; so do walking slowly and pushing against a wall.
+    const bool aimWalk = isAttacking && currentWeapon && currentWeapon->attacking
+        && (currentWeapon->getTypeFlags() & SCRIPT_RANGED_KINDS) != 0 && perks.bowStrafing;
+    if (throwLaunching || holdingThrowLaunching || (isCasting && (isSkeleton || !perks.castMovement))
+        || castCooldown > 0 || (isAttacking && !aimWalk) || wallPushTimer > 0 || heldWalk)
+        return;
+    if (sneakyCount == 0) {
+        // Named once: every player takes a step every few steps.
+        static const std::string LEFT_FOOT = "player/walk1.wav";
+        static const std::string RIGHT_FOOT = "player/walk2.wav";
+        playSharedSound(frame == 0 ? LEFT_FOOT : RIGHT_FOOT);
+    }
+    if (!inFluid && level != nullptr)
+        level->addParticle(facingLeft ? x : x + width, y + height, DUST_PARTICLE, 0, false);
 }
 
 void Player::stepWallSlide()
@@ -717,6 +755,7 @@ void Player::stepWalkAnimationAndLadder()
 {
     const float speed = std::fabs(vx) + 0.0001f;
     walkTicksPerFrame = speed <= 1.45f ? 4 : std::max(0, static_cast<int>(4.f - speed));
+    walkSprite.setTicksPerFrame(walkTicksPerFrame);
     if (onLadder) {
         if (vy < 0.f || (!heldUp && !heldDown))
             vy = 0.f;

@@ -17,6 +17,7 @@
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -65,8 +66,13 @@ std::int32_t castSpeedCut(std::int32_t time)
 void Player::levelUp(std::int32_t n)
 {
     LOG(L_DEBUG) << "Player::levelUp";
-    experienceLevel += n;
-    affinityPoints += n;
+    // Counted wide: the sums stop at the largest level and point count rather than wrap.
+    const auto raised = [n](std::int32_t value) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + n,
+            std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    experienceLevel = raised(experienceLevel);
+    affinityPoints = raised(affinityPoints);
     const bool inPlay = isServerSide ? !reportedDead : !isOutOfPlay();
     if (inPlay) {
         ResourceManager::playSound("menu/gain_affinity_point.wav");

@@ -245,6 +245,7 @@ void Player::stepAlive()
     stepLadderAndGravity();
     stepLedgeGrab();
     stepFallSpeedAndIntegrate();
+    stepItemAuras();
     checkFinalElevator();
     // The floating tile the player rests on, kept while it rests on one and forgotten when it rests on nothing
     // (a server's copy of a remote player learns it from the player's own machine).

@@ -30,7 +30,7 @@ constexpr std::int32_t WISP_FAMILIAR_KIND = 2;
 constexpr float WISP_ORBIT_RADIUS = 14.f;
 constexpr float FULL_TURN = 2.f * std::numbers::pi_v<float>;
 
-// A monster of the kind made by the game's factory, or null (logged by the factory) while its class is not built.
+// A monster of the kind made by the game's factory, or null (logged by the factory) when the factory makes none.
 std::shared_ptr<Monster> makeMonster(EntityType type, const std::vector<std::int32_t>& parameters)
 {
     return std::dynamic_pointer_cast<Monster>(Entity::spawnEntity(type, parameters));

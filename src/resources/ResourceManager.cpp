@@ -33,6 +33,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -164,6 +165,10 @@ struct AudioState {
     // Sounds asked for and not found, each reported once: a looping sound is asked for again every step
     // until it plays.
     std::unordered_set<std::string> missingReported;
+    // The pitch variations draw from a generator of their own: whether a sound plays depends on the device and on
+    // how long the sounds before it lasted, so draws from the game's generator would change the game's course
+    // with the machine it runs on.
+    std::mt19937 pitchDraws { 5489u };
 };
 
 // Never destroyed, like the registry: the sounds must not outlive the audio device at static destruction.
@@ -1839,7 +1844,7 @@ std::shared_ptr<ESound> ResourceManager::playSound(
 
     auto sound = std::make_shared<ESound>(*buffer, positional);
     sound->listenerRelative = !positional;
-    sound->setPitch(1.0f + (randomFloat() - 0.5f) * buffer->pitchVariance);
+    sound->setPitch(1.0f + (canonicalFromDraw(a.pitchDraws()) - 0.5f) * buffer->pitchVariance);
     sound->volume = effectsVolume.load() * a.soundVolumeScale;
     sound->applyLevel();
     // Distance and pan are ours: the sources always sit at fixed places around the listener.

@@ -11,6 +11,7 @@
 #include "app/MusicChoice.h"
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
+#include "level/Tile.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
 #include "progression/Stats.h"
@@ -54,17 +55,28 @@ protected:
             return {};
         return MusicChoice::bossTheme(client->musicInput().act);
     }
-    // Puts the knight near the boss: beside it, or on the open floor nearest to it (the worm lies in the rock).
+    // A knight standing there with his feet on top of the row below would be on the floor's exit: he would leave
+    // the floor by it.
+    bool onExit(int column, int row) const
+    {
+        for (const int r : { row, row - 1 })
+            if (const Tile* tile = level().getTile(column, r); tile != nullptr && tile->type == Tile::EXIT)
+                return true;
+        return false;
+    }
+    // Puts the knight near the boss: beside it, or on the open floor nearest to it (the worm lies in the rock), never
+    // on the exit (a boss room may hold it).
     bool standByBoss(const Entity& boss)
     {
-        if (standNear(boss))
+        if (standNear(boss) && !onExit(tileOf(knight()->getCenterX()), tileOf(knight()->y + knight()->height - 1.f)))
             return true;
         const int column = tileOf(boss.getCenterX());
         const int row = tileOf(boss.getCenterY());
         for (int radius = 1; radius < 40; ++radius)
             for (int dr = -radius; dr <= radius; ++dr)
                 for (int dc = -radius; dc <= radius; ++dc)
-                    if ((std::abs(dc) == radius || std::abs(dr) == radius) && standable(column + dc, row + dr)) {
+                    if ((std::abs(dc) == radius || std::abs(dr) == radius) && standable(column + dc, row + dr)
+                        && !onExit(column + dc, row + dr)) {
                         standAt(
                             (static_cast<float>(column + dc) + 0.5f) * TILE, static_cast<float>(row + dr + 1) * TILE);
                         return true;

@@ -8,6 +8,7 @@
 
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
+#include "monsters/DemonArmor.h"
 #include "monsters/ManEatingPlant.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
@@ -233,25 +234,49 @@ protected:
             meeting.died = true;
             meeting.hunted = meeting.hunted || meeting.hurtKnight || meeting.hurtInCrowd;
         } else if (kind.byKeys) {
-            for (int swing = 0; swing < 40 && !creature->dead; ++swing) {
-                if (std::abs(creature->getCenterX() - knight()->getCenterX()) > 28.f
-                    || std::abs(creature->getCenterY() - knight()->getCenterY()) > 24.f)
-                    standBeside(*creature, 18.f);
+            for (int swing = 0; swing < 90 && !creature->dead; ++swing) {
+                // Within the sword's reach beside it on its own footing: not under it (a golem that lands on the
+                // knight stands on his head, over his swings) nor on another ledge.
+                const float apart = std::abs(creature->getCenterX() - knight()->getCenterX());
+                const float feet = std::abs(creature->y + creature->height - knight()->y - knight()->height);
+                if ((apart < 8.f || apart > 28.f || feet > 4.f) && !standBeside(*creature, 18.f)
+                    && !meeting.setDown) {
+                    // No floor beside it where it stands (down a pit one tile wide): one of its kind is met again
+                    // set down on open floor, as a creature the knight cannot reach is.
+                    if (const std::shared_ptr<Monster> other = setDown(kind); other && standNear(*other)) {
+                        creature = other;
+                        meeting.setDown = true;
+                        centreCamera();
+                        run(30);
+                    }
+                }
                 press(creature->getCenterX() < knight()->getCenterX() ? KEY_LEFT : KEY_RIGHT, 1);
                 press(KEY_MELEE, 2);
                 run(16);
             }
             EXPECT_TRUE(creature->dead) << "the knight's sword killed the " << kind.name;
         } else {
-            for (int blow = 0; blow < 6 && !creature->dead; ++blow) {
+            for (int blow = 0, waited = 0; blow < 6 && !creature->dead;) {
                 // From behind it where there is floor to stand on: no shield turns the blow there (the demon
-                // armour blocks what comes from ahead).
+                // armour blocks what comes from ahead, except while it stabs). An armour that lived through a blow
+                // with no floor behind it (its back to a wall) is struck from before it while it stabs: the knight
+                // stands close before it and waits up to ten seconds for the stab.
                 const float behind = creature->getCenterX() + (creature->facingLeft ? 24.f : -24.f);
-                if (standable(tileOf(behind), tileOf(creature->y + creature->height - 1.f)))
+                const bool fromBehind = standable(tileOf(behind), tileOf(creature->y + creature->height - 1.f));
+                const auto armour = std::dynamic_pointer_cast<DemonArmor>(creature);
+                if (!fromBehind && blow > 0 && armour && !armour->stabbing() && waited < 600) {
+                    if (waited % 60 == 0)
+                        standBeside(*creature, 16.f);
+                    run(1);
+                    ++waited;
+                    continue;
+                }
+                if (fromBehind)
                     standAt(behind, creature->y + creature->height);
                 DamageInfo hit(100000, static_cast<int>(DamageType::PHYSICAL), false, knight(), knight());
                 creature->hurt(hit);
                 run(2);
+                ++blow;
             }
         }
         meeting.died = creature->dead;

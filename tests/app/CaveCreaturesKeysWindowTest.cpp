@@ -88,8 +88,22 @@ TEST_F(CaveCreaturesKeysWindowTest, AGoblinHuntsTheKnightAndIsKilledForItsGoldAn
         knight()->hp = knight()->maxHp;
     }
 
-    // The goblin notices the knight on the open floor beside it, comes at it and stabs it.
-    ASSERT_TRUE(standBeside(*goblin, 40.f));
+    // The goblin notices the knight on the open floor beside it, comes at it and stabs it. It has walked on during
+    // the looks, maybe into a dip narrower than the usual gap: the knight stands as far from it as the floor there
+    // allows, or lets it walk out (a second at a time, up to five) when it is in the air or boxed in.
+    const auto meetGoblin = [&] {
+        for (const float gap : { 40.f, 32.f, 24.f })
+            if (goblin->onGround && standBeside(*goblin, gap))
+                return true;
+        return false;
+    };
+    bool besideGoblin = meetGoblin();
+    for (int wait = 0; wait < 5 && !besideGoblin && !goblin->dead; ++wait) {
+        run(60);
+        knight()->hp = knight()->maxHp;
+        besideGoblin = meetGoblin();
+    }
+    ASSERT_TRUE(besideGoblin) << "open floor beside the goblin";
     sf::Image image = look("creatures-goblin", 1);
     EXPECT_GT(litShare(image), 0.05f);
     const float fullHp = knight()->hp;

@@ -2,11 +2,14 @@
 // the keys and typed characters the main loop hands the Input, and chat between the players of a hosted game
 // over real sockets on this machine (a message arrives, the sender's slot gets its text box).
 #include "app/ClientChat.h"
+#include "net/ClientWorld.h"
 
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "net/ClientConnection.h"
+#include "net/Packets.h"
 #include "net/Server.h"
+#include "player/Player.h"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -276,6 +279,66 @@ TEST_F(ClientChatTest, AMessageTypedOnOneGameAppearsOverTheSendersHeadOnTheOther
         hostChat.receive(host, hostScreen);
         return hostChat.textBoxes[guest.myPlayerIndex]->text.toAnsiString() == "second";
     }));
+}
+
+// An emote of a player takes that player's text box away, as the client reads its connection: a line from
+// before the emote loses its box, one from after it keeps it, whatever reads come between.
+class ClientChatEmoteTest : public ClientWorld {
+protected:
+    void say(int32_t sender, const std::string& text)
+    {
+        deliver(serverMessage(SV_CHAT_MESSAGE, [&](Message& m) {
+            m.writeBits(sender, 32);
+            m.writeString(text);
+        }));
+    }
+    void emote(int32_t owner)
+    {
+        deliver(serverMessage(SV_PLAYER_EMOTE, [&](Message& m) {
+            m.writeBits(owner, 8);
+            m.writeBits(3, 8);
+        }));
+    }
+    void read() { chat.receive(*client, screen); }
+
+    Input input;
+    ClientChat chat { input };
+    std::vector<ScreenMessage> screen;
+};
+
+TEST_F(ClientChatEmoteTest, AnEmoteTakesAwayTheBoxOfTheLineBeforeIt)
+{
+    ASSERT_TRUE(arrivePlayer(1, 40));
+    ASSERT_TRUE(arrivePlayer(2, 41));
+    const auto box = [&](int slot) { return chat.textBoxes[static_cast<size_t>(slot)].get(); };
+
+    // Read between: the box comes, then goes with the emote; the other player's box stays.
+    say(1, "hello");
+    say(2, "hi");
+    read();
+    ASSERT_NE(box(1), nullptr);
+    emote(1);
+    read();
+    EXPECT_EQ(box(1), nullptr);
+    EXPECT_NE(box(2), nullptr);
+
+    // In one read: a line after the emote keeps its box; an emote after the line takes it.
+    emote(1);
+    say(1, "after");
+    read();
+    ASSERT_NE(box(1), nullptr);
+    EXPECT_EQ(box(1)->text.toAnsiString(), "after");
+    say(2, "again");
+    emote(2);
+    read();
+    EXPECT_EQ(box(2), nullptr);
+    EXPECT_NE(box(1), nullptr);
+
+    // An emote of a slot without a player changes nothing.
+    say(3, "nobody here");
+    emote(3);
+    read();
+    EXPECT_NE(box(3), nullptr);
 }
 
 } // namespace

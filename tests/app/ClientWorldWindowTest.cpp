@@ -3,6 +3,7 @@
 #include "support/ClientWindowFixture.h"
 
 #include "app/Client.h"
+#include "app/CreditsScene.h"
 #include "entity/EntityTestSupport.h"
 #include "game/GameEngine.h"
 #include "input/Config.h"
@@ -159,6 +160,33 @@ TEST_F(ClientWorldWindowTest, GameOverDimsTheLevelAndDropsTheTitle)
     const sf::Image covered = gameOver();
     EXPECT_EQ(covered.getPixel(160, 20), sf::Color::Black);
     EXPECT_EQ(covered.getPixel(5, 175), sf::Color::Black);
+}
+
+// After a victory the progression bar shows over the black cover, but not while the ending's credits roll.
+TEST_F(ClientWorldWindowTest, TheUnlocksBarWaitsWhileTheCreditsRoll)
+{
+    GameEngine& engine = *client->gameEngine;
+    engine.victoryRecorded = true;
+    engine.victoryCountdown = 0;
+    client->gameOverTween1.finish();
+    client->gameOverTween2.finish();
+    // Past the bar's fade-in: it is drawn at full strength (with no progression table it is full, "MAX").
+    for (int i = 0; i < 30; ++i)
+        client->stepGameOverScreen();
+    // The bar lies 70 above the view's centre, 400 wide: row 55 from column 60 to 260 on the half-size target.
+    auto barPixels = [](const sf::Image& image) {
+        int count = 0;
+        for (unsigned y = 50; y < 60; ++y)
+            for (unsigned x = 60; x < 260; ++x)
+                count += image.getPixel(x, y).r > 150 && image.getPixel(x, y).g > 150 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(barPixels(gameOver()), 100);
+
+    // The ending has played: the credits of a victory roll over the screen.
+    client->credits->startAtEnding(true);
+    ASSERT_TRUE(client->creditsActive());
+    EXPECT_EQ(barPixels(gameOver()), 0);
 }
 
 // How bright the fog leaves a white floor at a point of the screen (the view is the level's pixels here).

@@ -1,7 +1,8 @@
 // A knight through the real Client on the first floor, by keys on the default keyboard layout, with what changes
-// how he moves: boots of fire walking put on from the player menu leave flames behind him as he walks, and a goblin
-// that stands in one catches fire; a scroll of jump read from the menu makes his next jump rise about three times as
-// high as an ordinary one. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// how he moves: his footsteps sound and raise dust as he walks, and a ladder's rungs creak as he climbs it; boots of
+// fire walking put on from the player menu leave flames behind him as he walks, and a goblin that stands in one catches
+// fire; a scroll of jump read from the menu makes his next jump rise about three times as high as an ordinary one. With
+// TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
 #include "combat/SpellEntity.h"
@@ -11,8 +12,14 @@
 #include "items/Inventory.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
+#include "level/Tile.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
+#include "resources/ResourceManager.h"
+#include "resources/audio/ESound.h"
+#include "resources/audio/ESoundBuffer.h"
+#include "resources/gfx/Particle.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "ui/PlayerMenu.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +29,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +94,94 @@ protected:
         return !isPlayerMenuOpen(menu());
     }
 
+    // The sounds met so far. Held weakly, a finished sound keeps its place in memory, so a new one is never taken
+    // for it.
+    using SoundsHeard = std::set<std::weak_ptr<ESound>, std::owner_less<std::weak_ptr<ESound>>>;
+    // The knight's first walk of a floor, from where he stands: the footstep sounds that started on each step,
+    // by name, and whether dust rose at his leading foot on the step of each.
+    struct Footstep {
+        std::string sound;
+        bool dust;
+    };
+    std::vector<Footstep> walkRight(float distance, const std::string& name)
+    {
+        std::vector<Footstep> heard;
+        SoundsHeard known;
+        for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds())
+            known.insert(sound);
+        const float startX = knight()->x;
+        bool shot = false;
+        keys.set(static_cast<std::size_t>(KEY_RIGHT));
+        for (int i = 0; i < 300 && knight()->x < startX + distance; ++i) {
+            run(1);
+            for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds()) {
+                if (!known.insert(sound).second || sound->buffer == nullptr)
+                    continue;
+                const std::string& soundName = sound->buffer->name;
+                if (soundName != "player/walk1.wav" && soundName != "player/walk2.wav")
+                    continue;
+                heard.push_back({ soundName, dustAt(knight()->x + knight()->width, knight()->y + knight()->height) });
+                if (!shot && heard.size() >= 3) {
+                    shot = true;
+                    centreCamera();
+                    look(name, 0);
+                }
+            }
+        }
+        keys.reset(static_cast<std::size_t>(KEY_RIGHT));
+        run(20);
+        return heard;
+    }
+    // The foot of a ladder at least three tiles high that the knight can stand at: its centre x and floor y.
+    std::optional<sf::Vector2f> ladderFoot() const
+    {
+        const int columns = level().getWidthInTiles();
+        const int rows = level().getHeightInTiles();
+        for (int column = 1; column < columns - 1; ++column)
+            for (int row = 4; row < rows - 1; ++row) {
+                bool ladder = true;
+                for (int r = row - 2; r <= row && ladder; ++r) {
+                    const Tile* tile = level().getTile(column, r);
+                    ladder = tile != nullptr && tile->type == Tile::LADDER;
+                }
+                if (ladder && level().isTileSolid(column, row + 1))
+                    return sf::Vector2f((static_cast<float>(column) + 0.5f) * TILE, static_cast<float>(row + 1) * TILE);
+            }
+        return std::nullopt;
+    }
+    // Climbs by the up key for the steps: how many rung sounds started, and how far up he went.
+    int climb(int steps, float& risen)
+    {
+        SoundsHeard known;
+        for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds())
+            known.insert(sound);
+        const float from = knight()->y;
+        int rungs = 0;
+        keys.set(static_cast<std::size_t>(keyOf(ACTION_UP)));
+        for (int i = 0; i < steps; ++i) {
+            run(1);
+            for (const std::shared_ptr<ESound>& sound : ResourceManager::getActiveSounds())
+                if (known.insert(sound).second && sound->buffer != nullptr
+                    && sound->buffer->name == "player/climb_ladder1.wav")
+                    ++rungs;
+        }
+        keys.reset(static_cast<std::size_t>(keyOf(ACTION_UP)));
+        risen = from - knight()->y;
+        return rungs;
+    }
+    // A fresh dust particle (kind 3) within 3 pixels of the point.
+    bool dustAt(float px, float py) const
+    {
+        const ParticleSystem& pool = *level().getParticleSystem();
+        for (std::uint32_t i = 0; i < pool.getCapacity(); ++i) {
+            const Particle& particle = pool.getParticle(i);
+            if (particle.allocated && particle.kind == 3 && particle.life >= 8 && std::fabs(particle.x - px) <= 3.f
+                && std::fabs(particle.y - py) <= 3.f)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<std::shared_ptr<SpellEntity>> flames() const
     {
         std::vector<std::shared_ptr<SpellEntity>> found;
@@ -146,6 +243,36 @@ TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
     standAt(stretch->x, stretch->y);
     run(20);
     ASSERT_TRUE(knight()->onGround);
+
+    // His own feet first: every step of the walk sounds, left and right in turn, with a puff of dust at the
+    // leading foot.
+    const std::vector<Footstep> footsteps = walkRight(walk, "moves-footsteps");
+    ASSERT_GE(footsteps.size(), 2u) << "footsteps along a walk of " << walk << " pixels";
+    for (std::size_t i = 0; i < footsteps.size(); ++i) {
+        EXPECT_TRUE(footsteps[i].dust) << "dust at footstep " << i;
+        if (i > 0)
+            EXPECT_NE(footsteps[i].sound, footsteps[i - 1].sound) << "the feet take turns at footstep " << i;
+    }
+    standAt(stretch->x, stretch->y);
+    run(20);
+    ASSERT_TRUE(knight()->onGround);
+
+    // Up a ladder the rungs creak as he climbs.
+    if (const std::optional<sf::Vector2f> foot = ladderFoot()) {
+        standAt(foot->x, foot->y);
+        run(10);
+        float risen = 0.f;
+        const int rungs = climb(40, risen);
+        EXPECT_GT(risen, 16.f) << "the knight climbed";
+        EXPECT_GE(rungs, 2) << "the rungs sound as he climbs " << risen << " pixels";
+        centreCamera();
+        look("moves-ladder", 0);
+        standAt(stretch->x, stretch->y);
+        run(30);
+        ASSERT_TRUE(knight()->onGround);
+    } else {
+        ADD_FAILURE() << "no ladder on this floor to climb";
+    }
 
     // Boots that rolled the fire walk, found and put on from the menu.
     auto boots = std::make_shared<Item>(&level(), knight()->x, knight()->y, PAGE_GREAVES, 1);

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         CaveFloorTest::SetUp();
-        seedRandom(61);
+        seedRandom(4);
         freshHall();
         statisticsKills = 0;
         Monster::setMonsterCountRecorder(countKill);

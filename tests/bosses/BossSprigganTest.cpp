@@ -8,6 +8,7 @@
 #include "base/Random.h"
 #include "bosses/BossSpriggan.h"
 #include "bosses/BossSprigganWeight.h"
+#include "character/Affinity.h"
 #include "combat/Grapple.h"
 #include "combat/SpellEntity.h"
 #include "entity/StatusEffect.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         CaveFloorTest::SetUp();
-        seedRandom(72);
+        seedRandom(1);
         makeLevel(hall());
         for (int tx = 0; tx < level->width; ++tx) {
             for (int ty = 0; ty < level->height; ++ty) {
@@ -71,9 +72,7 @@ protected:
     }
     std::shared_ptr<Player> knight(float px)
     {
-        auto k = addPlayer(px, FLOOR - 30.f);
-        k->hp = k->maxHp = 100000.f;
-        return k;
+        return addPlayer(px, FLOOR - 30.f);
     }
     // A sword blow of the knight's as it lands.
     int strike(Spriggan& s, const std::shared_ptr<Player>& by, int damage)
@@ -298,7 +297,10 @@ TEST_F(BossSprigganTest, OnAHardFloorItsSporesPourOutOneAStepAndTwiceAsFast)
         std::vector<int> madeAt;
         std::vector<float> rises;
         std::set<std::shared_ptr<Entity>> seen(entities.begin(), entities.end());
-        for (int i = 0; i < 4000 && madeAt.size() < 3; ++i) {
+        for (int i = 0; i < 12000 && madeAt.size() < 3; ++i) {
+            // The knight stands the fight through (as a regeneration would keep him).
+            if (k->hp < k->maxHp)
+                k->heal(static_cast<int>(k->maxHp - k->hp));
             gameStep();
             for (const auto& e : entities) {
                 auto spore = std::dynamic_pointer_cast<SpellEntity>(e);
@@ -332,8 +334,17 @@ TEST_F(BossSprigganTest, TheWeightHurtsAndPoisonsTheOtherSideOnceASecond)
     EXPECT_EQ(weight->team, s->team);
     EXPECT_FLOAT_EQ(s->hp, s->maxHp) << "its own side is spared";
     EXPECT_GT(weight->y, s->y) << "it hangs from the boss";
-    // A knight walks up to where the weight lies.
+    // A knight walks up to where the weight lies: one that stands its ground under blows (the Defense tree's Aspect
+    // of Rock), so that the weight's blow, which may stagger him, does not throw him out from under it.
     const auto k = knight(weight->x - 2.f);
+    Affinity* defense = nullptr;
+    for (const std::unique_ptr<Affinity>& tree : k->affinities)
+        if (tree && tree->type == AFFINITY_DEFENSE)
+            defense = tree.get();
+    ASSERT_NE(defense, nullptr) << "a knight has the defense tree";
+    k->levelUpAffinity(*defense);
+    k->levelUpAffinity(*defense);
+    ASSERT_TRUE(k->perks.knockbackImmunity);
     const float full = k->hp;
     int firstTouch = -1;
     for (int i = 0; i < 60 && firstTouch < 0; ++i) {

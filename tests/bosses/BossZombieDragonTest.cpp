@@ -273,7 +273,14 @@ TEST_F(BossZombieDragonTest, ItsFireAttacksFollowTheMouthAndHardModeHardensTheFi
                 EXPECT_EQ(timer, 1) << "the ring leaves as the attack ends";
                 for (const auto& shot : shots) {
                     EXPECT_EQ(shot->collidesWithTiles, !hard);
-                    EXPECT_NE(shot->steerDirX * shot->steerDirX + shot->steerDirY * shot->steerDirY, 0.f);
+                    // Each curves across the aim to the mirrored side; one sent almost straight at the knight has
+                    // nothing to curve and has dropped its steering at its first step.
+                    if (shot->steerDirX * shot->steerDirX + shot->steerDirY * shot->steerDirY == 0.f) {
+                        const sf::Vector2f toKnight = k->getCenter() - shot->getCenter();
+                        const float along = (shot->vx * toKnight.x + shot->vy * toKnight.y)
+                            / std::hypot(shot->vx, shot->vy) / std::hypot(toKnight.x, toKnight.y);
+                        EXPECT_GT(along, std::cos(0.2f)) << "an unsteered ring fireball flies at the knight";
+                    }
                 }
             }
             if (action == BossZombieDragon::SINGLE_FIREBALL && running && !shots.empty()) {

@@ -465,6 +465,9 @@ TEST_F(ProjectileCoreTest, RefusesRecordsWithBadKindsNumbersAndCounts)
         { "kind 255", [](EntityState& s, float) { s.flags |= 0xFF00u; } },
         { "x not a number", [](EntityState& s, float bad) { s.x = bad; } },
         { "velocity not a number", [](EntityState& s, float bad) { s.dy = bad; } },
+        // The copy's own steps would carry such a speed past any finite number.
+        { "velocity beyond reach", [](EntityState& s, float) { s.dy = -2.3e38f; } },
+        { "place far outside the level", [](EntityState& s, float) { s.x = 1e6f; } },
         { "laser origin not a number",
             [](EntityState& s, float bad) {
                 s.flags = (s.flags & ~0xFF00u) | (Projectile::SWORD_LASER << 8);

@@ -195,6 +195,20 @@ TEST_F(SpecialEffectTest, ArcPointsStayWithinTheMaximumDeviation)
     }
 }
 
+// An arc between far points (a projectile's trail given a huge speed) is laid of at most MOST_BOLT_POINTS, still
+// starting at its first end; a floor-wide one is split as finely as ever.
+TEST_F(SpecialEffectTest, AnArcBetweenFarPointsIsBuiltOfBoundedWork)
+{
+    std::shared_ptr<SpecialEffect> far = add(SpecialEffect::ARC, { 20.f, 60.f }, { 2e6f, 60.f });
+    std::shared_ptr<SpecialEffect> wide = add(SpecialEffect::ARC, { 20.f, 60.f }, { 1020.f, 60.f });
+    stepWorld();
+    ASSERT_FALSE(far->boltPoints.empty());
+    EXPECT_LE(far->boltPoints.size(), SpecialEffect::MOST_BOLT_POINTS);
+    EXPECT_EQ(far->boltPoints.front(), sf::Vector2f(20.f, 60.f));
+    EXPECT_GT(wide->boltPoints.size(), 200u) << "pieces under 5 pixels across 1,000";
+    EXPECT_LT(wide->boltPoints.size(), SpecialEffect::MOST_BOLT_POINTS);
+}
+
 TEST_F(SpecialEffectTest, TheKindTableMakesAnEffect)
 {
     const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::SPECIAL_EFFECT);

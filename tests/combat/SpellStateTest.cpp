@@ -554,6 +554,11 @@ TEST(SpellStateTest, BrokenRecordsAreRefusedWhole)
                 s.flags = 3;
                 s.statusEffectFlags = std::bit_cast<std::uint32_t>(nan);
             } },
+        { "explosion scale beyond any cast",
+            [](EntityState& s) {
+                s.flags = 3;
+                s.statusEffectFlags = std::bit_cast<std::uint32_t>(2e37f);
+            } },
         { "lance of negative width",
             [](EntityState& s) {
                 s.flags = 13;
@@ -595,6 +600,17 @@ TEST(SpellStateTest, BrokenRecordsAreRefusedWhole)
                 s.flags = 28;
                 s.flags2 = std::bit_cast<std::uint32_t>(nan);
             } },
+        { "beam wider than a level",
+            [](EntityState& s) {
+                s.flags = 30;
+                s.flags2 = std::bit_cast<std::uint32_t>(5000.f);
+            } },
+        { "beam turning more than half a circle a step",
+            [](EntityState& s) {
+                s.flags = 28;
+                s.flags2 = std::bit_cast<std::uint32_t>(1.f);
+                s.flags4 = std::bit_cast<std::uint32_t>(-1.7e38f);
+            } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -614,6 +630,17 @@ TEST(SpellStateTest, BrokenRecordsAreRefusedWhole)
         EXPECT_EQ(copy->width, sent->width);
         EXPECT_EQ(copy->timer, 11);
         EXPECT_EQ(copy->caster, peers.clientUnit);
+    }
+    // A place within reach but far outside the copy's level is refused by the copy as well.
+    {
+        Peers peers;
+        const auto sent = peers.cast(SpellEntity::SHOCKWAVE);
+        const auto copy = peers.copy();
+        copy->setEntityState(sent->getEntityState());
+        EntityState far = sent->getEntityState();
+        far.x = 1e6f;
+        copy->setEntityState(far);
+        EXPECT_EQ(copy->x, sent->x);
     }
     // Sizes at the edges of the range are fine.
     EntityState edge(EntityType::SPELL, 0.f, 0.f);

@@ -253,7 +253,7 @@ TEST_F(WeaponEffectsTest, TheHeldProjectileLeavesWithTheSwingsSpeed)
         player->setCurrentWeapon(weapon, nullptr);
         player->facingLeft = row.facingLeft;
         weapon->startSwing(0, false, 0, 0.f);
-        // Projectiles are not made yet: the test hands the swing the one it holds.
+        // The swing is handed a projectile of the test's own, whose place the steps then show.
         auto held = std::make_shared<TestProjectile>();
         weapon->currProjectile = held;
         for (int i = 0; i < row.steps; ++i)

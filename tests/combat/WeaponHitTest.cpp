@@ -514,8 +514,9 @@ TEST_F(WeaponHitTest, ABoulderIsPushedByTheWeaponsRangeAndBonuses)
     EXPECT_FLOAT_EQ(boulder->vx, 1.8f);
 }
 
-// An arrow of an arrow trap flying at the wielder's front is knocked back before it, at a tenth of its speed; one
-// flying away, or a projectile of another kind, flies on.
+// An arrow of an arrow trap flying at the wielder's front is knocked back before it, at a tenth of its speed, and
+// falls; one flying away, or a projectile of another kind, flies on; a boulder projectile bursts, whichever way it
+// flies.
 TEST_F(WeaponHitTest, AnArrowFlyingAtTheBladeIsKnockedBack)
 {
     struct Row {
@@ -524,11 +525,14 @@ TEST_F(WeaponHitTest, AnArrowFlyingAtTheBladeIsKnockedBack)
         float vx;
         float after;
         bool sound;
+        bool falls;
+        bool bursts;
     };
     const std::vector<Row> rows = {
-        { "an arrow at the blade", 3, -3.f, 0.3f, true },
-        { "an arrow flying away", 3, 3.f, 3.f, false },
-        { "another kind", 0, -3.f, -3.f, false },
+        { "an arrow at the blade", 3, -3.f, 0.3f, true, true, false },
+        { "an arrow flying away", 3, 3.f, 3.f, false, false, false },
+        { "another kind", 0, -3.f, -3.f, false, false, false },
+        { "a boulder flying away", Projectile::BOULDER, 3.f, 3.f, false, false, true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -538,10 +542,13 @@ TEST_F(WeaponHitTest, AnArrowFlyingAtTheBladeIsKnockedBack)
         arrow->x = 114.f;
         arrow->y = 168.f;
         arrow->vx = row.vx;
+        arrow->weightless = true; // as a trap's arrow flies
         std::shared_ptr<Entity> entity = arrow;
         level->addEntity(entity);
         swing(*sword);
         EXPECT_FLOAT_EQ(arrow->vx, row.after);
+        EXPECT_EQ(arrow->weightless, !row.falls);
+        EXPECT_EQ(arrow->dead, row.bursts);
         EXPECT_EQ(sounds, row.sound ? std::vector<std::string>({ "misc/arrow_hit_break.wav" })
                                     : std::vector<std::string>());
     }

@@ -183,10 +183,10 @@ protected:
 
 TEST_F(EntityFactoryTest, UnbuiltKindLogsAWarningAndGivesNull)
 {
-    // A kind whose line has no maker yet (as a kind while it is being built).
+    // A kind whose line has no make function: the test takes the boss's out.
     standIns.set(EntityType::FINAL_BOSS, nullptr);
     EXPECT_EQ(Entity::spawnEntity(EntityType::FINAL_BOSS, {}), nullptr);
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) is not built yet"));
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) has no make function"));
 }
 
 TEST_F(EntityFactoryTest, KindsTheFactoryDoesNotMakeGiveNull)

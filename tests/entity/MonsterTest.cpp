@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "entity/Monster.h"
+#include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
@@ -94,6 +95,9 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // The game fills the kind table and its loot hooks at start-up; the stand-ins below take their place and
+        // give them back, so a test that makes a client's copy (and with it the game's kinds) leaves them whole.
+        registerGameKinds();
         Entity::initEntityStringIdentifiers();
         level = std::make_unique<Level>(1, 1, 20, 10, 0);
         level->setEntities(&list);
@@ -377,7 +381,7 @@ TEST_F(MonsterTest, NoGoldRangeDrawsNothingAndMissingItemsDropNothing)
     Monster::setLootHooks({});
     addMonster()->onDeath(false);
     EXPECT_TRUE(looseItems().empty());
-    EXPECT_TRUE(logContains("Monster::onDeath: items cannot be made yet; Goblin drops no loot"));
+    EXPECT_TRUE(logContains("Monster::onDeath: no item maker is installed; Goblin drops no loot"));
 }
 
 // ---- Master, countdown, saving

@@ -42,6 +42,8 @@ TEST_F(GameEngineScoreTest, ScoreFormula)
         { 1, 0, 4, 0, 0, 8 },
         { 1, 0, 0, 1, 49, 7 }, // 7.98 is cut toward zero
         { 1, 0, 0, 0, 50, 1 },
+        { 0, 0, 0, 0, 50, 1 }, // a client's party before the server's level reached it scores no experience
+        { 0, 99, 4, 0, 0, 8 },
     };
     giveEngineLevel(engine);
     for (const Case& c : cases) {

@@ -382,7 +382,8 @@ TEST_F(RespawnTest, CellsOutsideTheGridAndStrayMonstersAreSafe)
 
 TEST_F(RespawnTest, AKindThatCannotBeMadeIsLeftOut)
 {
-    // Slimes are not built: a slimy level gets nothing, and says so once per room.
+    // Slimes cannot be made (the test takes their make function out): a slimy level gets nothing, and says so
+    // once per room.
     standIns.set(EntityType::SLIME, nullptr);
     build(DRY_ROOM, { 0 }, 6, 12);
     level->respawnMonsters({ { 0, 0 } });

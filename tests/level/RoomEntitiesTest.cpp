@@ -3,6 +3,7 @@
 #include "entity/EntityFactory.h"
 #include "entity/EntityTestSupport.h"
 #include "game/Kinds.h"
+#include "input/Input.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Trigger.h"
@@ -10,6 +11,7 @@
 #include "objects/Checkpoint.h"
 #include "objects/ExitDestination.h"
 #include "objects/Firefly.h"
+#include "objects/HoverText.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,26 @@ TEST_F(RoomEntitiesTest, PositionsAreRelativeToTheRoomCellAndRounded)
     EXPECT_EQ(entities[0]->y, 16.f * 3 * 8 + 7.f);
 }
 
+// The room editor's input reaches every hover text of the list, those of rooms made before too; a level being
+// built gives none.
+TEST_F(RoomEntitiesTest, TheEditorsInputReachesEveryHoverTextOfTheList)
+{
+    Input input;
+    room.entityLocations = { place("HoverText", 0, 0), place("Checkpoint", 16, 0) };
+    room.createEntities(entities, nullptr, nullptr, 0, 0);
+    room.createEntities(entities, nullptr, &input, 1, 0);
+    ASSERT_EQ(entities.size(), 4u);
+    for (const std::size_t index : { 0u, 2u }) {
+        const auto text = std::dynamic_pointer_cast<HoverText>(entities[index]);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->input, &input) << "hover text " << index;
+    }
+
+    entities.clear();
+    room.createEntities(entities, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(std::dynamic_pointer_cast<HoverText>(entities[0])->input, nullptr);
+}
+
 TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
 {
     room.entityLocations = { place("BoulderBlocker", 0, 0), place("HoverTextTrigger", 16, 0), place("Firefly", 32, 0),
@@ -160,14 +182,14 @@ TEST_F(RoomEntitiesTest, TheFiveKindsBuiltHereStartAsTheRoomExpects)
 
 TEST_F(RoomEntitiesTest, UnhandledAndUnbuiltKindsAreSkippedAndTheRestIsMade)
 {
-    // A kind whose line has no maker yet (as a kind while it is being built).
+    // A kind whose line has no make function: the test takes the boss's out.
     standIns.set(EntityType::FINAL_BOSS, nullptr);
     room.entityLocations = { place("Player", 0, 0), place("FinalBoss", 0, 0), place("Checkpoint", 0, 0) };
     room.createEntities(entities, nullptr, nullptr, 0, 0);
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(entities[0]->type, EntityType::CHECKPOINT);
     EXPECT_TRUE(logContains("ERROR  : Room::createEntity Unhandled entity:Player"));
-    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) is not built yet"));
+    EXPECT_TRUE(logContains("WARNING: Entity::spawnEntity: FinalBoss (67) has no make function"));
 }
 
 TEST_F(RoomEntitiesTest, CreatureRecordsGoThroughTheFactoryAndKeepTheirUidLinksAndRecord)

@@ -1,6 +1,8 @@
 #include "PopulationFixture.h"
 
 #include "entity/EntityFactory.h"
+#include "objects/PendulumAxe.h"
+#include "objects/SawBlade.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,58 @@ TEST(EnemyPopulation, BookPedestalRoomsAndRoomsWithoutExitsStayEmpty)
             }
         }
     }
+}
+
+// A saw runs up and down the eighth column of the second room and an axe swings from the ceiling of the third:
+// no monster is placed on the saw's track or in the disc the axe's blade sweeps (with half a tile to spare),
+// while on the same floors without them monsters stand there.
+TEST(EnemyPopulation, NoMonsterIsPlacedOnASawTrackOrInAnAxeSwing)
+{
+    constexpr int SAW_COLUMN = 16 + 7;
+    constexpr int AXE_COLUMN = 32 + 7;
+    int besideNoBlades = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        for (const bool blades : { true, false }) {
+            PopulationFloor f = makePopulationFloor(0, 4);
+            auto saw = std::make_shared<SawBlade>(SAW_COLUMN * 16.f, 5 * 16.f);
+            saw->behavior = SAW_BLADE_VERTICAL;
+            auto axe = std::make_shared<PendulumAxe>(AXE_COLUMN * 16.f + 4.f, 5 * 16.f);
+            if (blades) {
+                std::shared_ptr<Entity> sawEntity = saw;
+                std::shared_ptr<Entity> axeEntity = axe;
+                f.level->addEntity(sawEntity);
+                f.level->addEntity(axeEntity);
+            }
+            LevelGenerator gen;
+            gen.seed(seed);
+            gen.addRandomEnemies(*f.level, 0);
+            // Its pivot is under the ceiling above it, 68.5 pixels over its centre.
+            const float pivotX = AXE_COLUMN * 16.f + 8.5f;
+            const float pivotY = 16.f;
+            if (blades) {
+                ASSERT_FLOAT_EQ(axe->pivotX, pivotX);
+                ASSERT_FLOAT_EQ(axe->pivotY, pivotY);
+                ASSERT_FLOAT_EQ(axe->armLength, 68.5f);
+            }
+            const float reach = 68.5f + 8.f;
+            for (const auto& p : gen.placements) {
+                if (!isRoomMonster(p))
+                    continue;
+                const sf::Vector2i tile = placementTile(p);
+                const float dx = static_cast<float>(tile.x * 16 + 8) - pivotX;
+                const float dy = static_cast<float>(tile.y * 16) - pivotY;
+                const bool onTrack = tile.x == SAW_COLUMN;
+                const bool inSwing = tile.y >= 1 && dx * dx + dy * dy < reach * reach;
+                if (blades) {
+                    EXPECT_FALSE(onTrack) << "seed " << seed << " row " << tile.y;
+                    EXPECT_FALSE(inSwing) << "seed " << seed << " at " << tile.x << ", " << tile.y;
+                } else if (onTrack || inSwing) {
+                    ++besideNoBlades;
+                }
+            }
+        }
+    }
+    EXPECT_GT(besideNoBlades, 0);
 }
 
 TEST(EnemyPopulation, CursedPartyBringsWispsBeyondTheRightEdge)

@@ -251,8 +251,8 @@ TEST_F(FloorKindsTest, TheExitMustBeReachedOnFootOrThroughTheTeleporters)
     EXPECT_EQ(checkFloorKind(generator, islands, drawnFloor(sky, ACT_FOUR)), unreachable);
 }
 
-// What a floor could not make is counted by kind, once for each request and record of it. Checked on the kinds whose
-// class is not built (the kind table has no make function for them): every generator request of such a kind and
+// What a floor could not make is counted by kind, once for each request and record of it. Checked on the kinds the
+// kind table has no make function for: every generator request of such a kind and
 // every record of it in the floor's rooms gives nothing. The secret rooms' walls, the generator's own records,
 // are left out of the check.
 TEST_F(FloorKindsTest, AFloorCountsEveryRequestAndRecordOfAnUnbuiltKind)

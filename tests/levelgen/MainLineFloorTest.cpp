@@ -357,7 +357,7 @@ TEST_F(MainLineFloorTest, SeedSweepKeepsTheRulesOnEveryFloor)
 }
 
 // The sweep's checker on a sound floor spoiled by hand: one chest too many (three less the champions), and a
-// monster asked for beside the start whose kind is not made yet.
+// monster asked for beside the start (the request alone: nothing is made for it).
 TEST_F(MainLineFloorTest, TheFloorCheckSeesTooManyChestsAndRequestsInTheStartBox)
 {
     const int previousLevel = Log::reportingLevel;

@@ -1,5 +1,6 @@
 // What the rat, the crawler, the broodling and the chicken send to clients: a client's copy, made by the kind table,
-// takes the state and sends back the same bits; a crawler's rotation that is no number, or no crawler's, is refused.
+// takes the state and sends back the same bits; a state with a number that is not finite or a place far outside the
+// level is refused whole, and so is a crawler's rotation that is no number, or no crawler's.
 
 #include "CaveCreatureWorld.h"
 
@@ -11,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +78,62 @@ TEST_F(CritterStatesTest, ACopyTakesTheStateAndSendsTheSameBitsBack)
         EXPECT_FLOAT_EQ(back.y, sent.y);
         EXPECT_FLOAT_EQ(back.dx, sent.dx);
         EXPECT_FLOAT_EQ(back.dy, sent.dy);
+        leaveWorld(entities);
+    }
+}
+
+TEST_F(CritterStatesTest, AStateWithANumberThatIsNotFiniteOrFarOutsideTheLevelIsRefusedAndLoggedOnce)
+{
+    struct Kind {
+        EntityType type;
+        const char* name;
+    };
+    const Kind kinds[] = {
+        { EntityType::RAT, "Rat" },
+        { EntityType::CRAWLER, "Crawler" },
+        { EntityType::BROODLING, "Broodling" },
+        { EntityType::CHICKEN, "Chicken" },
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Spoil = std::function<void(EntityState&)>;
+    const std::pair<const char*, Spoil> spoils[] = {
+        { "x", [&](EntityState& s) { s.x = nan; } },
+        { "y", [&](EntityState& s) { s.y = -inf; } },
+        { "dx", [&](EntityState& s) { s.dx = nan; } },
+        { "dy", [&](EntityState& s) { s.dy = inf; } },
+        { "hp", [&](EntityState& s) { s.hp = nan; } },
+        { "far right", [&](EntityState& s) { s.x = 1e9f; } },
+        { "far above", [&](EntityState& s) { s.y = -1e6f; } },
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto made = spawn<Entity>(k.type, 100.f, CLOSED_CAVE_FLOOR_Y - 16.f);
+        ASSERT_TRUE(made);
+        steps(5);
+        const EntityState good = made->getEntityState();
+        auto copy = networkCopy<Entity>(k.type);
+        ASSERT_TRUE(copy);
+        copy->setEntityState(good);
+        const EntityState kept = copy->getEntityState();
+        for (const auto& [what, spoil] : spoils) {
+            SCOPED_TRACE(what);
+            EntityState bad = good;
+            bad.flags ^= 2u;
+            spoil(bad);
+            copy->setEntityState(bad);
+            const EntityState now = copy->getEntityState();
+            EXPECT_FLOAT_EQ(now.x, kept.x);
+            EXPECT_FLOAT_EQ(now.y, kept.y);
+            EXPECT_FLOAT_EQ(now.dx, kept.dx);
+            EXPECT_FLOAT_EQ(now.dy, kept.dy);
+            EXPECT_EQ(now.flags, kept.flags) << "nothing of the state is taken";
+        }
+        const std::vector<std::string> lines = logLines();
+        const std::string prefix = std::string(k.name) + "::setEntityState: refused a state";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.find(prefix) != std::string::npos; }),
+            1);
         leaveWorld(entities);
     }
 }

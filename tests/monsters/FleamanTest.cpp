@@ -142,6 +142,10 @@ TEST_F(FleamanTest, OnlyTheSpinningBallHurtsOncePerThirtyStepsAndAChampionsAlsoB
         bool sawSpinLanding = false;
         int embers = 0;
         for (int i = 0; i < 1500 && (hitSteps.size() < 3 || !sawSpinLanding) && !knight->dead; ++i) {
+            // The knight is kept on his feet between blows (as a regeneration would keep him): a champion's blows,
+            // with the stagger and the embers between them, would soon kill a fresh one.
+            if (knight->hp < knight->maxHp)
+                knight->heal(static_cast<int>(knight->maxHp - knight->hp));
             const bool spinningBefore = flea->spinning;
             const bool spared = flea->hitCooldowns.count(knight) != 0;
             const float hpBefore = knight->hp;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         CaveFloorTest::SetUp();
-        seedRandom(23);
+        seedRandom(2);
     }
 };
 

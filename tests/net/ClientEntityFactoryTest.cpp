@@ -41,10 +41,10 @@ TEST_F(ClientEntityFactoryTest, AStateMakesTheCopyOfItsKindOrNothingWithTheReaso
         { "an unassigned value", 68, 0, false, ":Received unknown entity type:  (68)" },
         { "a value past the kinds is never looked up", 200, 0, false, ":Received unknown entity type:  (200)" },
         { "a negative value", -5, 0, false, ":Received unknown entity type:  (-5)" },
-        { "a boss waits for its class", 67, 0, false, "FinalBoss (67) is not built yet" },
+        { "a kind without a make function", 67, 0, false, "FinalBoss (67) has no make function" },
         { "a doodad is named by its kind", 5, 0, true, "Doodad(" },
     };
-    // The boss stands for a kind whose line has no maker yet (as a kind while it is being built).
+    // The boss stands for a kind whose line has no make function: the test takes the boss's out.
     StandInMakers standIns;
     standIns.set(EntityType::FINAL_BOSS, nullptr);
     int32_t number = 10;
@@ -208,7 +208,7 @@ TEST_F(ClientEntityFactoryTest, APlayerForASlotOutsideThePartyOrAtNoPlaceIsRefus
         { "slot 255", 255, 40.f, 60.f, "refused a player for slot 255" },
         { "the own player far to the right", 0, 1.27e30f, 60.f, "refused a player at (" },
         { "the own player at no height", 0, 40.f, nan, "refused a player at (" },
-        { "a remote player far below", 2, 40.f, Entity::MAX_RECEIVED_REACH * 2.f, "refused a player at (" },
+        { "a remote player far below", 2, 40.f, 1.0e7f, "refused a player at (" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

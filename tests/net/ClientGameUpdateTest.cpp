@@ -123,6 +123,31 @@ protected:
         });
     }
 
+    // A header-only update of a won run: each slot's continue bit, and the level's flag of a good ending.
+    Bytes wonRun(bool goodEnding)
+    {
+        return serverMessage(SV_GAME_UPDATE, [&](Message& m) {
+            m.writeBits(0, 8);
+            m.writeUint64(1000000);
+            m.writeBits(1, 1); // the header only
+            m.writeBits(1, 1); // playing
+            m.writeBits(0, 1); // not an intermission
+            m.writeBits(0, 1); // no rising water
+            m.writeBits(0, 1); // no fade-out
+            m.writeBits(1, 1); // won
+            m.writeBits(goodEnding ? 1 : 0, 1);
+            m.writeBits(0, 1); // not lost
+            for (int slot = 0; slot < 4; ++slot)
+                m.writeBits(0, 1);
+            m.writeBits(1234, 32); // score
+            m.writeBits(0, 1);
+            m.writeBits(0, 16);
+            m.writeBits(0, 8);
+            m.writeBits(1, 8);
+            m.writeBits(0, 8);
+        });
+    }
+
     // The scene the next update names.
     int32_t sceneByte = 0;
 
@@ -330,6 +355,26 @@ TEST_F(ClientGameUpdateTest, EachLostRunIsRecordedOnceAndTheNextRunAgain)
     deliver(lostRun(false, { 0, 0, 0, 0 }));
     EXPECT_TRUE(engine->gameOver);
     EXPECT_EQ(Stats::getInteger("deaths"), before + 2);
+}
+
+// A won run takes the server's word on how it ended: the level's good ending comes with the update, and the run is
+// recorded as a good victory or as a plain one.
+TEST_F(ClientGameUpdateTest, AWonRunIsRecordedAsTheServersLevelEndedIt)
+{
+    for (const bool good : { true, false }) {
+        SCOPED_TRACE(good ? "good ending" : "plain ending");
+        engine->cleanUp();
+        engine->currLevel = makeClientLevel();
+        engine->bindLevel(*engine->currLevel);
+        arrivePlayer(0, 5);
+        const int32_t victories = Stats::getInteger("victory_count");
+        const int32_t goodVictories = Stats::getInteger("good_victory_count");
+        deliver(wonRun(good));
+        EXPECT_TRUE(engine->victoryRecorded);
+        EXPECT_EQ(engine->currLevel->goodEnding, good);
+        EXPECT_EQ(Stats::getInteger("victory_count"), victories + 1);
+        EXPECT_EQ(Stats::getInteger("good_victory_count"), goodVictories + (good ? 1 : 0));
+    }
 }
 
 // The server moves the party to the start camp's other side and back; the client's game follows with its own

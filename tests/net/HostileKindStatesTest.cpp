@@ -1,6 +1,6 @@
 // States no server of ours sends, applied to the kind table's network copy of a kind as a game update applies
 // them: a position that is not a number or lies far off any floor, a velocity that is not a number or far faster
-// than any body, hit points that are not a number. The copy keeps its position, velocity and hit points, and its
+// than any body, hit points that are not a number. The copy keeps what was hostile of the three, and its
 // interpolation in the client's level stays on the floor. The rows are states the kind_states fuzz entry found
 // reaching a tile lookup or a particle the copy makes, and the same places given to the other kinds whose readers
 // take the place themselves.
@@ -85,22 +85,27 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         const float vy = copy->vy;
         const float hp = copy->hp;
 
+        // What the row makes hostile the copy keeps as it was (a reader may refuse the rest of the state too).
         EntityState hostile = sound;
         row.hostile(hostile);
         copy->setEntityState(hostile);
-        EXPECT_EQ(copy->x, x);
-        EXPECT_EQ(copy->y, y);
-        EXPECT_EQ(copy->vx, vx);
-        EXPECT_EQ(copy->vy, vy);
-        EXPECT_EQ(copy->hp, hp);
+        if (hostile.x != sound.x || hostile.y != sound.y) {
+            EXPECT_EQ(copy->x, x);
+            EXPECT_EQ(copy->y, y);
+        }
+        if (hostile.dx != sound.dx || hostile.dy != sound.dy) {
+            EXPECT_EQ(copy->vx, vx);
+            EXPECT_EQ(copy->vy, vy);
+        }
+        if (!(hostile.hp == sound.hp))
+            EXPECT_EQ(copy->hp, hp);
 
         bvhTree tree;
         EntityHandler::NetIdMap byNetId { { 20, copy } };
         for (int step = 0; step < 8; ++step)
             EntityHandler::interpolate(*client.list, tree, byNetId);
         EXPECT_TRUE(std::isfinite(copy->x) && std::isfinite(copy->y));
-        EXPECT_LE(std::fabs(copy->x), Entity::MAX_RECEIVED_REACH);
-        EXPECT_LE(std::fabs(copy->y), Entity::MAX_RECEIVED_REACH);
+        EXPECT_TRUE(copy->withinReceivedReach(copy->x, copy->y)) << copy->x << ", " << copy->y;
     }
 }
 

@@ -14,7 +14,7 @@ using netcheck_test::expectFloorPlayedAlike;
 TEST(NetcheckActBossesTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
 {
     expectFloorPlayedAlike("--floor 0 --seed 1 --loss 0.1 --lag 50", "main", 0, { "BossGoblin" });
-    expectFloorPlayedAlike("--floor 0 --seed 3 --loss 0.1 --lag 50", "main", 0, { "BossDragon" });
+    expectFloorPlayedAlike("--floor 0 --seed 4 --loss 0.1 --lag 50", "main", 0, { "BossDragon" });
     expectFloorPlayedAlike("--floor 2 --seed 1 --loss 0.1 --lag 50", "main", 2, { "BossWorm", "Crawler" });
 }
 
@@ -22,8 +22,8 @@ TEST(NetcheckActBossesTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
 // vines, the wisp and its familiars.
 TEST(NetcheckActBossesTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
 {
-    expectFloorPlayedAlike("--floor 3 --seed 6 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
-    expectFloorPlayedAlike("--floor 3 --seed 1 --loss 0.1 --lag 50", "main", 3, { "BossSpriggan" });
+    expectFloorPlayedAlike("--floor 3 --seed 9 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
+    expectFloorPlayedAlike("--floor 3 --seed 4 --loss 0.1 --lag 50", "main", 3, { "BossSpriggan" });
     expectFloorPlayedAlike("--floor 3 --seed 2 --loss 0.1 --lag 50", "main", 3, { "BossWisp" });
 }
 

@@ -1,15 +1,17 @@
-// Hurts and a roar's push in an online game: the server's creatures made through the kind table in a lit cave, a
-// client's copies of them made by the client's network factory from the states the server gives them, and the party
-// of two, the client's own player and a remote one. The client runs a networked client's passes (copies
-// interpolated, its own player stepped, contacts only of what it controls); what it sends goes through the server's
-// receiving path.
+// Hurts, a roar's push, fire underfoot, a safe landing and footsteps in an online game: the server's creatures
+// made through the kind table in a lit cave, a client's copies of them made by the client's network factory from the
+// states the server gives them, and the party of two, the client's own player and a remote one. The client runs a
+// networked client's passes (copies interpolated, its own player stepped, contacts only of what it controls); what
+// it sends goes through the server's receiving path.
 
 #include "base/Log.h"
 #include "character/Affinity.h"
 #include "combat/AttackScriptDatabase.h"
+#include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
+#include "entity/bvhTree.h"
 #include "game/EngineTestSupport.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
@@ -23,13 +25,20 @@
 #include "net/Packets.h"
 #include "net/ServerTestKit.h"
 #include "net/Snapshot.h"
+#include "net/events/NetEvent.h"
 #include "player/Player.h"
+#include "resources/ResourceManager.h"
+#include "resources/gfx/Particle.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "support/LeaveWorld.h"
+#include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -514,6 +523,255 @@ TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatur
     goblin->y = FLOOR_Y - goblin->height;
     step({ goblin });
     EXPECT_TRUE(std::static_pointer_cast<Unit>(goblin)->hasStatusEffect(STATUS_BURNING));
+}
+
+// ---- The client's own jumps and landings ----
+
+// The client's own player's controls, one input frame a step, each frame taken in by the server.
+class OnlineMovesTest : public OnlineHurtTest {
+protected:
+    void play(std::initializer_list<int> down)
+    {
+        InputController& controller = input.controllers[0];
+        controller.enabled = true;
+        controller.previousActions = controller.currentActions;
+        controller.currentActions.reset();
+        uint16_t mask = 0;
+        for (const int action : down) {
+            controller.currentActions.set(static_cast<size_t>(action));
+            mask = static_cast<uint16_t>(mask | (1u << action));
+        }
+        // The frame holds the player as the update finds it.
+        client->queueInputFrame(mask, true);
+        engine->handlePlayerInput(input, 0, 0);
+        step({}, false);
+        client->sendInput();
+        ASSERT_EQ(forwardToServer(CL_INPUT), 1);
+    }
+    // Plays on until the client's player stands (it comes down from where the party was seated).
+    void settle()
+    {
+        for (int i = 0; i < 120 && !(own->onGround && players[0]->onGround); ++i)
+            play({});
+        play({});
+        ASSERT_TRUE(own->onGround);
+    }
+    // The player's tree of the kind, raised by its level-up requests.
+    static void learn(Player& player, std::int32_t type, int levels)
+    {
+        for (const std::unique_ptr<Affinity>& affinity : player.affinities)
+            if (affinity->type == type)
+                for (int i = 0; i < levels; ++i)
+                    player.levelUpAffinity(*affinity);
+    }
+
+    Input input;
+};
+
+// A jump in fire-jump boots: the client's own player makes no fireball of its own; the server's copy jumps the same
+// frames and drops one fireball, which the client gets as one copy.
+TEST_F(OnlineMovesTest, AFireJumpsFireballIsMadeOnceOnTheServer)
+{
+    constexpr std::int32_t PAGE_GREAVES = 171;
+    const std::pair<Player*, Level*> sides[]
+        = { { players[0].get(), &serverLevel() }, { own.get(), engine->currLevel.get() } };
+    for (const auto& [player, level] : sides) {
+        auto boots = std::make_shared<Item>(level, player->x, player->y, PAGE_GREAVES, 1);
+        boots->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_FIRE_JUMP));
+        std::shared_ptr<Entity> entity = boots;
+        level->addEntity(entity);
+        ASSERT_TRUE(player->inventory.pickUp(boots, true, false));
+        player->inventory.equipItem(boots);
+    }
+    const auto fireballsIn = [](const std::vector<std::shared_ptr<Entity>>& entities) {
+        std::vector<std::shared_ptr<Projectile>> balls;
+        for (const std::shared_ptr<Entity>& entity : entities)
+            if (auto shot = std::dynamic_pointer_cast<Projectile>(entity);
+                shot && !shot->dead && shot->projectileType == Projectile::FIREBALL)
+                balls.push_back(shot);
+        return balls;
+    };
+    settle();
+    play({ ACTION_JUMP });
+    ASSERT_LT(own->vy, 0.f) << "the client's player jumped";
+    EXPECT_LT(players[0]->vy, 0.f) << "and the server's copy with it";
+    EXPECT_TRUE(fireballsIn(engine->entities).empty()) << "the client makes none of its own";
+    const std::vector<std::shared_ptr<Projectile>> balls = fireballsIn(serverEngine().entities);
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_EQ(balls.front()->instigator, players[0]);
+    const auto copy = std::dynamic_pointer_cast<Projectile>(relay(balls.front()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->projectileType, Projectile::FIREBALL);
+    EXPECT_EQ(fireballsIn(engine->entities).size(), 1u);
+}
+
+// A stomp (vy 6 and gravity on top) lands hard. With Angelic Wings the client's own player takes no harm and asks the
+// server to show the landing: the server's copy makes its sound, named after the player so that the player's own
+// client, which heard it already, does not play it again, and its dust for everyone.
+TEST_F(OnlineMovesTest, ASafeHardLandingIsShownToThePeersByTheServer)
+{
+    for (const std::shared_ptr<Player>& player : { std::shared_ptr<Player>(players[0]), own }) {
+        Player::setAffinities(player, { AFFINITY_HOLY, AFFINITY_ANIMAL });
+        learn(*player, AFFINITY_HOLY, 1);
+        learn(*player, AFFINITY_ANIMAL, 2);
+        ASSERT_TRUE(player->perks.noFallDamage);
+        ASSERT_TRUE(player->perks.stompEnabled);
+    }
+    const auto netEvents = [this] {
+        std::vector<std::shared_ptr<NetEvent>> events;
+        for (const std::shared_ptr<Entity>& entity : serverEngine().entities)
+            if (auto event = std::dynamic_pointer_cast<NetEvent>(entity); event && !event->dead)
+                events.push_back(event);
+        return events;
+    };
+    settle();
+    play({ ACTION_JUMP });
+    for (int i = 0; i < 8; ++i)
+        play({});
+    play({ ACTION_DOWN, ACTION_JUMP });
+    ASSERT_TRUE(own->perks.stomping);
+    for (int i = 0; i < 120 && !own->onGround; ++i)
+        play({});
+    ASSERT_TRUE(own->onGround);
+    // The step after the contact takes the landing.
+    play({});
+    EXPECT_FLOAT_EQ(own->hp, own->maxHp) << "no harm from the fall";
+    ASSERT_TRUE(own->landed) << "the landing waits for the next combat report";
+    const std::vector<std::shared_ptr<NetEvent>> before = netEvents();
+    for (const std::shared_ptr<NetEvent>& event : before)
+        EXPECT_FALSE(event->kind == NetEvent::KIND_PARTICLES && event->particleKind == 15)
+            << "the server shows no landing before it hears of it";
+
+    client->sendEvents();
+    EXPECT_FALSE(own->landed);
+    ASSERT_EQ(forwardToServer(CL_COMBAT_EVENT), 1);
+    std::vector<std::shared_ptr<NetEvent>> events;
+    for (const std::shared_ptr<NetEvent>& event : netEvents())
+        if (std::find(before.begin(), before.end(), event) == before.end())
+            events.push_back(event);
+    ASSERT_EQ(events.size(), 2u);
+    const NetEvent& sound = *events[0];
+    EXPECT_EQ(sound.kind, NetEvent::KIND_SOUND);
+    EXPECT_EQ(sound.soundIndex, ResourceManager::getSoundIndex("player/land1.wav"));
+    EXPECT_EQ(sound.originator, 0) << "named after the player who landed";
+    const Player& copy = *players[0];
+    EXPECT_FLOAT_EQ(sound.x, copy.getCenterX());
+    const NetEvent& dust = *events[1];
+    EXPECT_EQ(dust.kind, NetEvent::KIND_PARTICLES);
+    EXPECT_EQ(dust.particleKind, 15);
+    EXPECT_EQ(dust.particleCount, 7);
+    EXPECT_FLOAT_EQ(dust.x, copy.x);
+    EXPECT_FLOAT_EQ(dust.y, copy.y);
+
+    // One report, one landing.
+    client->sendEvents();
+    EXPECT_EQ(forwardToServer(CL_COMBAT_EVENT), 0);
+}
+
+// ---- Footsteps ----
+
+// The client walks its player. Its own copy's footsteps are its own: they sound there and raise their dust there,
+// and its level makes no sound event of them. The server's copy walks the same input frames and makes each footstep
+// a sound event carrying the player's slot, which that player's own client does not play again (every other client
+// does).
+TEST_F(OnlineHurtTest, TheServerSendsTheClientsFootstepsAsSoundEventsOfItsSlot)
+{
+    struct Heard {
+        std::string name;
+        std::uint8_t slot;
+    };
+    std::vector<Heard> heard;
+    Level& server = serverLevel();
+    const auto make = server.makeSoundEvent;
+    server.makeSoundEvent = [make, &heard](const std::string& name, sf::Vector2f at, std::uint8_t slot) {
+        heard.push_back({ name, slot });
+        return make ? make(name, at, slot) : nullptr;
+    };
+
+    Input input;
+    InputController& controller = input.controllers[0];
+    controller.enabled = true;
+    for (int i = 0; i < 100; ++i) {
+        controller.previousActions = controller.currentActions;
+        controller.currentActions.reset();
+        controller.currentActions.set(ACTION_LEFT);
+        engine->handlePlayerInput(input, 0, 0);
+        step({}, false);
+        client->queueInputFrame(1u << ACTION_LEFT, true);
+        client->sendInput();
+        ASSERT_EQ(forwardToServer(CL_INPUT), 1);
+    }
+    ASSERT_LT(own->x, PARTY_X - 60.f) << "the client's player walked";
+    ASSERT_GT(own->x, 24.f) << "and did not reach the wall";
+
+    int left = 0;
+    int right = 0;
+    for (const Heard& sound : heard) {
+        if (sound.name != "player/walk1.wav" && sound.name != "player/walk2.wav")
+            continue;
+        EXPECT_EQ(sound.slot, 0) << "the event names the walking player's slot";
+        (sound.name == "player/walk1.wav" ? left : right) += 1;
+    }
+    EXPECT_GE(left, 2) << "the server's copy sends its footsteps";
+    EXPECT_GE(right, 2);
+
+    // The client's own steps raised dust at the feet along its walk, left of where it landed.
+    const ParticleSystem& pool = *engine->currLevel->getParticleSystem();
+    int dust = 0;
+    for (std::uint32_t i = 0; i < pool.getCapacity(); ++i) {
+        const Particle& particle = pool.getParticle(i);
+        if (particle.allocated && particle.kind == 3 && particle.x < PARTY_X - 4.f
+            && std::fabs(particle.y - FLOOR_Y) < 8.f)
+            ++dust;
+    }
+    EXPECT_GE(dust, 2) << "the client's player raised dust as it walked";
+}
+
+// ---- Stuns ----
+
+// The client is the one that stuns its own player. A bomb's push wave on the server reaches the client as a copy,
+// which stuns the client's own player; the server's wave leaves the server's copy of that player as it is, until the
+// client's next input brings the stun (the Stunned effect and the stunned state), which the copy's state carries on
+// to every other client. A staggering hit the client reports stuns nothing on the server by itself.
+TEST_F(OnlineHurtTest, TheClientStunsItsOwnPlayerAndTheServersCopyAndTheOtherClientsShowIt)
+{
+    reportHurt(static_cast<int32_t>(players[0]->staggerThreshold) + 4, PHYSICAL, -1);
+    EXPECT_GT(players[0]->hurtFlashTimer, 0) << "the server replays the reported hit";
+    EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the replay stuns nothing";
+
+    const sf::Vector2f centre = players[0]->getCenter();
+    const auto wave
+        = std::make_shared<SpellEntity>(SpellEntity::PUSH, 2, centre.x - 0.5f, centre.y - 0.5f, false, nullptr);
+    std::shared_ptr<Entity> added = wave;
+    serverLevel().addEntity(added);
+    ASSERT_TRUE(relay(wave)) << "the client gets the wave";
+    step({ wave }, false);
+    EXPECT_TRUE(own->stunned) << "the wave's copy stunned the client's own player";
+    EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the server's wave leaves the server's copy be";
+    EXPECT_FALSE(players[0]->stunned);
+
+    sendInput();
+    EXPECT_TRUE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the client's input brought the stun";
+    EXPECT_TRUE(players[0]->stunned);
+    snapshot->count = 0;
+    ASSERT_TRUE(host->server.addEntityToSnapshot(*snapshot, players[0]));
+    ClientLevel other;
+    const auto view = other.copy<Player>(EntityType::PLAYER);
+    ASSERT_TRUE(view);
+    view->setEntityState(snapshot->entities[0]);
+    bvhTree tree;
+    EntityHandler::NetIdMap ids;
+    EntityHandler::interpolate(other.entities, tree, ids);
+    EXPECT_TRUE(view->stunned) << "another client's copy lies stunned";
+
+    // Once the client's stun has run its course (the wave stuns afresh while it lasts), the next input frees the
+    // server's copy.
+    for (int i = 0; i < 3 * Player::HIT_STUN_STEPS && own->stunned; ++i)
+        step({});
+    step({});
+    EXPECT_FALSE(own->stunned);
+    EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED));
+    EXPECT_FALSE(players[0]->stunned);
 }
 
 } // namespace

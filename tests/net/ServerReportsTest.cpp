@@ -294,7 +294,7 @@ TEST_F(ServerReportsTest, AGrabIsTakenOnlyFromACreatureThatGrabs)
 }
 
 // A grab by touch is judged by what the server holds: the creature alive and its box within reach of the server's
-// copy of the sender's player.
+// copy of the sender's living player. A swooper or the goblin king far off or dead carries and grabs nobody.
 TEST_F(ServerReportsTest, AGrabByTouchIsTakenOnlyWithinReachOfALiveCreature)
 {
     struct Case {
@@ -303,6 +303,7 @@ TEST_F(ServerReportsTest, AGrabByTouchIsTakenOnlyWithinReachOfALiveCreature)
         float gap; // between the player's box and the creature's, to the player's right
         bool dead;
         bool grabbed;
+        bool playerDead = false;
     };
     const Case cases[] = {
         { "a plant's head touching the player", EntityType::MANEATING_PLANT, -4.f, false, true },
@@ -312,6 +313,14 @@ TEST_F(ServerReportsTest, AGrabByTouchIsTakenOnlyWithinReachOfALiveCreature)
         { "a lunging hand touching the player", EntityType::HAND, -4.f, false, true },
         { "a lunging hand beyond the reach", EntityType::HAND, Server::REQUEST_REACH + 1.f, false, false },
         { "a dead lunging hand touching the player", EntityType::HAND, -4.f, true, false },
+        { "a lunging hand touching a dead player", EntityType::HAND, -4.f, false, false, true },
+        { "a swooper touching the player", EntityType::SWOOPER, -4.f, false, true },
+        { "a swooper 2,000 px away", EntityType::SWOOPER, 2000.f, false, false },
+        { "a dead swooper touching the player", EntityType::SWOOPER, -4.f, true, false },
+        { "a swooper touching a dead player", EntityType::SWOOPER, -4.f, false, false, true },
+        { "the goblin king beyond the reach", EntityType::BOSS_GOBLIN, Server::REQUEST_REACH + 1.f, false, false },
+        { "the goblin king 2,000 px away", EntityType::BOSS_GOBLIN, 2000.f, false, false },
+        { "a dead goblin king touching the player", EntityType::BOSS_GOBLIN, -4.f, true, false },
     };
     Player& p = *players[0];
     int32_t netId = 70;
@@ -319,32 +328,44 @@ TEST_F(ServerReportsTest, AGrabByTouchIsTakenOnlyWithinReachOfALiveCreature)
         SCOPED_TRACE(c.what);
         p.isGrabbed = false;
         p.swallowedBy.reset();
+        p.dead = c.playerDead;
         const float gx = p.x + p.width + c.gap;
-        std::shared_ptr<ManEatingPlant> plant;
-        std::shared_ptr<Hand> hand;
+        std::shared_ptr<Entity> grabber;
         if (c.kind == EntityType::MANEATING_PLANT) {
-            plant = give(std::make_shared<ManEatingPlant>(gx, p.y, true), netId);
-            plant->dead = c.dead;
-        } else {
-            hand = give(std::make_shared<Hand>(gx, p.y), netId);
+            grabber = give(std::make_shared<ManEatingPlant>(gx, p.y, true), netId);
+        } else if (c.kind == EntityType::HAND) {
+            auto hand = give(std::make_shared<Hand>(gx, p.y), netId);
             hand->lunging = true;
-            hand->dead = c.dead;
+            grabber = hand;
+        } else {
+            grabber = give(Entity::spawnEntity(c.kind, {}), netId);
+            ASSERT_TRUE(grabber);
+            grabber->x = gx;
+            grabber->y = p.y;
         }
+        grabber->dead = c.dead;
         send(0, CL_INPUT, playerInput(0, -1, { netId }, {}, -1));
         EXPECT_EQ(p.isGrabbed, c.grabbed);
-        if (plant) {
-            EXPECT_EQ(p.swallowedBy.lock() == plant, c.grabbed);
-        } else {
+        if (auto* plant = dynamic_cast<ManEatingPlant*>(grabber.get())) {
+            EXPECT_EQ(p.swallowedBy.lock() == grabber, c.grabbed);
+            if (c.grabbed)
+                plant->detachFromVictim();
+        } else if (auto* hand = dynamic_cast<Hand*>(grabber.get())) {
             EXPECT_EQ(hand->heldPlayer == players[0], c.grabbed);
-        }
-        const std::string refusal = " " + std::to_string(netId) + (c.dead ? ", which is dead" : " out of reach");
-        EXPECT_EQ(logContains(refusal + ", refused"), !c.grabbed);
-        if (plant && c.grabbed)
-            plant->detachFromVictim();
-        if (hand)
             hand->heldPlayer = nullptr;
+        } else if (auto* swooper = dynamic_cast<Swooper*>(grabber.get())) {
+            EXPECT_EQ(swooper->carriedUnit == players[0], c.grabbed);
+            swooper->carriedUnit.reset();
+        }
+        const std::string refusal = " " + std::to_string(netId)
+            + (c.dead              ? ", which is dead"
+                    : c.playerDead ? " of its dead player"
+                                   : " out of reach");
+        EXPECT_EQ(logContains(refusal + ", refused"), !c.grabbed);
+        grabber->dead = true;
         ++netId;
     }
+    p.dead = false;
 }
 
 // A client's report that a swooper caught its player: the swooper carries the player for 30 to 90 steps, stunned

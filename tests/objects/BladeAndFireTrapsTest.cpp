@@ -151,6 +151,18 @@ TEST_F(TrapsTest, BladesCutAKnightWithinTheirRangeAtMostEveryFifteenSteps)
     saw->setEntityState(state);
     pass();
     EXPECT_FLOAT_EQ(knight->hp, 993.f);
+    // The widest pair a host's state can carry rolls without overflowing (the axe cuts the same way): the next cut
+    // takes far more than the 7 of the reversed pair.
+    state.flags3 = 0;
+    state.flags4 = 0x7FFFFFFFu;
+    saw->setEntityState(state);
+    // The knight, knocked away by the cut, stands on the blade again.
+    knight->x = 40.f;
+    knight->y = 100.f;
+    knight->vx = 0.f;
+    for (int i = 0; i < 200 && knight->hp == 993.f; ++i)
+        pass();
+    EXPECT_LT(knight->hp, 986.f);
 
     // The editor makes a resting saw a moving one: its empty track keeps it where it is.
     saw->editorMod();
@@ -273,6 +285,13 @@ TEST_F(TrapsTest, AGasCloudPoisonsEveryThirtyStepsUntilItRunsOut)
     copy->setEntityState(state);
     EXPECT_FLOAT_EQ(copy->width, GasTrapCloud::MAX_SIZE);
     EXPECT_FLOAT_EQ(copy->height, 1.f);
+    // A place far outside the level keeps the copy's own: at x = 1e9 the cloud's cells would never end.
+    state.x = 1e9f;
+    state.y = -1e9f;
+    copy->setEntityState(state);
+    ASSERT_FLOAT_EQ(copy->x, 16.f);
+    ASSERT_FLOAT_EQ(copy->y, 16.f);
+    copy->step();
 
     const auto spout = make<GasTrap>(EntityType::GAS_TRAP_SPOUT, 83.f, 90.f);
     ASSERT_TRUE(spout);

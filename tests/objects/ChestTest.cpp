@@ -1,6 +1,6 @@
 // Chests as the game runs them: made from room records through the kind table, opened by a real player holding
 // up (a key for a locked one), their loot thrown on the tenth step of the entity pass and picked up by the
-// player, the boss chest's sequence, the replicated state a client's copy builds itself from, and the mimic seam.
+// player, the boss chest's sequence, the replicated state a client's copy builds itself from, and the mimic hooks.
 #include "objects/Chest.h"
 
 #include "base/Random.h"

@@ -200,6 +200,23 @@ TEST_F(DoorsAndDartsWindowTest, ADartTrapShootsTheKnightWalkingIntoItsBeam)
         }
     }
     step(30, "darts-cleared");
+    // What the blows let loose (coins and drops bouncing, a body sliding) settles before the trap is set: the trap
+    // shoots at anything that moves in its beam, and only the knight is to walk into it.
+    const float beamLeft = 16.f * static_cast<float>(std::min(column, wall) - 1);
+    const float beamRight = 16.f * static_cast<float>(std::max(column, wall) + 2);
+    const float beamTop = 16.f * static_cast<float>(row - 2);
+    const float beamBottom = 16.f * static_cast<float>(row + 2);
+    const auto stirring = [&]() {
+        for (const std::shared_ptr<Entity>& entity : *floor.getEntities())
+            if (entity && !entity->dead && entity->type != EntityType::PLAYER && entity->x < beamRight
+                && entity->x + entity->width > beamLeft && entity->y < beamBottom
+                && entity->y + entity->height > beamTop && (std::fabs(entity->vx) > 0.f || std::fabs(entity->vy) > 0.f))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 600 && stirring(); ++i)
+        advance(1);
+    ASSERT_FALSE(stirring()) << "what the cleared creatures left settles";
     EntityFactory::Making making;
     making.x = 16.f * static_cast<float>(wall);
     making.y = 16.f * static_cast<float>(row);

@@ -362,8 +362,7 @@ TEST_F(PlatformTest, ACopyTakesItsKindAndBoundsWhatTheWireSays)
         EXPECT_TRUE(std::isfinite(copy->angle));
         for (int step = 0; step < 8; ++step)
             copy->interpolate();
-        EXPECT_LE(std::fabs(copy->x), Entity::MAX_RECEIVED_REACH);
-        EXPECT_LE(std::fabs(copy->y), Entity::MAX_RECEIVED_REACH);
+        EXPECT_TRUE(copy->withinReceivedReach(copy->x, copy->y)) << copy->x << ", " << copy->y;
     }
 }
 

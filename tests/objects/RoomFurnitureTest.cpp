@@ -217,6 +217,10 @@ TEST_F(RoomFurnitureTest, PlayerModifierTable)
         { PlayerMod::LEVEL_UP, 2, -1.f, 1, -1.f, 3 },
         { PlayerMod::LEVEL_UP_TO, 5, -1.f, 3, -1.f, 5 },
         { PlayerMod::LEVEL_UP_TO, 5, -1.f, 6, -1.f, 6 },
+        // A room's amount is held to what a level can be: no wrap, no level taken away.
+        { PlayerMod::LEVEL_UP, 2147483647, -1.f, 1, -1.f, 1 + PlayerMod::MOST_LEVELS },
+        { PlayerMod::LEVEL_UP, -3, -1.f, 4, -1.f, 4 },
+        { PlayerMod::LEVEL_UP_TO, 2147483647, -1.f, 3, -1.f, PlayerMod::MOST_LEVELS },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(PlayerMod::modTypeToString(c.modType) + " " + std::to_string(c.amount));
@@ -230,7 +234,9 @@ TEST_F(RoomFurnitureTest, PlayerModifierTable)
         knight->experienceLevel = c.startLevel;
         if (c.startHp >= 0.f)
             knight->hp = c.startHp;
+        const std::int32_t pointsBefore = knight->affinityPoints;
         pass(5);
+        EXPECT_EQ(knight->affinityPoints - pointsBefore, knight->experienceLevel - c.startLevel);
         EXPECT_GE(zone->useCounts[0], 1);
         if (c.hp == -2.f) {
             EXPECT_EQ(knight->hp, knight->maxHp);

@@ -1,13 +1,19 @@
 // A background's set-up counts once per character: through a new game and through players joining at the
-// caravan, where the base stats of the whole party are set up again.
+// caravan, where the base stats of the whole party are set up again. A background's worn kit works from the run's
+// start: the charred cap's flame singes the monsters beside its wearer.
 #include "player/Player.h"
 
 #include "base/Random.h"
+#include "entity/DamageInfo.h"
+#include "entity/EntityHandler.h"
+#include "entity/EntityTestSupport.h"
 #include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "level/Level.h"
+#include "level/RoomDatabase.h"
 #include "level/TileGridSupport.h"
 #include "progression/Stats.h"
+#include "resources/ResourceManager.h"
 #include "support/EngineTest.h"
 #include "ui/PlayerCustomizeMenu.h"
 #include "ui/PlayerMenu.h"
@@ -20,6 +26,7 @@
 
 namespace {
 
+constexpr std::uint8_t CHARRED_CAP_BACKGROUND = 5;
 constexpr std::uint8_t FARSIGHTED = 8;
 constexpr std::uint8_t DEATHS_ACOLYTE = 14;
 constexpr std::int32_t BASE_LIGHT_RADIUS = 6;
@@ -33,6 +40,16 @@ struct StageCaravan : Entity {
     void step() override { }
     void draw(sf::RenderTarget&) override { }
     void doCollision(const std::shared_ptr<Entity>&) override { }
+};
+
+// A monster that stands where it is put and keeps the hits it takes.
+struct Singed : TestMonster {
+    int hurt(DamageInfo& info) override
+    {
+        hits.push_back(info);
+        return TestMonster::hurt(info);
+    }
+    std::vector<DamageInfo> hits;
 };
 
 class PlayerBackgroundTest : public EngineTest {
@@ -79,6 +96,37 @@ TEST_F(PlayerBackgroundTest, ANewGameSetsTheBackgroundUpOnce)
         ASSERT_TRUE(engine->players[0] && engine->players[1]);
         EXPECT_EQ(engine->players[0]->background.type, FARSIGHTED);
         expectSetUpOnce(*engine->players[0], *engine->players[1]);
+    }
+}
+
+TEST_F(PlayerBackgroundTest, TheCharredCapOfANewRunSingesAMonsterBesideItsWearer)
+{
+    // The game's own rooms build the start camp.
+    ResourceManager::setBuiltInRoomDatabase(
+        std::make_shared<RoomDatabase>(true, std::string(TARNVEL_RUN_DIR) + "/rooms.json"));
+    offer(0, CHARRED_CAP_BACKGROUND);
+    engine->newGame({ CLASS_KNIGHT }, { 0 }, { false });
+    ResourceManager::setBuiltInRoomDatabase(nullptr);
+    const std::shared_ptr<Player> player = engine->players[0];
+    ASSERT_TRUE(player && engine->currLevel);
+    ASSERT_EQ(player->flameAura, 1) << "the cap is worn from the start";
+
+    auto monster = std::make_shared<Singed>();
+    monster->hp = monster->maxHp = 1000.f;
+    std::shared_ptr<Entity> added = monster;
+    engine->currLevel->addEntity(added);
+    // Ten pulses of the flame, the monster kept beside the player wherever the camp lets the player fall.
+    for (int i = 0; i < 600; ++i) {
+        monster->x = player->getCenterX() + 20.f - monster->width / 2.f;
+        monster->y = player->getCenterY() - monster->height / 2.f;
+        EntityHandler::step(engine->entities, engine->broadPhaseTree, false);
+    }
+    ASSERT_FALSE(monster->hits.empty()) << "the flame reached the monster";
+    EXPECT_LE(monster->hits.size(), 10u) << "one singe a pulse at most";
+    for (const DamageInfo& hit : monster->hits) {
+        EXPECT_EQ(hit.damage, 1);
+        EXPECT_EQ(hit.type, DamageType::FIRE);
+        EXPECT_EQ(hit.instigator, player);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "player/PlayerTestSupport.h"
 
+#include "combat/CombatText.h"
+#include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
@@ -12,13 +14,19 @@
 #include "items/Inventory.h"
 #include "items/Item.h"
 #include "items/ItemAttribute.h"
+#include "level/EntityLocation.h"
+#include "level/Room.h"
+#include "objects/Doodad.h"
 #include "progression/Stats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +146,8 @@ TEST_F(PlayerInputStepTest, EveryRollPlaysItsWholeSheet)
     map.back() = "########";
     PlayerWorld world(map);
     auto& player = seat(world, 20.f, 164.f);
+    // A knight's own stats: the hard landing's share the roll leaves him is below a knight's stagger threshold.
+    Player::initBaseStats(std::static_pointer_cast<Player>(player.shared_from_this()));
     player.perks.rollEnabled = 1;
     world.play(2);
     // The steps of a roll that has just started: it moves while its sheet plays and ends on the step after.
@@ -362,6 +372,173 @@ TEST_F(PlayerInputStepTest, AfterTheJumpScrollTheNextJumpRisesThreeTimesAsHighAn
     EXPECT_NEAR(high / ordinary, 3.f, 0.35f);
     const float after = rise();
     EXPECT_NEAR(after, ordinary, 2.f) << "one high jump per scroll";
+}
+
+// A decoration as a room record makes it, standing on the floor whose top is at floorY.
+std::shared_ptr<Doodad> placeDoodad(PlayerWorld& world, std::int32_t kind, float px, float floorY)
+{
+    EntityLocation record("Doodad", px, floorY);
+    record.variables.emplace_back("doodadType", kind);
+    auto doodad = std::dynamic_pointer_cast<Doodad>(
+        Room::createEntity(px, floorY, EntityType::DOODAD, world.entities, world.level.get(), record));
+    if (doodad)
+        doodad->y = floorY - doodad->height;
+    return doodad;
+}
+
+// The fireballs in the world credited to the player.
+std::vector<std::shared_ptr<Projectile>> fireballsOf(const PlayerWorld& world, const Player& player)
+{
+    std::vector<std::shared_ptr<Projectile>> balls;
+    for (const std::shared_ptr<Entity>& entity : world.entities) {
+        auto shot = std::dynamic_pointer_cast<Projectile>(entity);
+        if (shot && shot->projectileType == Projectile::FIREBALL && shot->instigator.get() == &player)
+            balls.push_back(shot);
+    }
+    return balls;
+}
+
+TEST_F(PlayerInputStepTest, FireJumpBootsDropAFireballThatBurnsWhatStandsBelow)
+{
+    // A one-way shelf over the floor; the training dummy stands on the floor below it.
+    std::vector<std::string> map(10, std::string(20, '.'));
+    map[5] = "....----............";
+    map[9] = std::string(20, '#');
+    PlayerWorld world(map);
+    auto& player = seat(world, 72.f, 40.f);
+    stepUntil(world, {}, [&] { return player.onGround; });
+    ASSERT_FLOAT_EQ(player.y + player.height, 80.f) << "on the shelf";
+    const auto dummy = placeDoodad(world, Doodad::DOODAD_DUMMY, player.getCenterX() - 3.5f, 144.f);
+    ASSERT_TRUE(dummy);
+
+    step(world, { ACTION_JUMP });
+    step(world, {});
+    EXPECT_TRUE(fireballsOf(world, player).empty()) << "plain boots make no fireball";
+    stepUntil(world, {}, [&] { return player.onGround; });
+
+    auto boots = world.add(std::make_shared<Item>(world.level.get(), player.x, player.y, PAGE_GREAVES, 1));
+    boots->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_FIRE_JUMP));
+    ASSERT_TRUE(player.inventory.pickUp(boots, true, false));
+    player.inventory.equipItem(boots);
+    step(world, {});
+
+    const float feetX = player.getCenterX();
+    step(world, { ACTION_JUMP });
+    const std::vector<std::shared_ptr<Projectile>> balls = fireballsOf(world, player);
+    ASSERT_EQ(balls.size(), 1u) << "one jump, one fireball";
+    const Projectile& ball = *balls.front();
+    EXPECT_EQ(ball.team, player.team);
+    EXPECT_EQ(ball.damageType, static_cast<int>(DamageType::FIRE));
+    EXPECT_GE(ball.damage, 12);
+    EXPECT_LE(ball.damage, 14);
+    EXPECT_EQ(ball.vx, 0.f);
+    EXPECT_FLOAT_EQ(ball.vy, player.jumpSpeed) << "straight down, as fast as the jump rises";
+    EXPECT_FLOAT_EQ(ball.getCenterX(), feetX);
+
+    // It falls through the shelf onto the dummy.
+    const float dummyHp = dummy->hp;
+    for (int i = 0; i < 30 && dummy->hp == dummyHp; ++i)
+        step(world, {});
+    EXPECT_GE(dummyHp - dummy->hp, 12.f);
+    EXPECT_LE(dummyHp - dummy->hp, 14.f);
+    EXPECT_TRUE(dummy->hasStatusEffect(STATUS_BURNING));
+
+    // Holding the button is not another jump: no second fireball.
+    const Projectile* const first = balls.front().get();
+    for (int i = 0; i < 5; ++i) {
+        step(world, { ACTION_JUMP });
+        for (const std::shared_ptr<Projectile>& other : fireballsOf(world, player))
+            EXPECT_EQ(other.get(), first);
+    }
+}
+
+// The Rage Jumpcheck decoration measures how close to its edge a left-facing jump from the ground was made. Past
+// 25 close jumps, each close one shows the distance over the player, coloured by how close it was.
+TEST_F(PlayerInputStepTest, PastTwentyFiveCloseJumpsEachShowsItsDistanceOverThePlayer)
+{
+    PlayerWorld world({ std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
+        std::string(20, '.'), std::string(20, '#') });
+    // One decoration in the left part of the world (a lenient measure), one in the right.
+    const auto left = placeDoodad(world, Doodad::DOODAD_RAGE_JUMPCHECK, 96.f, 80.f);
+    const auto right = placeDoodad(world, Doodad::DOODAD_RAGE_JUMPCHECK, 240.f, 80.f);
+    ASSERT_TRUE(left && right);
+    auto& player = seat(world, 96.f, 80.f - 32.f);
+    stepUntil(world, {}, [&] { return player.onGround; });
+    // Facing left.
+    step(world, { ACTION_LEFT });
+    stepUntil(world, {}, [&] { return player.vx == 0.f; });
+    ASSERT_TRUE(player.facingLeft);
+
+    const auto texts = [&] {
+        std::vector<std::shared_ptr<CombatText>> found;
+        for (const std::shared_ptr<Entity>& entity : world.entities)
+            if (auto text = std::dynamic_pointer_cast<CombatText>(entity); text && !text->dead)
+                found.push_back(text);
+        return found;
+    };
+    // Stands with its right side d pixels into the decoration, jumps and lands again. The texts the jump made; x is
+    // where it jumped from.
+    float jumpedX = 0.f;
+    const auto jumpAt = [&](const Doodad& check, float d) {
+        player.x = check.x + d - player.width;
+        step(world, {});
+        step(world, {});
+        jumpedX = player.x;
+        const std::vector<std::shared_ptr<CombatText>> before = texts();
+        step(world, { ACTION_JUMP });
+        std::vector<std::shared_ptr<CombatText>> made;
+        for (const std::shared_ptr<CombatText>& text : texts())
+            if (std::find(before.begin(), before.end(), text) == before.end())
+                made.push_back(text);
+        stepUntil(world, {}, [&] { return player.onGround && player.vy >= 0.f; });
+        EXPECT_FLOAT_EQ(player.x, jumpedX) << "straight up and down";
+        return made;
+    };
+
+    for (int jump = 1; jump <= 25; ++jump) {
+        SCOPED_TRACE(jump);
+        EXPECT_TRUE(jumpAt(*left, 1.f).empty());
+    }
+    EXPECT_EQ(player.rageJumpcheckCount, 25);
+    EXPECT_TRUE(jumpAt(*left, 6.f).empty()) << "too far from the edge to count";
+    EXPECT_EQ(player.rageJumpcheckCount, 25);
+
+    struct Case {
+        const char* what;
+        const Doodad& check;
+        float d;
+        int kind; // the text's colour; -1 for no text
+    };
+    const Case cases[] = {
+        { "the closest jump", *left, 1.f, 7 },
+        { "a near one", *left, 2.f, 3 },
+        { "a counted one further off", *left, 4.5f, 1 },
+        { "not counted", *left, 5.5f, -1 },
+        { "the right decoration measures strictly: near", *right, 1.f, 3 },
+        { "the right decoration measures strictly: closest", *right, 0.25f, 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::shared_ptr<CombatText>> made = jumpAt(c.check, c.d);
+        if (c.kind < 0) {
+            EXPECT_TRUE(made.empty());
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u);
+        const CombatText& text = *made.front();
+        EXPECT_EQ(text.kind, c.kind);
+        std::ostringstream distance;
+        distance << std::setprecision(4) << (jumpedX + player.width - c.check.x);
+        EXPECT_EQ(text.getText(), distance.str());
+        EXPECT_EQ(text.attachTarget.lock().get(), &player);
+    }
+
+    // Facing right nothing is measured.
+    step(world, { ACTION_RIGHT });
+    stepUntil(world, {}, [&] { return player.vx == 0.f; });
+    const int counted = player.rageJumpcheckCount;
+    EXPECT_TRUE(jumpAt(*left, 1.f).empty());
+    EXPECT_EQ(player.rageJumpcheckCount, counted);
 }
 
 } // namespace

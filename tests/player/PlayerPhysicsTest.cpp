@@ -41,6 +41,9 @@ TEST(PlayerPhysicsTest, LandingFasterThanSixHurtsAndStuns)
             "####",
         });
         auto& player = world.addPlayer(20.f, 48.f - 12.f - 1.f);
+        // A knight's own stats: his 100 hit points and the stagger threshold that goes with them.
+        Player::initBaseStats(std::static_pointer_cast<Player>(player.shared_from_this()));
+        ASSERT_FLOAT_EQ(player.hp, 100.f);
         player.vy = c.vyBeforeGravity;
         world.run(1);
         ASSERT_TRUE(player.onGround);
@@ -52,10 +55,15 @@ TEST(PlayerPhysicsTest, LandingFasterThanSixHurtsAndStuns)
         EXPECT_FLOAT_EQ(player.hp, 100.f - static_cast<float>(c.damage));
         const StatusEffect* stun = player.getStatusEffect(5);
         EXPECT_EQ(stun != nullptr, c.stunned);
-        if (stun != nullptr) {
-            EXPECT_EQ(stun->duration, 110);
-        }
         EXPECT_EQ(player.isRolling, c.rolling);
+        if (stun != nullptr) {
+            // 110 steps from the landing's own. The fall's 16 also fill the stagger meter: the fall's stun outlasts
+            // the stagger's.
+            world.run(108);
+            EXPECT_TRUE(player.stunned);
+            world.run(2);
+            EXPECT_FALSE(player.stunned);
+        }
     }
 }
 

@@ -45,7 +45,7 @@ struct Caster {
     bool counted(const Skill& skill) const { return skill.charges == 2 && skill.cooldownLeft == COOLDOWN; }
 };
 
-// Gives the factory a make function for a kind whose class the game does not have yet, and takes it back after.
+// Puts a make function of the test's own into a kind's line, and puts the kind's own line back after.
 class FactoryKind {
 public:
     FactoryKind(EntityType type, EntityFactory::MakeFunction make, EntityFactory::SpawnRule rule)

@@ -65,7 +65,7 @@ TEST_F(PhysicsSimBossBehemothTest, WokenByABlowItChoosesItsAttacksByTheFistsItHa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> args = { "--steps", "2600", "--player", "knight,320,290", "--hurt", "2,0,1" };
+        std::vector<std::string> args = { "--steps", "2600", "--player", "knight,300,290", "--hurt", "2,0,1" };
         args.insert(args.end(), c.blows.begin(), c.blows.end());
         ASSERT_TRUE(fight(args));
         EXPECT_STREQ(monster(0, 0)["kind"].GetString(), "BossBehemoth");
@@ -96,7 +96,7 @@ TEST_F(PhysicsSimBossBehemothTest, WokenByABlowItChoosesItsAttacksByTheFistsItHa
 // above the knight, and a slam that lands beside the knight does not crush it.
 TEST_F(PhysicsSimBossBehemothTest, ASlamCrushesTheKnightOnlyFromAbove)
 {
-    ASSERT_TRUE(fight({ "--steps", "1200", "--player", "knight,320,290", "--hurt", "2,0,1" }));
+    ASSERT_TRUE(fight({ "--steps", "1200", "--player", "knight,305,290", "--hurt", "2,0,1" }));
     int crushes = 0;
     int besides = 0;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(PhysicsSimBossBroodDemonTest, WokenByABlowItLaysEggsAndDivesThroughTheFloorAtTheKnight)
 {
-    ASSERT_TRUE(fight({ "--steps", "1500", "--player", "knight,320,290", "--hurt", "2,0,1" })) << output;
+    ASSERT_TRUE(fight({ "--steps", "1500", "--player", "knight,280,290", "--hurt", "2,0,1" })) << output;
     EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "BossBroodDemon");
     EXPECT_TRUE(seen("dormant"));
     EXPECT_TRUE(seen("laying")) << "a clutch of eggs";

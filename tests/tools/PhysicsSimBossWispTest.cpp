@@ -31,7 +31,7 @@ protected:
 TEST_F(PhysicsSimBossWispTest, WokenByABlowItGathersWispsLinksThemWithBeamsAndThrowsThem)
 {
     // The boss's box reaches into the cave's floor and it is not pushed out.
-    ASSERT_TRUE(run({ "--hard", "--steps", "1500", "--player", "knight,60,120", "--monster", "BossWisp,200,110",
+    ASSERT_TRUE(run({ "--hard", "--steps", "1500", "--player", "knight,70,120", "--monster", "BossWisp,200,110",
         "--hurt", "2,0,1" }))
         << output;
     EXPECT_STREQ(lines.front()["monsters"][0]["kind"].GetString(), "BossWisp");

@@ -202,7 +202,7 @@ TEST_F(PhysicsSimMonsterTest, KindsAreTakenByNameOrNumberAndBadOnesAreRefused)
 }
 
 // World objects join the run through the same factory, with or without creatures: a chest dropped in the air lands
-// on the floor and is listed on every line; an object of a kind not built, or given a champion level, is refused.
+// on the floor and is listed on every line; an object of a kind the factory cannot make, or given a champion level, is refused.
 TEST_F(PhysicsSimMonsterTest, WorldObjectsAreMadeByTheFactoryAndListedEachStep)
 {
     ASSERT_TRUE(run({ "--steps", "90", "--player", "knight,20,120", "--object", "Chest,100,40" })) << output;

@@ -438,7 +438,7 @@ void Netchan::flushHeldStream()
 bool Netchan::sendSteam(const Message& message, int32_t delivery)
 {
     // Unreliable packets go as kind 1 on channel 0, reliable ones as kind 2 on channel 1. The Steam stand-in
-    // carries no peer packets yet, so every send fails here the way a send to an unreachable peer does.
+    // carries no peer packets without Steam, so every send fails here the way a send to an unreachable peer does.
     const int32_t channel = delivery == 2 ? 1 : 0;
     (void)channel;
     const bool sent = false;

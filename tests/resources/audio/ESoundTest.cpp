@@ -1,6 +1,7 @@
 // Sound effects: distance and pan, levels, the ceiling of the active list, one start per sound per step,
 // pitch variation, the sound index and the silent server thread.
 
+#include "base/Random.h"
 #include "resources/AudioFixture.h"
 
 #include <memory>
@@ -192,6 +193,14 @@ TEST_F(ESoundTest, EachStartIsPitchedWithinTheSoundsVariation)
     EXPECT_LT(lowest, 0.95f); // the draws spread over the range
     EXPECT_GT(highest, 1.05f);
     EXPECT_EQ(ResourceManager::playSound("a.wav")->getPitch(), 1.0f); // variation 0
+
+    // The variations leave the game's generator alone: a game takes the same course whether its sounds play.
+    seedRandom(77);
+    const int untouched = randomInt();
+    seedRandom(77);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_NE(ResourceManager::playSound("b.wav", false, 0, 0, true), nullptr);
+    EXPECT_EQ(randomInt(), untouched);
 }
 
 TEST_F(ESoundTest, MissingSoundsAreNullAndLoggedOnceLoadingHasFinished)
