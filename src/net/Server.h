@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ClientData.h"
+#include "net/ReportRefusals.h"
 #include "net/StrangerTraffic.h"
 #include "platform/Steam.h"
 
@@ -315,6 +316,21 @@ public:
     static constexpr int32_t DETAILS_REPLY_CAPACITY = 16384;
     // Longest a status effect reported by a client may last, in steps (ten minutes).
     static constexpr int32_t MAX_REPORTED_STATUS_STEPS = 36000;
+    // How far (between the boxes) the unit a client says its player blocked, the shadow knight it says stole its
+    // health and the source of a hit it says its player took may lie from the server's copy of the player: a
+    // weapon's length, a bolt's travel while the report was on its way, and the lag of the client's view.
+    static constexpr float HIT_REACH = 480.f;
+    // How far the target of a spell a client reports (its charm), and the nearer end of a teleport it reports,
+    // may lie from the player's box: farther than the screen shows.
+    static constexpr float SIGHT_REACH = 1200.f;
+    // The most damage a blocked hit a client reports may carry: more than any hit of the game.
+    static constexpr int32_t MAX_REPORTED_DAMAGE = 1000000;
+
+    // The reports of admitted clients refused so far, by kind (report_kind's names), and those of one slot's
+    // clients. Each kind from each client is logged once per ReportRefusals::WINDOW_MICROSECONDS; the repeats are
+    // counted and summed up in one line when the window closes.
+    const std::map<std::string, uint64_t>& refusedReports() const { return refusals_.byKind(); }
+    uint64_t refusedReportsFrom(int32_t slot) const { return refusals_.fromSlot(slot); }
 
     // Chat.
     void onReceiveChatMessage(int32_t slot, Message& message);
@@ -405,6 +421,9 @@ private:
     // Writes why a datagram was refused: at once for a client's slot, rate-limited per address for a sender
     // without one (slot -1).
     void refuse(int32_t slot, const NetSender& sender, int level, const std::string& line);
+    // Counts a report of the kind refused from the client of the slot; true when its line is to be written (the
+    // first of the kind from that client in the window).
+    bool refusing(int32_t slot, const char* kind);
     // Whether to write the handshake lines of the kind for this sender: always for a client's slot; for a
     // stranger the first of each kind in a window, the repeats only counted.
     bool speaks(const NetSender& sender, const char* kind);
@@ -476,6 +495,8 @@ private:
     std::vector<StreamToken> streamTokens_;
     // Refusals of datagrams from senders without a slot, per address (server thread).
     StrangerTraffic strangers_;
+    // Refused reports of admitted clients, by kind and slot (server thread).
+    ReportRefusals refusals_;
     // Set while a datagram from a sender without a slot is dispatched.
     bool strangerDatagram_ = false;
     // The loop's clock.

@@ -1,6 +1,7 @@
 // Chat: relaying lines, the server's own announcements and the chat commands.
 #include "base/Log.h"
 #include "net/Packets.h"
+#include "net/ReportRefusals.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
 
@@ -45,7 +46,8 @@ void Server::onReceiveChatMessage(int32_t slot, Message& message)
         if (from.chatAllowedFrom < burstStart)
             from.chatAllowedFrom = burstStart;
         if (from.chatAllowedFrom > clock) {
-            if (from.chatDropped++ == 0) {
+            const bool lineDue = refusing(slot, report_kind::CHAT);
+            if (from.chatDropped++ == 0 && lineDue) {
                 LOG(L_SERVER) << "Server::onReceiveChatMessage"
                               << ": client " << slot << " is chatting too fast; its lines are dropped for now.";
             }

@@ -16,12 +16,14 @@
 #include "input/InputController.h"
 #include "level/Level.h"
 #include "level/RpcRecord.h"
+#include "level/Tile.h"
 #include "monsters/Hand.h"
 #include "monsters/ManEatingPlant.h"
 #include "monsters/SwooperHooks.h"
 #include "monsters/Thief.h"
 #include "monsters/Wisp.h"
 #include "net/Packets.h"
+#include "net/ReportRefusals.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
 #include "objects/Shrine.h"
@@ -58,6 +60,42 @@ bool insideLevel(const Level& level, float px, float py)
     const float margin = EntityHandler::OUT_OF_BOUNDS_MARGIN;
     return px >= -margin && py >= -margin && px <= level.getWidthInTiles() * TILE_PIXELS + margin
         && py <= level.getHeightInTiles() * TILE_PIXELS + margin;
+}
+
+// Whether an exit tile lies within the reach of the player's box: a client says its player goes through an exit
+// only while it stands on one.
+bool exitWithinReach(const Player& player)
+{
+    const Level* level = player.level;
+    if (level == nullptr)
+        return false;
+    const float reach = Server::REQUEST_REACH;
+    const int left = static_cast<int>(std::floor((player.x - reach) / TILE_PIXELS));
+    const int right = static_cast<int>(std::floor((player.x + player.width + reach) / TILE_PIXELS));
+    const int top = static_cast<int>(std::floor((player.y - reach) / TILE_PIXELS));
+    const int bottom = static_cast<int>(std::floor((player.y + player.height + reach) / TILE_PIXELS));
+    for (int ty = top; ty <= bottom; ++ty)
+        for (int tx = left; tx <= right; ++tx)
+            if (const Tile* tile = level->getTile(tx, ty); tile != nullptr && tile->type == Tile::EXIT)
+                return true;
+    return false;
+}
+
+// The gap between a box and a point (0 inside it).
+float pointGap(const Entity& box, float px, float py)
+{
+    const float gapX = std::max({ 0.f, px - (box.x + box.width), box.x - px });
+    const float gapY = std::max({ 0.f, py - (box.y + box.height), box.y - py });
+    return std::max(gapX, gapY);
+}
+
+// A player, or a weapon in a player's hand.
+bool wieldedByPlayer(const Entity& entity)
+{
+    if (entity.type == EntityType::PLAYER)
+        return true;
+    const auto* weapon = entity.type == EntityType::WEAPON ? dynamic_cast<const Weapon*>(&entity) : nullptr;
+    return weapon != nullptr && weapon->parent && weapon->parent->type == EntityType::PLAYER;
 }
 
 void logMissingHook(const char* what)
@@ -130,13 +168,22 @@ void Server::onReceiveInput(int32_t slot, Message& message)
                           << ": the input of client " << slot << " ends early, ignored";
             return;
         }
-        // Only a unit of another team can be aimed at; anything else clears the target.
+        // Only a unit of another team in sight can be aimed at; anything else clears the target.
         std::shared_ptr<Entity> target
             = targetId >= 0 && player.level ? player.level->getEntityByNetId(targetId) : nullptr;
         if (target && (!std::dynamic_pointer_cast<Unit>(target) || target->team == player.team)) {
-            LOG(L_SERVER) << "Server::onReceiveInput"
-                          << ": client " << slot << " aimed at " << Entity::getEntityStringIdentifier(target->type)
-                          << " " << targetId << ", not a cast target";
+            if (refusing(slot, report_kind::CAST_TARGET)) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": client " << slot << " aimed at " << Entity::getEntityStringIdentifier(target->type)
+                              << " " << targetId << ", not a cast target";
+            }
+            target.reset();
+        } else if (target && !(boxGap(player, *target) <= SIGHT_REACH)) {
+            if (refusing(slot, report_kind::CAST_TARGET)) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": client " << slot << " aimed at " << Entity::getEntityStringIdentifier(target->type)
+                              << " " << targetId << " out of sight, refused";
+            }
             target.reset();
         }
         player.setCastTargetByNetId(target ? targetId : -1);
@@ -280,8 +327,13 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             break;
         LOG(L_SERVER) << "Try grab: " << id << "-> " << slot;
         const auto found = byNetId.find(id);
-        if (found == byNetId.end())
+        if (found == byNetId.end()) {
+            if (refusing(slot, report_kind::GRAB)) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": client " << slot << " reported a grab by " << id << ", which names nothing";
+            }
             continue;
+        }
         Entity& grabber = *found->second;
         // A grab by touch is believed only of a live creature whose box the server's copy of the living player
         // touches, give or take the steps the client's view lags the server's.
@@ -290,6 +342,8 @@ void Server::onReceiveInput(int32_t slot, Message& message)
         if (grabsByTouch
             && (grabber.dead || player.dead || grabber.level != player.level
                 || !(boxGap(player, grabber) <= REQUEST_REACH))) {
+            if (!refusing(slot, report_kind::GRAB))
+                continue;
             LOG(L_SERVER) << "Server::onReceiveInput"
                           << ": client " << slot << " reported a grab by "
                           << Entity::getEntityStringIdentifier(grabber.type) << " " << id
@@ -330,33 +384,48 @@ void Server::onReceiveInput(int32_t slot, Message& message)
             break;
         default:
             // Only a grabbing creature can grab: any other kind named here is not taken.
-            LOG(L_SERVER) << "Server::onReceiveInput"
-                          << ": client " << slot << " reported a grab by "
-                          << Entity::getEntityStringIdentifier(grabber.type) << " " << id << ", which cannot grab";
+            if (refusing(slot, report_kind::GRAB)) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": client " << slot << " reported a grab by "
+                              << Entity::getEntityStringIdentifier(grabber.type) << " " << id << ", which cannot grab";
+            }
             break;
         }
     }
 
     for (const int32_t id : shrines) {
         const auto found = byNetId.find(id);
-        if (found == byNetId.end())
-            continue;
-        const auto shrine = std::dynamic_pointer_cast<Shrine>(found->second);
+        const auto shrine = found != byNetId.end() ? std::dynamic_pointer_cast<Shrine>(found->second) : nullptr;
         if (!shrine || found->second->type != EntityType::SHRINE) {
-            LOG(L_SERVER) << "Server::onReceiveInput"
-                          << ": client " << slot << " prayed at "
-                          << Entity::getEntityStringIdentifier(found->second->type) << " " << id
-                          << ", which is not a shrine";
+            if (refusing(slot, report_kind::SHRINE)) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": client " << slot << " prayed at "
+                              << (found != byNetId.end() ? Entity::getEntityStringIdentifier(found->second->type)
+                                                         : std::string("nothing"))
+                              << " " << id << ", which is not a shrine";
+            }
             continue;
         }
-        if (boxGap(player, *shrine) > REQUEST_REACH) {
-            LOG(L_SERVER) << "Server::onReceiveInput"
-                          << ": client " << slot << " prayed at shrine " << id << " out of reach";
+        // A living player prays at a shrine it stands at, on its own level.
+        if (player.dead || shrine->level != player.level || !(boxGap(player, *shrine) <= REQUEST_REACH)) {
+            if (refusing(slot, report_kind::SHRINE)) {
+                LOG(L_SERVER) << "Server::onReceiveInput"
+                              << ": client " << slot << " prayed at shrine " << id
+                              << (player.dead ? " with its dead player" : " out of reach");
+            }
             continue;
         }
         shrine->activate(playerRef, true);
     }
 
+    // An emote is one of the wheel's; another number would go to every client.
+    if (emote >= Player::EMOTE_ID_COUNT) {
+        if (refusing(slot, report_kind::EMOTE)) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " sent emote " << emote << ", which is none, refused";
+        }
+        emote = -1;
+    }
     if (emote >= 0) {
         for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
             if (!clientData[i] || !clientData[i]->active)
@@ -377,6 +446,7 @@ bool Server::applyPlayerRecord(int32_t slot, Player& player, Message& message)
     const float y = player.y;
     const float vx = player.vx;
     const float vy = player.vy;
+    const bool entering = player.isEnteringExit;
     if (!player.deserializeServerSide(message))
         return false;
     const auto keepServersPlace = [&] {
@@ -385,15 +455,26 @@ bool Server::applyPlayerRecord(int32_t slot, Player& player, Message& message)
         player.vx = vx;
         player.vy = vy;
     };
-    // Until the client has the level it was sent, its records come from the level the party left.
+    // Until the client has the level it was sent, its records come from the level the party left: an exit it went
+    // through there is not one of this level.
     if (!record.loadedLevel) {
         keepServersPlace();
+        player.isEnteringExit = entering;
         return true;
+    }
+    // Going through an exit takes the whole party along: only a player standing at one goes.
+    if (player.isEnteringExit && !entering && !exitWithinReach(player)) {
+        if (refusing(slot, report_kind::EXIT)) {
+            LOG(L_SERVER) << "Server::onReceiveInput"
+                          << ": client " << slot << " reported its player going through an exit at (" << player.x
+                          << ", " << player.y << "), where there is none; refused";
+        }
+        player.isEnteringExit = false;
     }
     const bool inRock
         = player.level != nullptr && player.collidesWithTiles && !player.phasing && player.isInsideSolid();
     if (inRock) {
-        if (!record.positionRefused) {
+        if (refusing(slot, report_kind::POSITION) && !record.positionRefused) {
             LOG(L_SERVER) << "Server::onReceiveInput"
                           << ": client " << slot << " reported its player at (" << player.x << ", " << player.y
                           << "), inside rock; the player stays at (" << x << ", " << y << ")";
@@ -410,8 +491,10 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
 {
     ClientData& record = *clientData[slot];
     if (!record.player) {
-        LOG(L_ERROR) << "Server::onReceivePlayerHurt"
-                     << ": NULL player! clientIndex=" << slot;
+        if (refusing(slot, report_kind::HURT)) {
+            LOG(L_ERROR) << "Server::onReceivePlayerHurt"
+                         << ": NULL player! clientIndex=" << slot;
+        }
         return;
     }
     const std::shared_ptr<Player> player = record.player;
@@ -426,14 +509,19 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
         const int32_t sourceId = message.readBits(32);
         const int32_t instigatorId = message.readBits(32);
         if (message.overflowed()) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
-                          << ": the hurt list of client " << slot << " ends early";
+            if (refusing(slot, report_kind::CUT_SHORT)) {
+                LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                              << ": the hurt list of client " << slot << " ends early";
+            }
             break;
         }
         if (damageType < static_cast<int32_t>(DamageType::PHYSICAL)
-            || damageType > static_cast<int32_t>(DamageType::ACID)) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
-                          << ": client " << slot << " reported damage type " << damageType << ", refused";
+            || damageType > static_cast<int32_t>(DamageType::ACID) || damage < 0) {
+            if (refusing(slot, report_kind::HURT)) {
+                LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                              << ": client " << slot << " reported " << damage << " damage of type " << damageType
+                              << ", refused";
+            }
             continue;
         }
         const auto lookUp = [this](int32_t id) -> std::shared_ptr<Entity> {
@@ -442,11 +530,17 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
         };
         std::shared_ptr<Entity> source = lookUp(sourceId);
         std::shared_ptr<Entity> instigator = lookUp(instigatorId);
-        // A hit comes from something else in the player's world, and only a unit is credited with it.
-        if (source && (source == player || source->level != player->level)) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
-                          << ": client " << slot << " named " << Entity::getEntityStringIdentifier(source->type) << " "
-                          << sourceId << " as a source, taken as none";
+        // A hit comes from something else in the player's world, near the player (the source is knocked back,
+        // stunned by a block or spent), never from another player or a player's weapon (players do not hurt each
+        // other), and only a unit is credited with it.
+        if (source
+            && (source == player || source->level != player->level || !(boxGap(*player, *source) <= HIT_REACH)
+                || wieldedByPlayer(*source))) {
+            if (refusing(slot, report_kind::HURT_SOURCE)) {
+                LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                              << ": client " << slot << " named " << Entity::getEntityStringIdentifier(source->type)
+                              << " " << sourceId << " as a source, taken as none";
+            }
             source.reset();
         }
         if (instigator && !std::dynamic_pointer_cast<Unit>(instigator)) {
@@ -462,9 +556,11 @@ void Server::onReceivePlayerHurt(int32_t slot, Message& message)
         // With no source and PURE damage the client says its player hurt itself; a large one must fit what the
         // server sees of the player (a client that put its player in rock the server never saw it in is refused).
         if (!source && damageType == static_cast<int32_t>(DamageType::PURE) && !selfHarmBorneOut(*player, damage)) {
-            LOG(L_SERVER) << "Server::onReceivePlayerHurt"
-                          << ": client " << slot << " reported " << damage
-                          << " pure damage with no source, which its player's place does not bear out; refused";
+            if (refusing(slot, report_kind::HURT)) {
+                LOG(L_SERVER) << "Server::onReceivePlayerHurt"
+                              << ": client " << slot << " reported " << damage
+                              << " pure damage with no source, which its player's place does not bear out; refused";
+            }
             continue;
         }
         DamageInfo info(damage, damageType, critical, source, instigator);
@@ -514,15 +610,30 @@ void Server::onReceiveCombatEvent(int32_t slot, Message& message)
         if (message.overflowed())
             break;
         if (damageType < static_cast<int32_t>(DamageType::PHYSICAL)
-            || damageType > static_cast<int32_t>(DamageType::ACID)) {
-            LOG(L_SERVER) << "Server::onReceiveCombatEvent"
-                          << ": client " << slot << " blocked damage type " << damageType << ", refused";
+            || damageType > static_cast<int32_t>(DamageType::ACID) || damage < 0 || damage > MAX_REPORTED_DAMAGE) {
+            if (refusing(slot, report_kind::BLOCK)) {
+                LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                              << ": client " << slot << " blocked " << damage << " damage of type " << damageType
+                              << ", refused";
+            }
             continue;
         }
         const auto unit = std::dynamic_pointer_cast<Unit>(level ? level->getEntityByNetId(id) : nullptr);
-        if (!unit || unit == player) {
-            LOG(L_DEBUG) << "Server::onReceiveCombatEvent"
-                         << ": entity not found!";
+        // A block reflects the hit onto its attacker: a living unit of another team within a hit's reach of the
+        // living player, who has the perk that reflects.
+        const char* why = !unit                          ? "names no unit"
+            : player->dead                               ? "by its dead player"
+            : unit->dead || unit->level != player->level ? "of a unit that is not there"
+            : unit->team == player->team                 ? "of a unit of its own team"
+            : player->perks.reflectBlocks == 0           ? "by a player who cannot reflect"
+            : !(boxGap(*player, *unit) <= HIT_REACH)     ? "out of reach"
+                                                         : nullptr;
+        if (why) {
+            if (refusing(slot, report_kind::BLOCK)) {
+                LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                              << ": client " << slot << " reported a reflected block of " << id << " " << why
+                              << ", refused";
+            }
             continue;
         }
         DamageInfo incoming(damage, damageType, false, unit, unit);
@@ -542,11 +653,19 @@ void Server::onReceiveCombatEvent(int32_t slot, Message& message)
         const float fromY = floatOf(fromYBits);
         const float toX = floatOf(toXBits);
         const float toY = floatOf(toYBits);
-        // The trail has a particle every few pixels: both ends must lie in the level.
-        if (!level || !insideLevel(*level, fromX, fromY) || !insideLevel(*level, toX, toY)) {
-            LOG(L_SERVER) << "Server::onReceiveCombatEvent"
-                          << ": client " << slot << " reported a teleport from (" << fromX << ", " << fromY << ") to ("
-                          << toX << ", " << toY << ") outside the level";
+        // The trail has a particle every few pixels: both ends must lie in the level, and one of them in sight
+        // of the living player (its record may have come before or after the teleport).
+        const bool outside = !level || !insideLevel(*level, fromX, fromY) || !insideLevel(*level, toX, toY);
+        if (outside || player->dead
+            || !(std::min(pointGap(*player, fromX, fromY), pointGap(*player, toX, toY)) <= SIGHT_REACH)) {
+            if (refusing(slot, report_kind::TELEPORT)) {
+                LOG(L_SERVER) << "Server::onReceiveCombatEvent"
+                              << ": client " << slot << " reported a teleport from (" << fromX << ", " << fromY
+                              << ") to (" << toX << ", " << toY << ") "
+                              << (outside               ? "outside the level"
+                                         : player->dead ? "of its dead player"
+                                                        : "out of sight");
+            }
             continue;
         }
         player->playTeleportEffect(fromX, fromY, false, false, toX, toY);
@@ -593,10 +712,12 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
             break;
         default:
             // The length of an unknown record is unknown: the records after it cannot be read.
-            LOG(L_ERROR) << "Message::operator >>"
-                         << ": Tarnvel programmers forgot to implement this!";
-            LOG(L_ERROR) << "Server::onReceiveReliableRpc"
-                         << ": Tarnvel devs forgot to implement RPC==" << static_cast<int>(rpc.kind);
+            if (refusing(slot, report_kind::REMOTE_CALL)) {
+                LOG(L_ERROR) << "Message::operator >>"
+                             << ": Tarnvel programmers forgot to implement this!";
+                LOG(L_ERROR) << "Server::onReceiveReliableRpc"
+                             << ": Tarnvel devs forgot to implement RPC==" << static_cast<int>(rpc.kind);
+            }
             return;
         }
         for (int32_t f = 0; f < fields; ++f)
@@ -607,9 +728,21 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
         const std::shared_ptr<Entity> entity = level->getEntityByNetId(rpc.values[0]);
         switch (rpc.kind) {
         case RpcRecord::BOSS_HEAL_EVENT: {
+            // The knight heals from a hit on the sender's player: it stands within a hit's reach of it. What it may
+            // heal by is the knight's own account of the hits it landed.
             const float amount = RpcRecord::toFloat(rpc.values[1]);
-            if (!entity || entity->type != EntityType::BOSS_SHADOW_KNIGHT || !std::isfinite(amount))
+            const char* why = !entity || entity->type != EntityType::BOSS_SHADOW_KNIGHT ? "names no shadow knight"
+                : !std::isfinite(amount) || amount < 0.f                                ? "of no amount"
+                : !sender || entity->level != sender->level || !(boxGap(*sender, *entity) <= HIT_REACH)
+                ? "out of reach of its player"
+                : nullptr;
+            if (why) {
+                if (refusing(slot, report_kind::BOSS_HEAL)) {
+                    LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                                  << ": client " << slot << " reported a boss heal " << why << ", refused";
+                }
                 break;
+            }
             if (BossReportHooks::get().shadowKnightHeal)
                 BossReportHooks::get().shadowKnightHeal(*entity, amount);
             else
@@ -617,46 +750,61 @@ void Server::onReceiveReliableRpc(int32_t slot, Message& message)
             break;
         }
         case RpcRecord::THIEF_STEAL_EVENT:
-            if (entity && entity->type == EntityType::THIEF)
-                Thief::receiveTheftReport(*level, rpc, sender.get());
+            // The theft is reported by its victim's client: a slot without a player is nobody's.
+            if (!entity || entity->type != EntityType::THIEF || !sender
+                || !Thief::receiveTheftReport(*level, rpc, sender.get())) {
+                if (refusing(slot, report_kind::THEFT)) {
+                    LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                                  << ": client " << slot << " reported a theft by " << rpc.values[0] << ", refused";
+                }
+            }
             break;
         case RpcRecord::STATUS_EFFECT_EVENT: {
+            // A client reports the effect its own living player's spell lays on a creature in sight: the charm.
             const auto target = std::dynamic_pointer_cast<Unit>(entity);
-            if (!target)
-                break;
             const int32_t type = rpc.values[2];
             const int32_t duration = rpc.values[3];
             const float strength = RpcRecord::toFloat(rpc.values[4]);
-            if (!isKnownStatusEffectType(type) || duration < 0 || duration > MAX_REPORTED_STATUS_STEPS
-                || !std::isfinite(strength)) {
-                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
-                              << ": client " << slot << " reported status effect " << type << " for " << duration
-                              << " steps at " << strength << ", refused";
+            const std::shared_ptr<Entity> instigator = level->getEntityByNetId(rpc.values[1]);
+            const char* why = !isKnownStatusEffectType(type) || duration < 0 || duration > MAX_REPORTED_STATUS_STEPS
+                    || !std::isfinite(strength) || strength < 0.f
+                ? "out of the table"
+                : type != STATUS_CHARMED                          ? "that no player's spell reports"
+                : !sender || sender->dead || instigator != sender ? "not laid by its own living player"
+                : !target || target->dead || target->type == EntityType::PLAYER || target->team == sender->team
+                    || target->level != sender->level
+                ? "on no creature of another team"
+                : !(boxGap(*sender, *target) <= SIGHT_REACH) ? "out of sight"
+                                                             : nullptr;
+            if (why) {
+                if (refusing(slot, report_kind::STATUS_EFFECT)) {
+                    LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                                  << ": client " << slot << " reported status effect " << type << " for " << duration
+                                  << " steps at " << strength << " on " << rpc.values[0] << " " << why << ", refused";
+                }
                 break;
             }
-            target->inflictStatusEffect(type, duration, strength, level->getEntityByNetId(rpc.values[1]));
+            target->inflictStatusEffect(type, duration, strength, instigator);
             break;
         }
         case RpcRecord::GRAB_PLAYER_EVENT: {
             const std::shared_ptr<Entity> grabber = level->getEntityByNetId(rpc.values[1]);
             const auto grabbed = std::dynamic_pointer_cast<Player>(entity);
-            if (!entity || entity->type != EntityType::PLAYER || !grabbed || !grabber)
-                break;
-            if (grabbed != sender) {
-                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
-                              << ": client " << slot << " reported a grab of another client's player, refused";
+            const char* why = !entity || entity->type != EntityType::PLAYER || !grabbed ? "of no player"
+                : grabbed != sender                                                     ? "of another client's player"
+                : !grabber || grabber->type != EntityType::BOSS_WORM                    ? "by no creature that swallows"
+                                                                                        : nullptr;
+            if (why) {
+                if (refusing(slot, report_kind::PLAYER_GRAB)) {
+                    LOG(L_SERVER) << "Server::onReceiveReliableRpc"
+                                  << ": client " << slot << " reported a grab " << why << ", refused";
+                }
                 break;
             }
-            if (grabber->type == EntityType::BOSS_WORM) {
-                if (BossReportHooks::get().wormGrab)
-                    BossReportHooks::get().wormGrab(*grabber, grabbed);
-                else
-                    logMissingHook("the worm's grab");
-            } else {
-                LOG(L_SERVER) << "Server::onReceiveReliableRpc"
-                              << ": GRAB_PLAYER_EVENT is not implemented yet for grabber of type=="
-                              << static_cast<int>(grabber->type);
-            }
+            if (BossReportHooks::get().wormGrab)
+                BossReportHooks::get().wormGrab(*grabber, grabbed);
+            else
+                logMissingHook("the worm's grab");
             break;
         }
         default:

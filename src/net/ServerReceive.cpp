@@ -104,6 +104,11 @@ std::string Server::strangerAddress(const NetSender& sender) const
     return usingSteam ? "Steam user " + std::to_string(sender.steamId) : sender.address.toString();
 }
 
+bool Server::refusing(int32_t slot, const char* kind)
+{
+    return refusals_.note(slot, kind, clock);
+}
+
 bool Server::speaks(const NetSender& sender, const char* kind)
 {
     return !strangerDatagram_ || strangers_.noteLine(strangerAddress(sender), kind, clock);
@@ -117,10 +122,8 @@ void Server::refuse(int32_t slot, const NetSender& sender, int level, const std:
     }
     const std::string address = strangerAddress(sender);
     if (strangers_.note(address, clock)) {
-        LOG(static_cast<LogLevel>(level)) << line << " (from " << address
-                                          << "; more from there in the next "
-                                          << StrangerTraffic::WINDOW_MICROSECONDS / 1'000'000
-                                          << " s are only counted)";
+        LOG(static_cast<LogLevel>(level)) << line << " (from " << address << "; more from there in the next "
+                                          << StrangerTraffic::WINDOW_MICROSECONDS / 1'000'000 << " s are only counted)";
     }
 }
 
@@ -128,6 +131,7 @@ void Server::handleDatagram(const uint8_t* data, int32_t size, const NetSender& 
 {
     const int32_t slot = findSlot(sender);
     strangers_.summarise(clock);
+    refusals_.summarise(clock);
     if (size <= 0) {
         refuse(slot, sender, L_DEBUG, "Got garbage on server socket, too short");
         return;
@@ -216,8 +220,13 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
         disconnect(static_cast<uint8_t>(slot), false, false);
         break;
     case CL_NEW_GAME_REQUEST:
-        if (gameEngine->gameOver || gameEngine->runFinished)
+        // Only the hosting player starts the next run, and only once this one is over.
+        if (record.isHost && (gameEngine->gameOver || gameEngine->runFinished)) {
             newGameRequested = true;
+        } else if (refusing(slot, report_kind::NEW_GAME)) {
+            LOG(L_SERVER) << "Server: client " << slot << " asked for a new game"
+                          << (record.isHost ? " while the run goes on" : ", which only the host may") << ", refused";
+        }
         break;
     case CL_CHAT_MESSAGE:
         onReceiveChatMessage(slot, message);
@@ -633,6 +642,7 @@ void Server::receiveNetworkData()
     if (gameEngine->newGamePending || state.load() != STATE_RUNNING)
         return;
     strangers_.summarise(clock);
+    refusals_.summarise(clock);
     const auto start = std::chrono::steady_clock::now();
     int32_t processed = 0;
     bool udpDrained = false;

@@ -10,6 +10,7 @@
 #include "level/Level.h"
 #include "net/MessageSizing.h"
 #include "net/Packets.h"
+#include "net/ReportRefusals.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
 #include "objects/Bonfire.h"
@@ -118,12 +119,16 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
         }
     }
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveItemAction"
-                      << ": the item requests of client " << slot << " end early, ignored";
+        if (refusing(slot, report_kind::CUT_SHORT)) {
+            LOG(L_SERVER) << "Server::onReceiveItemAction"
+                          << ": the item requests of client " << slot << " end early, ignored";
+        }
         return;
     }
     if (!hasPickUps && !hasDrops && !hasUses && !hasPurchases)
         return;
+    // The ids that named an item of the level; the others are refused after the walk.
+    std::set<int32_t> named;
 
     // A copy: picking up, dropping and using may add to the list or take from it.
     const std::vector<std::shared_ptr<Entity>> entities = engine.entities;
@@ -134,12 +139,16 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
         if (!item)
             continue;
         const int32_t id = item->netId;
+        named.insert(id);
         if (item->isFree()) {
             if (const auto pickUp = pickUps.find(id); pickUp != pickUps.end()) {
-                // The game's own pick-up needs the player to touch the item.
-                if (item->level != player->level || boxGap(*player, *item) > REQUEST_REACH) {
-                    LOG(L_SERVER) << "Server::onReceiveItemAction"
-                                  << ": client " << slot << " asked to pick up item " << id << " out of reach";
+                // The game's own pick-up needs the living player to touch the item.
+                if (player->dead || item->level != player->level || !(boxGap(*player, *item) <= REQUEST_REACH)) {
+                    if (refusing(slot, report_kind::PICK_UP)) {
+                        LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                      << ": client " << slot << " asked to pick up item " << id
+                                      << (player->dead ? " with its dead player" : " out of reach");
+                    }
                     continue;
                 }
                 if (item->itemType == 0) {
@@ -154,16 +163,21 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
                 const std::shared_ptr<Entity> holder = item->holder.lock();
                 const auto shop = std::dynamic_pointer_cast<Shop>(holder);
                 if (!shop || holder->type != EntityType::SHOP) {
-                    LOG(L_SERVER) << "Server::onReceiveItemAction"
-                                  << ": client " << slot << " asked to buy item " << id << ", which no shop sells";
+                    if (refusing(slot, report_kind::PURCHASE)) {
+                        LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                      << ": client " << slot << " asked to buy item " << id << ", which no shop sells";
+                    }
                     continue;
                 }
                 LOG(L_SERVER) << "Server::onReceiveItemAction"
                               << ": Attempting to buy item: " << id;
-                // The buyer stands at the counter: the shop's stand, on the player's level.
-                if (shop->level != player->level || boxGap(*player, *shop) > REQUEST_REACH) {
-                    LOG(L_SERVER) << "Server::onReceiveItemAction"
-                                  << ": client " << slot << " asked to buy item " << id << " away from the counter";
+                // The living buyer stands at the counter: the shop's stand, on the player's level.
+                if (player->dead || shop->level != player->level || !(boxGap(*player, *shop) <= REQUEST_REACH)) {
+                    if (refusing(slot, report_kind::PURCHASE)) {
+                        LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                      << ": client " << slot << " asked to buy item " << id
+                                      << (player->dead ? " with its dead player" : " away from the counter");
+                    }
                     continue;
                 }
                 // A player at the counter shops there: the client started with interact, and its own copy of the
@@ -175,16 +189,29 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
                     LOG(L_SERVER) << "Server::onReceiveItemAction"
                                   << ": the shop did not sell item " << id << " to client " << slot;
                 }
+            } else if ((drops.count(id) != 0 || uses.count(id) != 0) && refusing(slot, report_kind::DROP)) {
+                LOG(L_SERVER) << "Server::onReceiveItemAction"
+                              << ": client " << slot << " asked to drop or use item " << id << ", which lies free";
             }
             continue;
         }
 
+        if (pickUps.count(id) != 0 && refusing(slot, report_kind::PICK_UP)) {
+            LOG(L_SERVER) << "Server::onReceiveItemAction"
+                          << ": client " << slot << " asked to pick up item " << id << ", which is held";
+        }
+        if (purchases.count(id) != 0 && refusing(slot, report_kind::PURCHASE)) {
+            LOG(L_SERVER) << "Server::onReceiveItemAction"
+                          << ": client " << slot << " asked to buy item " << id << ", which is held";
+        }
         const bool wantsDrop = drops.count(id) != 0;
         const bool wantsUse = uses.count(id) != 0;
         if ((wantsDrop || wantsUse) && !ownedBy(*item, *player)) {
-            LOG(L_SERVER) << "Server::onReceiveItemAction"
-                          << ": client " << slot << " asked to " << (wantsDrop ? "drop" : "use") << " item " << id
-                          << ", which its player does not carry";
+            if (refusing(slot, wantsDrop ? report_kind::DROP : report_kind::USE)) {
+                LOG(L_SERVER) << "Server::onReceiveItemAction"
+                              << ": client " << slot << " asked to " << (wantsDrop ? "drop" : "use") << " item " << id
+                              << ", which its player does not carry";
+            }
             continue;
         }
         if (wantsDrop) {
@@ -211,15 +238,16 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
                     break;
                 }
             }
-            if (!targetEntity)
-                continue;
             // An item is used on another item the same player carries.
             const auto target = std::dynamic_pointer_cast<Item>(targetEntity);
             if (!target || targetEntity->type != EntityType::ITEM || !ownedBy(*target, *player)) {
-                LOG(L_SERVER) << "Server::onReceiveItemAction"
-                              << ": client " << slot << " asked to use item " << id << " on "
-                              << Entity::getEntityStringIdentifier(targetEntity->type) << " " << targetId
-                              << ", which is not an item its player carries";
+                if (refusing(slot, report_kind::USE)) {
+                    LOG(L_SERVER) << "Server::onReceiveItemAction"
+                                  << ": client " << slot << " asked to use item " << id << " on "
+                                  << (targetEntity ? Entity::getEntityStringIdentifier(targetEntity->type)
+                                                   : std::string("nothing"))
+                                  << " " << targetId << ", which is not an item its player carries";
+                }
                 continue;
             }
             LOG(L_SERVER) << "Server::onReceiveItemAction"
@@ -227,6 +255,22 @@ void Server::onReceiveItemAction(int32_t slot, Message& message)
             player->inventory.useItem(item, target);
         }
     }
+
+    // An id that names no item of the level (one already gone, or never one) is refused as well.
+    const auto refuseUnnamed = [&](int32_t id, const char* kind, const char* what) {
+        if (named.count(id) == 0 && refusing(slot, kind)) {
+            LOG(L_SERVER) << "Server::onReceiveItemAction"
+                          << ": client " << slot << " asked to " << what << " item " << id << ", which is no item";
+        }
+    };
+    for (const auto& entry : pickUps)
+        refuseUnnamed(entry.first, report_kind::PICK_UP, "pick up");
+    for (const auto& entry : drops)
+        refuseUnnamed(entry.first, report_kind::DROP, "drop");
+    for (const auto& entry : uses)
+        refuseUnnamed(entry.first, report_kind::USE, "use");
+    for (const int32_t id : purchases)
+        refuseUnnamed(id, report_kind::PURCHASE, "buy");
 }
 
 void Server::onReceiveItemEventAcks(int32_t slot, Message& message)
@@ -266,34 +310,46 @@ void Server::onReceiveAffinityLevel(int32_t slot, Message& message)
     const int32_t statIndex = message.readBits(32);
     const int32_t level = message.readBits(32);
     if (message.overflowed()) {
-        LOG(L_SERVER) << "Server::onReceiveAffinityLevel"
-                      << ": the request of client " << slot << " ends early";
+        if (refusing(slot, report_kind::CUT_SHORT)) {
+            LOG(L_SERVER) << "Server::onReceiveAffinityLevel"
+                          << ": the request of client " << slot << " ends early";
+        }
         return;
     }
     ClientData& record = *clientData[slot];
     if (!record.player || record.player->affinityPoints <= 0) {
-        LOG(L_SERVER) << "ERROR : Received affinity update for player " << slot << ", but player does not exist.";
+        if (refusing(slot, report_kind::TREE_LEVEL)) {
+            LOG(L_SERVER) << "ERROR : Received affinity update for player " << slot
+                          << ", but player does not exist or has no points.";
+        }
         return;
     }
     Player& player = *record.player;
     Affinity* affinity = player.findAffinity(type, statIndex);
     if (!affinity) {
-        LOG(L_SERVER) << "ERROR : Could not find requested Affinity(" << type << ", " << statIndex << ") for player "
-                      << slot;
+        if (refusing(slot, report_kind::TREE_LEVEL)) {
+            LOG(L_SERVER) << "ERROR : Could not find requested Affinity(" << type << ", " << statIndex
+                          << ") for player " << slot;
+        }
         return;
     }
     if (affinity->level > level) {
-        LOG(L_SERVER) << "ERROR : Server::onReceiveAffinityLevel() - Server's affinity level is greater than the "
-                         "client's for player: "
-                      << slot;
+        if (refusing(slot, report_kind::TREE_LEVEL)) {
+            LOG(L_SERVER) << "ERROR : Server::onReceiveAffinityLevel() - Server's affinity level is greater than the "
+                             "client's for player: "
+                          << slot;
+        }
         return;
     }
     if (affinity->level == level)
         return;
     // A tree has maxLevel levels: a request past them, or for a tree that has all of them, is not taken.
     if (level > affinity->maxLevel || affinity->level >= affinity->maxLevel) {
-        LOG(L_SERVER) << "ERROR : Server::onReceiveAffinityLevel() - player " << slot << " asked for level " << level
-                      << " of Affinity(" << type << ", " << statIndex << "), which has " << affinity->maxLevel;
+        if (refusing(slot, report_kind::TREE_LEVEL)) {
+            LOG(L_SERVER) << "ERROR : Server::onReceiveAffinityLevel() - player " << slot << " asked for level "
+                          << level << " of Affinity(" << type << ", " << statIndex << "), which has "
+                          << affinity->maxLevel;
+        }
         return;
     }
 
@@ -322,9 +378,11 @@ void Server::onReceiveEntityDetailsRequest(int32_t slot, Message& message)
     static const int32_t requestBits = shortestRequestBits();
     const int32_t room = message.getMaxBits() - message.getBitCursor();
     if (count > room / requestBits) {
-        LOG(L_SERVER) << "Server::onReceiveEntityDetailsRequest"
-                      << ": client " << slot << " asked for " << count
-                      << " entities, more than its message holds; refused";
+        if (refusing(slot, report_kind::DETAILS)) {
+            LOG(L_SERVER) << "Server::onReceiveEntityDetailsRequest"
+                          << ": client " << slot << " asked for " << count
+                          << " entities, more than its message holds; refused";
+        }
         return;
     }
     std::vector<std::pair<int32_t, int32_t>> requests;

@@ -23,6 +23,7 @@
 #include "monsters/ManEatingPlant.h"
 #include "net/ClientWorld.h"
 #include "net/Packets.h"
+#include "net/ReportRefusals.h"
 #include "net/ServerTestKit.h"
 #include "net/Snapshot.h"
 #include "net/events/NetEvent.h"
@@ -232,13 +233,12 @@ protected:
         });
     }
 
-    // The server's log lines refusing a sourceless hurt so far.
+    // The hurts the server refused so far (their lines are written once per window, the refusals all counted).
     int refusals() const
     {
-        const std::vector<std::string> lines = logLines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.find("which its player's place does not bear out; refused") != std::string::npos;
-        }));
+        const auto& refused = host->server.refusedReports();
+        const auto hurts = refused.find(report_kind::HURT);
+        return hurts != refused.end() ? static_cast<int>(hurts->second) : 0;
     }
 
     std::unique_ptr<TappedServer> host;
@@ -469,7 +469,8 @@ TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatur
 {
     constexpr std::int32_t PAGE_GREAVES = 171;
     // The boots are worn on both machines: the server equips them and its item event equips the client's copy.
-    const std::pair<Player*, Level*> sides[] = { { players[0].get(), &serverLevel() }, { own.get(), engine->currLevel.get() } };
+    const std::pair<Player*, Level*> sides[]
+        = { { players[0].get(), &serverLevel() }, { own.get(), engine->currLevel.get() } };
     for (const auto& [player, level] : sides) {
         auto boots = std::make_shared<Item>(level, player->x, player->y, PAGE_GREAVES, 1);
         boots->addAttribute(ItemAttribute::make(1.f, ATTRIBUTE_FIRE_WALK));

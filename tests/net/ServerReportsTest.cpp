@@ -15,6 +15,7 @@
 #include "monsters/Hand.h"
 #include "monsters/ManEatingPlant.h"
 #include "monsters/Swooper.h"
+#include "net/ReportRefusals.h"
 #include "net/ServerTestKit.h"
 #include "net/wire/Netchan.h"
 #include "objects/HoverText.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <limits>
@@ -160,10 +162,10 @@ public:
         };
     }
 
-    // A "CL_INPUT" with the player's records as they are, no frames, then the tail: cast target, grabs, shrines
-    // and emote as given (-1: none).
-    std::function<void(Message&)> playerInput(
-        int slot, int32_t castTarget, std::vector<int32_t> grabs, std::vector<int32_t> shrines, int32_t emote)
+    // A "CL_INPUT" with the player's records as they are (with the state bits given set, and cleared), no frames, then
+    // the tail: cast target, grabs, shrines and emote as given (-1: none).
+    std::function<void(Message&)> playerInput(int slot, int32_t castTarget, std::vector<int32_t> grabs,
+        std::vector<int32_t> shrines, int32_t emote, uint32_t stateBits = 0, uint32_t clearBits = 0)
     {
         Player* p = players[slot].get();
         return [=](Message& m) {
@@ -171,13 +173,13 @@ public:
             m.writeBits(0, 1);
             m.writeBits(p->isSkeleton ? 1 : 0, 1);
             m.writeBits(std::bit_cast<int32_t>(p->hp), 32);
-            p->serializeClientSide(m, p->x, p->y, p->vx, p->vy, p->getStateBits());
+            p->serializeClientSide(m, p->x, p->y, p->vx, p->vy, (p->getStateBits() & ~clearBits) | stateBits);
             m.writeBits(castTarget >= 0 ? 1 : 0, 1);
             if (castTarget >= 0)
                 m.writeBits(castTarget, 10);
             m.writeBits(7, 32);
             m.writeBits(0, 8);
-            p->serializeClientSide(m, p->x, p->y, p->vx, p->vy, p->getStateBits());
+            p->serializeClientSide(m, p->x, p->y, p->vx, p->vy, (p->getStateBits() & ~clearBits) | stateBits);
             for (const auto* list : { &grabs, &shrines }) {
                 m.writeBits(list->empty() ? 0 : 1, 1);
                 if (!list->empty()) {
@@ -344,6 +346,8 @@ TEST_F(ServerReportsTest, AGrabByTouchIsTakenOnlyWithinReachOfALiveCreature)
             grabber->y = p.y;
         }
         grabber->dead = c.dead;
+        // Each case's refusal opens a window of its own, so that it is written out.
+        server().clock += ReportRefusals::WINDOW_MICROSECONDS;
         send(0, CL_INPUT, playerInput(0, -1, { netId }, {}, -1));
         EXPECT_EQ(p.isGrabbed, c.grabbed);
         if (auto* plant = dynamic_cast<ManEatingPlant*>(grabber.get())) {
@@ -516,14 +520,16 @@ TEST_F(ServerReportsTest, AReportedStatusEffectMustBeOfTheTable)
         int32_t duration;
         bool taken;
     };
-    for (const Case& c : { Case { "poisoned", 3, 60, true }, Case { "the last kind", STATUS_TYPE_COUNT - 1, 60, true },
-             Case { "a kind past the table", STATUS_TYPE_COUNT, 60, false }, Case { "a negative kind", -1, 60, false },
-             Case { "a negative duration", 3, -5, false },
-             Case { "a duration past the bound", 3, Server::MAX_REPORTED_STATUS_STEPS + 1, false } }) {
+    // A player's spell reports only the charm.
+    for (const Case& c :
+        { Case { "charmed", STATUS_CHARMED, 1800, true }, Case { "poisoned", STATUS_POISONED, 60, false },
+            Case { "a kind past the table", STATUS_TYPE_COUNT, 60, false }, Case { "a negative kind", -1, 60, false },
+            Case { "a negative duration", STATUS_CHARMED, -5, false },
+            Case { "a duration past the bound", STATUS_CHARMED, Server::MAX_REPORTED_STATUS_STEPS + 1, false } }) {
         SCOPED_TRACE(c.what);
         monster->statusEffects.clear();
         send(0, CL_RELIABLE_RPC,
-            statusRpcs({ { RpcRecord::STATUS_EFFECT_EVENT, 50, 901, c.type, c.duration, strength } }));
+            statusRpcs({ { RpcRecord::STATUS_EFFECT_EVENT, 50, 900, c.type, c.duration, strength } }));
         EXPECT_EQ(!monster->statusEffects.empty(), c.taken);
     }
 }
@@ -534,8 +540,8 @@ TEST_F(ServerReportsTest, AnUnknownRemoteCallEndsTheListAfterTheRecordsBeforeIt)
     auto third = give(std::make_shared<TestMonster>(), 52);
     const int32_t strength = RpcRecord::floatValue(1.f);
     send(0, CL_RELIABLE_RPC,
-        statusRpcs({ { RpcRecord::STATUS_EFFECT_EVENT, 51, -1, 3, 60, strength }, { 7, 0, 0, 0, 0, 0 },
-            { RpcRecord::STATUS_EFFECT_EVENT, 52, -1, 3, 60, strength } }));
+        statusRpcs({ { RpcRecord::STATUS_EFFECT_EVENT, 51, 900, STATUS_CHARMED, 60, strength }, { 7, 0, 0, 0, 0, 0 },
+            { RpcRecord::STATUS_EFFECT_EVENT, 52, 900, STATUS_CHARMED, 60, strength } }));
     EXPECT_FALSE(first->statusEffects.empty());
     EXPECT_TRUE(third->statusEffects.empty());
 }
@@ -813,6 +819,199 @@ TEST_F(ServerReportsTest, ARequestCountPastWhatTheMessageHoldsIsRefused)
     const int32_t itemType = static_cast<int32_t>(EntityType::ITEM);
     send(0, CL_REQUEST_ENTITY_DETAILS, detailRequests({ { itemType, 92 } }, 65535));
     EXPECT_TRUE(received(0, SV_ENTITY_DETAILS).empty());
+}
+
+// ---- lies ----
+
+std::function<void(Message&)> block(int32_t id, int32_t damage)
+{
+    return [=](Message& m) {
+        m.writeBits(0, 1);
+        m.writeBits(1, 16);
+        m.writeBits(id, 32);
+        m.writeBits(damage, 32);
+        m.writeBits(0, 8);
+        m.writeBits(0, 16);
+    };
+}
+
+std::function<void(Message&)> rpc(int32_t kind, std::vector<int32_t> values)
+{
+    return [=](Message& m) {
+        m.writeBits(1, 16);
+        m.writeBits(kind, 8);
+        for (int32_t v : values)
+            m.writeBits(v, 32);
+    };
+}
+
+// The lies a client may tell about the others, each sent three times by client 1 (whose player is 901, not the
+// host's) of a world where client 0's player (900) stands at (100, 100) with an item (204), a monster (201) stands
+// beside client 1's player and another (200), a lunging hand (205), a shrine (202) and a loose item (203) lie 1,300
+// px away. Every one is refused and counted under its kind, its line is written once in the window and the repeats
+// are summed up when the window closes, and nothing of client 0's player, the monsters, the items or the run
+// changes.
+TEST_F(ServerReportsTest, EveryLieIsRefusedCountedAndLoggedOncePerWindow)
+{
+    constexpr int LIAR = 1;
+    constexpr float FAR_X = 1500.f;
+    Player& victim = *players[0];
+    Player& liar = *players[LIAR];
+    auto farMonster = give(std::make_shared<TestMonster>(), 200);
+    farMonster->x = FAR_X;
+    farMonster->y = 100.f;
+    auto nearMonster = give(std::make_shared<TestMonster>(), 201);
+    nearMonster->x = liar.x + liar.width;
+    nearMonster->y = liar.y;
+    auto farShrine = give(std::make_shared<TestShrine>(FAR_X, 100.f), 202);
+    auto nearShrine = give(std::make_shared<TestShrine>(liar.x, liar.y), 206);
+    auto loose = item(1, FAR_X, 100.f, 203);
+    auto held = item(1, victim.x, victim.y, 204);
+    ASSERT_TRUE(victim.inventory.pickUp(held, true, false));
+    auto hand = give(std::make_shared<Hand>(FAR_X, 100.f), 205);
+    hand->lunging = true;
+    engine().gold = 500;
+
+    const int32_t itemType = static_cast<int32_t>(EntityType::ITEM);
+    const float huge = 1.0e9f;
+    const int32_t one = RpcRecord::floatValue(1.f);
+    const auto dead = [this] { send(LIAR, CL_INPUT, playerInput(LIAR, -1, {}, {}, -1, Player::STATE_DEAD)); };
+    const auto alive = [this] { send(LIAR, CL_INPUT, playerInput(LIAR, -1, {}, {}, -1, 0, Player::STATE_DEAD)); };
+    struct Lie {
+        const char* what;
+        const char* kind;
+        int32_t type;
+        std::function<void(Message&)> payload;
+        const char* line; // what its refusal says
+        int perSend = 1;
+        std::function<void()> before = {};
+        std::function<void()> after = {};
+    };
+    const Lie lies[] = {
+        { "aims at the other client's player", report_kind::CAST_TARGET, CL_INPUT, playerInput(LIAR, 900, {}, {}, -1),
+            "client 1 aimed at" },
+        { "aims at a monster far away", report_kind::CAST_TARGET, CL_INPUT, playerInput(LIAR, 200, {}, {}, -1),
+            "out of sight, refused" },
+        { "a far hand grabs its player", report_kind::GRAB, CL_INPUT, playerInput(LIAR, -1, { 205 }, {}, -1),
+            "205 out of reach, refused" },
+        { "a grab by a foreign id", report_kind::GRAB, CL_INPUT, playerInput(LIAR, -1, { 999 }, {}, -1),
+            "which names nothing" },
+        { "prays at a far shrine", report_kind::SHRINE, CL_INPUT, playerInput(LIAR, -1, {}, { 202 }, -1),
+            "prayed at shrine 202 out of reach" },
+        { "its dead player prays", report_kind::SHRINE, CL_INPUT,
+            playerInput(LIAR, -1, {}, { 206 }, -1, Player::STATE_DEAD), "with its dead player", 1, dead, alive },
+        { "an emote that is none", report_kind::EMOTE, CL_INPUT, playerInput(LIAR, -1, {}, {}, 200), "sent emote 200" },
+        { "goes through an exit where there is none", report_kind::EXIT, CL_INPUT,
+            playerInput(LIAR, -1, {}, {}, -1, Player::STATE_ENTERING_EXIT), "where there is none", 2 },
+        { "a hit from a monster far away", report_kind::HURT_SOURCE, CL_PLAYER_HURT, hurt(5, 0, 200, 200),
+            "200 as a source, taken as none" },
+        { "a hit from the other client's player", report_kind::HURT_SOURCE, CL_PLAYER_HURT, hurt(5, 0, 900, 900),
+            "900 as a source, taken as none" },
+        { "negative damage", report_kind::HURT, CL_PLAYER_HURT, hurt(-50, 0, -1, -1), "reported -50 damage" },
+        { "reflects a block onto the other client's player", report_kind::BLOCK, CL_COMBAT_EVENT, block(900, 40),
+            "reflected block of 900" },
+        { "reflects the largest damage onto a far monster", report_kind::BLOCK, CL_COMBAT_EVENT,
+            block(200, std::numeric_limits<int32_t>::max()), "blocked 2147483647 damage" },
+        { "teleports far out of the level", report_kind::TELEPORT, CL_COMBAT_EVENT,
+            teleport(liar.x, liar.y, huge, liar.y), "outside the level" },
+        { "its dead player teleports", report_kind::TELEPORT, CL_COMBAT_EVENT,
+            teleport(liar.x, liar.y, liar.x + 20.f, liar.y), "of its dead player", 1, dead, alive },
+        { "charms the other client's player", report_kind::STATUS_EFFECT, CL_RELIABLE_RPC,
+            rpc(RpcRecord::STATUS_EFFECT_EVENT, { 900, 901, STATUS_CHARMED, 1800, one }), "on no creature" },
+        { "charms in the other player's name", report_kind::STATUS_EFFECT, CL_RELIABLE_RPC,
+            rpc(RpcRecord::STATUS_EFFECT_EVENT, { 201, 900, STATUS_CHARMED, 1800, one }), "not laid by" },
+        { "stuns a monster", report_kind::STATUS_EFFECT, CL_RELIABLE_RPC,
+            rpc(RpcRecord::STATUS_EFFECT_EVENT, { 201, 901, STATUS_STUNNED, 60, one }), "no player's spell" },
+        { "charms a monster far away", report_kind::STATUS_EFFECT, CL_RELIABLE_RPC,
+            rpc(RpcRecord::STATUS_EFFECT_EVENT, { 200, 901, STATUS_CHARMED, 1800, one }), "out of sight" },
+        { "heals a goblin as a shadow knight", report_kind::BOSS_HEAL, CL_RELIABLE_RPC,
+            rpc(RpcRecord::BOSS_HEAL_EVENT, { 200, RpcRecord::floatValue(1.0e30f) }), "names no shadow knight" },
+        { "a theft by a foreign id", report_kind::THEFT, CL_RELIABLE_RPC, rpc(RpcRecord::THIEF_STEAL_EVENT, { 999 }),
+            "theft by 999" },
+        { "the other client's player swallowed", report_kind::PLAYER_GRAB, CL_RELIABLE_RPC,
+            rpc(RpcRecord::GRAB_PLAYER_EVENT, { 900, 201 }), "of another client's player" },
+        { "a call of no kind", report_kind::REMOTE_CALL, CL_RELIABLE_RPC, rpc(7, {}), "RPC==7" },
+        { "picks up a far item", report_kind::PICK_UP, CL_ITEM_ACTION, ItemAction { { { 203, { true, false } } } },
+            "pick up item 203 out of reach" },
+        { "picks up the other player's item", report_kind::PICK_UP, CL_ITEM_ACTION,
+            ItemAction { { { 204, { true, false } } } }, "pick up item 204, which is held" },
+        { "picks up a stale id", report_kind::PICK_UP, CL_ITEM_ACTION, ItemAction { { { 998, { true, false } } } },
+            "pick up item 998, which is no item" },
+        { "drops the other player's item", report_kind::DROP, CL_ITEM_ACTION, ItemAction { {}, { 204 } },
+            "drop item 204, which its player does not carry" },
+        { "uses the other player's item", report_kind::USE, CL_ITEM_ACTION, ItemAction { {}, {}, { { 204, -1 } } },
+            "use item 204, which its player does not carry" },
+        { "buys a ware no shop sells", report_kind::PURCHASE, CL_ITEM_ACTION, ItemAction { {}, {}, {}, { 203 } },
+            "buy item 203, which no shop sells" },
+        { "raises a tree without points", report_kind::TREE_LEVEL, CL_AFFINITY_LEVEL_UP,
+            affinityRequest(AFFINITY_ALCHEMY, 0, 1), "has no points" },
+        { "asks for more details than its message holds", report_kind::DETAILS, CL_REQUEST_ENTITY_DETAILS,
+            detailRequests({ { itemType, 203 } }, 65535), "more than its message holds" },
+        { "asks for a new game, not being the host", report_kind::NEW_GAME, CL_NEW_GAME_REQUEST, {},
+            "which only the host may" },
+        { "chats past its allowance", report_kind::CHAT, CL_CHAT_MESSAGE, [](Message& m) { m.writeString("and more"); },
+            "chatting too fast", 1,
+            [this] {
+                for (int i = 0; i < Server::CHAT_BURST; ++i)
+                    send(LIAR, CL_CHAT_MESSAGE, [](Message& m) { m.writeString("hello"); });
+            } },
+        { "a hurt list that ends early", report_kind::CUT_SHORT, CL_PLAYER_HURT,
+            [](Message& m) {
+                m.writeBits(3, 8);
+                m.writeBits(5, 32);
+            },
+            "ends early" },
+    };
+
+    // What the lies must leave as it is.
+    struct World {
+        float hp, x, y, monsterHp, farMonsterHp, farX;
+        bool grabbed, victimDead;
+        size_t victimEffects, monsterEffects, farMonsterEffects;
+        int32_t gold;
+        std::shared_ptr<Entity> heldBy, looseBy;
+        int shrines;
+        bool newGame;
+        bool operator==(const World&) const = default;
+    };
+    const auto world = [&] {
+        return World { victim.hp, victim.x, victim.y, nearMonster->hp, farMonster->hp, farMonster->x, victim.isGrabbed,
+            victim.dead, victim.statusEffects.size(), nearMonster->statusEffects.size(),
+            farMonster->statusEffects.size(), engine().gold, held->owner.lock(), loose->owner.lock(),
+            farShrine->activations + nearShrine->activations, server().newGameRequested };
+    };
+    const World before = world();
+    constexpr int REPEATS = 3;
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.what);
+        ASSERT_FALSE(liar.dead);
+        // Each lie in a window of its own.
+        server().clock += ReportRefusals::WINDOW_MICROSECONDS;
+        if (lie.before)
+            lie.before();
+        const uint64_t counted = server().refusedReports().count(lie.kind) ? server().refusedReports().at(lie.kind) : 0;
+        const size_t firstLine = logLines().size();
+        for (int i = 0; i < REPEATS; ++i)
+            send(LIAR, lie.type, lie.payload);
+        const auto& refused = server().refusedReports();
+        ASSERT_TRUE(refused.count(lie.kind));
+        EXPECT_EQ(refused.at(lie.kind) - counted, static_cast<uint64_t>(REPEATS * lie.perSend));
+        EXPECT_TRUE(world() == before);
+        const auto written = [&](const std::string& text) {
+            const std::vector<std::string> lines = logLines();
+            return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(firstLine), lines.end(),
+                [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        EXPECT_EQ(written(lie.line), 1);
+        // The window closes with the next datagram past it: the repeats are summed up in one line.
+        server().clock += ReportRefusals::WINDOW_MICROSECONDS;
+        send(LIAR, CL_LEVEL_ACK, {});
+        EXPECT_EQ(
+            written(std::to_string(REPEATS * lie.perSend - 1) + " more " + lie.kind + " reports from client 1"), 1);
+        if (lie.after)
+            lie.after();
+    }
+    EXPECT_EQ(server().refusedReportsFrom(0), 0u);
 }
 
 } // namespace
