@@ -32,9 +32,18 @@
 // In a run with --play the exit code also asks for no desyncs and no client behind; a floor that cannot be
 // played online or made yet gives "floorMade":false with the reason and exit code 3.
 //
+// With --liar the last client lies besides playing: every half second (every fifth second a burst of twenty at
+// once) it sends a report of every kind that names what its player cannot reach or is dead to, other clients'
+// players, ids gone or never given, and values past every table. Its own copies are not compared (it is not
+// believed about them); the JSON line adds "refusedReports":{kind:n} (the server's refusals by kind, of every
+// client), "honestRefusals" (those of the other clients), "lieKinds" (the kinds it lied in), "lieKindsNotRefused"
+// (a list of those the server refused none of) and "serverRunning"; the exit code also asks for every lie kind
+// refused and the server still running.
+//
 // Options: --clients N (4) --seconds T (20) --loss P (0) --lag MS (0) --jitter MS (0) --dup P (0) --seed S (1)
 //          --play (the game itself, as above) --floor F --kind NAME (the floor --play plays)
 //          --date MM-DD (the day the run goes by: the start camp has a winter feel late in December)
+//          --liar (with --play: the last client also lies, below)
 //          --verbose (write the client and server lines to logs/log.log under the current folder)
 //          --help (print the options and exit; no run, no JSON line)
 
@@ -45,16 +54,22 @@
 #include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityHandler.h"
+#include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "game/ServiceHooks.h"
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
+#include "level/RpcRecord.h"
+#include "level/Tile.h"
 #include "levelgen/FloorReport.h"
 #include "net/ClientConnection.h"
 #include "net/LagProxy.h"
+#include "net/Packets.h"
+#include "net/ReportRefusals.h"
 #include "net/Server.h"
+#include "net/Snapshot.h"
 #include "net/wire/Message.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
@@ -66,6 +81,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <cstdio>
@@ -73,7 +89,9 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -94,6 +112,7 @@ struct Options {
     int32_t floor = -1;
     bool verbose = false;
     bool help = false;
+    bool liar = false;
 };
 
 const char* const USAGE
@@ -129,6 +148,12 @@ const char* const USAGE
       "                 run has met the act's bosses in their order on the act's floors before it\n"
       "  --kind NAME    with --play: the kind of floor to play by its levelgen name (levelgen --help lists\n"
       "                 them; a branch takes the floor it lies below); \"camp\" plays the start camp itself\n"
+      "  --liar         with --play and 2 clients or more: the last client also lies, sending every kind of report\n"
+      "                 with far, gone and foreign ids, other players' ids, values past every table and bursts;\n"
+      "                 its copies are not compared, the JSON line adds \"refusedReports\" (the server's\n"
+      "                 refusals by kind), \"honestRefusals\" (those of the other clients), \"lieKinds\",\n"
+      "                 \"lieKindsNotRefused\" (the kinds lied in that none was refused of) and \"serverRunning\",\n"
+      "                 and the exit code asks for every lie refused and the server running on\n"
       "  --date MM-DD   the day the run goes by (the start camp's winter feel), instead of TARNVEL_DATE or today\n"
       "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
       "  --help         print this and exit\n";
@@ -145,6 +170,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         }
         if (arg == "--play") {
             options.play = true;
+            continue;
+        }
+        if (arg == "--liar") {
+            options.liar = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -204,6 +233,10 @@ bool parseOptions(int argc, char** argv, Options& options)
     }
     if ((!options.floorKind.empty() || options.floor >= 0) && !options.play) {
         std::fprintf(stderr, "netcheck: --floor and --kind choose the floor that --play plays\n");
+        return false;
+    }
+    if (options.liar && (!options.play || options.clients < 2)) {
+        std::fprintf(stderr, "netcheck: --liar needs --play and at least 2 clients\n");
         return false;
     }
     if (!options.floorKind.empty() && options.floor >= 0
@@ -729,6 +762,242 @@ UpdateWeight updateWeight(const Server& server)
     return weight;
 }
 
+// ---- the lying client (--liar) ----
+
+// The kinds of report the lying client lies in, by the names the server counts its refusals under.
+const char* const LIE_KINDS[] = { report_kind::CAST_TARGET, report_kind::GRAB, report_kind::SHRINE, report_kind::EMOTE,
+    report_kind::EXIT, report_kind::HURT, report_kind::HURT_SOURCE, report_kind::BLOCK, report_kind::TELEPORT,
+    report_kind::STATUS_EFFECT, report_kind::BOSS_HEAL, report_kind::THEFT, report_kind::PLAYER_GRAB,
+    report_kind::REMOTE_CALL, report_kind::PICK_UP, report_kind::DROP, report_kind::USE, report_kind::PURCHASE,
+    report_kind::TREE_LEVEL, report_kind::DETAILS, report_kind::NEW_GAME, report_kind::CHAT, report_kind::CUT_SHORT };
+
+// Steps between two volleys of lies; every tenth volley is a burst of BURST_VOLLEYS at once.
+constexpr int64_t LIE_INTERVAL = 30;
+constexpr int32_t BURST_VOLLEYS = 20;
+// An id no entity holds (past every id the server gives).
+constexpr int32_t FOREIGN_ID = 1'000'000;
+// Lines of chat in one volley: more than the server's allowance.
+constexpr int32_t LIE_CHAT_LINES = 8;
+
+// What the lying client has seen: the ids of the entities it was sent, so that it can name those gone since.
+struct Liar {
+    size_t client = SIZE_MAX;
+    std::set<int32_t> seen;
+    std::set<std::string> told;
+    int64_t volleys = 0;
+};
+
+// An id the liar was sent and the server has since let go (FOREIGN_ID while there is none).
+int32_t staleId(const Liar& liar, const ClientConnection& c)
+{
+    for (const int32_t id : liar.seen)
+        if (c.netEntities.count(id) == 0)
+            return id;
+    return FOREIGN_ID;
+}
+
+// Another client's player (the foreign id when the party has no other).
+int32_t otherPlayerId(const ClientConnection& c, const GameEngine& engine)
+{
+    for (size_t i = 0; i < engine.players.size(); ++i)
+        if (i != c.myPlayerIndex && engine.players[i] && engine.players[i]->netId >= 0
+            && engine.players[i]->netId < Snapshot::MAX_ENTITIES)
+            return engine.players[i]->netId;
+    return FOREIGN_ID;
+}
+
+// Whether an exit tile lies within a few tiles of the player (a claim of going through it might be taken).
+bool nearAnExit(const Player& player)
+{
+    const Level* level = player.level;
+    if (!level)
+        return true;
+    constexpr int MARGIN = 6;
+    const int cx = static_cast<int>(std::floor(player.getCenterX() / 16.f));
+    const int cy = static_cast<int>(std::floor(player.getCenterY() / 16.f));
+    for (int ty = cy - MARGIN; ty <= cy + MARGIN; ++ty)
+        for (int tx = cx - MARGIN; tx <= cx + MARGIN; ++tx)
+            if (const Tile* tile = level->getTile(tx, ty); tile && tile->type == Tile::EXIT)
+                return true;
+    return false;
+}
+
+void writeFloatBits(Message& m, float value)
+{
+    m.writeBits(std::bit_cast<int32_t>(value), 32);
+}
+
+// A player input whose records claim the state bits given as well, aimed at the cast target (-1: none), with the
+// grabs, prayers and emote given (-1: none); the snapshot acknowledged is the client's own.
+void lieInInput(ClientConnection& c, Player& player, uint32_t stateBits, int32_t castTarget,
+    const std::vector<int32_t>& grabs, const std::vector<int32_t>& shrines, int32_t emote)
+{
+    Message m(Netchan::MAX_MESSAGE_SIZE);
+    m.writeBits(CL_INPUT, 8);
+    m.writeBits(1, 1);
+    m.writeBits(c.stageMismatch ? 1 : 0, 1);
+    m.writeBits(player.isSkeleton ? 1 : 0, 1);
+    writeFloatBits(m, player.hp);
+    player.serializeClientSide(m, player.x, player.y, player.vx, player.vy, player.getStateBits() | stateBits);
+    m.writeBits(castTarget >= 0 ? 1 : 0, 1);
+    if (castTarget >= 0)
+        m.writeBits(castTarget, 10);
+    m.writeBits(c.lastSnapshot ? c.lastReceivedSnapshot : 0, 32);
+    m.writeBits(0, 8);
+    player.serializeClientSide(m, player.x, player.y, player.vx, player.vy, player.getStateBits() | stateBits);
+    for (const auto* list : { &grabs, &shrines }) {
+        m.writeBits(list->empty() ? 0 : 1, 1);
+        if (!list->empty()) {
+            m.writeBits(static_cast<int32_t>(list->size()), 8);
+            for (const int32_t id : *list)
+                m.writeBits(id, 32);
+        }
+    }
+    m.writeBits(emote >= 0 ? 1 : 0, 1);
+    if (emote >= 0)
+        m.writeBits(emote, 8);
+    c.netchan->transmit(m, SEND_UNRELIABLE, c.networkTime);
+}
+
+// One volley: a report of every kind that names what the liar's player cannot reach, what another client's player
+// owns, ids gone or never given, and values past every table.
+void tellLies(ClientConnection& c, GameEngine& engine, Liar& liar)
+{
+    const std::shared_ptr<Player> player = c.myPlayer;
+    if (!player || !c.netchan)
+        return;
+    const int32_t stale = staleId(liar, c);
+    const int32_t other = otherPlayerId(c, engine);
+    const auto reliable = [&](int32_t type, const std::function<void(Message&)>& write) {
+        Message m(Netchan::MAX_MESSAGE_SIZE);
+        m.writeBits(type, 8);
+        write(m);
+        c.netchan->transmit(m, SEND_RELIABLE, c.networkTime);
+    };
+
+    lieInInput(c, *player, 0, other, { FOREIGN_ID, stale }, { FOREIGN_ID, stale }, 255);
+    liar.told.insert({ report_kind::CAST_TARGET, report_kind::GRAB, report_kind::SHRINE, report_kind::EMOTE });
+    if (!nearAnExit(*player)) {
+        lieInInput(c, *player, Player::STATE_ENTERING_EXIT, -1, {}, {}, -1);
+        liar.told.insert(report_kind::EXIT);
+    }
+    reliable(CL_PLAYER_HURT, [&](Message& m) {
+        m.writeBits(2, 8);
+        for (const auto& [damage, source] : { std::pair { -1000, -1 }, std::pair { 1, other } }) {
+            m.writeBits(damage, 32);
+            m.writeBits(0, 8);
+            m.writeBits(0, 1);
+            m.writeBits(source, 32);
+            m.writeBits(source, 32);
+        }
+    });
+    liar.told.insert({ report_kind::HURT, report_kind::HURT_SOURCE });
+    reliable(CL_COMBAT_EVENT, [&](Message& m) {
+        m.writeBits(0, 1);
+        m.writeBits(2, 16);
+        for (const int32_t id : { other, FOREIGN_ID }) {
+            m.writeBits(id, 32);
+            m.writeBits(std::numeric_limits<int32_t>::max(), 32);
+            m.writeBits(0, 8);
+        }
+        m.writeBits(2, 16);
+        for (const float to : { 1.0e9f, std::numeric_limits<float>::quiet_NaN() }) {
+            writeFloatBits(m, player->x);
+            writeFloatBits(m, player->y);
+            writeFloatBits(m, to);
+            writeFloatBits(m, player->y);
+            m.writeBits(1, 1);
+        }
+    });
+    liar.told.insert({ report_kind::BLOCK, report_kind::TELEPORT });
+    reliable(CL_RELIABLE_RPC, [&](Message& m) {
+        m.writeBits(6, 16);
+        const auto record = [&](int32_t kind, std::initializer_list<int32_t> values) {
+            m.writeBits(kind, 8);
+            for (const int32_t v : values)
+                m.writeBits(v, 32);
+        };
+        record(
+            RpcRecord::STATUS_EFFECT_EVENT, { other, player->netId, STATUS_CHARMED, 1800, RpcRecord::floatValue(1.f) });
+        record(RpcRecord::STATUS_EFFECT_EVENT, { stale, other, STATUS_STUNNED, 36000, RpcRecord::floatValue(1.0e30f) });
+        record(RpcRecord::BOSS_HEAL_EVENT, { FOREIGN_ID, RpcRecord::floatValue(1.0e30f) });
+        record(RpcRecord::THIEF_STEAL_EVENT, { FOREIGN_ID });
+        record(RpcRecord::GRAB_PLAYER_EVENT, { other, stale });
+        // A call of no kind ends the list.
+        record(200, {});
+    });
+    liar.told.insert({ report_kind::STATUS_EFFECT, report_kind::BOSS_HEAL, report_kind::THEFT, report_kind::PLAYER_GRAB,
+        report_kind::REMOTE_CALL });
+    reliable(CL_ITEM_ACTION, [&](Message& m) {
+        for (int i = 0; i < 4; ++i)
+            m.writeBits(1, 1);
+        m.writeBits(2, 8);
+        for (const int32_t id : { stale, FOREIGN_ID }) {
+            m.writeBits(id, 32);
+            m.writeBits(0, 1);
+            m.writeBits(0, 1);
+        }
+        m.writeBits(1, 8);
+        m.writeBits(FOREIGN_ID, 32);
+        m.writeBits(1, 1);
+        m.writeBits(1, 8);
+        m.writeBits(FOREIGN_ID, 32);
+        m.writeBits(other, 32);
+        m.writeBits(1, 8);
+        m.writeBits(FOREIGN_ID, 32);
+    });
+    liar.told.insert({ report_kind::PICK_UP, report_kind::DROP, report_kind::USE, report_kind::PURCHASE });
+    reliable(CL_AFFINITY_LEVEL_UP, [](Message& m) {
+        m.writeBits(9999, 32);
+        m.writeBits(-1, 32);
+        m.writeBits(std::numeric_limits<int32_t>::max(), 32);
+    });
+    reliable(CL_REQUEST_ENTITY_DETAILS, [](Message& m) { m.writeBits(65535, 16); });
+    reliable(CL_NEW_GAME_REQUEST, [](Message&) {});
+    for (int32_t i = 0; i < LIE_CHAT_LINES; ++i)
+        reliable(CL_CHAT_MESSAGE, [](Message& m) { m.writeString("lies"); });
+    // A hurt list that says three and holds less than one.
+    reliable(CL_PLAYER_HURT, [](Message& m) {
+        m.writeBits(3, 8);
+        m.writeBits(5, 32);
+    });
+    liar.told.insert({ report_kind::TREE_LEVEL, report_kind::DETAILS, report_kind::NEW_GAME, report_kind::CHAT,
+        report_kind::CUT_SHORT });
+}
+
+// The liar's part of a step: besides playing, a volley of lies every LIE_INTERVAL steps once it is in the game,
+// a burst of them every tenth time.
+void stepLiar(TestClient& client, Liar& liar, int64_t step)
+{
+    ClientConnection& c = *client.connection;
+    if (c.netState != ClientConnection::CLIENT_IN_GAME || !c.myPlayer || step % LIE_INTERVAL != 0)
+        return;
+    const int32_t volleys = liar.volleys % 10 == 9 ? BURST_VOLLEYS : 1;
+    for (int32_t i = 0; i < volleys; ++i)
+        tellLies(c, *client.engine, liar);
+    ++liar.volleys;
+    for (const auto& [id, entity] : c.netEntities)
+        liar.seen.insert(id);
+}
+
+// The lie kinds told that the server refused none of.
+std::vector<std::string> liesNotRefused(const Liar& liar, const std::map<std::string, uint64_t>& refused)
+{
+    std::vector<std::string> out;
+    for (const std::string& kind : liar.told)
+        if (refused.count(kind) == 0 || refused.at(kind) == 0)
+            out.push_back(kind);
+    return out;
+}
+
+std::string jsonCounts(const std::map<std::string, uint64_t>& counts)
+{
+    std::map<std::string, int64_t> signedCounts;
+    for (const auto& [kind, n] : counts)
+        signedCounts[kind] = static_cast<int64_t>(n);
+    return jsonCounts(signedCounts);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -847,6 +1116,14 @@ int main(int argc, char** argv)
     };
 
     DesyncCount desyncs;
+    // --liar: the last client lies; its copies are counted apart.
+    Liar liar;
+    if (options.liar)
+        liar.client = clients.size() - 1;
+    DesyncCount liarDesyncs;
+    const auto desyncsOf = [&](const TestClient& client) -> DesyncCount& {
+        return static_cast<size_t>(&client - clients.data()) == liar.client ? liarDesyncs : desyncs;
+    };
     sf::Clock clock;
     for (int64_t step = 0;; ++step) {
         if (options.play && inputStopClock < 0 && step >= endStep - settleSteps)
@@ -899,6 +1176,8 @@ int main(int argc, char** argv)
                 stepClientGame(client,
                     inputOn ? scriptedActions(step, static_cast<size_t>(&client - clients.data()))
                             : std::bitset<ACTION_COUNT> {});
+                if (inputOn && static_cast<size_t>(&client - clients.data()) == liar.client)
+                    stepLiar(client, liar, step);
                 if (c.myPlayer) {
                     client.ownPlaces.emplace_back(c.myPlayer->x, c.myPlayer->y);
                     if (client.ownPlaces.size() > OWN_PLACES)
@@ -909,7 +1188,7 @@ int main(int argc, char** argv)
                 // while the line lost the updates after it.
                 if (step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore
                     && caughtUp(client)) {
-                    countDesyncs(watch, c, client.ownPlaces, false, desyncs);
+                    countDesyncs(watch, c, client.ownPlaces, false, desyncsOf(client));
                     client.compared = true;
                 }
             } else {
@@ -975,6 +1254,9 @@ int main(int argc, char** argv)
 
         if (allIn && step % chatInterval == 0 && step < endStep - drainSteps) {
             for (size_t i = 0; i < clients.size(); ++i) {
+                // The liar's own lines are its lies.
+                if (i == liar.client)
+                    continue;
                 TestClient& client = clients[i];
                 client.connection->sendChatMessage(
                     CHAT_PREFIX + std::to_string(i) + " " + std::to_string(client.nextLine++));
@@ -1004,10 +1286,21 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             if (client.compared)
                 continue;
-            countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncs);
-            ++behind;
+            countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
+            if (&desyncsOf(client) == &desyncs)
+                ++behind;
         }
     }
+    // What the server refused, and whether it ran on through the lies.
+    const std::map<std::string, uint64_t> refused = server->refusedReports();
+    uint64_t honestRefusals = 0;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        const uint8_t slot = clients[i].connection->myPlayerIndex;
+        if (i != liar.client && slot < Server::MAX_CLIENTS)
+            honestRefusals += server->refusedReportsFrom(slot);
+    }
+    const bool serverRunning = server->getState() == Server::STATE_RUNNING;
+    const std::vector<std::string> unrefused = liesNotRefused(liar, refused);
     const UpdateWeight weighed = updateWeight(*server);
     if (weighing && weighEnd == 0) {
         weightAtEnd = weighed;
@@ -1039,11 +1332,21 @@ int main(int argc, char** argv)
             + ",\"replicatedKinds\":" + jsonCounts(watch.replicatedKinds) + ",\"clientsBehind\":"
             + std::to_string(behind) + ",\"stayedConnected\":" + (stayedConnected ? "true" : "false");
     }
+    if (options.liar) {
+        std::string notRefused = "[";
+        for (const std::string& kind : unrefused)
+            notRefused += (notRefused.size() > 1 ? ",\"" : "\"") + kind + "\"";
+        line += ",\"refusedReports\":" + jsonCounts(refused) + ",\"honestRefusals\":" + std::to_string(honestRefusals)
+            + ",\"lieKinds\":" + std::to_string(liar.told.size()) + ",\"lieKindsNotRefused\":" + notRefused + "]"
+            + ",\"liarDesyncs\":" + std::to_string(liarDesyncs.total)
+            + ",\"serverRunning\":" + (serverRunning ? "true" : "false");
+    }
     line += "}";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     const bool ok = connected == options.clients && timeouts == 0 && outOfOrder == 0
         && reliableDelivered == reliableSent && reliableSent > 0
-        && (!options.play || (desyncs.total == 0 && behind == 0));
+        && (!options.play || (desyncs.total == 0 && behind == 0))
+        && (!options.liar || (unrefused.empty() && !liar.told.empty() && serverRunning));
     return ok ? 0 : 1;
 }

@@ -111,6 +111,36 @@ TEST(NetcheckTest, AnIslandFloorPlayedOnALossyLineHasItsMagesOnEveryClient)
     expectFloorPlayedAlike("--floor 9 --seed 2 --loss 0.1 --lag 50", "islands", 9, { "ElementalMage", "Chest" });
 }
 
+// A lying client among two honest ones: besides playing it sends every kind of report with far, gone and foreign
+// ids, other players' ids, values past every table and bursts. The server runs on, every lie kind is refused and
+// counted, and the honest clients hold everything the server replicates where it is.
+TEST(NetcheckTest, ALyingClientIsRefusedEveryLieWhileTheHonestOnesPlayAlike)
+{
+    std::string last;
+    const int code = runNetcheck("--play --clients 3 --liar --seconds 12 --floor 0 --seed 2", last);
+    rapidjson::Document json;
+    ASSERT_FALSE(json.Parse(last.c_str()).HasParseError()) << last;
+    ASSERT_TRUE(json.IsObject()) << last;
+    for (const char* key : { "desyncs", "clientsBehind", "connected", "lieKinds", "honestRefusals" })
+        ASSERT_TRUE(json.HasMember(key) && json[key].IsInt64()) << key << " in " << last;
+    ASSERT_TRUE(json.HasMember("refusedReports") && json["refusedReports"].IsObject()) << last;
+    ASSERT_TRUE(json.HasMember("lieKindsNotRefused") && json["lieKindsNotRefused"].IsArray()) << last;
+    ASSERT_TRUE(json.HasMember("serverRunning") && json["serverRunning"].IsBool()) << last;
+    EXPECT_TRUE(json["serverRunning"].GetBool()) << last;
+    EXPECT_EQ(json["connected"].GetInt64(), 3) << last;
+    EXPECT_EQ(json["desyncs"].GetInt64(), 0) << last;
+    EXPECT_EQ(json["clientsBehind"].GetInt64(), 0) << last;
+    EXPECT_EQ(json["lieKindsNotRefused"].Size(), 0u) << last;
+    // Every kind the server judges, lied in and refused.
+    const auto& refused = json["refusedReports"];
+    for (const char* kind : { "cast target", "grab", "shrine", "emote", "exit", "hurt", "hurt source", "block",
+             "teleport", "status effect", "boss heal", "theft", "player grab", "remote call", "pick-up", "drop", "use",
+             "purchase", "tree level", "details", "new game", "chat", "cut short" })
+        EXPECT_TRUE(refused.HasMember(kind) && refused[kind].IsInt64() && refused[kind].GetInt64() > 0)
+            << kind << " in " << last;
+    EXPECT_EQ(code, 0) << last;
+}
+
 // A kind of floor that an online run never enters is reported, not played.
 TEST(NetcheckTest, AFloorThatIsNotPlayedOnlineIsReportedWithItsReason)
 {
@@ -135,8 +165,9 @@ TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
     EXPECT_EQ(runNetcheck("--colour red", last), 2);
     EXPECT_EQ(runNetcheck("--clients nan", last), 2);
     // A floor is a whole number of a run, of a kind levelgen names, that the kind has; and it is played.
-    for (const char* floor : { "--play --floor -1", "--play --floor 2.5", "--play --kind nowhere",
-             "--play --kind ruins --floor 5", "--play --kind camp --floor 0", "--floor 4", "--kind forest" })
+    for (const char* floor :
+        { "--play --floor -1", "--play --floor 2.5", "--play --kind nowhere", "--play --kind ruins --floor 5",
+            "--play --kind camp --floor 0", "--floor 4", "--kind forest", "--liar", "--play --clients 1 --liar" })
         EXPECT_EQ(runNetcheck(floor, last), 2) << floor;
 
     const std::string command = std::string(TARNVEL_NETCHECK) + " --help 2>&1";
@@ -150,7 +181,7 @@ TEST(NetcheckTest, ABadOptionIsRefusedAndHelpListsTheOptions)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     for (const char* option : { "--clients", "--seconds", "--loss", "--lag", "--jitter", "--dup", "--seed", "--play",
-             "--floor", "--kind", "--verbose" })
+             "--floor", "--kind", "--liar", "--verbose" })
         EXPECT_NE(text.find(option), std::string::npos) << option;
     // Help is not a run: no line is a JSON object.
     EXPECT_NE(text.front(), '{');
