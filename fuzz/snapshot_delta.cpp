@@ -9,16 +9,21 @@
 #include "net/wire/Message.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-void check(bool ok)
+// A failed check names its line before the abort, so a finding says which promise it broke.
+void checkAt(bool ok, int line)
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "snapshot_delta: the check on line %d failed\n", line);
         std::abort();
+    }
 }
+#define check(ok) checkAt((ok), __LINE__)
 
 // A fixed base: every fourth number, with fields that exercise each coding.
 const Snapshot& baseSnapshot()
@@ -71,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const EntityState* from = oldIndex < base.count && base.entities[static_cast<size_t>(oldIndex)].number == number
             ? &base.entities[static_cast<size_t>(oldIndex)]
             : nullptr;
-        check(produced < Snapshot::MAX_ENTITIES);
+        // A list that names more entities than a snapshot holds is refused there, as the client refuses it.
+        if (produced == Snapshot::MAX_ENTITIES)
+            break;
         EntityState& to = out.entities[static_cast<size_t>(produced)];
         if (!Snapshot::readDeltaEntity(in, from, to, number))
             break;
