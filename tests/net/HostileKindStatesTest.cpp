@@ -63,6 +63,15 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::BOULDER, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::SHRINE, "a place far to the right", [](EntityState& s) { s.x = 2e38f; } },
         { EntityType::BOULDER_TRAP, "an infinite place", [infinity](EntityState& s) { s.x = -infinity; } },
+        { EntityType::GRAPPLE, "a place far to the left", [](EntityState& s) { s.x = -5e12f; } },
+        { EntityType::GRAPPLE, "a huge speed", [](EntityState& s) { s.dx = 3e11f; } },
+        { EntityType::PET_DOG, "a huge speed",
+            [](EntityState& s) {
+                s.flags = 1u << 7; // alive
+                s.dy = 1e15f;
+            } },
+        { EntityType::BOULDER, "a speed that is not a number", [nan](EntityState& s) { s.dx = nan; } },
+        { EntityType::BOULDER_TRAP, "a huge fall", [](EntityState& s) { s.dy = 9e20f; } },
         { EntityType::ELEC_TRAP, "a height that is not a number", [nan](EntityState& s) { s.y = nan; } },
         { EntityType::SPIKES, "a place far to the left", [](EntityState& s) { s.x = -1e30f; } },
         { EntityType::SPIKE_TRAP, "a resting height that is not a number", [nan](EntityState& s) { s.y = nan; } },
@@ -76,6 +85,9 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::PLAYER_MOD, "a place far to the right", [](EntityState& s) { s.x = 3e9f; } },
         { EntityType::FLOATER, "a huge speed", [](EntityState& s) { s.dx = 1e9f; } },
         { EntityType::CHICKEN, "a huge fall", [](EntityState& s) { s.dy = -7e7f; } },
+        { EntityType::CHICKEN, "a place far to the left", [](EntityState& s) { s.x = -4e6f; } },
+        { EntityType::LURKER, "a height far below every floor", [](EntityState& s) { s.y = 2e9f; } },
+        { EntityType::LURKER, "a place that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::BOSS_BEHEMOTH, "an anchor far to the right",
             [](EntityState& s) {
                 s.flags = 1u << 8; // a fade length of 1
