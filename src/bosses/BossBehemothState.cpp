@@ -55,7 +55,7 @@ void BossBehemoth::setEntityState(const EntityState& state)
 {
     const sf::Vector2f receivedAnchor(std::bit_cast<float>(state.flags2), std::bit_cast<float>(state.flags3));
     if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
-        || !creature::acceptsFinite({ receivedAnchor.x, receivedAnchor.y }, LOG_NAME, "an anchor", refusalLogged))
+        || !creature::acceptsPlace(*this, receivedAnchor.x, receivedAnchor.y, LOG_NAME, "an anchor", refusalLogged))
         return;
     const std::int32_t receivedLength = static_cast<std::int32_t>((state.flags >> 8) & 0xffu);
     // The fade is worked out as a share of its length: a length of 0 cannot be one.

@@ -58,13 +58,9 @@ void BossDragon::setEntityState(const EntityState& state)
         return;
     const float targetX = std::bit_cast<float>(state.flags5);
     const float targetY = std::bit_cast<float>(state.flags6);
-    if (!std::isfinite(targetX) || !std::isfinite(targetY)) {
-        if (!refusalLogged) {
-            refusalLogged = true;
-            LOG(L_ERROR) << LOG_NAME << ": refused a state with a flight point that is not finite";
-        }
+    // The copy glides towards the flight point: one far off the level would carry it, and the dive's smoke, there.
+    if (!creature::acceptsPlace(*this, targetX, targetY, LOG_NAME, "a flight point", refusalLogged))
         return;
-    }
     Unit::setEntityState(state);
     creature::FlagReader bits(state.flags);
     dead = bits.bit();

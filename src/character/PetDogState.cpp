@@ -62,6 +62,8 @@ const char* refusal(const EntityState& state)
     if (!std::isfinite(state.x) || !std::isfinite(state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy)
         || !std::isfinite(state.hp))
         return "a position, speed or hit point value is not a number";
+    if (!(std::fabs(state.dx) <= Unit::MAX_RECEIVED_SPEED) || !(std::fabs(state.dy) <= Unit::MAX_RECEIVED_SPEED))
+        return "its speed is far beyond any body's";
     const std::uint32_t f = state.flags;
     const std::uint32_t stateBits = f & STATE_BITS;
     if ((stateBits & (stateBits - 1)) != 0)

@@ -457,9 +457,11 @@ void Grapple::setEntityState(const EntityState& state)
 {
     if (locallyControlled)
         return;
-    if (!std::isfinite(state.x) || !std::isfinite(state.y) || !std::isfinite(state.dx) || !std::isfinite(state.dy)) {
+    if (!withinReceivedReach(state.x, state.y) || !(std::fabs(state.dx) <= Unit::MAX_RECEIVED_SPEED)
+        || !(std::fabs(state.dy) <= Unit::MAX_RECEIVED_SPEED)) {
         LOG(L_WARNING) << "Grapple::setEntityState"
-                       << ": a position or velocity that is not a finite number; the record is refused";
+                       << ": a position far off the level or a velocity far beyond any body's, or not a finite "
+                          "number; the record is refused";
         return;
     }
     const std::int32_t ownerId = static_cast<std::int32_t>(state.flags2);

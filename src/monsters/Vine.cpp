@@ -277,9 +277,10 @@ void Vine::setEntityState(const EntityState& state)
     }
     const float tipX = std::bit_cast<float>(state.flags2);
     const float tipY = std::bit_cast<float>(state.flags3);
-    if (!std::isfinite(tipX) || !std::isfinite(tipY)) {
+    // The chain is laid from the tip and the vine leashed to it: a tip far off the level would carry the copy there.
+    if (!withinReceivedReach(tipX, tipY)) {
         LOG(L_ERROR) << "Vine::setEntityState"
-                     << ": refused a state whose tip is not a point";
+                     << ": refused a state whose tip is not a point or far outside the level";
         return;
     }
     team = state.owner;

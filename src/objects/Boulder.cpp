@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "combat/Projectile.h"
+#include "entity/Unit.h"
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
@@ -13,6 +14,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 
@@ -316,6 +318,14 @@ void Boulder::setEntityState(const EntityState& state)
 {
     if (!acceptsReceivedPlace(state, "Boulder::setEntityState"))
         return;
+    // The dx and dy are the velocity: one that is not a number or far faster than any body moves would carry the
+    // copy off the floor.
+    if (!(std::fabs(state.dx) <= Unit::MAX_RECEIVED_SPEED) || !(std::fabs(state.dy) <= Unit::MAX_RECEIVED_SPEED)) {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true))
+            LOG(L_WARNING) << "Boulder::setEntityState" << ": refused a state whose velocity is out of reach";
+        return;
+    }
     x = state.x;
     y = state.y;
     vx = state.dx;

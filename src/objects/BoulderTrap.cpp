@@ -1,6 +1,7 @@
 #include "objects/BoulderTrap.h"
 
 #include "base/Log.h"
+#include "entity/Unit.h"
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "objects/Boulder.h"
@@ -8,6 +9,7 @@
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -159,6 +161,14 @@ void BoulderTrap::setEntityState(const EntityState& state)
 {
     if (!acceptsReceivedPlace(state, "BoulderTrap::setEntityState"))
         return;
+    // The dx and dy are the velocity: one that is not a number or far faster than any body moves would carry the
+    // copy off the floor.
+    if (!(std::fabs(state.dx) <= Unit::MAX_RECEIVED_SPEED) || !(std::fabs(state.dy) <= Unit::MAX_RECEIVED_SPEED)) {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true))
+            LOG(L_WARNING) << "BoulderTrap::setEntityState" << ": refused a state whose velocity is out of reach";
+        return;
+    }
     x = state.x;
     y = state.y;
     vx = state.dx;

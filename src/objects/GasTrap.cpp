@@ -4,7 +4,6 @@
 #include "base/Random.h"
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
-#include "entity/EntityHandler.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "resources/gfx/Sprite.h"
@@ -214,12 +213,12 @@ EntityState& GasTrapCloud::getEntityState()
 
 void GasTrapCloud::setEntityState(const EntityState& state)
 {
-    // The box drives this machine's particles cell by cell: a place far outside the level keeps the cloud's own,
-    // and the size is held to a sane box.
-    if (EntityHandler::isReceivedPlace(level, state.x, state.y)) {
-        x = state.x;
-        y = state.y;
-    }
+    // The box drives this machine's particles cell by cell: a state placed far outside the level is refused whole
+    // (the cloud keeps its place and its box), and the size is held to a sane box.
+    if (!acceptsReceivedPlace(state, "GasTrapCloud::setEntityState"))
+        return;
+    x = state.x;
+    y = state.y;
     width = std::isfinite(state.dx) ? std::clamp(state.dx, 1.f, MAX_SIZE) : width;
     height = std::isfinite(state.dy) ? std::clamp(state.dy, 1.f, MAX_SIZE) : height;
 }

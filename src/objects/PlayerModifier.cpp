@@ -2,6 +2,7 @@
 
 #include "entity/StatusEffect.h"
 #include "level/EntityLocation.h"
+#include "level/Level.h"
 #include "objects/EditorProperties.h"
 #include "player/Player.h"
 
@@ -15,6 +16,15 @@ constexpr std::int32_t PUSH_STUN_STEPS = 5;
 float zoneSide(float value)
 {
     return std::isfinite(value) ? std::clamp(value, 1.f, PlayerMod::MAX_SIDE) : 16.f;
+}
+
+// Whether a point lies in the level's box.
+bool withinLevel(const Level* level, std::int32_t px, std::int32_t py)
+{
+    if (level == nullptr)
+        return false;
+    return px >= 0 && py >= 0 && static_cast<std::int64_t>(px) <= static_cast<std::int64_t>(level->width) * 16
+        && static_cast<std::int64_t>(py) <= static_cast<std::int64_t>(level->height) * 16;
 }
 
 } // namespace
@@ -98,11 +108,13 @@ void PlayerMod::doCollision(const std::shared_ptr<Entity>& other)
     }
     case PUSH:
         player->inflictStatusEffect(STATUS_STUNNED, PUSH_STUN_STEPS, 1.f, nullptr);
-        player->vx = static_cast<float>(vecX);
-        player->vy = static_cast<float>(vecY);
+        player->vx = static_cast<float>(std::clamp(vecX, -MOST_PUSH, MOST_PUSH));
+        player->vy = static_cast<float>(std::clamp(vecY, -MOST_PUSH, MOST_PUSH));
         break;
     case TELEPORT:
-        player->teleportTo(static_cast<float>(vecX), static_cast<float>(vecY));
+        // A destination off the level would leave the player where no floor is and no peer takes his place.
+        if (withinLevel(level, vecX, vecY))
+            player->teleportTo(static_cast<float>(vecX), static_cast<float>(vecY));
         break;
     case LEVEL_UP:
         if (useCounts[slot] == 0 && amount >= 0)
@@ -130,8 +142,10 @@ EntityState& PlayerMod::getEntityState()
 
 void PlayerMod::setEntityState(const EntityState& state)
 {
-    x = state.x;
-    y = state.y;
+    if (withinReceivedReach(state.x, state.y)) {
+        x = state.x;
+        y = state.y;
+    }
     width = zoneSide(state.dx);
     height = zoneSide(state.dy);
     modType = static_cast<std::int32_t>(state.flags);

@@ -25,6 +25,8 @@ public:
     // The most character levels LEVEL_UP gives and the highest level LEVEL_UP_TO raises to: a party level travels in
     // 8 bits. A negative amount gives no level.
     static constexpr std::int32_t MOST_LEVELS = 255;
+    // The strongest push, in pixels a step either way: the strongest spring's.
+    static constexpr std::int32_t MOST_PUSH = 255;
 
     // 16 x 16, team 3, draw depth -20, mass 0, neither solid nor colliding with tiles, always lit.
     PlayerMod(float x, float y);
@@ -37,9 +39,11 @@ public:
     void drawEditorInfo(sf::RenderTarget& target) override;
     // x, y; dx and dy the zone's size; flags to flags4 modType, amount, vecX, vecY.
     EntityState& getEntityState() override;
-    // Takes the same back; a size that is not a finite number from 1 to MAX_SIDE is kept to that range.
+    // Takes the same back; a size that is not a finite number from 1 to MAX_SIDE is kept to that range, and a place
+    // out of reach (Entity::withinReceivedReach) keeps the zone's own.
     void setEntityState(const EntityState& state) override;
-    // Acts on a touching player on every step of contact (LEVEL_UP once per player slot).
+    // Acts on a touching player on every step of contact (LEVEL_UP once per player slot). A push is held to
+    // MOST_PUSH either way; a teleport to a point outside the level's box does not take place.
     void doCollision(const std::shared_ptr<Entity>& other) override;
     // "modType", "amount", "vec.x", "vec.y", "w", "h".
     void save(EntityLocation& location) override;

@@ -1,7 +1,8 @@
 // States no server of ours sends, applied to the kind table's network copy of a kind as a game update applies
 // them: a position that is not a number or lies far off any floor, a velocity that is not a number or far faster
-// than any body, hit points that are not a number. The copy keeps what was hostile of the three, and its
-// interpolation in the client's level stays on the floor. The rows are states the kind_states fuzz entry found
+// than any body, hit points that are not a number, a point carried in the flag words (an anchor, a flight point) far
+// off the floor. The copy keeps what was hostile of the first three, and its interpolation in the client's level
+// stays on the floor. The rows are states the kind_states fuzz entry found
 // reaching a tile lookup or a particle the copy makes, and the same places given to the other kinds whose readers
 // take the place themselves.
 
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -29,6 +32,8 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         EntityType kind;
         const char* what;
         std::function<void(EntityState&)> hostile;
+        // The hostile state is the copy's first (what a reader takes only from its first state).
+        bool first = false;
     };
     const Row rows[] = {
         { EntityType::HARPY, "a velocity that is not a number", [nan](EntityState& s) { s.dx = nan; } },
@@ -58,6 +63,15 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::BOULDER, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::SHRINE, "a place far to the right", [](EntityState& s) { s.x = 2e38f; } },
         { EntityType::BOULDER_TRAP, "an infinite place", [infinity](EntityState& s) { s.x = -infinity; } },
+        { EntityType::GRAPPLE, "a place far to the left", [](EntityState& s) { s.x = -5e12f; } },
+        { EntityType::GRAPPLE, "a huge speed", [](EntityState& s) { s.dx = 3e11f; } },
+        { EntityType::PET_DOG, "a huge speed",
+            [](EntityState& s) {
+                s.flags = 1u << 7; // alive
+                s.dy = 1e15f;
+            } },
+        { EntityType::BOULDER, "a speed that is not a number", [nan](EntityState& s) { s.dx = nan; } },
+        { EntityType::BOULDER_TRAP, "a huge fall", [](EntityState& s) { s.dy = 9e20f; } },
         { EntityType::ELEC_TRAP, "a height that is not a number", [nan](EntityState& s) { s.y = nan; } },
         { EntityType::SPIKES, "a place far to the left", [](EntityState& s) { s.x = -1e30f; } },
         { EntityType::SPIKE_TRAP, "a resting height that is not a number", [nan](EntityState& s) { s.y = nan; } },
@@ -68,6 +82,24 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::DOOR, "a height far above every floor", [](EntityState& s) { s.y = -4e10f; } },
         { EntityType::BREAKABLE_WALL, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::MAGIC_TRAP, "huge speeds", [](EntityState& s) { s.dx = 1.85e28f, s.dy = 4.54e30f; } },
+        { EntityType::PLAYER_MOD, "a place far to the right", [](EntityState& s) { s.x = 3e9f; } },
+        { EntityType::FLOATER, "a huge speed", [](EntityState& s) { s.dx = 1e9f; } },
+        { EntityType::CHICKEN, "a huge fall", [](EntityState& s) { s.dy = -7e7f; } },
+        { EntityType::CHICKEN, "a place far to the left", [](EntityState& s) { s.x = -4e6f; } },
+        { EntityType::LURKER, "a height far below every floor", [](EntityState& s) { s.y = 2e9f; } },
+        { EntityType::LURKER, "a place that is not a number", [nan](EntityState& s) { s.x = nan; } },
+        { EntityType::BOSS_BEHEMOTH, "an anchor far to the right",
+            [](EntityState& s) {
+                s.flags = 1u << 8; // a fade length of 1
+                s.flags2 = std::bit_cast<std::uint32_t>(1e30f);
+            } },
+        { EntityType::VINE, "a tip far above every floor",
+            [](EntityState& s) { s.flags3 = std::bit_cast<std::uint32_t>(-6e29f); }, true },
+        { EntityType::BOSS_DRAGON, "a flight point far below every floor",
+            [](EntityState& s) {
+                s.flags = (1u << 7) | (1u << 11) | (1u << 12); // diving, flying to its master, gliding
+                s.flags6 = std::bit_cast<std::uint32_t>(4e25f);
+            } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Entity::getEntityStringIdentifier(row.kind) + ": " + row.what);
@@ -78,7 +110,8 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         EntityState sound(row.kind, 200.f, 240.f);
         sound.number = 20;
         sound.hp = 10.f;
-        copy->setEntityState(sound);
+        if (!row.first)
+            copy->setEntityState(sound);
         const float x = copy->x;
         const float y = copy->y;
         const float vx = copy->vx;

@@ -285,12 +285,17 @@ TEST_F(TrapsTest, AGasCloudPoisonsEveryThirtyStepsUntilItRunsOut)
     copy->setEntityState(state);
     EXPECT_FLOAT_EQ(copy->width, GasTrapCloud::MAX_SIZE);
     EXPECT_FLOAT_EQ(copy->height, 1.f);
-    // A place far outside the level keeps the copy's own: at x = 1e9 the cloud's cells would never end.
+    // A state far outside the level is refused whole: the copy keeps its place (at x = 1e9 the cloud's cells would
+    // never end) and its box.
     state.x = 1e9f;
     state.y = -1e9f;
+    state.dx = 32.f;
+    state.dy = 48.f;
     copy->setEntityState(state);
     ASSERT_FLOAT_EQ(copy->x, 16.f);
     ASSERT_FLOAT_EQ(copy->y, 16.f);
+    EXPECT_FLOAT_EQ(copy->width, GasTrapCloud::MAX_SIZE);
+    EXPECT_FLOAT_EQ(copy->height, 1.f);
     copy->step();
 
     const auto spout = make<GasTrap>(EntityType::GAS_TRAP_SPOUT, 83.f, 90.f);

@@ -273,6 +273,46 @@ TEST_F(RoomFurnitureTest, APushZoneStunsAndThrowsOnlyPlayers)
     EXPECT_EQ(zone->useCounts[1], 0);
 }
 
+// The vector of a push or teleport zone comes from a room record or the wire: a push is held to the strongest
+// spring's, and a teleport leads only to a point of the level.
+TEST_F(RoomFurnitureTest, APushOrTeleportZoneKeepsThePlayerOnTheLevel)
+{
+    struct Case {
+        std::int32_t modType;
+        std::int32_t vecX;
+        std::int32_t vecY;
+        float x; // the player's place or velocity after contact
+        float y;
+    };
+    const Case cases[] = {
+        { PlayerMod::PUSH, 2147483647, -2147483647 - 1, PlayerMod::MOST_PUSH, -PlayerMod::MOST_PUSH },
+        { PlayerMod::TELEPORT, 200, 96, 200.f, 96.f },
+        { PlayerMod::TELEPORT, 2147483647, 96, 64.f, FLOOR_Y - 32.f },
+        { PlayerMod::TELEPORT, 200, -5000, 64.f, FLOOR_Y - 32.f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PlayerMod::modTypeToString(c.modType) + " " + std::to_string(c.vecX) + ", "
+            + std::to_string(c.vecY));
+        EntityLocation record("PlayerMod", 0.f, 0.f);
+        record.variables.emplace_back("modType", c.modType);
+        record.variables.emplace_back("vec.x", c.vecX);
+        record.variables.emplace_back("vec.y", c.vecY);
+        auto zone = place<PlayerMod>(EntityType::PLAYER_MOD, 64.f, FLOOR_Y - 16.f, record);
+        auto knight = newPlayer(64.f, FLOOR_Y - 32.f);
+        zone->doCollision(knight);
+        if (c.modType == PlayerMod::PUSH) {
+            EXPECT_EQ(knight->vx, c.x);
+            EXPECT_EQ(knight->vy, c.y);
+        } else {
+            EXPECT_EQ(knight->x, c.x);
+            EXPECT_EQ(knight->y, c.y);
+        }
+        release();
+        level = makeTileLevel(ROOM);
+        level->setEntities(&entities);
+    }
+}
+
 // A toggle lever flips once for two hits 5 steps apart and back for a hit 10 steps after the first; a one-way
 // lever that is on stays on, though the hit lands. A linked trigger's input follows the lever.
 TEST_F(RoomFurnitureTest, LeverToggleAndOneWayModes)
