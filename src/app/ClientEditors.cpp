@@ -5,6 +5,7 @@
 #include "app/Client.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "editors/AttackScriptEditor.h"
 #include "editors/LevelEditor.h"
 #include "editors/PaletteEditor.h"
@@ -152,13 +153,17 @@ void Client::handleLevelEditorKey()
     openLevelEditor(true);
 }
 
-bool Client::installEditedWorld()
+bool Client::installEditedWorld(std::string* whyNot)
 {
     const std::string path = levelEditor->roomDb != nullptr ? levelEditor->roomDb->getPath() : std::string();
     auto world = std::make_unique<RoomDatabase>(false, path);
     if (path.empty() || world->getRoomCount() == 0) {
         LOG(L_ERROR) << "Client::update: the edited world could not be loaded from \"" << path << "\"";
         gameEngine->setCustomRoomDatabase(nullptr);
+        if (whyNot != nullptr)
+            *whyNot = world->getLoadState() == RoomDatabase::LoadState::REFUSED
+                ? UGCBrowser::refusedWorldText(world->getLoadRefusal())
+                : translateInContext("Online menu", "The custom world could not be loaded.");
         return false;
     }
     gameEngine->setCustomRoomDatabase(world.release());
@@ -183,10 +188,16 @@ bool Client::stepLevelEditor()
     };
     if (editor.playWorldRequested) {
         editor.playWorldRequested = false;
+        // A world that does not load is not played: the built-in run would start in its place. The editor stays
+        // on its world picker and says why.
+        std::string whyNot;
+        if (!installEditedWorld(&whyNot)) {
+            editor.setStatusMessage(whyNot, true);
+            return true;
+        }
         musicChoice.musicState = MusicChoice::NONE;
         editor.stopEditing();
         forgetLevel(gameEngine->currLevel.get());
-        installEditedWorld();
         loadNextLevel();
     } else if (editor.testRoomRequested) {
         editor.testRoomRequested = false;

@@ -13,13 +13,16 @@
 #include "objects/HoverText.h"
 #include "resources/gfx/Sprite.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -244,6 +247,11 @@ void LevelEditor::step()
 void LevelEditor::stepWorldPicker()
 {
     takeWorldPickerResult(ugcBrowser.step(UGCBrowser::Mode::EDITING));
+    if (menu == MENU_WORLD_PICKER && statusTimer > 0 && ImGui::GetCurrentContext() != nullptr
+        && ImGui::GetCurrentContext()->WithinFrameScope) {
+        --statusTimer;
+        showStatusMessage();
+    }
 }
 
 void LevelEditor::takeWorldPickerResult(int result)
@@ -277,8 +285,16 @@ bool LevelEditor::takeChosenWorld()
         return false;
     }
     // The editor keeps a database of its own, loaded from the chosen world's file; the browser keeps its own.
-    auto* loaded = new RoomDatabase(false, chosen->getPath());
-    replaceRoomDb(loaded);
+    auto loaded = std::make_unique<RoomDatabase>(false, chosen->getPath());
+    // A file that is there but was refused is not edited or played as an empty world: its first save would
+    // replace the world's rooms with one. The picker stays open with the reason on screen.
+    if (loaded->getLoadState() == RoomDatabase::LoadState::REFUSED) {
+        LOG(L_ERROR) << "LevelEditor::step"
+                     << ": not opening the refused world " << chosen->getPath() << ": " << loaded->getLoadRefusal();
+        setStatusMessage(UGCBrowser::refusedWorldText(loaded->getLoadRefusal()), true);
+        return false;
+    }
+    replaceRoomDb(loaded.release());
     return true;
 }
 
