@@ -130,7 +130,9 @@ void Client::openLevelEditor(bool worldMode)
     Level* level = gameEngine->currLevel.get();
     const bool onRoom = !worldMode || level->isTestLevel;
     // The first player in slot order, only.
+    bool opened = false;
     gameEngine->forEachPlayer([&](unsigned, const std::shared_ptr<Player>& player) {
+        opened = true;
         if (onRoom) {
             const int tileX = static_cast<int>(std::floor(player->x + player->width / 2.0f)) / 16;
             const int tileY = static_cast<int>(std::floor(player->y + player->height / 2.0f)) / 16;
@@ -140,6 +142,9 @@ void Client::openLevelEditor(bool worldMode)
         }
         return false;
     });
+    // The editor opens for the first player; before anyone has joined there is none, and the key would seem dead.
+    if (!opened)
+        addDebugMessage(translate("The level editor opens once a player has joined the game."));
 }
 
 void Client::handleLevelEditorKey()
