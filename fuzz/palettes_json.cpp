@@ -1,9 +1,10 @@
 // Loads a "palettes.json" text from the fuzzer's bytes in memory: whatever it holds, loading must not fail
-// unsafely, a refused text must leave the database as it was, and a loaded one must write and read back to the
-// same groups.
+// unsafely, a refused text must leave the database as it was, and a loaded one must keep within the database's
+// limits and write and read back to the same groups, and then to the same bytes.
 #include "base/Log.h"
 #include "resources/PaletteDatabase.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -52,7 +53,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (!sameGroups())
+    // What was kept stays within the limits, each sheet named once in the whole database.
+    std::vector<std::string> sheets;
+    for (const std::string& name : PaletteDatabase::getPaletteGroupNames()) {
+        const PaletteDatabase::PaletteGroup group = PaletteDatabase::getPaletteGroup(name);
+        if (group.palettes.size() + 1 > PaletteDatabase::MAX_PALETTES_PER_GROUP
+            || group.defaultPalette.colors.size() > PaletteDatabase::MAX_COLORS_PER_PALETTE)
+            std::abort();
+        for (const auto& [paletteName, palette] : group.palettes)
+            if (palette.colors.size() > PaletteDatabase::MAX_COLORS_PER_PALETTE)
+                std::abort();
+        sheets.insert(sheets.end(), group.textureNames.begin(), group.textureNames.end());
+    }
+    std::sort(sheets.begin(), sheets.end());
+    if (std::adjacent_find(sheets.begin(), sheets.end()) != sheets.end())
+        std::abort();
+    // What the database writes it reads back to the same groups, and writes again byte for byte.
+    const std::string written = PaletteDatabase::scriptsText();
+    if (!sameGroups() || PaletteDatabase::scriptsText() != written)
         std::abort();
     PaletteDatabase::clear();
     return 0;

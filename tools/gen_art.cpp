@@ -1,6 +1,14 @@
 // gen_art: writes every image of the game into a gfx folder, from the art manifest.
 //
-//   gen_art <manifest.tsv> <palettes.json> <font.ttf> <output gfx folder>
+//   gen_art <manifest.tsv> <palettes.json> <font.ttf> <output gfx folder> [<game palettes.json>]
+//
+// With the fifth argument it also writes the palette database the game reads: each group of palettes.json
+// with the colours its sheets, as painted, actually hold. The source lists every colour role of a figure,
+// and a group's sheets seldom use them all; a default palette holding colours no sheet has does not match
+// the default the palette editor rebuilds from the sheets, and its indices would not be the editor's. So the
+// game's default palette is the sheets' own colours in ascending order of their 24-bit value (the order the
+// editor builds), and every other palette keeps the colour at the same place, written as the game writes
+// the file, so that loading and saving it again changes nothing.
 //
 // The pictures are drawn from code (figures, tiles, interface pieces, icons, scenery) on the CPU and saved
 // as PNG through sf::Image; no window, texture or GL context is involved. Every random choice is seeded
@@ -43,11 +51,15 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -855,12 +867,142 @@ private:
     std::filesystem::path outDir;
 };
 
+// The colour of an RGB as one number, the order the palette editor sorts a group's colours in.
+std::uint32_t rgbKey(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+}
+
+void writeColour(rapidjson::PrettyWriter<rapidjson::StringBuffer>& w, const rapidjson::Value& c)
+{
+    w.StartArray();
+    for (rapidjson::SizeType k = 0; k < 4; ++k)
+        w.Uint(static_cast<unsigned>(c[k].GetInt() & 255));
+    w.EndArray();
+}
+
+// Writes the game's palette database (see the head of this file) from the source file and the painted sheets.
+bool writeGamePalettes(
+    const std::string& sourcePath, const std::filesystem::path& gfx, const std::filesystem::path& out, std::string& err)
+{
+    std::ifstream in(sourcePath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("palette-groups")
+        || !doc["palette-groups"].IsArray()) {
+        err = "malformed palette file " + sourcePath;
+        return false;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    w.SetIndent(' ', 4);
+    w.StartObject();
+    w.Key("_comment");
+    const std::string comment = doc.HasMember("_comment") && doc["_comment"].IsString() ? doc["_comment"].GetString()
+                                                                                        : "Palette groups of Tarnvel.";
+    w.String(comment.c_str());
+    w.Key("palette-groups");
+    w.StartArray();
+    for (const auto& g : doc["palette-groups"].GetArray()) {
+        const std::string group = g["name"].GetString();
+        const auto& palettes = g["palettes"].GetArray();
+        if (palettes.Empty()) {
+            err = "group " + group + " has no palettes";
+            return false;
+        }
+        // Where each colour of the default palette stands.
+        const auto& defaults = palettes[0]["colors"].GetArray();
+        std::map<std::uint32_t, rapidjson::SizeType> place;
+        for (rapidjson::SizeType i = 0; i < defaults.Size(); ++i)
+            place.emplace(rgbKey(static_cast<std::uint8_t>(defaults[i][0].GetInt()),
+                              static_cast<std::uint8_t>(defaults[i][1].GetInt()),
+                              static_cast<std::uint8_t>(defaults[i][2].GetInt())),
+                i);
+        // The colours the group's sheets hold, ascending.
+        std::map<std::uint32_t, rapidjson::SizeType> used;
+        for (const auto& t : g["texture-names"].GetArray()) {
+            sf::Image sheet;
+            const std::filesystem::path file = gfx / t.GetString();
+            if (!sheet.loadFromFile(file.string())) {
+                err = "group " + group + ": cannot read its sheet " + file.string();
+                return false;
+            }
+            const sf::Uint8* pixel = sheet.getPixelsPtr();
+            const std::size_t count = std::size_t(sheet.getSize().x) * sheet.getSize().y;
+            for (std::size_t i = 0; i < count; ++i, pixel += 4) {
+                if (pixel[3] == 0)
+                    continue;
+                const std::uint32_t key = rgbKey(pixel[0], pixel[1], pixel[2]);
+                auto at = place.find(key);
+                if (at == place.end()) {
+                    err = "group " + group + ": the sheet " + t.GetString()
+                        + " holds a colour its default palette lacks";
+                    return false;
+                }
+                used.emplace(key, at->second);
+            }
+        }
+        w.StartObject();
+        w.Key("name");
+        w.String(group.c_str());
+        w.Key("texture-names");
+        w.StartArray();
+        for (const auto& t : g["texture-names"].GetArray())
+            w.String(t.GetString());
+        w.EndArray();
+        w.Key("palettes");
+        w.StartArray();
+        for (const auto& p : palettes) {
+            const auto& colours = p["colors"].GetArray();
+            w.StartObject();
+            w.Key("name");
+            w.String(p["name"].GetString());
+            w.Key("colors");
+            w.StartArray();
+            for (const auto& [key, index] : used) {
+                if (index >= colours.Size()) {
+                    err = "group " + group + ": palette " + p["name"].GetString() + " is shorter than its default";
+                    return false;
+                }
+                writeColour(w, colours[index]);
+            }
+            w.EndArray();
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    // Beside the old file first, so that a failed write leaves no half file for the game to read.
+    const std::filesystem::path temporary = out.string() + ".new";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
+        if (!file) {
+            err = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, out, ec);
+    if (ec) {
+        err = "cannot replace " + out.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::cerr << "usage: gen_art <manifest.tsv> <palettes.json> <font.ttf> <output gfx folder>\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: gen_art <manifest.tsv> <palettes.json> <font.ttf> <output gfx folder> "
+                     "[<game palettes.json>]\n";
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -915,5 +1057,11 @@ int main(int argc, char** argv)
     const auto ms
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::cout << "gen_art: " << entries.size() - static_cast<size_t>(failures.load()) << " images in " << ms << " ms\n";
-    return failures ? 1 : 0;
+    if (failures)
+        return 1;
+    if (argc == 6 && !writeGamePalettes(argv[2], outDir, argv[5], err)) {
+        std::cerr << "gen_art: " << err << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -12,7 +12,9 @@
 //                                                                room from its first room along
 //                                                                the next-room links, prints each room's level;
 //                                                                the last line is one JSON object with the rooms
-//                                                                walked and the problems found
+//                                                                walked and the problems found; a world file
+//                                                                the loader refuses prints the loader's reason
+//                                                                ("refused" in the JSON line) and exits 2
 //   levelgen --help                                              lists the kinds
 //
 // --date MM-DD pins the day the run goes by (the start camp has a winter feel late in December); without it the
@@ -167,6 +169,21 @@ int walkCustomWorld(const std::filesystem::path& worldPath)
         return 2;
     }
     auto world = std::make_shared<RoomDatabase>(false, worldPath);
+    if (world->getLoadState() == RoomDatabase::LoadState::REFUSED) {
+        // The loader's own reason: a modder fixes the file by it.
+        std::fprintf(
+            stderr, "levelgen: %s was refused: %s\n", worldPath.string().c_str(), world->getLoadRefusal().c_str());
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("file");
+        writer.String(worldPath.string().c_str());
+        writer.Key("refused");
+        writer.String(world->getLoadRefusal().c_str());
+        writer.EndObject();
+        std::printf("%s\n", buffer.GetString());
+        return 2;
+    }
     if (world->countAllRooms() == 0) {
         std::fprintf(stderr, "levelgen: no rooms in %s\n", worldPath.string().c_str());
         return 2;

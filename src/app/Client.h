@@ -373,8 +373,9 @@ private:
     void handleLevelEditorKey();
     // The editor's step and what it asked for (a room test, playing the world); false when it is not open.
     bool stepLevelEditor();
-    // The world of the editor's file becomes the game's world; false (no custom world left) when it does not load.
-    bool installEditedWorld();
+    // The world of the editor's file becomes the game's world; false (no custom world left, and, when asked, the
+    // reason the player is shown) when it does not load or has no rooms.
+    bool installEditedWorld(std::string* whyNot = nullptr);
 
 public:
     // ---- end of the level editor and custom world browser block ----

@@ -5,6 +5,7 @@
 #include "app/Client.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "editors/AttackScriptEditor.h"
 #include "editors/LevelEditor.h"
 #include "editors/PaletteEditor.h"
@@ -129,7 +130,9 @@ void Client::openLevelEditor(bool worldMode)
     Level* level = gameEngine->currLevel.get();
     const bool onRoom = !worldMode || level->isTestLevel;
     // The first player in slot order, only.
+    bool opened = false;
     gameEngine->forEachPlayer([&](unsigned, const std::shared_ptr<Player>& player) {
+        opened = true;
         if (onRoom) {
             const int tileX = static_cast<int>(std::floor(player->x + player->width / 2.0f)) / 16;
             const int tileY = static_cast<int>(std::floor(player->y + player->height / 2.0f)) / 16;
@@ -139,6 +142,9 @@ void Client::openLevelEditor(bool worldMode)
         }
         return false;
     });
+    // The editor opens for the first player; before anyone has joined there is none, and the key would seem dead.
+    if (!opened)
+        addDebugMessage(translate("The level editor opens once a player has joined the game."));
 }
 
 void Client::handleLevelEditorKey()
@@ -152,13 +158,17 @@ void Client::handleLevelEditorKey()
     openLevelEditor(true);
 }
 
-bool Client::installEditedWorld()
+bool Client::installEditedWorld(std::string* whyNot)
 {
     const std::string path = levelEditor->roomDb != nullptr ? levelEditor->roomDb->getPath() : std::string();
     auto world = std::make_unique<RoomDatabase>(false, path);
     if (path.empty() || world->getRoomCount() == 0) {
         LOG(L_ERROR) << "Client::update: the edited world could not be loaded from \"" << path << "\"";
         gameEngine->setCustomRoomDatabase(nullptr);
+        if (whyNot != nullptr)
+            *whyNot = world->getLoadState() == RoomDatabase::LoadState::REFUSED
+                ? UGCBrowser::refusedWorldText(world->getLoadRefusal())
+                : translateInContext("Online menu", "The custom world could not be loaded.");
         return false;
     }
     gameEngine->setCustomRoomDatabase(world.release());
@@ -183,10 +193,16 @@ bool Client::stepLevelEditor()
     };
     if (editor.playWorldRequested) {
         editor.playWorldRequested = false;
+        // A world that does not load is not played: the built-in run would start in its place. The editor stays
+        // on its world picker and says why.
+        std::string whyNot;
+        if (!installEditedWorld(&whyNot)) {
+            editor.setStatusMessage(whyNot, true);
+            return true;
+        }
         musicChoice.musicState = MusicChoice::NONE;
         editor.stopEditing();
         forgetLevel(gameEngine->currLevel.get());
-        installEditedWorld();
         loadNextLevel();
     } else if (editor.testRoomRequested) {
         editor.testRoomRequested = false;

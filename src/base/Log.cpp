@@ -462,10 +462,39 @@ std::ostringstream& Log::beginSideLine(bool serverSide, bool clientSide)
     return beginLine(static_cast<LogLevel>(sideLevel(serverSide, clientSide)));
 }
 
+namespace {
+thread_local LogErrorCapture* innermostCapture = nullptr;
+}
+
+LogErrorCapture::LogErrorCapture()
+    : outer_(innermostCapture)
+{
+    innermostCapture = this;
+}
+
+LogErrorCapture::~LogErrorCapture()
+{
+    innermostCapture = outer_;
+}
+
+void LogErrorCapture::offer(std::string_view message)
+{
+    LogErrorCapture* capture = innermostCapture;
+    if (capture != nullptr && capture->firstError_.empty())
+        capture->firstError_.assign(message);
+}
+
 Log::~Log()
 {
     line_ << '\n';
     std::string text = std::move(line_).str();
+    if (level_ == L_ERROR && innermostCapture != nullptr) {
+        std::string_view message
+            = std::string_view(text).substr(std::min(static_cast<size_t>(messageStart_), text.size()));
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+            message.remove_suffix(1);
+        LogErrorCapture::offer(message);
+    }
     writeLine(text, level_, static_cast<size_t>(messageStart_));
     giveLineText(std::move(text));
 }

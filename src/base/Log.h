@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 // The process-wide logger. A statement is a line object: it collects the text of one line and writes it,
 // prefixed with the time and the level, when it ends. Use it through LOG(level) so that a suppressed line
@@ -62,6 +63,25 @@ private:
     std::ostringstream line_;
     int level_ = -1; // the level given to beginLine
     std::streamoff messageStart_ = 0; // where the message begins in line_, after the prefix
+};
+
+// Keeps the first ERROR line this thread writes while the capture lives (its message, without the time and the
+// level), so that a refusal the log explains can be shown to the player in the same words. Captures nest: the
+// innermost one takes the line.
+class LogErrorCapture {
+public:
+    LogErrorCapture();
+    ~LogErrorCapture();
+    LogErrorCapture(const LogErrorCapture&) = delete;
+    LogErrorCapture& operator=(const LogErrorCapture&) = delete;
+    // The first ERROR message written since the capture began; empty when there was none.
+    const std::string& firstError() const { return firstError_; }
+    // Called by the logger for every ERROR line of this thread.
+    static void offer(std::string_view message);
+
+private:
+    LogErrorCapture* outer_;
+    std::string firstError_;
 };
 
 #define LOG(level)                                                                                                     \

@@ -13,13 +13,16 @@
 #include "objects/HoverText.h"
 #include "resources/gfx/Sprite.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,8 @@ LevelEditor::LevelEditor(sf::RenderWindow& window, Input& input, UGCBrowser& ugc
     for (std::size_t layer = 0; layer < tileSheets.size(); ++layer)
         tileSheets[layer] = std::make_unique<Sprite>(TILE_SHEETS[layer], 0, 0, 1, 0, 0.f, 0.f, false, false);
     brushes.assign(5, sf::IntRect(0, 0, 1, 1));
+    // The midground's first two tiles are the entrance and exit markers: a new brush paints ground instead.
+    brushes[2] = sf::IntRect(SOLID_BRUSH_TILE, 0, 1, 1);
 
     // The palette offers every placeable kind once; doodads have their own kind list, so their entry goes.
     const std::vector<EntityType>& types = Entity::getEditorEntityTypes();
@@ -84,6 +89,56 @@ LevelEditor::~LevelEditor()
     // call results unregister themselves when they are destroyed.
 }
 
+std::unique_ptr<Sprite> LevelEditor::ownDoodadIcon(std::int32_t kind)
+{
+    // A barrel loads as a crate, whose sheet holds the barrels too (every second look).
+    if (kind == Doodad::DOODAD_BARREL) {
+        auto icon = std::make_unique<Sprite>("doodads/crate_barrel.png", 16, 16, 8, 0, 0.f, 0.f, false, false);
+        icon->setFrame(1);
+        icon->setPaused(true);
+        return icon;
+    }
+    if (kind != Doodad::DOODAD_RAGE_VICTORY && kind != Doodad::DOODAD_RAGE_JUMPCHECK)
+        return nullptr;
+    // The rage markers are invisible in the game: their icon is a zone in the marker's colour with its sign, a
+    // flag for the victory and an arrow up for the jump check.
+    const bool victory = kind == Doodad::DOODAD_RAGE_VICTORY;
+    const sf::Color ink = victory ? sf::Color(250, 200, 60) : sf::Color(90, 210, 250);
+    sf::Image image;
+    image.create(16, 16, sf::Color(ink.r, ink.g, ink.b, 50));
+    for (unsigned i = 0; i < 16; ++i) {
+        if (i % 4 < 2) {
+            for (const auto& [x, y] :
+                { std::pair { i, 0u }, std::pair { i, 15u }, std::pair { 0u, i }, std::pair { 15u, i } })
+                image.setPixel(x, y, ink);
+        }
+    }
+    if (victory) {
+        for (unsigned y = 3; y <= 12; ++y)
+            image.setPixel(5, y, sf::Color::White);
+        // A pennant on the pole: widest at its middle row.
+        for (unsigned y = 3; y <= 9; ++y) {
+            const unsigned reach = 2 * (3 - (y > 6 ? y - 6 : 6 - y));
+            for (unsigned x = 6; x <= 6 + reach; ++x)
+                image.setPixel(x, y, ink);
+        }
+    } else {
+        for (unsigned y = 4; y <= 12; ++y)
+            image.setPixel(8, y, sf::Color::White);
+        for (unsigned d = 1; d <= 3; ++d) {
+            image.setPixel(8 - d, 4 + d, sf::Color::White);
+            image.setPixel(8 + d, 4 + d, sf::Color::White);
+        }
+    }
+    auto texture = std::make_unique<sf::Texture>();
+    if (!texture->loadFromImage(image))
+        return nullptr;
+    auto icon = std::make_unique<Sprite>();
+    icon->setTexture(texture.get(), true);
+    ownIconTextures.push_back(std::move(texture));
+    return icon;
+}
+
 void LevelEditor::startEditing(Level* level, std::int32_t tileX, std::int32_t tileY)
 {
     if (doodadIcons.empty()) {
@@ -92,7 +147,7 @@ void LevelEditor::startEditing(Level* level, std::int32_t tileX, std::int32_t ti
         for (std::int32_t kind = 0; kind < Doodad::DOODAD_PLACEABLE_COUNT; ++kind) {
             doodad->doodadType = kind;
             doodad->setupType();
-            doodadIcons.push_back(doodad->sprite ? std::make_unique<Sprite>(*doodad->sprite) : nullptr);
+            doodadIcons.push_back(doodad->sprite ? std::make_unique<Sprite>(*doodad->sprite) : ownDoodadIcon(kind));
             doodadNames.push_back(Doodad::getTypeName(kind));
         }
     }
@@ -244,6 +299,11 @@ void LevelEditor::step()
 void LevelEditor::stepWorldPicker()
 {
     takeWorldPickerResult(ugcBrowser.step(UGCBrowser::Mode::EDITING));
+    if (menu == MENU_WORLD_PICKER && statusTimer > 0 && ImGui::GetCurrentContext() != nullptr
+        && ImGui::GetCurrentContext()->WithinFrameScope) {
+        --statusTimer;
+        showStatusMessage();
+    }
 }
 
 void LevelEditor::takeWorldPickerResult(int result)
@@ -277,8 +337,16 @@ bool LevelEditor::takeChosenWorld()
         return false;
     }
     // The editor keeps a database of its own, loaded from the chosen world's file; the browser keeps its own.
-    auto* loaded = new RoomDatabase(false, chosen->getPath());
-    replaceRoomDb(loaded);
+    auto loaded = std::make_unique<RoomDatabase>(false, chosen->getPath());
+    // A file that is there but was refused is not edited or played as an empty world: its first save would
+    // replace the world's rooms with one. The picker stays open with the reason on screen.
+    if (loaded->getLoadState() == RoomDatabase::LoadState::REFUSED) {
+        LOG(L_ERROR) << "LevelEditor::step"
+                     << ": not opening the refused world " << chosen->getPath() << ": " << loaded->getLoadRefusal();
+        setStatusMessage(UGCBrowser::refusedWorldText(loaded->getLoadRefusal()), true);
+        return false;
+    }
+    replaceRoomDb(loaded.release());
     return true;
 }
 

@@ -301,11 +301,24 @@ public:
     std::shared_ptr<class LevelView> levelView;
     // Set while a draw highlights the links of the hovered entity; the other link lines are then drawn fainter.
     bool linkHighlighted = false;
+    // The pictures the entrance and exit markers are shown with (made on first use), and their tints.
+    std::array<std::unique_ptr<Sprite>, 2> markerIcons;
+    Sprite* markerIcon(int midgroundIndex);
+    static sf::Color markerColor(int midgroundIndex);
+    void drawMarkerTiles(sf::RenderTarget& out);
+    // Pictures of the doodads the game draws nothing for (the rage markers), made by the editor itself.
+    std::vector<std::unique_ptr<sf::Texture>> ownIconTextures;
+    // The palette icon of a doodad kind whose setup makes no sprite of its own; null for a kind without one.
+    std::unique_ptr<Sprite> ownDoodadIcon(std::int32_t kind);
     // ---- end of draw state ----
 
     // ---- entity tool state (LevelEditorEntities.cpp, LevelEditorEntityBrowser.cpp, LevelEditorProperties.cpp) ----
     // A shop shows at most this many linked items: the link tool refuses a further one.
     static constexpr std::size_t MAX_SHOP_LINKS = 5;
+    // The midground tiles that mark where a room is entered and left, and the ground tile a new brush paints.
+    static constexpr int ENTRANCE_MARKER_TILE = 0;
+    static constexpr int EXIT_MARKER_TILE = 1;
+    static constexpr int SOLID_BRUSH_TILE = 16;
     // The spell book skills the item panel offers ({skill type, name}), built with itemTypeList.
     std::vector<std::pair<std::uint8_t, std::string>> skillNameList;
     // The hovered entity (the entry of hoveredEntities at hoverIndex), or null.

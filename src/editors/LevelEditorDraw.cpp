@@ -52,6 +52,47 @@ void drawBox(sf::RenderTarget& target, sf::Vector2f position, sf::Vector2f size,
 
 } // namespace
 
+sf::Color LevelEditor::markerColor(int midgroundIndex)
+{
+    return midgroundIndex == ENTRANCE_MARKER_TILE ? sf::Color(60, 220, 90) : sf::Color(235, 80, 60);
+}
+
+Sprite* LevelEditor::markerIcon(int midgroundIndex)
+{
+    const std::size_t which = midgroundIndex == ENTRANCE_MARKER_TILE ? 0 : 1;
+    if (!markerIcons[which]) {
+        markerIcons[which] = std::make_unique<Sprite>(
+            which == 0 ? "doodads/entrance.png" : "doodads/exit.png", 16, 16, 1, 0, 0.f, 0.f, false, false);
+        markerIcons[which]->setOrigin(0.f, 0.f);
+    }
+    markerIcons[which]->lazyLoadTexture();
+    return markerIcons[which].get();
+}
+
+void LevelEditor::drawMarkerTiles(sf::RenderTarget& out)
+{
+    // The entrance and exit markers are midground tiles whose own picture is plain ground: they are shown as the
+    // doors they become, on a tint of their own, so that a painted marker is never taken for ground.
+    const float pulse = 0.5f + 0.5f * std::cos(2.f * 3.14159265f * pulsePhase(frameCounter));
+    for (int x = 0; x < currRoom->width; ++x) {
+        for (int y = 0; y < currRoom->height; ++y) {
+            const Tile* tile = currRoom->getTile(x, y);
+            if (tile == nullptr || (tile->midground != ENTRANCE_MARKER_TILE && tile->midground != EXIT_MARKER_TILE))
+                continue;
+            const sf::Vector2f position(static_cast<float>((x + roomGridX * currRoom->widthOfSingleRoom) * 16),
+                static_cast<float>((y + roomGridY * currRoom->heightOfSingleRoom) * 16));
+            sf::Color tint = markerColor(tile->midground);
+            sf::Color fill = tint;
+            fill.a = static_cast<sf::Uint8>(70 + 50 * pulse);
+            drawBox(out, position, sf::Vector2f(16.f, 16.f), fill, tint);
+            if (Sprite* icon = markerIcon(tile->midground)) {
+                icon->setPosition(position.x, position.y);
+                icon->draw(out);
+            }
+        }
+    }
+}
+
 void LevelEditor::draw(sf::View& view)
 {
     if (target == nullptr)
@@ -99,6 +140,8 @@ void LevelEditor::draw(sf::View& view)
         for (std::size_t layer = 0; layer < visible.size() && layer < layerVisible.size(); ++layer)
             visible[layer] = layerVisible[layer];
         currRoom->drawTiles(out, roomGridX, roomGridY, visible);
+        if (visible[2])
+            drawMarkerTiles(out);
     }
 
     const sf::Vector2f pointer = worldPointUnderPointer();

@@ -137,7 +137,8 @@ void LevelEditor::placeEntityAt(sf::Vector2f worldPoint)
     }
     if (kind == EntityType::DOODAD
         && (placeDoodadKind == Doodad::DOODAD_ENTRANCE || placeDoodadKind == Doodad::DOODAD_EXIT)) {
-        refuse(translatable("This Doodad cannot be manually placed, use the special midground tiles instead."));
+        refuse(translatable("This Doodad cannot be placed by hand: paint the entrance marker (midground tile 0) or "
+                            "the exit marker (midground tile 1) instead."));
         return;
     }
     if (kind == EntityType::DOODAD && placeDoodadKind == Doodad::DOODAD_EXIT_BRANCH) {

@@ -22,6 +22,7 @@
 #include "ui/ImGuiText.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,10 @@ void LevelEditor::showStatusMessage()
     ImGui::SetNextWindowBgAlpha(alpha);
     ImGui::Begin("Overlay Message", nullptr,
         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
-            | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+            | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs
+            | ImGuiWindowFlags_NoFocusOnAppearing);
+    // Above every window of the editor (the Entity Browser, the Tile Picker), whichever was used last.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::SetWindowFontScale(2.f);
     const float green = statusIsError ? 140.f / 255.f : 1.f;
     const float textAlpha = std::floor(alpha * 255.f) / 255.f;

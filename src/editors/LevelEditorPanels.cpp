@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -375,6 +376,33 @@ void LevelEditor::showTilePicker()
         const ImVec2 corner = ImGui::GetItemRectMin();
         const float cell = 16.f * pickerZoom;
         ImDrawList* drawList = ImGui::GetWindowDrawList();
+        // The sheet draws the entrance and exit markers as plain ground: they are marked as the doors they are.
+        if (tileLayer == 2) {
+            for (const int marker : { ENTRANCE_MARKER_TILE, EXIT_MARKER_TILE }) {
+                const ImVec2 from(corner.x + static_cast<float>(marker % SHEET_COLUMNS) * cell,
+                    corner.y + static_cast<float>(marker / SHEET_COLUMNS) * cell);
+                const ImVec2 to(from.x + cell, from.y + cell);
+                const sf::Color tint = markerColor(marker);
+                drawList->AddRectFilled(from, to, IM_COL32(tint.r, tint.g, tint.b, 110));
+                if (Sprite* icon = markerIcon(marker); icon != nullptr && icon->getTexture() != nullptr) {
+                    const sf::Texture& texture = *icon->getTexture();
+                    const ImVec2 size(static_cast<float>(texture.getSize().x), static_cast<float>(texture.getSize().y));
+                    drawList->AddImage(
+                        reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture.getNativeHandle())), from, to,
+                        ImVec2(0.f, 0.f),
+                        ImVec2(size.x > 0.f ? 16.f / size.x : 1.f, size.y > 0.f ? 16.f / size.y : 1.f));
+                }
+                drawList->AddRect(from, to, IM_COL32(tint.r, tint.g, tint.b, 255), 0.f, 0, 2.f);
+                if (ImGui::IsMouseHoveringRect(from, to)
+                    && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+                    ImGui::SetTooltip("%s",
+                        translate(marker == ENTRANCE_MARKER_TILE
+                                ? translatable("Entrance marker: the players come into the room here. Every room "
+                                               "needs one.")
+                                : translatable("Exit marker: the room is left here. Every room needs one."))
+                            .c_str());
+            }
+        }
         drawList->AddRect(ImVec2(corner.x + brush.left * cell, corner.y + brush.top * cell),
             ImVec2(corner.x + (brush.left + brush.width) * cell, corner.y + (brush.top + brush.height) * cell),
             IM_COL32(255, 255, 255, 255), 0.f, 0, 1.f);

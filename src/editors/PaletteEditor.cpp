@@ -244,8 +244,15 @@ void PaletteEditor::step()
 
 void PaletteEditor::storeGroup()
 {
-    if (group)
-        PaletteDatabase::setPaletteGroup(*group);
+    if (!group)
+        return;
+    // The default palette rebuilt from the sheets is the editor's working view: while the group's sheets are
+    // the ones it was loaded with, the default palette it was loaded with goes back (the game's named palettes
+    // are counted against that one, and a rebuilt default of other length would break every swap).
+    PaletteDatabase::PaletteGroup stored = *group;
+    if (loadedTextureNames && stored.textureNames == *loadedTextureNames)
+        stored.defaultPalette = loadedDefaultPalette;
+    PaletteDatabase::setPaletteGroup(stored);
 }
 
 void PaletteEditor::drawMenuBar()
@@ -291,6 +298,7 @@ void PaletteEditor::setStateLoadingPaletteGroup()
 void PaletteEditor::closeGroup()
 {
     group.reset();
+    loadedTextureNames.reset();
     chosenGroupName.reset();
 }
 
@@ -299,6 +307,8 @@ void PaletteEditor::loadGroup(const std::string& name)
     closeGroup();
     chosenGroupName = name;
     group = std::make_unique<PaletteDatabase::PaletteGroup>(PaletteDatabase::getPaletteGroup(name));
+    loadedTextureNames = group->textureNames;
+    loadedDefaultPalette = group->defaultPalette;
     loadGroupTextures();
     buildDefaultPalette();
     rebuildPalettePreviewTextures();
@@ -328,10 +338,22 @@ void PaletteEditor::buildDefaultPalette()
         if (const sf::Texture* texture = sprite->getTexture())
             collectImageColors(texture->copyToImage(), colors);
     }
-    group->defaultPalette.name = "default";
-    group->defaultPalette.colors.clear();
-    for (const auto& entry : colors)
-        group->defaultPalette.colors.push_back(entry.second);
+    // The default palette the group was loaded with stays the view while it holds every colour of the sheets:
+    // the named palettes are counted against its places, and a view in other places would recolour others.
+    const auto known = [this](const sf::Color& color) {
+        return std::any_of(loadedDefaultPalette.colors.begin(), loadedDefaultPalette.colors.end(),
+            [&color](const sf::Color& c) { return c.r == color.r && c.g == color.g && c.b == color.b; });
+    };
+    const bool loadedHoldsAll = loadedTextureNames && !loadedDefaultPalette.colors.empty()
+        && std::all_of(colors.begin(), colors.end(), [&known](const auto& entry) { return known(entry.second); });
+    if (loadedHoldsAll) {
+        group->defaultPalette = loadedDefaultPalette;
+    } else {
+        group->defaultPalette.name = "default";
+        group->defaultPalette.colors.clear();
+        for (const auto& entry : colors)
+            group->defaultPalette.colors.push_back(entry.second);
+    }
     currentPaletteName = group->defaultPalette.name;
 }
 

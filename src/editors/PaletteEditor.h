@@ -118,6 +118,9 @@ private:
     sf::RenderTarget* target;
     sf::View view;
     std::unique_ptr<PaletteDatabase::PaletteGroup> group;
+    // The sheets and the default palette of the group as the database gave it; none for a group made here.
+    std::optional<std::vector<std::string>> loadedTextureNames;
+    PaletteDatabase::Palette loadedDefaultPalette;
     // One sprite per sheet of the group, and the recoloured and selection-mask copies of the sheets. Kept in name
     // order, which is also the order of the sheets in the preview.
     std::map<std::string, std::shared_ptr<Sprite>> textureSprites;

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Translation.h"
+#include "editors/EditorItemIds.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
 #include "level/RoomDatabase.h"
@@ -49,6 +50,7 @@ bool colourButton(const std::string& label, ImVec2 size, int colorIndex, bool gr
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
     }
     const bool pressed = ImGui::Button(label.c_str(), size);
+    EditorItemIds::note();
     ImGui::PopStyleColor(4);
     return pressed;
 }
@@ -409,12 +411,48 @@ int UGCBrowser::step(Mode mode)
     return confirmSelection();
 }
 
+std::filesystem::path UGCBrowser::rowWorldPath(std::int32_t row) const
+{
+    const std::int32_t workshopCount = static_cast<std::int32_t>(workshopItems.size());
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (row < workshopCount) {
+        const WorkshopItem& item = workshopItems[static_cast<std::size_t>(row)];
+        return item.folder.empty() ? fs::path() : fs::path(item.folder) / "rooms.json";
+    }
+    return localWorlds[static_cast<std::size_t>(row - workshopCount)].roomsPath;
+}
+
+std::string UGCBrowser::rowRefusal(std::int32_t row) const
+{
+    const fs::path path = rowWorldPath(row);
+    if (path.empty())
+        return std::string();
+    // The details are read once per file and kept, so asking every frame costs a lookup.
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec)
+        return std::string();
+    const WorldDetails details = RoomDatabase::getDatabaseDetails(path.string());
+    return details.refused ? details.refusal : std::string();
+}
+
+std::string UGCBrowser::refusedWorldText(const std::string& refusal)
+{
+    return translateFormat("This world's file was refused and cannot be played or edited: {1}", { refusal });
+}
+
 int UGCBrowser::confirmSelection()
 {
     const std::int32_t workshopCount = static_cast<std::int32_t>(workshopItems.size());
     if (selectedWorldIndex < 0 || selectedWorldIndex >= rowCount()) {
         LOG(L_ERROR) << "UGCBrowser::step"
                      << " invalid room database index selected!";
+        return RESULT_NONE;
+    }
+    const std::string refusal = rowRefusal(selectedWorldIndex);
+    if (!refusal.empty()) {
+        LOG(L_ERROR) << "UGCBrowser::step"
+                     << " not playing the refused world " << rowWorldPath(selectedWorldIndex) << ": " << refusal;
         return RESULT_NONE;
     }
     if (selectedWorldIndex < workshopCount) {
@@ -451,13 +489,16 @@ int UGCBrowser::showWorldList(Mode mode)
     }
     ImGui::EndChild();
 
+    // A world whose file was refused offers nothing: played, hosted or edited it would be an empty world, and
+    // its first save would replace the file's rooms.
     const bool isRow = selectedWorldIndex >= 0 && selectedWorldIndex < rowCount();
+    const bool usable = isRow && rowRefusal(selectedWorldIndex).empty();
     const std::string play
         = mode == Mode::HOSTING ? translateLabel("Host Selected World") : translateLabel("Play Selected World");
-    if (colourButton(play, ImVec2(200.0f, 40.0f), 2, !isRow) && isRow)
+    if (colourButton(play, ImVec2(200.0f, 40.0f), 2, !usable) && usable)
         result = RESULT_PLAY;
     if (mode == Mode::EDITING) {
-        const bool local = isRow && selectedWorldIndex >= workshopCount;
+        const bool local = usable && selectedWorldIndex >= workshopCount;
         if (colourButton(translateLabel("Edit Selected World"), ImVec2(200.0f, 40.0f), 1, !local) && local) {
             buildSelectedDatabase(localWorlds[static_cast<std::size_t>(selectedWorldIndex - workshopCount)].roomsPath);
             result = RESULT_EDIT;
@@ -510,14 +551,26 @@ void UGCBrowser::showWorldDetails()
         drawFieldLabel(translate("Description"));
         drawFieldValue(details.description);
     }
+    const std::string refusal = rowRefusal(selectedWorldIndex);
+    if (!refusal.empty()) {
+        ImGui::Separator();
+        ImGui::PushStyleColor(ImGuiCol_Text, REFUSAL_COLOR);
+        ImGui::TextWrapped("%s", refusedWorldText(refusal).c_str());
+        ImGui::PopStyleColor();
+    }
     ImGui::EndChild();
 }
 
 int UGCBrowser::showCreateWorld()
 {
     ImGui::Separator();
+    // The way back to the game (F5 closes the editor too, but nothing on screen says so), beside the last button.
+    const auto backToTheGame = [] {
+        return colourButton(translateLabel("Back to the Game"), ImVec2(200.0f, 40.0f), 0, false) ? RESULT_CLOSE
+                                                                                                   : RESULT_NONE;
+    };
     if (!ImGui::CollapsingHeader(translateLabel("Create New World?").c_str(), ImGuiTreeNodeFlags_DefaultOpen))
-        return RESULT_NONE;
+        return backToTheGame();
     ImGui::TextUnformatted(translate("World name:").c_str());
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", translate("This will be the folder name with your world contents as well.").c_str());
@@ -529,10 +582,11 @@ int UGCBrowser::showCreateWorld()
     const std::string problem = worldNameProblem(worldNameBuffer);
     if (!problem.empty())
         ImGui::TextColored(REFUSAL_COLOR, "%s", problem.c_str());
-    if (colourButton(translateLabel("Create New World"), ImVec2(200.0f, 40.0f), 0, !problem.empty()) && problem.empty()
-        && createNewWorld())
-        return RESULT_EDIT;
-    return RESULT_NONE;
+    const bool create = colourButton(translateLabel("Create New World"), ImVec2(200.0f, 40.0f), 0, !problem.empty())
+        && problem.empty() && createNewWorld();
+    ImGui::SameLine();
+    const int back = backToTheGame();
+    return create ? RESULT_EDIT : back;
 }
 
 // ---- the online menu's side ----

@@ -94,6 +94,13 @@ public:
     // The list label of a row, "##" and its index within its list keeping equal titles distinct.
     std::string rowLabel(std::int32_t row) const;
     std::int32_t rowCount() const;
+    // The world file of a row: a local world's "rooms.json", or an installed Workshop item's; empty for a row
+    // that is not there or an item Steam has not installed.
+    std::filesystem::path rowWorldPath(std::int32_t row) const;
+    // The loader's reason for refusing the row's world file ("" when it loads, or when there is no file yet).
+    std::string rowRefusal(std::int32_t row) const;
+    // What the player is shown for a refused world: the loader's first ERROR line in a translated frame.
+    static std::string refusedWorldText(const std::string& refusal);
 
     // Rebuilds workshopItems from the subscriptions and starts the details query.
     void refreshSubscribedItems();

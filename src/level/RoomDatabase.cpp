@@ -504,6 +504,23 @@ void RoomDatabase::clearRooms()
 bool RoomDatabase::loadRooms()
 {
     LOG(L_INFO) << "RoomDatabase::loadRooms()";
+    LogErrorCapture capture;
+    bool noFile = false;
+    const bool loaded = readWorld(noFile);
+    noteLoad(loaded, noFile, capture.firstError());
+    return loaded;
+}
+
+void RoomDatabase::noteLoad(bool loaded, bool noFile, const std::string& firstError)
+{
+    loadState = loaded ? LoadState::LOADED : (noFile ? LoadState::NO_FILE : LoadState::REFUSED);
+    loadRefusal.clear();
+    if (loadState == LoadState::REFUSED)
+        loadRefusal = !firstError.empty() ? firstError : LOAD + ("Refusing " + filePath.string());
+}
+
+bool RoomDatabase::readWorld(bool& noFile)
+{
 
     const ResourceArchive* archive = ResourceManager::getArchive();
     // The archive's copy belongs to the game: read only while its settings are handed over.
@@ -525,6 +542,9 @@ bool RoomDatabase::loadRooms()
     std::string text;
     const ReadResult result = readWholeFile(filePath, text);
     if (result == ReadResult::CANNOT_OPEN) {
+        // A file that is there but cannot be opened counts as refused: it is not written over either.
+        std::error_code ec;
+        noFile = !std::filesystem::exists(filePath, ec) && !ec;
         LOG(L_ERROR) << LOAD << "Failed to open " << filePath << ". Does it exist?";
         return false;
     }
@@ -532,10 +552,18 @@ bool RoomDatabase::loadRooms()
         LOG(L_ERROR) << LOAD << "Error parsing " << filePath;
         return false;
     }
-    return loadRoomsFromText(text);
+    return takeText(text);
 }
 
 bool RoomDatabase::loadRoomsFromText(std::string_view text)
+{
+    LogErrorCapture capture;
+    const bool loaded = takeText(text);
+    noteLoad(loaded, false, capture.firstError());
+    return loaded;
+}
+
+bool RoomDatabase::takeText(std::string_view text)
 {
     rapidjson::Document document;
     if (text.size() <= MAX_FILE_SIZE)
@@ -595,6 +623,8 @@ bool RoomDatabase::takeWorld(const rapidjson::Value& document)
 bool RoomDatabase::writeRoomsFile()
 {
     const char* const WRITE = "RoomDatabase::writeRoomsFile";
+    if (!mayWriteFile())
+        return false;
     std::string text;
     if (!writeRoomsText(text))
         return false;
@@ -889,6 +919,18 @@ bool RoomDatabase::roomFitsBelow(const Room& above, const Room& below)
     return false;
 }
 
+bool RoomDatabase::mayWriteFile()
+{
+    if (loadState != LoadState::REFUSED)
+        return true;
+    // What the database holds is not what the file holds: writing it would lose the file's world.
+    setError(translatable("The world file {1} was refused when it was opened, so it is not written over: {2}"),
+        { filePath.string(), loadRefusal });
+    LOG(L_ERROR) << "RoomDatabase::writeRoomsFile - Not writing over " << filePath
+                 << ", which was refused when it was loaded: " << loadRefusal;
+    return false;
+}
+
 void RoomDatabase::setError(const char* pattern, std::initializer_list<std::string> arguments)
 {
     lastError = formatText(pattern, arguments);
@@ -902,6 +944,8 @@ bool RoomDatabase::saveRoom(Room& room)
         LOG(L_ERROR) << "RoomDatabase::saveRoom(...) - " << lastError;
         return false;
     };
+    if (!mayWriteFile())
+        return false;
     if (!builtIn) {
         if (room.countEntranceTiles() == 0)
             return refuse(translatable("Room {1} needs an entrance!"), { room.uid });
@@ -1180,22 +1224,32 @@ WorldDetails RoomDatabase::getDatabaseDetails(const std::string& path)
         LOG(L_ERROR) << DETAILS << " - Failed to open " << path << ". Does it exist?";
         return WorldDetails();
     }
+    WorldDetails details;
     rapidjson::Document document;
     if (result == ReadResult::OK)
         document.Parse<PARSE_FLAGS>(text.data(), text.size());
     if (result != ReadResult::OK || document.HasParseError() || !document.IsObject()) {
         LOG(L_ERROR) << DETAILS << " - Error parsing " << path;
-        return WorldDetails();
+    } else {
+        const auto take = [&document](const char* key, std::string& out) {
+            auto it = document.FindMember(key);
+            if (it != document.MemberEnd() && it->value.IsString())
+                out.assign(it->value.GetString(), it->value.GetStringLength());
+        };
+        take("world_name", details.name);
+        take("world_author", details.author);
+        take("world_description", details.description);
     }
-    WorldDetails details;
-    const auto take = [&document](const char* key, std::string& out) {
-        auto it = document.FindMember(key);
-        if (it != document.MemberEnd() && it->value.IsString())
-            out.assign(it->value.GetString(), it->value.GetStringLength());
-    };
-    take("world_name", details.name);
-    take("world_author", details.author);
-    take("world_description", details.description);
+    // Whether the world loads is part of its details: the browser shows a refused world's reason and offers
+    // nothing to do with it. The file is loaded as the editor and the game would load it, once.
+    if (result == ReadResult::OK) {
+        RoomDatabase probe(false, path);
+        details.refused = probe.getLoadState() == LoadState::REFUSED;
+        details.refusal = probe.getLoadRefusal();
+    } else {
+        details.refused = true;
+        details.refusal = std::string(LOAD) + "Error parsing \"" + path + "\"";
+    }
     worldDetailsCache()[path] = details;
     return details;
 }

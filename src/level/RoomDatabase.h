@@ -20,6 +20,10 @@ struct WorldDetails {
     std::string name;
     std::string author;
     std::string description;
+    // The file exists but the loader refuses it; refusal is the first ERROR line of that load, in the log's
+    // words. A refused world is neither played, hosted nor edited.
+    bool refused = false;
+    std::string refusal;
 };
 
 // One world of hand-made room templates: the built-in world that ships with the game, or a custom world, a
@@ -64,6 +68,13 @@ public:
     bool loadRooms();
     // Reads a world from text, as loadRooms reads the file's contents (the ERROR lines name the file path).
     bool loadRoomsFromText(std::string_view text);
+    // How the last load went: the world was read whole; there is no file yet (a new world, written by its first
+    // save); or the file is there but was refused, and then the database never writes over it (a save would put
+    // an empty world where the file's rooms are). Before any load: NO_FILE.
+    enum class LoadState { LOADED, NO_FILE, REFUSED };
+    LoadState getLoadState() const { return loadState; }
+    // The first ERROR line of the refused load, in the log's words; empty unless REFUSED.
+    const std::string& getLoadRefusal() const { return loadRefusal; }
     // Writes the whole database to the world file. False when the file could not be written, or when the
     // world would not load again (an act size outside 1 to MAX_CELL_SIDE, or anything else the reader
     // refuses: the reason is in lastError); the previous file is then untouched.
@@ -118,8 +129,9 @@ public:
     std::filesystem::path getFilePath() const;
     void printRoomFrequencies() const;
 
-    // The header of a world file without its rooms. The first answer for a path is kept for the rest of the
-    // run; a file that cannot be read gives empty details and is not remembered.
+    // The header of a world file and whether the loader takes it (a refused file's details say why). The first
+    // answer for a path is kept for the rest of the run, a refused file's too; a file that cannot be opened
+    // gives empty details and is not remembered.
     static WorldDetails getDatabaseDetails(const std::string& path);
     // Forgets every remembered header, so that the next answers read the files again (the room editor's world
     // picker, after worlds were saved).
@@ -162,6 +174,14 @@ public:
 private:
     // Keeps an error: lastError the English text (for the log and the tools), shownError its translation.
     void setError(const char* pattern, std::initializer_list<std::string> arguments);
+    // False (the reason in lastError, an ERROR line) when the world's file was refused at its load.
+    bool mayWriteFile();
+    // Reads the world's file or the archive's copy; noFile is set when there is no file at all.
+    bool readWorld(bool& noFile);
+    // Parses a world's text and takes it when the reader accepts it.
+    bool takeText(std::string_view text);
+    // Keeps how a load went (the first ERROR line of a refused one).
+    void noteLoad(bool loaded, bool noFile, const std::string& firstError);
     // Checks a parsed world document and, when the reader accepts it, takes it as a whole.
     bool takeWorld(const rapidjson::Value& document);
     // Deletes every stored room and empties the tables.
@@ -186,6 +206,8 @@ private:
     bool recordRoomFrequencies = false;
     std::string lastError;
     std::string shownError;
+    LoadState loadState = LoadState::NO_FILE;
+    std::string loadRefusal;
 };
 
 // The built-in world's database, built by the resource loader's "rooms.json" task at start-up and kept for

@@ -174,7 +174,8 @@ bool Trigger::testPlayerActivity(int type) const
 
 void Trigger::applyOutputs()
 {
-    for (const std::shared_ptr<Entity>& entity : linked) {
+    for (const std::weak_ptr<Entity>& link : linked) {
+        const std::shared_ptr<Entity> entity = link.lock();
         if (!entity)
             continue;
         if (entity->type == EntityType::TRIGGER) {

@@ -75,7 +75,9 @@ public:
     bool permanent = false;
     std::uint32_t stepCounter = 0;
     std::vector<std::shared_ptr<Entity>> touching;
-    std::vector<std::shared_ptr<Entity>> linked;
+    // The entities the room links it to. Not owned: the level owns them, and a link back to the trigger (or to
+    // itself) must not keep them alive after their level is gone.
+    std::vector<std::weak_ptr<Entity>> linked;
     std::shared_ptr<Entity> touchingPlayer;
     bool fired = false;
     bool inputValue = false;

@@ -116,8 +116,8 @@ void Lever::step()
         }
     }
     particles->step();
-    for (const std::shared_ptr<Entity>& linked : linkedEntities)
-        if (linked && linked->type == EntityType::TRIGGER)
+    for (const std::weak_ptr<Entity>& link : linkedEntities)
+        if (const std::shared_ptr<Entity> linked = link.lock(); linked && linked->type == EntityType::TRIGGER)
             if (auto* trigger = dynamic_cast<Trigger*>(linked.get()))
                 trigger->inputValue = on;
     touchedByPlayer = false;

@@ -60,5 +60,6 @@ public:
     bool on = false;
     std::int32_t cooldown = 0;
     std::int32_t mode = LEVER_TOGGLE;
-    std::vector<std::shared_ptr<Entity>> linkedEntities;
+    // Not owned (the level owns them): a link round to the lever must not keep it alive.
+    std::vector<std::weak_ptr<Entity>> linkedEntities;
 };

@@ -38,8 +38,8 @@ void Sign::setLevel(Level* newLevel)
 void Sign::step()
 {
     if (showing) {
-        for (const std::shared_ptr<Entity>& linked : linkedEntities) {
-            if (linked && linked->type == EntityType::HOVER_TEXT)
+        for (const std::weak_ptr<Entity>& link : linkedEntities) {
+            if (const std::shared_ptr<Entity> linked = link.lock(); linked && linked->type == EntityType::HOVER_TEXT)
                 static_cast<HoverText&>(*linked).show(0);
         }
         if (!touchedByPlayer)

@@ -47,5 +47,6 @@ public:
     bool touchedByPlayer = false;
     bool showing = false;
     std::int32_t spriteIndex = 0;
-    std::vector<std::shared_ptr<Entity>> linkedEntities;
+    // Not owned (the level owns them): a link round to the sign must not keep it alive.
+    std::vector<std::weak_ptr<Entity>> linkedEntities;
 };

@@ -12,6 +12,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 namespace {
 
@@ -37,19 +39,52 @@ GroupMap& groups()
     return map;
 }
 
+const char* const DEFAULT_COMMENT = "Written by the palette editor of the game. Do not edit by hand.";
+
+// The order of the file the database was read from, kept so that a save writes every group and palette where
+// the file had it (a save that changed one colour changes one colour of the file): the group names in file order
+// and, per group, the names of its alternative palettes in file order, and the file's note. Groups and palettes
+// made since come after those of the file.
+struct FileOrder {
+    std::vector<std::string> groups;
+    std::unordered_map<std::string, std::vector<std::string>> palettes;
+    std::string comment = DEFAULT_COMMENT;
+};
+
+FileOrder& fileOrder()
+{
+    static FileOrder order;
+    return order;
+}
+
 std::atomic<bool> initialized { false };
 
 // Iterative parsing keeps the parser's stack use flat however deeply the file nests its arrays.
 constexpr unsigned PARSE_FLAGS = rapidjson::kParseIterativeFlag;
 
+// What a read left out to keep within the database's limits, said in one WARNING line per load.
+struct Dropped {
+    std::size_t repeatedTextures = 0;
+    std::size_t palettes = 0;
+    std::size_t colors = 0;
+    std::string firstRepeatedTexture;
+    bool any() const { return repeatedTextures + palettes + colors != 0; }
+};
+
 // Reads one "palettes.json" document into a fresh map. Returns false with the problem (a path into the
-// document and what is wrong there) when the structure is not what the game writes.
+// document and what is wrong there) when the structure is not what the game writes. Within a sound structure
+// it keeps to the database's limits: a sheet name once in the whole database (its first group keeps it), at most
+// MAX_PALETTES_PER_GROUP palettes a group and MAX_COLORS_PER_PALETTE colours a palette; what it leaves out is
+// counted in dropped.
 class GroupReader {
 public:
-    bool read(const rapidjson::Value& root, GroupMap& out)
+    bool read(const rapidjson::Value& root, GroupMap& out, FileOrder& order)
     {
         if (!root.IsObject())
             return fail("the top level is not an object");
+        auto comment = root.FindMember("_comment");
+        if (comment != root.MemberEnd() && comment->value.IsString())
+            order.comment.assign(comment->value.GetString(), comment->value.GetStringLength());
         auto groupsIt = root.FindMember("palette-groups");
         if (groupsIt == root.MemberEnd() || !groupsIt->value.IsArray())
             return fail("\"palette-groups\" is missing or not an array");
@@ -57,15 +92,21 @@ public:
         for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
             path_ = "palette-groups[" + std::to_string(i) + "]";
             PaletteDatabase::PaletteGroup group;
-            if (!readGroup(array[i], group))
+            std::vector<std::string> paletteNames;
+            if (!readGroup(array[i], group, paletteNames))
                 return false;
             // The first group of a name wins.
-            out.try_emplace(group.name, std::move(group));
+            const std::string name = group.name;
+            if (out.try_emplace(name, std::move(group)).second) {
+                order.groups.push_back(name);
+                order.palettes[name] = std::move(paletteNames);
+            }
         }
         return true;
     }
 
     const std::string& problem() const { return problem_; }
+    const Dropped& dropped() const { return dropped_; }
 
 private:
     bool fail(const std::string& what)
@@ -93,7 +134,8 @@ private:
         return &it->value;
     }
 
-    bool readGroup(const rapidjson::Value& value, PaletteDatabase::PaletteGroup& group)
+    bool readGroup(
+        const rapidjson::Value& value, PaletteDatabase::PaletteGroup& group, std::vector<std::string>& paletteNames)
     {
         if (!value.IsObject())
             return fail("not an object");
@@ -106,7 +148,14 @@ private:
             const auto& name = (*textures)[t];
             if (!name.IsString())
                 return fail("\"texture-names\"[" + std::to_string(t) + "] is not a string");
-            group.textureNames.emplace_back(name.GetString(), name.GetStringLength());
+            std::string texture(name.GetString(), name.GetStringLength());
+            // A sheet is swapped for one group: a name given again would only repeat the same work.
+            if (!sheetsTaken_.insert(texture).second) {
+                if (dropped_.repeatedTextures++ == 0)
+                    dropped_.firstRepeatedTexture = texture;
+                continue;
+            }
+            group.textureNames.push_back(std::move(texture));
         }
         const rapidjson::Value* palettes = findArray(value, "palettes");
         if (!palettes)
@@ -114,19 +163,28 @@ private:
         const std::string groupPath = path_;
         for (rapidjson::SizeType p = 0; p < palettes->Size(); ++p) {
             path_ = groupPath + ".palettes[" + std::to_string(p) + "]";
+            // A palette beyond the limit is still checked (the file stays one the game would write) but not kept.
+            const bool kept = p < PaletteDatabase::MAX_PALETTES_PER_GROUP;
             PaletteDatabase::Palette palette;
-            if (!readPalette((*palettes)[p], palette))
+            if (!readPalette((*palettes)[p], palette, kept))
                 return false;
-            if (p == 0)
+            if (!kept) {
+                ++dropped_.palettes;
+                continue;
+            }
+            if (p == 0) {
                 group.defaultPalette = std::move(palette);
-            else
-                group.palettes.try_emplace(palette.name, std::move(palette)); // the first of a name wins
+            } else {
+                const std::string name = palette.name;
+                if (group.palettes.try_emplace(name, std::move(palette)).second) // the first of a name wins
+                    paletteNames.push_back(name);
+            }
         }
         path_ = groupPath;
         return true;
     }
 
-    bool readPalette(const rapidjson::Value& value, PaletteDatabase::Palette& palette)
+    bool readPalette(const rapidjson::Value& value, PaletteDatabase::Palette& palette, bool kept)
     {
         if (!value.IsObject())
             return fail("not an object");
@@ -135,7 +193,7 @@ private:
         const rapidjson::Value* colors = findArray(value, "colors");
         if (!colors)
             return false;
-        palette.colors.reserve(colors->Size());
+        palette.colors.reserve(std::min<std::size_t>(colors->Size(), PaletteDatabase::MAX_COLORS_PER_PALETTE));
         for (rapidjson::SizeType c = 0; c < colors->Size(); ++c) {
             const auto& color = (*colors)[c];
             if (!color.IsArray() || color.Size() != 4)
@@ -151,13 +209,20 @@ private:
                 else
                     return fail("\"colors\"[" + std::to_string(c) + "] is not an array of four integers");
             }
-            palette.colors.emplace_back(channel[0], channel[1], channel[2], channel[3]);
+            if (!kept)
+                continue;
+            if (palette.colors.size() < PaletteDatabase::MAX_COLORS_PER_PALETTE)
+                palette.colors.emplace_back(channel[0], channel[1], channel[2], channel[3]);
+            else
+                ++dropped_.colors;
         }
         return true;
     }
 
     std::string path_;
     std::string problem_;
+    std::unordered_set<std::string> sheetsTaken_;
+    Dropped dropped_;
 };
 
 // Builds the database from a parsed document. On a structural problem the database keeps what it held
@@ -165,14 +230,27 @@ private:
 bool fillFrom(const rapidjson::Document& document, bool emptyOnFailure)
 {
     GroupMap loaded;
+    FileOrder order;
     GroupReader reader;
-    if (!reader.read(document, loaded)) {
+    if (!reader.read(document, loaded, order)) {
         LOG(L_ERROR) << LOAD << ": Invalid palette data in palettes.json, " << reader.problem();
-        if (emptyOnFailure)
+        if (emptyOnFailure) {
             groups().clear();
+            fileOrder() = FileOrder();
+        }
         return false;
     }
+    const Dropped& dropped = reader.dropped();
+    if (dropped.any()) {
+        LOG(L_WARNING) << LOAD << ": palettes.json asks for more than the game has; left out "
+                       << dropped.repeatedTextures << " sheet names given again"
+                       << (dropped.repeatedTextures != 0 ? " (the first \"" + dropped.firstRepeatedTexture + "\")" : "")
+                       << ", " << dropped.palettes << " palettes beyond " << PaletteDatabase::MAX_PALETTES_PER_GROUP
+                       << " a group and " << dropped.colors << " colours beyond "
+                       << PaletteDatabase::MAX_COLORS_PER_PALETTE << " a palette";
+    }
     groups() = std::move(loaded);
+    fileOrder() = std::move(order);
     return true;
 }
 
@@ -189,6 +267,7 @@ bool loadFromArchive(const ResourceArchive& archive)
     if (document.HasParseError()) {
         LOG(L_ERROR) << LOAD << ": Error parsing palettes.json in data.trz!";
         groups().clear(); // an unreadable record leaves the database empty
+        fileOrder() = FileOrder();
         return false;
     }
     return fillFrom(document, true);
@@ -264,6 +343,30 @@ void writePalette(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, cons
     writer.EndObject();
 }
 
+// The entries of a map in the order of names (those of them it holds), then the entries it holds besides, by name.
+template <typename Value>
+std::vector<const Value*> inFileOrder(
+    const std::unordered_map<std::string, Value>& map, const std::vector<std::string>& names)
+{
+    std::vector<const Value*> ordered;
+    ordered.reserve(map.size());
+    std::unordered_set<std::string_view> taken;
+    for (const std::string& name : names) {
+        auto it = map.find(name);
+        if (it != map.end() && taken.insert(it->first).second)
+            ordered.push_back(&it->second);
+    }
+    std::vector<const std::string*> rest;
+    for (const auto& [name, value] : map) {
+        if (taken.count(name) == 0)
+            rest.push_back(&name);
+    }
+    std::sort(rest.begin(), rest.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* name : rest)
+        ordered.push_back(&map.at(*name));
+    return ordered;
+}
+
 } // namespace
 
 bool PaletteDatabase::initialize()
@@ -314,11 +417,13 @@ std::string PaletteDatabase::scriptsText()
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     writer.SetIndent(' ', 4);
     writer.StartObject();
+    const FileOrder& order = fileOrder();
     writer.Key("_comment");
-    writer.String("Written by the palette editor of the game. Do not edit by hand.");
+    writer.String(order.comment.c_str(), static_cast<rapidjson::SizeType>(order.comment.size()));
     writer.Key("palette-groups");
     writer.StartArray();
-    for (const auto& [name, group] : groups()) {
+    for (const PaletteGroup* groupPointer : inFileOrder(groups(), order.groups)) {
+        const PaletteGroup& group = *groupPointer;
         writer.StartObject();
         writer.Key("name");
         writer.String(group.name.c_str(), static_cast<rapidjson::SizeType>(group.name.size()));
@@ -330,8 +435,10 @@ std::string PaletteDatabase::scriptsText()
         writer.Key("palettes");
         writer.StartArray();
         writePalette(writer, group.defaultPalette);
-        for (const auto& [paletteName, palette] : group.palettes)
-            writePalette(writer, palette);
+        auto names = order.palettes.find(group.name);
+        static const std::vector<std::string> none;
+        for (const Palette* palette : inFileOrder(group.palettes, names != order.palettes.end() ? names->second : none))
+            writePalette(writer, *palette);
         writer.EndArray();
         writer.EndObject();
     }
@@ -373,6 +480,7 @@ void PaletteDatabase::eraseGroup(const std::string& name)
 void PaletteDatabase::clear()
 {
     groups().clear();
+    fileOrder() = FileOrder();
     initialized = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,13 @@ class Image;
 // start-up only the main thread (the palette editor) uses it.
 class PaletteDatabase {
 public:
+    // What a palette file may ask of the game. The game's own groups hold at most 7 palettes of at most 15
+    // colours; a file asking for more than these (a sheet named twice, more palettes or colours) has the rest
+    // left out at its load, with one WARNING line, so that the start-up swaps it asks for stay within a small
+    // multiple of the game's own.
+    static constexpr std::size_t MAX_PALETTES_PER_GROUP = 16; // the default palette included
+    static constexpr std::size_t MAX_COLORS_PER_PALETTE = 64;
+
     struct Palette {
         std::string name;
         // Position links a colour to the default palette's colour at the same position.
@@ -55,8 +63,11 @@ public:
     static bool loadScripts();
     // Fills the database from the text of a "palettes.json", as loadScripts does from the loose file.
     static bool loadScriptsFromText(std::string_view text);
-    // Writes the database to the loose "palettes.json" (pretty-printed, four-blank indent). The file is
-    // replaced only once the new one is completely written. Returns false after logging on failure.
+    // Writes the database to the loose "palettes.json" (pretty-printed, four-blank indent). Groups and their
+    // alternative palettes are written in the order of the file they were read from, with that file's note, so
+    // that a file the game wrote comes back byte for byte when nothing changed; groups and palettes made since
+    // follow, by name. The file is replaced only once the new one is completely written. Returns false after
+    // logging on failure.
     static bool saveScripts();
     // The text saveScripts writes.
     static std::string scriptsText();

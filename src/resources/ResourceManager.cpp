@@ -82,6 +82,9 @@ struct Registry {
     // loading runs): they are made from the image the first time they are looked up.
     std::map<std::string, std::uint8_t> renditionsWanted;
     ImageMap paletteImages; // key: file name + group name + palette name
+    // The sheets the start-up tasks load: the only ones a palette swap can be made of. Filled before the loader
+    // threads start and only read afterwards.
+    std::unordered_set<std::string> sheetsToLoad;
     TextureMap textures;
     TextureMap maskTextures;
     TextureMap outlineTextures;
@@ -670,6 +673,20 @@ void ResourceManager::initializeWithTasks(
     r.finishedThreads = 0;
     r.finishedTasks = 0;
     createArchive();
+    r.sheetsToLoad.clear();
+    for (const AssetTask& task : tasks) {
+        switch (task.type) {
+        case ResourceTask::IMAGE_WITH_MASK:
+        case ResourceTask::IMAGE_WITH_OUTLINE:
+        case ResourceTask::IMAGE_WITH_MASK_AND_OUTLINE:
+        case ResourceTask::POST_PROCESSING:
+        case ResourceTask::REPEATED_TEXTURE:
+            r.sheetsToLoad.insert(task.name);
+            break;
+        default:
+            break;
+        }
+    }
     for (const AssetTask& task : tasks)
         queueTask(task);
     registerAudioDecoders();
@@ -1620,15 +1637,28 @@ bool ResourceManager::runPaletteGroupTask(const std::string& groupName, const st
 void ResourceManager::runPaletteDatabaseTask()
 {
     // One task a sheet of each group: the loader threads share the swaps of a big group between them.
+    // Only sheets the game loads are swapped: a name the game does not have would only be retried and given up.
     std::vector<AssetTask> tasks;
+    std::size_t unknown = 0;
+    std::string firstUnknown;
     {
         std::lock_guard<std::mutex> guard(lockOf(LOCK_PALETTE_DATABASE));
         PaletteDatabase::initialize();
+        const Registry& r = reg();
         for (const std::string& group : PaletteDatabase::getPaletteGroupNames()) {
-            for (const std::string& sheet : PaletteDatabase::getPaletteGroup(group).textureNames)
+            for (const std::string& sheet : PaletteDatabase::getPaletteGroup(group).textureNames) {
+                if (r.sheetsToLoad.count(sheet) == 0) {
+                    if (unknown++ == 0)
+                        firstUnknown = sheet;
+                    continue;
+                }
                 tasks.push_back(AssetTask { ResourceTask::PALETTE_GROUP, group, sheet, 0.0f, 1.0f });
+            }
         }
     }
+    if (unknown != 0)
+        LOG(L_WARNING) << "ResourceManager::runPaletteDatabaseTask: left out the palette swaps of " << unknown
+                       << " sheets the game does not load (the first \"" << firstUnknown << "\")";
     for (const AssetTask& task : tasks)
         queueTask(task);
 }

@@ -17,9 +17,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -171,6 +173,9 @@ void processEvent(const sf::Event& event)
     ImGuiIO& io = ImGui::GetIO();
     if (event.type == sf::Event::LostFocus) {
         windowHasFocus = false;
+        // Keys released elsewhere send no event here: none stays held.
+        std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+        io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
         return;
     }
     if (event.type == sf::Event::GainedFocus) {
@@ -191,13 +196,27 @@ void processEvent(const sf::Event& event)
             io.MouseWheelH += event.mouseWheelScroll.delta;
         break;
     case sf::Event::KeyPressed:
-    case sf::Event::KeyReleased:
+    case sf::Event::KeyReleased: {
         setKey(event.key.code, event.type == sf::Event::KeyPressed);
-        io.KeyCtrl = event.key.control;
-        io.KeyShift = event.key.shift;
-        io.KeyAlt = event.key.alt;
-        io.KeySuper = event.key.system;
+        // The modifier flags of a key event are those from before it: pressing Control alone reports Control up,
+        // so a Control + click (typing a value into a drag field) would never be seen. The modifier keys' own
+        // events count by the keys held.
+        const auto held = [&io](sf::Keyboard::Key left, sf::Keyboard::Key right) {
+            const auto down = [&io](sf::Keyboard::Key key) {
+                return key >= 0 && key < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)) && io.KeysDown[key];
+            };
+            return down(left) || down(right);
+        };
+        const sf::Keyboard::Key code = event.key.code;
+        const auto modifier = [&](bool flag, sf::Keyboard::Key left, sf::Keyboard::Key right) {
+            return code == left || code == right ? held(left, right) : flag || held(left, right);
+        };
+        io.KeyCtrl = modifier(event.key.control, sf::Keyboard::LControl, sf::Keyboard::RControl);
+        io.KeyShift = modifier(event.key.shift, sf::Keyboard::LShift, sf::Keyboard::RShift);
+        io.KeyAlt = modifier(event.key.alt, sf::Keyboard::LAlt, sf::Keyboard::RAlt);
+        io.KeySuper = modifier(event.key.system, sf::Keyboard::LSystem, sf::Keyboard::RSystem);
         break;
+    }
     case sf::Event::TextEntered:
         // Control characters and DEL are keys, not text.
         if (event.text.unicode >= ' ' && event.text.unicode != 127)

@@ -191,7 +191,7 @@ TEST_F(WorldObjectsKeysWindowTest, TheTutorialsLabelsShowAndItsSignIsRead)
     const std::shared_ptr<Sign> sign = find<Sign>(EntityType::SIGN);
     ASSERT_NE(sign, nullptr);
     ASSERT_FALSE(sign->linkedEntities.empty());
-    auto label = std::dynamic_pointer_cast<HoverText>(sign->linkedEntities.front());
+    auto label = std::dynamic_pointer_cast<HoverText>(sign->linkedEntities.front().lock());
     ASSERT_NE(label, nullptr);
     standAt(sign->getCenterX(), sign->y + sign->height);
     step(20, "objects-sign-stand");

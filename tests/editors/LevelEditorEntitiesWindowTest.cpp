@@ -158,9 +158,11 @@ TEST_F(LevelEditorEntitiesTest, PlacementFollowsTheRulesOfEachKind)
         { "exit destination on an exit", kind(EntityType::EXIT_DESTINATION), 0, true, { 5 * 16.f + 1.f, 3 * 16.f },
             sf::Vector2f(80.f, 48.f), "" },
         { "level entrance doodad", DOODAD, Doodad::DOODAD_ENTRANCE, true, { 20.f, 20.f }, std::nullopt,
-            "This Doodad cannot be manually placed, use the special midground tiles instead." },
+            "This Doodad cannot be placed by hand: paint the entrance marker (midground tile 0) or the exit marker "
+            "(midground tile 1) instead." },
         { "level exit doodad", DOODAD, Doodad::DOODAD_EXIT, true, { 20.f, 20.f }, std::nullopt,
-            "This Doodad cannot be manually placed, use the special midground tiles instead." },
+            "This Doodad cannot be placed by hand: paint the entrance marker (midground tile 0) or the exit marker "
+            "(midground tile 1) instead." },
         { "branch exit doodad", DOODAD, Doodad::DOODAD_EXIT_BRANCH, true, { 20.f, 20.f }, std::nullopt,
             "This Doodad cannot be manually placed. If you'd like to lock a normal exit, use the ExitDestination "
             "entity." },

@@ -544,4 +544,44 @@ TEST_F(LevelEditorKeysWindowTest, AWorldIsMadeTestedSavedAndReopened)
     shot("editor-24-playing-the-world");
 }
 
+// A world whose file the loader refuses (one tile row cut short), as a player meets it: F9 lists it with the
+// loader's reason in red, "Edit Selected World" and "Play Selected World" do nothing with it, the file is as it
+// was, and "Back to the Game" leaves the editor.
+TEST_F(LevelEditorKeysWindowTest, ARefusedWorldShowsWhyAndIsNeitherEditedNorPlayed)
+{
+    const std::string row = "[0,-1,-1,-1,-1,-1,0,-1,-1,0,-1,-1,0,-1,-1,1,-1,-1,0,-1,-1,-1,-1,-1]";
+    const std::string world = R"({"world_name":"Broken","world_author":"me","act_specifications":[{"width":4,"height":3}],)"
+                              R"("acts":[{"rooms":{"5":[{"uid":"firstroom","worldFirstRoom":true,"tiles":[)"
+        + row + "," + row + ",[0,-1,-1]]}]}}]}";
+    writeFile("custom/broken/rooms.json", world);
+    newGameWithKnight("refused");
+    if (HasFatalFailure())
+        return;
+    key("F9");
+    ASSERT_TRUE(passUntil([&] { return client->levelEditorActive(); }, 60)) << "F9 opened no editor";
+    passes(5);
+    ASSERT_EQ(client->ugcBrowser->localWorlds.size(), 1u);
+    click(100, 20);
+    passes(3);
+    EXPECT_NE(client->ugcBrowser->rowRefusal(0).find("Room::load"), std::string::npos);
+    shot("refused-01-reason");
+
+    click(103, 495); // "Edit Selected World"
+    passes(5);
+    EXPECT_EQ(editor()->menu, LevelEditor::MENU_WORLD_PICKER);
+    EXPECT_EQ(editor()->currRoom, nullptr);
+    click(103, 451); // "Play Selected World"
+    passes(10);
+    EXPECT_TRUE(client->levelEditorActive());
+    EXPECT_EQ(editor()->menu, LevelEditor::MENU_WORLD_PICKER);
+    EXPECT_EQ(client->gameEngine->customRoomDatabase, nullptr);
+    EXPECT_TRUE(client->gameEngine->currLevel->isStartLevel);
+    shot("refused-02-nothing-opened");
+    EXPECT_EQ(readFile("custom/broken/rooms.json"), world);
+
+    click(315, 618); // "Back to the Game", beside "Create New World"
+    ASSERT_TRUE(passUntil([&] { return !client->levelEditorActive(); }, 30)) << "the editor stayed open";
+    EXPECT_EQ(readFile("custom/broken/rooms.json"), world);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "entity/EntityType.h"
 #include "game/Kinds.h"
 #include "input/Input.h"
+#include "input/InputBind.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -436,6 +437,52 @@ TEST_F(LevelEditorRoomsWindowTest, ARefusedSaveIsShownInThePlayersLanguage)
     EXPECT_EQ(editor->statusMessage, "Raum " + uid + " braucht einen Eingang!");
     EXPECT_EQ(editor->roomDb->getLastError(), "Room " + uid + " needs an entrance!");
     EXPECT_TRUE(logContains("Room " + uid + " needs an entrance!"));
+}
+
+// A world whose file was listed as good and broke afterwards (edited by hand while the game runs) is not opened by
+// the editor either: the picker stays with the loader's reason on screen, nothing is played, and the file is as
+// it was.
+TEST_F(LevelEditorRoomsWindowTest, AWorldWhoseFileBrokeAfterItWasListedIsNotOpened)
+{
+    {
+        RoomDatabase world(false, "custom/later/rooms.json");
+        world.setActDimensions(std::vector<std::pair<int, int>>(12, { CELL_W, CELL_H }));
+        auto room = plainRoom(0, 1);
+        room->worldFirstRoom = true;
+        paintPlayableRoom(*room, true, true);
+        ASSERT_TRUE(world.saveRoom(*room)) << world.getLastError();
+    }
+    editor = std::make_unique<LevelEditor>(*window, input, *browser, true);
+    editor->startEditing(nullptr, 0, 0);
+    ASSERT_EQ(browser->localWorlds.size(), 1u);
+    ASSERT_TRUE(browser->rowRefusal(0).empty()); // listed as good, and remembered so
+    std::string text = readFile("custom/later/rooms.json");
+    const std::size_t cut = text.find("\"tiles\"");
+    ASSERT_NE(cut, std::string::npos);
+    // The first column of tiles one value short.
+    const std::size_t first = text.find(',', text.find('[', text.find('[', cut) + 1));
+    text.erase(first, text.find(',', first + 1) - first);
+    writeFile("custom/later/rooms.json", text);
+
+    // The pad's confirm plays the selected world, which the browser still remembers as good; its Edit button
+    // would build the same database and ask for editing.
+    InputController& pad = input.controllers[0];
+    pad.enabled = true;
+    pad.previousActions.reset();
+    pad.currentActions.reset();
+    pad.currentActions.set(static_cast<std::size_t>(ACTION_JUMP));
+    browser->selectedWorldIndex = 0;
+    ASSERT_EQ(browser->step(UGCBrowser::Mode::EDITING), UGCBrowser::RESULT_PLAY);
+    for (const int result : { UGCBrowser::RESULT_PLAY, UGCBrowser::RESULT_EDIT }) {
+        SCOPED_TRACE(result);
+        editor->takeWorldPickerResult(result);
+        EXPECT_EQ(editor->menu, LevelEditor::MENU_WORLD_PICKER);
+        EXPECT_FALSE(editor->playWorldRequested);
+        EXPECT_EQ(editor->currRoom, nullptr);
+        EXPECT_TRUE(editor->statusIsError);
+        EXPECT_NE(editor->statusMessage.find("cannot be played or edited"), std::string::npos) << editor->statusMessage;
+        EXPECT_EQ(readFile("custom/later/rooms.json"), text);
+    }
 }
 
 } // namespace

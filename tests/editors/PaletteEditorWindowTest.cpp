@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,25 @@ TEST_F(PaletteEditorWindowTest, AColourChangedInTheEditorIsSavedAndSeenInTheGame
     click(SAVE_X, MENU_Y, "palette-save");
     EXPECT_TRUE(logContains("PaletteEditor::step: saved the palette database to palettes.json"));
     const std::string groupName = group.name;
+    // It is the game's file with that one colour changed: every other group and palette, the default palette the
+    // editor rebuilt from the sheets included, is written back as it was loaded, where it was.
+    {
+        const auto lines = [](const std::filesystem::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<std::string> out;
+            for (std::string line; std::getline(in, line);)
+                out.push_back(line);
+            return out;
+        };
+        const std::vector<std::string> loaded = lines(std::filesystem::path(TARNVEL_RUN_DIR) / "palettes.json");
+        const std::vector<std::string> saved = lines(folder / "palettes.json");
+        ASSERT_EQ(saved.size(), loaded.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            differing += saved[i] != loaded[i] ? 1 : 0;
+        EXPECT_GE(differing, 1);
+        EXPECT_LE(differing, 3) << "more than the red, green and blue of one colour changed";
+    }
 
     // "Reload Tarnvel Palette Swaps": the editor closes and the game's swapped sheet shows the new colour.
     click(RELOAD_X, MENU_Y, "palette-reload");

@@ -4,6 +4,7 @@
 #include "support/TempFolderTest.h"
 
 #include "app/OnlineMenu.h"
+#include "editors/EditorItemIds.h"
 #include "editors/UGCBrowser.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
@@ -19,6 +20,7 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <functional>
@@ -54,6 +56,59 @@ public:
     GuiFrame& operator=(const GuiFrame&) = delete;
 };
 
+// A context of the GUI that lasts over several frames, so that a button can be pressed with the pointer as a
+// player presses it: over it, down, up.
+class GuiClicks {
+public:
+    GuiClicks()
+    {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0f, 720.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        EditorItemIds::watch(true);
+    }
+    ~GuiClicks()
+    {
+        EditorItemIds::watch(false);
+        ImGui::DestroyContext();
+    }
+    GuiClicks(const GuiClicks&) = delete;
+    GuiClicks& operator=(const GuiClicks&) = delete;
+
+    // One frame of the browser with the pointer where it is; the step's result.
+    int frame(UGCBrowser& browser, UGCBrowser::Mode mode)
+    {
+        EditorItemIds::newFrame();
+        ImGui::NewFrame();
+        const int result = browser.step(mode);
+        ImGui::EndFrame();
+        return result;
+    }
+    // Presses the button of that label of the "Custom Worlds" window; the result of the frame it was released
+    // in (the frame a button acts in), or -1 when the window showed no such button.
+    int click(UGCBrowser& browser, UGCBrowser::Mode mode, const std::string& label)
+    {
+        frame(browser, mode);
+        ImGuiWindow* window = ImGui::FindWindowByName("Custom Worlds");
+        float rect[4] = {};
+        if (window == nullptr || !EditorItemIds::rectOf(window->ID, window->GetID(label.c_str()), rect))
+            return -1;
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2((rect[0] + rect[2]) * 0.5f, (rect[1] + rect[3]) * 0.5f);
+        frame(browser, mode);
+        io.MouseDown[0] = true;
+        frame(browser, mode);
+        io.MouseDown[0] = false;
+        return frame(browser, mode);
+    }
+};
+
 class UGCBrowserTest : public TempFolderTest {
 protected:
     void SetUp() override
@@ -76,11 +131,12 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // A world folder with a header.
+    // A world folder with a header and no rooms.
     void makeWorld(const std::string& name, const std::string& title)
     {
         writeFile(fs::path("custom") / name / "rooms.json",
-            R"({"world_name": ")" + title + R"(", "world_author": "me", "world_description": "a test world"})");
+            R"({"world_name": ")" + title
+                + R"(", "world_author": "me", "world_description": "a test world", "act_specifications": [], "acts": []})");
     }
 
     // One step of slot 0 with the action pressed, then one with nothing down.
@@ -417,6 +473,111 @@ TEST_F(UGCBrowserHostingTest, AChosenWorldWithoutRoomsIsNotHosted)
     EXPECT_FALSE(menu.netMenu.connecting);
     EXPECT_GT(menu.netMenu.messageTimer, 0);
     EXPECT_TRUE(logContains("has no rooms; not hosting it."));
+}
+
+// A world whose file is there but refused by the loader (one tile row cut short) is never taken as an empty world:
+// the browser says why, and editing, playing, hosting and saving it are each refused with the file left as it was.
+TEST_F(UGCBrowserHostingTest, ARefusedWorldIsNeitherEditedPlayedHostedNorSaved)
+{
+    Message::buildHuffmanTree();
+    const std::string row
+        = "[0, -1, -1, -1, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 1, -1, -1, 0, -1, -1, -1, -1, -1]";
+    const std::string shortRow
+        = "[0, -1, -1, -1, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 1, -1, -1, 0, -1, -1, -1, -1]";
+    const std::string world = R"({"world_name": "Broken", "world_author": "me", "world_description": "d",
+        "act_specifications": [{"width": 4, "height": 3}],
+        "acts": [{"rooms": {"5": [{"uid": "firstroom", "name": "First", "worldFirstRoom": true, "tiles": [)"
+        + row + ", " + row + ", " + shortRow + "]}]}}]}";
+    writeFile("custom/broken/rooms.json", world);
+    makeWorld("good", "Good");
+    const fs::path file = "custom/broken/rooms.json";
+
+    UGCBrowser browser(nullptr, input);
+    ASSERT_EQ(browser.localWorlds.size(), 2u);
+    const std::int32_t broken = browser.localWorlds[0].name == "broken" ? 0 : 1;
+    const std::string refusal = browser.rowRefusal(broken);
+    EXPECT_NE(refusal.find("Room::load"), std::string::npos) << refusal;
+    EXPECT_TRUE(browser.rowRefusal(1 - broken).empty());
+    // The details of a refused file are kept like a good one's: the file is not read again for them.
+    EXPECT_TRUE(RoomDatabase::getDatabaseDetails(file.string()).refused);
+    writeFile(file, "{}");
+    EXPECT_EQ(RoomDatabase::getDatabaseDetails(file.string()).refusal, refusal);
+    EXPECT_EQ(RoomDatabase::getDatabaseDetails(file.string()).name, "Broken");
+    writeFile(file, world);
+
+    struct Case {
+        const char* what;
+        std::function<void()> attempt;
+    };
+    const std::vector<Case> cases {
+        { "edit",
+            [&] {
+                browser.selectedWorldIndex = broken;
+                GuiClicks gui;
+                EXPECT_EQ(gui.click(browser, UGCBrowser::Mode::EDITING, "Edit Selected World###Edit Selected World"),
+                    UGCBrowser::RESULT_NONE);
+                EXPECT_EQ(gui.click(browser, UGCBrowser::Mode::EDITING, "Play Selected World###Play Selected World"),
+                    UGCBrowser::RESULT_NONE);
+                EXPECT_EQ(browser.selectedDatabase, nullptr);
+                // The same buttons act on the good world: the presses above reached them.
+                browser.selectedWorldIndex = 1 - broken;
+                EXPECT_EQ(gui.click(browser, UGCBrowser::Mode::EDITING, "Edit Selected World###Edit Selected World"),
+                    UGCBrowser::RESULT_EDIT);
+                EXPECT_EQ(gui.click(browser, UGCBrowser::Mode::EDITING, "Back to the Game###Back to the Game"),
+                    UGCBrowser::RESULT_CLOSE);
+                browser.selectedWorldIndex = broken;
+            } },
+        { "play",
+            [&] {
+                int result = -1;
+                press(browser, ACTION_JUMP, UGCBrowser::Mode::EDITING, result);
+                EXPECT_EQ(result, UGCBrowser::RESULT_NONE);
+                EXPECT_TRUE(logContains("not playing the refused world"));
+            } },
+        { "host",
+            [&] {
+                OnlineMenu menu(engine, connection, titleScreenOpen, nullptr, &input);
+                menu.setWorldBrowser(&browser);
+                menu.netMenu.setOpen(true);
+                for (int i = 0; i < 21; ++i)
+                    menu.update();
+                menu.netMenu.customLevelBox->checked = true;
+                menu.netMenu.selColumn = 1;
+                menu.netMenu.selRow = 14; // "Host Server"
+                menu.netMenu.action(true);
+                menu.netMenu.action(false);
+                menu.update();
+                ASSERT_TRUE(menu.netMenu.ugcBrowserActive);
+                browser.selectedWorldIndex = broken;
+                setActions({ ACTION_JUMP });
+                menu.update();
+                setActions({});
+                menu.update();
+                EXPECT_EQ(connection, nullptr);
+                EXPECT_FALSE(menu.netMenu.connecting);
+            } },
+        { "save",
+            [&] {
+                RoomDatabase database(false, file);
+                EXPECT_EQ(database.getLoadState(), RoomDatabase::LoadState::REFUSED);
+                EXPECT_EQ(database.getLoadRefusal(), refusal);
+                std::unique_ptr<Room> room = database.createNewRoomOfType(0, 0, 1, 1);
+                room->worldFirstRoom = true;
+                room->setTileLayerIndex(1, 1, 0, 2);
+                room->setTileLayerIndex(2, 1, 1, 2);
+                EXPECT_FALSE(database.saveRoom(*room));
+                EXPECT_NE(database.getLastError().find("not written over"), std::string::npos)
+                    << database.getLastError();
+                EXPECT_EQ(database.getRoomCount(), 0);
+                EXPECT_FALSE(database.writeRoomsFile());
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.attempt();
+        EXPECT_EQ(readFile(file), world);
+        EXPECT_FALSE(fs::exists(folder / "custom/broken/rooms.json.new"));
+    }
 }
 
 } // namespace

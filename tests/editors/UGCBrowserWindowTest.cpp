@@ -73,7 +73,8 @@ protected:
 
 TEST_F(UGCBrowserWindowTest, AWorkshopItemsPreviewIsShownInItsDetails)
 {
-    writeFile("custom/meadow/rooms.json", R"({"world_name": "Meadow", "world_author": "me"})");
+    writeFile("custom/meadow/rooms.json",
+        R"({"world_name": "Meadow", "world_author": "me", "act_specifications": [], "acts": []})");
     // A picture of one colour that the GUI's own colours never take.
     sf::Image picture;
     picture.create(64, 32, sf::Color(250, 10, 200));
@@ -127,7 +128,7 @@ TEST_F(UGCBrowserWindowTest, AWorkshopItemsPreviewIsShownInItsDetails)
 
 TEST_F(UGCBrowserWindowTest, KeysTypedIntoTheWorldNameAreNotTakenAsActions)
 {
-    writeFile("custom/meadow/rooms.json", R"({"world_name": "Meadow"})");
+    writeFile("custom/meadow/rooms.json", R"({"world_name": "Meadow", "act_specifications": [], "acts": []})");
     UGCBrowser browser(window, input);
     ASSERT_EQ(browser.localWorlds.size(), 1u);
     browser.selectedWorldIndex = 0;

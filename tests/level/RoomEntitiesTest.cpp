@@ -311,6 +311,32 @@ TEST_F(RoomEntitiesTest, WithALevelEntitiesJoinTheLevel)
         entity->setLevel(nullptr);
 }
 
+// Links are not ownership: a trigger, lever or sign linked to itself, or round a circle of them, is freed with its
+// level's entity list like any other entity.
+TEST_F(RoomEntitiesTest, LinksToThemselvesOrRoundACircleFreeWithTheLevel)
+{
+    std::vector<std::weak_ptr<Entity>> made;
+    {
+        Level level(1, 1, 12, 8, 0);
+        EntityList levelEntities;
+        level.setEntities(&levelEntities);
+        auto placed = std::make_unique<Room>(room);
+        placed->entityLocations
+            = { place("Trigger", 0, 0, "t1", { "t1", "t2" }), place("Trigger", 0, 0, "t2", { "l1" }),
+                  place("Lever", 0, 0, "l1", { "l1", "t1", "s1" }), place("Sign", 0, 0, "s1", { "s1", "t2" }) };
+        ASSERT_TRUE(level.setRoom(0, 0, std::move(placed)));
+        level.createRoomEntities();
+        ASSERT_EQ(levelEntities.size(), 4u);
+        for (const auto& entity : levelEntities)
+            made.push_back(entity);
+        const auto& trigger = static_cast<const Trigger&>(*levelEntities[0]);
+        ASSERT_EQ(trigger.linked.size(), 2u);
+        EXPECT_EQ(trigger.linked[0].lock(), levelEntities[0]);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_TRUE(made[i].expired()) << "entity " << i;
+}
+
 TEST_F(RoomEntitiesTest, StoringLiveEntitiesRebuildsTheRecords)
 {
     room.entityLocations = { place("Checkpoint", 1, 1) };

@@ -436,7 +436,9 @@ TEST_F(TriggerTest, LinksResolveByUidAndAreForgottenWithoutALevel)
     trigger->uid = "trigabc";
     trigger->links = { "texttxt", "missing", "doordor" };
     trigger->processEditorLinks({ { "texttxt", text }, { "doordor", door } });
-    EXPECT_EQ(trigger->linked, (std::vector<std::shared_ptr<Entity>> { text, door }));
+    ASSERT_EQ(trigger->linked.size(), 2u);
+    EXPECT_EQ(trigger->linked[0].lock(), text);
+    EXPECT_EQ(trigger->linked[1].lock(), door);
     EXPECT_TRUE(logContains("Trigger::processEditorLinks trigabc: Invalid link to: missing"));
 
     trigger->setLevel(nullptr);

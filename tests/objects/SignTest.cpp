@@ -51,8 +51,8 @@ TEST_F(SignTest, EveryLinkOfTheTutorialFindsItsLabel)
     for (const std::shared_ptr<Entity>& entity : entities) {
         if (auto trigger = std::dynamic_pointer_cast<Trigger>(entity)) {
             ASSERT_EQ(trigger->linked.size(), trigger->links.size());
-            for (const std::shared_ptr<Entity>& linked : trigger->linked) {
-                auto label = std::dynamic_pointer_cast<HoverText>(linked);
+            for (const std::weak_ptr<Entity>& linked : trigger->linked) {
+                auto label = std::dynamic_pointer_cast<HoverText>(linked.lock());
                 ASSERT_NE(label, nullptr);
                 EXPECT_FALSE(label->text.empty());
                 ++labels;
@@ -63,7 +63,7 @@ TEST_F(SignTest, EveryLinkOfTheTutorialFindsItsLabel)
     const auto sign = first<Sign>(EntityType::SIGN);
     ASSERT_NE(sign, nullptr);
     ASSERT_EQ(sign->linkedEntities.size(), 1u);
-    EXPECT_EQ(sign->linkedEntities[0]->type, EntityType::HOVER_TEXT);
+    EXPECT_EQ(sign->linkedEntities[0].lock()->type, EntityType::HOVER_TEXT);
 }
 
 // The first lesson shows while the knight stands in its trigger and fades once it has left.
@@ -76,7 +76,7 @@ TEST_F(SignTest, ATriggerShowsItsLabelWhileThePlayerStandsInIt)
         auto trigger = std::dynamic_pointer_cast<Trigger>(entity);
         if (!trigger || trigger->linked.empty())
             continue;
-        auto text = std::dynamic_pointer_cast<HoverText>(trigger->linked.front());
+        auto text = std::dynamic_pointer_cast<HoverText>(trigger->linked.front().lock());
         if (text && text->text.rfind("Walk with", 0) == 0) {
             walk = trigger;
             label = text;
@@ -99,7 +99,7 @@ TEST_F(SignTest, AReadSignShowsItsLabelWhileALivingPlayerStaysAtIt)
     buildTutorial();
     const std::shared_ptr<Sign> sign = first<Sign>(EntityType::SIGN);
     ASSERT_NE(sign, nullptr);
-    auto label = std::dynamic_pointer_cast<HoverText>(sign->linkedEntities.at(0));
+    auto label = std::dynamic_pointer_cast<HoverText>(sign->linkedEntities.at(0).lock());
     ASSERT_NE(label, nullptr);
     std::shared_ptr<Player> player = newPlayer(sign->x, sign->y - 8.f);
     pass(40);
@@ -147,7 +147,7 @@ TEST_F(SignTest, TheEditorSwitchesPicturesAndLogsLinksTheRoomLacks)
     sign->links = { "missing", "text1" };
     sign->processEditorLinks({ { "text1", text } });
     ASSERT_EQ(sign->linkedEntities.size(), 1u);
-    EXPECT_EQ(sign->linkedEntities[0], text);
+    EXPECT_EQ(sign->linkedEntities[0].lock(), text);
     EXPECT_TRUE(logContains("Sign::processEditorLinks sign1: Invalid link to: missing"));
 
     EntityLocation saved;

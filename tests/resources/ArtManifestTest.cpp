@@ -8,6 +8,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -384,6 +385,42 @@ TEST_F(ArtManifestTest, PaletteGroupsNameGeneratedSheetsAndMapEveryColour)
                     names.insert(p["name"].GetString());
         for (const char* n : wanted)
             EXPECT_TRUE(names.count(n)) << n;
+    }
+}
+
+// The palette database the game reads agrees with the painted sheets: each group's default palette is exactly the
+// colours its sheets hold, in the order the palette editor rebuilds them in (ascending 24-bit value), and every
+// palette has as many colours. A default of another length or order would put the editor's colours on other
+// places than the game's, and a save from the editor would break the group's swaps.
+TEST_F(ArtManifestTest, TheGamesPalettesHoldExactlyTheColoursOfTheirSheets)
+{
+    const std::string text = readText(std::string(TARNVEL_RUN_DIR) + "/palettes.json");
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    ASSERT_TRUE(doc.IsObject() && doc.HasMember("palette-groups"));
+    for (const auto& g : doc["palette-groups"].GetArray()) {
+        SCOPED_TRACE(g["name"].GetString());
+        std::set<std::uint32_t> onSheets;
+        for (const auto& t : g["texture-names"].GetArray()) {
+            sf::Image image;
+            ASSERT_TRUE(image.loadFromFile(std::string(TARNVEL_RUN_DIR) + "/gfx/" + t.GetString())) << t.GetString();
+            for (unsigned y = 0; y < image.getSize().y; ++y)
+                for (unsigned x = 0; x < image.getSize().x; ++x) {
+                    const sf::Color p = image.getPixel(x, y);
+                    if (p.a != 0)
+                        onSheets.insert((std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | p.b);
+                }
+        }
+        const auto& palettes = g["palettes"].GetArray();
+        ASSERT_GT(palettes.Size(), 0u);
+        std::vector<std::uint32_t> defaults;
+        for (const auto& c : palettes[0]["colors"].GetArray())
+            defaults.push_back(
+                (std::uint32_t(c[0].GetUint()) << 16) | (std::uint32_t(c[1].GetUint()) << 8) | c[2].GetUint());
+        EXPECT_EQ(defaults, std::vector<std::uint32_t>(onSheets.begin(), onSheets.end()));
+        for (const auto& p : palettes)
+            EXPECT_EQ(p["colors"].Size(), onSheets.size()) << p["name"].GetString();
     }
 }
 

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -224,6 +227,76 @@ TEST_F(PaletteDatabaseTest, SavedFileLoadsBackToTheSameGroups)
             EXPECT_EQ(loaded.palettes.at(name).colors, palette.colors) << name;
         }
     }
+}
+
+// The game's own file loaded and saved unchanged comes back byte for byte (groups and palettes where the file had
+// them); one colour changed changes that colour's line and nothing else.
+TEST_F(PaletteDatabaseTest, ASaveWritesBackWhatWasLoadedWhereTheFileHadIt)
+{
+    std::ifstream in(std::filesystem::path(TARNVEL_RUN_DIR) / "palettes.json", std::ios::binary);
+    const std::string loaded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(loaded.empty());
+    writeFile("palettes.json", loaded);
+    ASSERT_TRUE(PaletteDatabase::loadScripts());
+    ASSERT_TRUE(PaletteDatabase::saveScripts());
+    ASSERT_EQ(readFile("palettes.json"), loaded);
+
+    Group skeleton = PaletteDatabase::getPaletteGroup("player_skeleton");
+    ASSERT_EQ(skeleton.palettes.count("4"), 1u);
+    ASSERT_FALSE(skeleton.palettes.at("4").colors.empty());
+    sf::Color& changed = skeleton.palettes.at("4").colors.front();
+    changed.r = static_cast<sf::Uint8>(changed.r == 7 ? 8 : 7);
+    PaletteDatabase::setPaletteGroup(skeleton);
+    ASSERT_TRUE(PaletteDatabase::saveScripts());
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> before = lines(loaded);
+    const std::vector<std::string> after = lines(readFile("palettes.json"));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            differing.push_back(after[i].substr(after[i].find_first_not_of(' ')));
+    EXPECT_EQ(differing, (std::vector<std::string> { std::to_string(changed.r) + "," }));
+}
+
+// A file asking for far more than the game has is cut to the limits at its load, with one line saying what was
+// left out: a sheet named again (in its own group or another), palettes beyond the limit, colours beyond it.
+TEST_F(PaletteDatabaseTest, AFileAskingForMoreThanTheGameHasIsCutToTheLimits)
+{
+    std::string colours;
+    for (int i = 0; i < 1000; ++i)
+        colours += std::string(i ? "," : "") + "[1,2,3,255]";
+    std::string palettes;
+    for (int i = 0; i < 100; ++i)
+        palettes
+            += std::string(i ? "," : "") + R"({"name":"p)" + std::to_string(i) + R"(","colors":[)" + colours + "]}";
+    std::string sheets;
+    for (int i = 0; i < 5000; ++i)
+        sheets += std::string(i ? "," : "") + "\"bat.png\"";
+    writeFile("palettes.json",
+        R"({"palette-groups":[{"name":"a","texture-names":[)" + sheets + R"(],"palettes":[)" + palettes
+            + R"(]},{"name":"b","texture-names":["bat.png","other.png"],"palettes":[]}]})");
+    ASSERT_TRUE(PaletteDatabase::loadScripts());
+    const Group a = PaletteDatabase::getPaletteGroup("a");
+    EXPECT_EQ(a.textureNames, (std::vector<std::string> { "bat.png" }));
+    EXPECT_EQ(a.palettes.size() + 1, PaletteDatabase::MAX_PALETTES_PER_GROUP);
+    EXPECT_EQ(a.defaultPalette.colors.size(), PaletteDatabase::MAX_COLORS_PER_PALETTE);
+    for (const auto& [name, palette] : a.palettes)
+        EXPECT_EQ(palette.colors.size(), PaletteDatabase::MAX_COLORS_PER_PALETTE) << name;
+    EXPECT_EQ(PaletteDatabase::getPaletteGroup("b").textureNames, (std::vector<std::string> { "other.png" }));
+    const std::size_t palettesLeft = 100 - PaletteDatabase::MAX_PALETTES_PER_GROUP;
+    const std::size_t coloursLeft
+        = PaletteDatabase::MAX_PALETTES_PER_GROUP * (1000 - PaletteDatabase::MAX_COLORS_PER_PALETTE);
+    EXPECT_TRUE(logContains("left out 5000 sheet names given again (the first \"bat.png\"), "
+        + std::to_string(palettesLeft) + " palettes beyond " + std::to_string(PaletteDatabase::MAX_PALETTES_PER_GROUP)
+        + " a group and " + std::to_string(coloursLeft) + " colours beyond "
+        + std::to_string(PaletteDatabase::MAX_COLORS_PER_PALETTE) + " a palette"));
 }
 
 TEST_F(PaletteDatabaseTest, SaveThatCannotReplaceTheFileFailsAndLeavesNoPartialFile)

@@ -604,9 +604,10 @@ TEST_F(ResourceManagerTest, ThePaletteTaskQueuesOneSwapTaskPerSheetOfEachGroup)
     EXPECT_EQ(red->image.getPixel(2, 0), sf::Color(0, 0, 0, 0));
     ASSERT_NE(ResourceManager::findPaletteImage("bat_dead.pngbatred"), nullptr);
     EXPECT_EQ(ResourceManager::findPaletteImage("bat.pngbatdefault"), nullptr);
-    // The sheet that never loads is retried and dropped; loading went on.
-    EXPECT_EQ(countLines("ResourceManager::processPaletteSwap: could not find image \"missing.png\""), 5);
-    EXPECT_EQ(countLines(" Failed to execute task: 6, ghost, missing.png, 0, 1. Attempted 5 times."), 1);
+    // A sheet the game does not load gets no swap task: it is left out with one line; loading went on.
+    EXPECT_TRUE(
+        logContains("left out the palette swaps of 1 sheets the game does not load (the first \"missing.png\")"));
+    EXPECT_FALSE(logContains("could not find image \"missing.png\""));
     EXPECT_EQ(ResourceManager::getFinishedTaskCount(), 5); // the three queued and the swaps of the bat's two sheets
     EXPECT_EQ(ResourceManager::getTaskTotal(), 3);
 }

@@ -12,6 +12,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +203,37 @@ TEST_F(LevelgenToolTest, ASweepCountsWhatTheFloorsCouldNotMakeByKind)
     std::map<std::string, long long> expected = counts[0];
     expected[player] += 2 * seeds;
     EXPECT_EQ(counts[1], expected);
+}
+
+// Every hostile world the tests hold (the rooms fuzz corpus: cut short, too deep, links to themselves and round
+// a circle, ...) is walked or refused, and the tool ends as it should: a leak (a link keeping its entities alive
+// past their level) would end it with the leak checker's own code. A refused world prints the loader's reason as
+// the last line and exits 2.
+TEST_F(LevelgenToolTest, EveryHostileWorldIsWalkedOrRefusedAndLeavesNothingBehind)
+{
+    const std::filesystem::path corpus = std::filesystem::path(TARNVEL_SOURCE_DIR) / "fuzz/corpus/rooms_json";
+    int walked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::vector<std::string> args { TARNVEL_LEVELGEN, "--rooms", entry.path().string() };
+        const int code = runToolToFile(args, "walk.txt");
+        output = readFile("walk.txt");
+        EXPECT_TRUE(code == 0 || code == 1 || code == 2) << code;
+        rapidjson::Document json;
+        json.Parse(lastLine().c_str());
+        const bool line = !json.HasParseError() && json.IsObject();
+        if (name.rfind("bad_", 0) == 0) {
+            EXPECT_EQ(code, 2);
+            ASSERT_TRUE(line && json.HasMember("refused") && json["refused"].IsString()) << lastLine();
+            EXPECT_NE(std::string(json["refused"].GetString()), "");
+        } else if (line && json.HasMember("walked")) {
+            ++walked;
+        } else {
+            EXPECT_EQ(code, 2) << "neither walked nor refused"; // a world without a first room: no custom world
+        }
+    }
+    EXPECT_GE(walked, 2); // the self-linked and the looping worlds at least
 }
 
 } // namespace
