@@ -7,6 +7,11 @@
 //                                                                rooms, build times, the largest level message and
 //                                                                "unmade": per kind, what the floors asked for and
 //                                                                could not make
+//   levelgen [--kind NAME] [--floor F] --sweep N --count-kinds    the sweep with "made": the entities of every
+//                                                                kind the floors made; without --kind and
+//                                                                --floor every floor kind is swept (the main
+//                                                                line floor by floor, 0 to 8) and the last line
+//                                                                is one JSON object {"seeds", "sweeps": [...]}
 //   levelgen --rooms FILE                                        walks a custom world (one the room editor
 //                                                                saved; the built-in world is none) room by
 //                                                                room from its first room along
@@ -60,16 +65,21 @@ struct Options {
     bool help = false;
     // Only --rooms was given: the custom world walk.
     bool walkWorld = false;
+    // --count-kinds: the sweep counts the entities of every kind; with neither --kind nor --floor, of every kind.
+    bool countKinds = false;
 };
 
 void printUsage(std::FILE* out)
 {
     std::fprintf(out,
-        "usage: levelgen [--kind NAME] [--floor F] (--seed S | --sweep N) [--rooms FILE] [--date MM-DD]\n"
+        "usage: levelgen [--kind NAME] [--floor F] (--seed S | --sweep N [--count-kinds]) [--rooms FILE]\n"
+        "                [--date MM-DD]\n"
         "       levelgen --rooms FILE      walks a custom world room by room\n"
         "       levelgen --help\n"
         "Without --kind the floor (0 and above) picks the kind: 0-8 main, 9-11 islands, 12 and above final.\n"
-        "--date MM-DD: the day the run goes by (the start camp's winter feel), instead of today's.\n");
+        "--date MM-DD: the day the run goes by (the start camp's winter feel), instead of today's.\n"
+        "--count-kinds: the sweep also counts the entities the floors made, by kind; without --kind and --floor it\n"
+        "sweeps every floor kind (the main line floor by floor) and prints them all as one JSON line.\n");
 }
 
 void printKinds()
@@ -88,7 +98,24 @@ bool number(const char* text, long long& value)
     return *text != '\0' && *end == '\0';
 }
 
+bool parseOptions(int argc, char** argv, Options& options);
+
 bool parse(int argc, char** argv, Options& options)
+{
+    // --count-kinds takes no value: the rest come in pairs.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--count-kinds") == 0)
+            options.countKinds = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    if (!parseOptions(static_cast<int>(rest.size()), rest.data(), options))
+        return false;
+    return !options.countKinds || options.sweep > 0;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         options.help = true;
@@ -127,7 +154,7 @@ bool parse(int argc, char** argv, Options& options)
         return false;
     }
     if (options.kind.empty()) {
-        return options.floorGiven;
+        return options.floorGiven || (options.countKinds && options.sweep > 0);
     }
     const FloorKind* kind = findFloorKind(options.kind);
     return kind != nullptr && (!options.floorGiven || kind->acceptsFloor(options.floor));
@@ -263,7 +290,10 @@ int main(int argc, char** argv)
         registerGameKinds();
         return walkCustomWorld(options.rooms);
     }
-    const FloorKind& kind = options.kind.empty() ? *floorKindOfFloor(options.floor) : *findFloorKind(options.kind);
+    const bool everyKind = options.kind.empty() && !options.floorGiven;
+    const FloorKind& kind = everyKind    ? floorKinds().front()
+        : options.kind.empty()           ? *floorKindOfFloor(options.floor)
+                                         : *findFloorKind(options.kind);
     const std::filesystem::path worldPath = findWorld(options, argv[0]);
     Entity::initEntityStringIdentifiers();
     registerGameKinds();
@@ -294,8 +324,25 @@ int main(int argc, char** argv)
             std::printf("hash %016" PRIx64 "\n", hashFloor(*build.level));
         }
         status = problems.empty() ? 0 : 1;
+    } else if (everyKind) {
+        // Every kind, each with a generator of its own as a run of it would have; the main line floor by floor.
+        std::string sweeps;
+        for (const FloorKind& each : floorKinds()) {
+            const bool mainLine = each.name == "main";
+            for (int f = mainLine ? 0 : -1; f <= (mainLine ? 8 : -1); ++f) {
+                LevelGenerator own;
+                own.roomDatabase = world.get();
+                FloorSweep sweep = sweepFloorKind(own, each, f, 1, options.sweep);
+                sweep.countKinds = true;
+                sweeps += (sweeps.empty() ? "" : ",") + sweep.json();
+                if (sweep.failures != 0 || sweep.missingRooms != 0)
+                    status = 1;
+            }
+        }
+        std::printf("{\"seeds\":%d,\"sweeps\":[%s]}\n", options.sweep, sweeps.c_str());
     } else {
-        const FloorSweep sweep = sweepFloorKind(generator, kind, floor, 1, options.sweep);
+        FloorSweep sweep = sweepFloorKind(generator, kind, floor, 1, options.sweep);
+        sweep.countKinds = options.countKinds;
         std::printf("%s\n", sweep.json().c_str());
         status = sweep.failures == 0 && sweep.missingRooms == 0 ? 0 : 1;
     }

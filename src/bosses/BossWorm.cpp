@@ -56,13 +56,6 @@ BossWorm::BossWorm(float x, float y, bool isHead)
     goldMin = 0;
     goldMax = 0;
     initSprites();
-    // The rumble plays silently from the start and swells while the worm digs. Nothing plays on the server's
-    // thread or with the sound pool full: the handle is then empty and every use of it checks.
-    rumbleSound = ResourceManager::playSound(RUMBLE_SOUND, true, getCenterX(), getCenterY(), true);
-    if (rumbleSound) {
-        rumbleSound->volumeFactor = 0.f;
-        rumbleSound->updatePosition();
-    }
 }
 
 BossWorm::~BossWorm()
@@ -246,6 +239,17 @@ void BossWorm::updateRumble()
 {
     if (!isHead)
         return;
+    // One rumble for the whole worm, held by its head: it plays silently from the head's first step and swells
+    // while the worm digs. (A client's copy learns from its first state that it is the head.) Nothing plays on the
+    // server's thread or with the sound pool full: the handle then stays empty and every use of it checks.
+    if (!rumbleTried) {
+        rumbleTried = true;
+        rumbleSound = ResourceManager::playSound(RUMBLE_SOUND, true, getCenterX(), getCenterY(), true);
+        if (rumbleSound) {
+            rumbleSound->volumeFactor = 0.f;
+            rumbleSound->updatePosition();
+        }
+    }
     rumbleFade = std::clamp(rumbleFade - RUMBLE_FADE_STEP, 0.f, 1.f);
     const sf::Vector2f position(x, y);
     if (!dead && touchesSolid() && distanceSquared(position, rumbleAnchor) >= DIG_STRIDE * DIG_STRIDE) {

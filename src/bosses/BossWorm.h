@@ -236,8 +236,10 @@ private:
     std::unique_ptr<Sprite> bodySprite;
     std::unique_ptr<Sprite> headSprite;
     Sprite* currentSprite = nullptr;
-    // The digging rumble: null on the server's thread or when the sound pool is full.
+    // The digging rumble, the head's only: null on the server's thread, when the sound pool is full and before the
+    // head's first step.
     std::shared_ptr<ESound> rumbleSound;
+    bool rumbleTried = false;
     float rumbleFade = 0.f;
     // The tint the head's health gives (the draw's colour).
     std::uint8_t tint[3] = { 255, 255, 255 };

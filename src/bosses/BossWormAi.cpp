@@ -57,7 +57,10 @@ void BossWorm::activate()
 {
     if (activated || !isHead || !boss::isAuthority(*this))
         return;
-    if (state != FOLLOW_PATH)
+    // A worm still falling to its first landing finishes it first: following the loop with its tile collision on
+    // it could never dig in. Seeking ground, it strikes once it is buried.
+    const bool landing = state == SEEK_GROUND && collidesWithTiles && !onGround && !centreTileSolid();
+    if (state != FOLLOW_PATH && !landing)
         setState(FOLLOW_PATH);
     // A worm not owned by a shared pointer cannot enter the engaged set; it still fights.
     if (!boss::engage(*this, activated))

@@ -222,8 +222,21 @@ void Monster::dropLoot()
                        << ": no item maker is installed; " << getName() << " drops no loot";
         return;
     }
-    const float cx = x + width * 0.5f;
-    const float cy = y + height * 0.5f;
+    float cx = x + width * 0.5f;
+    float cy = y + height * 0.5f;
+    // A boss felled inside rock drops its coins, as its key, on the nearest free tile: in the rock they would
+    // fall out of the level.
+    if (isBoss) {
+        const int column = static_cast<int>(std::floor(cx / 16.f));
+        const int row = static_cast<int>(std::floor(cy / 16.f));
+        if (level->isTileSolid(column, row)) {
+            const TilePoint free = level->findNearestFreeTile(row, column, BOSS_LOOT_SEARCH_TILES);
+            if (free.first >= 0 && free.second >= 0) {
+                cx = static_cast<float>(free.second) * 16.f + 8.f;
+                cy = static_cast<float>(free.first) * 16.f + 8.f;
+            }
+        }
+    }
 
     std::shared_ptr<Entity> sack;
     if (championLevel != 0) {

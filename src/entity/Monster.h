@@ -29,6 +29,8 @@ public:
     static constexpr std::int32_t LOOT_SACK_ITEM_TYPE = 230;
     // Coins a champion adds to its sack.
     static constexpr std::int32_t CHAMPION_EXTRA_GOLD = 3;
+    // How far a boss felled inside rock looks for a free tile to drop its coins on.
+    static constexpr int BOSS_LOOT_SEARCH_TILES = 10;
     // Experience of a boss kill, and the most the run's counter holds.
     static constexpr std::int32_t BOSS_EXPERIENCE = 100;
     static constexpr std::int32_t MAX_EXPERIENCE = 100;

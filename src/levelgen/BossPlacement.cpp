@@ -5,10 +5,12 @@
 #include "entity/Entity.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "levelgen/FloorReport.h"
 #include "monsters/Crawler.h"
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,6 +81,20 @@ void LevelGenerator::addBoss(Level& level, int cellX, int cellY)
             if (!blocked)
                 candidates.emplace_back(x, y + 1);
         }
+    }
+    // Of those, the places the player walks to from the floor's entrance: a boss on a ledge that the walk never
+    // reaches could not be fought. When the walk reaches none of them the tile-connected ones stay.
+    if (!candidates.empty() && !level.entrances.empty()) {
+        const std::vector<bool> walked = walkFloor(level, level.entrances.front());
+        std::vector<sf::Vector2i> reached;
+        for (const sf::Vector2i& c : candidates) {
+            const std::size_t at = static_cast<std::size_t>(c.x) * static_cast<std::size_t>(level.height)
+                + static_cast<std::size_t>(c.y);
+            if (at < walked.size() && walked[at])
+                reached.push_back(c);
+        }
+        if (!reached.empty())
+            candidates = std::move(reached);
     }
     if (candidates.empty()) {
         LOG(L_INFO) << "Failed to find a place to spawn boss... placing at a random open spot!";

@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "bosses/BossMech.h"
 #include "entity/Entity.h"
+#include "entity/Unit.h"
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/RoomDatabase.h"
@@ -471,6 +472,31 @@ std::vector<std::string> checkFloorKind(const LevelGenerator& generator, const F
             + (bytes < 0 ? std::string("far more than") : std::to_string(bytes)) + " bytes, over its limit of "
             + std::to_string(Level::LEVEL_MESSAGE_CAPACITY));
     }
+    // Every boss is walked to from the first entrance: the walk rests within two tiles of its box. (The final
+    // fight's arena is reached by its lift, which the final rooms' own checks hold to.)
+    if (!level.entrances.empty() && kind.name != "final") {
+        std::vector<bool> places;
+        for (const std::shared_ptr<Entity>& entity : build.entities) {
+            const auto* unit = dynamic_cast<const Unit*>(entity.get());
+            if (unit == nullptr || !unit->isBoss || unit->dead)
+                continue;
+            if (places.empty())
+                places = walkFloor(level, level.entrances.front(), floorWaysOf(generator, kind, level));
+            const int left = std::max(0, pixelToTile(unit->x) - 2);
+            const int right = std::min(level.width - 1, pixelToTile(unit->x + unit->width - 1.f) + 2);
+            const int top = std::max(0, pixelToTile(unit->y) - 2);
+            const int bottom = std::min(level.height - 1, pixelToTile(unit->y + unit->height - 1.f) + 2);
+            bool reached = false;
+            for (int x = left; x <= right && !reached; ++x)
+                for (int y = top; y <= bottom && !reached; ++y)
+                    reached = places.size() > static_cast<std::size_t>(x) * level.height + y
+                        && places[static_cast<std::size_t>(x) * level.height + y];
+            if (!reached)
+                problems.push_back("the arena of " + kindIdentifier(unit->type) + " at tile ("
+                    + std::to_string(pixelToTile(unit->getCenterX())) + ","
+                    + std::to_string(pixelToTile(unit->getCenterY())) + ") cannot be reached from the start");
+        }
+    }
     if (kind.name == "main" && build.floor <= 8) {
         const std::vector<std::string> rules = checkMainLineFloor(generator, level);
         problems.insert(problems.end(), rules.begin(), rules.end());
@@ -574,8 +600,12 @@ std::string FloorSweep::json() const
     for (const auto& [identifier, count] : unmade) {
         unmadeKinds += (unmadeKinds.empty() ? "\"" : ",\"") + jsonEscaped(identifier) + "\":" + std::to_string(count);
     }
+    std::string madeKinds;
+    for (const auto& [identifier, count] : made) {
+        madeKinds += (madeKinds.empty() ? "\"" : ",\"") + jsonEscaped(identifier) + "\":" + std::to_string(count);
+    }
     return std::string(text) + "\"firstProblem\":\"" + jsonEscaped(firstProblem) + "\",\"unmade\":{" + unmadeKinds
-        + "}}";
+        + "}" + (countKinds ? ",\"made\":{" + madeKinds + "}" : std::string()) + "}";
 }
 
 FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, int first, int count)
@@ -591,6 +621,10 @@ FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int 
         sweep.regenerations += generator.lastRegenerations;
         for (const auto& [identifier, count] : build.unmade) {
             sweep.unmade[identifier] += count;
+        }
+        for (const std::shared_ptr<Entity>& entity : build.entities) {
+            if (entity && !entity->dead)
+                ++sweep.made[kindIdentifier(entity->type)];
         }
         if (build.level) {
             const int bytes = build.messageBytes < 0 ? 4 * Level::LEVEL_MESSAGE_CAPACITY : build.messageBytes;

@@ -108,8 +108,9 @@ FloorWays floorWaysOf(const LevelGenerator& generator, const FloorKind& kind, co
 
 // The rules every kind keeps, each broken one as a sentence (empty: sound): the floor is made, no room was
 // missing, its level message fits Level::LEVEL_MESSAGE_CAPACITY, and where the kind has both a start and an exit
-// tile the player walks from the first entrance to the exit (walksTo with the kind's floorWaysOf); a main-line
-// floor keeps the rules of checkMainLineFloor besides.
+// tile the player walks from the first entrance to the exit (walksTo with the kind's floorWaysOf), the walk from
+// the first entrance rests within two tiles of every boss (not on the final fight, whose arena the lift reaches);
+// a main-line floor keeps the rules of checkMainLineFloor besides.
 std::vector<std::string> checkFloorKind(
     const LevelGenerator& generator, const FloorKind& kind, const FloorBuild& build);
 
@@ -127,9 +128,14 @@ struct FloorSweep {
     std::string firstProblem; // with its seed; empty when every floor was sound
     // The floors' unmade entities added up, by the kind's string identifier.
     std::map<std::string, long long> unmade;
+    // The entities the floors made and kept (not dead once built), added up by the kind's string identifier;
+    // json() lists them under "made" when countKinds is set.
+    std::map<std::string, long long> made;
+    bool countKinds = false;
     // The sweep as one JSON object on one line: "kind", "floor", "seeds", "failures", "regenerations",
     // "missingRooms", "p50ms", "p95ms", "maxms", "largestMessageBytes", "messageLimitBytes", "firstProblem",
-    // "unmade" (an object from identifier to count, without the kinds every floor made).
+    // "unmade" (an object from identifier to count, without the kinds every floor made), and with countKinds
+    // "made" (the same for the entities made).
     std::string json() const;
 };
 FloorSweep sweepFloorKind(LevelGenerator& generator, const FloorKind& kind, int floor, int first, int count);

@@ -6,6 +6,7 @@
 #include "entity/Unit.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "monsters/Crawler.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
@@ -179,6 +180,11 @@ void DartTrap::doCollision(const std::shared_ptr<Entity>& other)
         return;
     if (!inBeam(*other))
         return;
+    // A crawler crawling along a wall, floor or ceiling is not seen; one that falls or tumbles is.
+    if (other->type == EntityType::CRAWLER) {
+        if (const auto* crawler = dynamic_cast<const Crawler*>(other.get()); crawler != nullptr && crawler->clinging)
+            return;
+    }
     if (other->type == EntityType::PLAYER && static_cast<const Unit&>(*other).hasStatusEffect(STATUS_STEALTH))
         return;
     if (facingLeft ? other->x + other->width > x + width - 16.f : other->x < x + 16.f)

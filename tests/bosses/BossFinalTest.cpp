@@ -8,8 +8,10 @@
 #include "base/Random.h"
 #include "bosses/BossFinal.h"
 #include "bosses/BossKit.h"
+#include "combat/AttackScriptDatabase.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
+#include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
 #include "entity/StatusEffect.h"
 #include "items/Item.h"
@@ -379,6 +381,105 @@ TEST_F(BossFinalTest, WithEveryOrbTheFirstFallBecomesTheFinalFormAndOnlyTheLastS
     EXPECT_EQ(statisticsKills, 1);
     EXPECT_EQ(experience, gained);
     EXPECT_FLOAT_EQ(b->vy, -0.3f);
+}
+
+// Whatever fells the first form, its fall takes the branch the orbs give: with every orb held the form change,
+// which then holds through its first step, and without them the cut-scene of the defeat.
+TEST_F(BossFinalTest, EveryKindOfKillingBlowTakesTheFallsBranch)
+{
+    enum class Blow { HUGE_HIT, SWORD, BOMB, SPELL };
+    struct Case {
+        const char* name;
+        Blow blow;
+        int orbs;
+    };
+    const Case cases[] = {
+        { "a huge hit, every orb", Blow::HUGE_HIT, 4 },
+        { "a sword, every orb", Blow::SWORD, 4 },
+        { "a bomb, every orb", Blow::BOMB, 4 },
+        { "a spell, every orb", Blow::SPELL, 4 },
+        { "a huge hit, one orb missing", Blow::HUGE_HIT, 3 },
+        { "a sword, one orb missing", Blow::SWORD, 3 },
+        { "a bomb, one orb missing", Blow::BOMB, 3 },
+        { "a spell, one orb missing", Blow::SPELL, 3 },
+    };
+    // The knight's sword: one square hit shape 4 to 20 pixels in front of its centre, of a sword's heaviest hit.
+    AttackScriptDatabase::clear();
+    AttackScriptDatabase::AttackScript script("test-swing");
+    script.weilderAnchor = sf::Vector2f(0.5f, 0.5f);
+    script.keyframes.resize(3);
+    AttackScriptDatabase::attackScripts().emplace(script.name, script);
+    WeaponProperties blade("test-blade");
+    blade.perFrameDuration = 2;
+    AttackScriptDatabase::AttackShape square;
+    square.vertices = { { 4.f, -6.f }, { 20.f, -6.f }, { 20.f, 6.f }, { 4.f, 6.f } };
+    square.damageMin = square.damageMax = 7501;
+    blade.shapes.push_back(square);
+    AttackScriptDatabase::weaponPropertiesMap().emplace(blade.name, blade);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshArena();
+        seedRandom(67);
+        auto b = finalBoss(200.f);
+        auto k = knight(100.f);
+        gatherOrbs(k, c.orbs);
+        ASSERT_TRUE(stepUntil([&] { return settled(b); }, 120));
+        // The knight stands just left of the boss, facing it.
+        k->x = b->x - k->width - 1.f;
+        k->vx = k->vy = 0.f;
+        k->facingLeft = false;
+        switch (c.blow) {
+        case Blow::HUGE_HIT:
+            blow(*b, k, 7501);
+            break;
+        case Blow::SWORD: {
+            auto sword = std::make_shared<Weapon>("test-swing", "test-blade");
+            k->setCurrentWeapon(sword, nullptr);
+            sword->locallyControlled = k->locallyControlled;
+            sword->startSwing(0, false, k->team, 0.f);
+            for (int i = 0; i < 30 && sword->attacking && b->phase == 0 && !b->dead; ++i)
+                gameStep();
+            break;
+        }
+        case Blow::BOMB: {
+            // What a bomb leaves where it bursts: the blast, of the bomb's damage, and the push round it.
+            const sf::Vector2f centre = b->getCenter();
+            auto blast = std::make_shared<SpellEntity>(SpellEntity::EXPLOSION, 2, centre.x - 16.f, centre.y - 16.f,
+                false, k);
+            std::shared_ptr<Entity> added = blast;
+            level->addEntity(added);
+            blast->minDamage = blast->maxDamage = 6002;
+            auto push = std::make_shared<SpellEntity>(SpellEntity::PUSH, 2, centre.x - 0.5f, centre.y - 0.5f, false, k);
+            added = push;
+            level->addEntity(added);
+            push->setScale(2.f);
+            break;
+        }
+        case Blow::SPELL: {
+            auto spell = std::make_shared<SpellEntity>(SpellEntity::LIGHTNING, k->team, b->getCenterX() - 8.f,
+                b->y - 16.f, false, k);
+            std::shared_ptr<Entity> added = spell;
+            level->addEntity(added);
+            spell->minDamage = spell->maxDamage = 7501;
+            break;
+        }
+        }
+        ASSERT_TRUE(stepUntil([&] { return b->dead || b->phase == 1; }, 120)) << "the blow felled the first form";
+        gameSteps(170);
+        if (c.orbs == 4) {
+            EXPECT_EQ(b->phase, 1);
+            EXPECT_FALSE(b->dead) << "the final form is not felled by the first form's blow";
+            EXPECT_EQ(b->aiMode, BossFinal::MODE_TRANSFORM);
+            EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::NONE);
+        } else {
+            EXPECT_EQ(b->phase, 0);
+            EXPECT_TRUE(b->dead);
+            EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::ENDING);
+        }
+        EXPECT_EQ(statisticsKills, 1);
+        statisticsKills = 0;
+    }
+    AttackScriptDatabase::clear();
 }
 
 TEST_F(BossFinalTest, EngagingCutsTheLevelToItsTopRoomAndKeepsTheRowsInPlace)

@@ -1,7 +1,7 @@
 // The wisp boss as the game runs it: made by its kind line in a lit cave with a real knight, stepped by the level's
 // step and the entity pass; woken by a player near it or a player's hit, scaled to the party, gathering its wisps and
-// throwing them, linked to them by beams in hard mode, killed for one Treasure Key on the nearest free tile, and
-// copied onto a client through its state and its wisps' states.
+// throwing them, linked to them by beams in hard mode, killed for one Treasure Key and its coins on the nearest free
+// tile, and copied onto a client through its state and its wisps' states.
 
 #include "../monsters/FloorCreatureWorld.h"
 
@@ -605,6 +605,22 @@ TEST_F(BossWispTest, TheKillingBlowCountsOnceAndLeavesOneKeyOnTheNearestFreeTile
         }
         steps(60);
         EXPECT_EQ(keys(), 1);
+        // Its coins, like its key, lie where a player reaches them: in the open, or in the hollow beside the rock
+        // it died in, not falling through the rock out of the level.
+        if (c.keyAt == KeyAt::CENTRE)
+            continue;
+        int coins = 0;
+        for (const auto& e : entities) {
+            if (!e || e->dead || e->getItemType() != 0)
+                continue;
+            ++coins;
+            const sf::Vector2f at = e->getCenter();
+            EXPECT_FALSE(level->isTileSolid(static_cast<int>(at.x / 16.f), static_cast<int>(at.y / 16.f)))
+                << "a coin at " << at.x << ", " << at.y;
+            if (c.keyAt == KeyAt::HOLLOW)
+                EXPECT_EQ(static_cast<int>(at.x / 16.f), 14) << "in the hollow";
+        }
+        EXPECT_GE(coins, 1);
     }
 }
 

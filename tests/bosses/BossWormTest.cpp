@@ -192,6 +192,45 @@ TEST_F(BossWormTest, AKillCountsAtOnceAndTheKeyComesWhenTheDeathEnds)
     EXPECT_TRUE(inLevel(worm)) << "the dead chain stays as a corpse";
 }
 
+// A worm woken while it still falls to its first landing lands, digs in and strikes at the knight, in a chamber
+// cut into rock and in a hall that is all room; once it strikes, a killing blow ends it.
+TEST_F(BossWormTest, AWormWokenMidFallLandsDigsInAndCanBeKilled)
+{
+    struct Case {
+        const char* where;
+        std::vector<std::string> rows;
+        sf::Vector2f at;
+        sf::Vector2f knight;
+    };
+    const Case cases[] = {
+        { "a chamber in rock", rockWithChamber(), { 300.f, 140.f }, { 380.f, 230.f } },
+        { "an open hall", closedCave(60, 20), { 300.f, 60.f }, { 400.f, 270.f } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        players.clear();
+        release();
+        makeCave(c.rows);
+        auto worm = spawnWorm(c.at.x, c.at.y);
+        auto knight = addPlayer(c.knight.x, c.knight.y);
+        knight->hp = knight->maxHp = 1e6f;
+        step();
+        ASSERT_TRUE(worm->collidesWithTiles) << "still falling";
+        DamageInfo graze(1, static_cast<int>(DamageType::PURE), false, knight, knight);
+        ASSERT_EQ(worm->hurt(graze), 1);
+        EXPECT_TRUE(worm->activated);
+        EXPECT_EQ(worm->state, BossWorm::SEEK_GROUND) << "it finishes its landing first";
+        const int strike = stepUntilState(*worm, BossWorm::MOVE_TO_TARGET, 1500);
+        ASSERT_GE(strike, 0) << "it dug in and came out at the knight";
+        DamageInfo blow(1000, static_cast<int>(DamageType::PURE), false, knight, knight);
+        ASSERT_EQ(worm->hurt(blow), 1);
+        ASSERT_GE(stepUntilState(*worm, BossWorm::DYING, 1200), 0);
+        steps(BossWorm::DYING_STEPS + 1);
+        EXPECT_TRUE(worm->dead);
+        EXPECT_EQ(keys(), 1);
+    }
+}
+
 TEST_F(BossWormTest, LosingThreeOfItsBroodWakesTheDormantWorm)
 {
     auto worm = spawnWorm();

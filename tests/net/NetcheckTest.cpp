@@ -56,13 +56,13 @@ TEST(NetcheckTest, TheFirstFloorPlayedOnALossyLineHasEveryReplicatedKindOnEveryC
 // The last floor of the first act, with a rat running about among its creatures.
 TEST(NetcheckTest, TheLastFloorOfTheFirstActPlayedOnALossyLineHasItsRatOnEveryClient)
 {
-    expectFloorPlayedAlike("--floor 2 --seed 2 --loss 0.1 --lag 50", "main", 2, { "Rat", "Goblin", "Item" });
+    expectFloorPlayedAlike("--floor 2 --seed 1 --loss 0.1 --lag 50", "main", 2, { "Rat", "Goblin", "Item" });
 }
 
 // A floor of the second act, with its own creatures.
 TEST(NetcheckTest, AFloorOfTheSecondActPlayedOnALossyLineHasEveryReplicatedKindOnEveryClient)
 {
-    expectFloorPlayedAlike("--floor 4 --seed 2 --loss 0.1 --lag 50", "main", 4,
+    expectFloorPlayedAlike("--floor 4 --seed 3 --loss 0.1 --lag 50", "main", 4,
         { "Spriggan", "Golem", "ManeatingPlant", "Spider", "Wisp", "FairyCage", "Item" });
 }
 

@@ -5,6 +5,7 @@
 #include "entity/StatusEffect.h"
 #include "level/EntityLocation.h"
 #include "level/TileGridSupport.h"
+#include "monsters/Crawler.h"
 #include "objects/DartTrap.h"
 #include "objects/MagicTrap.h"
 #include "player/PlayerLevelTest.h"
@@ -152,6 +153,49 @@ TEST_F(DartAndMagicTrapsTest, AFixedDartTrapShootsOnceAtAKnightMovingInItsBeam)
             if (auto p = std::dynamic_pointer_cast<Projectile>(e); p && p->projectileType == Projectile::ARROW_TRAP)
                 ++shot;
         EXPECT_LE(shot, 1);
+    }
+}
+
+// A crawler crawling along the floor through the beam is not seen; one falling into it is.
+TEST_F(DartAndMagicTrapsTest, ADartTrapIgnoresACrawlerCrawlingThroughItsBeam)
+{
+    struct Case {
+        const char* name;
+        bool crawling;
+        bool fires;
+    };
+    const Case cases[] = {
+        { "crawling along the floor", true, false },
+        { "falling into the beam", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        release();
+        SetUp();
+        for (int tx = 0; tx < level->width; ++tx)
+            for (int ty = 0; ty < level->height; ++ty)
+                level->getTile(tx, ty)->light = level->getTile(tx, ty)->minLight = 255;
+        std::shared_ptr<Crawler> crawler;
+        if (c.crawling) {
+            crawler = make<Crawler>(EntityType::CRAWLER, 112.f, 100.f);
+            ASSERT_TRUE(crawler);
+            for (int i = 0; i < 200 && !crawler->clinging; ++i)
+                pass();
+            ASSERT_TRUE(crawler->clinging);
+        }
+        const auto trap = make<DartTrap>(EntityType::DART_TRAP, 48.f, 112.f);
+        ASSERT_TRUE(trap);
+        if (!c.crawling)
+            crawler = make<Crawler>(EntityType::CRAWLER, 96.f, 60.f);
+        ASSERT_TRUE(crawler);
+        crawler->hp = crawler->maxHp = 1000.f;
+        bool crossedBeam = false;
+        for (int i = 0; i < 90; ++i) {
+            pass();
+            crossedBeam = crossedBeam || (crawler->x >= 64.f && crawler->x <= 128.f && crawler->y + crawler->height > 114.f);
+        }
+        EXPECT_TRUE(crossedBeam);
+        EXPECT_EQ(trap->disarmed, c.fires);
     }
 }
 

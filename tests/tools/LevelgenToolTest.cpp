@@ -152,6 +152,41 @@ TEST_F(LevelgenToolTest, ASweepEndsInOneJsonLine)
     unmadeOf(lastLine());
 }
 
+// With --count-kinds and no kind, every floor kind is swept (the main line floor by floor) into one line, each
+// sweep with what its floors made: plain spikes on the first two acts' floors only, gas chambers in the
+// catacombs only, fireflies in the camp.
+TEST_F(LevelgenToolTest, ACountOfKindsSweepsEveryFloorKindIntoOneLine)
+{
+    ASSERT_EQ(run({ "--sweep", "5", "--count-kinds" }), 0) << lastLine();
+    rapidjson::Document json;
+    ASSERT_FALSE(json.Parse(lastLine().c_str()).HasParseError()) << lastLine();
+    ASSERT_TRUE(json.IsObject() && json.HasMember("sweeps") && json["sweeps"].IsArray()) << lastLine();
+    EXPECT_EQ(json["seeds"].GetInt(), 5);
+    std::map<std::string, std::map<std::string, long long>> made;
+    for (const auto& sweep : json["sweeps"].GetArray()) {
+        std::string name = sweep["kind"].GetString();
+        if (name == "main")
+            name += " " + std::to_string(sweep["floor"].GetInt());
+        ASSERT_TRUE(sweep.HasMember("made")) << name;
+        for (const auto& member : sweep["made"].GetObject())
+            made[name][member.name.GetString()] = member.value.GetInt64();
+    }
+    EXPECT_EQ(made.size(), floorKinds().size() + 8) << "every kind, the main line's nine floors apart";
+    long long earlySpikes = 0;
+    long long earlyGas = 0;
+    for (int floor = 0; floor <= 5; ++floor) {
+        earlySpikes += made["main " + std::to_string(floor)]["Spikes"];
+        earlyGas += made["main " + std::to_string(floor)]["GasTrapSpout"];
+    }
+    EXPECT_GT(earlySpikes, 0);
+    EXPECT_EQ(earlyGas, 0);
+    for (int floor = 6; floor <= 8; ++floor) {
+        EXPECT_EQ(made["main " + std::to_string(floor)].count("Spikes"), 0u) << floor;
+        EXPECT_GT(made["main " + std::to_string(floor)]["GasTrapSpout"], 0) << floor;
+    }
+    EXPECT_GT(made["camp"]["Firefly"], 0);
+}
+
 // What the floors asked for and could not make, counted by kind. The same tutorial is swept on the built-in world
 // and on a copy whose tutorial room holds three records more: two of a kind rooms never make and one of a kind
 // that is made. Only the two that give nothing add to the count, once per floor; every other kind keeps its count.

@@ -2,6 +2,9 @@
 
 #include "rooms/RoomAuthor.h"
 
+#include "entity/Entity.h"
+#include "entity/EntityFactory.h"
+#include "game/Kinds.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -20,7 +24,8 @@
 namespace {
 
 // A 10 x 8 room of act 0 drawn as text, top row first: '#' rock, '.' empty, 'H' ladder, '=' platform, '~' water,
-// '$' shop counter, 'C' a chest and 'B' a book pedestal standing on an empty tile.
+// '$' shop counter, 'C' a chest and 'B' a book pedestal standing on an empty tile; on an empty tile too, 's' plain
+// spikes, 'D' a falling-door trap, 'g' a gas spout and 'w' a saw.
 Room drawn(int act, int type, const std::vector<std::string>& rows)
 {
     const int w = static_cast<int>(rows[0].size());
@@ -42,6 +47,12 @@ Room drawn(int act, int type, const std::vector<std::string>& rows)
                 EntityLocation location(c == 'C' ? "Chest" : "Doodad", 16.f * x + 5.f, 16.f * y);
                 location.variables.emplace_back(c == 'C' ? "chestType" : "doodadType", std::int32_t(c == 'C' ? 0 : 14));
                 room.entityLocations.push_back(location);
+            } else if (c == 's' || c == 'D') {
+                room.entityLocations.emplace_back(c == 's' ? "Spikes" : "FallingDoorTrap", 16.f * x, 16.f * y);
+            } else if (c == 'w') {
+                room.entityLocations.emplace_back("SawBlade", 16.f * x, 16.f * y);
+            } else if (c == 'g') {
+                room.entityLocations.emplace_back("GasTrapSpout", 16.f * x + 6.f, 16.f * y);
             }
         }
     }
@@ -123,6 +134,43 @@ const std::vector<RoomCase> ROOM_CASES = {
         "climb out of the open top" },
 };
 
+// The traps a room holds keep it passable: spikes the player jumps, a falling-door trap whose door drops onto a
+// corridor's floor (and is broken to go on), a gas chamber whose doors close on floor; and no blade over the chest.
+const std::vector<RoomCase> TRAP_CASES = {
+    { "two spikes on open floor pass", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..ss...",
+            "##########" },
+        "" },
+    { "four spikes in a row cannot be jumped", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C.ssss..",
+            "##########" },
+        "cannot be jumped" },
+    { "spikes under a low ceiling cannot be jumped", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", ".....##...", "..C..ss...",
+            "##########" },
+        "cannot be jumped" },
+    { "a falling-door trap in a corridor passes", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..D....",
+            "##########" },
+        "" },
+    { "a falling-door trap beside a step", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..D.#..",
+            "##########" },
+        "low corridor's floor" },
+    { "a saw over the chest", 5,
+        { "##########", "##########", "#.w......#", "#........#", "..........", "..........", "..C.......",
+            "##########" },
+        "reaches the chest" },
+    { "a gas chamber over the corridor passes", 5,
+        { "##########", "##########", "#....g...#", "#........#", "..........", "..........", "..C.......",
+            "##########" },
+        "" },
+    { "a gas chamber whose door would drop outside the room", 5,
+        { "##########", "##########", "#.g......#", "#........#", "..........", "..........", "..C.......",
+            "##########" },
+        "doors find no floor" },
+};
+
 void PrintTo(const RoomCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -149,6 +197,8 @@ TEST_P(RoomCheckTest, PassesOrNamesTheFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomCheckTest, ::testing::ValuesIn(ROOM_CASES),
+    [](const ::testing::TestParamInfo<RoomCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Traps, RoomCheckTest, ::testing::ValuesIn(TRAP_CASES),
     [](const ::testing::TestParamInfo<RoomCase>& info) { return "case" + std::to_string(info.index); });
 
 // A world of act 0 rooms at 10 x 8, each drawn as in ROOM_CASES, keyed by room type.
@@ -327,3 +377,51 @@ TEST_F(RoomAuthorWorldTest, WritesTheSameLoadableWorldEveryRun)
 }
 
 } // namespace
+
+// Every kind a room record may make (the kind table's room maker) is placed by some room of the built-in world,
+// or is listed here with the reason no room of ours holds it. A kind that a room starts placing leaves the list.
+TEST(RoomAuthorKindsTest, EveryKindRoomsMayPlaceIsPlacedOrSaysWhyNot)
+{
+    const std::map<std::string, std::string> notPlaced = {
+        { "Shop", "the floor generator makes the shop where a shop room's counter stands" },
+        { "Shrine", "the floor generator puts the shrines on the rooms' shrine spots" },
+        { "FairyCage", "the floor generator's treasure puts it beside a chest" },
+        { "BreakableWall", "the floor generator walls the secret rooms off with it" },
+        { "Boulder", "a boulder trap drops its own rock; the rooms place the trap" },
+        { "BoulderBlocker", "it stops a rolling boulder; the built-in rooms' rocks drop in place and never roll" },
+        { "Checkpoint", "a marker with no behaviour of its own, for the custom worlds" },
+        { "ExitDestination", "a custom world's marker naming the room an exit leads to; the built-in floors are "
+                             "generated" },
+        { "PlayerMod", "a custom world's zone that strips, heals, levels or moves its players" },
+        { "Lever", "a room's lever drives the room triggers linked to it and no built-in room links one; the camp "
+                   "makes its hard-mode switch itself" },
+    };
+    // Creatures and bosses come from the floor generator, their summoners or the engine, not from the rooms.
+    const auto isCreature = [](const EntityFactory::KindLine& line) {
+        return line.spawnRule != EntityFactory::SpawnRule::NOT_SPAWNED;
+    };
+    Entity::initEntityStringIdentifiers();
+    registerGameKinds();
+    RoomDatabase database(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    std::set<std::string> placed;
+    for (int act = 0; act < RoomDatabase::ACT_COUNT; ++act)
+        for (const auto& [type, rooms] : database.getAct(act))
+            for (const Room* room : rooms)
+                for (const EntityLocation& location : room->entityLocations)
+                    placed.insert(location.type);
+    std::string unexplained;
+    for (int type = 0; type < ENTITY_TYPE_COUNT; ++type) {
+        const EntityFactory::KindLine& line = EntityFactory::getKind(static_cast<EntityType>(type));
+        if (!line.fromRooms || line.make == nullptr)
+            continue;
+        const std::string kind = Entity::getEntityStringIdentifier(static_cast<EntityType>(type));
+        const auto reason = notPlaced.find(kind);
+        if (placed.count(kind) != 0)
+            EXPECT_EQ(reason, notPlaced.end()) << kind << " is placed now: take it off the list";
+        else if (reason == notPlaced.end() && !isCreature(line))
+            unexplained += " " + kind;
+    }
+    EXPECT_EQ(unexplained, "") << "no built-in room places these kinds, and none says why";
+    for (const auto& [kind, why] : notPlaced)
+        EXPECT_FALSE(why.empty()) << kind;
+}

@@ -227,6 +227,12 @@ namespace island {
         for (int k = -1; k <= 1; ++k) // the plate seams
             c.line(sx + k * 6.0f, sy - 9.0f + std::fabs(static_cast<float>(k)) * 2, sx + k * 7.5f, sy + 7.0f,
                 P[BODY_D]);
+        // a crest of steel spikes along the top: the armoured back reads apart from the fire tortoise's round dome
+        for (int k = -1; k <= 1; ++k) {
+            const float kx = sx + static_cast<float>(k) * 7.0f, ky = sy - 9.5f + std::fabs(static_cast<float>(k)) * 2.0f;
+            c.triangle(kx - 3.0f, ky + 1.0f, kx + 3.0f, ky + 1.0f, kx + 1.0f, ky - 6.0f, P[METAL_L]);
+            c.line(kx + 1.0f, ky - 5.0f, kx + 2.5f, ky + 0.5f, P[METAL_D]);
+        }
         c.rect(critter::ix(sx - 15), critter::ix(sy + 7), 30, 2, P[METAL]); // the rim
         c.triangle(sx + 10, sy - 4, sx + 21, sy - 11, sx + 13, sy + 1, P[METAL_L]); // the horn
         c.line(sx + 13, sy - 3, sx + 20, sy - 10, P[METAL]);

@@ -109,6 +109,18 @@ inline void tile(Cell& k, const std::string& layer)
         base = rgb(35, 30, 28), dark = rgb(20, 18, 16), light = rgb(55, 48, 44);
     // every row has its own tint so different areas differ; an auto-tiled group takes its first row's, so its
     // sixteen cells match
+    if (layer == "farground" && k.f == 39) {
+        // A puff of cloud on the far sky, on transparent: overlapping soft discs, lit from above.
+        const Rgba shade = rgb(176, 186, 204), lit = rgb(226, 232, 242);
+        for (int i = 0; i < 5; ++i) {
+            const float cx = 3.f + static_cast<float>(i) * 2.5f + static_cast<float>(k.rng.range(0, 1));
+            const float cy = 9.f - static_cast<float>(i % 2) * 2.f;
+            c.disc(cx, cy, 3.f + static_cast<float>(k.rng.range(0, 1)), shade);
+        }
+        for (int i = 0; i < 3; ++i)
+            c.disc(5.f + static_cast<float>(i) * 3.f, 7.f - static_cast<float>(i % 2), 2.f, lit);
+        return;
+    }
     const bool grouped = col >= 16;
     const float tint = static_cast<float>((grouped ? row & ~1 : row) % 8) * 45.0f;
     const Rgba rowTint = hsv(tint, 0.35f, 0.6f);

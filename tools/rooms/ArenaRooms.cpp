@@ -34,7 +34,9 @@ constexpr std::int16_t SKY_STONE = 152;
 constexpr std::int16_t SKY_MASONRY = 144;
 constexpr std::int16_t CAVE_BACKDROP = 16;
 constexpr std::int16_t BACK_POST = 38;
-constexpr std::int16_t FAR_CLOUD = 33;
+// A puff of cloud on the far sky; the shaft and the bottom hall are walled in laid masonry.
+constexpr std::int16_t FAR_CLOUD = 39;
+constexpr std::int16_t BACK_MASONRY = 34;
 constexpr std::int16_t FORE_RUBBLE = 15;
 
 // The lift's columns in the final rooms: its box spans three tiles round the centre column; the shaft leaves a
@@ -675,12 +677,18 @@ Room drawFinalRoom(int roomType, int width, int height)
     }
 
     Room room = toRoom(plan, FINAL_ACT, roomType, w, h, -1);
-    // Clouds drift behind the open air and fill the windows; pillars stand in the bottom hall.
+    // Masonry walls the lift's shaft and the bottom hall; clouds fill the windows and drift behind the open air
+    // over the arena; pillars stand in the bottom hall.
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             Tile& tile = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            if (tile.type == Tile::SOLID)
+                continue;
             const bool window = up && down && (x < SHAFT_LEFT - 1 || x > SHAFT_RIGHT + 1);
-            if (tile.type != Tile::SOLID && (window || (x + 2 * y + dice.below(5)) % 7 == 0))
+            const bool walled = !window && (!down || (x >= SHAFT_LEFT - 1 && x <= SHAFT_RIGHT + 1));
+            if (walled)
+                tile.background = BACK_MASONRY;
+            else if (window || (x + 2 * y + dice.below(5)) % 7 == 0)
                 tile.farground = FAR_CLOUD;
         }
     }

@@ -297,6 +297,15 @@ Room drawIntermissionRoom(int type, int width, int height)
             room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].foreground
                 = look == Look::CAVE ? FORE_RUBBLE : FORE_TUFT;
     }
+    // Fireflies drift in the night air over the woods and the camp, a few tiles over the ground (listed after the
+    // bonfire, before the rest).
+    if (look == Look::FOREST || look == Look::NIGHT || look == Look::CAMP) {
+        for (int x = 6 + dice.below(4); x < w - 6; x += 9 + dice.below(6)) {
+            const int y = groundOfColumn(x) - 3 - dice.below(3);
+            if (y > 0 && empty(x, y))
+                entities.insert(entities.begin() + 1, placed("Firefly", x, y, 1));
+        }
+    }
     room.entityLocations = std::move(entities);
     return room;
 }
@@ -371,6 +380,12 @@ std::vector<std::string> checkIntermissionRoom(const Room& room, int width, int 
     int savePoints = 0;
     for (const EntityLocation& location : room.entityLocations) {
         const int x = static_cast<int>(location.x) / 16;
+        if (location.type == "Firefly") {
+            // A firefly drifts round where it is put: in open air.
+            if (typeAt(x, static_cast<int>(location.y) / 16) != Tile::EMPTY)
+                problems.push_back("a firefly is not in open air");
+            continue;
+        }
         const int foot = static_cast<int>(location.y) / 16 + tilesHighOf(location.type) - 1;
         standsAt(x, foot, location.type);
         if (location.type == "Grave") {

@@ -70,6 +70,21 @@ Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvent
 // spinners and gas chambers in the catacombs), added to its entities; no tile changes.
 void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
 
+// Whether a gas spout hung under the rock at tile (x, top) makes a chamber: both doors, three tiles to its sides,
+// drop from its row to floors near its own, outside the ladder shaft and the room's side columns.
+bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& doors);
+
+// The smaller fittings of a drawn main-line room of acts 0 to 2 (RoomFittings.cpp): plain spikes in the first two
+// acts, a falling-door trap across a low corridor in the second and third, a rune plate in the third, hay at the
+// foot of a long drop, now and then a healing station, and a collapsing stepping stone in tall air; no tile
+// changes. isSpikeRunSpot and isDoorTrapSpot are the rules the checks hold them to: a run of spikes (x to
+// x + length - 1 on row y) lies on floor with floor at both ends, two rows of air over it and one over its ends,
+// so it is jumped; a falling-door trap stands on a floor tile of a corridor whose ceiling is at most five tiles
+// up, with flat floor two tiles to either side (its door is broken to go on).
+void placeRoomFittings(Room& room, int act, int type, int variant, const DoorConvention& doors);
+bool isSpikeRunSpot(const Room& room, int x, int y, int length);
+bool isDoorTrapSpot(const Room& room, int x, int y);
+
 // The plate traps of a drawn main-line room of the act and type (boulder traps in the first two acts, spike
 // traps in the second and third), added to its entities on reachable floor; no tile changes.
 void placeBoulderHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);

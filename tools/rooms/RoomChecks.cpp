@@ -7,6 +7,7 @@
 #include "levelgen/PlayerMoves.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <set>
@@ -347,11 +348,33 @@ int intVariable(const EntityLocation& location, const std::string& name, int fal
 bool isTrap(const std::string& kind)
 {
     return kind == "SawBlade" || kind == "PendulumAxe" || kind == "FireSpinner" || kind == "GasTrapSpout"
-        || kind == "ElecTrap";
+        || kind == "ElecTrap" || kind == "MagicBlock";
 }
 
-void checkFittings(const Room& room, std::vector<std::string>& problems, const std::set<Spot>& reached)
+// Every run of plain spikes side by side on one row must be one the player jumps: at most three long, on floor
+// with floor at both ends and air over it.
+void checkSpikeRuns(const Room& room, std::vector<std::string>& problems)
 {
+    std::set<Spot> spikes;
+    for (const EntityLocation& location : room.entityLocations)
+        if (location.type == "Spikes")
+            spikes.insert({ static_cast<int>(location.x) / 16, static_cast<int>(location.y) / 16 });
+    for (const Spot& spike : spikes) {
+        if (spikes.count({ spike.first - 1, spike.second }) != 0)
+            continue;
+        int length = 1;
+        while (spikes.count({ spike.first + length, spike.second }) != 0)
+            ++length;
+        if (length > 3 || !isSpikeRunSpot(room, spike.first, spike.second, length))
+            problems.push_back("a run of spikes at (" + std::to_string(spike.first) + "," + std::to_string(spike.second)
+                + ") cannot be jumped");
+    }
+}
+
+void checkFittings(
+    const Room& room, const DoorConvention& doors, std::vector<std::string>& problems, const std::set<Spot>& reached)
+{
+    checkSpikeRuns(room, problems);
     const Exits exits = exitsOf(room);
     const bool shop = (room.roomType & Room::BIT_SHOP) != 0;
     const bool treasure = (room.roomType & Room::BIT_TREASURE) != 0;
@@ -372,8 +395,18 @@ void checkFittings(const Room& room, std::vector<std::string>& problems, const s
             // Traps hang, run and spin in the air; they change no tile, so they only need open air to stand in.
             if (x < 0 || y < 0 || x >= room.width || y >= room.height || isSolid(room, x, y))
                 problems.push_back(location.type + " is not in open air");
+            else if (location.type == "GasTrapSpout" && !isGasChamberSpot(room, x, y, doors))
+                problems.push_back("GasTrapSpout's doors find no floor to close on");
+            if (location.type == "SawBlade" || location.type == "PendulumAxe" || location.type == "FireSpinner") {
+                // A blade or a flame over the loot cuts the player who stops to open it.
+                for (const EntityLocation& other : room.entityLocations)
+                    if (other.type == "Chest" && std::abs(static_cast<int>(other.x) / 16 - x) <= 1)
+                        problems.push_back(location.type + " reaches the chest");
+            }
             continue;
         }
+        if (location.type == "FallingDoorTrap" && !isDoorTrapSpot(room, x, y))
+            problems.push_back("FallingDoorTrap is not on a low corridor's floor");
         if (reached.count({ x, y }) == 0 || !isSolid(room, x, y + 1))
             problems.push_back(location.type + " is not on reachable ground");
         if (location.type == "Chest") {
@@ -489,7 +522,7 @@ std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors
         }
         if (traps > 0)
             problems.push_back(std::to_string(traps) + " places lead to no exit");
-        checkFittings(room, problems, reached);
+        checkFittings(room, doors, problems, reached);
     }
     for (std::string& problem : problems)
         problem = nameOf(room) + ": " + problem;

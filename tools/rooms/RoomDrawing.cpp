@@ -442,6 +442,7 @@ Room drawRoom(int act, int type, int variant, int attempt, const DoorConvention&
     placeTrapHazards(room, act, type, variant, doors);
     placeBoulderHazards(room, act, type, variant, doors);
     placeDartTraps(room, act, type, variant, doors);
+    placeRoomFittings(room, act, type, variant, doors);
     return room;
 }
 

@@ -9,6 +9,7 @@
 #include "level/Tile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -63,6 +64,15 @@ std::vector<Column> openColumns(const Room& room, int shaftX)
     return columns;
 }
 
+// Whether a chest stands within `reach` columns of column x.
+bool nearChest(const Room& room, int x, int reach)
+{
+    for (const EntityLocation& location : room.entityLocations)
+        if (location.type == "Chest" && std::abs(static_cast<int>(location.x) / 16 - x) <= reach)
+            return true;
+    return false;
+}
+
 EntityLocation placed(const char* kind, float x, float y)
 {
     return EntityLocation(kind, x, y);
@@ -80,15 +90,16 @@ void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConv
     if (exits < 2 || (type & (Room::BIT_SHOP | Room::BIT_TREASURE | Room::BIT_BOOK_PEDESTAL)) != 0)
         return;
     SaltedDice dice(static_cast<std::uint32_t>(type * 131 + variant), 0x7A4Bu + static_cast<std::uint32_t>(act));
-    if (!dice.chance(act == CAVES ? 35 : 40))
+    if (!dice.chance(act == CAVES ? 35 : 50))
         return;
     const std::vector<Column> columns = openColumns(room, doors.shaftX);
     if (columns.empty())
         return;
     // The tallest open columns give a trap room to swing and the player room to wait.
+    // ... away from the chest: a blade or a flame over the loot would cut the player who stops to open it.
     std::vector<Column> tall;
     for (const Column& column : columns)
-        if (column.floor - column.top >= 5)
+        if (column.floor - column.top >= 5 && !nearChest(room, column.x, 1))
             tall.push_back(column);
     if (tall.empty())
         return;
@@ -106,7 +117,7 @@ void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConv
         }
         return;
     }
-    if (dice.chance(60)) {
+    if (dice.chance(50)) {
         // A wheel of fire half-way up the column: its flames reach four tiles.
         EntityLocation spinner
             = placed("FireSpinner", cx + 4.f, 16.f * static_cast<float>((at.top + at.floor) / 2) + 4.f);
@@ -115,11 +126,40 @@ void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConv
         room.entityLocations.push_back(spinner);
         return;
     }
-    // A gas chamber needs a flat floor three tiles to either side of its spout for the doors.
-    for (int dx : { -3, 3 })
-        if (!isOpen(room, at.x + dx, at.floor) || !isRock(room, at.x + dx, at.floor + 1))
-            return;
-    room.entityLocations.push_back(placed("GasTrapSpout", cx + 6.f, 16.f * static_cast<float>(at.top)));
+    // A gas chamber: the first tall column, from the drawn one on, whose doors find their floors.
+    for (std::size_t i = 0; i < tall.size(); ++i) {
+        const Column& chamber = tall[(static_cast<std::size_t>(&at - tall.data()) + i) % tall.size()];
+        if (!isGasChamberSpot(room, chamber.x, chamber.top, doors))
+            continue;
+        room.entityLocations.push_back(
+            placed("GasTrapSpout", 16.f * static_cast<float>(chamber.x) + 6.f, 16.f * static_cast<float>(chamber.top)));
+        return;
+    }
+}
+
+bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& doors)
+{
+    // The spout hangs under rock; each door drops in the column three tiles to its side from the spout's row to a
+    // floor at most three rows from the spout's own, outside the ladder shaft and the room's sides, so the chamber
+    // closes round a stretch of floor the player walks.
+    if (!isOpen(room, x, top) || !isRock(room, x, top - 1))
+        return false;
+    int floor = top;
+    while (isOpen(room, x, floor + 1))
+        ++floor;
+    for (int dx : { -3, 3 }) {
+        const int door = x + dx;
+        if (door < 1 || door > room.width - 2 || (door >= doors.shaftX - 1 && door <= doors.shaftX + 2))
+            return false;
+        if (!isOpen(room, door, top))
+            return false;
+        int doorFloor = top;
+        while (isOpen(room, door, doorFloor + 1))
+            ++doorFloor;
+        if (!isRock(room, door, doorFloor + 1) || doorFloor - floor > 3 || floor - doorFloor > 3)
+            return false;
+    }
+    return true;
 }
 
 void placeFactoryElecTraps(Room& room, int type, int variant, const DoorConvention& doors)
