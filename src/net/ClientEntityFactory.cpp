@@ -118,6 +118,8 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
                 if (reconnecting && reconnectData) {
                     player->setReconnectData(*reconnectData);
                     reconnectData.reset();
+                    if (runStepsAtRejoin > engine.runSteps)
+                        engine.runSteps = runStepsAtRejoin;
                     // The record was taken when the client came back; the party may have changed levels since:
                     // the player stands where the server's player stands now.
                     player->x = state.x;
