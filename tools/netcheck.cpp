@@ -101,7 +101,7 @@ struct SessionEvents {
 // How long the leaving client stays away before it joins again: well within the server's reconnect time.
 constexpr int64_t AWAY_STEPS = 3 * 60;
 // How long the rejoined player is watched walking on.
-constexpr int64_t WALK_ON_STEPS = 3 * 60;
+constexpr int64_t WALK_ON_STEPS = 5 * 60;
 // How long the joiners may take to learn that the host left, and the party to get back to the camp.
 constexpr int64_t HOST_GONE_LIMIT = 10 * 60;
 constexpr int64_t GAME_OVER_LIMIT = 90 * 60;
@@ -143,7 +143,7 @@ bool sessionOptionsFit(const SessionEvents& events, bool play, int32_t clients, 
     }
     if (events.rejoinAt >= 0.0 && events.rejoinAt * 60.0 + AWAY_STEPS + WALK_ON_STEPS + 120 > seconds * 60.0) {
         std::fprintf(stderr, "netcheck: --rejoin S leaves the play too little time after S to come back and walk"
-                             " on (S + 8 <= --seconds)\n");
+                             " on (S + 10 <= --seconds)\n");
         return false;
     }
     if (events.hostLeavesAt >= 0.0 && clients < 2) {

@@ -204,7 +204,8 @@ void OnlineMenu::handleResult(int32_t result)
     }
     case NET_MENU_CONNECT_ADDRESS: {
         ClientConnection& client = ensureConnection();
-        client.settings.serverPort = netMenu.serverPort != 0 ? netMenu.serverPort : Server::DEFAULT_PORT;
+        // The port typed after the address, else the menu's own.
+        client.settings.serverPort = netMenu.serverPort != 0 ? netMenu.serverPort : connectionSettings.serverPort;
         client.joinByAddress(netMenu.serverAddress);
         netMenu.connecting = true;
         showConnectionStatus();

@@ -166,7 +166,9 @@ void ClientConnection::updateNetwork()
         }
         break;
     case CLIENT_IN_GAME:
-        if (networkTime - netchan->lastReceiveTime > SERVER_TIMEOUT) {
+        // Counted while this side's game runs a level: before it has one it is still joining, and a server
+        // sends a client that has acknowledged no update one only every now and then.
+        if (engine.currLevel && networkTime - netchan->lastReceiveTime > SERVER_TIMEOUT) {
             LOG(L_CLIENT) << "Client: nothing from the server for " << SERVER_TIMEOUT / 1000000
                           << " seconds; leaving the game";
             leaveEndedGame(translateInContext("Online menu", "The connection to the host was lost."));
@@ -513,6 +515,7 @@ void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
         // A run of a hundred hours is the most a timer shows; anything else is no server's.
         const int32_t steps = message.readBits(32);
         runStepsAtRejoin = steps >= 0 && steps <= MAX_RUN_STEPS ? steps : 0;
+        rejoinedAt = networkTime;
     }
     if (message.overflowed() || slot < 0 || slot >= static_cast<int32_t>(playerInformation.size())) {
         LOG(L_CLIENT) << "Client: dropped an SV_AUTH_SUCCESS that ends early or names slot " << slot;

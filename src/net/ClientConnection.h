@@ -107,8 +107,8 @@ public:
     // Updates spent connecting (states 2 to 5) before giving up: 20 seconds.
     static constexpr int32_t CONNECT_TIMEOUT_FRAMES = 1200;
     static constexpr int32_t MAX_CONNECT_ATTEMPTS = 5;
-    // In the game a server that sends nothing for this long has gone (its game closed without a word): the
-    // client leaves it. The server sends twenty updates a second.
+    // In the game (with a level of its own) a server that sends nothing for this long has gone (its game closed
+    // without a word): the client leaves it. The server sends twenty updates a second.
     static constexpr int64_t SERVER_TIMEOUT = 6000000;
     // At most this many input frames wait for the next "CL_INPUT".
     static constexpr size_t MAX_INPUT_FRAMES = 50;
@@ -281,6 +281,7 @@ public:
     std::optional<ReconnectData> reconnectData;
     // The server's run time (steps) when this client rejoined; the run timer goes on from it.
     int32_t runStepsAtRejoin = 0;
+    int64_t rejoinedAt = 0; // networkTime of that reply
     static constexpr int32_t MAX_RUN_STEPS = 100 * 60 * 60 * 60;
     int64_t networkTime = 0;
     // The server has no game running for us yet (set by initNetwork).

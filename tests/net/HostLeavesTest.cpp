@@ -2,6 +2,7 @@
 // server tells every joiner at once, and a host that goes silent (its game closed without a word) is given up
 // after the client's time-out; either way the joiner leaves the game with the reason for the online menu.
 #include "game/GameEngine.h"
+#include "level/Level.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
 
@@ -81,6 +82,12 @@ TEST(HostLeavesTest, EveryJoinerLeavesTheGameWithTheReasonWhenTheHostStopsOrFall
         ClientConnection& c = party.add();
         for (ClientConnection* each : { &host, &b, &c })
             ASSERT_TRUE(party.join(*each));
+        // Each game has its level, as the game makes its start camp once it is in.
+        for (const auto& engine : party.engines) {
+            engine->currLevel = std::make_unique<Level>(1, 1, 12, 10, 0);
+            engine->currLevel->isClientSide = true;
+            engine->currLevel->setEntities(&engine->entities);
+        }
         // A while of play: nobody leaves while the host answers. (The clients' clocks go as fast as this
         // machine's here, so that the last update they had before the silence is as recent as it would be.)
         party.pump(200, 1000);

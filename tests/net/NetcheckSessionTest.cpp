@@ -33,7 +33,7 @@ void expectEvent(const std::string& arguments, const char* event, rapidjson::Doc
 TEST(NetcheckSessionTest, AJoinerWhoClosesItsGameComesBackToItsCharacterAndWalksOn)
 {
     rapidjson::Document json;
-    expectEvent("--seconds 12 --rejoin 2", "rejoin", json);
+    expectEvent("--seconds 14 --rejoin 2", "rejoin", json);
     if (HasFatalFailure())
         return;
     const auto& rejoin = json["rejoin"];
