@@ -29,6 +29,9 @@
 // died, shortly before the client's last update is left out. Each client is compared in the step in which it
 // applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
 // counts the clients that had none by then (their copies are compared with what the server holds at the end).
+// A played run may script the session's events: --rejoin S (a client closes its game and joins again),
+// --host-leaves S (the host leaves) and --game-over (the whole party falls); each adds an object to the line
+// that says whether the run went on as it should, with its own "ok", which the exit code asks for too.
 // In a run with --play the exit code also asks for no desyncs and no client behind; a floor that cannot be
 // played online or made yet gives "floorMade":false with the reason and exit code 3.
 //
@@ -42,6 +45,7 @@
 //
 // Options: --clients N (4) --seconds T (20) --loss P (0) --lag MS (0) --jitter MS (0) --dup P (0) --seed S (1)
 //          --play (the game itself, as above) --floor F --kind NAME (the floor --play plays)
+//          --rejoin S --host-leaves S --game-over (the session's events, with --play)
 //          --date MM-DD (the day the run goes by: the start camp has a winter feel late in December)
 //          --liar (with --play: the last client also lies, below)
 //          --verbose (write the client and server lines to logs/log.log under the current folder)
@@ -53,6 +57,7 @@
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
+#include "entity/DamageInfo.h"
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
@@ -101,6 +106,75 @@
 
 namespace {
 
+// ---- the session's events (--rejoin, --host-leaves, --game-over) ----
+
+// The events a played run can script, besides its floor: a client that leaves and comes back, the host leaving,
+// and the whole party falling.
+struct SessionEvents {
+    double rejoinAt = -1.0; // --rejoin S: the last client closes its game at second S on the floor
+    double hostLeavesAt = -1.0; // --host-leaves S: the host leaves at second S on the floor
+    bool gameOver = false; // --game-over: the whole party falls once the play on the floor is over
+};
+
+// How long the leaving client stays away before it joins again: well within the server's reconnect time.
+constexpr int64_t AWAY_STEPS = 3 * 60;
+// How long the rejoined player is watched walking on.
+constexpr int64_t WALK_ON_STEPS = 5 * 60;
+// How long the joiners may take to learn that the host left, and the party to get back to the camp.
+constexpr int64_t HOST_GONE_LIMIT = 10 * 60;
+constexpr int64_t GAME_OVER_LIMIT = 90 * 60;
+
+// Takes one of the session's options at argv[i] (and its value): 1 when taken, 0 when it is not one of them,
+// -1 for a bad value.
+int parseSessionOption(int argc, char** argv, int& i, SessionEvents& events)
+{
+    const std::string arg = argv[i];
+    if (arg == "--game-over") {
+        events.gameOver = true;
+        return 1;
+    }
+    if (arg != "--rejoin" && arg != "--host-leaves")
+        return 0;
+    char* end = nullptr;
+    const double v = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0.0;
+    if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !std::isfinite(v) || v < 0.0 || v > 3600.0) {
+        std::fprintf(stderr, "netcheck: %s needs a second of the play on the floor, 0 to 3600\n", arg.c_str());
+        return -1;
+    }
+    ++i;
+    (arg == "--rejoin" ? events.rejoinAt : events.hostLeavesAt) = v;
+    return 1;
+}
+
+// The session's options against the others: they script a played run, and a client that leaves is not the
+// host's own.
+bool sessionOptionsFit(const SessionEvents& events, bool play, int32_t clients, double seconds)
+{
+    const bool any = events.rejoinAt >= 0.0 || events.hostLeavesAt >= 0.0 || events.gameOver;
+    if (any && !play) {
+        std::fprintf(stderr, "netcheck: --rejoin, --host-leaves and --game-over script a run with --play\n");
+        return false;
+    }
+    if (events.rejoinAt >= 0.0 && clients < 2) {
+        std::fprintf(stderr, "netcheck: --rejoin needs a client besides the host's (--clients 2 or more)\n");
+        return false;
+    }
+    if (events.rejoinAt >= 0.0 && events.rejoinAt * 60.0 + AWAY_STEPS + WALK_ON_STEPS + 120 > seconds * 60.0) {
+        std::fprintf(stderr, "netcheck: --rejoin S leaves the play too little time after S to come back and walk"
+                             " on (S + 10 <= --seconds)\n");
+        return false;
+    }
+    if (events.hostLeavesAt >= 0.0 && clients < 2) {
+        std::fprintf(stderr, "netcheck: --host-leaves needs a client besides the host's (--clients 2 or more)\n");
+        return false;
+    }
+    if (events.hostLeavesAt >= 0.0 && events.gameOver) {
+        std::fprintf(stderr, "netcheck: --host-leaves and --game-over end the run each; choose one\n");
+        return false;
+    }
+    return true;
+}
+
 struct Options {
     int32_t clients = 4;
     double seconds = 20.0;
@@ -113,6 +187,7 @@ struct Options {
     bool verbose = false;
     bool help = false;
     bool liar = false;
+    SessionEvents session;
 };
 
 const char* const USAGE
@@ -154,6 +229,14 @@ const char* const USAGE
       "                 refusals by kind), \"honestRefusals\" (those of the other clients), \"lieKinds\",\n"
       "                 \"lieKindsNotRefused\" (the kinds lied in that none was refused of) and \"serverRunning\",\n"
       "                 and the exit code asks for every lie refused and the server running on\n"
+      "  --rejoin S     with --play: the last client closes its game at second S of the play on the floor and\n"
+      "                 starts it again to join 3 s later; the JSON line adds \"rejoin\": its character kept\n"
+      "                 while it was away, back in its slot where it stood, the run timer kept, walking on\n"
+      "  --host-leaves S with --play: the host leaves at second S of the play on the floor (the play ends\n"
+      "                 there); \"hostLeaves\" counts the joiners told within 10 s, and the slowest\n"
+      "  --game-over    with --play: once the play on the floor is over the whole party falls; \"gameOver\"\n"
+      "                 says whether the run ended on every screen with the same causes of death and started\n"
+      "                 again in the start camp with the whole party\n"
       "  --date MM-DD   the day the run goes by (the start camp's winter feel), instead of TARNVEL_DATE or today\n"
       "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
       "  --help         print this and exit\n";
@@ -188,6 +271,11 @@ bool parseOptions(int argc, char** argv, Options& options)
             }
             Calendar::pin(date);
             ++i;
+            continue;
+        }
+        if (const int taken = parseSessionOption(argc, argv, i, options.session); taken != 0) {
+            if (taken < 0)
+                return false;
             continue;
         }
         if (arg == "--kind") {
@@ -231,6 +319,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.proxy.seed = static_cast<uint32_t>(std::clamp(v, 0.0, 4294967295.0));
         }
     }
+    if (!sessionOptionsFit(options.session, options.play, options.clients, options.seconds))
+        return false;
     if ((!options.floorKind.empty() || options.floor >= 0) && !options.play) {
         std::fprintf(stderr, "netcheck: --floor and --kind choose the floor that --play plays\n");
         return false;
@@ -732,6 +822,264 @@ void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std
 }
 
 // Counts by name as a JSON object (the names are kind identifiers, which need no escaping).
+// A client's game as it starts: its engine, its connection to the proxy and its controller.
+void openClientGame(TestClient& client, uint16_t port)
+{
+    ClientConnectionSettings settings;
+    settings.serverPort = port;
+    settings.bindAddress = sf::IpAddress::LocalHost;
+    settings.libraryLookupFallback = false;
+    client.connection = std::make_unique<ClientConnection>(*client.engine, settings);
+    client.input = std::make_unique<Input>();
+    client.input->setKeyboardSource([](int) { return false; });
+    client.input->controllers[0].enabled = true;
+    client.input->controllers[0].rebinding = false;
+    client.connection->input = client.input.get();
+}
+
+// A client that closes its game on the floor and starts it again to join the same game: its character has to
+// stand where it was (not die, not end the run) while it is away, and it has to play on from there once it is
+// back, in its old slot, with the run's timer where the server's is.
+struct RejoinWatch {
+    bool scheduled = false;
+    int64_t leaveStep = -1;
+    size_t client = 0;
+    int32_t slot = -1;
+    bool left = false;
+    bool rejoined = false;
+    bool characterKept = true;
+    bool sameSlot = false;
+    bool notAtOrigin = false;
+    bool timerKept = false;
+    float walkedOn = 0.0f; // the length of the server's copy's way after the return, in pixels
+    int64_t backInGameStep = -1;
+    sf::Vector2f heldAt;
+    sf::Vector2f lastPlace;
+
+    // The chat lines pause from a drain's time before the leave until the client is back, so that no line is
+    // lost with the game that closed.
+    bool chatPaused(int64_t step, int64_t drainSteps) const
+    {
+        return scheduled && leaveStep >= 0 && step >= leaveStep - drainSteps && backInGameStep < 0;
+    }
+
+    bool ok() const
+    {
+        return left && rejoined && characterKept && sameSlot && notAtOrigin && timerKept && walkedOn > 16.0f;
+    }
+
+    std::string json(double at) const
+    {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer,
+            ",\"rejoin\":{\"at\":%g,\"slot\":%d,\"characterKept\":%s,\"rejoined\":%s,\"sameSlot\":%s,"
+            "\"notAtOrigin\":%s,\"timerKept\":%s,\"walkedOn\":%d,\"ok\":%s}",
+            at, slot, characterKept ? "true" : "false", rejoined ? "true" : "false", sameSlot ? "true" : "false",
+            notAtOrigin ? "true" : "false", timerKept ? "true" : "false", static_cast<int>(std::lround(walkedOn)),
+            ok() ? "true" : "false");
+        return buffer;
+    }
+};
+
+// One step of the rejoin script, after the clients' steps; floorStart is the step the party reached the floor
+// (-1 before).
+void stepRejoin(RejoinWatch& watch, const SessionEvents& events, int64_t step, int64_t floorStart,
+    std::vector<TestClient>& clients, const Server& server, uint16_t port)
+{
+    if (!watch.scheduled || floorStart < 0)
+        return;
+    if (watch.leaveStep < 0)
+        watch.leaveStep = floorStart + static_cast<int64_t>(events.rejoinAt * 60.0);
+    const GameEngine& engine = *server.gameEngine;
+    const auto held = [&]() -> const Player* {
+        if (watch.slot < 0 || static_cast<size_t>(watch.slot) >= engine.players.size())
+            return nullptr;
+        return engine.players[static_cast<size_t>(watch.slot)].get();
+    };
+
+    if (!watch.left) {
+        if (step < watch.leaveStep)
+            return;
+        watch.client = clients.size() - 1;
+        TestClient& leaving = clients[watch.client];
+        watch.slot = leaving.connection->myPlayerIndex;
+        if (!held()) {
+            watch.characterKept = false;
+            watch.left = true;
+            return;
+        }
+        watch.heldAt = { held()->x, held()->y };
+        LOG(L_INFO) << "netcheck: client " << watch.client << " (slot " << watch.slot << ") closes its game";
+        // The game closes: the connection says goodbye, and the next start of the game is a new engine.
+        leaving.connection->disconnect();
+        leaving.connection.reset();
+        TestClient fresh;
+        fresh.nextLine = leaving.nextLine;
+        fresh.lastFrom = leaving.lastFrom;
+        fresh.started = true; // it joins by the script, not with the first joins
+        leaving = std::move(fresh);
+        openClientGame(leaving, port);
+        watch.left = true;
+        return;
+    }
+    TestClient& back = clients[watch.client];
+    ClientConnection& c = *back.connection;
+    if (!watch.rejoined) {
+        // The game that was closed and started again is not a lost connection.
+        back.lost = false;
+        // Away: the character stands where it was, held for the return, and the run goes on (until the server
+        // takes the client back).
+        const Player* player = held();
+        const ClientData* record = server.clientData[static_cast<size_t>(watch.slot)].get();
+        if (record && record->active) {
+            // Taken back: its own game has still to make its player.
+        } else if (!player || player->dead || player->reportedDead || !player->heldForReturn || engine.gameOver
+            || std::hypot(player->x - watch.heldAt.x, player->y - watch.heldAt.y) > DESYNC_TOLERANCE) {
+            if (watch.characterKept && player) {
+                LOG(L_INFO) << "netcheck: the character of slot " << watch.slot << " was not kept: dead "
+                            << player->dead << ", reported dead " << player->reportedDead << ", held "
+                            << player->heldForReturn << ", at (" << player->x << ", " << player->y << ") from ("
+                            << watch.heldAt.x << ", " << watch.heldAt.y << ")";
+            }
+            watch.characterKept = false;
+        }
+        if (step == watch.leaveStep + AWAY_STEPS) {
+            LOG(L_INFO) << "netcheck: client " << watch.client << " joins again";
+            c.joinByAddress(sf::IpAddress::LocalHost);
+            c.initNetwork();
+        }
+        if (c.netState == ClientConnection::CLIENT_IN_GAME && c.myPlayer && c.myPlayer->level) {
+            watch.rejoined = true;
+            watch.backInGameStep = step;
+            watch.sameSlot = c.myPlayerIndex == watch.slot;
+            const Player* serverCopy = held();
+            watch.notAtOrigin = std::hypot(c.myPlayer->x, c.myPlayer->y) > 2.0f * DESYNC_TOLERANCE && serverCopy
+                && std::hypot(c.myPlayer->x - serverCopy->x, c.myPlayer->y - serverCopy->y) <= 2.0f * DESYNC_TOLERANCE;
+            watch.timerKept = std::abs(back.engine->runSteps - engine.runSteps) <= 120;
+            if (serverCopy)
+                watch.lastPlace = { serverCopy->x, serverCopy->y };
+            LOG(L_INFO) << "netcheck: client " << watch.client << " is back at (" << c.myPlayer->x << ", "
+                        << c.myPlayer->y << "), its run timer " << back.engine->runSteps << " against the server's "
+                        << engine.runSteps;
+        }
+        return;
+    }
+    if (step <= watch.backInGameStep + WALK_ON_STEPS) {
+        // Back: the player walks on by the script, and the server's copy follows it.
+        if (const Player* serverCopy = held()) {
+            watch.walkedOn += std::hypot(serverCopy->x - watch.lastPlace.x, serverCopy->y - watch.lastPlace.y);
+            watch.lastPlace = { serverCopy->x, serverCopy->y };
+        }
+    }
+}
+
+// The host leaves once the play on the floor is over: its own game leaves, its server stops; every joiner has
+// to learn it, and why, within HOST_GONE_LIMIT.
+std::string hostLeaves(double at, std::vector<TestClient>& clients, Server& server)
+{
+    LOG(L_INFO) << "netcheck: the host leaves";
+    clients[0].connection->disconnect();
+    server.stop();
+    const size_t joiners = clients.size() - 1;
+    size_t told = 0;
+    int64_t slowest = 0;
+    std::vector<bool> knows(clients.size(), false);
+    sf::Clock clock;
+    for (int64_t step = 0; step < HOST_GONE_LIMIT && told < joiners; ++step) {
+        for (size_t i = 1; i < clients.size(); ++i) {
+            TestClient& client = clients[i];
+            client.connection->update(STEP_MICROSECONDS);
+            stepClientGame(client, {});
+            if (!knows[i] && client.connection->leftByServer && !client.connection->menuMessage.empty()
+                && client.connection->netState == ClientConnection::CLIENT_DISCONNECTED) {
+                knows[i] = true;
+                ++told;
+                slowest = std::max(slowest, step * STEP_MICROSECONDS / 1000);
+                LOG(L_INFO) << "netcheck: client " << i << " learnt after " << step * STEP_MICROSECONDS / 1000
+                            << " ms: " << client.connection->menuMessage;
+            }
+        }
+        const int64_t due = (step + 1) * STEP_MICROSECONDS;
+        const int64_t now = clock.getElapsedTime().asMicroseconds();
+        if (due > now)
+            sf::sleep(sf::microseconds(due - now));
+    }
+    const bool ok = told == joiners;
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, ",\"hostLeaves\":{\"at\":%g,\"told\":%zu,\"of\":%zu,\"slowestMs\":%lld,\"ok\":%s}",
+        at, told, joiners, static_cast<long long>(slowest), ok ? "true" : "false");
+    return buffer;
+}
+
+// The whole party falls once the play on the floor is over: every client's own player burns to death. Each
+// player then goes through the end-of-run screens with the menu key, and the run has to end on every screen
+// and start again in the start camp with the whole party.
+std::string partyFalls(std::vector<TestClient>& clients, Server& server, size_t expectedClients)
+{
+    LOG(L_INFO) << "netcheck: the whole party falls";
+    for (TestClient& client : clients) {
+        if (!client.connection->myPlayer)
+            continue;
+        DamageInfo fire(100000, static_cast<int>(DamageType::FIRE), false, nullptr, nullptr);
+        client.connection->myPlayer->hurt(fire);
+    }
+    GameEngine& engine = *server.gameEngine;
+    bool serverOver = false;
+    bool causesAgree = true;
+    std::vector<bool> sawOver(clients.size(), false);
+    bool restarted = false;
+    size_t backInCamp = 0;
+    sf::Clock clock;
+    for (int64_t step = 0; step < GAME_OVER_LIMIT; ++step) {
+        server.runPass();
+        seatArrivals(server);
+        serverOver = serverOver || engine.gameOver;
+        backInCamp = 0;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            TestClient& client = clients[i];
+            client.connection->update(STEP_MICROSECONDS);
+            // The menu key, pressed every two thirds of a second: through the menu, then the game-over card.
+            std::bitset<ACTION_COUNT> actions;
+            if (step % 40 == static_cast<int64_t>(10 * i % 40))
+                actions.set(ACTION_PLAYER_MENU);
+            stepClientGame(client, actions);
+            const GameEngine& mine = *client.engine;
+            if (mine.gameOver && !sawOver[i]) {
+                sawOver[i] = true;
+                // Every screen names the same causes as the server.
+                for (size_t slot = 0; slot < mine.players.size() && slot < engine.players.size(); ++slot) {
+                    const Player* copy = mine.players[slot].get();
+                    const Player* original = engine.players[slot].get();
+                    if (copy && original
+                        && (copy->lastDamageType != original->lastDamageType
+                            || copy->lastDamageSourceType != original->lastDamageSourceType))
+                        causesAgree = false;
+                }
+            }
+            if (sawOver[i] && !mine.gameOver && mine.runStarting && mine.currLevel
+                && client.connection->netState == ClientConnection::CLIENT_IN_GAME)
+                ++backInCamp;
+        }
+        restarted = serverOver && !engine.gameOver && engine.runStarting && partySeated(server, expectedClients);
+        if (restarted && backInCamp == clients.size())
+            break;
+        const int64_t due = (step + 1) * STEP_MICROSECONDS;
+        const int64_t now = clock.getElapsedTime().asMicroseconds();
+        if (due > now)
+            sf::sleep(sf::microseconds(due - now));
+    }
+    const size_t everyScreen = static_cast<size_t>(std::count(sawOver.begin(), sawOver.end(), true));
+    const bool ok = serverOver && everyScreen == clients.size() && causesAgree && restarted
+        && backInCamp == clients.size();
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer,
+        ",\"gameOver\":{\"partyFell\":%s,\"everyScreen\":%zu,\"causesAgree\":%s,\"backInCamp\":%zu,\"restarted\":%s,"
+        "\"ok\":%s}",
+        serverOver ? "true" : "false", everyScreen, causesAgree ? "true" : "false", backInCamp,
+        restarted ? "true" : "false", ok ? "true" : "false");
+    return buffer;
+}
+
 std::string jsonCounts(const std::map<std::string, int64_t>& counts)
 {
     std::string text = "{";
@@ -1061,18 +1409,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<TestClient> clients(static_cast<size_t>(options.clients));
-    for (TestClient& client : clients) {
-        ClientConnectionSettings settings;
-        settings.serverPort = proxy.port();
-        settings.bindAddress = sf::IpAddress::LocalHost;
-        settings.libraryLookupFallback = false;
-        client.connection = std::make_unique<ClientConnection>(*client.engine, settings);
-        client.input = std::make_unique<Input>();
-        client.input->setKeyboardSource([](int) { return false; });
-        client.input->controllers[0].enabled = true;
-        client.input->controllers[0].rebinding = false;
-        client.connection->input = client.input.get();
-    }
+    for (TestClient& client : clients)
+        openClientGame(client, proxy.port());
+    RejoinWatch rejoin;
+    rejoin.scheduled = options.session.rejoinAt >= 0.0;
+    int64_t floorStart = -1;
 
     // Lines go out while all clients are in, until the last stretch, which lets the lines in flight arrive.
     // A played run lasts its seconds from the step the party reaches the floor; the clients' joins and the start
@@ -1148,7 +1489,12 @@ int main(int argc, char** argv)
                 : leftCamp && !engine.runStarting;
             if (!playedLevel && onFloor && engine.currLevel) {
                 playedLevel = engine.currLevel.get();
-                endStep = step + totalSteps;
+                floorStart = step;
+                // A host that leaves ends the play there.
+                endStep = step
+                    + (options.session.hostLeavesAt >= 0.0
+                            ? std::min(totalSteps, static_cast<int64_t>(options.session.hostLeavesAt * 60.0))
+                            : totalSteps);
             }
             watch.note(*server, playedLevel && engine.currLevel.get() == playedLevel);
         }
@@ -1223,6 +1569,9 @@ int main(int argc, char** argv)
             }
         }
 
+        if (options.play)
+            stepRejoin(rejoin, options.session, step, floorStart, clients, *server, proxy.port());
+
         if (options.play && step % 60 == 0) {
             // The verbose log follows each player: the client's own copy and the server's.
             for (TestClient& client : clients) {
@@ -1252,7 +1601,7 @@ int main(int argc, char** argv)
             }
         }
 
-        if (allIn && step % chatInterval == 0 && step < endStep - drainSteps) {
+        if (allIn && step % chatInterval == 0 && step < endStep - drainSteps && !rejoin.chatPaused(step, drainSteps)) {
             for (size_t i = 0; i < clients.size(); ++i) {
                 // The liar's own lines are its lies.
                 if (i == liar.client)
@@ -1306,10 +1655,26 @@ int main(int argc, char** argv)
         weightAtEnd = weighed;
         weighEnd = clock.getElapsedTime().asMicroseconds();
     }
+    // The events that end the run, once the play on the floor has been compared.
+    std::string sessionFields;
+    bool sessionOk = true;
+    if (rejoin.scheduled) {
+        sessionFields += rejoin.json(options.session.rejoinAt);
+        sessionOk = sessionOk && rejoin.ok();
+    }
+    if (options.play && !floorMissing && options.session.gameOver) {
+        sessionFields += partyFalls(clients, *server, clients.size());
+        sessionOk = sessionOk && sessionFields.find("\"ok\":false") == std::string::npos;
+    }
+    if (options.play && !floorMissing && options.session.hostLeavesAt >= 0.0) {
+        sessionFields += hostLeaves(options.session.hostLeavesAt, clients, *server);
+        sessionOk = sessionOk && sessionFields.find("\"ok\":false") == std::string::npos;
+    }
     for (TestClient& client : clients)
         client.connection->disconnect();
     proxy.stop();
-    server->stop();
+    if (server->getState() != Server::STATE_STOPPED)
+        server->stop();
     server.reset();
     if (floorMissing)
         return floorNotMade("the run's level generator made no floor of this kind");
@@ -1331,6 +1696,7 @@ int main(int argc, char** argv)
             + ",\"desyncs\":" + std::to_string(desyncs.total) + ",\"desyncsByKind\":" + jsonCounts(desyncs.byKind)
             + ",\"replicatedKinds\":" + jsonCounts(watch.replicatedKinds) + ",\"clientsBehind\":"
             + std::to_string(behind) + ",\"stayedConnected\":" + (stayedConnected ? "true" : "false");
+        line += sessionFields;
     }
     if (options.liar) {
         std::string notRefused = "[";
@@ -1346,7 +1712,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const bool ok = connected == options.clients && timeouts == 0 && outOfOrder == 0
         && reliableDelivered == reliableSent && reliableSent > 0
-        && (!options.play || (desyncs.total == 0 && behind == 0))
+        && (!options.play || (desyncs.total == 0 && behind == 0 && sessionOk))
         && (!options.liar || (unrefused.empty() && !liar.told.empty() && serverRunning));
     return ok ? 0 : 1;
 }

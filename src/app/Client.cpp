@@ -19,6 +19,7 @@
 #include "level/Level.h"
 #include "level/LevelView.h"
 #include "net/ClientConnection.h"
+#include "net/Server.h"
 #include "net/wire/Message.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
@@ -372,12 +373,10 @@ bool Client::connectFromCommandLine(const std::string& addressText)
     }
     if (!gameEngine)
         gameEngine = std::make_unique<GameEngine>();
-    if (!connection) {
-        ClientConnectionSettings settings;
-        if (port != 0)
-            settings.serverPort = port;
-        connection = std::make_unique<ClientConnection>(*gameEngine, settings);
-    }
+    if (!connection)
+        connection = std::make_unique<ClientConnection>(*gameEngine, ClientConnectionSettings {});
+    // The port given with the address, else the game's own.
+    connection->settings.serverPort = port != 0 ? port : Server::DEFAULT_PORT;
     connection->netMenuOpen = true;
     if (onlineMenu)
         onlineMenu->followCommandLineJoin();

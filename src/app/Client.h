@@ -303,6 +303,8 @@ private:
     void startCreditsAtEnding();
     // The options menu's exits: the statistics of a run under way are recorded once it is left.
     void recordRunOnLeaving(bool onlineMenuOpen);
+    // Back to the title after the server ended the online game, with the online menu open on the reason.
+    void leaveGameEndedByServer();
     // A part of this step asked to end it here (a menu result).
     bool stepEnded = false;
 

@@ -374,18 +374,26 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             text.setCharacterSize(16);
             text.setScale(0.25f, 0.25f);
             text.setFillColor(sf::Color(200, 200, 200, 255));
-            const float x = guiView.getSize().x - 60.0f;
             const ClientConnection* connection = client.connection.get();
             const Server* hosted = connection ? connection->hostedServer.get() : nullptr;
-            const std::string port = std::to_string(hosted ? hosted->getPort() : GAME_PORT);
-            const std::string publicLine = translateFormat("{1} port: {2}", { client.publicAddressText, port });
-            text.setString(sf::String::fromUtf8(publicLine.begin(), publicLine.end()));
-            text.setPosition(x, 20.0f);
-            target.draw(text);
-            const std::string localLine = translateFormat("{1} port: {2}", { client.localAddressText, port });
-            text.setString(sf::String::fromUtf8(localLine.begin(), localLine.end()));
-            text.setPosition(x, 24.0f);
-            target.draw(text);
+            // The port the game runs on: the hosted server's, or the one this client joined.
+            const std::string port
+                = std::to_string(hosted ? hosted->getPort() : (connection ? connection->serverPort : GAME_PORT));
+            const std::string lines[] = {
+                formatText(translateInContext("Network read-out", "Public address: {1}  port: {2}"),
+                    { client.publicAddressText, port }),
+                formatText(translateInContext("Network read-out", "Local address: {1}  port: {2}"),
+                    { client.localAddressText, port }),
+            };
+            // Each line ends a little inside the screen's right edge, however long it is.
+            float y = 20.0f;
+            for (const std::string& line : lines) {
+                text.setString(sf::String::fromUtf8(line.begin(), line.end()));
+                const float width = text.getGlobalBounds().width;
+                text.setPosition(std::floor(guiView.getSize().x - 4.0f - width), y);
+                target.draw(text);
+                y += 5.0f;
+            }
         }
         if (const ClientConnection* connection = client.connection.get(); connection && connection->netchan)
             drawNetworkStatistics(target, *connection->netchan);
@@ -410,9 +418,10 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
         std::vector<std::string> names;
         for (const Client::PlayerInfo& info : client.playerInfos)
             names.push_back(info.name);
+        // The width of a name as the layout counts it: unscaled (the layout halves it for the drawing's scale).
         const auto nameWidth = [&name](const std::string& s) {
             name.setString(sf::String::fromUtf8(s.begin(), s.end()));
-            return name.getGlobalBounds().width;
+            return name.getLocalBounds().width;
         };
         for (const ScreenMessageLine& layout : advanceScreenMessages(client.screenMessages, r, names, nameWidth)) {
             if (layout.drawName) {

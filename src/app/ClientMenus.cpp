@@ -42,6 +42,30 @@ void Client::recordRunOnLeaving(bool onlineMenuOpen)
         gameEngine->recordGameStats(false, false);
 }
 
+void Client::leaveGameEndedByServer()
+{
+    const std::string reason = connection->menuMessage;
+    connection->menuMessage.clear();
+    connection->leftByServer = false;
+    LOG(L_CLIENT) << "Back to the title: " << reason;
+    if (optionsMenu && optionsMenu->menu.open)
+        optionsMenu->menu.toggle();
+    titleScreenOpen = true;
+    myPlayer.reset();
+    drawList.clear();
+    stopFluidThread();
+    if (gameEngine) {
+        gameEngine->setNetworked(false, false);
+        gameEngine->setCustomRoomDatabase(nullptr);
+        gameEngine->cleanUp();
+    }
+    if (onlineMenu) {
+        onlineMenu->netMenu.connecting = false;
+        onlineMenu->netMenu.setOpen(true);
+        onlineMenu->netMenu.showMessage(reason);
+    }
+}
+
 void Client::leaveGameFromOptionsMenu()
 {
     ConfigGui& menu = optionsMenu->menu;

@@ -96,6 +96,12 @@ void Client::update()
     // ---- Online game (the client connection) ----
     if (connection) {
         connection->update(stepMicroseconds);
+        // The server ended the game (a kick, the host left or went silent): back to the title, where the
+        // online menu says why.
+        if (connection->leftByServer) {
+            leaveGameEndedByServer();
+            return;
+        }
         // In the game the own slot and player are the connection's (it takes the player from the engine's slot
         // in every update, so one let go by a game update comes back).
         if (inGame(connection)) {

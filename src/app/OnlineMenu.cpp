@@ -13,6 +13,8 @@
 #include "platform/Steam.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Network/TcpListener.hpp>
+#include <SFML/Network/UdpSocket.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
 
@@ -138,6 +140,29 @@ void OnlineMenu::dropConnection()
     connection.reset();
 }
 
+uint16_t OnlineMenu::freePortAfter(uint16_t taken)
+{
+    // The game's datagrams and its stream share the number: both have to be free.
+    for (uint32_t port = static_cast<uint32_t>(taken) + 1; port <= 65535 && port <= taken + 64u; ++port) {
+        sf::UdpSocket datagrams;
+        sf::TcpListener stream;
+        if (datagrams.bind(static_cast<uint16_t>(port)) == sf::Socket::Done
+            && stream.listen(static_cast<uint16_t>(port)) == sf::Socket::Done)
+            return static_cast<uint16_t>(port);
+    }
+    return 0;
+}
+
+void OnlineMenu::offerAnotherPort(uint16_t taken)
+{
+    const uint16_t port = freePortAfter(taken);
+    if (port == 0)
+        return;
+    LOG(L_CLIENT) << "Port " << taken << " is in use; the menu offers port " << port;
+    hostAddress.port = port;
+    netMenu.offerHostPort(port);
+}
+
 void OnlineMenu::leave()
 {
     netMenu.connecting = false;
@@ -177,11 +202,15 @@ void OnlineMenu::handleResult(int32_t result)
         showConnectionStatus();
         return;
     }
-    case NET_MENU_CONNECT_ADDRESS:
-        ensureConnection().joinByAddress(netMenu.serverAddress);
+    case NET_MENU_CONNECT_ADDRESS: {
+        ClientConnection& client = ensureConnection();
+        // The port typed after the address, else the menu's own.
+        client.settings.serverPort = netMenu.serverPort != 0 ? netMenu.serverPort : connectionSettings.serverPort;
+        client.joinByAddress(netMenu.serverAddress);
         netMenu.connecting = true;
         showConnectionStatus();
         return;
+    }
     case NET_MENU_JOIN_LOBBY: {
         LOG(L_CLIENT) << "";
         LOG(L_CLIENT) << "Attempting to Join a Lobby...";
@@ -283,6 +312,10 @@ void OnlineMenu::followConnection()
         netMenu.messageText = connection->menuMessage;
         netMenu.messageTimer = 300;
         connection->menuMessage.clear();
+    }
+    if (connection->hostPortInUse != 0) {
+        offerAnotherPort(connection->hostPortInUse);
+        connection->hostPortInUse = 0;
     }
     switch (connection->netState) {
     case ClientConnection::CLIENT_DISCONNECTED:

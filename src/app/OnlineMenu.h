@@ -44,6 +44,9 @@ public:
     // While connecting: the status line, the rejection or kick message, and the end of connecting (the game
     // started: the menu closes; the connection gave up: the menu takes input again).
     void followConnection();
+    // Hosting failed on a port in use: "Host Server" now hosts on the next free port, and says which.
+    void offerAnotherPort(uint16_t taken);
+    static uint16_t freePortAfter(uint16_t taken);
     // The command line joined an address: the menu opens over the title screen and follows that attempt as
     // it follows its own, so the game takes over the screen once the join is in.
     void followCommandLineJoin();

@@ -358,7 +358,8 @@ public:
     // Down: on the server's copy of a remote player, its client's report; otherwise dead with no revival pending
     // (no reincarnation, no checkpoint) and not on a test level, or downed.
     static bool isPlayerDown(const Player& player);
-    // Not disconnected, not down and not a skeleton.
+    // Not down and not a skeleton, and not disconnected (unless the server holds the character for the return of
+    // its client).
     static bool isPlayerInPlay(const Player& player);
 
     // Some slot's player menu is open.

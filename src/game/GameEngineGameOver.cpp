@@ -40,7 +40,8 @@ bool GameEngine::isPlayerDown(const Player& player)
 
 bool GameEngine::isPlayerInPlay(const Player& player)
 {
-    return !player.disconnected && !isPlayerDown(player) && !player.isSkeleton;
+    // A player whose client dropped out still plays while the server holds its character for its return.
+    return (!player.disconnected || player.heldForReturn) && !isPlayerDown(player) && !player.isSkeleton;
 }
 
 void GameEngine::updateGameOver()
@@ -48,10 +49,16 @@ void GameEngine::updateGameOver()
     if (victoryRecorded)
         return;
 
+    // A networked client cannot tell how long the server holds a dropped player's character: it counts such a
+    // player as playing, and the server's game over as everybody down.
+    const bool networkedClient = networked && clientSide;
     bool everybodyDown = true;
     for (const auto& player : players)
-        if (player && isPlayerInPlay(*player))
+        if (player && (isPlayerInPlay(*player) || (networkedClient && player->disconnected && !isPlayerDown(*player)
+                                                      && !player->isSkeleton)))
             everybodyDown = false;
+    if (networkedClient && gameOver)
+        everybodyDown = true;
 
     // While part of the party plays on, those who stay down too long become skeletons, and skeletons their
     // graves let go become their class again. The server changes nobody here, a networked client only its own.

@@ -1,6 +1,7 @@
 #include "net/ClientConnection.h"
 
 #include "base/Log.h"
+#include "base/Translation.h"
 #include "combat/CombatText.h"
 #include "entity/StatusEffect.h"
 #include "game/GameEngine.h"
@@ -125,7 +126,16 @@ void ClientConnection::updateNetwork()
                 netState = CLIENT_INITIALIZING;
             } else if (serverState == Server::STATE_FAILED || serverState == Server::STATE_STOPPED) {
                 LOG(L_ERROR) << "Client failed to initialize server.";
+                const uint16_t taken = hostedServer->portInUse();
                 disconnect();
+                hostPortInUse = taken;
+                // The menu says why, and what the player can do about it.
+                menuMessage = taken != 0
+                    ? formatText(translateInContext("Online menu",
+                                     "Port {1} is in use: another game is still hosting on it. Wait a moment and "
+                                     "host again, or host on the port the menu offers."),
+                          { std::to_string(taken) })
+                    : translateInContext("Online menu", "The server could not be started.");
             }
         }
         break;
@@ -156,6 +166,14 @@ void ClientConnection::updateNetwork()
         }
         break;
     case CLIENT_IN_GAME:
+        // Counted while this side's game runs a level: before it has one it is still joining, and a server
+        // sends a client that has acknowledged no update one only every now and then.
+        if (engine.currLevel && networkTime - netchan->lastReceiveTime > SERVER_TIMEOUT) {
+            LOG(L_CLIENT) << "Client: nothing from the server for " << SERVER_TIMEOUT / 1000000
+                          << " seconds; leaving the game";
+            leaveEndedGame(translateInContext("Online menu", "The connection to the host was lost."));
+            return;
+        }
         sendInput();
         sendEvents();
         sendAffinityLevelUp();
@@ -494,6 +512,10 @@ void ClientConnection::onReceiveServerAuthenticationResponse(Message& message)
             LOG(L_CLIENT) << "Client: dropped an SV_AUTH_SUCCESS whose reconnect record was refused";
             return;
         }
+        // A run of a hundred hours is the most a timer shows; anything else is no server's.
+        const int32_t steps = message.readBits(32);
+        runStepsAtRejoin = steps >= 0 && steps <= MAX_RUN_STEPS ? steps : 0;
+        rejoinedAt = networkTime;
     }
     if (message.overflowed() || slot < 0 || slot >= static_cast<int32_t>(playerInformation.size())) {
         LOG(L_CLIENT) << "Client: dropped an SV_AUTH_SUCCESS that ends early or names slot " << slot;
@@ -691,7 +713,8 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
     }
     // In the game the server kicks over the stream and rejects no more; a kick or a rejection in a datagram
     // may be forged by anyone who can write the server's address on one, and does not end the connection.
-    if ((type == SV_KICKED || type == SV_CONNECT_REJECT) && netState == CLIENT_IN_GAME && !ownChannelMessage_) {
+    if ((type == SV_KICKED || type == SV_CONNECT_REJECT || type == SV_SERVER_CLOSING) && netState == CLIENT_IN_GAME
+        && !ownChannelMessage_) {
         LOG(L_CLIENT) << "Client: a " << packetTypeToString(type) << " in a datagram during the game. Ignoring packet.";
         return;
     }
@@ -705,6 +728,9 @@ void ClientConnection::dispatchMessage(Message& message, const sf::IpAddress& se
         return;
     case SV_KICKED:
         onReceiveKicked(message);
+        return;
+    case SV_SERVER_CLOSING:
+        onReceiveServerClosing();
         return;
     case SV_CONNECT_REJECT:
         onReceiveConnectReject(message);
@@ -972,6 +998,7 @@ void ClientConnection::joinByAddress(const sf::IpAddress& address)
     resetHandshake();
     menuUsesSteam = false;
     menuAddress = address;
+    leftByServer = false;
     netState = CLIENT_INITIALIZING;
     engine.setNetworked(true, true);
 }

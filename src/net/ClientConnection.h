@@ -107,6 +107,9 @@ public:
     // Updates spent connecting (states 2 to 5) before giving up: 20 seconds.
     static constexpr int32_t CONNECT_TIMEOUT_FRAMES = 1200;
     static constexpr int32_t MAX_CONNECT_ATTEMPTS = 5;
+    // In the game (with a level of its own) a server that sends nothing for this long has gone (its game closed
+    // without a word): the client leaves it. The server sends twenty updates a second.
+    static constexpr int64_t SERVER_TIMEOUT = 6000000;
     // At most this many input frames wait for the next "CL_INPUT".
     static constexpr size_t MAX_INPUT_FRAMES = 50;
     // At most this many datagrams are read in one update; the rest wait for the next.
@@ -276,6 +279,10 @@ public:
     // The record the server sent with its admission of a rejoining client, for the player made from the first
     // game update (Player::setReconnectData); empty when none came.
     std::optional<ReconnectData> reconnectData;
+    // The server's run time (steps) when this client rejoined; the run timer goes on from it.
+    int32_t runStepsAtRejoin = 0;
+    int64_t rejoinedAt = 0; // networkTime of that reply
+    static constexpr int32_t MAX_RUN_STEPS = 100 * 60 * 60 * 60;
     int64_t networkTime = 0;
     // The server has no game running for us yet (set by initNetwork).
     bool serverNotPlaying = false;
@@ -296,6 +303,11 @@ public:
     sf::IpAddress menuAddress;
     // What the online menu shows after a rejection or a kick.
     std::string menuMessage;
+    // The game this client was in has ended from the server's side (a kick, the host leaving, the host gone
+    // silent); menuMessage says why. Cleared when a new connection is started.
+    bool leftByServer = false;
+    // Hosting failed because this port was taken (0: it did not); the online menu offers another.
+    uint16_t hostPortInUse = 0;
 
     // The client's replicated entities by network id.
     std::map<int32_t, std::shared_ptr<Entity>> netEntities;
@@ -386,6 +398,9 @@ private:
     // The slot's player menu, when it shows the tree, moves its level cursor to the new level.
     void showAffinityInMenu(Player& player, const Affinity& affinity, int32_t newLevel);
     void onReceiveKicked(Message& message);
+    void onReceiveServerClosing();
+    // Leaves a game the server ended (or went silent in), with the reason for the online menu.
+    void leaveEndedGame(const std::string& reason);
     void onReceiveConnectReject(Message& message);
     void onReceiveCancelExit();
     void onReceiveTestPacket(Message& message);

@@ -50,6 +50,8 @@ public:
     bool active = false;
     // The client dropped out of a running game; its player stays for a reconnect.
     bool disconnected = false;
+    // Server clock when it dropped out; once Server::RECONNECT_TIME has passed the slot is given up.
+    int64_t disconnectedAt = 0;
     int32_t connectionState = CONNECTION_GOOD;
     // Microseconds of good latency needed before the grade steps up.
     int64_t goodTimeRequired = 1000000;

@@ -14,6 +14,7 @@
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,12 @@ std::shared_ptr<Entity> ClientConnection::createNewNetworkedEntity(const EntityS
                 if (reconnecting && reconnectData) {
                     player->setReconnectData(*reconnectData);
                     reconnectData.reset();
+                    // The run went on while this side loaded its level.
+                    const int64_t since = std::max<int64_t>(0, networkTime - rejoinedAt) / 16667;
+                    const int32_t steps = static_cast<int32_t>(
+                        std::min<int64_t>(runStepsAtRejoin + since, ClientConnection::MAX_RUN_STEPS));
+                    if (steps > engine.runSteps)
+                        engine.runSteps = steps;
                     // The record was taken when the client came back; the party may have changed levels since:
                     // the player stands where the server's player stands now.
                     player->x = state.x;

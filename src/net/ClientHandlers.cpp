@@ -338,8 +338,23 @@ void ClientConnection::onReceiveKicked(Message& message)
     if (endedEarly(message, "an SV_KICKED"))
         return;
     LOG(L_CLIENT) << "Kicked from game. Reason: " << reason;
+    leaveEndedGame(formatText(translateInContext("Online menu", "Kicked from game. Reason: {1}"), { reason }));
+}
+
+void ClientConnection::onReceiveServerClosing()
+{
+    if (netState != CLIENT_IN_GAME)
+        return;
+    LOG(L_CLIENT) << "The server is closing: the host has left the game.";
+    leaveEndedGame(translateInContext("Online menu", "The host has left the game."));
+}
+
+void ClientConnection::leaveEndedGame(const std::string& reason)
+{
+    const bool wasInGame = netState == CLIENT_IN_GAME;
     disconnect();
-    menuMessage = formatText(translateInContext("Online menu", "Kicked from game. Reason: {1}"), { reason });
+    menuMessage = reason;
+    leftByServer = wasInGame;
 }
 
 void ClientConnection::onReceiveConnectReject(Message& message)

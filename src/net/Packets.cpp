@@ -25,7 +25,7 @@ constexpr std::array<const char*, 51> NAMES = {
     "SV_NEW_GAME", // 35
     "SV_TEST_PACKET", "SV_COMBAT_EVENT", "SV_CONNECT_REJECT", "SV_AUTH_FAIL",
     "SV_AUTH_SUCCESS", // 40
-    "SV_LEVEL_INFO", "SV_GAME_UPDATE", nullptr, nullptr,
+    "SV_LEVEL_INFO", "SV_GAME_UPDATE", "SV_SERVER_CLOSING", nullptr,
     "SV_PLAYER_LIST", // 45
     "SV_TILE_UPDATE", "SV_WATER_UPDATE", "SV_TELEPORT_EFFECT", "FAKE_DROPPED",
     "INVALID_PACKET", // 50

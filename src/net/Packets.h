@@ -53,7 +53,7 @@ enum PacketType : uint8_t {
     SV_AUTH_SUCCESS = 40,
     SV_LEVEL_INFO = 41,
     SV_GAME_UPDATE = 42,
-    // 43: never written
+    SV_SERVER_CLOSING = 43, // no payload: the host ends the game
     SV_GAME_EVENTS = 44,
     SV_PLAYER_LIST = 45,
     SV_TILE_UPDATE = 46,
@@ -70,6 +70,6 @@ enum SendMode : int32_t {
 };
 
 // The name of a packet type for the logs: the names above for the types that have a logged name,
-// "Undefined Packet Type." for the others (12, 15 to 22, 25, 30, 33, 34, 43, 44) and for every number
+// "Undefined Packet Type." for the others (12, 15 to 22, 25, 30, 33, 34, 44) and for every number
 // outside 0 to 50.
 std::string packetTypeToString(int32_t type);

@@ -138,6 +138,7 @@ bool Server::bindSockets()
         tcpListener_ = std::make_unique<sf::TcpListener>();
         if (udpSocket_->bind(address_.port, address_.bindAddress) != sf::Socket::Done) {
             LOG(L_ERROR) << "Server was unable to bind to port " << address_.port;
+            portInUse_ = address_.port;
             return false;
         }
         boundPort_ = udpSocket_->getLocalPort();
@@ -149,6 +150,8 @@ bool Server::bindSockets()
         LOG(L_ERROR) << "Server was unable to listen on port " << boundPort_;
         udpSocket_->unbind();
     }
+    if (address_.port != 0)
+        portInUse_ = address_.port;
     return false;
 }
 
@@ -225,10 +228,13 @@ void Server::stop()
         LOG(L_ERROR) << "Cannot stop Server - Already stopped!";
         return;
     }
+    const bool wasRunning = state.load() == STATE_RUNNING;
     state = STATE_STOPPED;
     // The thread uses the sockets until its pass ends: it is joined before they are unbound.
     if (thread.joinable())
         thread.join();
+    if (wasRunning)
+        announceClosing();
     strangers_.summarise(clock, true);
     ResourceManager::setServerThreadId(std::thread::id());
     if (udpSocket_)
@@ -303,6 +309,23 @@ void Server::runPass()
     while (pacing.takeNetworkPass())
         processNetworkLogic();
     flushStreams();
+}
+
+void Server::announceClosing()
+{
+    // Every client still in the game learns at once that the host has gone, over its reliable line; nothing of
+    // the server answers any more.
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record || !record->active)
+            continue;
+        LOG(L_SERVER) << "Telling client " << i << " that the server is closing.";
+        Message message(32);
+        message.writeBits(SV_SERVER_CLOSING, 8);
+        record->netchan.transmit(message, SEND_RELIABLE, clock);
+        if (record->netchan.tcpSocket)
+            record->netchan.flushStream();
+    }
 }
 
 void Server::flushStreams()

@@ -115,6 +115,9 @@ public:
     static constexpr size_t MAX_KICK_REASON = 200;
     // A client that sends nothing for this long is dropped.
     static constexpr int64_t CLIENT_TIMEOUT = 15000000;
+    // A client that dropped out of a running game may come back for this long: its character stands where it
+    // was, and the run goes on as if it still played. After that the slot is given up.
+    static constexpr int64_t RECONNECT_TIME = 60000000;
     // Draining the transport stops after this long in one pass.
     static constexpr int64_t RECEIVE_BUDGET = 33332;
     // Accepted TCP connections: at most this many at once, and at most MAX_TCP_PER_ADDRESS from one address
@@ -190,6 +193,8 @@ public:
     int32_t getState() const { return state.load(); }
     // The port bound in direct mode (the chosen one when the address asked for 0); 0 before start.
     uint16_t getPort() const { return boundPort_; }
+    // The port asked for when the start failed because it was taken (0: the start did not fail so).
+    uint16_t portInUse() const { return portInUse_; }
 
     // Drains the transport for this pass (Steam packets, or the UDP socket and the TCP connections).
     void receiveNetworkData();
@@ -233,6 +238,8 @@ public:
     // Sends what the clients' streams have queued; a client whose stream broke (or that left its queue unread
     // past the bound) is dropped as timed out.
     void flushStreams();
+    // Tells every client in the game that the server is closing (when it stops).
+    void announceClosing();
     void disconnect(uint8_t slot, bool timedOut, bool kicked);
     void sendPlayerList(int32_t slot);
     // "SV_LEVEL_INFO", reliable: the item generator's seed, the start-stage flag and, outside the start stage, the
@@ -477,6 +484,7 @@ private:
 
     ServerAddress address_;
     uint16_t boundPort_ = 0;
+    uint16_t portInUse_ = 0;
     std::unique_ptr<sf::UdpSocket> udpSocket_;
     std::unique_ptr<sf::TcpListener> tcpListener_;
     std::unique_ptr<sf::TcpSocket> pendingTcpSocket_;

@@ -156,7 +156,8 @@ void Server::onClientBeginAuthentication(const sf::IpAddress& address, uint16_t 
                               << ". Setting client " << i << " isHost = true";
                 record.isHost = true;
             }
-            record.name = "Player " + std::to_string(i);
+            // Named after the slot it takes (Server::onAuthCompleted): the pending row is always its first entry.
+            record.name.clear();
             onAuthCompleted(true, i, false);
             return;
         }
@@ -209,6 +210,7 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
         // The player kept in the world for him is his again: drawn whole, hunted, counted at the exits.
         if (record.player) {
             record.player->disconnected = false;
+            record.player->heldForReturn = false;
             record.player->visible = true;
         }
     }
@@ -230,6 +232,9 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
         pendingClientData[slot] = std::make_unique<ClientData>();
     }
     ClientData& record = *clientData[clientSlot];
+    // A direct client has no name of its own: it is the player of its slot, as the game counts players.
+    if (record.name.empty())
+        record.name = "Player " + std::to_string(clientSlot + 1);
 
     LOG(L_SERVER) << "Returning Auth Success to Client. Initializing Netchan (index " << clientSlot << ")";
     Netchan& channel = record.netchan;
@@ -283,8 +288,11 @@ void Server::onAuthCompleted(bool success, int32_t slot, bool reconnecting)
     // A rejoining client that still owns a player gets the record to rebuild it from.
     const bool withRecord = reconnecting && record.player;
     reply.writeBits(withRecord ? 1 : 0, 1);
-    if (withRecord)
+    if (withRecord) {
         record.player->writeReconnectData(reply);
+        // The run's time so far: the rejoining client's run timer goes on from it.
+        reply.writeBits(std::max(gameEngine->runSteps, 0), 32);
+    }
     channel.transmit(reply, SEND_RELIABLE, clock);
 
     sendServerMessage(record.name + " has connected.");

@@ -281,6 +281,18 @@ void Server::sendGameEvents(int32_t slot)
 
 void Server::expireStaleRecords()
 {
+    // A dropped client that did not come back within the reconnect time gives its slot up: its character no
+    // longer holds the run open, and it is not taken back.
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        ClientData* record = clientData[i].get();
+        if (!record || record->active || !record->disconnected || clock - record->disconnectedAt <= RECONNECT_TIME)
+            continue;
+        LOG(L_SERVER) << "Client " << i << " did not come back within "
+                      << RECONNECT_TIME / 1000000 << " seconds; its slot is given up.";
+        if (record->player)
+            record->player->heldForReturn = false;
+        clientData[i] = std::make_unique<ClientData>();
+    }
     for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
         ClientData* record = pendingClientData[i].get();
         if (record && record->active && clock - record->pendingSince > PENDING_TIMEOUT) {
@@ -341,8 +353,10 @@ void Server::disconnect(uint8_t slot, bool timedOut, bool kicked)
             Player& player = *record.player;
             player.dropCarriedUnits();
             player.disconnected = true;
+            player.heldForReturn = true;
             player.visible = false;
             record.disconnected = true;
+            record.disconnectedAt = clock;
         }
     }
     record.active = false;

@@ -186,6 +186,9 @@ public:
     // (playerIndex, the slot 0 to 3, is declared above.)
     std::int32_t paletteIndex = 0; // colour variant; the class sprite folder is paletteIndex + 1
     bool disconnected = false; // the owning client dropped out (isDisconnected)
+    // Server side: the character of a client that dropped out is held for its return (Server::RECONNECT_TIME):
+    // it stands where it was and keeps the run going as if its player still played.
+    bool heldForReturn = false;
     bool intermissionFlag = false; // carried by the client's player record
     bool reviveHoly = false; // carried by the client's player record
     bool reportedDead = false; // server side: the client reports its player dead

@@ -161,7 +161,9 @@ void NetMenu::buildButtons()
     hostSteamLobbyButton->label = translateInContext("Online menu", "Host Steam Lobby");
     hostSteamLobbyButton->text
         = translateInContext("Online menu", "Host a game through Steam, allowing Steam friends to join you.");
-    hostServerButton->label = translateInContext("Online menu", "Host Server");
+    hostServerButton->label = offeredHostPort != 0
+        ? formatText(translateInContext("Online menu", "Host on Port {1}"), { std::to_string(offeredHostPort) })
+        : translateInContext("Online menu", "Host Server");
     hostServerButton->text
         = translateInContext("Online menu", "Host a game without Steam, only players with your IP address can join.");
     connectToIpButton->label = translateInContext("Online menu", "Connect To Ip");
@@ -366,14 +368,18 @@ int32_t NetMenu::step()
             input->textSubmitted = false;
             // What the player typed, as the message box shows it.
             const std::string typed = LobbyData::bounded(ipAddressText, 64);
-            if (!addressTextUsable(ipAddressText)) {
+            // ADDRESS or ADDRESS:PORT.
+            std::string host;
+            uint16_t port = 0;
+            if (!splitAddressText(ipAddressText, host, port)) {
                 LOG(L_WARNING) << "NetMenu::step"
                                << ": not an address: " << typed;
                 showMessage(formatText(translateInContext("Online menu", "Not a server address: {1}"), { typed }));
             } else {
-                const sf::IpAddress address = resolveAddress ? resolveAddress(ipAddressText) : sf::IpAddress::None;
+                const sf::IpAddress address = resolveAddress ? resolveAddress(host) : sf::IpAddress::None;
                 if (address != sf::IpAddress::None) {
                     serverAddress = address;
+                    serverPort = port;
                     useSteam = false;
                     joinLobby = false;
                     return NET_MENU_CONNECT_ADDRESS;
@@ -764,6 +770,29 @@ bool NetMenu::addressTextUsable(const std::string& text)
             return true;
         start = dot + 1;
     }
+}
+
+bool NetMenu::splitAddressText(const std::string& text, std::string& host, uint16_t& port)
+{
+    port = 0;
+    const size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        const std::string digits = text.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
+        if (value == 0 || value > 65535)
+            return false;
+        port = static_cast<uint16_t>(value);
+    }
+    return addressTextUsable(host);
+}
+
+void NetMenu::offerHostPort(uint16_t port)
+{
+    offeredHostPort = port;
+    buildButtons();
 }
 
 void NetMenu::showMessage(const std::string& text)

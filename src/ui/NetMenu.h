@@ -121,8 +121,14 @@ public:
     // dashes in labels of 1 to 63 characters that neither start nor end with a dash, at most 253 bytes). It is
     // never used for anything else.
     static bool addressTextUsable(const std::string& text);
+    // ADDRESS or ADDRESS:PORT as typed in the join box: the address part (usable, above) and the port (0 when
+    // none was typed, the game's own then). False for anything else.
+    static bool splitAddressText(const std::string& text, std::string& host, uint16_t& port);
     // Shows a message box over the menu for 300 steps.
     void showMessage(const std::string& text);
+    // "Host Server" hosts on this port from now on (the one asked for was in use), and its label says so.
+    void offerHostPort(uint16_t port);
+    uint16_t offeredHostPort = 0;
 
     // At most this many Steam friends are looked at.
     static constexpr int32_t MAX_FRIENDS = 500;
@@ -165,6 +171,7 @@ public:
     std::string lobbyName;
     bool defaultNameSet = false;
     sf::IpAddress serverAddress;
+    uint16_t serverPort = 0; // the port typed after the address; 0: the game's own
     // Turns a confirmed address entry into an address: the multimedia library's own (a dotted address, or a host
     // name looked up on the system's resolver); sf::IpAddress::None when the name does not resolve. Tests put
     // their own in place of the system's lookup.

@@ -239,8 +239,18 @@ std::vector<std::shared_ptr<PlayerMenu>> makePlayerMenus(GameEngine& engine)
             if (!menu.creationMode)
                 menu.toggle();
         };
-        link.selection = [](const PlayerMenu& menu) { return menu.menuSelection; };
-        link.setSelection = [](PlayerMenu& menu, std::uint8_t value) { menu.menuSelection = value; };
+        // Once the run has ended the selection byte carries where the player is on the end-of-run screens: the
+        // server's copy of the menu follows it, so that the server knows when the whole party has confirmed.
+        link.selection = [](const PlayerMenu& menu) {
+            if (menu.runHasEnded() && !menu.creationMode)
+                return static_cast<std::uint8_t>(menu.endState);
+            return menu.menuSelection;
+        };
+        link.setSelection = [](PlayerMenu& menu, std::uint8_t value) {
+            menu.menuSelection = value;
+            if (menu.runHasEnded() && !menu.creationMode && value <= END_LEAVING_GAME_OVER)
+                menu.endState = value;
+        };
         Player::setMenuNetLink(std::move(link));
     });
     std::vector<std::shared_ptr<PlayerMenu>> menus;

@@ -153,7 +153,11 @@ std::string typedPrefix(const std::string& text, float progress)
 
 void PlayerMenu::revealText(sf::Text& text, int32_t start, int32_t end, const std::string& string) const
 {
-    const float d = static_cast<float>(endTicks - start) / static_cast<float>(end - start);
+    // A card the player has confirmed stops counting its ticks as it sinks: its lines are shown whole, not cut
+    // where the typing had got to.
+    const float d = endState == END_LEAVING_GAME_OVER
+        ? 1.0f
+        : static_cast<float>(endTicks - start) / static_cast<float>(end - start);
     const int red = std::clamp(255 - static_cast<int>(27.5f * d), 200, 255);
     const int greyBlue = std::clamp(170 + static_cast<int>(30.0f * d), 170, 200);
     const float shown = std::clamp(d, 0.0f, 1.0f);
@@ -174,9 +178,11 @@ void PlayerMenu::drawGameOver(float x, float y, sf::RenderTarget& target, bool r
         gameOverStatsSprite.setPosition(x, top);
         gameOverStatsSprite.draw(target);
 
-        const int32_t killerType = character.lastDamageSourceType;
+        // The cause is that of the fall that ended the run: the player's present form (a skeleton's own), which is
+        // also the form whose cause every other screen is sent; the class is the character's.
+        const int32_t killerType = player->lastDamageSourceType;
         const GameOverCardTexts texts
-            = gameOverCardTexts(player->playerClass, character.playerClass, killerType, character.lastDamageType);
+            = gameOverCardTexts(player->playerClass, character.playerClass, killerType, player->lastDamageType);
         if (killerType == NO_KILLER) {
             if (!killerIcon)
                 killerIcon = std::make_unique<Sprite>(character.deadSprite);

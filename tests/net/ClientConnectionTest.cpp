@@ -473,7 +473,7 @@ TEST_F(ClientConnectionTest, TheHostJoinsItsOwnServerAndLeavingStopsIt)
     ASSERT_TRUE(pumpUntil(client, [&] { return client.netState == ClientConnection::CLIENT_IN_GAME; }));
     EXPECT_EQ(client.myPlayerIndex, 0);
     ASSERT_TRUE(pumpUntil(client, [&] { return client.playerInformation[0].present; }));
-    EXPECT_EQ(client.playerInformation[0].name, "Player 0");
+    EXPECT_EQ(client.playerInformation[0].name, "Player 1");
 
     client.disconnect();
     EXPECT_EQ(client.hostedServer, nullptr);
@@ -611,12 +611,14 @@ TEST_F(ClientConnectionTest, AuthSuccessWhileALevelRunsStartsNoNewGameAndAReconn
         ReconnectData record;
         record.backgroundType = 17;
         writeReconnectRecord(m, record);
+        m.writeBits(4321, 32); // the run's steps so far
     }));
     EXPECT_EQ(client.netState, ClientConnection::CLIENT_IN_GAME);
     EXPECT_FALSE(engine.newGamePending);
     EXPECT_TRUE(client.reconnecting);
     ASSERT_TRUE(client.reconnectData);
     EXPECT_EQ(client.reconnectData->backgroundType, 17);
+    EXPECT_EQ(client.runStepsAtRejoin, 4321);
     EXPECT_EQ(sent.types(), std::vector<int32_t> { CL_REQUEST_LEVEL_INFO });
 }
 

@@ -46,8 +46,8 @@ TEST_F(ClientJoinWindowTest, TheGameJoinsAHostByAddressFromTheCommandLine)
 
     // The game loads for a while before its Client exists and connects.
     ASSERT_TRUE(pumpUntil([&] { return host.playerInformation[1].present; }, 90s)) << readFile("logs/log.log");
-    // Named by the admission slot it waited in, which the host's own client had left free again.
-    EXPECT_EQ(host.playerInformation[1].name, "Player 0");
+    // Named after the slot it plays in, as the game counts its players: the second player.
+    EXPECT_EQ(host.playerInformation[1].name, "Player 2");
     ASSERT_TRUE(pumpUntil([&] { return logContains("Received myPlayerIndex: 1"); }, 20s));
     for (const char* line : { "initiateServerConnection(127.0.0.1:", "Sent a CL_INITIATE_CONNECTION unreliable packet.",
              "Received SV_SEND_INFO.", "Sending CL_AUTH_BEGIN", "Received SV_AUTH_SUCCESS" })

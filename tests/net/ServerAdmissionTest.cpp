@@ -5,10 +5,14 @@
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "player/Player.h"
 #include "support/EngineTest.h"
 
 #include <SFML/Network/TcpSocket.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -85,7 +89,7 @@ TEST(ServerAdmissionTest, AdmissionRepliesAndAnnounces)
     EXPECT_EQ(reply.readBits(1), 0); // no reconnect record
     EXPECT_FALSE(reply.overflowed());
     EXPECT_EQ(t.sent[0].delivery, 2);
-    EXPECT_EQ(readChat(t.sent[1]), std::make_pair(-1, std::string("Player 0 has connected.")));
+    EXPECT_EQ(readChat(t.sent[1]), std::make_pair(-1, std::string("Player 1 has connected.")));
 
     // A second auth request from the same client changes nothing; one from another port of the same
     // address is another player.
@@ -149,8 +153,8 @@ TEST(ServerAdmissionTest, OnlyTheHostsOwnTransportMakesAHost)
     // Steam: the Steam id a client states is not who it is; the sender of its packets is.
     SteamGameServers::enableFake();
     {
-        Server server(true);
         std::vector<Sent> sent;
+        Server server(true);
         server.setPacketTap([&](int32_t slot, const NetSender& to, const uint8_t* d, int32_t n, int32_t delivery) {
             sent.push_back({ slot, to, { d, d + n }, delivery });
         });
@@ -299,7 +303,7 @@ TEST(ServerAdmissionTest, SilentClientsTimeOutOnePerPass)
     EXPECT_TRUE(t.server.clientData[1]->active); // waits for the next pass
     const std::vector<Sent> lines = t.sentOfType(SV_CHAT_MESSAGE);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(readChat(lines[0]).second, "Player 0 timed out.");
+    EXPECT_EQ(readChat(lines[0]).second, "Player 1 timed out.");
 
     t.server.processNetworkLogic();
     EXPECT_FALSE(t.server.clientData[1]->active);
@@ -501,6 +505,156 @@ TEST_F(ServerLobbyWorldTest, TheLobbyNamesTheLevelAndTheCustomWorld)
         EXPECT_EQ(fake.lobbyData["world_description"], "A walk in the grass.");
     }
     SteamGameServers::disableFake();
+}
+
+} // namespace
+
+namespace {
+
+using namespace server_test;
+
+// A client that drops out of a running floor (its game closed: it falls silent and times out) has its character
+// held for the reconnect time: it stands, it is not down, and as the last one playing it keeps the run going.
+// Back within that time it takes its slot and its character again; later the slot is given up, the client is
+// refused like a newcomer, and a run that only it held open is over.
+class ServerReconnectTimeTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        t = std::make_unique<TappedServer>();
+        t->join(a);
+        t->join(b);
+        ASSERT_EQ(t->activeSlots(), 2);
+        GameEngine& engine = *t->server.gameEngine;
+        engine.cleanUp();
+        engine.players.resize(4);
+        Level& level = giveEngineLevel(engine, 3);
+        level.isServerSide = true;
+        engine.bindLevel(level);
+        // A run under way on a floor.
+        engine.gameRunning = true;
+        engine.characterSelectionOpen = false;
+        engine.runStarting = false;
+        engine.inIntermission = false;
+        for (unsigned slot = 0; slot < 2; ++slot) {
+            players[slot] = seatPlayer(engine, slot);
+            players[slot]->x = 60.f + 80.f * static_cast<float>(slot);
+            players[slot]->y = 100.f;
+        }
+        for (FakeClient* c : { &a, &b })
+            report(*c, *players[c == &a ? 0 : 1], false);
+        ASSERT_EQ(t->server.clientData[1]->player, players[1]);
+    }
+    void TearDown() override
+    {
+        t.reset();
+        EngineTest::TearDown();
+    }
+
+    // The client's "CL_INPUT": its player where it stands, alive or fallen beyond revival.
+    void report(FakeClient& c, Player& p, bool fallen)
+    {
+        uint32_t bits = p.getStateBits();
+        if (fallen)
+            bits |= (1u << 10) | (1u << 30);
+        t->send(c, CL_INPUT, [&](Message& m) {
+            m.writeBits(1, 1);
+            m.writeBits(0, 1);
+            m.writeBits(0, 1);
+            m.writeBits(std::bit_cast<int32_t>(p.hp), 32);
+            p.serializeClientSide(m, p.x, p.y, 0.f, 0.f, bits);
+            m.writeBits(0, 1);
+            m.writeBits(0, 32);
+            m.writeBits(0, 8);
+            p.serializeClientSide(m, p.x, p.y, 0.f, 0.f, bits);
+            m.writeBits(0, 3);
+        });
+    }
+
+    // Time passes on the server in network passes of a second (client a keeps talking) and game steps.
+    void wait(int64_t seconds, bool aFallen)
+    {
+        for (int64_t s = 0; s < seconds; ++s) {
+            t->server.clock += 1000000;
+            report(a, *players[0], aFallen);
+            t->server.processNetworkLogic();
+            for (int i = 0; i < 3; ++i)
+                t->server.step();
+        }
+    }
+
+    std::unique_ptr<TappedServer> t;
+    FakeClient a = clientAt("10.0.0.1", 4000);
+    FakeClient b = clientAt("10.0.0.2", 4000);
+    std::shared_ptr<EnginePlayer> players[2];
+};
+
+TEST_F(ServerReconnectTimeTest, ADroppedPlayerIsHeldForTheReconnectTimeAndThenGivenUp)
+{
+    struct Case {
+        const char* what;
+        bool othersFallen; // b is the last one playing
+        int64_t awaySeconds; // after the time-out, before b tries to come back
+        bool takenBack;
+        bool runOverAtTheEnd;
+    };
+    const int64_t reconnect = Server::RECONNECT_TIME / 1000000;
+    const Case cases[] = {
+        { "back within the time", false, reconnect - 20, true, false },
+        { "back too late", false, reconnect + 5, false, false },
+        { "the last one playing, back within the time", true, reconnect - 20, true, false },
+        { "the last one playing, never back in time", true, reconnect + 5, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        GameEngine& engine = *t->server.gameEngine;
+        Player& held = *players[1];
+        const sf::Vector2f stood(held.x, held.y);
+        report(a, *players[0], c.othersFallen);
+        t->server.step();
+        ASSERT_FALSE(engine.gameOver);
+
+        // b's game closes: silence, then the time-out.
+        wait(Server::CLIENT_TIMEOUT / 1000000 + 1, c.othersFallen);
+        ASSERT_FALSE(t->server.clientData[1]->active);
+        ASSERT_TRUE(held.isDisconnected());
+        const std::vector<Sent> lines = t->sentOfType(SV_CHAT_MESSAGE);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(readChat(lines.back()).second, "Player 2 timed out.");
+
+        // Away: the character stands where it was, not down, and the run goes on however long b is held.
+        wait(std::min(c.awaySeconds, reconnect - 1), c.othersFallen);
+        EXPECT_FALSE(engine.gameOver);
+        EXPECT_FALSE(held.dead);
+        EXPECT_FALSE(GameEngine::isPlayerDown(held));
+        EXPECT_EQ(sf::Vector2f(held.x, held.y), stood);
+        wait(c.awaySeconds - std::min(c.awaySeconds, reconnect - 1), c.othersFallen);
+
+        const size_t sentBefore = t->sent.size();
+        FakeClient back = clientAt("10.0.0.2", 4444);
+        t->join(back);
+        EXPECT_EQ(t->server.clientData[1]->active, c.takenBack);
+        if (c.takenBack) {
+            EXPECT_EQ(t->server.clientData[1]->player, players[1]);
+            EXPECT_FALSE(held.isDisconnected());
+            EXPECT_FALSE(held.heldForReturn);
+            const std::vector<Sent> replies = t->sentOfType(SV_AUTH_SUCCESS);
+            ASSERT_FALSE(replies.empty());
+            EXPECT_EQ(replies.back().slot, 1);
+            report(back, held, false);
+        } else {
+            ASSERT_GT(t->sent.size(), sentBefore);
+            EXPECT_EQ(t->sent.back().type(), SV_CONNECT_REJECT);
+            EXPECT_EQ(readReason(t->sent.back()), "That game has already started.");
+            EXPECT_FALSE(held.heldForReturn);
+        }
+        for (int i = 0; i < 3; ++i)
+            t->server.step();
+        EXPECT_EQ(engine.gameOver, c.runOverAtTheEnd);
+    }
 }
 
 } // namespace

@@ -30,7 +30,7 @@ struct ChatServer : TappedServer {
     }
 };
 
-const std::string USAGE = "usage: /kick <playerslot 0-3>\n0: Player 0\n1: Player 0\n2: Player 0";
+const std::string USAGE = "usage: /kick <playerslot 0-3>\n0: Player 1\n1: Player 2\n2: Player 3";
 
 TEST(ServerChatTest, LinesAndCommands)
 {
@@ -111,7 +111,7 @@ TEST(ServerChatTest, KickSendsTheReasonAndDropsTheClient)
         for (const Sent& s : t.sentOfType(SV_CHAT_MESSAGE))
             if (s.slot == 0)
                 lines.push_back(readChat(s).second);
-        EXPECT_EQ(lines, (std::vector<std::string> { "Player 0 was kicked.", "Kicked player 1" }));
+        EXPECT_EQ(lines, (std::vector<std::string> { "Player 2 was kicked.", "Kicked player 1" }));
     }
 }
 

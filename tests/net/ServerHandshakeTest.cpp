@@ -120,7 +120,7 @@ TEST(ServerHandshakeTest, AClientJoinsChatsAndLeavesOverLoopback)
         ASSERT_TRUE(message) << "message " << i;
         types.push_back(message->type());
         if (i == 1) {
-            EXPECT_EQ(readChat(*message).second, "Player 0 has connected.");
+            EXPECT_EQ(readChat(*message).second, "Player 1 has connected.");
         }
     }
     EXPECT_EQ(types, (std::vector<int32_t> { SV_AUTH_SUCCESS, SV_CHAT_MESSAGE, SV_PLAYER_LIST }));

@@ -113,8 +113,9 @@ inline std::vector<uint8_t> clientMessage(
 }
 
 struct TappedServer {
-    Server server { false };
+    // What the server sent; it outlives the server, which still sends as it stops (its closing notice).
     std::vector<Sent> sent;
+    Server server { false };
 
     TappedServer()
     {
