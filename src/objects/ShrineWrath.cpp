@@ -72,8 +72,7 @@ int Shrine::hurt(DamageInfo& info)
         if (heathen && !isClientSide) {
             static constexpr std::size_t stats[4] = { 0, 1, 5, 2 }; // STR, DEX, INT, VIT in stat order
             const std::size_t stat = stats[static_cast<std::size_t>(randomInt() % 4)];
-            if (stat < heathen->baseStats.size())
-                ++heathen->baseStats[stat];
+            heathen->raiseBaseStat(stat);
             heathen->updateStats(false, false);
             const sf::Vector2f corner = heathen->getCenter() - sf::Vector2f(8.f, 8.f);
             particles(corner, sf::Vector2f(16.f, 16.f), 6, 10);

@@ -27,6 +27,7 @@
 #include "net/ServerTestKit.h"
 #include "net/Snapshot.h"
 #include "net/events/NetEvent.h"
+#include "objects/Shrine.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Particle.h"
@@ -773,6 +774,51 @@ TEST_F(OnlineHurtTest, TheClientStunsItsOwnPlayerAndTheServersCopyAndTheOtherCli
     EXPECT_FALSE(own->stunned);
     EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED));
     EXPECT_FALSE(players[0]->stunned);
+}
+
+// ---- Rewards on the client's own player ----
+
+// The client's knight prays at the Bloody with 33 hit points to give: the server's shrine takes him in, the client's
+// copy takes the blood from him, and the stat the god grants is raised in the server's record and, through the stat
+// update, on his own machine, whatever the god's draw.
+TEST_F(OnlineHurtTest, TheBloodysStatRewardIsKeptByTheClientsOwnPlayerAndTheServer)
+{
+    const auto shrine = std::make_shared<Shrine>(0.f, 0.f, Shrine::GOD_BLOOD);
+    shrine->x = players[0]->getCenterX() - shrine->width / 2.f;
+    shrine->y = FLOOR_Y - shrine->height;
+    std::shared_ptr<Entity> added = shrine;
+    serverLevel().addEntity(added);
+    const auto copy = std::dynamic_pointer_cast<Shrine>(relay(shrine));
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->isClientSide);
+    const std::vector<int32_t> ownBase = own->baseStats;
+    const std::vector<int32_t> recordBase = players[0]->baseStats;
+    const int32_t shown = own->getStat(0) + own->getStat(1);
+
+    // The client's prayer goes to the server with the next input.
+    copy->activate(own, false);
+    step({ shrine });
+    ASSERT_EQ(shrine->offerings.size(), 1u) << "the server's shrine took the prayer";
+    int steps = 0;
+    for (; steps < 600 && !(shrine->offerings.empty() && copy->offerings.empty()); ++steps) {
+        step({ shrine });
+        host->server.sendPlayerEvents(0);
+        for (const Sent& update : host->sentOfType(SV_STAT_UPDATE))
+            deliver(std::vector<uint8_t>(update.bytes.begin(), update.bytes.end()));
+        host->sent.clear();
+    }
+    ASSERT_LT(steps, 600) << "the rite ended";
+    EXPECT_FLOAT_EQ(own->hp, 100.f - 33.f) << "the blood is taken once, on the player's own machine";
+    const auto gained = [](const std::vector<int32_t>& now, const std::vector<int32_t>& before) {
+        std::vector<int32_t> gain(7, 0);
+        for (size_t k = 0; k < gain.size() && k < now.size() && k < before.size(); ++k)
+            gain[k] = now[k] - before[k];
+        return gain;
+    };
+    const std::vector<int32_t> recordGain = gained(players[0]->baseStats, recordBase);
+    EXPECT_EQ(recordGain[0] + recordGain[1], 1) << "the server's record gains STR or DEX";
+    EXPECT_EQ(gained(own->baseStats, ownBase), recordGain) << "the client's own player keeps the same reward";
+    EXPECT_EQ(own->getStat(0) + own->getStat(1), shown + 1) << "and shows it";
 }
 
 } // namespace
