@@ -28,6 +28,7 @@
 #include "net/Snapshot.h"
 #include "net/events/NetEvent.h"
 #include "objects/Shrine.h"
+#include "objects/Spikes.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Particle.h"
@@ -532,7 +533,7 @@ TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatur
 // The client's own player's controls, one input frame a step, each frame taken in by the server.
 class OnlineMovesTest : public OnlineHurtTest {
 protected:
-    void play(std::initializer_list<int> down)
+    void play(std::initializer_list<int> down, const std::vector<std::shared_ptr<Entity>>& replicated = {})
     {
         InputController& controller = input.controllers[0];
         controller.enabled = true;
@@ -546,7 +547,7 @@ protected:
         // The frame holds the player as the update finds it.
         client->queueInputFrame(mask, true);
         engine->handlePlayerInput(input, 0, 0);
-        step({}, false);
+        step(replicated, false);
         client->sendInput();
         ASSERT_EQ(forwardToServer(CL_INPUT), 1);
     }
@@ -776,7 +777,7 @@ TEST_F(OnlineHurtTest, TheClientStunsItsOwnPlayerAndTheServersCopyAndTheOtherCli
     EXPECT_FALSE(players[0]->stunned);
 }
 
-// ---- Rewards on the client's own player ----
+// ---- Rewards and traps on the client's own player ----
 
 // The client's knight prays at the Bloody with 33 hit points to give: the server's shrine takes him in, the client's
 // copy takes the blood from him, and the stat the god grants is raised in the server's record and, through the stat
@@ -819,6 +820,49 @@ TEST_F(OnlineHurtTest, TheBloodysStatRewardIsKeptByTheClientsOwnPlayerAndTheServ
     EXPECT_EQ(recordGain[0] + recordGain[1], 1) << "the server's record gains STR or DEX";
     EXPECT_EQ(gained(own->baseStats, ownBase), recordGain) << "the client's own player keeps the same reward";
     EXPECT_EQ(own->getStat(0) + own->getStat(1), shown + 1) << "and shows it";
+}
+
+// A row of ten thrusts of a spike trap under the client's own player, whose priming walks the server sees by the
+// client's input, while the trap's state reaches the client every third step: every thrust stabs him (in hard mode,
+// in spike-breaking boots, for 5), on his own machine.
+TEST_F(OnlineMovesTest, ASpikeTrapStabsTheClientsOwnPlayerEveryThrust)
+{
+    serverLevel().hardMode = true;
+    engine->currLevel->hardMode = true;
+    const ItemAttribute boots = ItemAttribute::make(1.f, ATTRIBUTE_SPIKE_BREAKING);
+    boots.applyEffect(false, true, players[0]);
+    boots.applyEffect(false, true, own);
+    settle();
+    const auto trap = std::make_shared<SpikeTrap>(std::floor(own->getCenterX() / 16.f) * 16.f, FLOOR_Y - 16.f);
+    std::shared_ptr<Entity> added = trap;
+    serverLevel().addEntity(added);
+    ASSERT_TRUE(relay(trap));
+
+    int stabs = 0;
+    int thrusts = 0;
+    bool wasExtended = false;
+    float hp = own->hp;
+    // The player walks across the plate towards its middle while it rests, which presses it, and stands on it while
+    // it is primed and thrusting; the tenth thrust's window is played out.
+    for (int i = 0; i < 2000 && (thrusts < 10 || trap->extension > 0.9f); ++i) {
+        std::vector<std::shared_ptr<Entity>> sent;
+        if (host->server.clock % 3 == 0)
+            sent.push_back(trap);
+        const bool resting = !trap->primed && !trap->extended && trap->cooldown == 0;
+        if (resting && thrusts < 10)
+            play({ own->getCenterX() < trap->getCenterX() ? ACTION_RIGHT : ACTION_LEFT }, sent);
+        else
+            play({}, sent);
+        thrusts += trap->extended && !wasExtended ? 1 : 0;
+        wasExtended = trap->extended;
+        if (own->hp < hp) {
+            ++stabs;
+            EXPECT_FLOAT_EQ(own->hp, hp - 5.f);
+        }
+        hp = own->hp;
+    }
+    EXPECT_EQ(thrusts, 10) << "the server's trap thrust ten times";
+    EXPECT_EQ(stabs, 10) << "and every thrust stabbed the client's own player";
 }
 
 } // namespace
