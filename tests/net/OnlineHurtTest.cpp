@@ -1,4 +1,5 @@
-// Hurts, a roar's push, fire underfoot, a safe landing and footsteps in an online game: the server's creatures
+// Hurts, a roar's push, fire underfoot, a safe landing, footsteps, a shrine's reward, a spike trap's thrusts and a
+// frightened rat's looks in an online game: the server's creatures
 // made through the kind table in a lit cave, a client's copies of them made by the client's network factory from the
 // states the server gives them, and the party of two, the client's own player and a remote one. The client runs a
 // networked client's passes (copies interpolated, its own player stepped, contacts only of what it controls); what
@@ -21,6 +22,7 @@
 #include "level/Tile.h"
 #include "level/TileGridSupport.h"
 #include "monsters/ManEatingPlant.h"
+#include "monsters/Rat.h"
 #include "net/ClientWorld.h"
 #include "net/Packets.h"
 #include "net/ReportRefusals.h"
@@ -33,6 +35,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Particle.h"
 #include "resources/gfx/ParticleSystem.h"
+#include "resources/gfx/Sprite.h"
 #include "support/LeaveWorld.h"
 #include "support/NetworkCopy.h"
 
@@ -863,6 +866,60 @@ TEST_F(OnlineMovesTest, ASpikeTrapStabsTheClientsOwnPlayerEveryThrust)
     }
     EXPECT_EQ(thrusts, 10) << "the server's trap thrust ten times";
     EXPECT_EQ(stabs, 10) << "and every thrust stabbed the client's own player";
+}
+
+// ---- What a copy shows ----
+
+// What a rat's copy draws from, field by field, and the longest run of steps in which the copy showed otherwise than
+// the server's rat.
+struct RatLooks {
+    std::string sheet;
+    bool facingLeft = false;
+    bool dead = false;
+
+    static RatLooks of(const Rat& rat)
+    {
+        const Sprite* shown = rat.getCurrentSprite();
+        return { shown != nullptr ? shown->getFileName() : std::string(), rat.facingLeft, rat.dead };
+    }
+};
+
+// A frightened rat runs for good on the server; its copy, which gets a state every third step, shows it running too:
+// every field the copy draws from catches up with the server's within the three steps a state takes to come.
+TEST_F(OnlineHurtTest, AFrightenedRatsCopyShowsWhatTheServersRatShows)
+{
+    const auto rat = std::dynamic_pointer_cast<Rat>(spawnOnServer(EntityType::RAT, 60.f, FLOOR_Y - Rat::HEIGHT));
+    ASSERT_TRUE(rat);
+    const auto copy = std::dynamic_pointer_cast<Rat>(relay(rat));
+    ASSERT_TRUE(copy);
+    for (int i = 0; i < 30; ++i)
+        step({ rat }, false);
+    DamageInfo blow(1, PHYSICAL, false, players[0], nullptr);
+    ASSERT_EQ(rat->hurt(blow), 1);
+    ASSERT_TRUE(rat->scared);
+
+    int longest[3] = {};
+    int running[3] = {};
+    int runningSteps = 0;
+    for (int i = 0; i < 180; ++i) {
+        std::vector<std::shared_ptr<Entity>> sent;
+        if (host->server.clock % 3 == 0)
+            sent.push_back(rat);
+        step(sent, false);
+        const RatLooks served = RatLooks::of(*rat);
+        const RatLooks shown = RatLooks::of(*copy);
+        const bool differs[3]
+            = { served.sheet != shown.sheet, served.facingLeft != shown.facingLeft, served.dead != shown.dead };
+        for (int f = 0; f < 3; ++f) {
+            running[f] = differs[f] ? running[f] + 1 : 0;
+            longest[f] = std::max(longest[f], running[f]);
+        }
+        runningSteps += served.sheet == "monster/rat/run.png" ? 1 : 0;
+    }
+    EXPECT_GT(runningSteps, 90) << "the server's rat runs";
+    EXPECT_LE(longest[0], 3) << "the sheet shown";
+    EXPECT_LE(longest[1], 3) << "the facing";
+    EXPECT_EQ(longest[2], 0) << "alive";
 }
 
 } // namespace
