@@ -6,6 +6,7 @@
 // it sends goes through the server's receiving path.
 
 #include "base/Log.h"
+#include "base/Random.h"
 #include "character/Affinity.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Projectile.h"
@@ -823,6 +824,50 @@ TEST_F(OnlineHurtTest, TheBloodysStatRewardIsKeptByTheClientsOwnPlayerAndTheServ
     EXPECT_EQ(recordGain[0] + recordGain[1], 1) << "the server's record gains STR or DEX";
     EXPECT_EQ(gained(own->baseStats, ownBase), recordGain) << "the client's own player keeps the same reward";
     EXPECT_EQ(own->getStat(0) + own->getStat(1), shown + 1) << "and shows it";
+}
+
+// The Deranged's wrath draws each player's lot once, on the server: the client slaps its own player exactly when the
+// server's draw says so (and never the remote player, whose own machine does), and the server leaves the slap of a
+// client's player to that client. Over a run of draws both lots come up.
+TEST_F(OnlineHurtTest, TheDerangedsWrathIsDrawnOnceByTheServer)
+{
+    bool slapped = false;
+    bool spared = false;
+    for (uint32_t seed = 1; seed <= 40 && !(slapped && spared); ++seed) {
+        SCOPED_TRACE(seed);
+        const auto shrine = std::make_shared<Shrine>(0.f, 0.f, Shrine::GOD_CHAOS);
+        shrine->x = PARTY_X - 64.f;
+        shrine->y = FLOOR_Y - shrine->height;
+        std::shared_ptr<Entity> added = shrine;
+        serverLevel().addEntity(added);
+        const auto copy = std::dynamic_pointer_cast<Shrine>(relay(shrine));
+        ASSERT_TRUE(copy);
+        seedRandom(seed);
+        for (int hit = 0; hit < 100 && !shrine->dead; ++hit) {
+            DamageInfo blow(10, PHYSICAL, false, players[1], players[1]);
+            shrine->hurt(blow);
+        }
+        ASSERT_TRUE(shrine->dead);
+        const bool drawn = (shrine->slappedSlots & 1u) != 0;
+        EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the server's copy waits for its client";
+        // The next tick's state brings the dead bit.
+        ++host->server.clock;
+        relay(shrine);
+        ASSERT_TRUE(copy->dead);
+        EXPECT_EQ(own->hasStatusEffect(STATUS_STUNNED), drawn) << "the client follows the server's draw";
+        EXPECT_FALSE(remote->hasStatusEffect(STATUS_STUNNED));
+        if (drawn) {
+            EXPECT_LT(own->vy, 0.f) << "thrown up";
+            EXPECT_LE(own->vx, 0.f) << "never to the right";
+        }
+        (drawn ? slapped : spared) = true;
+        // The stun runs out before the next shrine falls.
+        for (int i = 0; i < 240 && own->hasStatusEffect(STATUS_STUNNED); ++i)
+            step({}, false);
+        ASSERT_FALSE(own->hasStatusEffect(STATUS_STUNNED));
+    }
+    EXPECT_TRUE(slapped);
+    EXPECT_TRUE(spared);
 }
 
 // A row of ten thrusts of a spike trap under the client's own player, whose priming walks the server sees by the
