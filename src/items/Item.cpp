@@ -63,6 +63,20 @@ Item::Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t c
     setNameAndDescription(true);
 }
 
+Item::Item(Level* level, float x, float y, AwaitingKind)
+    : Entity(x, EntityType::ITEM, y, 7.f, 7.f)
+    , count(1)
+    , itemLevel(level != nullptr ? level->floor : 0)
+    , seed(static_cast<std::uint32_t>(randomInt()))
+{
+    team = 2; // neutral
+    depth = 6; // drawn over the level's objects
+    SpareTexts::take(description);
+    awaitingKind = true;
+    setNameAndDescription(true);
+    awaitingKind = false;
+}
+
 Item::Item(const Item& other)
     : Entity(other)
     , holder(other.holder)
@@ -265,7 +279,7 @@ bool Item::setNameAndDescription(bool skipSprites)
 
     // 2. The kind's values. An id outside the table (a room file or a network message can carry any number)
     // is refused like an id without a kind, and never looked up.
-    if (!ItemKindTable::isInTable(itemType)) {
+    if (!ItemKindTable::isInTable(itemType) && !awaitingKind) {
         LOG(L_ERROR) << "Item::setNameAndDescription"
                      << ": item type " << itemType << " is outside the kind table (0 to "
                      << ItemKindTable::ITEM_TYPE_COUNT - 1 << "); the item stays unknown";

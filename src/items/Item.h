@@ -33,6 +33,10 @@ public:
     // An item of the kind at (x, y), count units; the level (may be null) only gives itemLevel. The kind is
     // applied without pictures: the item has no level yet (entering one applies it again with them).
     Item(Level* level, float x, float y, std::int32_t itemType, std::int32_t count);
+    // A client's copy of an item before its first state names the kind: one unit of no kind (NO_ITEM_TYPE), shown as
+    // unknown like any item without a kind, but without the refusal line (the state's kind is judged when it comes).
+    struct AwaitingKind { };
+    Item(Level* level, float x, float y, AwaitingKind);
     // A copy for splitting a stack: kind, count, seed, price, curse and identification, the attributes and
     // copies of the live stored items; fresh animation state and no owner.
     Item(const Item& other);
@@ -346,6 +350,10 @@ public:
 protected:
     // A bare item for subclasses: no kind applied (itemType NO_ITEM_TYPE).
     Item(float x, float y);
+
+private:
+    // Set while a copy awaiting its kind applies the unknown kind: the refusal line is for kinds somebody asked for.
+    bool awaitingKind = false;
 
 public:
     // ---- attributes ----

@@ -60,7 +60,7 @@ std::shared_ptr<Entity> generateItem(Monster::LootItemKind kind, Level& level, f
 // A client's copy of an item: no kind yet (its state names the kind), one of it.
 std::shared_ptr<Entity> makeNetworkItem(const EntityFactory::Making& making)
 {
-    return std::make_shared<Item>(making.level, making.x, making.y, ItemKindTable::NO_ITEM_TYPE, 1);
+    return std::make_shared<Item>(making.level, making.x, making.y, Item::AwaitingKind {});
 }
 
 } // namespace

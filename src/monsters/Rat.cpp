@@ -212,7 +212,7 @@ void Rat::setEntityState(const EntityState& state)
     const bool poseOne = bits.bit();
     const bool poseTwo = bits.bit();
     idlePose = poseOne ? 1 : poseTwo ? 2 : 3;
-    bits.bit(); // scared: the copy only shows the run
+    scared = bits.bit();
     const bool carried = bits.bit();
     if (isHeld() && !carried)
         setPickedUp(std::weak_ptr<Unit>());
@@ -233,7 +233,8 @@ void Rat::updateSprite()
     } else if (!onGround) {
         chosen = jumpSprite.get();
         chosen->setFrame(vy > 0.f ? 1 : 0);
-    } else if (runTimer != 0) {
+    } else if (runTimer != 0 || scared) {
+        // A frightened rat runs without rest; a copy learns it from the scared bit, not from a running timer.
         chosen = runSprite.get();
     }
     currentSprite = chosen;

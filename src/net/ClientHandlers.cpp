@@ -181,8 +181,15 @@ void ClientConnection::onReceivePlayerStatUpdate(Message& message)
     int32_t resistances[4];
     for (int32_t& value : resistances)
         value = message.readBits(32);
+    // What rewards raised on the server's copy: a byte each, added to this machine's base stats.
+    int32_t gains[STAT_COUNT];
+    for (int32_t& value : gains)
+        value = message.readBits(8);
     if (endedEarly(message, "an SV_STAT_UPDATE"))
         return;
+    player->baseStats.resize(STAT_COUNT, 0);
+    for (size_t k = 0; k < STAT_COUNT; ++k)
+        player->baseStats[k] += gains[k];
     player->bonusStats = bonus;
     player->fireResistance = resistances[0];
     player->coldResistance = resistances[1];

@@ -137,7 +137,7 @@ void Server::sendPlayerEvents(int32_t slot)
         [](Message& message, int32_t heal) { message.writeBits(std::clamp(heal, 0, 0xFFFF), 16); });
     if (player.netStatsUpdated) {
         constexpr int32_t STAT_COUNT = 7;
-        Message message(capacityFor(codedBits(8) + (STAT_COUNT + 4) * codedBits(32)));
+        Message message(capacityFor(codedBits(8) + (STAT_COUNT + 4) * codedBits(32) + STAT_COUNT * codedBits(8)));
         message.writeBits(SV_STAT_UPDATE, 8);
         for (int32_t k = 0; k < STAT_COUNT; ++k) {
             const auto at = static_cast<size_t>(k);
@@ -147,8 +147,21 @@ void Server::sendPlayerEvents(int32_t slot)
         message.writeBits(player.coldResistance, 32);
         message.writeBits(player.electricResistance, 32);
         message.writeBits(player.poisonResistance, 32);
+        // The base stats rewards raised here since the last update, at most a byte each; a rest waits.
+        int32_t gains[STAT_COUNT] = {};
+        for (int32_t k = 0; k < STAT_COUNT; ++k) {
+            const auto at = static_cast<size_t>(k);
+            gains[k] = at < player.baseStatGains.size() ? std::clamp(player.baseStatGains[at], 0, 255) : 0;
+            message.writeBits(gains[k], 8);
+        }
         send(message, "the stat update");
-        player.netStatsUpdated = false;
+        for (int32_t k = 0; k < STAT_COUNT; ++k) {
+            const auto at = static_cast<size_t>(k);
+            if (at < player.baseStatGains.size())
+                player.baseStatGains[at] -= gains[k];
+        }
+        player.netStatsUpdated = std::any_of(
+            player.baseStatGains.begin(), player.baseStatGains.end(), [](int32_t gain) { return gain > 0; });
         LOG(L_SERVER) << " Sent stat update for player: " << slot << ".";
     }
     if (!player.pendingStatusEffects.empty() || !player.removedStatusEffects.empty()) {

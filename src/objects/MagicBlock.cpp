@@ -107,6 +107,7 @@ EntityState& MagicBlock::getEntityState()
     entityState.y = y;
     entityState.flags = (triggered ? 1u : 0u) | (collidesWithEntities ? 2u : 0u) | (inWater ? 4u : 0u)
         | (collapseSprite.reversed ? 8u : 0u);
+    entityState.flags2 = static_cast<std::uint32_t>(blockType);
     entityState.hp = hp;
     return entityState;
 }
@@ -117,6 +118,13 @@ void MagicBlock::setEntityState(const EntityState& state)
         return;
     x = state.x;
     y = state.y;
+    // The block's type, as room data gives it (never negative): a static block's copy shows its own cell and leaves
+    // its tile alone.
+    const auto receivedType = static_cast<std::int32_t>(state.flags2);
+    if (receivedType >= 0 && receivedType != blockType) {
+        blockType = receivedType;
+        applyType();
+    }
     triggered = (state.flags & 1u) != 0;
     inWater = (state.flags & 4u) != 0;
     const bool rebuilding = (state.flags & 8u) != 0;

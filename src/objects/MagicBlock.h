@@ -26,7 +26,7 @@ public:
     void step() override;
     // Clients run the crumbling picture only.
     void interpolate() override;
-    // x, y; flags: bit 0 triggered, bit 1 standing, bit 2 in water, bit 3 rebuilding.
+    // x, y; flags: bit 0 triggered, bit 1 standing, bit 2 in water, bit 3 rebuilding; flags2: the block type.
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void draw(sf::RenderTarget& target) override;

@@ -371,6 +371,7 @@ EntityState& Shrine::getEntityState()
     flags |= !offerings.empty() ? 1u << 4 : 0u;
     flags |= dead ? 1u << 5 : 0u;
     entityState.flags = flags;
+    entityState.flags5 = slappedSlots;
     if (shrineType == GOD_LIGHT) {
         entityState.flags2 = static_cast<std::uint32_t>(healedPlayerNetId);
     } else if (!offerings.empty()) {
@@ -397,6 +398,8 @@ void Shrine::setEntityState(const EntityState& state)
     hurtFlash = static_cast<std::int32_t>(std::clamp(std::isfinite(state.dx) ? state.dx : 0.f, 0.f, 15.f));
 
     const bool deadNow = (state.flags & (1u << 5)) != 0;
+    // Whom the wrath slapped, for the four player slots (read before the wrath runs here).
+    slappedSlots = state.flags5 & 0xFu;
     if (deadNow) {
         collidesWithEntities = false;
         solid = false;

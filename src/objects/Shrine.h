@@ -140,6 +140,9 @@ public:
     std::list<ShrineOffering> offerings;
     std::vector<std::shared_ptr<Item>> itemsOnTop;
     std::int32_t healedPlayerNetId = -1;
+    // The players (by slot, bit 0 for slot 0) the Deranged's wrath slapped, as the authority drew it; replicated in
+    // flags5 so that a client slaps its own player when the authority's draw says so, and only then.
+    std::uint32_t slappedSlots = 0;
     bool holdsPlayer = false;
 
 private:

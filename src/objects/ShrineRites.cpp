@@ -46,12 +46,6 @@ void pushOff(Item& item, float shrineCentreX, float speed, float lift)
     item.vx = shrineCentreX <= item.getCenterX() ? speed : -speed;
 }
 
-void raiseStat(Player& player, std::size_t stat)
-{
-    if (stat < player.baseStats.size())
-        ++player.baseStats[stat];
-}
-
 } // namespace
 
 bool Shrine::stepAcceptWait()
@@ -591,10 +585,10 @@ void Shrine::completeSacrifice()
             *own -= BLOOD_PER_REWARD;
             if (!isClientSide) {
                 if (randomFloat() < 0.5f) {
-                    raiseStat(*player, STR);
+                    player->raiseBaseStat(STR);
                     speak(0, "Show me your strength.");
                 } else {
-                    raiseStat(*player, DEX);
+                    player->raiseBaseStat(DEX);
                     speak(0, "Show me your skill.");
                 }
                 player->updateStats(false, false);
@@ -617,7 +611,7 @@ void Shrine::completeSacrifice()
     if (offeringPlayer && !offeringPlayer->dead && offeringPlayer->hp > 0.f && !offeringPlayer->downed) {
         speak(0, "Your sacrifice is appreciated.");
         for (const std::size_t stat : { STR, DEX, INT, LUK })
-            raiseStat(*offeringPlayer, stat);
+            offeringPlayer->raiseBaseStat(stat);
         offeringPlayer->updateStats(false, false);
     }
 }

@@ -21,6 +21,8 @@ constexpr std::uint8_t FAITHLESS_HEATHEN = 31;
 constexpr std::int32_t ORDINARY_HIT_CAP = 10;
 constexpr std::int32_t HEATHEN_BONUS = 50;
 constexpr std::int32_t STUNNED = 5;
+// Player slots whose slap travels in the shrine's state.
+constexpr std::size_t MAX_SLOTS = 4;
 // The arrows of the Smith's wrath carry damage type 7, none of the typed kinds.
 constexpr int NO_DAMAGE_TYPE = 7;
 constexpr std::int32_t SCROLL_OF_UNCURSE = 39;
@@ -72,8 +74,7 @@ int Shrine::hurt(DamageInfo& info)
         if (heathen && !isClientSide) {
             static constexpr std::size_t stats[4] = { 0, 1, 5, 2 }; // STR, DEX, INT, VIT in stat order
             const std::size_t stat = stats[static_cast<std::size_t>(randomInt() % 4)];
-            if (stat < heathen->baseStats.size())
-                ++heathen->baseStats[stat];
+            heathen->raiseBaseStat(stat);
             heathen->updateStats(false, false);
             const sf::Vector2f corner = heathen->getCenter() - sf::Vector2f(8.f, 8.f);
             particles(corner, sf::Vector2f(16.f, 16.f), 6, 10);
@@ -131,11 +132,26 @@ void Shrine::wrathChaos()
     particles(centre - sf::Vector2f(2.5f, 2.5f), sf::Vector2f(5.f, 5.f), 35, 20);
     shake(3.f);
     speak(1, "HAHAHA");
-    for (const std::shared_ptr<Player>& player : playersOf(*level)) {
-        if (randomFloat() < 0.88f) {
-            if (!isClientSide)
+    // Each player's lot is drawn once, by the authority: three chaos casts or the slap. A client's player is slapped
+    // on its own machine, which learns the draw from the shrine's state.
+    const std::size_t count = level->players.count && level->players.at ? level->players.count() : 0;
+    if (!isClientSide)
+        slappedSlots = 0;
+    for (std::size_t slot = 0; slot < count && slot < MAX_SLOTS; ++slot) {
+        const auto player = std::dynamic_pointer_cast<Player>(level->players.at(slot));
+        if (!player)
+            continue;
+        const std::uint32_t bit = 1u << slot;
+        if (!isClientSide) {
+            if (randomFloat() < 0.88f) {
                 for (int i = 0; i < 3; ++i)
                     player->castChaos(0.f, -50);
+                continue;
+            }
+            slappedSlots |= bit;
+            if (player->isServerSide)
+                continue;
+        } else if ((slappedSlots & bit) == 0 || !player->locallyControlled) {
             continue;
         }
         // The Chaos Slap: up, or up and to the left.

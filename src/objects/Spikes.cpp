@@ -254,6 +254,15 @@ void SpikeTrap::step()
 
 void SpikeTrap::interpolate()
 {
+    if (ownThrustStep >= 0) {
+        // The thrust as the server's step runs it: full height, then 0.04 lower each step down to rest.
+        extension = 1.f - 0.04f * static_cast<float>(ownThrustStep);
+        ++ownThrustStep;
+        if (extension <= REST_EXTENSION) {
+            extension = REST_EXTENSION;
+            ownThrustStep = -1;
+        }
+    }
     placeBody();
     updateSprite();
 }
@@ -306,14 +315,20 @@ void SpikeTrap::setEntityState(const EntityState& state)
         return;
     x = state.x;
     restY = state.y;
-    // An extension from the wire is held to the plate's range.
-    extension = std::isfinite(state.dy) ? std::clamp(state.dy, 0.f, 1.f) : REST_EXTENSION;
     const bool nowPrimed = (state.flags & 1u) != 0;
     const bool nowExtended = (state.flags & 2u) != 0;
+    // A thrust after a priming this copy saw: the copy runs it from its start (a copy made mid-thrust follows).
+    if (nowExtended && !extended && primed)
+        ownThrustStep = 0;
     if (primed && !nowPrimed)
         clientPrimed = false;
-    if (extended && !nowExtended)
+    if (extended && !nowExtended) {
         hitCooldowns.clear();
+        ownThrustStep = -1;
+    }
+    // An extension from the wire is held to the plate's range.
+    if (ownThrustStep < 0)
+        extension = std::isfinite(state.dy) ? std::clamp(state.dy, 0.f, 1.f) : REST_EXTENSION;
     primed = nowPrimed;
     extended = nowExtended;
     cooldown = (state.flags & 4u) != 0 ? 0 : COOLDOWN_STEPS;

@@ -81,6 +81,10 @@ public:
     std::int32_t primeSteps = 0;
     std::int32_t cooldown = 0;
     float extension = REST_EXTENSION;
+    // Client copy: steps since the copy saw the spikes thrust and began retracting them itself (-1: it follows the
+    // received extension). The stab window is judged here, where the player is moved, so a thrust whose two steps
+    // fell between two states still stabs whoever stands on the plate when the copy shows it.
+    std::int32_t ownThrustStep = -1;
 
 private:
     // The body grows up from the tile's lower edge by the extension.

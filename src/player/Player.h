@@ -209,6 +209,9 @@ public:
     std::vector<std::int32_t> removedStatusEffects;
     std::vector<std::int32_t> bonusStats = std::vector<std::int32_t>(7, 0); // item and effect bonuses, stat order
     bool netStatsUpdated = false; // server side: stats changed since last sent
+    // Server side: the base stats a reward raised on the server's copy of a client's player since the stat update
+    // last went out, stat order; the update carries them so the player's own machine raises its copy the same.
+    std::vector<std::int32_t> baseStatGains = std::vector<std::int32_t>(7, 0);
     std::int32_t exitKind = 0; // kind of the exit tile under the centre
     std::uint8_t lastDamageSourceType = 126; // entity type of the last fatal hit's source (126: none)
     std::int32_t lastDamageType = 7; // damage type of the last fatal hit (7: none)
@@ -617,6 +620,9 @@ public:
     // otherwise a change of maximum health moves health by the same amount. A client-side copy keeps what the
     // server sends unless force is set. Call it after every change of any of its inputs.
     void updateStats(bool resetHealth, bool force);
+    // A reward's lasting raise of one base stat (stat order; others are ignored). On the server's copy of a
+    // client's player the raise is also noted for the player's own machine (`baseStatGains`).
+    void raiseBaseStat(std::size_t stat, std::int32_t by = 1);
     // Walking speed in pixels per step (updateStats).
     float moveSpeed = 0.f;
     // ---- end of stats ----

@@ -33,6 +33,15 @@ void addCursedBlessing(std::vector<std::int32_t>& s, int cursed)
 
 } // namespace
 
+void Player::raiseBaseStat(std::size_t stat, std::int32_t by)
+{
+    if (stat >= baseStats.size())
+        return;
+    baseStats[stat] += by;
+    if (isServerSide && stat < baseStatGains.size())
+        baseStatGains[stat] += by;
+}
+
 void Player::updateStats(bool resetHealth, bool force)
 {
     if (!force && isClientSide)

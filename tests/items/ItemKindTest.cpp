@@ -236,6 +236,39 @@ TEST_F(ItemKindTest, TheItemLineRefusesItemTypesOutsideTheTable)
     EXPECT_EQ(errorLines(), 3);
 }
 
+// A client's copy of an item, made before its first state names the kind, is an unknown one-unit item and logs no
+// refusal; its state's kind makes it, and a state whose kind is none is still refused aloud.
+TEST_F(ItemKindTest, AClientsItemCopyAwaitsItsKindQuietly)
+{
+    level->isClientSide = true;
+    std::shared_ptr<Entity> made = EntityFactory::makeNetworkCopy(EntityType::ITEM, level.get());
+    ASSERT_NE(made, nullptr);
+    level->addEntity(made);
+    const auto copy = std::dynamic_pointer_cast<Item>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->itemType, ItemKindTable::NO_ITEM_TYPE);
+    EXPECT_EQ(copy->count, 1);
+    EXPECT_EQ(copy->description, "Unknown #232");
+    EXPECT_FALSE(logContains("outside the kind table"));
+
+    EntityLocation record("Item", 16.f, 8.f);
+    record.variables.emplace_back("itemType", 68);
+    const auto wand = std::dynamic_pointer_cast<Item>(
+        EntityFactory::createFromRecord(EntityType::ITEM, 16.f, 8.f, level.get(), record));
+    ASSERT_NE(wand, nullptr);
+    wand->load(record);
+    EntityState state = wand->getEntityState();
+    copy->setEntityState(state);
+    EXPECT_EQ(copy->baseName, "Lightning Wand");
+
+    const auto waiting = std::dynamic_pointer_cast<Item>(EntityFactory::makeNetworkCopy(EntityType::ITEM, level.get()));
+    ASSERT_NE(waiting, nullptr);
+    state.flags = (state.flags & ~0xFFFFu) | 0xFFFFu; // the kind field: none of the table's
+    waiting->setEntityState(state);
+    EXPECT_EQ(waiting->itemType, ItemKindTable::NO_ITEM_TYPE);
+    EXPECT_TRUE(logContains("item type 65535 is not a kind"));
+}
+
 // A room record (or a network state) can carry any number as the kind: it is applied like an undefined id,
 // logged, and never looked up outside the table.
 TEST_F(ItemKindTest, AKindReadFromARoomRecordOutsideTheTableIsLoggedAndUnknown)

@@ -227,15 +227,30 @@ TEST_F(ClientHandlersTest, HealsAndStatUpdatesNeedThePlayerOfTheOwnSlot)
     }));
     EXPECT_EQ(player->hp, player->maxHp);
 
-    deliver(serverMessage(SV_STAT_UPDATE, [](Message& m) {
-        for (int i = 0; i < 7; ++i)
-            m.writeBits(i == 0 ? 6 : 0, 32);
-        for (int i = 0; i < 4; ++i)
-            m.writeBits(i == 1 ? 2 : 0, 32);
-    }));
+    const std::vector<int32_t> baseBefore = player->baseStats;
+    const auto statUpdate = [](int32_t strGain) {
+        return serverMessage(SV_STAT_UPDATE, [=](Message& m) {
+            for (int i = 0; i < 7; ++i)
+                m.writeBits(i == 0 ? 6 : 0, 32);
+            for (int i = 0; i < 4; ++i)
+                m.writeBits(i == 1 ? 2 : 0, 32);
+            for (int i = 0; i < 7; ++i)
+                m.writeBits(i == 0 ? strGain : 0, 8);
+        });
+    };
+    deliver(statUpdate(1));
     EXPECT_EQ(player->bonusStats[0], 6);
     EXPECT_EQ(player->coldResistance, 2);
+    EXPECT_EQ(player->baseStats[0], baseBefore[0] + 1) << "a reward's gain is added to the base stat";
     EXPECT_EQ(player->getStat(0), player->baseStats[0] + 6);
+    // The gains are a change, not a total: an update without one leaves the base stats alone.
+    deliver(statUpdate(0));
+    EXPECT_EQ(player->baseStats[0], baseBefore[0] + 1);
+    // An update cut short changes nothing.
+    Bytes cut = statUpdate(3);
+    cut.resize(cut.size() - 2);
+    deliver(cut);
+    EXPECT_EQ(player->baseStats[0], baseBefore[0] + 1);
 }
 
 TEST_F(ClientHandlersTest, StatusEffectsOfAnUnknownKindAreRefused)

@@ -1,10 +1,12 @@
-// Hurts, a roar's push, fire underfoot, a safe landing and footsteps in an online game: the server's creatures
+// Hurts, a roar's push, fire underfoot, a safe landing, footsteps, a shrine's reward, a spike trap's thrusts and a
+// frightened rat's looks in an online game: the server's creatures
 // made through the kind table in a lit cave, a client's copies of them made by the client's network factory from the
 // states the server gives them, and the party of two, the client's own player and a remote one. The client runs a
 // networked client's passes (copies interpolated, its own player stepped, contacts only of what it controls); what
 // it sends goes through the server's receiving path.
 
 #include "base/Log.h"
+#include "base/Random.h"
 #include "character/Affinity.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Projectile.h"
@@ -21,16 +23,20 @@
 #include "level/Tile.h"
 #include "level/TileGridSupport.h"
 #include "monsters/ManEatingPlant.h"
+#include "monsters/Rat.h"
 #include "net/ClientWorld.h"
 #include "net/Packets.h"
 #include "net/ReportRefusals.h"
 #include "net/ServerTestKit.h"
 #include "net/Snapshot.h"
 #include "net/events/NetEvent.h"
+#include "objects/Shrine.h"
+#include "objects/Spikes.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Particle.h"
 #include "resources/gfx/ParticleSystem.h"
+#include "resources/gfx/Sprite.h"
 #include "support/LeaveWorld.h"
 #include "support/NetworkCopy.h"
 
@@ -531,7 +537,7 @@ TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatur
 // The client's own player's controls, one input frame a step, each frame taken in by the server.
 class OnlineMovesTest : public OnlineHurtTest {
 protected:
-    void play(std::initializer_list<int> down)
+    void play(std::initializer_list<int> down, const std::vector<std::shared_ptr<Entity>>& replicated = {})
     {
         InputController& controller = input.controllers[0];
         controller.enabled = true;
@@ -545,7 +551,7 @@ protected:
         // The frame holds the player as the update finds it.
         client->queueInputFrame(mask, true);
         engine->handlePlayerInput(input, 0, 0);
-        step({}, false);
+        step(replicated, false);
         client->sendInput();
         ASSERT_EQ(forwardToServer(CL_INPUT), 1);
     }
@@ -773,6 +779,192 @@ TEST_F(OnlineHurtTest, TheClientStunsItsOwnPlayerAndTheServersCopyAndTheOtherCli
     EXPECT_FALSE(own->stunned);
     EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED));
     EXPECT_FALSE(players[0]->stunned);
+}
+
+// ---- Rewards and traps on the client's own player ----
+
+// The client's knight prays at the Bloody with 33 hit points to give: the server's shrine takes him in, the client's
+// copy takes the blood from him, and the stat the god grants is raised in the server's record and, through the stat
+// update, on his own machine, whatever the god's draw.
+TEST_F(OnlineHurtTest, TheBloodysStatRewardIsKeptByTheClientsOwnPlayerAndTheServer)
+{
+    const auto shrine = std::make_shared<Shrine>(0.f, 0.f, Shrine::GOD_BLOOD);
+    shrine->x = players[0]->getCenterX() - shrine->width / 2.f;
+    shrine->y = FLOOR_Y - shrine->height;
+    std::shared_ptr<Entity> added = shrine;
+    serverLevel().addEntity(added);
+    const auto copy = std::dynamic_pointer_cast<Shrine>(relay(shrine));
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->isClientSide);
+    const std::vector<int32_t> ownBase = own->baseStats;
+    const std::vector<int32_t> recordBase = players[0]->baseStats;
+    const int32_t shown = own->getStat(0) + own->getStat(1);
+
+    // The client's prayer goes to the server with the next input.
+    copy->activate(own, false);
+    step({ shrine });
+    ASSERT_EQ(shrine->offerings.size(), 1u) << "the server's shrine took the prayer";
+    int steps = 0;
+    for (; steps < 600 && !(shrine->offerings.empty() && copy->offerings.empty()); ++steps) {
+        step({ shrine });
+        host->server.sendPlayerEvents(0);
+        for (const Sent& update : host->sentOfType(SV_STAT_UPDATE))
+            deliver(std::vector<uint8_t>(update.bytes.begin(), update.bytes.end()));
+        host->sent.clear();
+    }
+    ASSERT_LT(steps, 600) << "the rite ended";
+    EXPECT_FLOAT_EQ(own->hp, 100.f - 33.f) << "the blood is taken once, on the player's own machine";
+    const auto gained = [](const std::vector<int32_t>& now, const std::vector<int32_t>& before) {
+        std::vector<int32_t> gain(7, 0);
+        for (size_t k = 0; k < gain.size() && k < now.size() && k < before.size(); ++k)
+            gain[k] = now[k] - before[k];
+        return gain;
+    };
+    const std::vector<int32_t> recordGain = gained(players[0]->baseStats, recordBase);
+    EXPECT_EQ(recordGain[0] + recordGain[1], 1) << "the server's record gains STR or DEX";
+    EXPECT_EQ(gained(own->baseStats, ownBase), recordGain) << "the client's own player keeps the same reward";
+    EXPECT_EQ(own->getStat(0) + own->getStat(1), shown + 1) << "and shows it";
+}
+
+// The Deranged's wrath draws each player's lot once, on the server: the client slaps its own player exactly when the
+// server's draw says so (and never the remote player, whose own machine does), and the server leaves the slap of a
+// client's player to that client. Over a run of draws both lots come up.
+TEST_F(OnlineHurtTest, TheDerangedsWrathIsDrawnOnceByTheServer)
+{
+    bool slapped = false;
+    bool spared = false;
+    for (uint32_t seed = 1; seed <= 40 && !(slapped && spared); ++seed) {
+        SCOPED_TRACE(seed);
+        const auto shrine = std::make_shared<Shrine>(0.f, 0.f, Shrine::GOD_CHAOS);
+        shrine->x = PARTY_X - 64.f;
+        shrine->y = FLOOR_Y - shrine->height;
+        std::shared_ptr<Entity> added = shrine;
+        serverLevel().addEntity(added);
+        const auto copy = std::dynamic_pointer_cast<Shrine>(relay(shrine));
+        ASSERT_TRUE(copy);
+        seedRandom(seed);
+        for (int hit = 0; hit < 100 && !shrine->dead; ++hit) {
+            DamageInfo blow(10, PHYSICAL, false, players[1], players[1]);
+            shrine->hurt(blow);
+        }
+        ASSERT_TRUE(shrine->dead);
+        const bool drawn = (shrine->slappedSlots & 1u) != 0;
+        EXPECT_FALSE(players[0]->hasStatusEffect(STATUS_STUNNED)) << "the server's copy waits for its client";
+        // The next tick's state brings the dead bit.
+        ++host->server.clock;
+        relay(shrine);
+        ASSERT_TRUE(copy->dead);
+        EXPECT_EQ(own->hasStatusEffect(STATUS_STUNNED), drawn) << "the client follows the server's draw";
+        EXPECT_FALSE(remote->hasStatusEffect(STATUS_STUNNED));
+        if (drawn) {
+            EXPECT_LT(own->vy, 0.f) << "thrown up";
+            EXPECT_LE(own->vx, 0.f) << "never to the right";
+        }
+        (drawn ? slapped : spared) = true;
+        // The stun runs out before the next shrine falls.
+        for (int i = 0; i < 240 && own->hasStatusEffect(STATUS_STUNNED); ++i)
+            step({}, false);
+        ASSERT_FALSE(own->hasStatusEffect(STATUS_STUNNED));
+    }
+    EXPECT_TRUE(slapped);
+    EXPECT_TRUE(spared);
+}
+
+// A row of ten thrusts of a spike trap under the client's own player, whose priming walks the server sees by the
+// client's input, while the trap's state reaches the client every third step: every thrust stabs him (in hard mode,
+// in spike-breaking boots, for 5), on his own machine.
+TEST_F(OnlineMovesTest, ASpikeTrapStabsTheClientsOwnPlayerEveryThrust)
+{
+    serverLevel().hardMode = true;
+    engine->currLevel->hardMode = true;
+    const ItemAttribute boots = ItemAttribute::make(1.f, ATTRIBUTE_SPIKE_BREAKING);
+    boots.applyEffect(false, true, players[0]);
+    boots.applyEffect(false, true, own);
+    settle();
+    const auto trap = std::make_shared<SpikeTrap>(std::floor(own->getCenterX() / 16.f) * 16.f, FLOOR_Y - 16.f);
+    std::shared_ptr<Entity> added = trap;
+    serverLevel().addEntity(added);
+    ASSERT_TRUE(relay(trap));
+
+    int stabs = 0;
+    int thrusts = 0;
+    bool wasExtended = false;
+    float hp = own->hp;
+    // The player walks across the plate towards its middle while it rests, which presses it, and stands on it while
+    // it is primed and thrusting; the tenth thrust's window is played out.
+    for (int i = 0; i < 2000 && (thrusts < 10 || trap->extension > 0.9f); ++i) {
+        std::vector<std::shared_ptr<Entity>> sent;
+        if (host->server.clock % 3 == 0)
+            sent.push_back(trap);
+        const bool resting = !trap->primed && !trap->extended && trap->cooldown == 0;
+        if (resting && thrusts < 10)
+            play({ own->getCenterX() < trap->getCenterX() ? ACTION_RIGHT : ACTION_LEFT }, sent);
+        else
+            play({}, sent);
+        thrusts += trap->extended && !wasExtended ? 1 : 0;
+        wasExtended = trap->extended;
+        if (own->hp < hp) {
+            ++stabs;
+            EXPECT_FLOAT_EQ(own->hp, hp - 5.f);
+        }
+        hp = own->hp;
+    }
+    EXPECT_EQ(thrusts, 10) << "the server's trap thrust ten times";
+    EXPECT_EQ(stabs, 10) << "and every thrust stabbed the client's own player";
+}
+
+// ---- What a copy shows ----
+
+// What a rat's copy draws from, field by field, and the longest run of steps in which the copy showed otherwise than
+// the server's rat.
+struct RatLooks {
+    std::string sheet;
+    bool facingLeft = false;
+    bool dead = false;
+
+    static RatLooks of(const Rat& rat)
+    {
+        const Sprite* shown = rat.getCurrentSprite();
+        return { shown != nullptr ? shown->getFileName() : std::string(), rat.facingLeft, rat.dead };
+    }
+};
+
+// A frightened rat runs for good on the server; its copy, which gets a state every third step, shows it running too:
+// every field the copy draws from catches up with the server's within the three steps a state takes to come.
+TEST_F(OnlineHurtTest, AFrightenedRatsCopyShowsWhatTheServersRatShows)
+{
+    const auto rat = std::dynamic_pointer_cast<Rat>(spawnOnServer(EntityType::RAT, 60.f, FLOOR_Y - Rat::HEIGHT));
+    ASSERT_TRUE(rat);
+    const auto copy = std::dynamic_pointer_cast<Rat>(relay(rat));
+    ASSERT_TRUE(copy);
+    for (int i = 0; i < 30; ++i)
+        step({ rat }, false);
+    DamageInfo blow(1, PHYSICAL, false, players[0], nullptr);
+    ASSERT_EQ(rat->hurt(blow), 1);
+    ASSERT_TRUE(rat->scared);
+
+    int longest[3] = {};
+    int running[3] = {};
+    int runningSteps = 0;
+    for (int i = 0; i < 180; ++i) {
+        std::vector<std::shared_ptr<Entity>> sent;
+        if (host->server.clock % 3 == 0)
+            sent.push_back(rat);
+        step(sent, false);
+        const RatLooks served = RatLooks::of(*rat);
+        const RatLooks shown = RatLooks::of(*copy);
+        const bool differs[3]
+            = { served.sheet != shown.sheet, served.facingLeft != shown.facingLeft, served.dead != shown.dead };
+        for (int f = 0; f < 3; ++f) {
+            running[f] = differs[f] ? running[f] + 1 : 0;
+            longest[f] = std::max(longest[f], running[f]);
+        }
+        runningSteps += served.sheet == "monster/rat/run.png" ? 1 : 0;
+    }
+    EXPECT_GT(runningSteps, 90) << "the server's rat runs";
+    EXPECT_LE(longest[0], 3) << "the sheet shown";
+    EXPECT_LE(longest[1], 3) << "the facing";
+    EXPECT_EQ(longest[2], 0) << "alive";
 }
 
 } // namespace

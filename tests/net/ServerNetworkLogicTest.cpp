@@ -549,6 +549,7 @@ TEST_F(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWho
     p.coldResistance = 2;
     p.electricResistance = -3;
     p.poisonResistance = 4;
+    p.baseStatGains = { 1, 0, 0, 0, 0, 0, 1 };
     p.netStatsUpdated = true;
 
     // A source in the server's level, which marks it for the game updates, and one of a kind the server never sends.
@@ -580,6 +581,12 @@ TEST_F(ServerNetworkLogicTest, TheStatUpdateAndTheStatusEffectsReachTheClientWho
         values.push_back(s.bits(32));
     EXPECT_FALSE(s.m.overflowed());
     EXPECT_EQ(values, (std::vector<int32_t> { 1, -2, 3, 400000, 5, 6, -7, 1, 2, -3, 4 }));
+    std::vector<int32_t> gains;
+    for (int k = 0; k < 7; ++k)
+        gains.push_back(s.bits(8));
+    EXPECT_FALSE(s.m.overflowed());
+    EXPECT_EQ(gains, (std::vector<int32_t> { 1, 0, 0, 0, 0, 0, 1 }));
+    EXPECT_EQ(p.baseStatGains, std::vector<int32_t>(7, 0)) << "what was sent is not sent again";
     EXPECT_FALSE(p.netStatsUpdated);
 
     const std::vector<Sent> effects = t.sentTo(0, SV_STATUS_EFFECTS);

@@ -456,4 +456,30 @@ TEST_F(RoomFurnitureTest, ABlockCopyTakesItsTileFromItsFirstState)
     EXPECT_EQ(client.level->getTile(2, 2)->type, Tile::PLATFORM);
 }
 
+// A custom world's static block (type 3) reaches a client as what it is: the copy shows the type's cell and leaves
+// its tile as the host has it; a type no room gives (negative) is not taken.
+TEST_F(RoomFurnitureTest, ABlockCopyTakesItsTypeFromTheState)
+{
+    EntityLocation record("MagicBlock", 32.f, 32.f);
+    record.variables.emplace_back("blockType", 3);
+    const auto block = place<MagicBlock>(EntityType::MAGIC_BLOCK, 32.f, 32.f, record);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->blockType, 3);
+    pass(2);
+
+    ClientLevel client;
+    auto copy = makeClientCopy<MagicBlock>(EntityType::MAGIC_BLOCK, *client.level);
+    ASSERT_TRUE(copy);
+    const int before = client.level->getTile(2, 2)->type;
+    copy->setEntityState(block->getEntityState());
+    EXPECT_EQ(copy->blockType, 3);
+    EXPECT_EQ(copy->blockSprite.getFrame(), block->blockSprite.getFrame());
+    EXPECT_EQ(client.level->getTile(2, 2)->type, before) << "no platform the host lacks";
+
+    EntityState forged = block->getEntityState();
+    forged.flags2 = static_cast<std::uint32_t>(-1);
+    copy->setEntityState(forged);
+    EXPECT_EQ(copy->blockType, 3);
+}
+
 } // namespace
