@@ -28,27 +28,27 @@ TEST_F(StunKeysWindowTest, AGoblinsBlowsFillTheKnightsStaggerMeterAndStunIt)
     run(30);
     ASSERT_NE(knight(), nullptr);
 
-    // A first floor with a goblin on open floor; a floor without one is left for another.
+    // A first floor with a goblin alone on open floor: no boss near it and no other creature within eight tiles,
+    // whose blow would wake the stunned knight early. A floor without one is left for another.
     std::shared_ptr<Monster> goblin;
-    for (int attempt = 0; attempt < 8 && !goblin; ++attempt) {
+    for (int attempt = 0; attempt < 16 && !goblin; ++attempt) {
         enterFloor(1, false);
         for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
             run(10);
         run(10);
         for (const std::shared_ptr<Monster>& creature : creatures()) {
-            bool nearBoss = false;
-            for (const std::shared_ptr<Monster>& other : creatures())
-                nearBoss = nearBoss
-                    || (other->isBoss
-                        && std::hypot(other->getCenterX() - creature->getCenterX(),
-                               other->getCenterY() - creature->getCenterY())
-                            < 480.f);
-            if (creature->type == EntityType::GOBLIN && creature->onGround && !goblin && !nearBoss
+            bool crowded = false;
+            for (const std::shared_ptr<Monster>& other : creatures()) {
+                const float apart = std::hypot(
+                    other->getCenterX() - creature->getCenterX(), other->getCenterY() - creature->getCenterY());
+                crowded = crowded || (other->isBoss && apart < 480.f) || (other != creature && apart < 128.f);
+            }
+            if (creature->type == EntityType::GOBLIN && creature->onGround && !goblin && !crowded
                 && spotBeside(*creature, 40.f))
                 goblin = creature;
         }
     }
-    ASSERT_NE(goblin, nullptr) << "eight first floors without a goblin on open floor";
+    ASSERT_NE(goblin, nullptr) << "sixteen first floors without a goblin alone on open floor";
 
     // A new knight stands a few blows before the stagger: its meter fills by the goblin's stabs, less what it sheds
     // between them.
