@@ -95,10 +95,16 @@ protected:
         EXPECT_FALSE(gate->animating);
         EXPECT_FALSE(level().isBranch);
 
-        // The key falls at his feet as a slain boss's does; he picks it up (down, by the item).
-        level().spawnItem(1 /* the treasure key */, knight()->getCenterX(), knight()->y + 4.f);
+        // The key falls at his feet as a slain boss's does; he picks it up (down, by the item). The loot of the
+        // creatures cleared from the gate may lie there too and jostle the key aside: once it has come to rest he
+        // stands on it.
+        const std::shared_ptr<Entity> key
+            = level().spawnItem(1 /* the treasure key */, knight()->getCenterX(), knight()->y + 4.f);
+        ASSERT_NE(key, nullptr);
         ASSERT_TRUE(advanceUntil([&] { return knight()->onGround; }, 120));
+        advance(60);
         for (int tries = 0; tries < 6 && !holdsKey(); ++tries) {
+            standAt(key->getCenterX(), key->y + key->height);
             hold(keyOf(ACTION_DOWN), 4, std::string("branch-") + c.name + "-key");
             advance(20);
         }
