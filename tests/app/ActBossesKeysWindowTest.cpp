@@ -10,8 +10,10 @@
 
 #include "app/MusicChoice.h"
 #include "entity/DamageInfo.h"
+#include "entity/EntityType.h"
 #include "entity/Monster.h"
 #include "level/Tile.h"
+#include "objects/Doodad.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
 #include "progression/Stats.h"
@@ -56,12 +58,19 @@ protected:
         return MusicChoice::bossTheme(client->musicInput().act);
     }
     // A knight standing there with his feet on top of the row below would be on the floor's exit: he would leave
-    // the floor by it.
+    // the floor by it. While the boss fights the exit's tile need not read as the exit, so the exit's doodad marks
+    // it too.
     bool onExit(int column, int row) const
     {
-        for (const int r : { row, row - 1 })
+        for (const int r : { row, row - 1 }) {
             if (const Tile* tile = level().getTile(column, r); tile != nullptr && tile->type == Tile::EXIT)
                 return true;
+            for (const std::shared_ptr<Entity>& entity : level().getEntitiesOfType(EntityType::DOODAD))
+                if (auto exit = std::dynamic_pointer_cast<Doodad>(entity); exit
+                    && exit->getDoodadType() == Doodad::DOODAD_EXIT && tileOf(exit->getCenterX()) == column
+                    && tileOf(exit->getCenterY()) == r)
+                    return true;
+        }
         return false;
     }
     // Puts the knight near the boss: beside it, or on the open floor nearest to it (the worm lies in the rock), never
@@ -89,11 +98,12 @@ protected:
         knight()->hp = knight()->maxHp;
     }
     // The knight stays hale by the boss: healed, and put back by it when a blow throws him off an island into the
-    // sky.
+    // sky or onto the floor's exit, which would take him off the floor once the boss falls.
     void keepUp(const Entity& boss)
     {
         healKnight();
-        if (knight()->y > boss.y + 10.f * TILE)
+        if (knight()->y > boss.y + 10.f * TILE
+            || onExit(tileOf(knight()->getCenterX()), tileOf(knight()->y + knight()->height - 1.f)))
             standByBoss(boss);
     }
     // Plays the three floors of an act from its first one, one after the other as a run meets them.
