@@ -86,6 +86,7 @@ void Client::handleInput()
     chatState.titleScreenOpen = titleScreenOpen;
     chatState.optionsMenuOpen = optionsMenu && optionsMenu->menu.isOpen();
     chatState.inGame = engine.networked && connection && connection->netState == ClientConnection::CLIENT_IN_GAME;
+    chatState.localGame = !engine.networked && !connection;
     chat.handleInput(
         chatState,
         [this](const std::string& message) {

@@ -149,6 +149,12 @@ TEST_F(ClientChatTest, AnEntryEndedWithoutReturnSendsNothingAndOutsideTheGameNot
         tap(sf::Keyboard::Return);
         EXPECT_TRUE(chat.chatClosed) << which;
     }
+    // Nor in a local game: Return there is a dialog's, with nobody to chat with.
+    state = inGame;
+    state.inGame = false;
+    state.localGame = true;
+    tap(sf::Keyboard::Return);
+    EXPECT_TRUE(chat.chatClosed);
 }
 
 TEST_F(ClientChatTest, TheMessageAndTheHistoryAreBounded)
