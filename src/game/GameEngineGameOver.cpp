@@ -48,9 +48,13 @@ void GameEngine::updateGameOver()
     if (victoryRecorded)
         return;
 
+    // In a local game a skeleton on its feet keeps the run going as well: it can walk the party on to the next
+    // rest stop, whose graves bring the fallen back.
     bool everybodyDown = true;
     for (const auto& player : players)
-        if (player && isPlayerInPlay(*player))
+        if (player
+            && (isPlayerInPlay(*player)
+                || (!networked && player->isSkeleton && !player->disconnected && !isPlayerDown(*player))))
             everybodyDown = false;
 
     // While part of the party plays on, those who stay down too long become skeletons, and skeletons their

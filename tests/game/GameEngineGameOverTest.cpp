@@ -128,6 +128,31 @@ TEST_F(GameEngineGameOverTest, DownPlayerBecomesSkeletonAfter201StepsWhileOthers
     EXPECT_FALSE(fallen->restoreRequested);
 }
 
+// The last living player falls while a partner's skeleton stands: the skeleton plays on, and the run is over only
+// once it has collapsed as well.
+TEST_F(GameEngineGameOverTest, ASkeletonOnItsFeetKeepsTheRunGoing)
+{
+    auto last = seatPlayer(engine, 0);
+    auto skeleton = seatPlayer(engine, 1);
+    fell(*skeleton);
+    for (int i = 0; i < 201 && !skeleton->isSkeleton; ++i) {
+        skeleton->step();
+        engine.updateGameOver();
+    }
+    ASSERT_TRUE(skeleton->isSkeleton);
+    skeleton->revive(false); // reassembled, on its feet
+    ASSERT_FALSE(GameEngine::isPlayerDown(*skeleton));
+
+    fell(*last);
+    for (int i = 0; i < 10; ++i)
+        engine.updateGameOver();
+    EXPECT_FALSE(engine.gameOver);
+
+    fell(*skeleton);
+    engine.updateGameOver();
+    EXPECT_TRUE(engine.gameOver);
+}
+
 TEST_F(GameEngineGameOverTest, TheServerTurnsNobodyIntoASkeleton)
 {
     engine.networked = true;
