@@ -149,10 +149,10 @@ TEST_F(ClientChatTest, AnEntryEndedWithoutReturnSendsNothingAndOutsideTheGameNot
         tap(sf::Keyboard::Return);
         EXPECT_TRUE(chat.chatClosed) << which;
     }
-    // Nor in a local game: Return there is a dialog's, with nobody to chat with.
+    // Nor over a local player's open dialog: Return there is the dialog's.
     state = inGame;
     state.inGame = false;
-    state.localGame = true;
+    state.dialogOpen = true;
     tap(sf::Keyboard::Return);
     EXPECT_TRUE(chat.chatClosed);
 }
