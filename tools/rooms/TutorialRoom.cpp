@@ -226,13 +226,14 @@ Room drawTutorialRoom(int width, int height)
     // of the action the game takes there, and stands three rows over the floor the party walks there (in sight
     // above the player's head).
     const int T = Condition::TOUCHING_PLAYER;
+    // The sign's own text (shown when it is read) stands above the walking lesson, whose stretch the sign is in.
     const std::string signText
-        = c.hoverText(5, 19, "Deep caves lie below. Learn to move before you go down.\nRead a sign with @EX.");
+        = c.hoverText(5, 17, "Deep caves lie below. Learn to move before you go down.\nRead a sign with @EX.");
     EntityLocation& sign = c.stand("Sign", 6, 19);
     sign.uid = c.nextUid("sign"); // the room resolves the links of entities with a uid
     sign.variables.emplace_back("spriteIndex", std::int32_t(0));
     sign.links.push_back(signText);
-    c.teach(1, 4, 4, 19, leaf(T), 1, 19, "Walk with @LE and @RI. Hold @WA to walk slowly.");
+    c.teach(1, 7, 4, 19, leaf(T), 1, 19, "Walk with @LE and @RI. Hold @WA to walk slowly.");
     // The sword: picked up from the floor (down), then swung (melee) on the same stretch.
     c.stand("Item", 10, 19).variables.emplace_back("itemType", ITEM_BROAD_SWORD);
     c.teach(9, 11, 17, 19, playerAnd({ leaf(Condition::TOUCHING_DROPPED_ITEM) }), 8, 19, "Pick up the sword with @DO.");
