@@ -43,9 +43,10 @@ void ClientChat::handleInput(const InputState& state, const std::function<void(c
 {
     if (state.hasFocus && !state.titleScreenOpen) {
         if (chatClosed) {
-            // Not while another field has the keyboard: its own Return is not a chat key.
+            // Not while another field has the keyboard: its own Return is not a chat key; nor over a local
+            // player's open dialog, where Return is meant for the dialog.
             const bool opening = input.isActionPressed(ACTION_CHAT, 0) || input.isKeyPressed(KEY_RETURN);
-            if (!state.optionsMenuOpen && opening && !input.textEntryActive) {
+            if (!state.dialogOpen && !state.optionsMenuOpen && opening && !input.textEntryActive) {
                 chatClosed = false;
                 chatBox.hidden = false;
                 chatBox.bindString(&chatMessage);

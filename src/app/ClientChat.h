@@ -49,6 +49,9 @@ public:
         bool optionsMenuOpen = false;
         // The engine is networked and the connection is in the game: a message typed is sent.
         bool inGame = false;
+        // In a local game a player's save-point dialog is open: Return there is the dialog's, and the chat line
+        // does not open over it.
+        bool dialogOpen = false;
     };
     // The chat's part of the input pass (only with the focus and the title screen closed): opens the entry, ends
     // it (a submitted message enters the history and is sent through send when in the game), or recalls older

@@ -9,6 +9,7 @@
 #include "input/Config.h"
 #include "input/Input.h"
 #include "level/Level.h"
+#include "level/Tile.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
 #include "net/wire/Netchan.h"
@@ -16,6 +17,7 @@
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 
+#include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -178,6 +180,30 @@ LevelFadeFrame advanceLevelFadeOut(GameEngine& engine, float r)
     return frame;
 }
 
+std::optional<ExitMarker> exitMarkerFor(const std::array<float, 4>& view, sf::Vector2f exit, float margin)
+{
+    const float left = view[0] + margin;
+    const float top = view[1] + margin;
+    const float right = view[0] + view[2] - margin;
+    const float bottom = view[1] + view[3] - margin;
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    if (exit.x >= view[0] && exit.x <= view[0] + view[2] && exit.y >= view[1] && exit.y <= view[1] + view[3])
+        return std::nullopt;
+    const sf::Vector2f centre((left + right) * 0.5f, (top + bottom) * 0.5f);
+    const sf::Vector2f d = exit - centre;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length <= 0.f)
+        return std::nullopt;
+    // The largest step along the line that stays inside the inner rectangle.
+    float t = 1.f;
+    if (d.x != 0.f)
+        t = std::min(t, (d.x > 0.f ? right - centre.x : left - centre.x) / d.x);
+    if (d.y != 0.f)
+        t = std::min(t, (d.y > 0.f ? bottom - centre.y : top - centre.y) / d.y);
+    return ExitMarker { centre + d * t, d / length };
+}
+
 LevelNameBanner advanceLevelNameBanner(TimedTween& in, TimedTween& out, float r)
 {
     LevelNameBanner banner;
@@ -204,6 +230,39 @@ int32_t framesPerSecond(int64_t stepMicroseconds, float smoothedFrameRatio)
 int32_t wholeStepsPerSecond(double stepsPerSecond)
 {
     return truncClamped(stepsPerSecond);
+}
+
+void ClientGui::drawExitMarkers(sf::RenderTarget& target, const Level& level)
+{
+    const sf::View& view = target.getView();
+    const sf::Vector2f size = view.getSize();
+    const std::array<float, 4> shown { view.getCenter().x - size.x * 0.5f, view.getCenter().y - size.y * 0.5f, size.x,
+        size.y };
+    // World pixels per pixel of the screen: the marker keeps its size on the screen whatever the zoom.
+    const float unit = size.x / std::max(1.f, static_cast<float>(target.getSize().x)) * 2.f;
+    ++exitMarkerSteps;
+    const auto pulse = static_cast<sf::Uint8>(190 + static_cast<int>(60.f * std::sin(exitMarkerSteps * 0.08f)));
+    for (int x = 0; x < level.width; ++x)
+        for (int y = 0; y < level.height; ++y) {
+            const Tile* tile = level.getTile(x, y);
+            if (tile == nullptr || tile->type != Tile::EXIT || !tile->explored)
+                continue;
+            const sf::Vector2f exit(16.f * static_cast<float>(x) + 8.f, 16.f * static_cast<float>(y) + 8.f);
+            const std::optional<ExitMarker> marker = exitMarkerFor(shown, exit, 10.f * unit);
+            if (!marker)
+                continue;
+            // A gold arrow head pointing at the exit.
+            const sf::Vector2f d = marker->direction;
+            const sf::Vector2f n(-d.y, d.x);
+            sf::ConvexShape arrow(3);
+            arrow.setPoint(0, marker->position + d * (7.f * unit));
+            arrow.setPoint(1, marker->position - d * (4.f * unit) + n * (6.f * unit));
+            arrow.setPoint(2, marker->position - d * (4.f * unit) - n * (6.f * unit));
+            arrow.setFillColor(sf::Color(255, 205, 80, pulse));
+            arrow.setOutlineColor(sf::Color(40, 20, 0, pulse));
+            arrow.setOutlineThickness(unit);
+            target.draw(arrow);
+        }
 }
 
 void ClientGui::drawNetworkStatistics(sf::RenderTarget& target, const Netchan& netchan)
@@ -275,6 +334,11 @@ void ClientGui::drawPass(sf::RenderTarget& target, float r)
             player->drawOverheadIndicator(target, config.enableInGameTooltips);
         return true;
     });
+
+    // 4b. The way on: an exit the party knows of (its tile explored) that lies outside the screen is shown by a
+    // marker at the screen's edge, pointing at it, so that the camp's and every floor's way out read from afar.
+    if (!engine.fadeOut && !engine.gameOver && !engine.victoryRecorded && !level.cutscene.running())
+        drawExitMarkers(target, level);
 
     // 5. Screen coordinates from here on.
     guiView.setCenter(guiView.getSize() / 2.0f);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ LevelNameBanner advanceLevelNameBanner(TimedTween& in, TimedTween& out, float r)
 // trunc(1,000,000 / (step length x ratio)), in float arithmetic. A step length of 0 (not set yet) divides by
 // zero: the result is clamped to the int32 range (and a result that is not a number gives 0) instead of an
 // undefined conversion.
+// The way-on marker of an exit outside the shown part of the world: where it stands, just inside the edge of the
+// view rectangle (left, top, width, height, world pixels) on the line from the view's centre to the exit, and the
+// unit direction it points in. None when the exit lies inside the view.
+struct ExitMarker {
+    sf::Vector2f position;
+    sf::Vector2f direction;
+};
+std::optional<ExitMarker> exitMarkerFor(const std::array<float, 4>& view, sf::Vector2f exit, float margin);
+
 int32_t framesPerSecond(int64_t stepMicroseconds, float smoothedFrameRatio);
 // The whole part of the smoothed steps per second, clamped to the int32 range.
 int32_t wholeStepsPerSecond(double stepsPerSecond);
@@ -99,6 +109,8 @@ public:
     void drawPass(sf::RenderTarget& target, float r);
 
 private:
+    // The way-on markers at the edge of the world view (set on the target) for the known exits beyond it.
+    void drawExitMarkers(sf::RenderTarget& target, const class Level& level);
     // The network statistics of the HUD from the channel's bandwidth and ping rings.
     void drawNetworkStatistics(sf::RenderTarget& target, const class Netchan& netchan);
 
@@ -108,4 +120,6 @@ private:
     MinimapView minimap;
     // The channel's ping ring as the HUD reads it, refilled for every frame that draws it.
     std::array<uint64_t, 120> pingMicroseconds {};
+    // Frames the exit markers were drawn in: their pulse.
+    float exitMarkerSteps = 0.f;
 };

@@ -110,12 +110,20 @@ void ClientHud::drawDigits(sf::RenderTarget& target, float x, float y, bool high
 void ClientHud::drawGold(sf::RenderTarget& target, int32_t gold, int32_t goldGain)
 {
     const float w = viewSizeOf(target).x;
-    goldBannerSprite.setPosition(w - 66.0f, 10.0f);
-    goldBannerSprite.draw(target);
     // The gain is counted in separately: the total shows without it until the banner counts it down.
     const int64_t before = std::max<int64_t>(static_cast<int64_t>(gold) - goldGain, 0);
-    drawDigits(target, w - 14.0f, 6.0f, false, std::to_string(before));
-    goldCoinSprite.setPosition(w - 61.0f, 7.0f);
+    const std::string total = std::to_string(before);
+    // The coin stands left of the digits, however many there are, and the banner reaches under both.
+    const float digitsLeft = w - 14.0f - 10.0f * static_cast<float>(total.size());
+    const float coinX = std::min(w - 61.0f, digitsLeft - 18.0f);
+    if (coinX < w - 61.0f) {
+        goldBannerSprite.setPosition(coinX - 5.0f, 10.0f);
+        goldBannerSprite.draw(target);
+    }
+    goldBannerSprite.setPosition(w - 66.0f, 10.0f);
+    goldBannerSprite.draw(target);
+    drawDigits(target, w - 14.0f, 6.0f, false, total);
+    goldCoinSprite.setPosition(coinX, 7.0f);
     goldCoinSprite.draw(target);
     if (goldGain > 0)
         drawDigits(target, w - 14.0f, 22.0f, true, "+" + std::to_string(goldGain));

@@ -10,6 +10,8 @@
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "net/ClientConnection.h"
+#include "objects/LoadSavePoint.h"
+#include "player/Player.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -86,6 +88,13 @@ void Client::handleInput()
     chatState.titleScreenOpen = titleScreenOpen;
     chatState.optionsMenuOpen = optionsMenu && optionsMenu->menu.isOpen();
     chatState.inGame = engine.networked && connection && connection->netState == ClientConnection::CLIENT_IN_GAME;
+    if (!engine.networked)
+        engine.forEachPlayer([&](unsigned, std::shared_ptr<Player> player) {
+            if (player)
+                if (const auto point = player->touchedSavePoint(); point && point->activated())
+                    chatState.dialogOpen = true;
+            return true;
+        });
     chat.handleInput(
         chatState,
         [this](const std::string& message) {

@@ -61,7 +61,8 @@ void ClientOptionsMenu::update()
             // The unlock cards are shown in the menu's place: back to the main page.
             menu.page = 0;
             menu.pageDelay = 10;
-        } else {
+        } else if (!menu.backToMainPage()) {
+            // The settings and the controls page go back to the main page; the main page closes the menu.
             menu.toggle();
         }
     }

@@ -210,12 +210,20 @@ void rotateLogs()
     }
 }
 
-// The milliseconds since the first prefixed line, modulo 1000 (not the wall clock's milliseconds).
-long millisecondsSinceFirstLine()
+// The clock of the line prefixes: the wall clock's second when the first prefixed line was written, moved on by
+// the steady time since then. The three digits after the time are the milliseconds since the first prefixed
+// line, modulo 1000 (not the wall clock's milliseconds), and the second moves on exactly when they wrap.
+struct PrefixClock {
+    std::time_t seconds;
+    long milliseconds;
+};
+PrefixClock prefixClockNow()
 {
     static const auto firstLine = std::chrono::steady_clock::now();
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstLine);
-    return static_cast<long>(elapsed.count() % 1000);
+    static const std::time_t firstLineSecond = std::time(nullptr);
+    const auto elapsed
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstLine).count();
+    return { firstLineSecond + static_cast<std::time_t>(elapsed / 1000), static_cast<long>(elapsed % 1000) };
 }
 
 // The time and level that begin a line of the level (22 blanks for a GAME line), written into out; returns its
@@ -229,12 +237,11 @@ size_t formatPrefix(char (&out)[PREFIX_ROOM], int level)
         return 22;
     }
     char time[32];
-    std::time_t now = std::time(nullptr);
+    const PrefixClock now = prefixClockNow();
     std::tm local {};
     int length = 0;
-    if (localtime_r(&now, &local) != nullptr && std::strftime(time, sizeof(time), "%H:%M:%S", &local) > 0)
-        length = std::snprintf(
-            out, PREFIX_ROOM, "%s.%03ld %s: ", time, millisecondsSinceFirstLine(), Log::levelName(level));
+    if (localtime_r(&now.seconds, &local) != nullptr && std::strftime(time, sizeof(time), "%H:%M:%S", &local) > 0)
+        length = std::snprintf(out, PREFIX_ROOM, "%s.%03ld %s: ", time, now.milliseconds, Log::levelName(level));
     else
         length = std::snprintf(out, PREFIX_ROOM, "Error in NowTime() %s: ", Log::levelName(level));
     size_t used = length > 0 ? std::min(static_cast<size_t>(length), PREFIX_ROOM - 1) : 0;

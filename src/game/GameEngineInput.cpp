@@ -125,8 +125,8 @@ void GameEngine::handlePlayerInput(Input& input, int playerIndex, int controller
         if (a.pressed(ACTION_PLAYER_MENU) && menu && !fadeOut) {
             if (player && (gameOver || victoryRecorded)) {
                 togglePlayerMenu(*menu);
-            } else if ((runStarting && !startCampSide) || (player && isPlayerDown(*player))) {
-                // Nothing: the far side of the start camp, or a player who died.
+            } else if (player && isPlayerDown(*player)) {
+                // Nothing: a player who died.
             } else {
                 if (togglePlayerMenu(*menu) && networked && clientSide)
                     menuOpenedNotice = true;

@@ -6,6 +6,7 @@
 #include "level/Act.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "level/Tile.h"
 #include "monsters/Thief.h"
 #include "objects/Fairy.h"
 #include "objects/HoverText.h"
@@ -107,6 +108,22 @@ void GameEngine::setUpStartCamp()
     for (const auto& [fx, fy] : FIREFLIES) {
         EntityLocation firefly("Firefly", fx, fy);
         makeWorldObject("GameEngine::setUpStartCamp", level, EntityType::FIREFLY, firefly);
+    }
+    // The camp's far side (the level set aside beside it) is known like the camp (every tile explored, so that its
+    // ground and its way on show from the start) and lit by fireflies of its own: without them it would lie in the
+    // dark of its night sky until its fire is lit.
+    if (!altLevels.empty() && altLevels.back() && altLevels.back()->level) {
+        Level& farSide = *altLevels.back()->level;
+        for (int x = 0; x < farSide.width; ++x)
+            for (int y = 0; y < farSide.height; ++y)
+                if (Tile* tile = farSide.getTile(x, y))
+                    tile->explored = true;
+        static constexpr float FAR_SIDE_FIREFLIES[][2] = { { 40.f, 240.f }, { 130.f, 262.f }, { 215.f, 226.f },
+            { 300.f, 254.f }, { 390.f, 232.f }, { 470.f, 260.f }, { 560.f, 238.f } };
+        for (const auto& [fx, fy] : FAR_SIDE_FIREFLIES) {
+            EntityLocation firefly("Firefly", fx, fy);
+            makeWorldObject("GameEngine::setUpStartCamp", farSide, EntityType::FIREFLY, firefly);
+        }
     }
 
     // A custom world never gets the hard-mode switch.

@@ -260,20 +260,24 @@ void GameEngine::stepStartCamp()
 
 void GameEngine::switchCampSide()
 {
-    const bool leavingStartSide = startCampSide;
     campPartyAtEdge = false;
     swapLevel();
     startCampSide = !startCampSide;
-    if (leavingStartSide)
-        for (const auto& menu : playerMenus)
-            if (menu && isPlayerMenuOpen(*menu))
-                togglePlayerMenu(*menu);
+    // Every open menu closes on the way (a character panel on the start side, the tabs on the far one). The far
+    // side is played like a rest stop: each player keeps its panel and its menu key opens its tabs there; back on
+    // the start side the key serves the character panels again.
+    for (const auto& menu : playerMenus)
+        if (menu && isPlayerMenuOpen(*menu))
+            togglePlayerMenu(*menu);
+    for (const auto& menu : playerMenus)
+        if (menu)
+            setPlayerMenuCreationMode(*menu, startCampSide);
     if (!currLevel)
         return;
     const float right = static_cast<float>(currLevel->getWidthInTiles()) * 16.f;
     for (std::size_t slot = 0; slot < players.size(); ++slot) {
         if (slot < playerMenus.size() && playerMenus[slot])
-            setPlayerMenuHidden(*playerMenus[slot], !startCampSide);
+            setPlayerMenuHidden(*playerMenus[slot], false);
         const std::shared_ptr<Player> player = players[slot];
         if (!player)
             continue;

@@ -72,8 +72,11 @@ int& playerMenuRangeHoldSteps(PlayerMenu& menu);
 void playerMenuUseSelected(PlayerMenu& menu);
 // One step of the menu (its counters and the opening and closing slide).
 void stepPlayerMenu(PlayerMenu& menu);
-// The heads-up panel is hidden (the start camp's far side, the fade-out).
+// The heads-up panel is hidden (the fade-out).
 void setPlayerMenuHidden(PlayerMenu& menu, bool hidden);
+// The menu serves the character creation (its key opens the character panel) or the player's tabs: the start
+// camp's start side and its far side.
+void setPlayerMenuCreationMode(PlayerMenu& menu, bool creation);
 // After a lost or won run: the menu's player confirmed going on (the menu leaves the game-over screen).
 bool playerMenuContinueConfirmed(const PlayerMenu& menu);
 // ---- end of engine input ----

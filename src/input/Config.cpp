@@ -393,9 +393,21 @@ void Config::updateWindowSize(sf::RenderWindow& window)
     window.create(mode, title, style, sf::ContextSettings());
     if (!window.isOpen())
         return;
+    // The window is put on the screen whole: without a window manager nothing else places it.
+    const std::array<int, 2> place = windowPositionOnScreen(desktop.width, desktop.height, mode.width, mode.height);
+    window.setPosition(sf::Vector2i(place[0], place[1]));
     window.setIcon(WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, windowIconPixels().data());
     window.setKeyRepeatEnabled(false);
     window.setVerticalSyncEnabled(verticalSync);
+}
+
+std::array<int, 2> Config::windowPositionOnScreen(
+    unsigned screenWidth, unsigned screenHeight, unsigned windowWidth, unsigned windowHeight)
+{
+    const auto centred = [](unsigned screen, unsigned window) {
+        return screen > window ? static_cast<int>((screen - window) / 2) : 0;
+    };
+    return { centred(screenWidth, windowWidth), centred(screenHeight, windowHeight) };
 }
 
 void Config::updateGamma()

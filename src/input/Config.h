@@ -98,6 +98,10 @@ public:
     // first clamped to the desktop (the clamped values stay here and are saved with the next save). Sets
     // the title "Tarnvel", the 32 x 32 icon, key repeat off and vertical sync after verticalSync.
     void updateWindowSize(sf::RenderWindow& window);
+    // Where a window of the given size is placed on a screen of the given size: centred, and never above or left
+    // of the screen's corner (a window as large as the screen, or a full-screen one, at (0, 0)).
+    static std::array<int, 2> windowPositionOnScreen(
+        unsigned screenWidth, unsigned screenHeight, unsigned windowWidth, unsigned windowHeight);
     // Hands gamma to the post-processing shader; does nothing while post-processing is off.
     void updateGamma();
 

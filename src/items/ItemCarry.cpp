@@ -13,6 +13,7 @@
 #include "progression/Stats.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr int PORK_CHOP_HEAL = 40;
 constexpr int PORK_CHOP_PARTICLE = 8;
 constexpr int PORK_CHOP_PARTICLES = 15;
 constexpr std::int32_t PICKUP_DELAY = 60;
+// The rise of one picked-up item's name above the previous one's (a line of the half-size text).
+constexpr float PICKUP_LABEL_SPACING = 9.f;
 constexpr std::int32_t FREE_TEAM = 2;
 
 std::shared_ptr<Player> livePlayer(const std::weak_ptr<Entity>& entity)
@@ -71,7 +74,17 @@ bool Item::pickUp(const std::shared_ptr<Player>& player, bool quiet)
     if (!quiet && level != nullptr) {
         pickupAnimation = true;
         pickupTween.tween.time = 0.f;
-        auto text = std::make_shared<CombatText>(player->getCenterX(), player->y, level, CombatText::LOCAL_KIND, false, -1);
+        // Names of items picked up together stand one above the other instead of on one spot: a name starts a
+        // line above each name that rose from this player in the last few steps.
+        float labelY = player->y;
+        for (const std::shared_ptr<Entity>& entity : level->getEntitiesOfType(EntityType::COMBAT_TEXT)) {
+            const auto other = std::static_pointer_cast<CombatText>(entity);
+            if (other->kind == CombatText::LOCAL_KIND && !other->dead && other->holdLeft > other->holdTime - 12
+                && std::fabs(other->x - player->getCenterX()) < 8.f)
+                labelY = std::min(labelY, other->y - PICKUP_LABEL_SPACING);
+        }
+        auto text
+            = std::make_shared<CombatText>(player->getCenterX(), labelY, level, CombatText::LOCAL_KIND, false, -1);
         text->setText(identified ? getDisplayName() : getBaseName());
         std::shared_ptr<Entity> entity = text;
         level->addEntity(entity);

@@ -281,6 +281,9 @@ public:
         bool linked(int x, int y) const { return inside(x, y) && (type(x, y) & 15) != 0; }
         // Opens the exit of (x, y) towards the neighbour (dx, dy) and the opposite exit on the neighbour.
         void link(int x, int y, int dx, int dy);
+        // The cells reached from `from` through the exits without entering a secret room: a flag per cell, at
+        // [x * height + y]. A room hung on a secret room lies behind its breakable walls and is not reached.
+        std::vector<bool> reachedWithoutSecrets(sf::Vector2i from) const;
     };
     // The cells in which the main path and the side rooms may lie, and the floor's start and goal cells.
     struct LayoutArea {

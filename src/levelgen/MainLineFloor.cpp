@@ -89,6 +89,33 @@ void LevelGenerator::RoomLayout::link(int x, int y, int dx, int dy)
     type(x + dx, y + dy) |= there;
 }
 
+std::vector<bool> LevelGenerator::RoomLayout::reachedWithoutSecrets(sf::Vector2i from) const
+{
+    std::vector<bool> reached(types.size(), false);
+    if (!inside(from.x, from.y))
+        return reached;
+    const auto at = [this](int x, int y) { return static_cast<std::size_t>(x * height + y); };
+    std::vector<sf::Vector2i> open { from };
+    reached[at(from.x, from.y)] = true;
+    while (!open.empty()) {
+        const sf::Vector2i cell = open.back();
+        open.pop_back();
+        const struct {
+            int bit, dx, dy;
+        } exits[] = { { Room::BIT_LEFT, -1, 0 }, { Room::BIT_UP, 0, -1 }, { Room::BIT_RIGHT, 1, 0 },
+            { Room::BIT_DOWN, 0, 1 } };
+        for (const auto& exit : exits) {
+            const int x = cell.x + exit.dx;
+            const int y = cell.y + exit.dy;
+            if ((type(cell.x, cell.y) & exit.bit) == 0 || !inside(x, y) || reached[at(x, y)] || secret[at(x, y)])
+                continue;
+            reached[at(x, y)] = true;
+            open.emplace_back(x, y);
+        }
+    }
+    return reached;
+}
+
 LevelGenerator::LayoutArea LevelGenerator::chooseLayoutArea(int32_t floor, int32_t act, int& columns)
 {
     LayoutArea area;
@@ -688,15 +715,18 @@ std::unique_ptr<Level> LevelGenerator::generateLevel(
         }
         templateRooms.clear();
 
-        // 14. The boss cell: the largest open room away from the start.
+        // 14. The boss cell: the largest open room away from the start. Neither a secret room nor a room hung on
+        // one (a book pedestal room may be): the walk from the start meets breakable walls before either.
         int bestOpen = 0;
         level->bossRoomX = area.goal.x;
         level->bossRoomY = area.goal.y;
+        const std::vector<bool> inTheOpen = layout.reachedWithoutSecrets(area.start);
         for (int x = 0; x < columns; ++x) {
             for (int y = 0; y < rows; ++y) {
                 const Room* room = level->getRoom(x, y);
                 if (room == nullptr || room->isShopRoom || room->isTreasureRoom
-                    || layout.secret[static_cast<std::size_t>(x * rows + y)] || manhattan({ x, y }, area.start) <= 2) {
+                    || layout.secret[static_cast<std::size_t>(x * rows + y)]
+                    || !inTheOpen[static_cast<std::size_t>(x * rows + y)] || manhattan({ x, y }, area.start) <= 2) {
                     continue;
                 }
                 const int open = room->countNonSolidTiles();

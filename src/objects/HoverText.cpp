@@ -294,8 +294,17 @@ void HoverText::draw(sf::RenderTarget& target)
         rules.bindText = [&](std::int32_t action) { return controls->getBindText(slot, action, false); };
     }
 
-    for (const Piece& piece : layout(shown, rules)) {
-        const float px = x + offsetX + piece.x;
+    const std::vector<Piece> pieces = layout(shown, rules);
+    // A label that would run past an edge of the view is drawn inside it (a long line beside the player, or a
+    // language whose words are longer).
+    float right = 0.f;
+    for (const Piece& piece : pieces)
+        right = std::max(right, piece.x + (piece.kind == Piece::TEXT ? rules.measure(piece.text) : 16.f));
+    const sf::View& view = target.getView();
+    const float viewLeft = view.getCenter().x - view.getSize().x * 0.5f;
+    const float shiftX = insideViewShift(x + offsetX, right, viewLeft, view.getSize().x);
+    for (const Piece& piece : pieces) {
+        const float px = x + offsetX + shiftX + piece.x;
         const float py = y + offsetY + piece.y;
         if (piece.kind == Piece::TEXT) {
             if (font == nullptr)
@@ -306,8 +315,8 @@ void HoverText::draw(sf::RenderTarget& target)
             target.draw(label);
             continue;
         }
-        const InputGlyph* glyph = controls != nullptr ? controls->getControllerButtonSprite(slot, piece.action, false)
-                                                      : nullptr;
+        const InputGlyph* glyph
+            = controls != nullptr ? controls->getControllerButtonSprite(slot, piece.action, false) : nullptr;
         sf::Texture* sheet = glyph != nullptr ? ResourceManager::getTexture(glyph->getSheet()) : nullptr;
         if (sheet == nullptr)
             continue;
@@ -320,6 +329,19 @@ void HoverText::draw(sf::RenderTarget& target)
         icon.setPosition(px + 8.f, py + 6.f);
         target.draw(icon);
     }
+}
+
+float HoverText::insideViewShift(float left, float width, float viewLeft, float viewWidth)
+{
+    constexpr float MARGIN = 4.f;
+    // A label wider than the view keeps its start in sight.
+    if (width + 2.f * MARGIN >= viewWidth)
+        return viewLeft + MARGIN - left;
+    if (left + width > viewLeft + viewWidth - MARGIN)
+        return viewLeft + viewWidth - MARGIN - (left + width);
+    if (left < viewLeft + MARGIN)
+        return viewLeft + MARGIN - left;
+    return 0.f;
 }
 
 // ---- the entity-details exchange ----

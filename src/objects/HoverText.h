@@ -89,6 +89,10 @@ public:
     // and two letters are a button code (a code that is cut off or unknown ends the text; an action without an
     // icon appends its key name to the run), anything else joins the run.
     static std::vector<Piece> layout(const std::string& text, const LayoutRules& rules);
+    // How far a label whose drawn run starts at `left` and is `width` wide moves sideways to lie inside a view
+    // that starts at `viewLeft` and is `viewWidth` wide, a small margin kept (0 when it lies inside; a label wider
+    // than the view keeps its start in sight).
+    static float insideViewShift(float left, float width, float viewLeft, float viewWidth);
     // The input action of a two-letter button code ("LE" 0 ... "EX" 12), -1 for none. Case-sensitive.
     static std::int32_t buttonAction(char first, char second);
 

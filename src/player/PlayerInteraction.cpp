@@ -284,6 +284,9 @@ void Player::detachHoverText()
 
 std::string Player::hoverPromptCode() const
 {
+    // A save point's dialog is open: its choices are confirmed with melee (up and down move between them).
+    if (const auto savePoint = touchedSavePoint(); savePoint && savePoint->activated())
+        return "@AT";
     // A chest opens with up: shown when this player can open it (unlocked, or with a key to unlock it).
     if (const auto chest = std::dynamic_pointer_cast<Chest>(touchingChest);
         chest && !chest->opened && (!chest->locked || hasKey()))
@@ -304,6 +307,9 @@ std::string Player::hoverPromptCode() const
             return "@EX";
     }
     if (touchingBonfire && !atBonfire && !isRolling)
+        return "@EX";
+    // A sign is read with interact.
+    if (const auto sign = std::dynamic_pointer_cast<Sign>(touchingSign); sign && !sign->isShowing())
         return "@EX";
     return {};
 }

@@ -27,6 +27,9 @@ class RenderTarget;
 class RenderWindow;
 } // namespace sf
 
+// The colour of a key that another player also has, on the controls page.
+inline const sf::Color SHARED_KEY_COLOR(255, 110, 90, 255);
+
 // The options and pause menu: a main page of six buttons with an exit confirmation, the settings page
 // (sliders and boxes that edit Config in place), the controls page (per-player binds, device and preset,
 // rebinding) and the unlocks page (shown by the application object as the unlock cards).
@@ -58,6 +61,9 @@ public:
     // Opens a closed menu (on "Return", with a fade) or closes an open one, saving "config.ini" and
     // "input.ini". Does nothing while a fade runs, nor closes while the shown player is rebinding.
     void toggle();
+    // The pause key on the settings or the controls page: back to the main page, as the page's "Back" does
+    // (not while a fade runs or the shown player is rebinding). False, changing nothing, on any other page.
+    bool backToMainPage();
     // Open, or still fading out: step and draw while this holds.
     bool isOpen() const { return open || closeDelay > 0; }
     // One step of the menu: fades, pointer, the current page's pass, selection and cursor.
@@ -165,6 +171,9 @@ public:
     GuiButton* loadPresetButton = nullptr;
     GuiButton* rebindButton = nullptr;
     GuiButton* controlsBackButton = nullptr;
+    // Shown while a key of the shown player is also one of another enabled keyboard player's keys; those keys'
+    // buttons are drawn in its colour.
+    GuiLabel* sharedKeysLabel = nullptr;
     int32_t controlsPlayer = 0;
 
     GuiElement* activeWidget = nullptr; // under the selection; may be null

@@ -53,6 +53,17 @@ std::vector<std::unique_ptr<GuiElement>>* ConfigGui::currentList()
     }
 }
 
+bool ConfigGui::backToMainPage()
+{
+    if (!open || (page != 1 && page != 2))
+        return false;
+    if (openDelay == 0 && closeDelay == 0 && pageDelay == 0 && !controlsController().rebinding) {
+        page = 0;
+        pageDelay = 10;
+    }
+    return true;
+}
+
 void ConfigGui::toggle()
 {
     if (openDelay != 0 || closeDelay != 0)
@@ -483,6 +494,26 @@ void ConfigGui::updateControlsEnabled()
     }
     loadPresetButton->disabled = firstMarked(*presetSelect) < 0;
     rebindButton->disabled = !(ctrl.enabled && !ctrl.rebinding && (!ctrl.tryToUseJoystick || ctrl.useJoystick));
+
+    // A keyboard key that another enabled keyboard player also has moves both: its button is drawn in red. The
+    // key-use counts take every enabled keyboard player's binds; the shown player's own uses are taken off.
+    input->countKeyUses();
+    bool anyShared = false;
+    for (size_t k = 0; k < bindButtons.size(); k += 2) {
+        const auto action = k / 2;
+        bool shared = false;
+        if (ctrl.enabled && !ctrl.useJoystick && action < ctrl.keyboardBinds.size()) {
+            const int32_t key = ctrl.keyboardBinds[action].key;
+            const auto own = std::count_if(ctrl.keyboardBinds.begin(), ctrl.keyboardBinds.end(),
+                [key](const InputBind& bind) { return bind.key == key; });
+            const auto uses = input->keyUseCounts.find(key);
+            shared = uses != input->keyUseCounts.end() && uses->second > own;
+        }
+        bindButtons[k]->textColor = shared ? SHARED_KEY_COLOR : sf::Color::White;
+        anyShared = anyShared || shared;
+    }
+    if (sharedKeysLabel)
+        sharedKeysLabel->hidden = !anyShared;
 }
 
 void ConfigGui::updateInputSelection(bool reselect)

@@ -316,6 +316,11 @@ void ConfigGui::buildPages()
     controlsBackButton = static_cast<GuiButton*>(controlsWidgets.back().get());
     addControlsCell(0, 15);
     addControlsCell(1, 15);
+    auto shared = std::make_unique<GuiLabel>(translate("Keys in red are also another player's keys."), 130, 340);
+    shared->textColor = SHARED_KEY_COLOR;
+    shared->hidden = true;
+    sharedKeysLabel = shared.get();
+    controlsWidgets.push_back(std::move(shared));
 }
 
 void ConfigGui::stepSettings()

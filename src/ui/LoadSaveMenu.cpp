@@ -356,9 +356,10 @@ void LoadSaveMenu::drawSaveRow(sf::RenderTarget& target, const GameSave& save, f
                 rowTop + 7.f, DETAIL_COLOR, 0.f);
         target.draw(gold);
         const float floorX = goldX + drawnWidth(gold);
+        // The floor the run was saved after, counted from 1 as the floors are named (the record counts from 0).
         target.draw(panelText(font,
             translateInContext("Save file menu", " Floor:")
-                + std::to_string(static_cast<std::uint32_t>(save.levelFloor)),
+                + std::to_string(static_cast<std::uint32_t>(save.levelFloor) + 1u),
             floorX, rowTop + 7.f, DETAIL_COLOR, 0.f));
         // The level generator's hard-mode flag, as the save keeps it.
         if (save.generatorState.generatorFlag)

@@ -378,6 +378,11 @@ void setPlayerMenuHidden(PlayerMenu& menu, bool hidden)
     menu.hudHidden = hidden;
 }
 
+void setPlayerMenuCreationMode(PlayerMenu& menu, bool creation)
+{
+    menu.creationMode = creation;
+}
+
 std::int32_t playerMenuEndState(const PlayerMenu& menu)
 {
     return menu.endState;

@@ -120,6 +120,8 @@ public:
     static constexpr float HUD_PANEL_RIGHT = 141.0f; // the page's right edge (the health bar ends at 140)
     static constexpr float HUD_PANEL_SHIFT = 4.0f; // from the frame centred in the column to the span centred
     static constexpr float HUD_BOTTOM_MARGIN = 3.0f;
+    // The name written on a tab (PlayerMenuTab), in the player's language.
+    static std::string tabLabel(int tab);
     static constexpr float TAB_WIDTH = 35.0f; // a frame of the tab sheets
     static constexpr float TAB_HEIGHT = 9.0f;
     static constexpr float PAGE_WIDTH = 142.0f; // the page pictures of the four tabs
@@ -288,7 +290,6 @@ private:
     void drawTooltipBox(const std::string& title, const std::string& text, sf::RenderTarget& target);
 
 public:
-
     // ---- end of the inventory and spells pages block ----
 
     // ---- the emote wheel and bubble (PlayerMenuEmotes.cpp) ----
@@ -359,6 +360,7 @@ public:
 
 private:
     void drawStatEntry(sf::Vector2f origin, const StatEntry& entry, sf::RenderTarget& target);
+
     void drawStatTooltip(sf::Vector2f origin, const std::string& title, const std::string& description,
         sf::RenderTarget& target);
 

@@ -578,9 +578,40 @@ void PlayerMenu::drawCommonCursor(float x, float y, sf::RenderTarget& target)
     selectCursorSprite.draw(target);
 }
 
+std::string PlayerMenu::tabLabel(int tab)
+{
+    switch (tab) {
+    case TAB_INVENTORY:
+        return translateInContext("Player menu tab", "ITEMS");
+    case TAB_SPELLS:
+        return translateInContext("Player menu tab", "SPELLS");
+    case TAB_STATS:
+        return translateInContext("Player menu tab", "STATS");
+    default:
+        return translateInContext("Player menu tab", "SKILLS");
+    }
+}
+
 void PlayerMenu::drawTabBar(sf::RenderTarget& target)
 {
     const bool campLevel = player->level && player->level->isStartLevel;
+    // The tab's name is written over its frame in the player's language, squeezed to the tab when it is longer.
+    const sf::Font* font = ResourceManager::getDefaultFont();
+    const auto drawLabel = [&](int tab, float x, float y, sf::Color colour) {
+        if (font == nullptr)
+            return;
+        sf::Text label(utf8ToString(tabLabel(tab)), *font, 16);
+        const sf::FloatRect bounds = label.getLocalBounds();
+        const float room = TAB_WIDTH - 4.0f;
+        const float scaleX = bounds.width * 0.5f > room ? room / bounds.width : 0.5f;
+        label.setScale(scaleX, 0.5f);
+        label.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
+        label.setPosition(std::round(x + TAB_WIDTH * 0.5f), std::round(y + TAB_HEIGHT * 0.5f));
+        label.setFillColor(colour);
+        label.setOutlineColor(sf::Color(0, 0, 0, colour.a));
+        label.setOutlineThickness(1.0f);
+        target.draw(label);
+    };
     for (int tab = 0; tab < 4; ++tab) {
         const float x = tabsRect.left + TAB_WIDTH * static_cast<float>(tab);
         const float y = tabsRect.top;
@@ -590,6 +621,7 @@ void PlayerMenu::drawTabBar(sf::RenderTarget& target)
             menuTabsGreySprite.setAlpha(255);
             menuTabsGreySprite.setPosition(x, y);
             menuTabsGreySprite.draw(target);
+            drawLabel(tab, x, y, sf::Color(105, 105, 105));
             continue;
         }
         const bool current = tab == currentTab;
@@ -603,6 +635,7 @@ void PlayerMenu::drawTabBar(sf::RenderTarget& target)
         menuTabsSprite.setAlpha(255);
         menuTabsSprite.setPosition(x, y + drop);
         menuTabsSprite.draw(target);
+        drawLabel(tab, x, y + drop, sf::Color(grey, grey, grey));
 
         const float flash = tabFlash[static_cast<std::size_t>(tab)];
         sf::Color highlight = sf::Color::Transparent;
@@ -610,8 +643,8 @@ void PlayerMenu::drawTabBar(sf::RenderTarget& target)
             highlight = sf::Color(255, 155, 50, alphaOf(flash * 230.0f));
         } else if (tab == TAB_AFFINITIES && player->affinityPoints > 0 && !campLevel) {
             // Points wait to be spent.
-            highlight = sf::Color(
-                255, 255, 255, alphaOf(std::sin(static_cast<float>(stepCount) / 26.0f) * 127.0f + 128.0f));
+            highlight
+                = sf::Color(255, 255, 255, alphaOf(std::sin(static_cast<float>(stepCount) / 26.0f) * 127.0f + 128.0f));
         }
         if (highlight.a == 0)
             continue;

@@ -561,7 +561,12 @@ std::vector<sf::Text> ProgressionGui::buildCardText(
         strings.push_back(groupLabel(group));
     const WrappedCardText wrapped = wrapCardText(
         titleSide && !unlocked ? translateInContext("Unlocks menu", "LOCKED") : text,
-        [font](const std::string& line) { return GuiDraw::textWidth(GuiDraw::makeText(font, line)); }, CARD_TEXT_WIDTH);
+        [font](const std::string& line) {
+            // The width a line is drawn at on the card (its text is drawn at half size).
+            const sf::Text shown = GuiDraw::makeText(font, line);
+            return GuiDraw::textWidth(shown) * shown.getScale().x;
+        },
+        CARD_TEXT_WIDTH);
     if (wrapped.failed) {
         LOG(L_ERROR) << "ProgressionGui::buildCardText"
                      << " Failed to split string into multiple lines: " << text
@@ -571,9 +576,11 @@ std::vector<sf::Text> ProgressionGui::buildCardText(
 
     std::vector<sf::Text> lines;
     const auto n = static_cast<int32_t>(strings.size());
+    // Lines lie at least the font's own line spacing apart, so that one line's letters do not cover the next.
+    const float lineStep = std::max(14.0f, std::ceil(font->getLineSpacing(16)));
     for (int32_t i = 0; i < n; ++i) {
         sf::Text line = GuiDraw::makeText(font, strings[static_cast<size_t>(i)]);
-        line.setOrigin(GuiDraw::textWidth(line) * 0.5f, static_cast<float>((n / 2 - i) * 14));
+        line.setOrigin(GuiDraw::textWidth(line) * 0.5f, static_cast<float>(n / 2 - i) * lineStep);
         sf::Color color
             = titleSide && i == 0 ? (unlocked ? groupColor(group) : sf::Color(87, 87, 87)) : sf::Color(200, 200, 200);
         if (!unlocked)

@@ -149,6 +149,12 @@ TEST_F(ClientChatTest, AnEntryEndedWithoutReturnSendsNothingAndOutsideTheGameNot
         tap(sf::Keyboard::Return);
         EXPECT_TRUE(chat.chatClosed) << which;
     }
+    // Nor over a local player's open dialog: Return there is the dialog's.
+    state = inGame;
+    state.inGame = false;
+    state.dialogOpen = true;
+    tap(sf::Keyboard::Return);
+    EXPECT_TRUE(chat.chatClosed);
 }
 
 TEST_F(ClientChatTest, TheMessageAndTheHistoryAreBounded)

@@ -472,3 +472,30 @@ TEST_F(ClientGuiTest, ReleaseAfterAFloorSkipLetsThePlayerMove)
 }
 
 } // namespace
+
+namespace {
+
+// An exit outside the shown part of the world gets its marker just inside the edge it lies beyond, on the line from
+// the view's centre to it and pointing at it; an exit in sight gets none.
+TEST(ExitMarkerTest, AnExitBeyondTheScreenIsMarkedAtItsEdge)
+{
+    const std::array<float, 4> view { 0.f, 0.f, 200.f, 100.f }; // centre (100, 50)
+    EXPECT_FALSE(exitMarkerFor(view, { 150.f, 60.f }, 10.f).has_value());
+    const std::optional<ExitMarker> right = exitMarkerFor(view, { 400.f, 50.f }, 10.f);
+    ASSERT_TRUE(right.has_value());
+    EXPECT_FLOAT_EQ(right->position.x, 190.f);
+    EXPECT_FLOAT_EQ(right->position.y, 50.f);
+    EXPECT_FLOAT_EQ(right->direction.x, 1.f);
+    const std::optional<ExitMarker> below = exitMarkerFor(view, { 100.f, 300.f }, 10.f);
+    ASSERT_TRUE(below.has_value());
+    EXPECT_FLOAT_EQ(below->position.y, 90.f);
+    EXPECT_FLOAT_EQ(below->direction.y, 1.f);
+    // Up and to the left: the top edge is met first.
+    const std::optional<ExitMarker> corner = exitMarkerFor(view, { 0.f, -150.f }, 10.f);
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_FLOAT_EQ(corner->position.y, 10.f);
+    EXPECT_GT(corner->position.x, 10.f);
+    EXPECT_LT(corner->direction.x, 0.f);
+}
+
+} // namespace

@@ -236,7 +236,7 @@ TEST_F(GameEngineInputTest, PlayerMenuKey)
         { "networked client", false, false, true, false, true, true },
         { "fade-out", true, false, true, false, false, false },
         { "camp, start side", false, true, true, false, false, true },
-        { "camp, far side", false, true, false, false, false, false },
+        { "camp, far side (played like a rest stop)", false, true, false, false, false, true },
         { "died", false, false, true, true, false, false },
     };
     for (const Case& c : cases) {

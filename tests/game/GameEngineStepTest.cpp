@@ -293,7 +293,10 @@ TEST_F(GameEngineStepTest, StartCampSidesChangeOnlyAfterTheTutorialWasSeen)
     EXPECT_EQ(player->x, -player->width / 2.f);
     EXPECT_GE(player->vx, 1.f);
     EXPECT_FALSE(player->facingLeft);
-    EXPECT_TRUE(engine->playerMenus[0]->hudHidden);
+    // The far side is played like a rest stop: the panel stays, and the menu key serves the tabs, not the
+    // character panel.
+    EXPECT_FALSE(engine->playerMenus[0]->hudHidden);
+    EXPECT_FALSE(engine->playerMenus[0]->creationMode);
 }
 
 } // namespace

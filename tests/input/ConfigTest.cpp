@@ -688,3 +688,26 @@ TEST_F(ConfigTest, LegacyValuesThatWouldBreakTheGameAreCorrected)
 }
 
 } // namespace
+
+namespace {
+
+// A window is centred on the screen and never starts above or left of it: one of the screen's own size lies at
+// its corner, a smaller one in its middle, and one larger than the screen at the corner as well.
+TEST(ConfigWindowPlaceTest, TheWindowLiesOnTheScreenWhole)
+{
+    struct Case {
+        const char* what;
+        unsigned screenW, screenH, windowW, windowH;
+        std::array<int, 2> place;
+    };
+    const Case cases[] = {
+        { "the screen's own size", 1280, 720, 1280, 720, { 0, 0 } },
+        { "smaller", 1920, 1080, 1280, 720, { 320, 180 } },
+        { "larger than the screen", 1280, 720, 1600, 900, { 0, 0 } },
+        { "wider only", 1280, 1024, 1920, 720, { 0, 152 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Config::windowPositionOnScreen(c.screenW, c.screenH, c.windowW, c.windowH), c.place) << c.what;
+}
+
+} // namespace

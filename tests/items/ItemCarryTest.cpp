@@ -140,6 +140,26 @@ TEST_F(ItemCarryTest, APickUpTakesTheItemOutOfTheWorldAndOnlyAnAudibleOneFliesAn
     }
 }
 
+// Items picked up together show their names one above the other, a line apart, not on one spot; once those have
+// risen away a new name starts at the player again.
+TEST_F(ItemCarryTest, NamesOfItemsPickedUpTogetherStandOneAboveTheOther)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(place(50, 100.f + static_cast<float>(i), 40.f)->pickUp(player, false));
+    std::vector<float> heights;
+    for (const auto& text : entitiesOf<CombatText>())
+        heights.push_back(text->y);
+    ASSERT_EQ(heights.size(), 3u);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_FLOAT_EQ(heights[2], player->y);
+    EXPECT_GE(heights[2] - heights[1], 8.f);
+    EXPECT_GE(heights[1] - heights[0], 8.f);
+
+    passes(40);
+    ASSERT_TRUE(place(50, 100.f, 40.f)->pickUp(player, false));
+    EXPECT_FLOAT_EQ(entitiesOf<CombatText>().back()->y, player->y);
+}
+
 TEST_F(ItemCarryTest, OnlyTheFirstPickUpOfAnItemCountsAndArrowsNever)
 {
     struct Case {
@@ -272,10 +292,8 @@ TEST_F(ItemCarryTest, EquippingIdentifiesWornAndWieldedItemsAndSoundsWornOnesUnl
     const Case cases[] = {
         { 139, false, "menu/equip_jewelry1.wav" }, // ring
         { 107, false, "menu/equip_jewelry1.wav" }, // amulet
-        { 140, true, nullptr },
-        { 123, false, "menu/equip_armor1.wav" }, // helmet
-        { 155, true, nullptr },
-        { 50, false, nullptr }, // a sword is identified silently
+        { 140, true, nullptr }, { 123, false, "menu/equip_armor1.wav" }, // helmet
+        { 155, true, nullptr }, { 50, false, nullptr }, // a sword is identified silently
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemType);
@@ -423,7 +441,8 @@ TEST_F(ItemCarryTest, ADropTossesTheItemUpAndAwayFromItsHolder)
         bool keepPosition;
         bool ownerless;
     };
-    const Case cases[] = { { true, false, false }, { false, false, false }, { true, true, false }, { false, false, true } };
+    const Case cases[]
+        = { { true, false, false }, { false, false, false }, { true, true, false }, { false, false, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.toLeft << c.keepPosition << c.ownerless);
         auto item = place(123, 16.f, 16.f);

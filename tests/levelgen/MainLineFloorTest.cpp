@@ -171,6 +171,29 @@ TEST_F(MainLineFloorTest, SecretRoomsJoinAnOrdinaryNeighbourOnly)
     }
 }
 
+// The boss cell is never a room reached only through a secret room's breakable walls. A book pedestal room may
+// hang on a secret room; floor 3's seed 6 does so with its largest room, which used to get the golem.
+TEST_F(MainLineFloorTest, TheBossIsNeverBehindASecretRoom)
+{
+    Layout layout(4, 1);
+    layout.link(0, 0, 1, 0);
+    layout.link(1, 0, 1, 0);
+    layout.secret[2] = true;
+    layout.link(2, 0, 1, 0);
+    EXPECT_EQ(layout.reachedWithoutSecrets({ 0, 0 }), std::vector<bool>({ true, true, false, false }));
+
+    const int previousLevel = Log::reportingLevel;
+    Log::reportingLevel = L_WARNING;
+    LevelGenerator generator;
+    generator.roomDatabase = &builtInWorld();
+    const FloorKind& main = *findFloorKind("main");
+    FloorBuild build = buildFloorKind(generator, main, 3, 6);
+    ASSERT_NE(build.level, nullptr);
+    const std::vector<std::string> problems = checkFloorKind(generator, main, build);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    Log::reportingLevel = previousLevel;
+}
+
 TEST_F(MainLineFloorTest, BorderIsSolidOnTheClosedSides)
 {
     struct Case {

@@ -115,6 +115,25 @@ TEST(HoverTextLayoutTest, AnAnimatedTextRevealsByteByByte)
 
 // The fade: shown steps fade in by 0.06 up to the target, a timer that runs out fades out by 0.1; a subtle text
 // goes by 0.03 both ways; a negative timer holds the text.
+// A label is drawn inside the view: one that would run past the right edge moves left, one past the left edge
+// moves right, and one wider than the view keeps its start in sight (a margin of 4 kept each time).
+TEST(HoverTextLayoutTest, ALabelIsDrawnInsideTheView)
+{
+    struct Case {
+        const char* what;
+        float left, width;
+        float shift;
+    };
+    const Case cases[] = {
+        { "inside", 150.f, 100.f, 0.f },
+        { "past the right edge", 250.f, 100.f, -54.f },
+        { "past the left edge", 90.f, 50.f, 14.f },
+        { "wider than the view", 150.f, 400.f, -46.f },
+    };
+    for (const Case& c : cases) // a view 200 wide from x = 100
+        EXPECT_FLOAT_EQ(HoverText::insideViewShift(c.left, c.width, 100.f, 200.f), c.shift) << c.what;
+}
+
 TEST(HoverTextTest, TheFadeFollowsTheShowTimer)
 {
     struct Case {
@@ -192,7 +211,8 @@ TEST_F(HoverTextRoomTest, TheRoomRecordGivesTheTextAndItsOptions)
     record.variables.emplace_back("animDelay", std::int32_t(5));
     record.variables.emplace_back("animDelay", std::int32_t(7));
     record.variables.emplace_back("Subtle", true);
-    const std::shared_ptr<Entity> made = Room::createEntity(32.f, 8.f, EntityType::HOVER_TEXT, list, level.get(), record);
+    const std::shared_ptr<Entity> made
+        = Room::createEntity(32.f, 8.f, EntityType::HOVER_TEXT, list, level.get(), record);
     auto text = std::dynamic_pointer_cast<HoverText>(made);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->level, level.get());

@@ -85,7 +85,7 @@ TEST_F(SignTest, ATriggerShowsItsLabelWhileThePlayerStandsInIt)
     ASSERT_TRUE(walk && label);
     const std::shared_ptr<Sign> sign = first<Sign>(EntityType::SIGN);
     ASSERT_NE(sign, nullptr);
-    std::shared_ptr<Player> player = newPlayer(sign->x, sign->y - 8.f);
+    std::shared_ptr<Player> player = newPlayer(walk->x + 8.f, sign->y - 8.f);
     pass(40);
     ASSERT_TRUE(walk->fired);
     EXPECT_FLOAT_EQ(label->alpha, 1.f);

@@ -66,11 +66,11 @@ TEST_F(PlayerPromptTest, WhatThePlayerStandsAtDecidesTheButtonShownAfterAMoment)
     };
     const Case cases[] = {
         { "a chest opens with up", [&] { fromRoom(EntityType::CHEST, "Chest", CHEST_COMMON); }, "@UP" },
-        { "a locked chest without a key shows nothing",
-            [&] { fromRoom(EntityType::CHEST, "Chest", CHEST_BOSS); }, "" },
+        { "a locked chest without a key shows nothing", [&] { fromRoom(EntityType::CHEST, "Chest", CHEST_BOSS); }, "" },
         { "an item is picked up with down", [&] { place(DAGGER, player->x, player->y); }, "@DO" },
         { "a bonfire is lit with interact", [&] { fromRoom(EntityType::BONFIRE, "Bonfire"); }, "@EX" },
-        { "nothing at hand", [] { }, "" },
+        { "a sign is read with interact", [&] { fromRoom(EntityType::SIGN, "Sign"); }, "@EX" },
+        { "nothing at hand", [] {}, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "game/PlayerMenus.h"
+#include "items/Item.h"
 #include "level/Condition.h"
 #include "level/Level.h"
 #include "level/TileGridSupport.h"
@@ -81,7 +82,8 @@ protected:
             if (!trigger || trigger->condition.type != Condition::AND)
                 continue;
             const std::vector<Condition>& tests = trigger->condition.subConditions;
-            if (tests.size() == 2 && tests[0].type == Condition::TOUCHING_PLAYER && tests[1].type == type
+            // The lesson's own test second; any further tests keep it from showing beside another lesson.
+            if (tests.size() >= 2 && tests[0].type == Condition::TOUCHING_PLAYER && tests[1].type == type
                 && !tests[1].negation && !trigger->condition.negation)
                 return trigger;
         }
@@ -108,8 +110,13 @@ TEST_F(PlayerRoomScriptTest, TheTutorialsTriggersFireOnWhatThePlayerLearnedAndHo
         { "learned book", Condition::TUTORIAL_PLAYER_LEARNED_BOOK, 3,
             [](Player& p) { p.addSkill(std::make_unique<Skill>(Trigger::SKILL_FIREBALL), false); } },
         { "affinity points", Condition::TUTORIAL_PLAYER_HAS_AFFINITYPOINTS, 3, [](Player& p) { p.levelUp(1); } },
-        { "sword in hand", Condition::TUTORIAL_PLAYER_EQUIPPED_SWORD, 10,
-            [](Player& p) {
+        { "sword in hand", Condition::TUTORIAL_PLAYER_EQUIPPED_SWORD, 0,
+            [this](Player& p) {
+                // The sword on the floor is taken up (its lesson and this one never show together), and one is
+                // wielded.
+                for (const std::shared_ptr<Entity>& entity : entities)
+                    if (const auto item = std::dynamic_pointer_cast<Item>(entity); item && item->isFree())
+                        item->pickUp(std::static_pointer_cast<Player>(p.shared_from_this()), true);
                 p.setCurrentWeapon(std::make_shared<Weapon>("player-swing", "Broad Sword"),
                     std::make_shared<KindItem>(Trigger::ITEM_BROAD_SWORD));
             } },
@@ -151,8 +158,9 @@ TEST_F(PlayerRoomScriptTest, TheTutorialsBowLessonsFollowTheArrowsInTheGrid)
     }
     ASSERT_TRUE(needsArrows && shoot);
 
-    // On the plank floor past the shelf, inside both.
-    std::shared_ptr<Player> player = newPlayer(needsArrows->x + 96.f, needsArrows->y);
+    // On the shelf by the bow: it needs arrows; once it has them that lesson goes, and the shooting lesson shows
+    // on the walkway the party takes after the shop (one lesson at a time).
+    std::shared_ptr<Player> player = newPlayer(needsArrows->x + 16.f, needsArrows->y);
     player->setCurrentWeapon(
         std::make_shared<Weapon>("player-bow", "Short Bow"), std::make_shared<KindItem>(Trigger::ITEM_SHORT_BOW));
     pass(60);
@@ -162,6 +170,10 @@ TEST_F(PlayerRoomScriptTest, TheTutorialsBowLessonsFollowTheArrowsInTheGrid)
     give(*player, 3);
     pass(2);
     EXPECT_FALSE(needsArrows->fired);
+    EXPECT_FALSE(shoot->fired);
+    player->x = shoot->x + 16.f;
+    player->y = shoot->y;
+    pass(60);
     EXPECT_TRUE(shoot->fired);
 }
 

@@ -25,7 +25,8 @@ namespace {
 
 // A 10 x 8 room of act 0 drawn as text, top row first: '#' rock, '.' empty, 'H' ladder, '=' platform, '~' water,
 // '$' shop counter, 'C' a chest and 'B' a book pedestal standing on an empty tile; on an empty tile too, 's' plain
-// spikes, 'D' a falling-door trap, 'g' a gas spout and 'w' a saw.
+// spikes, 'D' a falling-door trap, 'g' a gas spout, 'w' a saw and 'f' a horizontal moving platform (two tiles wide,
+// its top on the tile's top).
 Room drawn(int act, int type, const std::vector<std::string>& rows)
 {
     const int w = static_cast<int>(rows[0].size());
@@ -53,6 +54,10 @@ Room drawn(int act, int type, const std::vector<std::string>& rows)
                 room.entityLocations.emplace_back("SawBlade", 16.f * x, 16.f * y);
             } else if (c == 'g') {
                 room.entityLocations.emplace_back("GasTrapSpout", 16.f * x + 6.f, 16.f * y);
+            } else if (c == 'f') {
+                EntityLocation platform("Platform", 16.f * x, 16.f * y);
+                platform.variables.emplace_back("platformType", std::int32_t(0));
+                room.entityLocations.push_back(platform);
             }
         }
     }
@@ -165,6 +170,20 @@ const std::vector<RoomCase> TRAP_CASES = {
         { "##########", "##########", "#....g...#", "#........#", "..........", "..........", "..C.......",
             "##########" },
         "" },
+    // A pit three rows deep between two stairs, its ladder climbing to the left side only: the platform riding
+    // across it from rim to rim is the one way from the left door to the right one.
+    { "a pit crossed by a moving platform passes", 5,
+        { "############", "############", "#..........#", "#..........#", "#..........#", "#..........#",
+            "#..........#", "...#Hf..#...", ".C##H...##..", ".###H...###.", "############" },
+        "" },
+    { "the same pit without its platform cannot be crossed", 5,
+        { "############", "############", "#..........#", "#..........#", "#..........#", "#..........#",
+            "#..........#", "...#H...#...", ".C##H...##..", ".###H...###.", "############" },
+        "does not lead to every other exit" },
+    { "a moving platform whose run ends at no place to step on", 5,
+        { "############", "############", "#..........#", "#..........#", "#..........#", "#..........#",
+            "#....f.....#", "...#H...#...", ".C##H...##..", ".###H...###.", "############" },
+        "no place to step on" },
     { "a gas chamber whose door would drop outside the room", 5,
         { "##########", "##########", "#.g......#", "#........#", "..........", "..........", "..C.......",
             "##########" },

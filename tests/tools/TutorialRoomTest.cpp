@@ -3,14 +3,18 @@
 
 #include "rooms/RoomAuthor.h"
 
+#include "input/Input.h"
+#include "input/InputBind.h"
 #include "level/Condition.h"
 #include "level/EntityLocation.h"
 #include "level/Room.h"
 #include "level/Tile.h"
+#include "objects/HoverText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -85,6 +89,80 @@ TEST(TutorialRoomTest, TheCourseWalksFromTheEntranceToTheExit)
             { int(roomauthor::LADDER), int(Tile::PLATFORM), int(Tile::WATER), int(Tile::SHOP_COUNTER) })
             EXPECT_EQ(met.count(type), 1u) << "tile type " << type;
     }
+}
+
+// The course's labels name the keys of the actions the game takes there, from the player's own bindings: items
+// are picked up with down, chests open with up (as on every floor), shopping starts with interact and buys with
+// melee. Each label's button codes are the actions of its row, and laid out with the default keys and with keys
+// rebound to others it names the player's key of each.
+TEST(TutorialRoomTest, EachLabelNamesTheKeysOfItsActions)
+{
+    struct Hint {
+        const char* start;
+        std::set<int> actions;
+    };
+    const Hint hints[] = {
+        { "Deep caves lie below.", { ACTION_INTERACT } },
+        { "Walk with", { ACTION_LEFT, ACTION_RIGHT, ACTION_WALK } },
+        { "Pick up the sword", { ACTION_DOWN } },
+        { "Swing your sword", { ACTION_MELEE } },
+        { "Jump with", { ACTION_JUMP } },
+        { "Climb up with", { ACTION_UP, ACTION_DOWN } },
+        { "Climb the ladder", { ACTION_UP, ACTION_DOWN } },
+        { "Open the chest", { ACTION_UP } },
+        { "Hold @DO and press @JU", { ACTION_DOWN, ACTION_JUMP } },
+        { "Swim with", { ACTION_JUMP } },
+        { "You have affinity points", { ACTION_PLAYER_MENU } },
+        { "Cast the spell", { ACTION_SKILL } },
+        { "Shop at the counter", { ACTION_INTERACT, ACTION_LEFT, ACTION_RIGHT, ACTION_MELEE } },
+        { "Shoot with", { ACTION_RANGE } },
+    };
+    std::map<std::string, std::string> texts; // by the start of each hint
+    const Room room = roomauthor::drawTutorialRoom(W, H);
+    for (const EntityLocation& e : room.entityLocations) {
+        const EntityVariable* text = e.type == "HoverText" ? e.findVariable("text") : nullptr;
+        for (const Hint& hint : hints)
+            if (text != nullptr && text->text.rfind(hint.start, 0) == 0)
+                texts[hint.start] = text->text;
+    }
+
+    Input input;
+    input.setDefaultBinds();
+    Input rebound;
+    rebound.setDefaultBinds();
+    // Every action on a letter key of its own (A is key 0).
+    for (int action = 0; action < ACTION_COUNT; ++action)
+        rebound.controllers[0].keyboardBinds[static_cast<std::size_t>(action)] = InputBind::keyboardKey(action + 6);
+    for (const Hint& hint : hints) {
+        ASSERT_EQ(texts.count(hint.start), 1u) << hint.start;
+        const std::string& text = texts[hint.start];
+        std::set<int> codes;
+        for (std::size_t at = text.find('@'); at != std::string::npos && at + 2 < text.size();
+             at = text.find('@', at + 1))
+            codes.insert(HoverText::buttonAction(text[at + 1], text[at + 2]));
+        EXPECT_EQ(codes, hint.actions) << text;
+        for (const Input* controls : { &input, &rebound }) {
+            HoverText::LayoutRules rules;
+            rules.hasIcon = [](std::int32_t) { return false; };
+            rules.bindText = [&](std::int32_t action) { return controls->getBindText(0, action, false); };
+            std::string shown;
+            for (const HoverText::Piece& piece : HoverText::layout(text, rules))
+                shown += piece.text;
+            for (int action : hint.actions) {
+                const std::string key = controls->getBindText(0, action, false);
+                EXPECT_NE(shown.find(key), std::string::npos) << shown << " lacks " << key;
+            }
+            EXPECT_EQ(shown.find('@'), std::string::npos) << shown;
+        }
+    }
+    // The rebound keys are the letters G onwards: the chest's label names the key of up, not interact's.
+    HoverText::LayoutRules rules;
+    rules.hasIcon = [](std::int32_t) { return false; };
+    rules.bindText = [&](std::int32_t action) { return rebound.getBindText(0, action, false); };
+    std::string chest;
+    for (const HoverText::Piece& piece : HoverText::layout(texts["Open the chest"], rules))
+        chest += piece.text;
+    EXPECT_EQ(chest, "Open the chest with " + rebound.getBindText(0, ACTION_UP, false) + ".");
 }
 
 // Each kind of fault in the course or its scripting is named: the check is what fails the build.

@@ -1,6 +1,7 @@
 // The real game, driven by the keyboard alone: from the title screen into the options menu, the music volume
 // turned up on the settings page, the jump action bound to another key on the controls page, and back to the
-// title screen, which writes both settings files.
+// title screen (Escape goes back from a page to the main page, and from there closes the menu), which writes both
+// settings files.
 #include "support/GameWindow.h"
 
 #include <chrono>
@@ -55,6 +56,8 @@ TEST_F(OptionsGameWindowTest, VolumeAndAKeyBindChangedByKeysAreSaved)
     std::this_thread::sleep_for(1s);
     tap("Right"); // the music volume slider, selected first, one step up
     screenshot("options-2-settings");
+    tap("Escape"); // back to the main page
+    std::this_thread::sleep_for(500ms);
     tap("Escape"); // closes the menu and saves
     ASSERT_TRUE(waitForLog("Config::saveIni", 10s));
     std::this_thread::sleep_for(1s);
@@ -73,6 +76,8 @@ TEST_F(OptionsGameWindowTest, VolumeAndAKeyBindChangedByKeysAreSaved)
     std::this_thread::sleep_for(500ms);
     tap("q", 2500ms, 1s); // a new bind is taken once its key is held for a while
     screenshot("options-3-controls");
+    tap("Escape"); // back to the main page
+    std::this_thread::sleep_for(500ms);
     tap("Escape");
     std::this_thread::sleep_for(2s);
     screenshot("options-4-back");

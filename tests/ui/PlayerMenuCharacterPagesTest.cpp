@@ -177,4 +177,18 @@ TEST_F(PlayerMenuPointsTextTest, ThePointsLineTakesThePluralFormOfItsNumber)
     config.setLanguage(0);
 }
 
+// The tabs' names are written in the player's language: a German game's tabs are German, an English one's English.
+TEST_F(PlayerMenuPointsTextTest, TheTabsAreNamedInThePlayersLanguage)
+{
+    Config config;
+    config.setLanguage(1);
+    EXPECT_EQ(PlayerMenu::tabLabel(TAB_INVENTORY), "SACHEN");
+    EXPECT_EQ(PlayerMenu::tabLabel(TAB_SPELLS), "ZAUBER");
+    EXPECT_EQ(PlayerMenu::tabLabel(TAB_STATS), "WERTE");
+    EXPECT_EQ(PlayerMenu::tabLabel(TAB_AFFINITIES), "TALENTE");
+    config.setLanguage(0);
+    EXPECT_EQ(PlayerMenu::tabLabel(TAB_INVENTORY), "ITEMS");
+    EXPECT_EQ(PlayerMenu::tabLabel(TAB_AFFINITIES), "SKILLS");
+}
+
 } // namespace

@@ -158,4 +158,30 @@ TEST_F(ProgressionGuiWindowTest, AWordWiderThanTheCardIsLoggedOnceAndKeptWhole)
         1);
 }
 
+// A card's text is cut into lines no wider than the card's text column, however long its words and in every
+// language with blanks between its words; the lines lie at least a line apart, so none is drawn over another, and
+// nothing is logged.
+TEST_F(ProgressionGuiWindowTest, ACardTextIsCutIntoLinesThatFitTheCardAndDoNotOverlap)
+{
+    ProgressionGui gui;
+    const char* const texts[] = { "Experienced", "Reach progression level 25.", "Erreiche Fortschrittsstufe 25.",
+        "Atteins le niveau de progression 25.", "Osiągnij poziom postępu 25.", "Достигни уровня прогресса 25." };
+    for (const char* text : texts) {
+        for (const bool titleSide : { true, false }) {
+            const std::vector<sf::Text> lines = gui.buildCardText(true, titleSide, GROUP_BACKGROUND, text);
+            ASSERT_FALSE(lines.empty()) << text;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const sf::FloatRect box = lines[i].getGlobalBounds();
+                EXPECT_LT(box.width, 98.0f - 4.0f) << text << ", line " << i;
+                if (i + 1 < lines.size()) {
+                    const sf::FloatRect next = lines[i + 1].getGlobalBounds();
+                    EXPECT_GE(next.top, box.top + box.height - 3.0f)
+                        << text << ": line " << i + 1 << " over line " << i;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(countLines("Failed to split string"), 0);
+}
+
 } // namespace

@@ -293,12 +293,12 @@ inline void guiPiece(Cell& k, const std::string& look)
         panel(
             c, 0, 0, w, h, withAlpha(rgb(40, 34, 58), 220), k.f == 1 || look == "affinity-level-selected" ? gold : ink);
     } else if (look == "menu_tabs" || look == "menu_tabs_grey" || look == "menu_tabs_highlight") {
-        const Rgba fill = look == "menu_tabs_grey" ? rgb(70, 70, 70)
+        // A tab that cannot be opened is darker than the others, never looking chosen.
+        const Rgba fill = look == "menu_tabs_grey" ? rgb(30, 30, 32)
             : look == "menu_tabs_highlight"        ? rgb(90, 80, 40)
                                                    : rgb(60, 50, 90);
+        // The tab's name is written over the frame by the game, in the player's language.
         panel(c, 0, 0, w, h, fill, ink);
-        const char* names[] = { "ITEM", "SPEL", "STAT", "SKIL" };
-        tinyText(c, 2, 2, names[k.f % 4], look == "menu_tabs_grey" ? rgb(150, 150, 150) : white);
     } else if (look == "menu_mini_icons" || look == "class_select_arrows") {
         const bool left = k.f % 2 == 0;
         const float m = static_cast<float>(w) / 2;

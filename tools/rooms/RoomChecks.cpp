@@ -7,6 +7,7 @@
 #include "levelgen/PlayerMoves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -65,7 +66,18 @@ public:
         , exits_(exitsOf(room))
         , openTop_((room.roomType & Room::BIT_BRIGHT_SKY) != 0)
     {
+        findRides();
     }
+
+    // A horizontal moving platform's ride: the place beside each end of its run, where the rider steps on while
+    // it waits there and steps off at the other end.
+    struct Ride {
+        Spot a;
+        Spot b;
+    };
+    const std::vector<Ride>& rides() const { return rides_; }
+    // How many horizontal moving platforms have no place to step on at both ends of their run.
+    int strandedPlatforms() const { return stranded_; }
 
     bool free(int x, int y) const
     {
@@ -166,6 +178,12 @@ public:
             if (y == 0 && shaft && exits_.up && here == LADDER)
                 result.up = true;
             forEachPlayerMove(*this, x, y, reach, visit);
+            for (const Ride& ride : rides_) {
+                if (ride.a == Spot { x, y })
+                    add(ride.b.first, ride.b.second);
+                else if (ride.b == Spot { x, y })
+                    add(ride.a.first, ride.a.second);
+            }
         }
         return result;
     }
@@ -194,10 +212,58 @@ public:
     static bool reachesAny(const Result& r) { return r.left || r.up || r.right || r.down; }
 
 private:
+    // The rails of the room's horizontal moving platforms, laid as the platform lays its own: from the tiles under
+    // its box sideways until rock or a platform blocker's tile (a platform without a kind is a blocker), at most
+    // 100 tiles each way. The rider needs the row over the run open, and a place to stand beside either end.
+    void findRides()
+    {
+        constexpr int RAIL_LIMIT = 100;
+        constexpr float PLATFORM_WIDTH = 32.f;
+        const auto kindOf = [](const EntityLocation& location) {
+            const EntityVariable* kind = location.findVariable("platformType");
+            return kind == nullptr ? 2 : kind->getInt();
+        };
+        std::set<Spot> blockers;
+        for (const EntityLocation& location : room_.entityLocations)
+            if (location.type == "Platform" && kindOf(location) == 2)
+                blockers.insert({ static_cast<int>(std::floor(location.x / 16.f)),
+                    static_cast<int>(std::floor(location.y / 16.f)) });
+        for (const EntityLocation& location : room_.entityLocations) {
+            if (location.type != "Platform" || kindOf(location) != 0)
+                continue;
+            const int row = static_cast<int>(std::floor(location.y / 16.f));
+            const auto railOpen = [&](int column) {
+                return column >= 0 && column < room_.width && row >= 0 && row < room_.height
+                    && !isSolid(room_, column, row) && blockers.count({ column, row }) == 0;
+            };
+            int first = static_cast<int>(std::floor(location.x / 16.f));
+            int last = static_cast<int>(std::floor((location.x + PLATFORM_WIDTH - 1.f) / 16.f));
+            bool sound = railOpen(first) && railOpen(last);
+            for (int n = 0; n < RAIL_LIMIT && railOpen(first - 1); ++n)
+                --first;
+            for (int n = 0; n < RAIL_LIMIT && railOpen(last + 1); ++n)
+                ++last;
+            for (int x = first; x <= last && sound; ++x)
+                sound = free(x, row - 1);
+            const Spot a { first - 1, row - 1 };
+            const Spot b { last + 1, row - 1 };
+            Spot landedA;
+            Spot landedB;
+            sound = sound && free(a.first, a.second) && free(b.first, b.second) && settle(a.first, a.second, landedA)
+                && settle(b.first, b.second, landedB) && landedA == a && landedB == b;
+            if (sound)
+                rides_.push_back({ a, b });
+            else
+                ++stranded_;
+        }
+    }
+
     const Room& room_;
     const DoorConvention& doors_;
     Exits exits_;
     bool openTop_;
+    std::vector<Ride> rides_;
+    int stranded_ = 0;
 };
 
 // The level's own searches over the room: loaded into the middle of a 3 x 3 level of open neighbours, every
@@ -405,6 +471,8 @@ void checkFittings(
             }
             continue;
         }
+        if (location.type == "Platform")
+            continue; // the walk rides the moving ones; a blocker is an invisible marker on the rail
         if (location.type == "FallingDoorTrap" && !isDoorTrapSpot(room, x, y))
             problems.push_back("FallingDoorTrap is not on a low corridor's floor");
         if (reached.count({ x, y }) == 0 || !isSolid(room, x, y + 1))
@@ -489,6 +557,8 @@ std::vector<std::string> checkRoom(const Room& room, const DoorConvention& doors
                 std::to_string(open) + " open tiles, more than " + std::to_string(maxOpenTiles(room.act)));
         checkSides(room, doors, problems);
         Walker walker(room, doors);
+        if (walker.strandedPlatforms() > 0)
+            problems.push_back("a moving platform's run has no place to step on at both ends");
         const std::vector<Spot> entries = walker.entries();
         checkWithLevel(room, problems, entries);
         std::set<Spot> reached;

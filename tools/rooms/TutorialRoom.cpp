@@ -221,51 +221,69 @@ Room drawTutorialRoom(int width, int height)
     c.set(ENTRANCE.first, ENTRANCE.second, Tile::EMPTY, MID_ENTRANCE);
     c.set(exitX, WALKWAY_ROW, Tile::EMPTY, MID_EXIT);
 
-    // What each stretch teaches.
+    // What each stretch teaches, one label at a time: the stretches of the labels that name a place do not
+    // overlap, and labels that share a stretch ask for tests that cannot hold together. Each label names the key
+    // of the action the game takes there, and stands three rows over the floor the party walks there (in sight
+    // above the player's head).
     const int T = Condition::TOUCHING_PLAYER;
-    const std::string signText = c.hoverText(
-        5, 19, "Deep caves lie below. Learn to move before you go down.\nRead a sign with @EX.");
+    // The sign's own text (shown when it is read) stands above the walking lesson, whose stretch the sign is in.
+    const std::string signText
+        = c.hoverText(5, 17, "Deep caves lie below. Learn to move before you go down.\nRead a sign with @EX.");
     EntityLocation& sign = c.stand("Sign", 6, 19);
     sign.uid = c.nextUid("sign"); // the room resolves the links of entities with a uid
     sign.variables.emplace_back("spriteIndex", std::int32_t(0));
     sign.links.push_back(signText);
-    c.teach(1, 11, 4, 19, leaf(T), 2, 16, "Walk with @LE and @RI. Hold @WA to walk slowly.");
+    c.teach(1, 7, 4, 19, leaf(T), 1, 19, "Walk with @LE and @RI. Hold @WA to walk slowly.");
+    // The sword: picked up from the floor (down), then swung (melee) on the same stretch.
     c.stand("Item", 10, 19).variables.emplace_back("itemType", ITEM_BROAD_SWORD);
-    c.teach(9, 11, 17, 19, playerAnd({ leaf(Condition::TOUCHING_DROPPED_ITEM) }), 9, 16, "Pick up the sword with @EX.");
-    c.teach(12, 28, 5, 19, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_EQUIPPED_SWORD) }), 21, 12,
-        "Swing your sword with @AT.");
-    c.teach(12, 19, 5, 19, leaf(T), 13, 14, "Jump with @JU. Hold it to jump higher.");
-    c.teach(18, 22, 12, 17, leaf(T), 19, 12, "Jump at a ledge to catch hold of it.");
-    c.teach(18, 22, 12, 17, playerAnd({ leaf(Condition::PLAYER_HANGING) }), 19, 10,
+    c.teach(9, 11, 17, 19, playerAnd({ leaf(Condition::TOUCHING_DROPPED_ITEM) }), 8, 19, "Pick up the sword with @DO.");
+    c.teach(9, 11, 17, 19,
+        playerAnd({ leaf(Condition::TUTORIAL_PLAYER_EQUIPPED_SWORD), leaf(Condition::TOUCHING_DROPPED_ITEM, true) }), 8,
+        19, "Swing your sword with @AT.");
+    c.teach(12, 17, 5, 19, leaf(T), 12, 17, "Jump with @JU. Hold it to jump higher.");
+    c.teach(18, 22, 12, 17, playerAnd({ leaf(Condition::PLAYER_HANGING, true) }), 17, 17,
+        "Jump at a ledge to catch hold of it.");
+    c.teach(18, 22, 12, 17, playerAnd({ leaf(Condition::PLAYER_HANGING) }), 17, 15,
         "Climb up with @UP, or let go with @DO.");
-    c.teach(26, 30, 8, 15, leaf(T), 25, 12, "Climb the ladder with @UP and @DO.");
+    c.teach(26, 30, 8, 15, leaf(T), 24, 15, "Climb the ladder with @UP and @DO.");
+    // A chest opens with up, as every chest of the floors does.
     c.stand("Chest", 32, 9, 5.f).variables.emplace_back("chestType", std::int32_t(0));
-    c.teach(31, 33, 7, 9, playerAnd({ leaf(Condition::TOUCHING_CHEST_CLOSED) }), 31, 9, "Open the chest with @EX.");
+    c.teach(31, 33, 7, 9, playerAnd({ leaf(Condition::TOUCHING_CHEST_CLOSED) }), 30, 9, "Open the chest with @UP.");
     c.stand("Item", 35, 9).variables.emplace_back("itemType", ITEM_SHORT_BOW);
-    c.teach(34, 44, 5, 9,
+    c.teach(34, 36, 5, 9,
         playerAnd({ anyOf({ leaf(Condition::TUTORIAL_PLAYER_HAS_BOW), leaf(Condition::TUTORIAL_PLAYER_EQUIPPED_BOW) }),
             leaf(Condition::TUTORIAL_PLAYER_HAS_ARROWS, true) }),
-        34, 9, "A bow needs arrows. The shop sells them.");
-    c.teach(34, 60, 5, 19,
-        playerAnd({ leaf(Condition::TUTORIAL_PLAYER_EQUIPPED_BOW), leaf(Condition::TUTORIAL_PLAYER_HAS_ARROWS) }), 39,
-        15, "Shoot with @RA.");
-    c.teach(37, 44, 7, 9, leaf(T), 38, 9, "Hold @DO and press @JU to drop through the planks.");
-    c.teach(46, 53, 11, 22, leaf(T), 48, 16, "Swim with @JU. Do not stay under for too long.");
-    c.teach(37, 53, 11, 22, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_HAS_AFFINITYPOINTS) }), 41, 15,
+        33, 9, "A bow needs arrows. The shop sells them.");
+    c.teach(37, 44, 7, 9, leaf(T), 37, 9, "Hold @DO and press @JU to drop through the planks.");
+    // The hall under the planks: the affinity points first, then the spell learned from the chest's book.
+    c.teach(37, 45, 11, 19, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_HAS_AFFINITYPOINTS) }), 37, 19,
         "You have affinity points to spend. Open the menu with @ME.");
-    c.teach(37, 60, 11, 22, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_LEARNED_BOOK) }), 44, 14,
-        "Cast the spell you learned with @SK.");
-    c.teach(54, 60, 15, 19,
-        playerAnd({ leaf(Condition::TUTORIAL_SHOPKEEPER_ALIVE), leaf(Condition::TUTORIAL_SHOPKEEPER_ANGRY, true) }), 54,
-        16, "Stand before the goods and buy with @AT.");
-    c.teach(54, 60, 15, 19, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_HAS_GOLD) }), 54, 14,
-        "You carry gold. Spend it here.");
-    c.teach(54, 67, 15, 19, playerAnd({ leaf(Condition::TUTORIAL_SHOPKEEPER_ANGRY) }), 56, 13,
+    c.teach(37, 45, 11, 19,
+        playerAnd({ leaf(Condition::TUTORIAL_PLAYER_LEARNED_BOOK),
+            leaf(Condition::TUTORIAL_PLAYER_HAS_AFFINITYPOINTS, true) }),
+        37, 19, "Cast the spell you learned with @SK.");
+    c.teach(46, 53, 11, 22, leaf(T), 46, 19, "Swim with @JU. Do not stay under for too long.");
+    // The shop: the gold on the way to it; at the counter shopping starts with interact, left and right choose,
+    // melee buys.
+    const auto shopOpen = [] {
+        return playerAnd(
+            { leaf(Condition::TUTORIAL_SHOPKEEPER_ALIVE), leaf(Condition::TUTORIAL_SHOPKEEPER_ANGRY, true) });
+    };
+    Condition goldOnTheWay = shopOpen();
+    goldOnTheWay.subConditions.push_back(leaf(Condition::TUTORIAL_PLAYER_HAS_GOLD));
+    c.teach(54, 56, 15, 19, goldOnTheWay, 53, 19, "You carry gold. Spend it here.");
+    c.teach(
+        57, 60, 15, 19, shopOpen(), 54, 19, "Shop at the counter with @EX.\nChoose with @LE and @RI, buy with @AT.");
+    c.teach(54, 67, 15, 19, playerAnd({ leaf(Condition::TUTORIAL_SHOPKEEPER_ANGRY) }), 53, 19,
         "Thieves are not welcome here!");
-    c.teach(exitX - 6, w - 2, 9, WALKWAY_ROW, leaf(T), exitX - 5, WALKWAY_ROW,
+    // The walkway: the bow bought arrows, then the way down.
+    c.teach(61, exitX - 9, 9, WALKWAY_ROW,
+        playerAnd({ leaf(Condition::TUTORIAL_PLAYER_EQUIPPED_BOW), leaf(Condition::TUTORIAL_PLAYER_HAS_ARROWS) }), 60,
+        WALKWAY_ROW, "Shoot with @RA.");
+    c.teach(exitX - 8, exitX - 3, 9, WALKWAY_ROW, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_MAX_HP) }), exitX - 9,
+        WALKWAY_ROW, "You are rested and ready.");
+    c.teach(exitX - 2, w - 2, 9, WALKWAY_ROW, leaf(T), exitX - 6, WALKWAY_ROW,
         "The way down lies ahead. Take it when you are ready.");
-    c.teach(exitX - 6, w - 2, 9, WALKWAY_ROW, playerAnd({ leaf(Condition::TUTORIAL_PLAYER_MAX_HP) }), exitX - 5,
-        WALKWAY_ROW - 1, "You are rested and ready.");
 
     Room room(TUTORIAL_ACT, 0, 1, 1, w, h);
     room.roomType = 0;
