@@ -720,7 +720,9 @@ void Zombie::updateSprite()
     } else if (std::fabs(vx) > 0.1f && !hitWallLeft && !hitWallRight) {
         sprite = walkSprite.get();
         const float pace = speed > 0.f ? speed : 1.f;
-        sprite->setTicksPerFrame(static_cast<int>(30.f - std::fabs(vx) / pace * 27.f));
+        // From 30 ticks a frame at a standstill down to 3 at full pace; a copy's received speed and velocity
+        // need not agree, so the count is held to that range.
+        sprite->setTicksPerFrame(static_cast<int>(std::clamp(30.f - std::fabs(vx) / pace * 27.f, 3.f, 30.f)));
     }
     currentSprite = sprite;
 

@@ -11,6 +11,8 @@
 #include "entity/EntityState.h"
 #include "entity/EntityType.h"
 #include "entity/bvhTree.h"
+#include "monsters/Zombie.h"
+#include "resources/gfx/Sprite.h"
 #include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,25 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
             EntityHandler::interpolate(*client.list, tree, byNetId);
         EXPECT_TRUE(std::isfinite(copy->x) && std::isfinite(copy->y));
         EXPECT_TRUE(copy->withinReceivedReach(copy->x, copy->y)) << copy->x << ", " << copy->y;
+    }
+}
+
+// A zombie copy's walk paces its frames by its velocity over its received speed; the two come apart on the wire
+// (a tiny speed, a brisk velocity), and the frame ticks still stay between a full pace's and a standstill's.
+TEST(HostileKindStatesTest, AZombieCopysWalkKeepsItsFrameTicksWhateverItsPaceAndSpeed)
+{
+    ClientLevel client(nullptr, 40, 30);
+    const std::shared_ptr<Zombie> copy = client.copy<Zombie>(EntityType::ZOMBIE);
+    ASSERT_TRUE(copy);
+    EntityState state(EntityType::ZOMBIE, 200.f, 240.f);
+    state.dx = 100.f;
+    state.flags2 = std::bit_cast<std::uint32_t>(1e-12f);
+    copy->setEntityState(state);
+    for (int step = 0; step < 4; ++step) {
+        copy->interpolate();
+        ASSERT_NE(copy->currentSprite, nullptr);
+        EXPECT_GE(copy->currentSprite->getTicksPerFrame(), 3);
+        EXPECT_LE(copy->currentSprite->getTicksPerFrame(), 30);
     }
 }
 

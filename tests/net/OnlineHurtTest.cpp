@@ -201,6 +201,29 @@ protected:
         forwardToServer(CL_INPUT);
     }
 
+    // The client's own player walks left for the steps, one input frame a step through the engine's input pass,
+    // each frame sent and taken in by the server; false when a step's frame did not reach it.
+    bool walkLeft(int steps)
+    {
+        Input input;
+        InputController& controller = input.controllers[0];
+        controller.enabled = true;
+        for (int i = 0; i < steps; ++i) {
+            controller.previousActions = controller.currentActions;
+            controller.currentActions.reset();
+            controller.currentActions.set(ACTION_LEFT);
+            engine->handlePlayerInput(input, 0, 0);
+            step({}, false);
+            client->queueInputFrame(1u << ACTION_LEFT, true);
+            client->sendInput();
+            const int forwarded = forwardToServer(CL_INPUT);
+            EXPECT_EQ(forwarded, 1) << "input frames the server took in on step " << i;
+            if (forwarded != 1)
+                return false;
+        }
+        return true;
+    }
+
     // What the client sent of the type since the last call, taken in by the server from the client of the slot.
     int forwardToServer(int32_t type, int slot = 0)
     {
@@ -496,19 +519,7 @@ TEST_F(OnlineHurtTest, AFireWalkersFlamesAreMadeOnceOnTheServerAndBurnItsCreatur
     };
 
     // The client's own walk to the left, one input frame a step, each taken in by the server.
-    Input input;
-    InputController& controller = input.controllers[0];
-    controller.enabled = true;
-    for (int i = 0; i < 50; ++i) {
-        controller.previousActions = controller.currentActions;
-        controller.currentActions.reset();
-        controller.currentActions.set(ACTION_LEFT);
-        engine->handlePlayerInput(input, 0, 0);
-        step({}, false);
-        client->queueInputFrame(1u << ACTION_LEFT, true);
-        client->sendInput();
-        ASSERT_EQ(forwardToServer(CL_INPUT), 1);
-    }
+    ASSERT_TRUE(walkLeft(50));
     EXPECT_LT(own->x, PARTY_X - 30.f) << "the client's player walked";
     EXPECT_NEAR(players[0]->x, own->x, 4.f) << "and the server's copy with it";
     EXPECT_TRUE(flamesIn(engine->entities).empty()) << "the client lays none of its own";
@@ -695,19 +706,7 @@ TEST_F(OnlineHurtTest, TheServerSendsTheClientsFootstepsAsSoundEventsOfItsSlot)
         return make ? make(name, at, slot) : nullptr;
     };
 
-    Input input;
-    InputController& controller = input.controllers[0];
-    controller.enabled = true;
-    for (int i = 0; i < 100; ++i) {
-        controller.previousActions = controller.currentActions;
-        controller.currentActions.reset();
-        controller.currentActions.set(ACTION_LEFT);
-        engine->handlePlayerInput(input, 0, 0);
-        step({}, false);
-        client->queueInputFrame(1u << ACTION_LEFT, true);
-        client->sendInput();
-        ASSERT_EQ(forwardToServer(CL_INPUT), 1);
-    }
+    ASSERT_TRUE(walkLeft(100));
     ASSERT_LT(own->x, PARTY_X - 60.f) << "the client's player walked";
     ASSERT_GT(own->x, 24.f) << "and did not reach the wall";
 
