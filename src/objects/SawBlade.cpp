@@ -276,7 +276,15 @@ EntityState& SawBlade::getEntityState()
 
 void SawBlade::setEntityState(const EntityState& state)
 {
+    const float keptVx = vx;
+    const float keptVy = vy;
     Entity::setEntityState(state);
+    // A saw never runs faster than its top speed; a faster velocity would carry the copy off the level in a few
+    // steps, so the copy keeps its own.
+    if (std::hypot(vx, vy) > TOP_SPEED + 0.01f) {
+        vx = keptVx;
+        vy = keptVy;
+    }
     forward = (state.flags & 1u) != 0;
     const auto received = static_cast<std::int32_t>(state.flags >> 24);
     // Only the three behaviours exist; anything else keeps the saw's own.

@@ -85,6 +85,7 @@ TEST(HostileKindStatesTest, ACopyKeepsItsPlaceSpeedAndHitPointsWhenAStateCarries
         { EntityType::BREAKABLE_WALL, "a position that is not a number", [nan](EntityState& s) { s.x = nan; } },
         { EntityType::MAGIC_TRAP, "huge speeds", [](EntityState& s) { s.dx = 1.85e28f, s.dy = 4.54e30f; } },
         { EntityType::PLAYER_MOD, "a place far to the right", [](EntityState& s) { s.x = 3e9f; } },
+        { EntityType::SAW_BLADE, "a huge speed", [](EntityState& s) { s.dx = 4.06e36f; } },
         { EntityType::FLOATER, "a huge speed", [](EntityState& s) { s.dx = 1e9f; } },
         { EntityType::CHICKEN, "a huge fall", [](EntityState& s) { s.dy = -7e7f; } },
         { EntityType::CHICKEN, "a place far to the left", [](EntityState& s) { s.x = -4e6f; } },
