@@ -11,7 +11,11 @@
 #include "editors/PaletteEditor.h"
 #include "input/InputBind.h"
 #include "resources/PaletteDatabase.h"
+#include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +153,65 @@ protected:
             }
         return false;
     }
+    // The pointer down the GUI window at x (from its left), a few pixels a frame, until the GUI hovers the item;
+    // true with the pointer left there.
+    bool pointAtItem(const char* windowName, const char* label, float x)
+    {
+        ImGuiWindow* found = ImGui::FindWindowByName(windowName);
+        if (found == nullptr)
+            return false;
+        const ImGuiID wanted = found->GetID(label);
+        const ImRect rect = found->Rect();
+        for (float y = rect.Min.y + 2.0f; y < rect.Max.y; y += 4.0f) {
+            sf::Mouse::setPosition(sf::Vector2i(static_cast<int>(rect.Min.x + x), static_cast<int>(y)), window);
+            frames(1, "palette-pointing");
+            if (GImGui->HoveredId == wanted)
+                return true;
+        }
+        return false;
+    }
+    bool clickItem(const char* windowName, const char* label, float x, const std::string& name)
+    {
+        if (!pointAtItem(windowName, label, x))
+            return false;
+        const sf::Vector2i at = sf::Mouse::getPosition(window);
+        click(static_cast<float>(at.x), static_cast<float>(at.y), name);
+        return true;
+    }
+    // The combo box opened, the entry found in its list (the wheel turning the list down) and chosen.
+    bool choose(const char* windowName, const char* comboLabel, const std::string& entry, const std::string& name)
+    {
+        if (!clickItem(windowName, comboLabel, 60.0f, name + "-list"))
+            return false;
+        for (int turn = 0; turn < 40; ++turn) {
+            if (pointAtItem("##Combo_00", entry.c_str(), 20.0f)) {
+                const sf::Vector2i at = sf::Mouse::getPosition(window);
+                click(static_cast<float>(at.x), static_cast<float>(at.y), name);
+                return true;
+            }
+            ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+            if (list == nullptr)
+                return false;
+            sf::Mouse::setPosition(
+                sf::Vector2i(static_cast<int>(list->Pos.x + 20.0f), static_cast<int>(list->Pos.y + 20.0f)), window);
+            frames(1, name + "-list");
+            sf::Event event {};
+            event.type = sf::Event::MouseWheelScrolled;
+            event.mouseWheelScroll.wheel = sf::Mouse::VerticalWheel;
+            event.mouseWheelScroll.delta = -1.0f;
+            ImGuiSfml::processEvent(event);
+            frames(1, name + "-list");
+        }
+        return false;
+    }
+    static std::vector<std::string> lines(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
 };
 
 TEST_F(PaletteEditorWindowTest, AColourChangedInTheEditorIsSavedAndSeenInTheGame)
@@ -274,6 +338,108 @@ TEST_F(PaletteEditorWindowTest, AColourChangedInTheEditorIsSavedAndSeenInTheGame
     PaletteDatabase::clear();
     ASSERT_TRUE(PaletteDatabase::loadScripts());
     EXPECT_EQ(PaletteDatabase::getPaletteGroup(groupName).palettes.at(paletteName).colors.at(0), after);
+}
+
+// The skeleton's group as a modder recolours it: "Load Palette Group" takes "player_skeleton", "Current Palette"
+// its palette "4", a click on its first swatch and one into the picker change that colour, and "Save Palette
+// Database" writes the game's file with that colour changed and nothing else. At the next start the skeleton's
+// sheets swapped with palette 4 wear the new colour, and every swap of every group is made as before.
+TEST_F(PaletteEditorWindowTest, TheSkeletonsPaletteChangedAndSavedRecoloursItAtTheNextStart)
+{
+    ASSERT_TRUE(enterTheCamp());
+    press(Key::Tilde, { Key::LControl }, "skeleton-open");
+    ASSERT_TRUE(client->paletteEditor && client->paletteEditor->active);
+    PaletteEditor& editor = *client->paletteEditor;
+
+    click(LOAD_GROUP_X, MENU_Y, "skeleton-load-menu");
+    ASSERT_EQ(editor.state, PaletteEditorState::LOADING_GROUP);
+    ASSERT_TRUE(choose("Load Palette Group", "name", "player_skeleton", "skeleton-group-chosen"));
+    click(DIALOG_X + 12.0f, DIALOG_Y + ROW + 9.0f, "skeleton-load-button");
+    ASSERT_EQ(editor.state, PaletteEditorState::EDITING);
+    ASSERT_NE(editor.editedGroup(), nullptr);
+    ASSERT_EQ(editor.editedGroup()->name, "player_skeleton");
+    ASSERT_TRUE(choose("Palette Group", "Current Palette", "4", "skeleton-palette-4"));
+    ASSERT_EQ(editor.currentPaletteName, "4");
+    const PaletteDatabase::PaletteGroup& group = *editor.editedGroup();
+    // The game's palettes hold exactly the sheets' colours: nothing to trim, the editor's places are the game's.
+    ASSERT_EQ(group.palettes.at("4").colors.size(), group.defaultPalette.colors.size());
+    const sf::Color before = group.palettes.at("4").colors.at(0);
+
+    click(PALETTE_X + 8.0f, PALETTE_Y + 13.0f + 4.0f + 16.0f + 9.0f + 8.0f, "skeleton-swatch");
+    ASSERT_EQ(editor.selection, std::vector<std::int32_t> { 0 });
+    const float picker = GROUP_Y + ROW * (7.0f + static_cast<float>(group.textureNames.size()));
+    click(GROUP_X + 60.0f, picker + 120.0f, "skeleton-picker");
+    const sf::Color after = editor.editedGroup()->palettes.at("4").colors.at(0);
+    ASSERT_NE(after, before) << "the picker did not change the colour";
+    click(SAVE_X, MENU_Y, "skeleton-save");
+    ASSERT_TRUE(logContains("PaletteEditor::step: saved the palette database to palettes.json"));
+
+    // The saved file is the loaded one but for the lines of that colour, all inside palette 4 of the skeleton.
+    const std::vector<std::string> loaded = lines(std::filesystem::path(TARNVEL_RUN_DIR) / "palettes.json");
+    const std::vector<std::string> saved = lines(folder / "palettes.json");
+    ASSERT_EQ(saved.size(), loaded.size());
+    const auto at = [&](std::size_t from, const std::string& text) {
+        return static_cast<std::size_t>(
+            std::find_if(loaded.begin() + static_cast<std::ptrdiff_t>(from), loaded.end(),
+                [&](const std::string& line) { return line.find(text) != std::string::npos; })
+            - loaded.begin());
+    };
+    const std::size_t groupLine = at(0, "\"name\": \"player_skeleton\"");
+    const std::size_t paletteLine = at(groupLine, "\"name\": \"4\"");
+    const std::size_t nextName = at(paletteLine + 1, "\"name\":");
+    ASSERT_LT(paletteLine, loaded.size());
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i] != loaded[i])
+            differing.push_back(i);
+    ASSERT_GE(differing.size(), 1u);
+    EXPECT_LE(differing.size(), 3u) << "more than the red, green and blue of one colour changed";
+    for (const std::size_t line : differing) {
+        EXPECT_GT(line, paletteLine) << saved[line];
+        EXPECT_LT(line, nextName) << saved[line];
+    }
+    press(Key::Escape, {}, "skeleton-escape");
+    ASSERT_FALSE(editor.active);
+
+    // The next start: the game is gone and everything is loaded again from the folder.
+    client.reset();
+    ResourceManager::cleanUp();
+    PaletteDatabase::clear();
+    ResourceManager::initialize(false, false, false);
+    while (!ResourceManager::isInitializationFinished())
+        ResourceManager::finishInitialization(false);
+    const char* args[] = { "tarnvel", "--ignore-steam", "--debug-keys" };
+    client = std::make_unique<Client>(window, input, config, 3, args);
+    client->stepMicroseconds = 16666;
+    client->resized();
+    frames(2, "skeleton-next-start");
+    EXPECT_EQ(PaletteDatabase::getPaletteGroup("player_skeleton").palettes.at("4").colors.at(0), after);
+    const sf::Color opaqueAfter(after.r, after.g, after.b, 255);
+    bool recoloured = false;
+    for (const std::string& sheet : PaletteDatabase::getPaletteGroup("player_skeleton").textureNames) {
+        sf::Texture* swapped = ResourceManager::getTextureAltPalette(sheet, "player_skeleton", "4");
+        if (swapped != nullptr && holds(swapped->copyToImage(), opaqueAfter))
+            recoloured = true;
+    }
+    EXPECT_TRUE(recoloured) << "no skeleton sheet swapped with palette 4 wears the new colour";
+    // Every swap of every group is there, over both starts.
+    const std::vector<std::string> loadedSheets = ResourceManager::getTextureNames();
+    int swaps = 0;
+    for (const std::string& name : PaletteDatabase::getPaletteGroupNames()) {
+        const PaletteDatabase::PaletteGroup other = PaletteDatabase::getPaletteGroup(name);
+        for (const std::string& sheet : other.textureNames) {
+            if (std::find(loadedSheets.begin(), loadedSheets.end(), sheet) == loadedSheets.end())
+                continue;
+            for (const auto& [paletteName, palette] : other.palettes) {
+                EXPECT_NE(ResourceManager::findPaletteImage(sheet + name + paletteName), nullptr)
+                    << sheet << " of " << name << " with " << paletteName;
+                ++swaps;
+            }
+        }
+    }
+    EXPECT_GT(swaps, 100);
+    EXPECT_FALSE(logContains("palette size mismatch"));
+    EXPECT_FALSE(logContains("Failed to execute task: 6"));
 }
 
 } // namespace
