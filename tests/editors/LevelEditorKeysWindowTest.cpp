@@ -211,8 +211,8 @@ protected:
     }
     std::shared_ptr<Player> knight() const { return client->gameEngine ? client->gameEngine->players[0] : nullptr; }
 
-    // Title to start camp: New Game by the melee key, then the menu key at the caravan makes a knight.
-    void newGameWithKnight(const std::string& name)
+    // Title to start camp by New Game (the melee key), the caravan rolled in and nobody joined yet.
+    void newGame(const std::string& name)
     {
         ASSERT_TRUE(client->titleScreenOpen);
         for (int i = 0; i < 20 && client->titleScreenOpen; ++i) {
@@ -225,6 +225,13 @@ protected:
             900));
         passes(150); // the caravan rolls in
         shot(name + "-camp");
+    }
+    // Title to start camp, then the menu key at the caravan makes a knight.
+    void newGameWithKnight(const std::string& name)
+    {
+        newGame(name);
+        if (HasFatalFailure())
+            return;
         key("space");
         passes(30);
         key("space");
@@ -582,6 +589,33 @@ TEST_F(LevelEditorKeysWindowTest, ARefusedWorldShowsWhyAndIsNeitherEditedNorPlay
     click(315, 618); // "Back to the Game", beside "Create New World"
     ASSERT_TRUE(passUntil([&] { return !client->levelEditorActive(); }, 30)) << "the editor stayed open";
     EXPECT_EQ(readFile("custom/broken/rooms.json"), world);
+}
+
+// F9 in the camp before anyone has joined opens nothing (the editor opens for the first player) and says so on
+// screen instead of doing nothing; once a knight has joined, F9 opens the custom worlds.
+TEST_F(LevelEditorKeysWindowTest, F9BeforeAnyoneHasJoinedSaysTheEditorWaitsForAPlayer)
+{
+    newGame("nobody");
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(knight(), nullptr);
+    const auto said = [&] {
+        return std::count_if(client->screenMessages.begin(), client->screenMessages.end(),
+            [](const auto& line) { return line.text == "The level editor opens once a player has joined the game."; });
+    };
+    ASSERT_EQ(said(), 0);
+    key("F9");
+    passes(5);
+    EXPECT_FALSE(client->levelEditorActive());
+    EXPECT_EQ(said(), 1);
+    shot("nobody-f9-message");
+
+    key("space");
+    passes(30);
+    key("space");
+    ASSERT_TRUE(passUntil([&] { return knight() && knight()->onGround && !knight()->enteringLevel; }, 900));
+    key("F9");
+    EXPECT_TRUE(passUntil([&] { return client->levelEditorActive(); }, 60)) << "F9 opened no editor";
 }
 
 } // namespace
