@@ -379,4 +379,65 @@ TEST_F(AttackScriptEditorKeysWindowTest, AKeyframeEditedAndSavedIsTheOneANewKnig
     step(1, "attack-editor-new-game-keyframe-2");
 }
 
+// A value typed into a drag field: Control held (its own key event says Control was up before it, as the system's
+// do) and a click on the keyframe's "Rotation" opens the field for typing; "42" and Return set it, and the preview
+// sits below the menu bar, its origin in the middle of the window.
+TEST_F(AttackScriptEditorKeysWindowTest, ControlAndAClickOnADragFieldTypesItsValue)
+{
+    startClient();
+    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+    client->titleScreenOpen = false;
+    advance(30);
+    ASSERT_NE(knight(), nullptr);
+    tapKeys({ sf::Keyboard::LShift, sf::Keyboard::Tilde });
+    ASSERT_NE(client->attackScriptEditor, nullptr);
+    passes(3);
+    const sf::Vector2i origin = pixelOf({ 0.f, 0.f });
+    EXPECT_EQ(origin, sf::Vector2i(640, 360));
+    ImGuiWindow* bar = ImGui::FindWindowByName("##MainMenuBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(bar->Rect().Max.y, static_cast<float>(origin.y));
+    ASSERT_TRUE(clickMenu("Open Attack"));
+    ASSERT_TRUE(openFromDialog("Open Attack", "attack name", "player-stab"));
+    ASSERT_NE(editor().script, nullptr);
+    passes(2);
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->WasActive && !w->Hidden && std::string(w->Name) != "##MainMenuBar")
+            EXPECT_GE(w->Pos.y, bar->Rect().Max.y - 1.f) << w->Name << " lies under the menu bar";
+    pass(true, "attack-editor-windows");
+
+    const auto rotationId = [](ImGuiWindow& w) { return w.GetID("Rotation"); };
+    ASSERT_TRUE(pointAtItem("Key-Frame Properties", rotationId, 12, 6));
+    const auto keyEvent = [](sf::Keyboard::Key code, bool pressed, bool control) {
+        sf::Event event {};
+        event.type = pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
+        event.key.code = code;
+        event.key.control = control;
+        ImGuiSfml::processEvent(event);
+    };
+    keyEvent(sf::Keyboard::LControl, true, false);
+    pass();
+    clickButton(sf::Mouse::Left);
+    keyEvent(sf::Keyboard::LControl, false, true);
+    pass();
+    ImGuiWindow* properties = ImGui::FindWindowByName("Key-Frame Properties");
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(ImGui::TempInputIsActive(properties->GetID("Rotation"))) << "the field did not open for typing";
+    // What the field shows is selected: the typed text replaces it.
+    for (const char c : std::string("42")) {
+        sf::Event text {};
+        text.type = sf::Event::TextEntered;
+        text.text.unicode = static_cast<sf::Uint32>(c);
+        ImGuiSfml::processEvent(text);
+        pass();
+    }
+    pass(true, "attack-editor-typing");
+    keyEvent(sf::Keyboard::Return, true, false);
+    pass();
+    keyEvent(sf::Keyboard::Return, false, false);
+    pass();
+    EXPECT_FLOAT_EQ(editor().script->keyframes[static_cast<std::size_t>(editor().keyframeIndex)].originDegrees, 42.f);
+    EXPECT_FALSE(ImGui::TempInputIsActive(properties->GetID("Rotation")));
+}
+
 } // namespace
