@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -140,10 +141,19 @@ TEST_F(FurnishedFloorsKeysWindowTest, NoCreatureStandsOnASawsTrack)
         return found;
     };
     EXPECT_EQ(onTrack(), "") << "creatures placed on the saw's track";
-    // The knight is brought beside the track and looks along it.
-    const auto [column, bottomRow] = *track.begin();
-    standAt(16.f * static_cast<float>(column) - 24.f, 16.f * static_cast<float>(bottomRow) + 16.f);
+    // The knight is brought to the foot of the track's middle and looks along it: the saw runs past him alone.
+    int left = track.begin()->first;
+    int right = left;
+    int bottomRow = track.begin()->second;
+    for (const auto& [column, row] : track) {
+        left = std::min(left, column);
+        right = std::max(right, column);
+        bottomRow = std::max(bottomRow, row);
+    }
+    standAt(8.f * static_cast<float>(left + right + 1), 16.f * static_cast<float>(bottomRow + 1));
     const sf::Image image = settled(30, "saw-track");
+    EXPECT_FALSE(knight()->dead);
+    EXPECT_EQ(onTrack(), "") << "creatures came onto the saw's track";
     EXPECT_GT(colours(image), 20);
 }
 
