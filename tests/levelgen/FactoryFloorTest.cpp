@@ -136,7 +136,9 @@ TEST_F(FactoryFloorTest, SeedSweepKeepsTheLayoutExitAndRooms)
                     }
                     for (const EntityLocation& location : room->entityLocations) {
                         chests += location.type == "Chest" ? 1 : 0;
-                        lifts += location.type == "Platform" ? 1 : 0;
+                        // A sump's ferry and its blockers are platforms too, but no lifts.
+                        const EntityVariable* kind = location.findVariable("platformType");
+                        lifts += location.type == "Platform" && kind != nullptr && kind->getInt() == 1 ? 1 : 0;
                     }
                 }
             }

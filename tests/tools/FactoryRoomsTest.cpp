@@ -6,6 +6,7 @@
 #include "level/EntityLocation.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
+#include "level/Tile.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,62 @@ TEST(FactoryRoomsTest, TheWorldHoldsThePlannedRooms)
     EXPECT_EQ(world.countRoomsInAct(FACTORY_ACT), planned);
     EXPECT_GE(planned, 23);
     EXPECT_EQ(world.getAct(FACTORY_ACT).at(FACTORY_BOSS_ROOM).size(), 1u);
+}
+
+// A sump ferry of the world the build wrote: a horizontal platform between two blockers on girder jetties over
+// the fluid. As stored it passes; without its platform the fluid is a pool no leap crosses, and a platform lifted
+// off its jetties' row has no place to step on.
+TEST(FactoryRoomsTest, ASumpFerryCarriesThePlayerOverThePool)
+{
+    RoomDatabase world(false, std::string(TARNVEL_RUN_DIR) + "/rooms.json");
+    const Room* ferryRoom = nullptr;
+    int ferries = 0;
+    for (const auto& [type, rooms] : world.getAct(FACTORY_ACT))
+        for (const Room* room : rooms) {
+            const auto ferry = std::find_if(room->entityLocations.begin(), room->entityLocations.end(),
+                [](const EntityLocation& l) {
+                    const EntityVariable* kind = l.findVariable("platformType");
+                    return l.type == "Platform" && kind != nullptr && kind->getInt() == FACTORY_FERRY_KIND;
+                });
+            if (ferry == room->entityLocations.end())
+                continue;
+            ++ferries;
+            ferryRoom = ferryRoom != nullptr ? ferryRoom : room;
+            int blockers = 0;
+            for (const EntityLocation& l : room->entityLocations) {
+                const EntityVariable* kind = l.findVariable("platformType");
+                if (l.type == "Platform" && kind != nullptr && kind->getInt() == FACTORY_BLOCKER_KIND
+                    && l.y == ferry->y) {
+                    ++blockers;
+                    const Tile* jetty = room->getTile(static_cast<int>(l.x) / 16, static_cast<int>(l.y) / 16);
+                    ASSERT_NE(jetty, nullptr);
+                    EXPECT_EQ(jetty->type, Tile::PLATFORM) << "a blocker stands on a girder jetty";
+                }
+            }
+            EXPECT_EQ(blockers, 2) << room->uid;
+        }
+    ASSERT_NE(ferryRoom, nullptr) << "some sump holds a ferry";
+    EXPECT_GE(ferries, 1);
+
+    const auto problemsWith = [&](const std::function<void(EntityLocation&)>& change) {
+        Room room = *ferryRoom;
+        for (EntityLocation& l : room.entityLocations) {
+            const EntityVariable* kind = l.findVariable("platformType");
+            if (l.type == "Platform" && kind != nullptr && kind->getInt() == FACTORY_FERRY_KIND)
+                change(l);
+        }
+        room.entityLocations.erase(std::remove_if(room.entityLocations.begin(), room.entityLocations.end(),
+                                       [](const EntityLocation& l) { return l.type == "gone"; }),
+            room.entityLocations.end());
+        std::string all;
+        for (const std::string& problem : checkFactoryRoom(room, DOORS))
+            all += problem + "\n";
+        return all;
+    };
+    EXPECT_EQ(problemsWith([](EntityLocation&) {}), "");
+    EXPECT_NE(problemsWith([](EntityLocation& l) { l.type = "gone"; }).find("a pool of fluid is wider than a leap"),
+        std::string::npos);
+    EXPECT_NE(problemsWith([](EntityLocation& l) { l.y -= 32.f; }).find("no place to step on"), std::string::npos);
 }
 
 } // namespace

@@ -19,7 +19,8 @@
 // takes one of six looks, rotating with the variant and the type: the machine floor (blocks and a vat under a
 // ragged ceiling of hanging girders), the conveyor hall (long ledges in tiers under trusses), the gantry (a tall
 // hall with a loading dock and girders climbing to the roof), the stepped works (a floor in flights under
-// ducts that follow it), the sump (a sunken pit of fluid under arches, bridged when it is wide) and the press
+// ducts that follow it), the sump (a sunken pit of fluid under arches, bridged when it is wide, now and then
+// widened further and crossed by a ferry, a moving platform between two girder jetties) and the press
 // hall (press heads hanging in a row over the plate). The top row of the factory is an older, brick-built level
 // (the ruins flag); the bottom row is the works floor, and its middle cell is the arena of the factory's
 // guardian with the exit above it. Every side door opens rows h - 4 to h - 2 over the plate, every passage up
@@ -449,6 +450,47 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
         break;
     }
     }
+    // A deep sump in a hall passed through is now and then widened into a ferry: girder jetties at both rims and a
+    // moving platform shuttling between them over the fluid, turned by a blocker on each jetty's head. Its own dice,
+    // so the halls without one keep their shapes.
+    bool ferry = false;
+    if (!pit.empty() && exits >= 2) {
+        SaltedDice ferryDice(seed, 0xF3A7u);
+        const int raised = o.floorOf(pit.front() - 1);
+        const int low = o.floorOf(pit.front());
+        const auto widens = [&](int x) {
+            return x > first + 1 && x < last - 1 && !keepFlat(x) && !keepFlat(x - 1) && !keepFlat(x + 1)
+                && !o.isPinned(x) && o.floorOf(x) == raised;
+        };
+        // The ferry's row needs fluid under it: a shallow sump's hall floor is raised a row more (a step of two rows
+        // from the doors' plate, still climbed).
+        const int deck = low - 2;
+        if (raised >= deck) {
+            std::vector<int> wide = pit;
+            const int target = 6 + ferryDice.below(2);
+            for (bool grew = true; grew && static_cast<int>(wide.size()) < target;) {
+                grew = false;
+                if (widens(wide.back() + 1) && o.floorOf(wide.back() + 2) == raised) {
+                    wide.push_back(wide.back() + 1);
+                    grew = true;
+                }
+                if (static_cast<int>(wide.size()) < target && widens(wide.front() - 1)
+                    && o.floorOf(wide.front() - 2) == raised) {
+                    wide.insert(wide.begin(), wide.front() - 1);
+                    grew = true;
+                }
+            }
+            if (static_cast<int>(wide.size()) >= 6) {
+                for (int x = first; x <= last; ++x)
+                    if (!o.isPinned(x) && o.floorOf(x) == raised)
+                        o.floorAt(x) = deck;
+                for (const int x : wide)
+                    o.floorAt(x) = low;
+                pit = wide;
+                ferry = true;
+            }
+        }
+    }
     const auto g = [&](int x) { return o.floorOf(x); };
     // A vat: fluid over the plate between two rims, where the floor is flat.
     std::vector<int> vat;
@@ -478,7 +520,8 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
     for (const int x : vat)
         plan.at(x, bottom - 1) = Tile::WATER;
     // The sump: fluid up to the lower rim; a pit wider than a leap gets a girder bridge at the rims' level with
-    // the fluid under it.
+    // the fluid under it (a ferry keeps only the bridge's two ends).
+    int ferryRow = -1;
     if (!pit.empty()) {
         const int rim = std::max(g(pit.front() - 1), g(pit.back() + 1));
         const bool bridged = pit.size() > 2 && g(pit.front()) >= rim + 2;
@@ -489,6 +532,12 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
                 plan.at(x, y) = Tile::WATER;
             if (bridged)
                 plan.at(x, rim) = Tile::PLATFORM;
+        }
+        if (ferry) {
+            // The platform's row is open over the rail; the jetties stay.
+            for (std::size_t i = 1; i + 1 < pit.size(); ++i)
+                plan.at(pit[i], rim) = Tile::EMPTY;
+            ferryRow = rim;
         }
     }
     for (int y = doors.doorTop; y <= doors.doorBottom; ++y) {
@@ -591,6 +640,16 @@ Room drawFactoryRoom(int type, int variant, int attempt, const DoorConvention& d
         }
     }
     std::vector<EntityLocation> entities;
+    if (ferryRow >= 0) {
+        const auto platformAt = [&](int x, std::int32_t kind) {
+            EntityLocation location("Platform", 16.f * static_cast<float>(x), 16.f * static_cast<float>(ferryRow));
+            location.variables.emplace_back("platformType", kind);
+            return location;
+        };
+        entities.push_back(platformAt(pit.front(), FACTORY_BLOCKER_KIND));
+        entities.push_back(platformAt(pit.back(), FACTORY_BLOCKER_KIND));
+        entities.push_back(platformAt(pit.front() + 1, FACTORY_FERRY_KIND));
+    }
     if (!spots.empty()) {
         const auto [x, y] = spots[static_cast<std::size_t>(dice.below(static_cast<int>(spots.size())))];
         if (pedestal)
@@ -625,9 +684,16 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
     }
     int guardians = 0;
     std::vector<const EntityLocation*> lifts;
+    // The tiles a ferry's platform passes over: the fluid under them is spanned.
+    std::set<std::pair<int, int>> ferried;
     for (const EntityLocation& location : room.entityLocations) {
+        const EntityVariable* kind = location.findVariable("platformType");
+        const bool ferryPart = location.type == "Platform" && room.roomType != FACTORY_BOSS_ROOM
+            && (kind == nullptr || kind->getInt() == FACTORY_FERRY_KIND || kind->getInt() == FACTORY_BLOCKER_KIND);
         if (location.type == "BossMech")
             ++guardians;
+        else if (ferryPart)
+            ferried.insert({ static_cast<int>(location.x) / 16, static_cast<int>(location.y) / 16 });
         else if (location.type == "Platform")
             lifts.push_back(&location);
         else if (location.type != "Chest" && location.type != "Doodad" && location.type != "ElecTrap" &&
@@ -638,15 +704,34 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
         // The guardian takes the level's two lowest lifts: no other room may hold one.
         if (guardians != 0 || !lifts.empty())
             complain("holds the guardian or a lift outside the arena");
+        // A ferry's rail runs from its platform between the blockers of its row; the row over the fluid it
+        // crosses counts as spanned.
+        std::set<std::pair<int, int>> spanned;
+        for (const EntityLocation& location : room.entityLocations) {
+            const EntityVariable* kind = location.findVariable("platformType");
+            if (location.type != "Platform" || kind == nullptr || kind->getInt() != FACTORY_FERRY_KIND)
+                continue;
+            const int row = static_cast<int>(location.y) / 16;
+            const auto onRail = [&](int x) {
+                const Tile* t = room.getTile(x, row);
+                return t != nullptr && t->type == Tile::EMPTY
+                    && (ferried.count({ x, row }) == 0 || x == static_cast<int>(location.x) / 16);
+            };
+            for (int x = static_cast<int>(location.x) / 16; onRail(x); --x)
+                spanned.insert({ x, row });
+            for (int x = static_cast<int>(location.x) / 16 + 1; onRail(x); ++x)
+                spanned.insert({ x, row });
+        }
         // The fluid harms: a pool open to the air is at most two tiles across, so it can be leapt, unless a
-        // girder spans it.
+        // girder or a ferry spans it.
         for (int y = 1; y < room.height; ++y) {
             int run = 0;
             for (int x = 0; x <= room.width && run <= 2; ++x) {
                 const Tile* here = room.getTile(x, y);
                 const Tile* over = room.getTile(x, y - 1);
                 const bool surface = here != nullptr && over != nullptr && here->type == Tile::WATER
-                    && over->type != Tile::WATER && over->type != Tile::SOLID && over->type != Tile::PLATFORM;
+                    && over->type != Tile::WATER && over->type != Tile::SOLID && over->type != Tile::PLATFORM
+                    && spanned.count({ x, y - 1 }) == 0;
                 run = surface ? run + 1 : 0;
             }
             if (run > 2) {
@@ -654,8 +739,10 @@ std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention
                 break;
             }
         }
-        std::vector<std::string> main = checkRoom(room, doors);
-        problems.insert(problems.end(), main.begin(), main.end());
+        // The factory is a branch: its floors hold no branch entrance, so a hall needs no spot for one.
+        for (const std::string& problem : checkRoom(room, doors))
+            if (problem.find("no spot for a branch entrance") == std::string::npos)
+                problems.push_back(problem);
         return problems;
     }
 

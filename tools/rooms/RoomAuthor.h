@@ -227,6 +227,9 @@ constexpr int FACTORY_HEIGHT = 16;
 constexpr int FACTORY_BOSS_ROOM = 32775;
 // The kind of the arena's two lifts: a vertical moving platform.
 constexpr int FACTORY_LIFT_KIND = 1;
+// The sump ferries: a horizontal moving platform and the blockers that turn it at the jetties.
+constexpr int FACTORY_FERRY_KIND = 0;
+constexpr int FACTORY_BLOCKER_KIND = 2;
 // In the arena's own tiles (the level's (33, 67), (30, 66), (29, 72) and (30, 72) less the cell's corner (28, 64)):
 // the exit, the tile the guardian's chest appears in, and the two tiles that turn into girders when it falls.
 constexpr std::pair<int, int> FACTORY_GOAL_TILE { 5, 3 };
@@ -253,7 +256,8 @@ void placeFactoryFurniture(std::uint32_t seed, int width, const std::function<bo
 // The kinds placeFactoryFurniture places.
 bool isFactoryFurniture(const std::string& type);
 // What is wrong with one factory room, one sentence each; empty when it passes. Every room passes checkRoom,
-// holds no guardian or lift and no pool of fluid wider than a leap that no girder spans; the arena holds one
+// holds no guardian or lift (a sump's ferry and its blockers are no lifts) and no pool of fluid wider than a leap
+// that no girder or ferry spans; the arena holds one
 // guardian and two lifts of the vertical kind resting on the plate at its two sides, has its fixed tiles, keeps
 // the exit out of reach until it opens, and passes checkRoom once opened.
 std::vector<std::string> checkFactoryRoom(const Room& room, const DoorConvention& doors);
