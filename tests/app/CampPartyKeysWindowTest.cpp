@@ -64,13 +64,14 @@ protected:
         bar.copy(shot, 0, 0, sf::IntRect(a, b - a));
         return bar;
     }
+    // Pixels of the names on the tabs (the frames are dark; a tab that cannot be opened is named in grey).
     static int lightPixels(const sf::Image& image)
     {
         int n = 0;
         for (unsigned x = 0; x < image.getSize().x; ++x)
             for (unsigned y = 0; y < image.getSize().y; ++y) {
                 const sf::Color c = image.getPixel(x, y);
-                n += c.r + c.g + c.b > 450 ? 1 : 0;
+                n += c.r + c.g + c.b > 250 ? 1 : 0;
             }
         return n;
     }
