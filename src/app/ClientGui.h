@@ -78,10 +78,6 @@ struct LevelNameBanner {
 };
 LevelNameBanner advanceLevelNameBanner(TimedTween& in, TimedTween& out, float r);
 
-// Frames per second from the step length in microseconds and the smoothed frame ratio:
-// trunc(1,000,000 / (step length x ratio)), in float arithmetic. A step length of 0 (not set yet) divides by
-// zero: the result is clamped to the int32 range (and a result that is not a number gives 0) instead of an
-// undefined conversion.
 // The way-on marker of an exit outside the shown part of the world: where it stands, just inside the edge of the
 // view rectangle (left, top, width, height, world pixels) on the line from the view's centre to the exit, and the
 // unit direction it points in. None when the exit lies inside the view.
@@ -91,6 +87,10 @@ struct ExitMarker {
 };
 std::optional<ExitMarker> exitMarkerFor(const std::array<float, 4>& view, sf::Vector2f exit, float margin);
 
+// Frames per second from the step length in microseconds and the smoothed frame ratio:
+// trunc(1,000,000 / (step length x ratio)), in float arithmetic. A step length of 0 (not set yet) divides by
+// zero: the result is clamped to the int32 range (and a result that is not a number gives 0) instead of an
+// undefined conversion.
 int32_t framesPerSecond(int64_t stepMicroseconds, float smoothedFrameRatio);
 // The whole part of the smoothed steps per second, clamped to the int32 range.
 int32_t wholeStepsPerSecond(double stepsPerSecond);

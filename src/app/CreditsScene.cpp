@@ -3,10 +3,12 @@
 #include "app/Client.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TextUtil.h"
 #include "base/Translation.h"
 #include "entity/Entity.h"
 #include "entity/Unit.h"
 #include "game/GameEngine.h"
+#include "input/Input.h"
 #include "input/Config.h"
 #include "level/Level.h"
 #include "level/LevelView.h"
@@ -653,11 +655,30 @@ void CreditsScene::draw(sf::RenderTarget& target, float /*r*/)
         line->text.setPosition(line->position);
         target.draw(line->text);
     }
+    // The last card waits to be answered: once it stands, a line under it names the key that goes on.
+    const sf::Font* font = ResourceManager::getDefaultFont();
+    if (stage == LAST_STAGE && !fadingOut && font != nullptr && !creditLines.empty()
+        && creditLines.front()->position == creditLines.front()->target) {
+        sf::Text prompt(utf8ToString(endPromptText(configGui ? configGui->input : nullptr)), *font, LINE_SIZE);
+        prompt.setScale(0.5f, 0.5f);
+        const sf::FloatRect bounds = prompt.getLocalBounds();
+        prompt.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
+        prompt.setPosition(std::round(view.getCenter().x), std::round(view.getCenter().y + 40.f));
+        prompt.setFillColor(sf::Color(190, 190, 190));
+        target.draw(prompt);
+    }
     sf::RectangleShape cover(view.getSize());
     cover.setOrigin(view.getSize() / 2.f);
     cover.setPosition(view.getCenter());
     cover.setFillColor(fadeColour);
     target.draw(cover);
+}
+
+std::string CreditsScene::endPromptText(const Input* input)
+{
+    // Melee, jump, skill and range all go on; the line names the first player's melee key.
+    const std::string key = input != nullptr ? input->getBindText(0, ACTION_MELEE, false) : std::string();
+    return formatText(translate("Press {1} to go on."), { key.empty() ? translate("Melee Attack") : key });
 }
 
 bool CreditsScene::handleEvent(const sf::Event& event)

@@ -88,6 +88,9 @@ public:
     void step();
     // Drawn over everything else while active.
     void draw(sf::RenderTarget& target, float r) override;
+    // The line under the last card once it stands, in the player's language: the first player's melee key (the
+    // action's name without an input) goes on.
+    static std::string endPromptText(const class Input* input);
     // Mouse buttons while active fast-forward, and nothing behind the scene sees them.
     bool handleEvent(const sf::Event& event) override;
     // The view keeps the title screen's scale for the window's size.

@@ -135,6 +135,9 @@ public:
     float mouseX = 0.0f; // the pointer in view coordinates
     float mouseY = 0.0f;
     int32_t mouseIdleSteps = 70;
+    // Set when the menu opens: the pointer's place at the first step counts as where it rests, not as a move, so
+    // the widget that happens to lie under a still pointer is not chosen.
+    bool pointerUnseen = false;
     int32_t selColumn = 0;
     int32_t selRow = 0;
     GuiCursor cursor;

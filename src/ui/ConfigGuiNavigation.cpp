@@ -83,6 +83,10 @@ void ConfigGui::toggle()
     selColumn = 0;
     selRow = 5;
     openDelay = 10;
+    // The menu opens under the keyboard's or pad's selection until the pointer moves.
+    mouseIdleSteps = 70;
+    controllerMode = true;
+    pointerUnseen = true;
     updateInputSelection(true);
     exitWindow->hidden = true;
     std::fill(presetSelect->marked.begin(), presetSelect->marked.end(), false);
@@ -117,6 +121,8 @@ void ConfigGui::step()
     }
     leftHeld = pointer.leftHeld;
     rightHeld = pointer.rightHeld;
+    const bool firstLook = pointerUnseen;
+    pointerUnseen = false;
 
     mouseOverWidget = false;
     if (page == 0)
@@ -129,7 +135,7 @@ void ConfigGui::step()
     std::vector<std::unique_ptr<GuiElement>>* list = currentList();
     const bool windowShown = exitWindow && !exitWindow->hidden && page == 0;
 
-    const bool mouseMoved = mouseX != previousX || mouseY != previousY;
+    const bool mouseMoved = !firstLook && (mouseX != previousX || mouseY != previousY);
     if (mouseMoved && mouseOverWidget)
         mouseIdleSteps = 0;
     else

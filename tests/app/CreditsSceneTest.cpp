@@ -1,10 +1,17 @@
 // The credits' stages: which are shown for each start and in which order, how a showing ends, the fast-forward,
-// and the intro's caravan without a party.
+// the intro's caravan without a party, and the line under the last card.
 
 #include "app/CreditsScene.h"
+#include "input/Config.h"
+#include "input/Input.h"
+#include "input/InputBind.h"
+#include "support/LocalesFolderTest.h"
+
+#include <SFML/Window/Keyboard.hpp>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +103,30 @@ TEST(CreditsSceneTest, WithoutAPartyTheCaravanLeavesAtOnce)
     credits.step();
     EXPECT_FLOAT_EQ(credits.caravanX, start - 0.2f);
     EXPECT_EQ(credits.fireflies.size(), 15u);
+}
+
+} // namespace
+
+namespace {
+
+class CreditsEndPromptTest : public LocalesFolderTest { };
+
+// The line under the last card names the first player's melee key from his own bindings, in his language.
+TEST_F(CreditsEndPromptTest, TheLastCardsLineNamesTheKeyThatGoesOn)
+{
+    Config config;
+    config.setLanguage(0);
+    Input input;
+    input.setDefaultBinds();
+    const std::string melee = input.getBindText(0, ACTION_MELEE, false);
+    EXPECT_EQ(CreditsScene::endPromptText(&input), "Press " + melee + " to go on.");
+    input.controllers[0].keyboardBinds[ACTION_MELEE] = InputBind::keyboardKey(sf::Keyboard::K);
+    EXPECT_EQ(CreditsScene::endPromptText(&input), "Press " + input.getBindText(0, ACTION_MELEE, false) + " to go on.");
+    EXPECT_NE(input.getBindText(0, ACTION_MELEE, false), melee);
+    EXPECT_EQ(CreditsScene::endPromptText(nullptr), "Press Melee Attack to go on.");
+    config.setLanguage(1);
+    EXPECT_EQ(CreditsScene::endPromptText(&input), "Drücke " + input.getBindText(0, ACTION_MELEE, false) + ", um fortzufahren.");
+    config.setLanguage(0);
 }
 
 } // namespace

@@ -82,6 +82,34 @@ TEST_F(ShellWindowTest, WindowTakesTheConfiguredSizeAndFullScreenTheDesktop)
     EXPECT_TRUE(logContains("Config::updateWindowSize: windowName=Tarnvel windowStyle=0x0"));
 }
 
+// The window opens on the screen whole, without a window manager to place it: one of the screen's own size and a
+// full-screen one at the screen's corner, a smaller one in its middle.
+TEST_F(ShellWindowTest, TheWindowOpensOnTheScreenWhole)
+{
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    Config config;
+    config.windowSizeX = static_cast<int32_t>(desktop.width);
+    config.windowSizeY = static_cast<int32_t>(desktop.height);
+    config.updateWindowSize(*window);
+    ASSERT_TRUE(window->isOpen());
+    EXPECT_EQ(window->getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(window->getPosition(), sf::Vector2i(0, 0)) << "the screen's own size";
+
+    config.windowSizeX = 640;
+    config.windowSizeY = 360;
+    config.updateWindowSize(*window);
+    ASSERT_TRUE(window->isOpen());
+    EXPECT_EQ(window->getPosition(),
+        sf::Vector2i(static_cast<int>(desktop.width - 640) / 2, static_cast<int>(desktop.height - 360) / 2))
+        << "a smaller window";
+
+    config.fullScreen = true;
+    config.updateWindowSize(*window);
+    ASSERT_TRUE(window->isOpen());
+    EXPECT_EQ(window->getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_EQ(window->getPosition(), sf::Vector2i(0, 0)) << "full screen";
+}
+
 TEST_F(ShellWindowTest, GammaNeedsPostProcessingAndTheShader)
 {
     Config config;

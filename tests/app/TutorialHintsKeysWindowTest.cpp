@@ -1,8 +1,9 @@
 // A first game by keys through the real Client: "New Game", a knight made by the caravan, and the camp's exit
 // leads into the tutorial. There the course's labels come one at a time, lie inside the screen, and the key each
 // names is the one the game takes: the sword is picked up with the key its label names (down), and the chest opens
-// with the key its label names (up, as on every floor), not with interact. With TARNVEL_SCREENSHOTS set the
-// pictures are saved there.
+// with the key its label names (up, as on every floor), not with interact. The course's way down ends the tutorial
+// and, back in the camp, its exit leads to the first floor, whose chest opens by the same key. With
+// TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
 #include "items/Item.h"
@@ -118,6 +119,36 @@ TEST_F(TutorialHintsKeysWindowTest, TheTutorialsLabelsComeOneAtATimeAndNameTheKe
     hold(keyOf(ACTION_UP), 10, "tutorial-6-up");
     step(30, "tutorial-6-up-after");
     EXPECT_TRUE(chest->isOpened()) << "up left the chest shut";
+
+    // The way down at the end of the course ends the tutorial: the party is back by the caravan, whose exit now
+    // leads to the first floor.
+    standAt(static_cast<float>(level().exitX * 16) + 8.f, static_cast<float>(level().exitY * 16 + 16));
+    ASSERT_TRUE(advanceUntil([&] { return !engine.inTutorial && engine.runStarting && engine.currLevel; }, 900))
+        << "the tutorial's way down led nowhere";
+    ASSERT_TRUE(advanceUntil([&] { return knight() != nullptr; }, 300) && arrived(900)) << "no knight in the camp";
+    ASSERT_TRUE(walkOntoExit("tutorial-7-camp-exit"));
+    ASSERT_TRUE(advanceUntil([&] { return !engine.runStarting && engine.currLevel; }, 900)) << "no first floor";
+    ASSERT_TRUE(arrived(900));
+    ASSERT_FALSE(engine.inTutorial);
+    EXPECT_EQ(engine.currLevel->floor, 0);
+
+    // The first floor's chest opens as the tutorial taught: the prompt over the knight's head names up, interact
+    // leaves it shut and up opens it.
+    std::shared_ptr<Chest> floorChest;
+    for (const std::shared_ptr<Entity>& entity : engine.entities)
+        if (const auto found = std::dynamic_pointer_cast<Chest>(entity);
+            found && found->level == &level() && !found->locked && !found->opened && !floorChest)
+            floorChest = found;
+    ASSERT_NE(floorChest, nullptr) << "no unlocked chest on the first floor";
+    standAt(floorChest->getCenterX() - 10.f, floorChest->y + floorChest->height);
+    settled(30, "tutorial-8-floor-chest");
+    EXPECT_EQ(knight()->hoverPromptCode(), "@UP");
+    hold(keyOf(ACTION_INTERACT), 10, "tutorial-9-interact");
+    step(30, "tutorial-9-interact-after");
+    EXPECT_FALSE(floorChest->isOpened()) << "interact opened the floor's chest";
+    hold(keyOf(ACTION_UP), 10, "tutorial-10-up");
+    step(30, "tutorial-10-up-after");
+    EXPECT_TRUE(floorChest->isOpened()) << "up left the floor's chest shut";
 }
 
 } // namespace

@@ -188,4 +188,26 @@ TEST_F(ConfigGuiTest, PointerOverAWidgetSelectsItAndEmptySpaceKeepsControllerMod
     EXPECT_EQ(gui->activeWidget, &box);
 }
 
+// The menu opens on its own selection however the pointer lies: a pointer resting over another button, also one
+// that was used the last time the menu was open, chooses nothing until it moves.
+TEST_F(ConfigGuiTest, APointerRestingOverAButtonWhenTheMenuOpensChoosesNothing)
+{
+    const GuiElement& exit = *gui->exitButton;
+    pointer.pixel = { exit.x + exit.width / 2, exit.y + exit.height / 2 };
+    for (int round = 0; round < 2; ++round) {
+        openMenu();
+        steps(5);
+        EXPECT_TRUE(gui->controllerMode) << round;
+        EXPECT_EQ(gui->activeWidget, gui->mainButtons[5].get()) << round;
+        EXPECT_FALSE(exit.hovered) << round;
+        // Moved over it, the pointer takes it.
+        pointer.pixel.x += 1;
+        steps(2);
+        EXPECT_EQ(gui->activeWidget, &exit) << round;
+        gui->toggle();
+        steps(10);
+        ASSERT_FALSE(gui->isOpen());
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/View.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -309,6 +310,58 @@ TEST_F(ProgressionGuiTest, CardTextsWrapAtBlanksAndAWordTooWideStaysWhole)
     many += "averyveryverylongword";
     const WrappedCardText wrapped = wrapCardText(many, width);
     EXPECT_TRUE(wrapped.tooManyAttempts);
+}
+
+// Every card text of every language is cut at its blanks into lines that keep all its words in order, at a narrow
+// card, the card's own width and a wide one; a line stays wider than the width only when it is a single word.
+TEST_F(ProgressionGuiTest, EveryLanguagesCardTextsAreCutIntoWholeLinesAtSeveralWidths)
+{
+    std::filesystem::copy(std::filesystem::path(TARNVEL_RUN_DIR) / "locales", folder / "locales",
+        std::filesystem::copy_options::recursive);
+    // Six units a code point (UTF-8 continuation bytes take none).
+    const auto width = [](const std::string& s) {
+        const auto points = std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        return 6.0f * static_cast<float>(points);
+    };
+    const auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string word; in >> word;)
+            out.push_back(word);
+        return out;
+    };
+    for (const char* code : { "en", "de", "fr", "es", "ja", "ko", "zh", "ru", "pt", "pl", "tr", "th", "it", "cs" }) {
+        ASSERT_TRUE(installLanguage(code)) << code;
+        std::vector<std::string> texts;
+        for (const auto& [key, unlock] : Stats::getUnlocks()) {
+            texts.push_back(ProgressionGui::cardName(unlock));
+            texts.push_back(ProgressionGui::cardRequirement(unlock));
+        }
+        for (const float maxWidth : { 40.0f, 87.0f, 160.0f })
+            for (const std::string& text : texts) {
+                const WrappedCardText wrapped = wrapCardText(text, width, maxWidth);
+                const std::string where = std::string(code) + " at " + std::to_string(maxWidth) + ": " + text;
+                EXPECT_FALSE(wrapped.tooManyAttempts) << where;
+                std::vector<std::string> rejoined;
+                for (std::size_t i = 0; i < wrapped.lines.size(); ++i) {
+                    const std::vector<std::string> lineWords = words(wrapped.lines[i]);
+                    ASSERT_FALSE(lineWords.empty()) << where;
+                    // Too wide only as a word of its own, or where the cutting stopped at one: the last line,
+                    // which starts with that word.
+                    if (width(wrapped.lines[i]) >= maxWidth && lineWords.size() > 1) {
+                        EXPECT_EQ(i + 1, wrapped.lines.size()) << where << " | " << wrapped.lines[i];
+                        EXPECT_GE(width(lineWords[0]), maxWidth) << where << " | " << wrapped.lines[i];
+                    }
+                    rejoined.insert(rejoined.end(), lineWords.begin(), lineWords.end());
+                }
+                EXPECT_EQ(rejoined, words(text)) << where;
+                const std::vector<std::string> all = words(text);
+                EXPECT_EQ(wrapped.failed,
+                    std::any_of(all.begin(), all.end(), [&](const std::string& w) { return width(w) >= maxWidth; }))
+                    << where;
+            }
+    }
+    ASSERT_TRUE(installLanguage("en"));
 }
 
 // The names and requirements come from the unlock table at run time, so the catalogue scan of the code cannot
