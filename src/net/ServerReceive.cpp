@@ -232,6 +232,11 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
         onReceiveChatMessage(slot, message);
         break;
     case CL_LEVEL_ACK:
+        // The level sent is loaded: the full update the client needs on it goes with the next pass. A full update
+        // sent before it had the level (a rejoiner's first) must not hold this one back for the 30 frames that
+        // space full updates nobody acknowledges. Only once for each level sent.
+        if (!record.loadedLevel)
+            record.lastFullUpdateFrame = 0;
         record.loadedLevel = true;
         LOG(L_SERVER) << "Client " << slot << " finished loading level.";
         break;
