@@ -455,6 +455,10 @@ private:
     void attachStream(TcpConnection& connection);
     // Marks a connection closing and takes it from every channel that uses it.
     void dropConnection(TcpConnection& connection);
+    // A connection its far end closed: dropped, and when it was an active client's own stream, that client has
+    // left as if its goodbye had come (the goodbye is one datagram, which a lossy line may lose; without its
+    // stream a client gets no reliable message again).
+    void onStreamClosed(TcpConnection& connection);
     // Removes the connections marked closing.
     void sweepClosedConnections();
     // Closes the oldest connection (from `from`, or from anywhere when null) that has not identified itself;

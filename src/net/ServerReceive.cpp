@@ -232,6 +232,11 @@ void Server::dispatch(int32_t slot, Message& message, const NetSender& sender, b
         onReceiveChatMessage(slot, message);
         break;
     case CL_LEVEL_ACK:
+        // The level sent is loaded: the full update the client needs on it goes with the next pass. A full update
+        // sent before it had the level (a rejoiner's first) must not hold this one back for the 30 frames that
+        // space full updates nobody acknowledges. Only once for each level sent.
+        if (!record.loadedLevel)
+            record.lastFullUpdateFrame = 0;
         record.loadedLevel = true;
         LOG(L_SERVER) << "Client " << slot << " finished loading level.";
         break;
@@ -569,6 +574,22 @@ void Server::dropConnection(TcpConnection& connection)
                 record->netchan.detachStream();
 }
 
+void Server::onStreamClosed(TcpConnection& connection)
+{
+    int32_t leaving = -1;
+    for (int32_t i = 0; i < MAX_CLIENTS; ++i) {
+        const ClientData* record = clientData[i].get();
+        if (record && record->active && connection.socket && record->netchan.tcpSocket == connection.socket.get())
+            leaving = i;
+    }
+    // Taken from the channel first: the leaving flushes nothing into a closed socket.
+    dropConnection(connection);
+    if (leaving < 0)
+        return;
+    LOG(L_SERVER) << "Client " << leaving << " closed its stream; it has left.";
+    disconnect(static_cast<uint8_t>(leaving), false, false);
+}
+
 void Server::closeTcpConnection(size_t index)
 {
     if (tcpConnections[index])
@@ -717,7 +738,7 @@ void Server::receiveNetworkData()
                     continue;
                 if (!readTcpConnection(*connection)) {
                     LOG(L_SERVER) << "Cleaning up disconnected TCP socket.";
-                    dropConnection(*connection);
+                    onStreamClosed(*connection);
                     continue;
                 }
                 const StreamStep step = takeStreamFrame(*connection);

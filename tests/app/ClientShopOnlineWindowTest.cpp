@@ -6,6 +6,7 @@
 #include "support/RunWindowFixture.h"
 
 #include "app/TitleScreenComponent.h"
+#include "base/Random.h"
 #include "entity/EntityFactory.h"
 #include "items/Item.h"
 #include "level/EntityLocation.h"
@@ -32,6 +33,7 @@ using namespace server_test;
 
 constexpr int KEY_MELEE = 3;
 constexpr int KEY_INTERACT = 4;
+constexpr uint32_t WARES_SEED = 1;
 
 const std::vector<std::string> FLOOR = { "....................", "....................", "....................",
     "....................", "....................", "####################" };
@@ -62,6 +64,8 @@ protected:
         level.setEntities(&served.entities);
         level.itemGenerator = &served.itemGenerator;
         served.bindLevel(level);
+        // The stand stocks its wares from the generator: pinned, it holds the same ones whatever ran before.
+        seedRandom(WARES_SEED);
         EntityLocation stand("Shop", 160.f, 64.f);
         std::shared_ptr<Entity> made = EntityFactory::createFromRecord(EntityType::SHOP, 160.f, 64.f, &level, stand);
         ASSERT_TRUE(made);

@@ -4,6 +4,8 @@
 
 #include "base/Calendar.h"
 #include "base/Random.h"
+#include "entity/Entity.h"
+#include "game/Kinds.h"
 #include "level/Act.h"
 #include "level/Level.h"
 #include "level/Room.h"
@@ -22,6 +24,12 @@ namespace {
 
 class SpecialLevelsTest : public TempFolderTest {
 protected:
+    // The levels are furnished as the game furnishes them: from the game's own kind table.
+    static void SetUpTestSuite()
+    {
+        Entity::initEntityStringIdentifiers();
+        registerGameKinds();
+    }
     void SetUp() override
     {
         TempFolderTest::SetUp();
@@ -31,8 +39,18 @@ protected:
     }
     void TearDown() override
     {
+        release(entities);
         ResourceManager::setBuiltInRoomDatabase(nullptr);
         TempFolderTest::TearDown();
+    }
+
+    // Takes a level's entities out of the world before the level goes, so that the next level made with the
+    // list starts from none.
+    static void release(LevelGenerator::EntityList& list)
+    {
+        for (const std::shared_ptr<Entity>& entity : list)
+            entity->setLevel(nullptr);
+        list.clear();
     }
 
     std::shared_ptr<RoomDatabase> world;
@@ -93,6 +111,7 @@ TEST_F(SpecialLevelsTest, EveryIntermissionTypeHasItsSkyMarksAndFittings)
             EXPECT_EQ(level->getTile(15, 20)->exitKind, Tile::EXIT_INTERMISSION);
         }
 
+        release(entities);
         if (type > 14)
             continue;
         const Room* room = level->getRoom(0, 0);
@@ -151,20 +170,36 @@ TEST_F(SpecialLevelsTest, TheStartCampHasItsExitSnowAndWinterFeel)
             for (int y = 0; y < level->height; ++y)
                 ASSERT_TRUE(level->getTile(x, y)->explored);
         EXPECT_EQ(level->getParticleSystem()->getAllocatedCount(), 40u);
+        release(entities);
     }
 }
 
-// The snow burst takes two draws per flake from the thread's generator, 80 in all, after the rest stop's own.
+// The snow burst takes two draws per flake from the thread's generator, 80 in all, after the rest stop's own:
+// the camp and the rest stop of its type make the same room with its fireflies, which draw as they are made, and
+// the camp's exit door draws nothing.
 TEST_F(SpecialLevelsTest, TheSnowBurstDrawsTwiceForEachOfItsFortyFlakes)
 {
     seedRandom(99);
-    generator.generateStartLevel(entities);
+    std::unique_ptr<Level> level = generator.generateStartLevel(entities);
+    ASSERT_NE(level, nullptr);
     const float afterCamp = randomFloat();
+    int fireflies = 0;
+    int doors = 0;
+    for (const std::shared_ptr<Entity>& entity : entities) {
+        fireflies += entity->type == EntityType::FIREFLY ? 1 : 0;
+        doors += entity->type == EntityType::DOODAD ? 1 : 0;
+    }
+    EXPECT_GT(fireflies, 0);
+    EXPECT_GT(doors, 0);
+    release(entities);
+
     seedRandom(99);
-    generator.generateIntermissionLevel(entities, 4);
+    level = generator.generateIntermissionLevel(entities, 4);
+    ASSERT_NE(level, nullptr);
     for (int i = 0; i < 80; ++i)
         randomFloat();
     EXPECT_EQ(randomFloat(), afterCamp);
+    release(entities);
 }
 
 TEST_F(SpecialLevelsTest, NoBuiltInWorldGivesNoLevel)

@@ -312,8 +312,9 @@ TEST_F(ClientConnectionTest, AClientJoinsARealServerOverALineThatLosesAndRepeats
         client.update(STEP);
         sf::sleep(sf::milliseconds(2));
     }
-    proxy.stop();
+    // The host stops first: a line that is cut closes the client's stream, and the host lets a client go with it.
     host.stop();
+    proxy.stop();
     EXPECT_EQ(std::count(client.chatLog.begin(), client.chatLog.end(), std::make_pair(0, std::string("once"))), 1);
     int32_t active = 0;
     for (const auto& record : host.clientData)

@@ -622,7 +622,8 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     stopJoined();
     ASSERT_TRUE(waitUntil(
         [&] {
-            return logHas(HOST, "Client 1 timed out.", hostBefore)
+            return logHas(HOST, "Client 1 closed its stream; it has left.", hostBefore)
+                || logHas(HOST, "Client 1 timed out.", hostBefore)
                 || logHas(HOST, "Client 1's stream is broken", hostBefore);
         },
         60s))

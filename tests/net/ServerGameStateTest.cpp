@@ -235,10 +235,9 @@ public:
     {
         EngineTest::SetUp();
         host = std::make_unique<TappedServer>();
-        for (uint16_t port : { 5000, 5001 }) {
-            FakeClient c;
-            c.port = port;
-            host->join(c);
+        for (size_t i = 0; i < 2; ++i) {
+            joined[i].port = static_cast<uint16_t>(5000 + i);
+            host->join(joined[i]);
         }
         ASSERT_EQ(host->activeSlots(), 2);
         for (auto& client : clients)
@@ -282,6 +281,7 @@ public:
     void ack(const Update& u, int slot = 0) { record(slot).ackedSnapshot = u.frame; }
 
     std::unique_ptr<TappedServer> host;
+    FakeClient joined[2];
     std::unique_ptr<TestClient> clients[2];
 };
 
@@ -587,6 +587,24 @@ TEST_F(ServerGameStateTest, WithoutAnAcknowledgementAFullUpdateGoesAtMostEvery30
     server().sendGameState(0, false);
     EXPECT_EQ(host->sentOfType(SV_GAME_UPDATE).size(), before + 1);
     EXPECT_EQ(record(0).lastFullUpdateFrame, 1);
+}
+
+// A full update that went before the client had its level is no use to it (a rejoiner's first comes before it
+// asks for the level): once it has loaded the level it was sent, its full update goes at once, and only then.
+TEST_F(ServerGameStateTest, AClientThatHasLoadedItsLevelGetsItsFullUpdateAtOnce)
+{
+    addThing(1.f, 1.f);
+    ASSERT_TRUE(update());
+    host->send(joined[0], CL_REQUEST_LEVEL_INFO);
+    ASSERT_FALSE(record(0).loadedLevel);
+    EXPECT_FALSE(update()) << "still within the wait after an unacknowledged full update";
+    host->send(joined[0], CL_LEVEL_ACK);
+    ASSERT_TRUE(record(0).loadedLevel);
+    const std::optional<Update> full = update();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->deltaNum, 0);
+    host->send(joined[0], CL_LEVEL_ACK);
+    EXPECT_FALSE(update()) << "a second acknowledgement of the same level does not cut the wait again";
 }
 
 TEST_F(ServerGameStateTest, AnAcknowledgementTheServerCannotUseGivesAFullUpdate)

@@ -3,6 +3,7 @@
 #include "game/GameEngine.h"
 #include "level/Level.h"
 #include "net/ClientConnection.h"
+#include "net/PacketCapture.h"
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
@@ -284,6 +285,29 @@ TEST(ServerStreamTest, ARejoinAfterADroppedConnectionStartsWithCleanStreams)
     ASSERT_TRUE(p.pumpUntil([&] { return said(b, a.myPlayerIndex, "welcome back"); }));
     EXPECT_EQ(b.netState, ClientConnection::CLIENT_IN_GAME);
     EXPECT_TRUE(linesStartingWith(b, "line ").empty());
+}
+
+// A client whose game closes while its one goodbye is lost on the line has still left: the stream it closes says
+// so, and its slot is free for its return long before the silence the server gives a client runs out.
+TEST(ServerStreamTest, AClientWhoseGoodbyeIsLostHasLeftOnceItsStreamCloses)
+{
+    Party p;
+    ClientConnection& a = p.add();
+    ClientConnection& b = p.add();
+    ASSERT_TRUE(p.join(a));
+    ASSERT_TRUE(p.join(b));
+    const uint8_t slot = b.myPlayerIndex;
+    const std::string name = p.record(b).name;
+    PacketCapture lost;
+    b.netchan->packetSink = &lost;
+    b.disconnect();
+    ASSERT_EQ(lost.types(), std::vector<int32_t> { CL_DISCONNECT });
+
+    const int64_t closedAt = p.server.clock;
+    ASSERT_TRUE(p.pumpUntil([&] { return !p.server.clientData[slot]->active; }, { &a }));
+    EXPECT_LT(p.server.clock - closedAt, Server::CLIENT_TIMEOUT / 4);
+    EXPECT_TRUE(p.pumpUntil([&] { return said(a, -1, name + " disconnected."); }, { &a }));
+    EXPECT_EQ(a.netState, ClientConnection::CLIENT_IN_GAME);
 }
 
 TEST(ServerStreamTest, AFullLevelMessageReachesTheClient)
