@@ -12,6 +12,8 @@
 #include "entity/EntityType.h"
 #include "entity/bvhTree.h"
 #include "monsters/Zombie.h"
+#include "net/events/NetEvent.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "resources/gfx/Sprite.h"
 #include "support/NetworkCopy.h"
 
@@ -161,6 +163,25 @@ TEST(HostileKindStatesTest, AZombieCopysWalkKeepsItsFrameTicksWhateverItsPaceAnd
         ASSERT_NE(copy->currentSprite, nullptr);
         EXPECT_GE(copy->currentSprite->getTicksPerFrame(), 3);
         EXPECT_LE(copy->currentSprite->getTicksPerFrame(), 30);
+    }
+}
+
+// A particle event's box comes with its state; one far wider than any floor scatters no particle off the floor.
+TEST(HostileKindStatesTest, AParticleEventWhoseBoxReachesFarOffTheFloorMakesNoParticleThere)
+{
+    ClientLevel client(nullptr, 40, 30);
+    const std::shared_ptr<Entity> copy = client.copy(EntityType::NET_EVENT);
+    ASSERT_TRUE(copy);
+    EntityState state(EntityType::NET_EVENT, 257.f, 322.f);
+    state.dx = std::bit_cast<float>((std::uint32_t { NetEvent::KIND_PARTICLES } << 24) | 40u);
+    state.dy = 1.85e28f; // the box's width
+    state.hp = 10.f;
+    copy->setEntityState(state);
+    copy->interpolate();
+    ParticleSystem& particles = *client.level->getParticleSystem();
+    for (std::uint32_t i = 0; i < particles.getCapacity(); ++i) {
+        const Particle& particle = particles.getParticle(i);
+        ASSERT_TRUE(copy->withinReceivedReach(particle.x, particle.y)) << particle.x << ", " << particle.y;
     }
 }
 
