@@ -11,6 +11,8 @@
 #include "entity/EntityState.h"
 #include "entity/EntityType.h"
 #include "entity/bvhTree.h"
+#include "monsters/CreatureKit.h"
+#include "monsters/FishMan.h"
 #include "monsters/Zombie.h"
 #include "net/events/NetEvent.h"
 #include "resources/gfx/ParticleSystem.h"
@@ -163,6 +165,38 @@ TEST(HostileKindStatesTest, AZombieCopysWalkKeepsItsFrameTicksWhateverItsPaceAnd
         ASSERT_NE(copy->currentSprite, nullptr);
         EXPECT_GE(copy->currentSprite->getTicksPerFrame(), 3);
         EXPECT_LE(copy->currentSprite->getTicksPerFrame(), 30);
+    }
+}
+
+// A fish man's wind-up and aim travel as byte counters; a count past the wind-up's or the aim's length (which
+// would fade its mouth's glow below nothing) is held to the length.
+TEST(HostileKindStatesTest, AFishMansWindUpAndAimAreHeldToTheirLengths)
+{
+    ClientLevel client(nullptr, 40, 30);
+    const std::shared_ptr<FishMan> copy = client.copy<FishMan>(EntityType::FISH_MAN);
+    ASSERT_TRUE(copy);
+    struct Row {
+        bool shooting;
+        const char* expected;
+    };
+    for (const Row row : { Row { false, "winding up 50 on land" }, Row { true, "aiming 70 on land" } }) {
+        EntityState state(EntityType::FISH_MAN, 200.f, 240.f);
+        std::uint32_t flags = 0;
+        creature::FlagWriter(flags)
+            .bit(false) // dead
+            .running(0) // hurt
+            .bit(true) // on the ground
+            .running(0) // stunned
+            .bit(row.shooting)
+            .bit(false)
+            .bit(false) // thrusting
+            .bit(false) // facing left
+            .byte(1, 255) // aim
+            .byte(3, row.shooting ? 0 : 255); // wind-up
+        state.flags = flags;
+        copy->setEntityState(state);
+        EXPECT_EQ(copy->describeState(), row.expected);
+        copy->interpolate();
     }
 }
 
