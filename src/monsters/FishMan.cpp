@@ -276,8 +276,9 @@ void FishMan::setEntityState(const EntityState& received)
     else if (!thrustNow)
         cancelThrust();
     facingLeft = flags.bit();
-    windUpTimer = flags.byte(3);
-    shootTimer = flags.byte(1);
+    // The timers count down from the wind-up's and the aim's lengths; a longer one is none a server sends.
+    windUpTimer = std::min(flags.byte(3), WIND_UP_STEPS);
+    shootTimer = std::min(flags.byte(1), AIM_STEPS);
     aimX = receivedAimX;
     aimY = receivedAimY;
     if (dead)

@@ -11,7 +11,11 @@
 #include "entity/EntityState.h"
 #include "entity/EntityType.h"
 #include "entity/bvhTree.h"
+#include "monsters/CreatureKit.h"
+#include "monsters/FishMan.h"
 #include "monsters/Zombie.h"
+#include "net/events/NetEvent.h"
+#include "resources/gfx/ParticleSystem.h"
 #include "resources/gfx/Sprite.h"
 #include "support/NetworkCopy.h"
 
@@ -161,6 +165,57 @@ TEST(HostileKindStatesTest, AZombieCopysWalkKeepsItsFrameTicksWhateverItsPaceAnd
         ASSERT_NE(copy->currentSprite, nullptr);
         EXPECT_GE(copy->currentSprite->getTicksPerFrame(), 3);
         EXPECT_LE(copy->currentSprite->getTicksPerFrame(), 30);
+    }
+}
+
+// A fish man's wind-up and aim travel as byte counters; a count past the wind-up's or the aim's length (which
+// would fade its mouth's glow below nothing) is held to the length.
+TEST(HostileKindStatesTest, AFishMansWindUpAndAimAreHeldToTheirLengths)
+{
+    ClientLevel client(nullptr, 40, 30);
+    const std::shared_ptr<FishMan> copy = client.copy<FishMan>(EntityType::FISH_MAN);
+    ASSERT_TRUE(copy);
+    struct Row {
+        bool shooting;
+        const char* expected;
+    };
+    for (const Row row : { Row { false, "winding up 50 on land" }, Row { true, "aiming 70 on land" } }) {
+        EntityState state(EntityType::FISH_MAN, 200.f, 240.f);
+        std::uint32_t flags = 0;
+        creature::FlagWriter(flags)
+            .bit(false) // dead
+            .running(0) // hurt
+            .bit(true) // on the ground
+            .running(0) // stunned
+            .bit(row.shooting)
+            .bit(false)
+            .bit(false) // thrusting
+            .bit(false) // facing left
+            .byte(1, 255) // aim
+            .byte(3, row.shooting ? 0 : 255); // wind-up
+        state.flags = flags;
+        copy->setEntityState(state);
+        EXPECT_EQ(copy->describeState(), row.expected);
+        copy->interpolate();
+    }
+}
+
+// A particle event's box comes with its state; one far wider than any floor scatters no particle off the floor.
+TEST(HostileKindStatesTest, AParticleEventWhoseBoxReachesFarOffTheFloorMakesNoParticleThere)
+{
+    ClientLevel client(nullptr, 40, 30);
+    const std::shared_ptr<Entity> copy = client.copy(EntityType::NET_EVENT);
+    ASSERT_TRUE(copy);
+    EntityState state(EntityType::NET_EVENT, 257.f, 322.f);
+    state.dx = std::bit_cast<float>((std::uint32_t { NetEvent::KIND_PARTICLES } << 24) | 40u);
+    state.dy = 1.85e28f; // the box's width
+    state.hp = 10.f;
+    copy->setEntityState(state);
+    copy->interpolate();
+    ParticleSystem& particles = *client.level->getParticleSystem();
+    for (std::uint32_t i = 0; i < particles.getCapacity(); ++i) {
+        const Particle& particle = particles.getParticle(i);
+        ASSERT_TRUE(copy->withinReceivedReach(particle.x, particle.y)) << particle.x << ", " << particle.y;
     }
 }
 

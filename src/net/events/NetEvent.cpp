@@ -87,8 +87,9 @@ void NetEvent::play()
         for (int i = 0; i < particleCount; ++i) {
             const float py = y + randomCanonical() * height;
             const float px = x + randomCanonical() * width;
-            // A box from the network that is no place at all makes no particles (the draws still happen).
-            if (level != nullptr && std::isfinite(px) && std::isfinite(py))
+            // A box from the network that is no place at all, or reaches far off the floor, makes no particles
+            // there (the draws still happen).
+            if (level != nullptr && withinReceivedReach(px, py))
                 level->addParticle(px, py, particleKind, static_cast<std::uint32_t>(particleVariant), false);
         }
         break;
