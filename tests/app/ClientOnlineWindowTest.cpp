@@ -17,6 +17,8 @@
 #include "ui/MainMenu.h"
 #include "ui/PlayerMenu.h"
 
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
