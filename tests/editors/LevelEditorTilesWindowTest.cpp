@@ -10,6 +10,7 @@
 #include "input/Input.h"
 #include "level/Level.h"
 #include "level/Room.h"
+#include "resources/gfx/Sprite.h"
 #include "ui/ImGuiSfml.h"
 #include "ui/ImGuiText.h"
 
