@@ -1,6 +1,7 @@
 #include "net/CopyFields.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityFactory.h"
 #include "entity/EntityState.h"
 #include "game/GameEngine.h"
 #include "items/Inventory.h"
@@ -8,6 +9,8 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -20,6 +23,9 @@ namespace {
 // Hit points travel as a float's bits; a copy gives back what it was given, so only a value it changed differs.
 bool sameHp(float sent, float kept)
 {
+    // No hit points are no hit points, however far below nothing the blow went.
+    if (sent <= 0.f && kept <= 0.f)
+        return true;
     if (std::isnan(sent) || std::isnan(kept))
         return std::isnan(sent) == std::isnan(kept);
     return std::fabs(sent - kept) <= 0.001f;
@@ -69,6 +75,9 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     if (sent.empty() || !sent.front())
         return lost;
     const EntityState kept = copy.getEntityState();
+    // The bits the kind's copies run at their own pace count as kept whatever they say.
+    const std::array<std::uint32_t, 6>& paced = EntityFactory::getKind(copy.type).copyPacedBits;
+    const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
     using Word = std::uint32_t (*)(const EntityState&);
     const std::pair<const char*, Word> words[] = {
         { "flags", [](const EntityState& s) { return s.flags; } },
@@ -84,9 +93,11 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     const auto anySent = [&](auto same) {
         return std::any_of(sent.begin(), sent.end(), [&](const EntityState* state) { return state && same(*state); });
     };
-    for (const auto& [name, word] : words) {
+    for (std::size_t w = 0; w < std::size(words); ++w) {
+        const auto& [name, word] = words[w];
+        const std::uint32_t held = pace(w);
         const std::uint32_t mine = word(kept);
-        if (anySent([&](const EntityState& state) { return word(state) == mine; }))
+        if (anySent([&](const EntityState& state) { return ((word(state) ^ mine) & held) == 0; }))
             continue;
         if (lost.empty() || lost.back().field != name)
             lost.push_back({ name, word(*sent.front()), mine });
