@@ -78,7 +78,8 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_NECROMANCER, { .make = &EntityFactory::makeAtPosition<BossNecromancer>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_TOWER_SERPENT, { .make = &makeTowerSerpent, .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
+    // The copy keeps its heading as a direction and gives back the angle to within a float's rounding.
+    { EntityType::BOSS_TOWER_SERPENT, { .make = &makeTowerSerpent, .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1, .copyPacedBits = { 0u, 0u, 0u, 0u, ~0u } } },
     { EntityType::BOSS_BROOD_DEMON, { .make = &EntityFactory::makeAtPosition<BossBroodDemon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .make = &EntityFactory::makeAtPosition<BossBehemoth>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SHADOW_KNIGHT, { .make = &EntityFactory::makeAtPosition<BossShadowKnight>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -19,8 +19,10 @@ namespace copy_fields {
 // from) is read and compared word by word ("flags" to "flags6", "statusEffects", "owner", "hp") with the states it
 // was sent, newest first. A copy that smooths its way through the last states it was sent (a remote player) shows
 // one of them a little late, so a word counts as lost only when it is none of the sent ones; a copy that takes every
-// bit it is sent and keeps it until the next state gives none lost. Reading the copy's state is what the copy's own
-// server-side half does every update; the copy is left as it was otherwise. No sent state: none lost.
+// bit it is sent and keeps it until the next state gives none lost. Bits the kind's line marks as run at the copy's
+// own pace (EntityFactory::KindLine::copyPacedBits) count as kept. The copy's state is read as the server reads its
+// own entities' for an update: a kind that clears a one-shot bit once it is read (a plant's bite) clears it on the
+// copy too. No sent state: none lost.
 struct FieldLost {
     std::string field;
     std::uint32_t sent = 0; // the newest word sent (hit points: rounded to whole points)
