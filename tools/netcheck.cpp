@@ -15,7 +15,9 @@
 // server holds and replicates is looked for on every client. The JSON line adds the floor, the weight of the
 // game updates and the desyncs:
 //   "floorKind", "floor", "floorMade", "snapshotBytesPerSecondPerClient", "fullUpdates", "deltaUpdates",
-//   "maxUpdateBytes", "entitiesCompared", "desyncs", "desyncsByKind":{kind:n}, "replicatedKinds":{kind:n},
+//   "maxUpdateBytes", "entitiesCompared", "desyncs", "desyncsByKind":{kind:n}, "fieldDesyncs",
+//   "desyncsByField":{kind:{field:n}},
+//   "replicatedKinds":{kind:n},
 //   "clientsBehind", "stayedConnected"
 // What the server replicates: every entity whose kind's line in the kind table says clients make it, or that
 // carries the replication mark, except the kinds whose copies travel by game events only (combat texts) and
@@ -26,7 +28,14 @@
 // its copies take to catch up) and the comparison (the client's own player, which the server's copy follows, from
 // every place it took in its last two seconds); one that a client holds and the server held at no time in that
 // while is a desync too. Only what the client has had time to receive counts: an entity the server made, or one that
-// died, shortly before the client's last update is left out. Each client is compared in the step in which it
+// died, shortly before the client's last update is left out. A field desync is a field a client keeps otherwise than
+// the server (counted apart, "fieldDesyncs"; the exit code does not ask for none of them yet, as some kinds' copies
+// still give back words that differ from what they were sent): in the step it applies the update it is compared on, each copy of the update's entities (but its own
+// player) reads back the words it draws from (flags to flags6, status effects, owner, hit points) and each differing
+// from the state it was sent counts; so does each player's base and bonus stats, level, items and equipment that
+// differ from the server's record of him, and the party's gold, experience and level ("desyncsByField":
+// {kind:{field:n}}, the party's under "party"). A --boss run sends the party to the floor's boss and fights it
+// ("boss"); --hard unlocks hard mode first ("hardModeLever"). Each client is compared in the step in which it
 // applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
 // counts the clients that had none by then (their copies are compared with what the server holds at the end).
 // A played run may script the session's events: --rejoin S (a client closes its game and joins again),
@@ -60,6 +69,7 @@
 #include "entity/DamageInfo.h"
 #include "entity/EntityHandler.h"
 #include "entity/StatusEffect.h"
+#include "entity/Unit.h"
 #include "game/GameEngine.h"
 #include "game/Kinds.h"
 #include "game/ServiceHooks.h"
@@ -70,6 +80,7 @@
 #include "level/Tile.h"
 #include "levelgen/FloorReport.h"
 #include "net/ClientConnection.h"
+#include "net/CopyFields.h"
 #include "net/LagProxy.h"
 #include "net/Packets.h"
 #include "net/ReportRefusals.h"
@@ -78,6 +89,7 @@
 #include "net/wire/Message.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
+#include "progression/Stats.h"
 #include "resources/ResourceManager.h"
 #include "ui/PlayerCustomizeMenu.h"
 
@@ -187,6 +199,9 @@ struct Options {
     bool verbose = false;
     bool help = false;
     bool liar = false;
+    // --boss: the party is sent to the floor's boss and fights it; --hard: hard mode is unlocked first.
+    bool boss = false;
+    bool hard = false;
     SessionEvents session;
 };
 
@@ -216,6 +231,10 @@ const char* const USAGE
       "                 replicated) and the desyncs, \"desyncs\" and \"desyncsByKind\": entities the server\n"
       "                 replicates that a client lacks, holds with another kind or places more than a tile away\n"
       "                 once it has had time to receive them, and copies of entities the server no longer holds;\n"
+      "                 and fields kept otherwise, \"fieldDesyncs\" and \"desyncsByField\" (by kind and field; not\n"
+      "                 asked for by the exit code): a copy's state words it does not give back as it was sent\n"
+      "                 them, a player's stats, level, items or equipment, the party's gold, experience and level\n"
+      "                 against the server's;\n"
       "                 each client is compared when it applies an update taken after the script stopped\n"
       "                 (waiting up to 10 s for one), and \"clientsBehind\" counts those that had none\n"
       "  --floor F      with --play: the floor number of the run to play, as levelgen numbers them: without\n"
@@ -237,6 +256,15 @@ const char* const USAGE
       "  --game-over    with --play: once the play on the floor is over the whole party falls; \"gameOver\"\n"
       "                 says whether the run ended on every screen with the same causes of death and started\n"
       "                 again in the start camp with the whole party\n"
+      "  --boss         with --play: once the party is on the floor the server sends every player to the floor's\n"
+      "                 boss by a slow teleport and the scripts fight it (walk to it, strike, jump) until it\n"
+      "                 falls, the party falls or --seconds run out; the JSON line adds \"boss\": its kind,\n"
+      "                 \"outcome\" (\"bossFell\", \"partyFell\", \"timeUp\", or \"noBoss\" for a floor whose boss never\n"
+      "                 came), the seconds fought, the boss's hit\n"
+      "                 points left and \"ok\" (a boss was found and the whole party came to it)\n"
+      "  --hard         with --play: hard mode is unlocked as beating the game unlocks it, so the start camp\n"
+      "                 holds the hard-mode lever; the JSON line adds \"hardModeLever\" (on the server, and the\n"
+      "                 clients that held a copy of it in the camp), which the exit code asks for\n"
       "  --date MM-DD   the day the run goes by (the start camp's winter feel), instead of TARNVEL_DATE or today\n"
       "  --verbose      write the client and server lines to logs/log.log under the current folder\n"
       "  --help         print this and exit\n";
@@ -257,6 +285,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         }
         if (arg == "--liar") {
             options.liar = true;
+            continue;
+        }
+        if (arg == "--boss" || arg == "--hard") {
+            (arg == "--boss" ? options.boss : options.hard) = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -323,6 +355,15 @@ bool parseOptions(int argc, char** argv, Options& options)
         return false;
     if ((!options.floorKind.empty() || options.floor >= 0) && !options.play) {
         std::fprintf(stderr, "netcheck: --floor and --kind choose the floor that --play plays\n");
+        return false;
+    }
+    if ((options.boss || options.hard) && !options.play) {
+        std::fprintf(stderr, "netcheck: --boss and --hard change a run with --play\n");
+        return false;
+    }
+    if (options.boss && (options.floorKind == "camp" || options.session.hostLeavesAt >= 0.0)) {
+        std::fprintf(stderr, "netcheck: --boss plays a floor with a boss to the end of the fight (not the camp, and"
+                             " the host stays)\n");
         return false;
     }
     if (options.liar && (!options.play || options.clients < 2)) {
@@ -443,6 +484,161 @@ std::bitset<ACTION_COUNT> scriptedActions(int64_t step, size_t client)
         actions.set(ACTION_JUMP);
     if ((t >= 80 && t < 115) || (t >= 200 && t < 235))
         actions.set(ACTION_MELEE, t % 8 < 3);
+    return actions;
+}
+
+// ---- the boss fight (--boss) ----
+
+std::string kindName(EntityType type);
+
+// The floor's boss and the party's fight with it: the party is sent to it once every client's player stands on the
+// floor, and the fight ends when the boss falls, the whole party does or the play's time runs out.
+struct BossFight {
+    bool wanted = false;
+    std::weak_ptr<Entity> boss;
+    std::string kind; // the boss's kind identifier; empty while none was found
+    bool sent = false; // the party was sent to it
+    int64_t sentStep = -1;
+    int64_t endStep = -1;
+    std::string outcome = "timeUp";
+    float hpLeft = 0.f;
+    float maxHp = 0.f;
+    // The players that came within reach of the boss after they were sent.
+    std::set<size_t> arrived;
+    size_t party = 0;
+
+    bool over() const { return endStep >= 0; }
+    bool ok() const { return !kind.empty() && sent && party > 0 && arrived.size() == party; }
+
+    std::string json() const
+    {
+        const double seconds = sentStep >= 0 && endStep >= 0 ? static_cast<double>(endStep - sentStep) / 60.0 : 0.0;
+        char buffer[384];
+        std::snprintf(buffer, sizeof buffer,
+            ",\"boss\":{\"kind\":\"%s\",\"outcome\":\"%s\",\"seconds\":%.1f,\"hpLeft\":%d,\"maxHp\":%d,"
+            "\"arrived\":%zu,\"party\":%zu,\"ok\":%s}",
+            kind.empty() ? "none" : kind.c_str(), kind.empty() ? "noBoss" : outcome.c_str(), seconds,
+            static_cast<int>(std::lround(std::max(hpLeft, 0.f))), static_cast<int>(std::lround(maxHp)), arrived.size(),
+            party, ok() ? "true" : "false");
+        return buffer;
+    }
+};
+
+// The floor's boss: of the living boss units of the level, the one with the most hit points (a boss made of parts
+// counts its main body).
+std::shared_ptr<Entity> findBoss(const GameEngine& engine, const Level* floor)
+{
+    std::shared_ptr<Entity> best;
+    for (const std::shared_ptr<Entity>& entity : engine.entities) {
+        const auto* unit = dynamic_cast<const Unit*>(entity.get());
+        if (!unit || !unit->isBoss || unit->dead || unit->level != floor)
+            continue;
+        if (!best || unit->maxHp > best->maxHp)
+            best = entity;
+    }
+    return best;
+}
+
+// A place for a player of the given height to stand near the boss: open tiles above a solid one, three to twelve
+// tiles to either side of the boss's centre, the nearest first; the boss's own place when none is open.
+sf::Vector2f placeBesideBoss(const Level& level, const Entity& boss, float playerHeight, size_t slot)
+{
+    const int cx = static_cast<int>(std::floor(boss.getCenterX() / 16.f));
+    const int cy = static_cast<int>(std::floor((boss.y + boss.height - 1.f) / 16.f));
+    const int rise = static_cast<int>(std::ceil(playerHeight / 16.f));
+    const auto open = [&](int tx, int ty) {
+        const Tile* tile = level.getTile(tx, ty);
+        return tile && !tile->solid;
+    };
+    for (int reach = 3; reach <= 12; ++reach) {
+        for (const int side : { slot % 2 == 0 ? -1 : 1, slot % 2 == 0 ? 1 : -1 }) {
+            const int tx = cx + side * reach;
+            for (int ty = cy - 6; ty <= cy + 6; ++ty) {
+                const Tile* below = level.getTile(tx, ty + 1);
+                if (!below || !below->solid)
+                    continue;
+                bool room = true;
+                for (int up = 0; up < rise && room; ++up)
+                    room = open(tx, ty - up);
+                if (room)
+                    return { static_cast<float>(tx * 16 + 3), static_cast<float>((ty + 1) * 16) - playerHeight - 1.f };
+            }
+        }
+    }
+    return { boss.x, boss.y };
+}
+
+// One step of the fight on the server's side, once the party stands on the floor: once the boss is
+// found, every client's player is sent to a place beside it by the server's slow teleport (which the player's
+// own machine runs); then the fight's end is watched. True in the step the fight ends.
+bool stepBossFight(BossFight& fight, Server& server, const Level* floor, size_t clients)
+{
+    GameEngine& engine = *server.gameEngine;
+    if (fight.over() || !floor || engine.currLevel.get() != floor)
+        return false;
+    if (!fight.sent) {
+        // A floor whose boss comes later (the final floor's, once the lift has arrived) is searched every step.
+        const std::shared_ptr<Entity> boss = findBoss(engine, floor);
+        if (!boss)
+            return false;
+        fight.boss = boss;
+        fight.kind = kindName(boss->type);
+        fight.maxHp = boss->maxHp;
+        fight.party = clients;
+        for (size_t slot = 0; slot < server.clientData.size(); ++slot) {
+            const ClientData* record = server.clientData[slot].get();
+            if (!record || !record->active || !record->player)
+                continue;
+            Player& player = *record->player;
+            player.pendingSlowTeleports.push_back(placeBesideBoss(*floor, *boss, player.height, slot));
+        }
+        fight.sent = true;
+        LOG(L_INFO) << "netcheck: the party is sent to " << fight.kind << " at (" << boss->x << ", " << boss->y << ")";
+        return false;
+    }
+    const std::shared_ptr<Entity> boss = fight.boss.lock();
+    fight.hpLeft = boss ? boss->hp : 0.f;
+    bool partyStanding = false;
+    for (size_t slot = 0; slot < server.clientData.size(); ++slot) {
+        const ClientData* record = server.clientData[slot].get();
+        if (!record || !record->active || !record->player)
+            continue;
+        const Player& player = *record->player;
+        if (!player.dead && !player.isSkeleton && !player.isOutOfPlay())
+            partyStanding = true;
+        if (boss && std::fabs(player.getCenterX() - boss->getCenterX()) < 16.f * 16.f
+            && std::fabs(player.getCenterY() - boss->getCenterY()) < 16.f * 10.f)
+            fight.arrived.insert(slot);
+    }
+    if (!boss || boss->dead || boss->level != floor) {
+        fight.outcome = "bossFell";
+        fight.hpLeft = 0.f;
+        return true;
+    }
+    if (!partyStanding || engine.gameOver) {
+        fight.outcome = "partyFell";
+        return true;
+    }
+    return false;
+}
+
+// A player's script in the fight: walk to the boss, strike at it from close by, jump now and then (and when the boss
+// stands higher), so that the party meets what the boss does.
+std::bitset<ACTION_COUNT> fightActions(int64_t step, size_t client, const Entity& player, const Entity& boss)
+{
+    std::bitset<ACTION_COUNT> actions;
+    const float dx = boss.getCenterX() - player.getCenterX();
+    const float dy = boss.getCenterY() - player.getCenterY();
+    const int64_t t = step + static_cast<int64_t>(client) * 17;
+    const float close = 12.f + boss.width / 2.f;
+    if (std::fabs(dx) > close)
+        actions.set(dx > 0.f ? ACTION_RIGHT : ACTION_LEFT);
+    else if (t % 40 < 4)
+        actions.set(dx > 0.f ? ACTION_RIGHT : ACTION_LEFT); // turns to face it
+    if (std::fabs(dx) < close + 40.f)
+        actions.set(ACTION_MELEE, t % 8 < 3);
+    if (t % 90 < 12 || (dy < -32.f && t % 30 < 12))
+        actions.set(ACTION_JUMP);
     return actions;
 }
 
@@ -705,12 +901,76 @@ struct DesyncCount {
     int64_t compared = 0;
     int64_t total = 0;
     std::map<std::string, int64_t> byKind;
+    // Per kind (and "party" for the party's record), the fields a client's copies lost or kept otherwise.
+    std::map<std::string, std::map<std::string, int64_t>> byField;
     void add(EntityType type)
     {
         ++total;
         ++byKind[kindName(type)];
     }
+    // Fields kept otherwise are counted apart from the entities missing or misplaced (fields).
+    int64_t fields = 0;
+    void addField(const std::string& kind, const std::string& field)
+    {
+        ++fields;
+        ++byField[kind][field];
+    }
 };
+
+// What a client's game keeps, field by field, in the step in which it applied the update it is compared on (before
+// its copies step on): every copy of the update's entities against the state that brought it (what it draws from),
+// except the client's own player, which sends its state rather than takes it; every player the client holds against
+// the server's record of him (stats, level, items, equipment); and the party's gold and experience.
+void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server, DesyncCount& count)
+{
+    const size_t slot = c.myPlayerIndex;
+    if (c.lastSnapshot) {
+        // Per entity number, the states of it the client took in over the last second, newest first: a copy that
+        // smooths its way through them (a remote player) may show any of them.
+        std::vector<const Snapshot*> recent;
+        for (const Snapshot& snapshot : c.snapshots)
+            if (snapshot.valid && snapshot.frame <= c.lastSnapshot->frame
+                && snapshot.serverTime >= c.lastSnapshot->serverTime - 1000000)
+                recent.push_back(&snapshot);
+        std::sort(recent.begin(), recent.end(), [](const Snapshot* a, const Snapshot* b) { return a->frame > b->frame; });
+        std::unordered_map<int32_t, std::vector<const EntityState*>> sentOf;
+        for (const Snapshot* snapshot : recent)
+            for (int32_t i = 0; i < snapshot->count; ++i) {
+                const EntityState& state = snapshot->entities[static_cast<size_t>(i)];
+                sentOf[state.number].push_back(&state);
+            }
+        for (int32_t i = 0; i < c.lastSnapshot->count; ++i) {
+            const EntityState& sent = c.lastSnapshot->entities[static_cast<size_t>(i)];
+            const auto copy = c.netEntities.find(sent.number);
+            if (copy == c.netEntities.end() || !copy->second || copy->second == c.myPlayer
+                || static_cast<int32_t>(copy->second->type) != sent.type)
+                continue;
+            std::vector<const EntityState*>& states = sentOf[sent.number];
+            std::erase_if(states, [&](const EntityState* state) { return state->type != sent.type; });
+            for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost(states, *copy->second)) {
+                count.addField(kindName(copy->second->type), lost.field);
+                LOG(L_INFO) << "netcheck: client " << slot << "'s " << kindName(copy->second->type) << " "
+                            << sent.number << " does not keep the " << lost.field << " it was sent: 0x" << std::hex
+                            << lost.sent << " sent, 0x" << lost.kept << " kept" << std::dec;
+            }
+        }
+    }
+    for (size_t p = 0; p < server.players.size() && p < client.players.size(); ++p) {
+        const Player* original = server.players[p].get();
+        const Player* mine = client.players[p].get();
+        if (!original || !mine)
+            continue;
+        for (const std::string& field : copy_fields::playerFieldsDiffering(*original, *mine)) {
+            count.addField(kindName(EntityType::PLAYER), field);
+            LOG(L_INFO) << "netcheck: client " << slot << "'s player " << p << " differs from the server's in "
+                        << field;
+        }
+    }
+    for (const std::string& field : copy_fields::partyFieldsDiffering(server, client)) {
+        count.addField("party", field);
+        LOG(L_INFO) << "netcheck: client " << slot << "'s party differs from the server's in " << field;
+    }
+}
 
 // A tile: a copy further than this from the server's entity on either axis strays.
 constexpr float DESYNC_TOLERANCE = 16.0f;
@@ -1088,6 +1348,15 @@ std::string jsonCounts(const std::map<std::string, int64_t>& counts)
     return text + "}";
 }
 
+// Per kind, counts by field: {kind:{field:n}}.
+std::string jsonFieldCounts(const std::map<std::string, std::map<std::string, int64_t>>& counts)
+{
+    std::string text = "{";
+    for (const auto& [kind, fields] : counts)
+        text += (text.size() > 1 ? ",\"" : "\"") + kind + "\":" + jsonCounts(fields);
+    return text + "}";
+}
+
 // The weight of the game updates, summed over the client slots.
 struct UpdateWeight {
     int64_t full = 0;
@@ -1379,6 +1648,12 @@ int main(int argc, char** argv)
     if (options.play && plan.way == FloorPlan::NOT_ONLINE)
         return floorNotMade(plan.whyNot);
 
+    // Hard mode as beating the game unlocks it: the start camp the server makes then holds the lever.
+    if (options.hard) {
+        Stats::buildUnlockTable();
+        Stats::unlock("hard_mode");
+    }
+
     ServerAddress address;
     address.port = 0;
     address.bindAddress = sf::IpAddress::LocalHost;
@@ -1456,6 +1731,12 @@ int main(int argc, char** argv)
             && c.lastReceivedSnapshot > 0 && c.lastSnapshot->serverTime >= inputStopClock;
     };
 
+    BossFight fight;
+    fight.wanted = options.boss;
+    // --hard: the lever on the server's start camp, and the clients that held a copy of it there.
+    bool leverOnServer = false;
+    std::set<size_t> leverOnClients;
+
     DesyncCount desyncs;
     // --liar: the last client lies; its copies are counted apart.
     Liar liar;
@@ -1497,6 +1778,25 @@ int main(int argc, char** argv)
                             : totalSteps);
             }
             watch.note(*server, playedLevel && engine.currLevel.get() == playedLevel);
+            if (options.hard && engine.runStarting && !engine.hardModeLever.expired())
+                leverOnServer = true;
+            // The fight starts once every client's own player stands on the floor, and its end ends the play.
+            const bool partyOnFloor = playedLevel && step >= floorStart + 180
+                && std::all_of(clients.begin(), clients.end(), [](const TestClient& client) {
+                       const ClientConnection& c = *client.connection;
+                       return c.myPlayer && c.myPlayer->level && !client.engine->runStarting;
+                   });
+            if (fight.wanted && !fight.over() && step < endStep - settleSteps && partyOnFloor
+                && stepBossFight(fight, *server, playedLevel, clients.size())) {
+                fight.endStep = step;
+                endStep = std::min(endStep, step + settleSteps);
+                LOG(L_INFO) << "netcheck: the fight with " << (fight.kind.empty() ? "no boss" : fight.kind)
+                            << " ends: " << fight.outcome;
+            }
+            if (fight.sent && fight.sentStep < 0)
+                fight.sentStep = step;
+            if (fight.wanted && !fight.over() && step == endStep - settleSteps)
+                fight.endStep = step;
         }
 
         // The clients join one after the other, so that the host pairs each one's stream with its datagrams.
@@ -1518,10 +1818,24 @@ int main(int argc, char** argv)
             if (options.play) {
                 const int32_t appliedBefore = c.lastReceivedSnapshot;
                 c.update(STEP_MICROSECONDS);
+                // The step of the comparison: what the copies keep is read before they step on.
+                const bool comparedNow
+                    = step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore && caughtUp(client);
+                if (comparedNow)
+                    countFieldDesyncs(c, *client.engine, *server->gameEngine, desyncsOf(client));
                 const bool inputOn = step < endStep - settleSteps;
-                stepClientGame(client,
-                    inputOn ? scriptedActions(step, static_cast<size_t>(&client - clients.data()))
-                            : std::bitset<ACTION_COUNT> {});
+                const size_t index = static_cast<size_t>(&client - clients.data());
+                std::bitset<ACTION_COUNT> actions;
+                const std::shared_ptr<Entity> boss = fight.sent && !fight.over() ? fight.boss.lock() : nullptr;
+                if (inputOn && boss && c.myPlayer)
+                    actions = fightActions(step, index, *c.myPlayer, *boss);
+                else if (inputOn && !fight.sent)
+                    actions = scriptedActions(step, index);
+                stepClientGame(client, actions);
+                if (options.hard && client.engine->runStarting)
+                    for (const auto& [id, copy] : c.netEntities)
+                        if (copy && copy->type == EntityType::LEVER)
+                            leverOnClients.insert(index);
                 if (inputOn && static_cast<size_t>(&client - clients.data()) == liar.client)
                     stepLiar(client, liar, step);
                 if (c.myPlayer) {
@@ -1532,8 +1846,7 @@ int main(int argc, char** argv)
                 // After the end each client is compared in the step in which it applies an update taken after
                 // the input stopped: its copies stand where that update put them, not where they drifted to
                 // while the line lost the updates after it.
-                if (step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore
-                    && caughtUp(client)) {
+                if (comparedNow) {
                     countDesyncs(watch, c, client.ownPlaces, false, desyncsOf(client));
                     client.compared = true;
                 }
@@ -1635,6 +1948,7 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             if (client.compared)
                 continue;
+            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, desyncsOf(client));
             countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;
@@ -1694,9 +2008,16 @@ int main(int argc, char** argv)
             + ",\"maxUpdateBytes\":" + std::to_string(weighed.largest)
             + ",\"entitiesCompared\":" + std::to_string(desyncs.compared)
             + ",\"desyncs\":" + std::to_string(desyncs.total) + ",\"desyncsByKind\":" + jsonCounts(desyncs.byKind)
+            + ",\"fieldDesyncs\":" + std::to_string(desyncs.fields)
+            + ",\"desyncsByField\":" + jsonFieldCounts(desyncs.byField)
             + ",\"replicatedKinds\":" + jsonCounts(watch.replicatedKinds) + ",\"clientsBehind\":"
             + std::to_string(behind) + ",\"stayedConnected\":" + (stayedConnected ? "true" : "false");
         line += sessionFields;
+        if (options.boss)
+            line += fight.json();
+        if (options.hard)
+            line += ",\"hardModeLever\":{\"server\":" + std::string(leverOnServer ? "true" : "false")
+                + ",\"clients\":" + std::to_string(leverOnClients.size()) + "}";
     }
     if (options.liar) {
         std::string notRefused = "[";
@@ -1713,6 +2034,8 @@ int main(int argc, char** argv)
     const bool ok = connected == options.clients && timeouts == 0 && outOfOrder == 0
         && reliableDelivered == reliableSent && reliableSent > 0
         && (!options.play || (desyncs.total == 0 && behind == 0 && sessionOk))
+        && (!options.boss || fight.ok())
+        && (!options.hard || (leverOnServer && leverOnClients.size() == clients.size()))
         && (!options.liar || (unrefused.empty() && !liar.told.empty() && serverRunning));
     return ok ? 0 : 1;
 }

@@ -69,7 +69,8 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_SPRIGGAN_WEIGHT, { .make = &makeSprigganWeight, .fromNetwork = true } },
     { EntityType::BOSS_GOBLIN, { .make = &EntityFactory::makeAtPosition<BossGoblinKing>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_DRAGON, { .make = &EntityFactory::makeAtPosition<BossDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true } },
+    // A body segment's copy heads the way its own smoothed path goes.
+    { EntityType::BOSS_WORM, { .make = &makeWorm, .spawnRule = Rule::FIXED, .fixedArgument = 1, .fromRooms = true, .fromNetwork = true, .copyPacedBits = { 0u, 0u, ~0u } } },
     { EntityType::BOSS_WISP, { .make = &EntityFactory::makeAtPosition<BossWisp>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SPRIGGAN, { .make = &EntityFactory::makeAtPosition<BossSpriggan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_GOLEM, { .make = &EntityFactory::makeAtPosition<BossGolem>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -77,11 +78,13 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_NECROMANCER, { .make = &EntityFactory::makeAtPosition<BossNecromancer>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_TOWER_SERPENT, { .make = &makeTowerSerpent, .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1 } },
+    // The copy keeps its heading as a direction and gives back the angle to within a float's rounding.
+    { EntityType::BOSS_TOWER_SERPENT, { .make = &makeTowerSerpent, .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1, .copyPacedBits = { 0u, 0u, 0u, 0u, ~0u } } },
     { EntityType::BOSS_BROOD_DEMON, { .make = &EntityFactory::makeAtPosition<BossBroodDemon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_BEHEMOTH, { .make = &EntityFactory::makeAtPosition<BossBehemoth>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_SHADOW_KNIGHT, { .make = &EntityFactory::makeAtPosition<BossShadowKnight>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_CHIMERA, { .make = &EntityFactory::makeAtPosition<BossChimera>, .spawnRule = Rule::NONE, .fromNetwork = true } },
+    // The copy's tail wave eases toward the phase it is sent.
+    { EntityType::BOSS_CHIMERA, { .make = &EntityFactory::makeAtPosition<BossChimera>, .spawnRule = Rule::NONE, .fromNetwork = true, .copyPacedBits = { 0u, 0u, ~0u } } },
     { EntityType::BOSS_CHIMERA_TAIL, { .make = &makeChimeraTail, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromNetwork = true } },
     { EntityType::BOSS_MECH, { .make = &EntityFactory::makeAtPosition<BossMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FINAL_BOSS, { .make = &EntityFactory::makeAtPosition<BossFinal>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -160,8 +160,11 @@ int BossShadowKnight::hurt(DamageInfo& info)
         onDeath(false);
     seesStealth = true;
     wakeCounter = WAKE_STEPS;
+    // A hit hurries a cast on, but never past its end: the progress stays within the cast's steps however often the
+    // knight is hit.
     if (castProgress > 0)
-        castProgress *= 2;
+        castProgress = std::min(castProgress, (castMode == CAST_TELEPORT ? TELEPORT_CAST_STEPS : BUFF_CAST_STEPS) / 2)
+            * 2;
     boss::burst(*this, HIT_PARTICLE, std::max(1, std::min(info.damage / 3, 5)));
     boss::burst(*this, SHADOW_PARTICLE, 1);
     if (dead) {

@@ -320,5 +320,8 @@ void Projectile::drawEditorInfo(sf::RenderTarget& renderTarget)
 
 void registerProjectileKind()
 {
-    EntityFactory::registerKind(EntityType::PROJECTILE, { .make = &makeProjectileFromState, .fromNetwork = true, .networkNamed = true });
+    // A copy in flight counts its own launch delay down and turns with its own path (it takes the rotation once stuck).
+    EntityFactory::registerKind(EntityType::PROJECTILE,
+        { .make = &makeProjectileFromState, .fromNetwork = true, .networkNamed = true,
+            .copyPacedBits = { (1u << 6) | 0xFF000000u } });
 }

@@ -2,6 +2,7 @@
 
 #include "entity/EntityType.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,6 +88,11 @@ public:
         // announces itself once) sets this: the server never sends it in its updates, though a client still
         // knows how to make a copy.
         bool sentAsEvent = false;
+        // The bits of the state words flags to flags6 (in that order) that a copy of the kind runs at its own pace
+        // once a state has started them (an attack it replays from its first bits), so that the copy gives them back
+        // in its own time, not as it was last sent them. A check of what copies keep holds every other bit to the
+        // states sent.
+        std::array<std::uint32_t, 6> copyPacedBits {};
     };
 
     // The make function of a class built from the position alone, T(x, y).

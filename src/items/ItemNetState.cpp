@@ -193,7 +193,7 @@ EntityState& Item::getEntityState()
         false, // 5
         genericLook, // 6
         forSale, // 7
-        !pedestal.expired(), // 8
+        !pedestal.expired() || (isClientSide && depth == PEDESTAL_LAYER), // 8: a copy knows it by its layer
         materializing, // 9
         cursed, // 10
         godCursed, // 11

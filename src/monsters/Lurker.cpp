@@ -331,6 +331,9 @@ void Lurker::setEntityState(const EntityState& state)
     creature::FlagReader flags(state.flags);
     const bool hitDead = flags.bit();
     triggered = flags.bit();
+    // The bit says the server's lurker snaps: its wait is over.
+    if (triggered)
+        waitTimer = 0;
     hurtToggle = flags.bit();
     const bool snapRunning = attackSprite != nullptr && !attackSprite->isPaused();
     if (!(triggered && snapRunning)) {

@@ -201,8 +201,10 @@ const Line MONSTER_LINES[] = {
     { EntityType::HARPY,
         { .make = &EntityFactory::makeAtPosition<Harpy>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::THIEF, { .make = &makeThief, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy keeps a bite it was sent until it has played it.
     { EntityType::MANEATING_PLANT,
-        { .make = &makePlantBase, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true, .fromNetwork = true } },
+        { .make = &makePlantBase, .spawnRule = Rule::FIXED, .fixedArgument = 0, .fromRooms = true, .fromNetwork = true,
+            .copyPacedBits = { ManEatingPlant::FLAG_BITE } } },
     { EntityType::CULTIST,
         { .make = &makeCultist,
             .spawnRule = Rule::REQUIRED,

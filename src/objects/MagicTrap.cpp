@@ -201,6 +201,8 @@ void MagicTrap::setEntityState(const EntityState& state)
             activate(std::static_pointer_cast<Unit>(victim));
         }
     }
+    // The copy keeps whom the sprung trap caught, as the server's trap does (a net id is only ever looked up).
+    victimNetId = static_cast<std::int32_t>(state.flags2);
     triggered = sprung;
     awaitingFirstState = false;
 }

@@ -332,6 +332,8 @@ void TowerDoor::setEntityState(const EntityState& state)
     hp = state.hp;
     open = (state.flags & 1u) != 0;
     facingLeft = (state.flags & 2u) != 0;
+    // A copy never measures its opening: it learns from the server whether the door has closed all the way.
+    fullyExtended = (state.flags & 4u) != 0;
     awaitingFirstState = false;
 }
 

@@ -26,6 +26,7 @@ std::shared_ptr<Entity> floatingTileRecordOf(const Entity& entity)
 
 void registerPlayerKinds()
 {
-    EntityFactory::registerKind(EntityType::PLAYER, { .make = &makeNetworkPlayer, .fromNetwork = true });
+    EntityFactory::registerKind(EntityType::PLAYER,
+        { .make = &makeNetworkPlayer, .fromNetwork = true, .copyPacedBits = playerCopyPacedStateBits() });
     Platform::floatingTileRecordOf = &floatingTileRecordOf;
 }

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 // Registers the factory line of the player. Players are made by the run (createPlayer) and, on a client, as
 // copies of the server's players; rooms and spawners never make one.
 void registerPlayerKinds();
+
+// The bits of a player's state words (flags to flags6) a remote copy runs at its own pace: the attack it replays from
+// the bits that start it (the weapon's swing, charge, hit and throw), which it shows in its own time.
+std::array<std::uint32_t, 6> playerCopyPacedStateBits();

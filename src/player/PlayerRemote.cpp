@@ -14,6 +14,7 @@
 //   flags6  bits 0-7 the selected skill's charges (0..255), 8-15 the background, 16-31 the tertiary flags
 //   owner   the player index
 #include "player/Player.h"
+#include "player/PlayerKinds.h"
 
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -188,6 +189,17 @@ int tileOf(float coordinate)
 }
 
 } // namespace
+
+std::array<std::uint32_t, 6> playerCopyPacedStateBits()
+{
+    std::array<std::uint32_t, 6> bits {};
+    for (const int flag : { FLAG_WEAPON_HELD_ATTACK, FLAG_ATTACK_HELD, FLAG_WEAPON_HIT, FLAG_WEAPON_CHARGED,
+             FLAG_WEAPON_LONG_CHARGE, FLAG_WEAPON_KIND, FLAG_WEAPON_PROJECTILE })
+        bits[0] |= 1u << flag;
+    for (const int secondary : { SECONDARY_ATTACK_POSE, SECONDARY_SWINGING, SECONDARY_RELEASE })
+        bits[4] |= 1u << (8 + secondary);
+    return bits;
+}
 
 EntityState& Player::getEntityState()
 {

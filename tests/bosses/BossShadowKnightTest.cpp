@@ -203,6 +203,25 @@ TEST_F(BossShadowKnightTest, ItWakesAtOnceWhenHitOrAfterBeingWatchedFromCloseThe
     }
 }
 
+// A hit hurries the cast on; a party that keeps hitting the knight after its cast has run to its end holds the cast's
+// progress at that end instead of doubling it past every number.
+TEST_F(BossShadowKnightTest, HitsAfterACastKeepItsProgressWithinTheCastsSteps)
+{
+    const auto b = shadowKnight(300.f);
+    const auto k = knight(394.f);
+    ASSERT_GE(stepsUntil([&] { return b->casting; }, 150), 0) << "watched from close by, it wakes and casts";
+    b->hp = b->maxHp = 1e6f;
+    ASSERT_GE(stepsUntil([&] { return b->castProgress > 0; }, 60), 0);
+    int landed = 0;
+    for (int i = 0; i < 300 && landed < 40; ++i) {
+        landed += blow(*b, k, 1) == 1 ? 1 : 0;
+        EXPECT_GE(b->castProgress, 0);
+        EXPECT_LE(b->castProgress, BossShadowKnight::BUFF_CAST_STEPS) << "after " << landed << " blows";
+        gameStep();
+    }
+    EXPECT_EQ(landed, 40) << "the blows landed";
+}
+
 TEST_F(BossShadowKnightTest, TheTeleportLandsUnderALowCeilingOrSixRowsUpAnOpenShaftThenPlungesOnTheTarget)
 {
     struct Case {

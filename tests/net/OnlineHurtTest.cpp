@@ -25,6 +25,7 @@
 #include "monsters/ManEatingPlant.h"
 #include "monsters/Rat.h"
 #include "net/ClientWorld.h"
+#include "net/CopyFields.h"
 #include "net/Packets.h"
 #include "net/ReportRefusals.h"
 #include "net/ServerTestKit.h"
@@ -964,6 +965,28 @@ TEST_F(OnlineHurtTest, AFrightenedRatsCopyShowsWhatTheServersRatShows)
     EXPECT_LE(longest[0], 3) << "the sheet shown";
     EXPECT_LE(longest[1], 3) << "the facing";
     EXPECT_EQ(longest[2], 0) << "alive";
+}
+
+// The network check's field comparison on a frightened rat: every state the server sends the rat's copy while the
+// rat runs scared is kept by the copy word by word, the scared bit among them, so the check finds nothing lost.
+TEST_F(OnlineHurtTest, TheFieldCheckFindsNothingLostByAFrightenedRatsCopy)
+{
+    const auto rat = std::dynamic_pointer_cast<Rat>(spawnOnServer(EntityType::RAT, 60.f, FLOOR_Y - Rat::HEIGHT));
+    ASSERT_TRUE(rat);
+    ASSERT_TRUE(relay(rat));
+    DamageInfo blow(1, PHYSICAL, false, players[0], nullptr);
+    ASSERT_EQ(rat->hurt(blow), 1);
+    int scaredStates = 0;
+    for (int i = 0; i < 30; ++i) {
+        step({}, false);
+        const std::shared_ptr<Entity> copy = relay(rat);
+        ASSERT_TRUE(copy);
+        scaredStates += rat->scared ? 1 : 0;
+        for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ &snapshot->entities[0] }, *copy))
+            ADD_FAILURE() << "state " << i << " of the frightened rat: its copy gives back " << lost.field << " "
+                          << lost.kept << " for " << lost.sent;
+    }
+    EXPECT_EQ(scaredStates, 30) << "the rat stayed frightened";
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "net/CopyFields.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityFactory.h"
+#include "entity/EntityState.h"
+#include "game/GameEngine.h"
+#include "items/Inventory.h"
+#include "items/Item.h"
+#include "player/Player.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace copy_fields {
+
+namespace {
+
+// Hit points travel as a float's bits; a copy gives back what it was given, so only a value it changed differs.
+bool sameHp(float sent, float kept)
+{
+    // No hit points are no hit points, however far below nothing the blow went.
+    if (sent <= 0.f && kept <= 0.f)
+        return true;
+    if (std::isnan(sent) || std::isnan(kept))
+        return std::isnan(sent) == std::isnan(kept);
+    return std::fabs(sent - kept) <= 0.001f;
+}
+
+// Hit points in whole points for the report (0 for none or a value that is no number).
+std::uint32_t wholePoints(float hp)
+{
+    return std::isfinite(hp) && hp > 0.f ? static_cast<std::uint32_t>(std::lround(std::min(hp, 1.0e9f))) : 0u;
+}
+
+// A kind and a count per place, for a whole list of places (an empty place is kind -1).
+using Holding = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+void hold(Holding& out, const std::shared_ptr<Item>& item)
+{
+    if (item)
+        out.emplace_back(item->itemType, item->count);
+    else
+        out.emplace_back(-1, 0);
+}
+
+Holding gridOf(const Inventory& inventory)
+{
+    Holding out;
+    for (int column = 0; column < Inventory::GRID_COLUMNS; ++column)
+        for (int row = 0; row < Inventory::GRID_ROWS; ++row)
+            hold(out, inventory.items[column][row]);
+    return out;
+}
+
+Holding equipmentOf(const Inventory& inventory)
+{
+    Holding out;
+    for (const std::shared_ptr<Item>& item : inventory.equipment) {
+        hold(out, item);
+        out.back().second = 0; // worn equipment is one piece; its count says nothing
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& sent, Entity& copy)
+{
+    std::vector<FieldLost> lost;
+    if (sent.empty() || !sent.front())
+        return lost;
+    const EntityState kept = copy.getEntityState();
+    // The bits the kind's copies run at their own pace count as kept whatever they say.
+    const std::array<std::uint32_t, 6>& paced = EntityFactory::getKind(copy.type).copyPacedBits;
+    const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
+    using Word = std::uint32_t (*)(const EntityState&);
+    const std::pair<const char*, Word> words[] = {
+        { "flags", [](const EntityState& s) { return s.flags; } },
+        { "flags2", [](const EntityState& s) { return s.flags2; } },
+        { "flags3", [](const EntityState& s) { return s.flags3; } },
+        { "flags4", [](const EntityState& s) { return s.flags4; } },
+        { "flags5", [](const EntityState& s) { return s.flags5; } },
+        { "flags6", [](const EntityState& s) { return s.flags6; } },
+        { "owner", [](const EntityState& s) { return static_cast<std::uint32_t>(s.owner); } },
+        { "statusEffects", [](const EntityState& s) { return s.statusEffectFlags; } },
+        { "statusEffects", [](const EntityState& s) { return s.statusEffectFlags2; } },
+    };
+    const auto anySent = [&](auto same) {
+        return std::any_of(sent.begin(), sent.end(), [&](const EntityState* state) { return state && same(*state); });
+    };
+    for (std::size_t w = 0; w < std::size(words); ++w) {
+        const auto& [name, word] = words[w];
+        const std::uint32_t held = pace(w);
+        const std::uint32_t mine = word(kept);
+        if (anySent([&](const EntityState& state) { return ((word(state) ^ mine) & held) == 0; }))
+            continue;
+        if (lost.empty() || lost.back().field != name)
+            lost.push_back({ name, word(*sent.front()), mine });
+    }
+    if (!anySent([&](const EntityState& state) { return sameHp(state.hp, kept.hp); }))
+        lost.push_back({ "hp", wholePoints(sent.front()->hp), wholePoints(kept.hp) });
+    return lost;
+}
+
+std::vector<std::string> playerFieldsDiffering(const Player& server, const Player& client)
+{
+    std::vector<std::string> differing;
+    if (server.baseStats != client.baseStats)
+        differing.emplace_back("baseStats");
+    if (server.bonusStats != client.bonusStats)
+        differing.emplace_back("bonusStats");
+    if (server.experienceLevel != client.experienceLevel)
+        differing.emplace_back("level");
+    if (gridOf(server.inventory) != gridOf(client.inventory))
+        differing.emplace_back("items");
+    if (equipmentOf(server.inventory) != equipmentOf(client.inventory))
+        differing.emplace_back("equipment");
+    return differing;
+}
+
+std::vector<std::string> partyFieldsDiffering(const GameEngine& server, const GameEngine& client)
+{
+    std::vector<std::string> differing;
+    if (server.gold != client.gold)
+        differing.emplace_back("gold");
+    if (server.experience != client.experience)
+        differing.emplace_back("experience");
+    if (server.partyLevel != client.partyLevel)
+        differing.emplace_back("partyLevel");
+    return differing;
+}
+
+} // namespace copy_fields

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct EntityState;
+class Entity;
+class GameEngine;
+class Player;
+
+// What a client's game keeps of the server's, field by field: the words a copy draws from against the state the
+// server sent it, and what a player keeps (his stats, level, items and equipment, the party's gold and experience)
+// against the server's record of him. The network check tool counts these after a played run; the names are the
+// fields of its JSON line.
+namespace copy_fields {
+
+// The fields of the states the server sent that the copy would not send back: the copy's own state (what it draws
+// from) is read and compared word by word ("flags" to "flags6", "statusEffects", "owner", "hp") with the states it
+// was sent, newest first. A copy that smooths its way through the last states it was sent (a remote player) shows
+// one of them a little late, so a word counts as lost only when it is none of the sent ones; a copy that takes every
+// bit it is sent and keeps it until the next state gives none lost. Bits the kind's line marks as run at the copy's
+// own pace (EntityFactory::KindLine::copyPacedBits) count as kept. The copy's state is read as the server reads its
+// own entities' for an update: a kind that clears a one-shot bit once it is read (a plant's bite) clears it on the
+// copy too. No sent state: none lost.
+struct FieldLost {
+    std::string field;
+    std::uint32_t sent = 0; // the newest word sent (hit points: rounded to whole points)
+    std::uint32_t kept = 0; // the word the copy gives back
+};
+std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& sent, Entity& copy);
+
+// The fields in which a client's copy of a player differs from the server's record of him: "baseStats",
+// "bonusStats", "level", "items" (every slot of the grid, by kind and count), "equipment" (by kind, slot by slot).
+std::vector<std::string> playerFieldsDiffering(const Player& server, const Player& client);
+
+// The fields of the party's record in which a client's game differs from the server's: "gold", "experience",
+// "partyLevel".
+std::vector<std::string> partyFieldsDiffering(const GameEngine& server, const GameEngine& client);
+
+} // namespace copy_fields
