@@ -322,6 +322,16 @@ protected:
             >= 200;
     }
 
+    // The chat's entry line: a box with a light grey frame across the top of the window (looked for between the
+    // run timer and the gold count, whose read-outs are drawn in that grey too).
+    static bool chatEntryShown(const WindowShot& shot)
+    {
+        return shot.count(700, 0, 1050, 60,
+                   [](int r, int g, int b) {
+                       return std::abs(r - 200) <= 20 && std::abs(g - 200) <= 20 && std::abs(b - 200) <= 20;
+                   })
+            >= 400;
+    }
     // The online menu's message: white letters in a box at the window's middle, over the dark title scene.
     static bool reasonShown(const WindowShot& shot)
     {
@@ -781,11 +791,20 @@ TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
 
     // ---- The rejoined player says something: Return opens the chat line, Return sends it. Every game logs it
     // under his name, and shows it with his name in front (the pictures are for a look at the two side by side).
+    // Each press is seen taken before the next (a busy game may miss one between two of its steps).
     const std::string said = "hello again";
-    press(JOINED, "Return", 200ms);
-    xdotool("type --delay 80 '" + said + "'");
-    press(JOINED, "Return", 200ms);
     const std::string chatLine = "CHAT| Player 2[1]: " + said;
+    for (int round = 0; round < 4 && !logHas(HOST, chatLine, hostBeforeRejoin); ++round) {
+        if (!chatEntryShown(picture(JOINED))) {
+            press(JOINED, "Return", 400ms);
+            waitForPicture(JOINED, "", chatEntryShown, 10s);
+        }
+        xdotool("type --delay 80 '" + said + "'");
+        picture(JOINED, "8-chat-typed");
+        press(JOINED, "Return", 400ms);
+        waitForPicture(JOINED, "", [](const WindowShot& shot) { return !chatEntryShown(shot); }, 10s);
+        waitForLine(HOST, chatLine, 15s, hostBeforeRejoin);
+    }
     for (const Game game : { HOST, JOINED, THIRD })
         EXPECT_TRUE(waitForLine(game, chatLine, 30s)) << NAMES[game] << ": " << lastAfter(log(game), "CHAT| ");
     pictures("8-chat");
