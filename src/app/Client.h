@@ -94,6 +94,8 @@ public:
     uint32_t stepsSinceMouseMoved = 0;
     int64_t stepMicroseconds = 0;
     int64_t microsecondsSinceStart = 0;
+    // microsecondsSinceStart at the connection's last update.
+    int64_t connectionUpdatedAt = 0;
 
     // ---- Views and post-processing (set by resized) ----
     sf::View worldView;

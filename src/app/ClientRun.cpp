@@ -95,7 +95,11 @@ void Client::update()
 
     // ---- Online game (the client connection) ----
     if (connection) {
-        connection->update(stepMicroseconds);
+        // The connection's clock goes at least as fast as this machine's: a game that runs behind its 60 steps
+        // a second still gives a silent server up after its seconds of silence, not after as many steps.
+        const int64_t passed = microsecondsSinceStart - connectionUpdatedAt;
+        connectionUpdatedAt = microsecondsSinceStart;
+        connection->update(std::max(stepMicroseconds, passed));
         // The server ended the game (a kick, the host left or went silent): back to the title, where the
         // online menu says why.
         if (connection->leftByServer) {

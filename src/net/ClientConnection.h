@@ -191,6 +191,8 @@ public:
         float vx = 0.f;
         float vy = 0.f;
         bool inputApplied = false;
+        // Taken of the own player (false: zeros, taken before the client had its player).
+        bool ofPlayer = false;
     };
     // A frame holding the own player's state now (zeros without myPlayer or outside the game), for the update's
     // input pass to complete and queue.
@@ -202,7 +204,8 @@ public:
     void queueInputFrame(uint16_t actionMask, bool inputApplied);
     // Sends "CL_INPUT" (the keep-alive of a connected client): with a player and frames, its records, the
     // frames, its grab and shrine reports and an emote; without, the character-selection choice when the menu
-    // changed, the acknowledgement and the frames' masks. Frames that do not fit wait for the next message.
+    // changed, the acknowledgement and the frames' masks. Frames that do not fit wait for the next message;
+    // frames taken before the client had its player are dropped once it has one (they hold no place of it).
     void sendInput();
     // Sends the own player's queued requests (item actions, blocks, teleports and landing, hits taken), the
     // acknowledged item events and the level's remote calls, each message only when it has content.

@@ -120,6 +120,7 @@ ClientConnection::InputFrame ClientConnection::beginInputFrame() const
         frame.y = myPlayer->y;
         frame.vx = myPlayer->vx;
         frame.vy = myPlayer->vy;
+        frame.ofPlayer = true;
     }
     return frame;
 }
@@ -143,6 +144,10 @@ void ClientConnection::sendInput()
 {
     Message message(INPUT_CAPACITY);
     const std::shared_ptr<Player> player = myPlayer;
+    // A rejoining client takes steps before its player arrives with the first full update: those frames hold
+    // zeros, which would report the player at the level's corner.
+    if (player)
+        std::erase_if(inputFrames, [](const InputFrame& frame) { return !frame.ofPlayer; });
     const bool hasPlayer = player && !inputFrames.empty();
     message.writeBits(CL_INPUT, 8);
     message.writeBits(hasPlayer ? 1 : 0, 1);

@@ -252,6 +252,39 @@ TEST_F(ClientSendingTest, ANewLevelTakesTheOwnPlayerToItsEntranceAndLeavesTheOld
     EXPECT_EQ(input->readBits(16), 0x0002);
 }
 
+// A rejoining client is in the game a few steps before its player comes with the first full update: the frames of
+// those steps hold no place of it, and the first input with the player reports it where it stands, not at (0, 0).
+TEST_F(ClientSendingTest, FramesFromBeforeTheOwnPlayerCameAreDroppedOnceItHasCome)
+{
+    client->queueInputFrame(0x0001, true);
+    client->queueInputFrame(0x0001, true);
+    const std::shared_ptr<Player> player = ownPlayer();
+    player->x = 120.f;
+    player->y = 64.f;
+    client->queueInputFrame(0x0002, true);
+    received();
+    client->sendInput();
+
+    std::unique_ptr<Message> input = only(CL_INPUT);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->readBits(1), 1);
+    input->readBits(1);
+    input->readBits(1);
+    readFloat(*input);
+    ASSERT_TRUE(serverCopy->deserializeServerSide(*input));
+    EXPECT_EQ(serverCopy->x, 120.f);
+    EXPECT_EQ(serverCopy->y, 64.f);
+    input->readBits(1);
+    input->readBits(32);
+    ASSERT_EQ(input->readBits(8), 1); // the player's own frame only
+    ASSERT_EQ(input->readBits(1), 1);
+    ASSERT_TRUE(serverCopy->deserializeServerSide(*input));
+    EXPECT_EQ(serverCopy->x, 120.f);
+    EXPECT_EQ(input->readBits(1), 1);
+    EXPECT_EQ(input->readBits(16), 0x0002);
+    EXPECT_TRUE(client->inputFrames.empty());
+}
+
 TEST_F(ClientSendingTest, FramesThatDoNotFitOneInputGoWithTheNextInOrder)
 {
     const std::shared_ptr<Player> player = ownPlayer();

@@ -1,10 +1,12 @@
-// Two real games on this machine play one run together: the first hosts through its online menu ("Play Online",
-// "Host Server", driven by keys) on a free port that its command line names ("+host_port"), the second joins it
-// with "+connect 127.0.0.1:PORT". Each game runs in a folder of its own and writes its own log; what is checked is
-// read from the two logs and from the two windows' pictures (with TARNVEL_SCREENSHOT_DIR set they are kept, with
-// both logs). The run goes from the start camp, where both make a character, to the first floor when the joined
-// player walks through the camp's exit, and the joined game is then killed and started again and gets its player
-// back.
+// Three real games on this machine play one run together: the first hosts through its online menu ("Play Online",
+// "Host Server", driven by keys) on a free port that its command line names ("+host_port"), the second joins it by
+// its online menu ("Connect To Ip", ADDRESS:PORT typed), the third with "+connect 127.0.0.1:PORT". Each game runs
+// in a folder of its own and writes its own log; what is checked is read from the logs and from the windows'
+// pictures (with TARNVEL_SCREENSHOT_DIR set they are kept, with the logs). The run goes from the start camp, where
+// all three make a character, to the first floor when the second game's player walks through the camp's exit.
+// That game is then killed and started again with "+connect" within the reconnect time: it gets its player back
+// where he stood, walks on and says something in the chat. Last the host's game is killed, and both joined games
+// go back to the title with the reason.
 //
 // Every step waits for what the games log or show, with limits for a slow, busy machine: a key is pressed again
 // only when the picture or the log shows that the last press was not taken (a game takes no keys before its window
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,32 +59,41 @@ constexpr int PLAY_ONLINE_ROW = 1;
 const std::vector<Box> ONLINE_MENU_BUTTONS = { { 910, 517, 1104, 547 }, { 910, 555, 1104, 585 },
     { 910, 592, 1104, 622 }, { 910, 630, 1104, 660 }, { 910, 667, 1104, 697 } };
 constexpr int HOST_SERVER_ROW = 1;
+constexpr int CONNECT_TO_IP_ROW = 2;
 
 class OnlinePlayWindowTest : public GameWindowTest {
 protected:
-    enum Game { HOST, JOINED };
+    // The hosting game, the one that joins by the online menu, and the one that joins with "+connect".
+    enum Game { HOST, JOINED, THIRD };
+    static constexpr const char* NAMES[] = { "host", "client", "third" };
 
     void SetUp() override
     {
         GameWindowTest::SetUp();
         if (IsSkipped())
             return;
-        joinedFolder = folder / "client";
-        std::filesystem::create_directories(joinedFolder);
-        linkRunFolderContent(joinedFolder);
+        for (const Game game : { JOINED, THIRD }) {
+            std::filesystem::create_directories(folderOf(game));
+            linkRunFolderContent(folderOf(game));
+        }
         redirect = std::make_unique<WindowRedirect>();
     }
     void TearDown() override
     {
         keepLogs();
-        stopGameProcess(joined.pid);
+        stopGameProcess(joined[JOINED].pid);
+        stopGameProcess(joined[THIRD].pid);
         redirect.reset();
         GameWindowTest::TearDown();
     }
+    std::filesystem::path folderOf(Game game) const { return game == HOST ? folder : folder / NAMES[game]; }
 
     // ---- The logs ----
 
-    std::string log(Game game) const { return readFile(game == HOST ? "logs/log.log" : "client/logs/log.log"); }
+    std::string log(Game game) const
+    {
+        return readFile(game == HOST ? "logs/log.log" : std::string(NAMES[game]) + "/logs/log.log");
+    }
     size_t logSize(Game game) const { return log(game).size(); }
     bool logHas(Game game, const std::string& text, size_t from = 0) const
     {
@@ -170,7 +183,7 @@ protected:
 
     // ---- The windows: keys and pictures ----
 
-    unsigned long windowOf(Game game) const { return game == HOST ? window : joinedWindow; }
+    unsigned long windowOf(Game game) const { return game == HOST ? window : joinedWindows[game]; }
     // Gives the game's window the keyboard (the game itself notices at its next step).
     void focus(Game game)
     {
@@ -191,7 +204,7 @@ protected:
     WindowShot picture(Game game, const std::string& name = "") const
     {
         return WindowShot::take(windowOf(game), 1280, 720,
-            name.empty() ? "" : "online-play-" + name + (game == HOST ? "-host" : "-client"));
+            name.empty() ? "" : "online-play-" + name + "-" + NAMES[game]);
     }
     // Takes pictures until one passes the test; true when one did. The last one is kept under the name.
     bool waitForPicture(Game game, const std::string& name, const std::function<bool(const WindowShot&)>& test,
@@ -207,12 +220,14 @@ protected:
             picture(game, name);
         return seen;
     }
-    // Pictures of both windows (the joined one while it runs).
+    // Pictures of every window (the host's and the joined ones while they run).
     void pictures(const std::string& name) const
     {
-        picture(HOST, name);
-        if (joined.pid > 0 && joinedWindow != 0)
-            picture(JOINED, name);
+        if (pid > 0)
+            picture(HOST, name);
+        for (const Game game : { JOINED, THIRD })
+            if (joined[game].pid > 0 && joinedWindows[game] != 0)
+                picture(game, name);
     }
 
     // A menu's selected button: its label is drawn opaque in (196, 211, 189), the others' at half strength. The
@@ -307,6 +322,23 @@ protected:
             >= 200;
     }
 
+    // The chat's entry line: a box with a light grey frame across the top of the window (looked for between the
+    // run timer and the gold count, whose read-outs are drawn in that grey too).
+    static bool chatEntryShown(const WindowShot& shot)
+    {
+        return shot.count(700, 0, 1050, 60,
+                   [](int r, int g, int b) {
+                       return std::abs(r - 200) <= 20 && std::abs(g - 200) <= 20 && std::abs(b - 200) <= 20;
+                   })
+            >= 400;
+    }
+    // The online menu's message: white letters in a box at the window's middle, over the dark title scene.
+    static bool reasonShown(const WindowShot& shot)
+    {
+        return shot.count(400, 330, 880, 390, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; })
+            >= 150;
+    }
+
     // The column of the start camp's exit tile, as the host's level generator made it.
     std::optional<int> campExitColumn() const
     {
@@ -348,34 +380,127 @@ protected:
         return seen ? seen->at : std::string::npos;
     }
 
-    // Starts the joining game in its folder and finds its window (the one that was not there before).
-    bool startJoined()
+    // How far the world moved in the window between two pictures, in blocks of 8 x 8 pixels: the shift that lays
+    // the later picture's world (above the HUD) best over the earlier one's, when it fits clearly better than
+    // none does. A dark floor changes little pixel by pixel as the view slides, but its shapes go along.
+    static std::pair<int, int> worldShift(const WindowShot& a, const WindowShot& b)
+    {
+        constexpr int BLOCK = 8, W = 1280 / BLOCK, H = 600 / BLOCK, MOST = 20;
+        if (a.width != 1280 || b.width != 1280 || a.height < 600 || b.height < 600)
+            return { 0, 0 };
+        const auto blocks = [](const WindowShot& shot) {
+            std::vector<float> grey(W * H, 0.f);
+            for (int y = 0; y < H * BLOCK; ++y)
+                for (int x = 0; x < W * BLOCK; ++x) {
+                    const unsigned char* p = shot.at(static_cast<unsigned>(x), static_cast<unsigned>(y));
+                    grey[(y / BLOCK) * W + x / BLOCK] += static_cast<float>(p[0] + p[1] + p[2]);
+                }
+            return grey;
+        };
+        const std::vector<float> before = blocks(a), after = blocks(b);
+        const auto mismatch = [&](int dx, int dy) {
+            double sum = 0.0;
+            int n = 0;
+            for (int y = std::max(0, dy); y < std::min(H, H + dy); ++y)
+                for (int x = std::max(0, dx); x < std::min(W, W + dx); ++x) {
+                    sum += std::abs(after[y * W + x] - before[(y - dy) * W + (x - dx)]);
+                    ++n;
+                }
+            return n > 0 ? sum / n : 0.0;
+        };
+        const double still = mismatch(0, 0);
+        std::pair<int, int> best { 0, 0 };
+        double bestMismatch = still;
+        for (int dy = -MOST; dy <= MOST; ++dy)
+            for (int dx = -MOST; dx <= MOST; ++dx)
+                if (const double m = mismatch(dx, dy); m < bestMismatch) {
+                    bestMismatch = m;
+                    best = { dx, dy };
+                }
+        return bestMismatch < 0.8 * still ? best : std::pair<int, int> { 0, 0 };
+    }
+    // Whether the game's player walks: the view follows him, so while a walk key is held the world slides through
+    // the window. Right first, then Left (a wall may stand on one side).
+    bool walksOn(Game game)
+    {
+        for (const char* key : { "Right", "Left" }) {
+            const WindowShot before = picture(game);
+            focus(game);
+            xdotool(std::string("keydown ") + key);
+            std::pair<int, int> shift { 0, 0 };
+            const bool moved = waitUntil(
+                [&] {
+                    shift = worldShift(before, picture(game));
+                    return std::abs(shift.first) + std::abs(shift.second) >= 2;
+                },
+                10s, PICTURE_EVERY);
+            xdotool(std::string("keyup ") + key);
+            std::printf("walking %s moved the world by (%d, %d) blocks\n", key, shift.first, shift.second);
+            if (moved)
+                return true;
+        }
+        return false;
+    }
+
+    // Starts a joining game in its folder and finds its window (the one that was not there before): with
+    // "+connect" it joins the host by itself, without it it waits at its title screen.
+    bool startJoined(Game game, bool connect = true)
     {
         const std::vector<unsigned long> before = windows();
-        joinedWindow = 0;
+        unsigned long& found = joinedWindows[game];
+        found = 0;
         focused = 0;
-        joined.pid = startGameProcess(
-            { "--ignore-steam", "+connect", "127.0.0.1:" + std::to_string(port) }, "", joinedFolder);
-        if (joined.pid <= 0)
+        std::vector<std::string> args = { "--ignore-steam" };
+        if (connect)
+            args.insert(args.end(), { "+connect", address() });
+        joined[game].pid = startGameProcess(args, "", folderOf(game));
+        if (joined[game].pid <= 0)
             return false;
-        const bool found = waitUntil(
+        const bool seen = waitUntil(
             [&] {
                 for (unsigned long id : windows())
                     if (std::find(before.begin(), before.end(), id) == before.end())
-                        joinedWindow = id;
-                return joinedWindow != 0;
+                        found = id;
+                return found != 0;
             },
             120s);
-        if (found)
-            xdotool("windowmove " + std::to_string(joinedWindow) + " 0 0");
-        return found;
+        if (seen)
+            xdotool("windowmove " + std::to_string(found) + " 0 0");
+        return seen;
     }
-    void stopJoined()
+    void stopJoined(Game game)
     {
-        stopGameProcess(joined.pid);
-        if (focused == joinedWindow)
+        stopGameProcess(joined[game].pid);
+        if (focused == joinedWindows[game])
             focused = 0;
-        joinedWindow = 0;
+        joinedWindows[game] = 0;
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+
+    // From the title screen to the online menu: one click skips the intro (a second one could land on the
+    // menu's first button; without it the title comes up a little later by itself), then "Play Online". Its
+    // confirm fades the title screen out and the online menu in (its disabled Steam button selected), so it is
+    // pressed again only while the title screen still shows its menu.
+    void openOnlineMenu(Game game)
+    {
+        focus(game);
+        xdotool("mousemove 640 100 click 1 mousemove 1279 719");
+        ASSERT_TRUE(waitForPicture(
+            game, "0-title", [](const WindowShot& shot) { return selectedRow(shot, TITLE_BUTTONS) >= 0; }, 180s))
+            << "the title screen's menu never came up";
+        ASSERT_TRUE(selectRow(game, TITLE_BUTTONS, PLAY_ONLINE_ROW, 120s));
+        const auto titleEnd = std::chrono::steady_clock::now() + 120s;
+        for (int row = selectedRow(game, TITLE_BUTTONS); row >= 0 && std::chrono::steady_clock::now() < titleEnd;
+             row = selectedRow(game, TITLE_BUTTONS)) {
+            if (row != PLAY_ONLINE_ROW) {
+                selectRow(game, TITLE_BUTTONS, PLAY_ONLINE_ROW, 30s);
+                continue;
+            }
+            press(game, "d");
+            waitUntil([&] { return selectedRow(game, TITLE_BUTTONS) != PLAY_ONLINE_ROW; }, 10s, PICTURE_EVERY);
+        }
+        ASSERT_LT(selectedRow(game, TITLE_BUTTONS), 0) << "the title screen's menu stayed";
+        ASSERT_TRUE(selectRow(game, ONLINE_MENU_BUTTONS, HOST_SERVER_ROW, 120s)) << "no online menu";
     }
     static std::vector<unsigned long> windows()
     {
@@ -391,20 +516,20 @@ protected:
         const char* dir = std::getenv("TARNVEL_SCREENSHOT_DIR");
         if (!dir || !*dir || folder.empty())
             return;
-        std::ofstream(std::string(dir) + "/online-play-host.log") << log(HOST);
-        std::ofstream(std::string(dir) + "/online-play-client.log") << log(JOINED);
+        for (const Game game : { HOST, JOINED, THIRD })
+            std::ofstream(std::string(dir) + "/online-play-" + NAMES[game] + ".log") << log(game);
         std::ofstream(std::string(dir) + "/online-play-client-first.log") << readFile("client/logs/first.log");
     }
 
-    std::filesystem::path joinedFolder;
-    GameProcessHolder joined;
-    unsigned long joinedWindow = 0;
+    // The joining games' processes and windows, by Game (the host's are the fixture's).
+    std::array<GameProcessHolder, 3> joined;
+    std::array<unsigned long, 3> joinedWindows {};
     unsigned long focused = 0;
     uint16_t port = 0;
     std::unique_ptr<WindowRedirect> redirect;
 };
 
-TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
+TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
 {
     ASSERT_TRUE(redirect->redirected()) << "the display keeps no picture of a covered window";
     port = freeGamePort();
@@ -416,29 +541,12 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     Stats::reset();
     keysToRelease.push_back("space");
 
-    // ---- The host: "Play Online", then "Host Server". One click skips the intro (a second one could land on
-    // the menu's first button); without it the title comes up a little later by itself.
+    // ---- The host: "Play Online", then "Host Server".
     startGame({ "--ignore-steam", "+host_port", std::to_string(port) });
     focused = window;
-    xdotool("mousemove 640 100 click 1 mousemove 1279 719");
-    ASSERT_TRUE(waitForPicture(
-        HOST, "0-title", [](const WindowShot& shot) { return selectedRow(shot, TITLE_BUTTONS) >= 0; }, 180s))
-        << "the title screen's menu never came up";
-    ASSERT_TRUE(selectRow(HOST, TITLE_BUTTONS, PLAY_ONLINE_ROW, 120s));
-    // The confirm: the title screen fades out and the online menu fades in (its disabled Steam button selected).
-    // It is pressed again only while the title screen still shows its menu.
-    const auto titleEnd = std::chrono::steady_clock::now() + 120s;
-    for (int row = selectedRow(HOST, TITLE_BUTTONS); row >= 0 && std::chrono::steady_clock::now() < titleEnd;
-         row = selectedRow(HOST, TITLE_BUTTONS)) {
-        if (row != PLAY_ONLINE_ROW) {
-            selectRow(HOST, TITLE_BUTTONS, PLAY_ONLINE_ROW, 30s);
-            continue;
-        }
-        press(HOST, "d");
-        waitUntil([&] { return selectedRow(HOST, TITLE_BUTTONS) != PLAY_ONLINE_ROW; }, 10s, PICTURE_EVERY);
-    }
-    ASSERT_LT(selectedRow(HOST, TITLE_BUTTONS), 0) << "the title screen's menu stayed";
-    ASSERT_TRUE(selectRow(HOST, ONLINE_MENU_BUTTONS, HOST_SERVER_ROW, 120s)) << "no online menu";
+    openOnlineMenu(HOST);
+    if (HasFatalFailure())
+        return;
     picture(HOST, "1-online-menu");
     // The confirm; again only while the button is still lit: once the server starts, the menu's buttons are
     // disabled, and a second press would go to "Cancel".
@@ -461,22 +569,54 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
     ASSERT_TRUE(waitForLine(HOST, "Successfully bound to port " + std::to_string(port), 30s)) << log(HOST);
     ASSERT_TRUE(waitForLine(HOST, "Received myPlayerIndex: 0", 60s)) << log(HOST);
 
-    // ---- The joined game: admitted to slot 1, sent the start camp with the host's seed, then updates: one in
-    // full, the rest as deltas against what it acknowledged.
-    ASSERT_TRUE(startJoined()) << "the joined game's window never came up";
-    ASSERT_TRUE(waitForLine(JOINED, "Received myPlayerIndex: 1", 180s)) << log(JOINED);
-    EXPECT_TRUE(logHas(JOINED, "Command line args, connecting to specific IP: 127.0.0.1:" + std::to_string(port)));
+    // ---- The joined game joins by its online menu: "Connect To Ip", the host's ADDRESS:PORT typed in the box
+    // and Return. It is admitted to slot 1, sent the start camp with the host's seed, then updates: one in full,
+    // the rest as deltas against what it acknowledged.
+    ASSERT_TRUE(startJoined(JOINED, false)) << "the joined game's window never came up";
+    openOnlineMenu(JOINED);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!selectRow(JOINED, ONLINE_MENU_BUTTONS, CONNECT_TO_IP_ROW, 30s))
+                return false;
+            const size_t before = logSize(JOINED);
+            press(JOINED, "d");
+            // The box takes what is typed from the next step on; anything that came before is wiped.
+            xdotool("key --delay 40 --repeat 24 BackSpace");
+            xdotool("type --delay 80 '" + address() + "'");
+            picture(JOINED, "1-address-typed");
+            press(JOINED, "Return", 200ms);
+            return waitUntil(
+                [&] {
+                    return logHas(JOINED, "Received myPlayerIndex: ", before)
+                        || logHas(JOINED, "not an address: ", before);
+                },
+                60s)
+                && logHas(JOINED, "Received myPlayerIndex: ", before);
+        },
+        240s))
+        << log(JOINED);
+    ASSERT_TRUE(logHas(JOINED, "Received myPlayerIndex: 1")) << log(JOINED);
+    EXPECT_FALSE(logHas(JOINED, "not an address: ")) << "the join box refused " << address();
     ASSERT_TRUE(waitForLine(HOST, "Sending client 1 a full update.", 30s)) << log(HOST);
     EXPECT_TRUE(waitForLine(JOINED, "Just received a full update from server.", 60s));
     EXPECT_GE(count(log(HOST), "Sending client 0 a full update."), 1);
     // The joined game starts its own camp, as every side of a new online game does: it is in step with the
     // server's start stage, so it is sent no level and applies the camp's things straight away.
     EXPECT_TRUE(waitForLine(JOINED, "Bonfire added.", 60s)) << "the joined game applied nothing of the camp";
+    // ---- The third game joins with "+connect ADDRESS:PORT" and is admitted to slot 2.
+    ASSERT_TRUE(startJoined(THIRD)) << "the third game's window never came up";
+    ASSERT_TRUE(waitForLine(THIRD, "Received myPlayerIndex: 2", 180s)) << log(THIRD);
+    EXPECT_TRUE(logHas(THIRD, "Command line args, connecting to specific IP: " + address()));
+    EXPECT_TRUE(waitForLine(THIRD, "Bonfire added.", 60s)) << "the third game applied nothing of the camp";
     pictures("2-camp");
 
     // ---- Both make a character at the camp; each game sees the other's player.
     ASSERT_TRUE(makeCharacter(HOST, 0, 120s)) << "the host's character was never made";
     ASSERT_TRUE(makeCharacter(JOINED, 1, 120s)) << "the joined game's character was never made";
+    ASSERT_TRUE(makeCharacter(THIRD, 2, 120s)) << "the third game's character was never made";
+    EXPECT_TRUE(waitForLine(THIRD, "Created livingPlayers[1]", 60s)) << "the third game never showed the joined player";
     EXPECT_TRUE(waitForLine(HOST, "Created livingPlayers[1]", 60s)) << "the host's game never showed the joined player";
     EXPECT_TRUE(waitForLine(JOINED, "Created livingPlayers[0]", 60s))
         << "the joined game never showed the host's player";
@@ -619,7 +759,7 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
 
     // ---- The joined game dies without a word; the server lets its slot go and keeps its player, and the game
     // started again with "+connect" takes the slot and the player back, on the same floor.
-    stopJoined();
+    stopJoined(JOINED);
     ASSERT_TRUE(waitUntil(
         [&] {
             return logHas(HOST, "Client 1 closed its stream; it has left.", hostBefore)
@@ -628,9 +768,9 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
         },
         60s))
         << "the server never noticed that the joined game was gone";
-    std::filesystem::rename(joinedFolder / "logs" / "log.log", joinedFolder / "logs" / "first.log");
+    std::filesystem::rename(folderOf(JOINED) / "logs" / "log.log", folderOf(JOINED) / "logs" / "first.log");
     const size_t hostBeforeRejoin = logSize(HOST);
-    ASSERT_TRUE(startJoined()) << "the joined game's window never came up again";
+    ASSERT_TRUE(startJoined(JOINED)) << "the joined game's window never came up again";
     ASSERT_TRUE(waitForLine(JOINED, "Received myPlayerIndex: 1", 180s)) << log(JOINED);
     EXPECT_TRUE(logHas(HOST, "Reconnecting a player.", hostBeforeRejoin));
     EXPECT_FALSE(logHas(HOST, "Client reconnected, but doesn't have an existing player.", hostBeforeRejoin));
@@ -640,6 +780,52 @@ TEST_F(OnlinePlayWindowTest, AHostAndAJoinedGamePlayOneRunTogether)
         << lastAfter(log(JOINED), "Level data: ") << " against " << floorSent;
     waitForPicture(JOINED, "6-rejoined", floorNameShown, 180s);
     picture(HOST, "6-rejoined");
+
+    // ---- Back where his character stood, the rejoined player walks on: his keys move him (his window's view
+    // follows him), and the server took the places his game reported (none inside rock, none at the level's
+    // corner).
+    waitForPicture(JOINED, "", [](const WindowShot& shot) { return !floorNameShown(shot); }, 60s);
+    EXPECT_FALSE(logHas(JOINED, "Client initial player position: 0, 0")) << "the rejoined player came at (0, 0)";
+    EXPECT_TRUE(walksOn(JOINED)) << "the rejoined player does not move";
+    pictures("7-rejoined-walks");
+    EXPECT_FALSE(logHas(HOST, "inside rock", hostBeforeRejoin)) << "the rejoined player's places were refused";
+
+    // ---- The rejoined player says something: Return opens the chat line, Return sends it. Every game logs it
+    // under his name, and shows it with his name in front (the pictures are for a look at the two side by side).
+    // Each press is seen taken before the next (a busy game may miss one between two of its steps).
+    const std::string said = "hello again";
+    const std::string chatLine = "CHAT| Player 2[1]: " + said;
+    for (int round = 0; round < 4 && !logHas(HOST, chatLine, hostBeforeRejoin); ++round) {
+        if (!chatEntryShown(picture(JOINED))) {
+            press(JOINED, "Return", 400ms);
+            waitForPicture(JOINED, "", chatEntryShown, 10s);
+        }
+        xdotool("type --delay 80 '" + said + "'");
+        picture(JOINED, "8-chat-typed");
+        press(JOINED, "Return", 400ms);
+        waitForPicture(JOINED, "", [](const WindowShot& shot) { return !chatEntryShown(shot); }, 10s);
+        waitForLine(HOST, chatLine, 15s, hostBeforeRejoin);
+    }
+    for (const Game game : { HOST, JOINED, THIRD })
+        EXPECT_TRUE(waitForLine(game, chatLine, 30s)) << NAMES[game] << ": " << lastAfter(log(game), "CHAT| ");
+    pictures("8-chat");
+
+    // ---- The host's game ends without a word (its process killed, as a window closed by force): both joined
+    // games go back to the title within ten seconds, with the online menu saying why.
+    const size_t before[] = { 0, logSize(JOINED), logSize(THIRD) };
+    stopGameProcess(pid);
+    const auto hostGone = std::chrono::steady_clock::now();
+    const std::string leftLine = "Back to the title: ";
+    waitUntil([&] { return logHas(JOINED, leftLine, before[JOINED]) && logHas(THIRD, leftLine, before[THIRD]); }, 10s);
+    EXPECT_LE(std::chrono::steady_clock::now() - hostGone, 11s);
+    for (const Game game : { JOINED, THIRD }) {
+        EXPECT_TRUE(logHas(game, leftLine, before[game])) << NAMES[game] << " stayed in the host's game for 10 s";
+        EXPECT_TRUE(logHas(game, leftLine + "The connection to the host was lost.", before[game]))
+            << NAMES[game] << ": " << lastAfter(log(game), leftLine);
+    }
+    // The online menu shows the reason for five seconds in a box at the window's middle.
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_TRUE(waitForPicture(game, "9-host-gone", reasonShown, 30s)) << NAMES[game] << " showed no reason";
 }
 
 } // namespace
