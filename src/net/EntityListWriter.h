@@ -15,6 +15,13 @@ enum class EntityRelevance : std::uint8_t {
     NEAR,
     // Well off the client's screen: changes may wait a few updates, and the position goes in whole pixels.
     FAR,
+    // The client's own player: the client steps it and the server's copy follows its reports, so its place and
+    // velocity are the client's; an update carries only the rest of its state.
+    OWN,
+    // Something the client would neither show nor play (an effect it made itself, or one out of its sight and
+    // hearing): it does not arrive while it is so, and once held back it stays held back for as long as it
+    // lives. A copy the client already holds is kept as a far one.
+    UNUSED,
 };
 
 // The entity list of the game updates to one client: which records an update carries and how exactly.
@@ -25,7 +32,7 @@ enum class EntityRelevance : std::uint8_t {
 // records for the update keeps the base state for it too, so that the next delta is coded against what the
 // client holds.
 //
-// Near entities and players go out whenever they change. A far entity that changed is written on its turn (one
+// Near entities and players go out whenever they change; the client's own player without its place and velocity. A far entity that changed is written on its turn (one
 // update in FAR_REFRESH_UPDATES, the turns of different entities spread over the updates), at once when the
 // position the client shows would stray more than FAR_TOLERANCE pixels from the server's during the next
 // update, and always in whole pixels. Held back, it keeps the base state in the recorded snapshot; that is only
@@ -58,6 +65,8 @@ public:
         int32_t deferred = 0;
         // Records that did not fit in the message.
         int32_t leftOut = 0;
+        // Arrivals held back as unused to the client.
+        int32_t withheld = 0;
     };
 
     EntityListWriter();
@@ -77,6 +86,8 @@ public:
     // The state a far entity is written with: its position rounded to whole pixels (those cost about half the
     // bits of a fraction on the wire). The other fields are not all positions and speeds, and stay as they are.
     static EntityState coarse(const EntityState& state);
+    // The state with the place and velocity of `motion` (the client's own player: those are the client's).
+    static EntityState withMotionOf(const EntityState& state, const EntityState& motion);
     // Whether a client showing `shown` stays within FAR_TOLERANCE of `now` until the next update, each
     // extrapolated with its own speed.
     static bool withinTolerance(const EntityState& shown, const EntityState& now);
@@ -84,4 +95,7 @@ public:
 private:
     // By number: the state the latest update recorded (number -1: none).
     std::vector<EntityState> latest_;
+    // By number: the state of an arrival held back as unused (number -1: none), until the number leaves the
+    // server's snapshot or names a state that differs.
+    std::vector<EntityState> withheld_;
 };

@@ -284,3 +284,54 @@ TEST_F(EntityListWriterTest, TheNearBoxReachesPastTheViewAroundTheViewer)
 }
 
 } // namespace
+
+// The client's own player: its place and velocity are the client's, so an update that only moves it names it not;
+// the rest of its state still arrives. An effect unused by the client never arrives, not even once it would be
+// used (it would play late); one the client was already sent stays, and a new one at a freed number is judged anew.
+TEST_F(EntityListWriterTest, TheOwnPlayersMotionAndUnusedEffectsStayOffTheLine)
+{
+    {
+        Line line;
+        EntityState own(EntityType::PLAYER, 100.f, 200.f);
+        own.number = 1;
+        EntityState effect(EntityType::NET_EVENT, 3000.f, 200.f);
+        effect.number = 2;
+        EntityState sent(EntityType::NET_EVENT, 120.f, 200.f);
+        sent.number = 3;
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        relevance[1] = EntityRelevance::OWN;
+        relevance[2] = EntityRelevance::UNUSED;
+        ASSERT_TRUE(line.send({ own, effect, sent }, relevance));
+        ASSERT_NE(find(line.shown(), 1), nullptr);
+        EXPECT_EQ(find(line.shown(), 1)->x, 100.f); // an arrival comes whole
+        EXPECT_EQ(find(line.shown(), 2), nullptr);
+        EXPECT_EQ(line.result.withheld, 1);
+
+        relevance[3] = EntityRelevance::UNUSED;
+        for (int32_t i = 1; i <= 4; ++i) {
+            own.x = 100.f + 3.5f * static_cast<float>(i);
+            own.dx = 3.5f;
+            relevance[2] = i >= 2 ? EntityRelevance::NEAR : EntityRelevance::UNUSED; // the player comes near it
+            ASSERT_TRUE(line.send({ own, effect, sent }, relevance));
+            EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), 1), 0) << i;
+            EXPECT_EQ(find(line.shown(), 2), nullptr) << i;
+            EXPECT_NE(find(line.shown(), 3), nullptr) << i;
+            EXPECT_EQ(find(line.shown(), 1)->x, 100.f) << i;
+            for (const EntityState& s : line.recorded())
+                EXPECT_TRUE(find(line.shown(), s.number) && sameOnTheWire(*find(line.shown(), s.number), s));
+        }
+        own.flags = 5;
+        ASSERT_TRUE(line.send({ own, effect, sent }, relevance));
+        ASSERT_NE(find(line.shown(), 1), nullptr);
+        EXPECT_EQ(find(line.shown(), 1)->flags, 5u);
+        EXPECT_EQ(find(line.shown(), 1)->x, 100.f);
+
+        // The effect ends; a near one made later at its number arrives.
+        ASSERT_TRUE(line.send({ own, sent }, relevance));
+        EntityState next(EntityType::NET_EVENT, 130.f, 210.f);
+        next.number = 2;
+        ASSERT_TRUE(line.send({ own, next, sent }, relevance));
+        ASSERT_NE(find(line.shown(), 2), nullptr);
+        EXPECT_EQ(find(line.shown(), 2)->x, 130.f);
+    }
+}
