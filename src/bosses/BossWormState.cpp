@@ -90,6 +90,11 @@ EntityState& BossWorm::getEntityState()
     return out;
 }
 
+bool BossWorm::copyCarriedByLink() const
+{
+    return !isHead && !detached && !previous.expired();
+}
+
 void BossWorm::setEntityState(const EntityState& received)
 {
     const std::uint32_t word = received.flags;

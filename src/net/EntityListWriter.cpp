@@ -73,6 +73,17 @@ EntityRelevance EntityListWriter::relevanceOf(
     return nearX && nearY ? EntityRelevance::NEAR : EntityRelevance::FAR;
 }
 
+EntityRelevance EntityListWriter::carriedRelevanceOf(
+    float x, float y, float width, float height, float viewerX, float viewerY)
+{
+    const bool onX = x + width >= viewerX - VIEW_HALF_WIDTH && x <= viewerX + VIEW_HALF_WIDTH;
+    const bool onY = y + height >= viewerY - VIEW_HALF_HEIGHT && y <= viewerY + VIEW_HALF_HEIGHT;
+    // A box that cannot be placed (not a number) counts as near.
+    if (std::isnan(x + width + y + height + viewerX + viewerY))
+        return EntityRelevance::NEAR_COARSE;
+    return onX && onY ? EntityRelevance::NEAR_COARSE : EntityRelevance::FAR;
+}
+
 EntityState EntityListWriter::coarse(const EntityState& state)
 {
     EntityState out = state;
@@ -146,7 +157,7 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
         Planned p;
         if (newNum <= oldNum) {
             p.hasTo = true;
-            p.to = isFar(newNum) ? coarse(*to) : *to;
+            p.to = isFar(newNum) || relevanceOfNumber(newNum) == EntityRelevance::NEAR_COARSE ? coarse(*to) : *to;
             if (newNum == oldNum && relevanceOfNumber(newNum) == EntityRelevance::OWN)
                 p.to = withMotionOf(*to, *from);
         }

@@ -61,7 +61,7 @@ bool unusedEffect(const Player& viewer, const NetEvent& event, EntityRelevance p
 
 // How near the entity is to what the client of `viewer` shows. Without a player of its own in the level the
 // client sees everything near; its own player is its own; every other player counts as near (the others'
-// copies follow each of its states, and the map shows them).
+// copies follow each of its states, and the map shows them), exactly.
 EntityRelevance relevanceTo(const Player* viewer, const Entity& entity)
 {
     if (!viewer || !viewer->level)
@@ -77,7 +77,14 @@ EntityRelevance relevanceTo(const Player* viewer, const Entity& entity)
         if (event && unusedEffect(*viewer, *event, place))
             return EntityRelevance::UNUSED;
     }
-    return place;
+    if (place != EntityRelevance::NEAR)
+        return place;
+    const float viewerX = viewer->x + viewer->width / 2.f;
+    const float viewerY = viewer->y + viewer->height / 2.f;
+    if (entity.copyCarriedByLink())
+        return EntityListWriter::carriedRelevanceOf(entity.x, entity.y, entity.width, entity.height, viewerX, viewerY);
+    // A creature's copy moves by itself between states, so its place goes in whole pixels.
+    return entity.isMonster ? EntityRelevance::NEAR_COARSE : EntityRelevance::NEAR;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The entity list of one client's game updates: a server's writer and a client that reads each update against
 // the base it names, with the acknowledgement arriving at once or some updates late. The client ends every
-// update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them,
-// far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
+// update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them
+// (near creatures in whole pixels), far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
 // changes, then arrivals and removals, go first when the message is full.
 
 #include "net/EntityListWriter.h"
@@ -280,6 +280,52 @@ TEST_F(EntityListWriterTest, TheNearBoxReachesPastTheViewAroundTheViewer)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         EXPECT_EQ(EntityListWriter::relevanceOf(c.x, c.y, c.width, c.height, 1000.f, 500.f), c.expected);
+    }
+
+    // A link carried along by another's copy is near only on the view, which the near box reaches past.
+    const float vw = EntityListWriter::VIEW_HALF_WIDTH;
+    const float vh = EntityListWriter::VIEW_HALF_HEIGHT;
+    const Case carried[] = {
+        { 1000.f + vw, 500.f, 8.f, 8.f, EntityRelevance::NEAR_COARSE },
+        { 1000.f + vw + 0.5f, 500.f, 8.f, 8.f, EntityRelevance::FAR },
+        { 1000.f, 500.f - vh - 8.f, 8.f, 8.f, EntityRelevance::NEAR_COARSE },
+        { 1000.f, 500.f + vh + 1.f, 8.f, 8.f, EntityRelevance::FAR },
+        { std::nanf(""), 0.f, 8.f, 8.f, EntityRelevance::NEAR_COARSE },
+    };
+    for (const Case& c : carried) {
+        SCOPED_TRACE(testing::Message() << "carried " << c.x << ", " << c.y);
+        EXPECT_EQ(EntityListWriter::carriedRelevanceOf(c.x, c.y, c.width, c.height, 1000.f, 500.f), c.expected);
+    }
+    EXPECT_LT(vw, w);
+    EXPECT_LT(vh, h);
+}
+
+TEST_F(EntityListWriterTest, ANearCreatureGoesInEveryUpdateItChangesInWholePixels)
+{
+    const float step = static_cast<float>(EntityListWriter::STEPS_PER_UPDATE);
+    for (const int32_t lag : { 0, 3 }) {
+        SCOPED_TRACE(lag);
+        Line line(lag);
+        std::vector<EntityState> world = { walker(0, 40.3f, 10.6f, 0.43f), walker(1, -60.2f, 20.4f, 0.37f) };
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        relevance[0] = EntityRelevance::NEAR_COARSE;
+        for (int32_t u = 0; u < 12; ++u) {
+            SCOPED_TRACE(u);
+            for (EntityState& s : world) {
+                s.x += s.dx * step;
+                s.dy = 0.05f * static_cast<float>(u);
+            }
+            ASSERT_TRUE(line.send(world, relevance));
+            const std::vector<EntityState>& shown = line.shown();
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0].x, std::round(world[0].x)) << "the creature's place in whole pixels";
+            EXPECT_EQ(shown[0].y, std::round(world[0].y));
+            EXPECT_EQ(shown[0].dx, world[0].dx) << "its velocity exactly";
+            EXPECT_EQ(shown[0].dy, world[0].dy);
+            EXPECT_TRUE(sameOnTheWire(shown[1], world[1])) << "any other near entity exactly";
+            if (line.hasBase)
+                EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), 0), 1) << "each change at once";
+        }
     }
 }
 
