@@ -64,8 +64,9 @@ public:
     static constexpr float VIEW_HALF_HEIGHT = 200.f;
     // A far entity's changes wait at most this many updates.
     static constexpr int32_t FAR_REFRESH_UPDATES = 4;
-    // The most a far entity's shown position may stray, in pixels, before it is written out of turn.
-    static constexpr float FAR_TOLERANCE = 4.f;
+    // The most a far entity's shown position may stray, in pixels, before it is written out of turn: half a tile.
+    // Nobody sees it stray (the near box reaches past the view), and it is placed exactly once it comes near.
+    static constexpr float FAR_TOLERANCE = 8.f;
     // Game steps between two updates, for the position a client's copy extrapolates to.
     static constexpr int32_t STEPS_PER_UPDATE = 3;
 
