@@ -73,6 +73,8 @@ public:
     void step() override;
     void interpolate() override;
     EntityState& getEntityState() override;
+    // An attached segment: placed on the trail of the link in front, its copy pushed along the tunnel.
+    bool copyCarriedByLink() const override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;

@@ -82,11 +82,17 @@ EntityState& BossWorm::getEntityState()
         << DEPTH_SHIFT;
     out.flags = word;
     out.flags2 = std::bit_cast<std::uint32_t>(angularSpeed);
-    out.flags3 = encodeHeading(direction);
+    // A segment's copy takes its heading from the link in front of it; only the head's travels.
+    out.flags3 = isHead ? encodeHeading(direction) : 0u;
     out.flags4 = front ? static_cast<std::uint32_t>(front->netId) : 0u;
     out.flags5 = h ? static_cast<std::uint32_t>(h->netId) : 0u;
     out.flags6 = held ? static_cast<std::uint32_t>(held->netId) : 0u;
     return out;
+}
+
+bool BossWorm::copyCarriedByLink() const
+{
+    return !isHead && !detached && !previous.expired();
 }
 
 void BossWorm::setEntityState(const EntityState& received)

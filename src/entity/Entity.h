@@ -137,6 +137,10 @@ public:
     virtual void onTilesExploded(int x0, int y0, int x1, int y1);
     // Whether the server's log records the entity when the entity pass removes it.
     virtual bool tracedOnServer() const { return false; }
+    // Whether the entity's copy is carried along by the copy of another entity between states (the place in its
+    // state is a point of a path the other one laid, and no velocity of its own), so that a fraction of a pixel in
+    // its place is nothing its copy keeps.
+    virtual bool copyCarriedByLink() const { return false; }
 
     // The projectile side of the projectile links: a projectile names the entity that fired it (SOURCE) and
     // the entity it is aimed at (TARGET). Projectiles override these three; any other entity names nobody.

@@ -50,12 +50,15 @@ float wholePixels(float v)
 
 EntityListWriter::EntityListWriter()
     : latest_(static_cast<size_t>(Snapshot::MAX_ENTITIES))
+    , withheld_(static_cast<size_t>(Snapshot::MAX_ENTITIES))
 {
 }
 
 void EntityListWriter::reset()
 {
     for (EntityState& state : latest_)
+        state.number = -1;
+    for (EntityState& state : withheld_)
         state.number = -1;
 }
 
@@ -70,11 +73,32 @@ EntityRelevance EntityListWriter::relevanceOf(
     return nearX && nearY ? EntityRelevance::NEAR : EntityRelevance::FAR;
 }
 
+EntityRelevance EntityListWriter::carriedRelevanceOf(
+    float x, float y, float width, float height, float viewerX, float viewerY)
+{
+    const bool onX = x + width >= viewerX - VIEW_HALF_WIDTH && x <= viewerX + VIEW_HALF_WIDTH;
+    const bool onY = y + height >= viewerY - VIEW_HALF_HEIGHT && y <= viewerY + VIEW_HALF_HEIGHT;
+    // A box that cannot be placed (not a number) counts as near.
+    if (std::isnan(x + width + y + height + viewerX + viewerY))
+        return EntityRelevance::NEAR_COARSE;
+    return onX && onY ? EntityRelevance::NEAR_COARSE : EntityRelevance::FAR;
+}
+
 EntityState EntityListWriter::coarse(const EntityState& state)
 {
     EntityState out = state;
     out.x = wholePixels(state.x);
     out.y = wholePixels(state.y);
+    return out;
+}
+
+EntityState EntityListWriter::withMotionOf(const EntityState& state, const EntityState& motion)
+{
+    EntityState out = state;
+    out.x = motion.x;
+    out.y = motion.y;
+    out.dx = motion.dx;
+    out.dy = motion.dy;
     return out;
 }
 
@@ -95,9 +119,23 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
 {
     constexpr int32_t NONE = 99999;
     const auto known = [](int32_t number) { return number >= 0 && number < Snapshot::MAX_ENTITIES; };
+    const auto relevanceOfNumber = [&](int32_t number) {
+        return number >= 0 && static_cast<size_t>(number) < relevance.size() ? relevance[static_cast<size_t>(number)]
+                                                                              : EntityRelevance::NEAR;
+    };
+    // A copy the client holds of an unused entity is kept like a far one.
     const auto isFar = [&](int32_t number) {
-        return number >= 0 && static_cast<size_t>(number) < relevance.size()
-            && relevance[static_cast<size_t>(number)] == EntityRelevance::FAR;
+        const EntityRelevance r = relevanceOfNumber(number);
+        return r == EntityRelevance::FAR || r == EntityRelevance::UNUSED;
+    };
+    // An arrival waits while unused, and for good once it has waited: unless the previous update carried it
+    // (its client may hold it; leaving it out would take it away).
+    const auto holdsBackArrival = [&](const EntityState& state) {
+        const int32_t number = state.number;
+        if (!known(number) || latest_[static_cast<size_t>(number)].number >= 0)
+            return false;
+        return sameOnTheWire(withheld_[static_cast<size_t>(number)], state)
+            || relevanceOfNumber(number) == EntityRelevance::UNUSED;
     };
     const auto onTurn = [&](int32_t number) {
         const int64_t phase = (static_cast<int64_t>(frame) + number) % FAR_REFRESH_UPDATES;
@@ -119,10 +157,17 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
         Planned p;
         if (newNum <= oldNum) {
             p.hasTo = true;
-            p.to = isFar(newNum) ? coarse(*to) : *to;
+            p.to = isFar(newNum) || relevanceOfNumber(newNum) == EntityRelevance::NEAR_COARSE ? coarse(*to) : *to;
+            if (newNum == oldNum && relevanceOfNumber(newNum) == EntityRelevance::OWN)
+                p.to = withMotionOf(*to, *from);
         }
         if (newNum < oldNum) {
-            p.write = true;
+            if (holdsBackArrival(*to)) {
+                withheld_[static_cast<size_t>(newNum)] = *to;
+                ++result.withheld;
+            } else {
+                p.write = true;
+            }
             ++newIndex;
         } else if (oldNum < newNum) {
             p.from = from;
@@ -200,11 +245,23 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
     }
     message.writeBits(Snapshot::END_OF_LIST, Snapshot::NUMBER_BITS);
 
+    // A number the server no longer holds frees its place among the held-back arrivals.
+    std::vector<bool> present(withheld_.size(), false);
+    for (int32_t i = 0; i < snapshot.count; ++i) {
+        const int32_t number = snapshot.entities[static_cast<size_t>(i)].number;
+        if (known(number))
+            present[static_cast<size_t>(number)] = true;
+    }
+    for (size_t number = 0; number < withheld_.size(); ++number)
+        if (!present[number])
+            withheld_[number].number = -1;
+
     // One state per number: no more than the snapshot holds, unless numbers outside the range were given.
     const size_t kept = std::min(recorded.size(), snapshot.entities.size());
     std::copy(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(kept), snapshot.entities.begin());
     snapshot.count = static_cast<int32_t>(kept);
-    reset();
+    for (EntityState& state : latest_)
+        state.number = -1;
     for (const EntityState& state : recorded)
         if (known(state.number))
             latest_[static_cast<size_t>(state.number)] = state;

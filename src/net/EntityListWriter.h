@@ -15,6 +15,17 @@ enum class EntityRelevance : std::uint8_t {
     NEAR,
     // Well off the client's screen: changes may wait a few updates, and the position goes in whole pixels.
     FAR,
+    // The client's own player: the client steps it and the server's copy follows its reports, so its place and
+    // velocity are the client's; an update carries only the rest of its state.
+    OWN,
+    // Something the client would neither show nor play (an effect it made itself, or one out of its sight and
+    // hearing): it does not arrive while it is so, and once held back it stays held back for as long as it
+    // lives. A copy the client already holds is kept as a far one.
+    UNUSED,
+    // Near, and a creature whose copy moves by itself between states (with the velocity it was given, or carried
+    // along by the copy in front of it): each change goes out in the next update like a near one's, its place in
+    // whole pixels; the copy's own motion covers the fraction.
+    NEAR_COARSE,
 };
 
 // The entity list of the game updates to one client: which records an update carries and how exactly.
@@ -25,7 +36,8 @@ enum class EntityRelevance : std::uint8_t {
 // records for the update keeps the base state for it too, so that the next delta is coded against what the
 // client holds.
 //
-// Near entities and players go out whenever they change. A far entity that changed is written on its turn (one
+// Near entities and players go out whenever they change (near creatures in whole pixels); the client's own player
+// without its place and velocity. A far entity that changed is written on its turn (one
 // update in FAR_REFRESH_UPDATES, the turns of different entities spread over the updates), at once when the
 // position the client shows would stray more than FAR_TOLERANCE pixels from the server's during the next
 // update, and always in whole pixels. Held back, it keeps the base state in the recorded snapshot; that is only
@@ -44,10 +56,17 @@ public:
     // player, with a camera that trails the player a little.
     static constexpr float NEAR_HALF_WIDTH = 480.f;
     static constexpr float NEAR_HALF_HEIGHT = 300.f;
+    // What the client's view shows at most around the centre of its player (the widest window, and the camera's
+    // trail behind a falling player). An entity whose copy is carried along by another's counts as near only
+    // within it: off the view its copy is nothing anybody sees, and the one it follows brings it along (its
+    // state has no velocity to tell where it goes, so a far one out of tolerance would go out every update).
+    static constexpr float VIEW_HALF_WIDTH = 440.f;
+    static constexpr float VIEW_HALF_HEIGHT = 200.f;
     // A far entity's changes wait at most this many updates.
     static constexpr int32_t FAR_REFRESH_UPDATES = 4;
-    // The most a far entity's shown position may stray, in pixels, before it is written out of turn.
-    static constexpr float FAR_TOLERANCE = 4.f;
+    // The most a far entity's shown position may stray, in pixels, before it is written out of turn: half a tile.
+    // Nobody sees it stray (the near box reaches past the view), and it is placed exactly once it comes near.
+    static constexpr float FAR_TOLERANCE = 8.f;
     // Game steps between two updates, for the position a client's copy extrapolates to.
     static constexpr int32_t STEPS_PER_UPDATE = 3;
 
@@ -58,6 +77,8 @@ public:
         int32_t deferred = 0;
         // Records that did not fit in the message.
         int32_t leftOut = 0;
+        // Arrivals held back as unused to the client.
+        int32_t withheld = 0;
     };
 
     EntityListWriter();
@@ -74,9 +95,14 @@ public:
 
     // Near or far: the box (x, y, width, height) against the centre of the client's player.
     static EntityRelevance relevanceOf(float x, float y, float width, float height, float viewerX, float viewerY);
+    // The same for an entity whose copy is carried along by another's: near (coarse) on the view, far off it.
+    static EntityRelevance carriedRelevanceOf(
+        float x, float y, float width, float height, float viewerX, float viewerY);
     // The state a far entity is written with: its position rounded to whole pixels (those cost about half the
     // bits of a fraction on the wire). The other fields are not all positions and speeds, and stay as they are.
     static EntityState coarse(const EntityState& state);
+    // The state with the place and velocity of `motion` (the client's own player: those are the client's).
+    static EntityState withMotionOf(const EntityState& state, const EntityState& motion);
     // Whether a client showing `shown` stays within FAR_TOLERANCE of `now` until the next update, each
     // extrapolated with its own speed.
     static bool withinTolerance(const EntityState& shown, const EntityState& now);
@@ -84,4 +110,7 @@ public:
 private:
     // By number: the state the latest update recorded (number -1: none).
     std::vector<EntityState> latest_;
+    // By number: the state of an arrival held back as unused (number -1: none), until the number leaves the
+    // server's snapshot or names a state that differs.
+    std::vector<EntityState> withheld_;
 };

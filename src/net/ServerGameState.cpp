@@ -11,6 +11,7 @@
 #include "level/Level.h"
 #include "net/Packets.h"
 #include "net/EntityListWriter.h"
+#include "net/events/NetEvent.h"
 #include "net/Server.h"
 #include "net/Snapshot.h"
 #include "net/wire/Message.h"
@@ -47,15 +48,43 @@ int32_t netIdOf(const std::shared_ptr<Item>& item)
     return item ? item->netId : -1;
 }
 
+// Whether the client of `viewer` does nothing with the effect: its own player caused it (the client played it
+// when its player acted), or it is a sound at a place or a burst of particles well off the client's screen
+// (beyond the distance a sound is heard at). A screen shake and a sound heard everywhere count wherever they are.
+bool unusedEffect(const Player& viewer, const NetEvent& event, EntityRelevance place)
+{
+    if (event.originator != NetEvent::NO_ORIGINATOR && event.originator == viewer.getPlayerIndex())
+        return true;
+    const bool placedSound = event.kind == NetEvent::KIND_SOUND && event.positional;
+    return place == EntityRelevance::FAR && (placedSound || event.kind == NetEvent::KIND_PARTICLES);
+}
+
 // How near the entity is to what the client of `viewer` shows. Without a player of its own in the level the
-// client sees everything near; every player counts as near (the others' copies follow each of its states, and
-// the map shows them).
+// client sees everything near; its own player is its own; every other player counts as near (the others'
+// copies follow each of its states, and the map shows them), exactly.
 EntityRelevance relevanceTo(const Player* viewer, const Entity& entity)
 {
-    if (!viewer || !viewer->level || entity.getPlayerIndex() >= 0)
+    if (!viewer || !viewer->level)
         return EntityRelevance::NEAR;
-    return EntityListWriter::relevanceOf(entity.x, entity.y, entity.width, entity.height,
+    if (&entity == viewer)
+        return EntityRelevance::OWN;
+    if (entity.getPlayerIndex() >= 0)
+        return EntityRelevance::NEAR;
+    const EntityRelevance place = EntityListWriter::relevanceOf(entity.x, entity.y, entity.width, entity.height,
         viewer->x + viewer->width / 2.f, viewer->y + viewer->height / 2.f);
+    if (entity.type == EntityType::NET_EVENT) {
+        const auto* event = dynamic_cast<const NetEvent*>(&entity);
+        if (event && unusedEffect(*viewer, *event, place))
+            return EntityRelevance::UNUSED;
+    }
+    if (place != EntityRelevance::NEAR)
+        return place;
+    const float viewerX = viewer->x + viewer->width / 2.f;
+    const float viewerY = viewer->y + viewer->height / 2.f;
+    if (entity.copyCarriedByLink())
+        return EntityListWriter::carriedRelevanceOf(entity.x, entity.y, entity.width, entity.height, viewerX, viewerY);
+    // A creature's copy moves by itself between states, so its place goes in whole pixels.
+    return entity.isMonster ? EntityRelevance::NEAR_COARSE : EntityRelevance::NEAR;
 }
 
 } // namespace

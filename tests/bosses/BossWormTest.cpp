@@ -161,6 +161,10 @@ TEST_F(BossWormTest, TheSegmentsFollowTheHeadThroughTheRockALinkApart)
     }
     EXPECT_GT(std::hypot(worm->x - start.x, worm->y - start.y), 32.f) << "it tunnels on along its loop";
     EXPECT_FALSE(worm->activated) << "patrolling, it harms nobody and stays dormant";
+    // On the trail of the link in front, a segment's copy is pushed along by that link's; the head moves itself.
+    EXPECT_FALSE(worm->copyCarriedByLink());
+    for (const auto& segment : segments)
+        EXPECT_TRUE(segment->copyCarriedByLink());
 }
 
 TEST_F(BossWormTest, AKillCountsAtOnceAndTheKeyComesWhenTheDeathEnds)

@@ -1,7 +1,7 @@
 // The entity list of one client's game updates: a server's writer and a client that reads each update against
 // the base it names, with the acknowledgement arriving at once or some updates late. The client ends every
-// update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them,
-// far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
+// update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them
+// (near creatures in whole pixels), far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
 // changes, then arrivals and removals, go first when the message is full.
 
 #include "net/EntityListWriter.h"
@@ -281,6 +281,103 @@ TEST_F(EntityListWriterTest, TheNearBoxReachesPastTheViewAroundTheViewer)
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         EXPECT_EQ(EntityListWriter::relevanceOf(c.x, c.y, c.width, c.height, 1000.f, 500.f), c.expected);
     }
+
+    // A link carried along by another's copy is near only on the view, which the near box reaches past.
+    const float vw = EntityListWriter::VIEW_HALF_WIDTH;
+    const float vh = EntityListWriter::VIEW_HALF_HEIGHT;
+    const Case carried[] = {
+        { 1000.f + vw, 500.f, 8.f, 8.f, EntityRelevance::NEAR_COARSE },
+        { 1000.f + vw + 0.5f, 500.f, 8.f, 8.f, EntityRelevance::FAR },
+        { 1000.f, 500.f - vh - 8.f, 8.f, 8.f, EntityRelevance::NEAR_COARSE },
+        { 1000.f, 500.f + vh + 1.f, 8.f, 8.f, EntityRelevance::FAR },
+        { std::nanf(""), 0.f, 8.f, 8.f, EntityRelevance::NEAR_COARSE },
+    };
+    for (const Case& c : carried) {
+        SCOPED_TRACE(testing::Message() << "carried " << c.x << ", " << c.y);
+        EXPECT_EQ(EntityListWriter::carriedRelevanceOf(c.x, c.y, c.width, c.height, 1000.f, 500.f), c.expected);
+    }
+    EXPECT_LT(vw, w);
+    EXPECT_LT(vh, h);
+}
+
+TEST_F(EntityListWriterTest, ANearCreatureGoesInEveryUpdateItChangesInWholePixels)
+{
+    const float step = static_cast<float>(EntityListWriter::STEPS_PER_UPDATE);
+    for (const int32_t lag : { 0, 3 }) {
+        SCOPED_TRACE(lag);
+        Line line(lag);
+        std::vector<EntityState> world = { walker(0, 40.3f, 10.6f, 0.43f), walker(1, -60.2f, 20.4f, 0.37f) };
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        relevance[0] = EntityRelevance::NEAR_COARSE;
+        for (int32_t u = 0; u < 12; ++u) {
+            SCOPED_TRACE(u);
+            for (EntityState& s : world) {
+                s.x += s.dx * step;
+                s.dy = 0.05f * static_cast<float>(u);
+            }
+            ASSERT_TRUE(line.send(world, relevance));
+            const std::vector<EntityState>& shown = line.shown();
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0].x, std::round(world[0].x)) << "the creature's place in whole pixels";
+            EXPECT_EQ(shown[0].y, std::round(world[0].y));
+            EXPECT_EQ(shown[0].dx, world[0].dx) << "its velocity exactly";
+            EXPECT_EQ(shown[0].dy, world[0].dy);
+            EXPECT_TRUE(sameOnTheWire(shown[1], world[1])) << "any other near entity exactly";
+            if (line.hasBase)
+                EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), 0), 1) << "each change at once";
+        }
+    }
 }
 
 } // namespace
+
+// The client's own player: its place and velocity are the client's, so an update that only moves it names it not;
+// the rest of its state still arrives. An effect unused by the client never arrives, not even once it would be
+// used (it would play late); one the client was already sent stays, and a new one at a freed number is judged anew.
+TEST_F(EntityListWriterTest, TheOwnPlayersMotionAndUnusedEffectsStayOffTheLine)
+{
+    {
+        Line line;
+        EntityState own(EntityType::PLAYER, 100.f, 200.f);
+        own.number = 1;
+        EntityState effect(EntityType::NET_EVENT, 3000.f, 200.f);
+        effect.number = 2;
+        EntityState sent(EntityType::NET_EVENT, 120.f, 200.f);
+        sent.number = 3;
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        relevance[1] = EntityRelevance::OWN;
+        relevance[2] = EntityRelevance::UNUSED;
+        ASSERT_TRUE(line.send({ own, effect, sent }, relevance));
+        ASSERT_NE(find(line.shown(), 1), nullptr);
+        EXPECT_EQ(find(line.shown(), 1)->x, 100.f); // an arrival comes whole
+        EXPECT_EQ(find(line.shown(), 2), nullptr);
+        EXPECT_EQ(line.result.withheld, 1);
+
+        relevance[3] = EntityRelevance::UNUSED;
+        for (int32_t i = 1; i <= 4; ++i) {
+            own.x = 100.f + 3.5f * static_cast<float>(i);
+            own.dx = 3.5f;
+            relevance[2] = i >= 2 ? EntityRelevance::NEAR : EntityRelevance::UNUSED; // the player comes near it
+            ASSERT_TRUE(line.send({ own, effect, sent }, relevance));
+            EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), 1), 0) << i;
+            EXPECT_EQ(find(line.shown(), 2), nullptr) << i;
+            EXPECT_NE(find(line.shown(), 3), nullptr) << i;
+            EXPECT_EQ(find(line.shown(), 1)->x, 100.f) << i;
+            for (const EntityState& s : line.recorded())
+                EXPECT_TRUE(find(line.shown(), s.number) && sameOnTheWire(*find(line.shown(), s.number), s));
+        }
+        own.flags = 5;
+        ASSERT_TRUE(line.send({ own, effect, sent }, relevance));
+        ASSERT_NE(find(line.shown(), 1), nullptr);
+        EXPECT_EQ(find(line.shown(), 1)->flags, 5u);
+        EXPECT_EQ(find(line.shown(), 1)->x, 100.f);
+
+        // The effect ends; a near one made later at its number arrives.
+        ASSERT_TRUE(line.send({ own, sent }, relevance));
+        EntityState next(EntityType::NET_EVENT, 130.f, 210.f);
+        next.number = 2;
+        ASSERT_TRUE(line.send({ own, next, sent }, relevance));
+        ASSERT_NE(find(line.shown(), 2), nullptr);
+        EXPECT_EQ(find(line.shown(), 2)->x, 130.f);
+    }
+}
