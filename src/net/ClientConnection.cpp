@@ -168,7 +168,7 @@ void ClientConnection::updateNetwork()
     case CLIENT_IN_GAME:
         // Counted while this side's game runs a level: before it has one it is still joining, and a server
         // sends a client that has acknowledged no update one only every now and then.
-        if (engine.currLevel && networkTime - netchan->lastReceiveTime > SERVER_TIMEOUT) {
+        if (engine.currLevel && networkTime - std::max(netchan->lastReceiveTime, serverHeardAt_) > SERVER_TIMEOUT) {
             LOG(L_CLIENT) << "Client: nothing from the server for " << SERVER_TIMEOUT / 1000000
                           << " seconds; leaving the game";
             leaveEndedGame(translateInContext("Online menu", "The connection to the host was lost."));
@@ -189,6 +189,7 @@ void ClientConnection::updateNetwork()
 void ClientConnection::initNetwork()
 {
     netchan = std::make_unique<Netchan>();
+    serverHeardAt_ = 0;
     resetHandshake();
     streamIdentified = false;
     serverNotPlaying = true;
@@ -659,6 +660,7 @@ void ClientConnection::receiveNetworkData()
             }
             continue;
         }
+        serverHeardAt_ = networkTime;
         if (received < 4) {
             LOG(L_DEBUG) << "Got garbage on client socket, too short";
         }

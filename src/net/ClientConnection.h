@@ -108,7 +108,9 @@ public:
     static constexpr int32_t CONNECT_TIMEOUT_FRAMES = 1200;
     static constexpr int32_t MAX_CONNECT_ATTEMPTS = 5;
     // In the game (with a level of its own) a server that sends nothing for this long has gone (its game closed
-    // without a word): the client leaves it. The server sends twenty updates a second.
+    // without a word): the client leaves it. The server sends twenty updates a second. Any datagram from the
+    // server counts, a piece of an update the line cut short too: the server is there, and its next full
+    // update may come whole.
     static constexpr int64_t SERVER_TIMEOUT = 6000000;
     // At most this many input frames wait for the next "CL_INPUT".
     static constexpr size_t MAX_INPUT_FRAMES = 50;
@@ -462,6 +464,9 @@ private:
     bool ownChannelMessage_ = true;
     // Datagrams from addresses other than the server's, counted per address.
     StrangerTraffic strangers_ { L_CLIENT };
+    // The network time of the last datagram or stream frame from the server's address, whether or not its
+    // channel could use it.
+    int64_t serverHeardAt_ = 0;
     std::vector<uint8_t> receiveBuffer;
     // The stream has sent its token.
     bool streamIdentified = false;
