@@ -33,7 +33,10 @@ void expectEvent(const std::string& arguments, const char* event, rapidjson::Doc
 TEST(NetcheckSessionTest, AJoinerWhoClosesItsGameComesBackToItsCharacterAndWalksOn)
 {
     rapidjson::Document json;
-    expectEvent("--seconds 14 --rejoin 2", "rejoin", json);
+    // The server spaces the full updates of a client that has acknowledged none 30 frames apart, so on the lossy
+    // line a rejoiner whose first full updates lose a piece takes some seconds to come back: the run leaves it
+    // time to walk on after that.
+    expectEvent("--seconds 20 --rejoin 2", "rejoin", json);
     if (HasFatalFailure())
         return;
     const auto& rejoin = json["rejoin"];
