@@ -94,7 +94,8 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
         return std::any_of(sent.begin(), sent.end(), [&](const EntityState* state) { return state && same(*state); });
     };
     for (std::size_t w = 0; w < std::size(words); ++w) {
-        const auto& [name, word] = words[w];
+        const auto& name = words[w].first;
+        const auto& word = words[w].second;
         const std::uint32_t held = pace(w);
         const std::uint32_t mine = word(kept);
         if (anySent([&](const EntityState& state) { return ((word(state) ^ mine) & held) == 0; }))
