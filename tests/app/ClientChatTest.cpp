@@ -10,6 +10,7 @@
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "player/Player.h"
+#include "support/LocalClient.h"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -204,13 +205,8 @@ struct Party {
 
     ClientConnection& add()
     {
-        ClientConnectionSettings settings;
-        settings.serverPort = server.getPort();
-        settings.bindAddress = sf::IpAddress::LocalHost;
-        settings.libraryLookupFallback = false;
-        settings.retryPasses = 2;
         engines.push_back(std::make_unique<GameEngine>());
-        clients.push_back(std::make_unique<ClientConnection>(*engines.back(), settings));
+        clients.push_back(std::make_unique<ClientConnection>(*engines.back(), localClientSettings(server.getPort())));
         return *clients.back();
     }
     bool pumpUntil(const std::function<bool()>& done)

@@ -5,6 +5,7 @@
 #include "level/Level.h"
 #include "net/ClientConnection.h"
 #include "net/Server.h"
+#include "support/LocalClient.h"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -29,13 +30,8 @@ struct Party {
 
     ClientConnection& add()
     {
-        ClientConnectionSettings settings;
-        settings.serverPort = server.getPort();
-        settings.bindAddress = sf::IpAddress::LocalHost;
-        settings.libraryLookupFallback = false;
-        settings.retryPasses = 2;
         engines.push_back(std::make_unique<GameEngine>());
-        clients.push_back(std::make_unique<ClientConnection>(*engines.back(), settings));
+        clients.push_back(std::make_unique<ClientConnection>(*engines.back(), localClientSettings(server.getPort())));
         return *clients.back();
     }
     // Passes of the server (while it runs) and updates of the clients, `step` microseconds of their clocks

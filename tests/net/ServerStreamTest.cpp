@@ -7,6 +7,7 @@
 #include "net/Packets.h"
 #include "net/Server.h"
 #include "net/wire/Message.h"
+#include "support/LocalClient.h"
 
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Clock.hpp>
@@ -34,13 +35,8 @@ struct Party {
 
     ClientConnection& add()
     {
-        ClientConnectionSettings settings;
-        settings.serverPort = server.getPort();
-        settings.bindAddress = sf::IpAddress::LocalHost;
-        settings.libraryLookupFallback = false;
-        settings.retryPasses = 2;
         engines.push_back(std::make_unique<GameEngine>());
-        clients.push_back(std::make_unique<ClientConnection>(*engines.back(), settings));
+        clients.push_back(std::make_unique<ClientConnection>(*engines.back(), localClientSettings(server.getPort())));
         return *clients.back();
     }
     std::vector<ClientConnection*> everyone() const
