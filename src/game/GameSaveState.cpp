@@ -20,6 +20,7 @@
 #include "progression/save/GameSaveFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -59,6 +60,112 @@ bool isSavableSkill(std::int32_t type)
     return type >= 0 && type < Skill::KIND_COUNT && type != GameSave::NO_SKILL;
 }
 
+// ---- the record's names for the game's members ----
+//
+// The record's fields keep the names of the file's layout. Each table below pairs a field with the member of the
+// running game it holds; saving and resuming go through the same table, the one way and the other: `visit` gets
+// the record's field and the game's member.
+
+// An item's name parts and its own marks.
+template <class Data, class Thing, class Visit> void itemNames(Data& data, Thing& item, Visit&& visit)
+{
+    visit(data.name, item.prefix);
+    visit(data.nameB, item.suffix);
+    visit(data.nameC, item.artifactName);
+}
+
+template <class Data, class Thing, class Visit> void itemMarks(Data& data, Thing& item, Visit&& visit)
+{
+    visit(data.itemFlagA, item.stolen); // taken from a shop unpaid
+    visit(data.itemFlagB, item.pickedUpBefore); // already counted as picked up
+}
+
+// A player's level, unspent points and light, and its marks that outlive a level.
+template <class Data, class Someone, class Visit> void playerFields(Data& data, Someone& player, Visit&& visit)
+{
+    visit(data.characterLevel, player.experienceLevel);
+    visit(data.affinityPoints, player.affinityPoints);
+    visit(data.lightRadiusBonus, player.lightRadius);
+    visit(data.mortalFloors, player.mortalFloors);
+    visit(data.stateByteA, player.bonfireRestUsed); // the bonfire's rest taken
+    visit(data.stateByteB, player.asceticVowIntact); // the ascetic's vow
+    visit(data.stateByteC, player.pendingLevelUps); // character levels earned and not handed out
+    visit(data.stateByteD, player.holyReincarnationsUsed); // the holy revivals used
+    visit(data.stateByteE, player.restoreRequested); // a grave's leave to become the class again
+}
+
+// The level generator's marks of the run.
+template <class State, class Levels, class Visit> void generatorFields(State& state, Levels& levels, Visit&& visit)
+{
+    visit(state.flagsA, levels.fairiesSpawned); // per act
+    visit(state.flagsB, levels.intermissionShopkeepers); // per act
+    visit(state.generatorCounter, levels.thievesSpawned);
+    visit(state.generatorWasReset, levels.newGamePlus);
+    visit(state.generatorFlag, levels.hardMode);
+}
+
+// The run's fields that the engine holds as they are.
+template <class Save, class Engine, class Visit> void runFields(Save& save, Engine& engine, Visit&& visit)
+{
+    visit(save.takeBranch, engine.branchPending);
+    visit(save.gold, engine.gold);
+    visit(save.itemSeed, engine.itemSeed);
+    visit(save.runTally, engine.runSteps);
+    visit(save.shopkeeperChase, engine.shopkeepersHostile);
+    visit(save.shopkeepersChasing, engine.shopkeeperChaseCount);
+}
+
+// Into the record: a mark as a byte, a small count clamped to a byte, a name bounded, a flag per act.
+void store(std::uint8_t& field, bool member)
+{
+    field = static_cast<std::uint8_t>(member);
+}
+
+void store(std::uint8_t& field, std::int32_t member)
+{
+    field = clampedByte(member);
+}
+
+void store(std::string& field, const std::string& member)
+{
+    field = boundedText(member);
+}
+
+template <std::size_t N> void store(std::array<bool, N>& field, const std::vector<bool>& member)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        field[i] = i < member.size() && member[i];
+}
+
+template <class T> void store(T& field, const T& member)
+{
+    field = member;
+}
+
+// Out of the record, the other way.
+void restore(std::uint8_t field, bool& member)
+{
+    member = field != 0;
+}
+
+void restore(std::uint8_t field, std::int32_t& member)
+{
+    member = field;
+}
+
+template <std::size_t N> void restore(const std::array<bool, N>& field, std::vector<bool>& member)
+{
+    member.assign(field.begin(), field.end());
+}
+
+template <class T> void restore(const T& field, T& member)
+{
+    member = field;
+}
+
+const auto toRecord = [](auto& field, const auto& member) { store(field, member); };
+const auto fromRecord = [](const auto& field, auto& member) { restore(field, member); };
+
 // ---- the record from a running game ----
 
 // Two references stand for the same quick slot when they lock to the same live item.
@@ -78,9 +185,7 @@ ItemData saveItem(const Item& item, std::int32_t column, std::int32_t row, int d
     data.equipped = item.isEquipped();
     data.seed = static_cast<std::int32_t>(item.seed);
     data.charges = item.charges;
-    data.name = boundedText(item.prefix);
-    data.nameB = boundedText(item.suffix);
-    data.nameC = boundedText(item.artifactName);
+    itemNames(data, item, toRecord);
     for (const ItemAttribute& attribute : item.attributes) {
         if (data.attributes.size() == GameSave::MAX_ATTRIBUTES)
             break;
@@ -107,10 +212,8 @@ ItemData saveItem(const Item& item, std::int32_t column, std::int32_t row, int d
     data.godCursed = item.cursed && item.godCursed;
     data.identified = item.identified;
     data.artifact = item.artifact;
-    // The item's own marks: taken from a shop unpaid, already counted as picked up, and a book's spell (the
-    // spell does not follow from the book's seed once the generator has chosen another).
-    data.itemFlagA = static_cast<std::uint8_t>(item.stolen);
-    data.itemFlagB = static_cast<std::uint8_t>(item.pickedUpBefore);
+    itemMarks(data, item, toRecord);
+    // A book's spell: it does not follow from the book's seed once the generator has chosen another.
     data.itemFlagC = item.skill ? static_cast<std::uint8_t>(item.skill->type) : GameSave::NO_SKILL;
     return data;
 }
@@ -137,18 +240,8 @@ void savePlayer(const Player& player, PlayerData& data)
     const std::uint8_t background = player.background.type;
     data.background = background >= 1 && background <= MAX_BACKGROUND ? background : 0;
     data.hp = std::isfinite(player.hp) ? player.hp : 0.f;
-    data.characterLevel = player.experienceLevel;
-    data.affinityPoints = player.affinityPoints;
-    data.lightRadiusBonus = player.lightRadius;
     data.palette = player.paletteIndex;
-    data.mortalFloors = player.mortalFloors;
-    // The player's marks that outlive a level: the bonfire's rest taken, the ascetic's vow, the character levels
-    // earned and not handed out, the holy revivals used and a grave's leave to become the class again.
-    data.stateByteA = static_cast<std::uint8_t>(player.bonfireRestUsed);
-    data.stateByteB = static_cast<std::uint8_t>(player.asceticVowIntact);
-    data.stateByteC = clampedByte(player.pendingLevelUps);
-    data.stateByteD = clampedByte(player.holyReincarnationsUsed);
-    data.stateByteE = static_cast<std::uint8_t>(player.restoreRequested);
+    playerFields(data, player, toRecord);
     data.skeleton = player.isSkeleton || GameEngine::isPlayerDown(player);
 
     for (const std::unique_ptr<Affinity>& tree : player.affinities) {
@@ -248,9 +341,7 @@ std::shared_ptr<Item> restoreItem(
         item->setSkill(data.itemFlagC);
     item->refreshDescription();
     item->setCursed(data.cursed, data.cursed && data.godCursed);
-    item->prefix = data.name;
-    item->suffix = data.nameB;
-    item->artifactName = data.nameC;
+    itemNames(data, *item, fromRecord);
 
     item->clearAttributes();
     // A new primary attribute goes to the front of the list: the primaries go in from the last, so that the
@@ -280,8 +371,7 @@ std::shared_ptr<Item> restoreItem(
     item->identified = data.identified;
     item->refreshDescription();
 
-    item->pickedUpBefore = data.itemFlagB != 0;
-    item->stolen = data.itemFlagA != 0;
+    itemMarks(data, *item, fromRecord);
     item->artifact = data.artifact;
     item->setNameAndDescription(false);
     item->setNameAndDescription(false);
@@ -388,16 +478,8 @@ void restorePlayer(const PlayerData& data, const std::shared_ptr<Player>& shared
     player.electricResistance = data.electricResistance;
     player.poisonResistance = data.poisonResistance;
     player.updateStats(true, true);
-    player.affinityPoints = data.affinityPoints;
-    player.experienceLevel = data.characterLevel;
     player.hp = data.hp;
-    player.lightRadius = data.lightRadiusBonus;
-    player.bonfireRestUsed = data.stateByteA != 0;
-    player.asceticVowIntact = data.stateByteB != 0;
-    player.pendingLevelUps = data.stateByteC;
-    player.holyReincarnationsUsed = data.stateByteD;
-    player.restoreRequested = data.stateByteE != 0;
-    player.mortalFloors = data.mortalFloors;
+    playerFields(data, player, fromRecord);
     boundHitPoints(player, slot, file);
 
     if (player.playerClass == CLASS_RANGER && player.petDog && !data.petList.empty()) {
@@ -456,16 +538,10 @@ void GameSave::createSaveState(const GameEngine& engine)
 
     const LevelGenerator& levels = engine.levelGenerator;
     generatorState = GeneratorState();
-    for (std::size_t i = 0; i < generatorState.flagsA.size(); ++i) {
-        generatorState.flagsA[i] = i < levels.fairiesSpawned.size() && levels.fairiesSpawned[i];
-        generatorState.flagsB[i] = i < levels.intermissionShopkeepers.size() && levels.intermissionShopkeepers[i];
-    }
-    generatorState.generatorCounter = levels.thievesSpawned;
+    generatorFields(generatorState, levels, toRecord);
     for (EntityType boss : levels.spawnedBosses)
         if (static_cast<int>(boss) < ENTITY_TYPE_COUNT)
             generatorState.spawnedBosses.insert(static_cast<std::uint8_t>(boss));
-    generatorState.generatorWasReset = levels.newGamePlus;
-    generatorState.generatorFlag = levels.hardMode;
 
     const ItemGenerator& items = engine.itemGenerator;
     sessionSets = SessionSets();
@@ -489,14 +565,9 @@ void GameSave::createSaveState(const GameEngine& engine)
     if (levelFloor != engine.previousFloor) {
         LOG(L_WARNING) << SAVE_ORIGIN << ": floor " << engine.previousFloor << " is saved as floor " << levelFloor;
     }
-    takeBranch = engine.branchPending;
     // The party's gold as it stands: the HUD's count of recent pick-ups is already part of it.
-    gold = engine.gold;
-    itemSeed = engine.itemSeed;
-    runTally = engine.runSteps;
+    runFields(*this, engine, toRecord);
     branchSeed = engine.levelSeed;
-    shopkeeperChase = engine.shopkeepersHostile;
-    shopkeepersChasing = engine.shopkeeperChaseCount;
     shopkeepersSpawned = engine.intermissionShopkeepers;
     killCounter = std::clamp(engine.experience, 0, MAX_KILL_COUNTER);
     // The engine keeps no mark of a new-game-plus cycle about to begin: a save is never made on that way.
@@ -535,16 +606,11 @@ bool GameSave::initGameState(GameEngine& engine) const
 
     engine.floorIndex = levelFloor + 1;
     engine.previousFloor = levelFloor;
-    engine.branchPending = takeBranch;
-    engine.gold = gold;
-    engine.itemSeed = itemSeed;
+    runFields(*this, engine, fromRecord);
     engine.itemGenerator = ItemGenerator(itemSeed);
     engine.levelGenerator = LevelGenerator(&engine.itemGenerator);
     engine.levelGenerator.roomDatabase = engine.customRoomDatabase.get();
 
-    engine.runSteps = runTally;
-    engine.shopkeepersHostile = shopkeeperChase;
-    engine.shopkeeperChaseCount = shopkeepersChasing;
     engine.shopkeeperChaseCountdown = CHASE_COUNTDOWN_STEPS;
     engine.intermissionShopkeepers = 0;
     engine.currentSave.fullFileName = fullFileName;
@@ -554,15 +620,11 @@ bool GameSave::initGameState(GameEngine& engine) const
     engine.restoredFromSave = true;
 
     LevelGenerator& levels = engine.levelGenerator;
-    levels.fairiesSpawned.assign(generatorState.flagsA.begin(), generatorState.flagsA.end());
-    levels.intermissionShopkeepers.assign(generatorState.flagsB.begin(), generatorState.flagsB.end());
-    levels.thievesSpawned = generatorState.generatorCounter;
+    generatorFields(generatorState, levels, fromRecord);
     std::set<EntityType> bosses;
     for (std::uint8_t boss : generatorState.spawnedBosses)
         bosses.insert(static_cast<EntityType>(boss));
     levels.setSpawnedBosses(bosses);
-    levels.newGamePlus = generatorState.generatorWasReset;
-    levels.hardMode = generatorState.generatorFlag;
     // The run's difficulty follows its party; a resumed run never passes the first level change that sets it.
     levels.numPlayers = static_cast<std::int32_t>(
         std::max<std::ptrdiff_t>(1, std::count_if(players.begin(), players.end(), [](const PlayerData& player) {
