@@ -68,6 +68,44 @@ bool paletteButton(Sprite* icon)
     return pressed;
 }
 
+// One section of the palette: its header (open at first or not), then four columns of what passes the filter,
+// each entry its name over its button, with a line under every row. An entry without an icon gets an empty
+// button only where asked; chosen(i) marks the entry placed now, and a press calls choose(i).
+template <class Chosen, class Choose>
+void paletteSection(const std::string& label, const char* columnsId, bool openAtFirst, std::size_t count,
+    const std::vector<std::string>& names, const std::vector<std::unique_ptr<Sprite>>& icons, bool buttonWithoutIcon,
+    const ImGuiTextFilter& filter, Chosen chosen, Choose choose)
+{
+    ImGui::SetNextItemOpen(openAtFirst, ImGuiCond_FirstUseEver);
+    const bool open = ImGui::CollapsingHeader(label.c_str());
+    EditorItemIds::note();
+    if (!open)
+        return;
+    ImGui::Columns(4, columnsId, false);
+    int shown = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!filter.PassFilter(names[i].c_str()))
+            continue;
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TextUnformatted(names[i].c_str());
+        Sprite* icon = i < icons.size() ? icons[i].get() : nullptr;
+        if (icon != nullptr || buttonWithoutIcon) {
+            const bool marked = chosen(i);
+            if (marked)
+                pushChosenColours();
+            if (paletteButton(icon))
+                choose(i);
+            if (marked)
+                ImGui::PopStyleColor(3);
+        }
+        ImGui::PopID();
+        ImGui::NextColumn();
+        if (++shown % 4 == 0)
+            ImGui::Separator();
+    }
+    ImGui::Columns(1);
+}
+
 std::string kindName(EntityType type)
 {
     return Entity::getEntityStringIdentifier(type);
@@ -150,65 +188,20 @@ void LevelEditor::showEntityBrowser()
         EditorItemIds::note();
         ImGui::Separator();
 
-        ImGui::SetNextItemOpen(false, ImGuiCond_FirstUseEver);
-        const bool doodadsOpen = ImGui::CollapsingHeader(translateLabel("Doodads").c_str());
-        EditorItemIds::note();
-        if (doodadsOpen) {
-            ImGui::Columns(4, "doodadcolumns", false);
-            int shown = 0;
-            for (int kind = 0; kind < static_cast<int>(doodadNames.size()); ++kind) {
-                if (!filter.PassFilter(doodadNames[static_cast<std::size_t>(kind)].c_str()))
-                    continue;
-                ImGui::PushID(kind);
-                ImGui::TextUnformatted(doodadNames[static_cast<std::size_t>(kind)].c_str());
-                const bool chosen = placeType == static_cast<std::uint8_t>(EntityType::DOODAD) && placeDoodadKind == kind;
-                if (chosen)
-                    pushChosenColours();
-                Sprite* icon = static_cast<std::size_t>(kind) < doodadIcons.size()
-                    ? doodadIcons[static_cast<std::size_t>(kind)].get()
-                    : nullptr;
-                if (paletteButton(icon)) {
-                    placeType = static_cast<std::uint8_t>(EntityType::DOODAD);
-                    placeDoodadKind = kind;
-                }
-                if (chosen)
-                    ImGui::PopStyleColor(3);
-                ImGui::PopID();
-                ImGui::NextColumn();
-                if (++shown % 4 == 0)
-                    ImGui::Separator();
-            }
-            ImGui::Columns(1);
-        }
-
-        ImGui::SetNextItemOpen(true, ImGuiCond_FirstUseEver);
-        const bool entitiesOpen = ImGui::CollapsingHeader(translateLabel("Entities").c_str());
-        EditorItemIds::note();
-        if (entitiesOpen) {
-            ImGui::Columns(4, "entitycolumns", false);
-            int shown = 0;
-            for (std::size_t i = 0; i < editorTypes.size() && i < typeNames.size(); ++i) {
-                if (!filter.PassFilter(typeNames[i].c_str()))
-                    continue;
-                ImGui::PushID(static_cast<int>(i));
-                ImGui::TextUnformatted(typeNames[i].c_str());
-                Sprite* icon = i < typeIcons.size() ? typeIcons[i].get() : nullptr;
-                if (icon != nullptr) {
-                    const bool chosen = placeType == editorTypes[i];
-                    if (chosen)
-                        pushChosenColours();
-                    if (paletteButton(icon))
-                        placeType = editorTypes[i];
-                    if (chosen)
-                        ImGui::PopStyleColor(3);
-                }
-                ImGui::PopID();
-                ImGui::NextColumn();
-                if (++shown % 4 == 0)
-                    ImGui::Separator();
-            }
-            ImGui::Columns(1);
-        }
+        const std::uint8_t doodad = static_cast<std::uint8_t>(EntityType::DOODAD);
+        paletteSection(
+            translateLabel("Doodads"), "doodadcolumns", false, doodadNames.size(), doodadNames, doodadIcons, true,
+            filter,
+            [&](std::size_t kind) { return placeType == doodad && placeDoodadKind == static_cast<std::int32_t>(kind); },
+            [&](std::size_t kind) {
+                placeType = doodad;
+                placeDoodadKind = static_cast<std::int32_t>(kind);
+            });
+        // An entity kind without an icon is listed by name only.
+        paletteSection(
+            translateLabel("Entities"), "entitycolumns", true, std::min(editorTypes.size(), typeNames.size()),
+            typeNames, typeIcons, false, filter, [&](std::size_t i) { return placeType == editorTypes[i]; },
+            [&](std::size_t i) { placeType = editorTypes[i]; });
         ImGui::EndChild();
         ImGui::PopStyleColor(3);
     } else if (entityTool == TOOL_LINK) {

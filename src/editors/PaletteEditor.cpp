@@ -91,6 +91,47 @@ std::string bufferText(const std::array<char, 256>& buffer)
     return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
+// A swatch of a palette: a 16-pixel button of the colour, in the border the caller has widened.
+bool swatchButton(const char* id, const ImVec4& colour, const ImVec4& hovered, const ImVec4& border)
+{
+    ImGui::PushStyleColor(ImGuiCol_Button, colour);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hovered);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, colour);
+    ImGui::PushStyleColor(ImGuiCol_Border, border);
+    const bool pressed = ImGui::Button(id, ImVec2(16.0f, 16.0f));
+    ImGui::PopStyleColor(4);
+    return pressed;
+}
+
+// One of the editor's dialogs: a window at the dialogs' place around its body; false when its close box was
+// pressed.
+template <class Body> bool dialogWindow(const char* title, Body body, ImGuiWindowFlags flags = 0)
+{
+    bool open = true;
+    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
+    ImGui::Begin(title, &open, flags);
+    body();
+    ImGui::End();
+    return open;
+}
+
+// An erasing dialog: "Do it!" erases, "Cancel" does not. True once it is answered either way or closed.
+template <class Erase> bool confirmDialog(const char* title, Erase erase)
+{
+    bool answered = false;
+    const bool open = dialogWindow(title, [&] {
+        ImGui::TextUnformatted("ARE YOU SURE?");
+        if (ImGui::Button("Do it!")) {
+            erase();
+            answered = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel"))
+            answered = true;
+    });
+    return answered || !open;
+}
+
 } // namespace
 
 PaletteEditor::PaletteEditor(sf::RenderWindow& window, Input& input)
@@ -638,14 +679,9 @@ void PaletteEditor::drawPaletteWindow()
     for (std::size_t i = 0; i < defaults.size(); ++i) {
         const ImVec4 swatch = toImGui(defaults[i]);
         ImGui::PushID(static_cast<int>(i));
-        ImGui::PushStyleColor(ImGuiCol_Button, swatch);
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, swatch);
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, swatch);
-        ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-        ImGui::Button("##default", ImVec2(16.0f, 16.0f));
+        swatchButton("##default", swatch, swatch, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
         if (ImGui::IsItemHovered())
             hoveredIndex = static_cast<std::int32_t>(i);
-        ImGui::PopStyleColor(4);
         ImGui::PopID();
         if (i + 1 < defaults.size())
             ImGui::SameLine();
@@ -665,13 +701,8 @@ void PaletteEditor::drawPaletteWindow()
             const bool selected
                 = std::find(selection.begin(), selection.end(), static_cast<std::int32_t>(i)) != selection.end();
             ImGui::PushID(static_cast<int>(i));
-            ImGui::PushStyleColor(ImGuiCol_Button, swatch);
-            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, marked);
-            ImGui::PushStyleColor(ImGuiCol_ButtonActive, swatch);
-            ImGui::PushStyleColor(ImGuiCol_Border, selected ? marked : ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-            if (ImGui::Button("##named", ImVec2(16.0f, 16.0f)))
+            if (swatchButton("##named", swatch, marked, selected ? marked : ImVec4(1.0f, 1.0f, 1.0f, 1.0f)))
                 clicked = static_cast<std::int32_t>(i);
-            ImGui::PopStyleColor(4);
             ImGui::PopID();
             if (i + 1 < palette.colors.size())
                 ImGui::SameLine();
@@ -754,28 +785,26 @@ void PaletteEditor::drawHueShifter()
 
 void PaletteEditor::drawCreateGroupDialog()
 {
-    bool open = true;
-    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
-    ImGui::Begin("Create New Palette Group", &open);
-    textField("Group Name:", groupNameBuffer);
-    const std::string name = bufferText(groupNameBuffer);
-    const std::vector<std::string> names = PaletteDatabase::getPaletteGroupNames();
-    if (std::find(names.begin(), names.end(), name) != names.end()) {
-        ImGui::TextColored(RED_TEXT, "Palette group name already exists in the database!");
-    } else if (ImGui::Button("Create") || input->isKeyDown(sf::Keyboard::Return)) {
-        closeGroup();
-        group = std::make_unique<PaletteDatabase::PaletteGroup>();
-        group->name = name;
-        PaletteDatabase::setPaletteGroup(*group);
-        textureSprites.clear();
-        previewTextures.clear();
-        maskTextures.clear();
-        currentPaletteName = group->defaultPalette.name;
-        groupNames = PaletteDatabase::getPaletteGroupNames();
-        chosenGroupName = name;
-        state = PaletteEditorState::EDITING;
-    }
-    ImGui::End();
+    const bool open = dialogWindow("Create New Palette Group", [this] {
+        textField("Group Name:", groupNameBuffer);
+        const std::string name = bufferText(groupNameBuffer);
+        const std::vector<std::string> names = PaletteDatabase::getPaletteGroupNames();
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            ImGui::TextColored(RED_TEXT, "Palette group name already exists in the database!");
+        } else if (ImGui::Button("Create") || input->isKeyDown(sf::Keyboard::Return)) {
+            closeGroup();
+            group = std::make_unique<PaletteDatabase::PaletteGroup>();
+            group->name = name;
+            PaletteDatabase::setPaletteGroup(*group);
+            textureSprites.clear();
+            previewTextures.clear();
+            maskTextures.clear();
+            currentPaletteName = group->defaultPalette.name;
+            groupNames = PaletteDatabase::getPaletteGroupNames();
+            chosenGroupName = name;
+            state = PaletteEditorState::EDITING;
+        }
+    });
     if (!open)
         state = PaletteEditorState::EDITING;
 }
@@ -786,36 +815,34 @@ void PaletteEditor::drawAddTextureDialog()
         state = PaletteEditorState::EDITING;
         return;
     }
-    bool open = true;
-    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
-    ImGui::Begin("Add Texture To Palette", &open);
-    textField("Texture File Name:", textureNameBuffer);
-    const std::string name = bufferText(textureNameBuffer);
-    const auto inGroup = [this](const std::string& n) {
-        return std::find(group->textureNames.begin(), group->textureNames.end(), n) != group->textureNames.end();
-    };
-    std::vector<std::string> toAdd;
-    if (!name.empty() && name.back() == '*') {
-        const std::string part = name.substr(0, name.size() - 1);
-        for (const std::string& candidate : ResourceManager::getTextureNames())
-            if (candidate.find(part) != std::string::npos && !inGroup(candidate))
-                toAdd.push_back(candidate);
-        if (toAdd.empty())
-            ImGui::TextColored(RED_TEXT, "No new textures found!");
-    } else if (ResourceManager::getTexture(name) == nullptr) {
-        ImGui::TextColored(RED_TEXT, "Cannot find texture!");
-    } else if (inGroup(name)) {
-        ImGui::TextColored(RED_TEXT, "Texture already in group!");
-    } else {
-        toAdd.push_back(name);
-    }
-    if (!toAdd.empty() && (ImGui::Button("Add") || input->isKeyDown(sf::Keyboard::Return))) {
-        group->textureNames.insert(group->textureNames.end(), toAdd.begin(), toAdd.end());
-        loadGroupTextures();
-        buildDefaultPalette();
-        state = PaletteEditorState::EDITING;
-    }
-    ImGui::End();
+    const bool open = dialogWindow("Add Texture To Palette", [this] {
+        textField("Texture File Name:", textureNameBuffer);
+        const std::string name = bufferText(textureNameBuffer);
+        const auto inGroup = [this](const std::string& n) {
+            return std::find(group->textureNames.begin(), group->textureNames.end(), n) != group->textureNames.end();
+        };
+        std::vector<std::string> toAdd;
+        if (!name.empty() && name.back() == '*') {
+            const std::string part = name.substr(0, name.size() - 1);
+            for (const std::string& candidate : ResourceManager::getTextureNames())
+                if (candidate.find(part) != std::string::npos && !inGroup(candidate))
+                    toAdd.push_back(candidate);
+            if (toAdd.empty())
+                ImGui::TextColored(RED_TEXT, "No new textures found!");
+        } else if (ResourceManager::getTexture(name) == nullptr) {
+            ImGui::TextColored(RED_TEXT, "Cannot find texture!");
+        } else if (inGroup(name)) {
+            ImGui::TextColored(RED_TEXT, "Texture already in group!");
+        } else {
+            toAdd.push_back(name);
+        }
+        if (!toAdd.empty() && (ImGui::Button("Add") || input->isKeyDown(sf::Keyboard::Return))) {
+            group->textureNames.insert(group->textureNames.end(), toAdd.begin(), toAdd.end());
+            loadGroupTextures();
+            buildDefaultPalette();
+            state = PaletteEditorState::EDITING;
+        }
+    });
     if (!open)
         state = PaletteEditorState::EDITING;
 }
@@ -826,14 +853,13 @@ void PaletteEditor::drawAddPaletteDialog()
         state = PaletteEditorState::EDITING;
         return;
     }
-    bool open = true;
-    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
-    ImGui::Begin("Add Palette To Group", &open);
-    textField("Palette Name:", paletteNameBuffer);
-    const std::string name = bufferText(paletteNameBuffer);
-    if (name == group->defaultPalette.name || group->palettes.count(name) != 0) {
-        ImGui::TextColored(RED_TEXT, "Invalid name!");
-    } else {
+    const bool open = dialogWindow("Add Palette To Group", [this] {
+        textField("Palette Name:", paletteNameBuffer);
+        const std::string name = bufferText(paletteNameBuffer);
+        if (name == group->defaultPalette.name || group->palettes.count(name) != 0) {
+            ImGui::TextColored(RED_TEXT, "Invalid name!");
+            return;
+        }
         const bool add = ImGui::Button("Add") || input->isKeyDown(sf::Keyboard::Return);
         ImGui::SameLine();
         const bool copy = ImGui::Button("Copy");
@@ -849,30 +875,31 @@ void PaletteEditor::drawAddPaletteDialog()
             rebuildPalettePreviewTextures();
             state = PaletteEditorState::EDITING;
         }
-    }
-    ImGui::End();
+    });
     if (!open)
         state = PaletteEditorState::EDITING;
 }
 
 void PaletteEditor::drawLoadGroupDialog()
 {
-    bool open = true;
-    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
-    ImGui::Begin("Load Palette Group", &open, ImGuiWindowFlags_AlwaysAutoResize);
-    const std::string shown = chosenGroupName.value_or("");
-    if (ImGui::BeginCombo("name", shown.c_str())) {
-        for (const std::string& name : groupNames) {
-            const bool current = chosenGroupName && name == *chosenGroupName;
-            if (ImGui::Selectable(name.c_str(), current))
-                chosenGroupName = name;
-            if (current)
-                ImGui::SetScrollHereY();
-        }
-        ImGui::EndCombo();
-    }
-    const bool load = ImGui::Button("Load");
-    ImGui::End();
+    bool load = false;
+    const bool open = dialogWindow(
+        "Load Palette Group",
+        [&] {
+            const std::string shown = chosenGroupName.value_or("");
+            if (ImGui::BeginCombo("name", shown.c_str())) {
+                for (const std::string& name : groupNames) {
+                    const bool current = chosenGroupName && name == *chosenGroupName;
+                    if (ImGui::Selectable(name.c_str(), current))
+                        chosenGroupName = name;
+                    if (current)
+                        ImGui::SetScrollHereY();
+                }
+                ImGui::EndCombo();
+            }
+            load = ImGui::Button("Load");
+        },
+        ImGuiWindowFlags_AlwaysAutoResize);
     if (load && chosenGroupName) {
         loadGroup(*chosenGroupName);
         return;
@@ -883,41 +910,23 @@ void PaletteEditor::drawLoadGroupDialog()
 
 void PaletteEditor::drawEraseGroupDialog()
 {
-    bool open = true;
-    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
-    ImGui::Begin("Erase Palette Group", &open);
-    ImGui::TextUnformatted("ARE YOU SURE?");
-    if (ImGui::Button("Do it!")) {
+    const bool done = confirmDialog("Erase Palette Group", [this] {
         if (group)
             PaletteDatabase::eraseGroup(group->name);
         closeGroup();
-        state = PaletteEditorState::EDITING;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel"))
-        state = PaletteEditorState::EDITING;
-    ImGui::End();
-    if (!open)
+    });
+    if (done)
         state = PaletteEditorState::EDITING;
 }
 
 void PaletteEditor::drawErasePaletteDialog()
 {
-    bool open = true;
-    ImGui::SetNextWindowPos(DIALOG_POS, ImGuiCond_FirstUseEver);
-    ImGui::Begin("Erase Palette", &open);
-    ImGui::TextUnformatted("ARE YOU SURE?");
-    if (ImGui::Button("Do it!")) {
+    const bool done = confirmDialog("Erase Palette", [this] {
         if (group) {
             group->palettes.erase(currentPaletteName);
             currentPaletteName = group->defaultPalette.name;
         }
-        state = PaletteEditorState::EDITING;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel"))
-        state = PaletteEditorState::EDITING;
-    ImGui::End();
-    if (!open)
+    });
+    if (done)
         state = PaletteEditorState::EDITING;
 }
