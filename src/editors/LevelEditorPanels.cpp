@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/StaticTables.h"
 #include "base/Translation.h"
+#include "editors/EditorButtons.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "resources/gfx/Sprite.h"
@@ -454,19 +455,5 @@ void LevelEditor::showTilePicker()
 
 bool LevelEditor::layerButton(const char* label, sf::Vector2f size, int colorIndex, bool current)
 {
-    const float h = static_cast<float>(colorIndex) / 7.f;
-    if (current) {
-        ImGui::PushStyleColor(ImGuiCol_Button, hsv(h, 0.6f, 0.3f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hsv(h, 0.6f, 0.3f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, hsv(h, 0.6f, 0.3f));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(100.f / 255.f, 100.f / 255.f, 100.f / 255.f, 1.f));
-    } else {
-        ImGui::PushStyleColor(ImGuiCol_Button, hsv(h, 0.6f, 0.5f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hsv(h, 0.7f, 0.55f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, hsv(h, 0.8f, 0.6f));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.f, 1.f, 1.f, 1.f));
-    }
-    const bool pressed = ImGui::Button(label, ImVec2(size.x, size.y));
-    ImGui::PopStyleColor(4);
-    return pressed;
+    return hueButton(label, size.x, size.y, colorIndex, current);
 }

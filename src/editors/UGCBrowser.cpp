@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Translation.h"
+#include "editors/EditorButtons.h"
 #include "editors/EditorItemIds.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
@@ -33,25 +34,11 @@ const ImVec4 LOCAL_COLOR(0.667f, 0.667f, 1.0f, 1.0f);
 const ImVec4 FIELD_LABEL_COLOR(0.667f, 0.667f, 0.667f, 1.0f);
 const ImVec4 REFUSAL_COLOR(1.0f, 0.392f, 0.392f, 1.0f);
 
-// The editor's coloured buttons: hue from the colour index, greyed while the action is not available.
+// The editor's coloured buttons (the room editor's look), greyed while the action is not available.
 bool colourButton(const std::string& label, ImVec2 size, int colorIndex, bool greyed)
 {
-    const float hue = static_cast<float>(colorIndex) / 7.0f;
-    if (greyed) {
-        const ImVec4 grey = static_cast<ImVec4>(ImColor::HSV(hue, 0.6f, 0.3f));
-        ImGui::PushStyleColor(ImGuiCol_Button, grey);
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, grey);
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, grey);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(100.0f / 255.0f, 100.0f / 255.0f, 100.0f / 255.0f, 1.0f));
-    } else {
-        ImGui::PushStyleColor(ImGuiCol_Button, static_cast<ImVec4>(ImColor::HSV(hue, 0.6f, 0.5f)));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, static_cast<ImVec4>(ImColor::HSV(hue, 0.7f, 0.55f)));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, static_cast<ImVec4>(ImColor::HSV(hue, 0.8f, 0.6f)));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    }
-    const bool pressed = ImGui::Button(label.c_str(), size);
+    const bool pressed = hueButton(label.c_str(), size.x, size.y, colorIndex, greyed);
     EditorItemIds::note();
-    ImGui::PopStyleColor(4);
     return pressed;
 }
 
