@@ -357,6 +357,9 @@ public:
     // Where the pages' tooltips and the level description box sit for the content origin: 5 to the left and 55
     // up, only 35 up once the player's run has ended.
     sf::Vector2f characterTooltipCorner(sf::Vector2f origin) const;
+    // The short name written beside the value of the stats page's entry at (column, row), in the player's
+    // language; empty outside the table.
+    static std::string statLabel(int column, int row);
 
 private:
     void drawStatEntry(sf::Vector2f origin, const StatEntry& entry, sf::RenderTarget& target);

@@ -191,4 +191,19 @@ TEST_F(PlayerMenuPointsTextTest, TheTabsAreNamedInThePlayersLanguage)
     EXPECT_EQ(PlayerMenu::tabLabel(TAB_AFFINITIES), "SKILLS");
 }
 
+// The stats page names each value in the player's language; nothing is named outside its three columns of five.
+TEST_F(PlayerMenuPointsTextTest, TheStatsPageNamesItsValuesInThePlayersLanguage)
+{
+    Config config;
+    config.setLanguage(1);
+    EXPECT_EQ(PlayerMenu::statLabel(0, 0), "STÄ");
+    EXPECT_EQ(PlayerMenu::statLabel(1, 1), "FEU");
+    EXPECT_EQ(PlayerMenu::statLabel(2, 4), "LAUF");
+    config.setLanguage(0);
+    EXPECT_EQ(PlayerMenu::statLabel(0, 0), "STR");
+    EXPECT_EQ(PlayerMenu::statLabel(2, 4), "MOVE");
+    EXPECT_EQ(PlayerMenu::statLabel(3, 0), "");
+    EXPECT_EQ(PlayerMenu::statLabel(0, 5), "");
+}
+
 } // namespace
