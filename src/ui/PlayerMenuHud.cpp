@@ -273,6 +273,20 @@ void PlayerMenu::draw(sf::RenderTarget& target)
             if (!player->runEnded)
                 drawEquipSlots(equipRowPos.x, equipRowPos.y + shift, target);
         }
+        // In the camp the player-menu key takes a joined character back into the caravan: a line over the
+        // panel says so, with the slot's own key.
+        if (font && menuKeyLeavesTheCamp()) {
+            sf::Text prompt(utf8ToString(campLeavePrompt(input, networked ? 0 : playerIndex)), *font, 16);
+            const sf::FloatRect bounds = prompt.getLocalBounds();
+            const float room = 136.0f;
+            prompt.setScale(bounds.width * 0.5f > room ? room / bounds.width : 0.5f, 0.5f);
+            prompt.setOrigin(bounds.left + bounds.width * 0.5f, 0.0f);
+            prompt.setPosition(std::round(panelX + 68.0f), std::round(panelY - 30.0f));
+            prompt.setFillColor(sf::Color(220, 220, 220, 255));
+            prompt.setOutlineColor(sf::Color::Black);
+            prompt.setOutlineThickness(1.0f);
+            target.draw(prompt);
+        }
     }
 
     // 13. The menu panel (drawMenu) and the end-of-run screen (drawGameOver) follow in the GUI pass
