@@ -264,10 +264,13 @@ void PlayerMenu::drawStatTooltip(
     tooltip.framed = true;
     tooltip.setText(sf::Color(255, 100, 100, 255), 0, title);
     tooltip.setText(sf::Color(200, 200, 200, 255), 0, description);
-    // A long text grows the box upwards rather than over the page's top row.
-    const int32_t pageTop = static_cast<int32_t>(origin.y) - 5;
-    if (tooltip.y + tooltip.boxHeight() > pageTop)
-        tooltip.y = pageTop - tooltip.boxHeight();
+    // A long text grows the box upwards rather than over the page's top row; after the run has ended, rather
+    // than over the prompt in the panel's row of equip slots.
+    int32_t bottom = static_cast<int32_t>(origin.y) - 5;
+    if (runHasEnded())
+        bottom = std::min(bottom, static_cast<int32_t>(panelY) + 16);
+    if (tooltip.y + tooltip.boxHeight() > bottom)
+        tooltip.y = bottom - tooltip.boxHeight();
     tooltip.draw(target);
 }
 
