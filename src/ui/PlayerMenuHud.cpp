@@ -347,8 +347,22 @@ void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)
             continue;
         const std::string text = std::to_string(quantities[i].value);
         const float length = static_cast<float>(text.size());
-        quantityFont->draw(target, quantities[i].color, false, text,
-            x + 34.0f + 21.0f * static_cast<float>(i) + 2.0f * (3.0f - length), y + 8.0f, 4.0f);
+        float left = x + 34.0f + 21.0f * static_cast<float>(i) + 2.0f * (3.0f - length);
+        // A number too long for its slot is set tight and ends at the slot's right edge, so that it runs neither
+        // into the next slot nor past the panel (three digits fit the slot set tight).
+        const float slotRight = x + 30.0f + 21.0f * static_cast<float>(i) + 21.0f;
+        const auto drawnWidth = [&](bool tight) {
+            // Every glyph but the last advances by the spacing and its (tight) width; the last covers its whole
+            // width.
+            return static_cast<float>(quantityFont->getTextWidth(text, tight))
+                + static_cast<float>(quantityFont->getSpacing()) * (length - 1.0f) + (tight ? 2.0f : 0.0f);
+        };
+        bool tight = false;
+        if (left + drawnWidth(false) > slotRight) {
+            tight = true;
+            left = slotRight - drawnWidth(true);
+        }
+        quantityFont->draw(target, quantities[i].color, tight, text, left, y + 8.0f, 4.0f);
     }
 }
 
