@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "combat/ManaOrb.h"
 #include "combat/Projectile.h"
+#include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
 
@@ -132,6 +133,27 @@ void Player::retaliateAgainst(const std::shared_ptr<Unit>& attacker, const Damag
     }
 }
 
+namespace {
+
+// A shot or a spell is put down to whoever loosed or cast it, through a spell that threw a shot (a meteor's marker
+// cast by its caster), so that a death reads as a death to the creature; one nobody loosed stays as it is.
+const Entity* throughShotsAndSpells(const Entity* blamed)
+{
+    for (int hop = 0; hop < 4 && blamed != nullptr; ++hop) {
+        const Entity* owner = nullptr;
+        if (const auto* shot = dynamic_cast<const Projectile*>(blamed))
+            owner = shot->instigator ? shot->instigator.get() : shot->player.get();
+        else if (const auto* spell = dynamic_cast<const SpellEntity*>(blamed))
+            owner = spell->caster.get();
+        if (owner == nullptr || owner == blamed)
+            break;
+        blamed = owner;
+    }
+    return blamed;
+}
+
+} // namespace
+
 void Player::recordFinalDeath(const DamageInfo& hit)
 {
     isGrabbed = false;
@@ -147,6 +169,7 @@ void Player::recordFinalDeath(const DamageInfo& hit)
         }
         if (blamed == nullptr)
             blamed = hit.source.get();
+        blamed = throughShotsAndSpells(blamed);
         if (blamed != nullptr)
             lastDamageSourceType = static_cast<std::uint8_t>(blamed->type);
     }

@@ -357,6 +357,13 @@ public:
     // Where the pages' tooltips and the level description box sit for the content origin: 5 to the left and 55
     // up, only 35 up once the player's run has ended.
     sf::Vector2f characterTooltipCorner(sf::Vector2f origin) const;
+    // The short name written beside the value of the stats page's entry at (column, row), in the player's
+    // language; empty outside the table.
+    static std::string statLabel(int column, int row);
+    // In the camp, a joined character's player-menu key takes it back into the caravan: true while it would.
+    bool menuKeyLeavesTheCamp() const;
+    // The line under such a character's panel that says so, naming the slot's own key ("Space: ...").
+    static std::string campLeavePrompt(const Input* input, int slot);
 
 private:
     void drawStatEntry(sf::Vector2f origin, const StatEntry& entry, sf::RenderTarget& target);

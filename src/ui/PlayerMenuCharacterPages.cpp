@@ -215,12 +215,36 @@ void PlayerMenu::drawStatsPage(float x, float y, sf::RenderTarget& target)
     }
 }
 
+std::string PlayerMenu::statLabel(int column, int row)
+{
+    static constexpr std::array<std::array<const char*, 5>, 3> LABELS = { {
+        { "STR", "DEX", "VIT", "INT", "LUK" },
+        { "DEF", "FIRE", "COLD", "LTNG", "POIS" },
+        { "MEL", "RNG", "CRIT", "ATK", "MOVE" },
+    } };
+    if (column < 0 || column > 2 || row < 0 || row > 4)
+        return "";
+    return translateInContext(
+        "Stats page", LABELS[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
 void PlayerMenu::drawStatEntry(sf::Vector2f origin, const StatEntry& entry, sf::RenderTarget& target)
 {
     static constexpr std::array<float, 3> COLUMN_X = { 28.0f, 73.0f, 122.0f };
-    const float x = origin.x + COLUMN_X[static_cast<std::size_t>(std::clamp(entry.column, 0, 2))];
+    // Each value's short name stands at the left of its column, squeezed into the room before the value.
+    static constexpr std::array<float, 3> LABEL_X = { 2.0f, 49.0f, 97.0f };
+    static constexpr float LABEL_ROOM = 16.0f;
+    const std::size_t column = static_cast<std::size_t>(std::clamp(entry.column, 0, 2));
+    const float x = origin.x + COLUMN_X[column];
     const float y = origin.y + 9.0f * static_cast<float>(entry.row) - 2.0f;
     if (sf::Font* font = ResourceManager::getDefaultFont()) {
+        sf::Text label(utf8ToString(statLabel(entry.column, entry.row)), *font, 16);
+        const float width = label.getLocalBounds().width;
+        label.setScale(width * 0.5f > LABEL_ROOM ? LABEL_ROOM / width : 0.5f, 0.5f);
+        label.setFillColor(sf::Color(150, 150, 170, 255));
+        label.setPosition(origin.x + LABEL_X[column], y);
+        target.draw(label);
+
         // Centred on x: half of the unscaled width is a quarter at half size.
         sf::Text value(std::to_string(entry.value), *font, 16);
         value.setScale(0.5f, 0.5f);
@@ -240,6 +264,13 @@ void PlayerMenu::drawStatTooltip(
     tooltip.framed = true;
     tooltip.setText(sf::Color(255, 100, 100, 255), 0, title);
     tooltip.setText(sf::Color(200, 200, 200, 255), 0, description);
+    // A long text grows the box upwards rather than over the page's top row; after the run has ended, rather
+    // than over the prompt in the panel's row of equip slots.
+    int32_t bottom = static_cast<int32_t>(origin.y) - 5;
+    if (runHasEnded())
+        bottom = std::min(bottom, static_cast<int32_t>(panelY) + 16);
+    if (tooltip.y + tooltip.boxHeight() > bottom)
+        tooltip.y = bottom - tooltip.boxHeight();
     tooltip.draw(target);
 }
 

@@ -4,7 +4,10 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TextUtil.h"
+#include "base/Translation.h"
 #include "game/GameEngine.h"
+#include "input/Input.h"
 #include "objects/LoadSavePoint.h"
 #include "player/Player.h"
 #include "player/PlayerAppearance.h"
@@ -333,6 +336,21 @@ void PlayerMenu::creationUse()
     // A second press on the chosen background clears the choice.
     backgroundIndex = backgroundIndex == index ? -1 : index;
     ResourceManager::playSound("menu/equip_weapon1.wav");
+}
+
+bool PlayerMenu::menuKeyLeavesTheCamp() const
+{
+    if (!creationMode || !creationConfirmed || creationPanelOpen || isOpen || !player || isRemote())
+        return false;
+    const std::shared_ptr<LoadSavePoint> savePoint = player->touchedSavePoint();
+    return !(savePoint && savePoint->activated());
+}
+
+std::string PlayerMenu::campLeavePrompt(const Input* input, int slot)
+{
+    const std::string key = input != nullptr ? input->getBindText(slot, ACTION_PLAYER_MENU, false) : std::string();
+    return formatText(translateInContext("Character creation", "{1}: back into the caravan"),
+        { key.empty() ? translate("Menu") : key });
 }
 
 bool PlayerMenu::creationToggle()

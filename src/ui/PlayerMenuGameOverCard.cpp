@@ -225,6 +225,9 @@ void PlayerMenu::drawGameOver(float x, float y, sf::RenderTarget& target, bool r
     // it the glyph of the player-menu control ("Start" on a pad, the bound key on a keyboard) that answers it.
     if (parts.prompt && font) {
         const float c = std::cos(static_cast<float>(stepCount) / 30.0f);
+        // While the player looks through the open menu once more, the prompt stands in the panel's row of equip
+        // slots, which an ended run leaves empty, instead of over the inventory's last row.
+        const float promptY = endState == END_MENU_SHOWN && openness > 0.0f ? panelY + 18.0f : y + 79.0f;
         const InputGlyph* glyph = input ? input->getControllerButtonSprite(networked ? 0 : playerIndex,
                                               ACTION_PLAYER_MENU, false)
                                         : nullptr;
@@ -234,13 +237,13 @@ void PlayerMenu::drawGameOver(float x, float y, sf::RenderTarget& target, bool r
             icon.setOrigin(half, half);
             icon.setScale(glyph->getScale());
             icon.setColor(sf::Color(255, 255, 255, alphaOf(127.5f + (c + 1.0f) * 63.75f)));
-            icon.setPosition(x + 30.0f, y + 84.0f);
+            icon.setPosition(x + 30.0f, promptY + 5.0f);
             target.draw(icon);
         }
         const std::string prompt = translateInContext("Game over menu", "Press Start");
         target.draw(
-            plainLine(*font, prompt, x + 40.0f, y + 79.0f, sf::Color(255, 255, 255, alphaOf((c + 1.0f) * 127.5f))));
-        target.draw(
-            plainLine(*font, prompt, x + 39.0f, y + 76.0f, sf::Color(10, 10, 10, alphaOf(127.5f - c * 127.5f))));
+            plainLine(*font, prompt, x + 40.0f, promptY, sf::Color(255, 255, 255, alphaOf((c + 1.0f) * 127.5f))));
+        target.draw(plainLine(
+            *font, prompt, x + 39.0f, promptY - 3.0f, sf::Color(10, 10, 10, alphaOf(127.5f - c * 127.5f))));
     }
 }

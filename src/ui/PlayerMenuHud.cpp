@@ -273,6 +273,20 @@ void PlayerMenu::draw(sf::RenderTarget& target)
             if (!player->runEnded)
                 drawEquipSlots(equipRowPos.x, equipRowPos.y + shift, target);
         }
+        // In the camp the player-menu key takes a joined character back into the caravan: a line over the
+        // panel says so, with the slot's own key.
+        if (font && menuKeyLeavesTheCamp()) {
+            sf::Text prompt(utf8ToString(campLeavePrompt(input, networked ? 0 : playerIndex)), *font, 16);
+            const sf::FloatRect bounds = prompt.getLocalBounds();
+            const float room = 136.0f;
+            prompt.setScale(bounds.width * 0.5f > room ? room / bounds.width : 0.5f, 0.5f);
+            prompt.setOrigin(bounds.left + bounds.width * 0.5f, 0.0f);
+            prompt.setPosition(std::round(panelX + 68.0f), std::round(panelY - 30.0f));
+            prompt.setFillColor(sf::Color(220, 220, 220, 255));
+            prompt.setOutlineColor(sf::Color::Black);
+            prompt.setOutlineThickness(1.0f);
+            target.draw(prompt);
+        }
     }
 
     // 13. The menu panel (drawMenu) and the end-of-run screen (drawGameOver) follow in the GUI pass
@@ -333,8 +347,22 @@ void PlayerMenu::drawEquipSlots(float x, float y, sf::RenderTarget& target)
             continue;
         const std::string text = std::to_string(quantities[i].value);
         const float length = static_cast<float>(text.size());
-        quantityFont->draw(target, quantities[i].color, false, text,
-            x + 34.0f + 21.0f * static_cast<float>(i) + 2.0f * (3.0f - length), y + 8.0f, 4.0f);
+        float left = x + 34.0f + 21.0f * static_cast<float>(i) + 2.0f * (3.0f - length);
+        // A number too long for its slot is set tight and ends at the slot's right edge, so that it runs neither
+        // into the next slot nor past the panel (three digits fit the slot set tight).
+        const float slotRight = x + 30.0f + 21.0f * static_cast<float>(i) + 21.0f;
+        const auto drawnWidth = [&](bool tight) {
+            // Every glyph but the last advances by the spacing and its (tight) width; the last covers its whole
+            // width.
+            return static_cast<float>(quantityFont->getTextWidth(text, tight))
+                + static_cast<float>(quantityFont->getSpacing()) * (length - 1.0f) + (tight ? 2.0f : 0.0f);
+        };
+        bool tight = false;
+        if (left + drawnWidth(false) > slotRight) {
+            tight = true;
+            left = slotRight - drawnWidth(true);
+        }
+        quantityFont->draw(target, quantities[i].color, tight, text, left, y + 8.0f, 4.0f);
     }
 }
 

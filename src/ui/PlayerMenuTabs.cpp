@@ -617,7 +617,8 @@ void PlayerMenu::drawTabBar(sf::RenderTarget& target)
         const float y = tabsRect.top;
         if ((player->isSkeleton && tab != TAB_INVENTORY) || (tab == TAB_SPELLS && player->skills.empty())) {
             menuTabsGreySprite.setFrame(tab);
-            menuTabsGreySprite.setColor(255, 255, 255);
+            // Dimmed like a tab that is not chosen, so that its light frame does not read as a second lit tab.
+            menuTabsGreySprite.setColor(100, 100, 100);
             menuTabsGreySprite.setAlpha(255);
             menuTabsGreySprite.setPosition(x, y);
             menuTabsGreySprite.draw(target);

@@ -129,6 +129,8 @@ TEST_F(RunEndKeysWindowTest, ALostRunAndALeftRunGoBackToTheCampAndOnToTheTitle)
         advanceUntil([&] { return endState() == END_MENU_SHOWN || endState() == END_GAME_OVER; }, 300);
         if (!client->gameEngine->gameOver)
             break;
+        if (endState() == END_MENU_SHOWN)
+            step(1, "lost-menu");
         if (endState() == END_GAME_OVER)
             step(1, "lost-card");
         hold(keyOf(ACTION_PLAYER_MENU), 2, "lost-start");

@@ -3,6 +3,8 @@
 #include "player/PlayerTestSupport.h"
 
 #include "combat/ManaOrb.h"
+#include "combat/Projectile.h"
+#include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -236,6 +238,38 @@ TEST(PlayerDamageTest, AFinalDeathClearsWispsOrbsAndEnchantmentsAndRecordsTheBlo
         EXPECT_EQ(player.isGrabbed, !final);
         EXPECT_EQ(player.lastDamageType, final ? 0 : 7);
         EXPECT_EQ(player.lastDamageSourceType, final ? static_cast<int>(EntityType::GOBLIN) : 126);
+    }
+}
+
+// A fatal shot is put down to whoever loosed it, also through the spell that threw it; a shot nobody loosed is
+// put down to itself.
+TEST(PlayerDamageTest, AFatalShotIsPutDownToTheCreatureThatLoosedIt)
+{
+    struct Row {
+        const char* name;
+        bool loosed;
+        bool throughSpell;
+        EntityType recorded;
+    };
+    for (const Row& row : { Row { "shot", true, false, EntityType::GOBLIN },
+             Row { "shot thrown by a spell", true, true, EntityType::GOBLIN },
+             Row { "stray shot", false, false, EntityType::PROJECTILE } }) {
+        SCOPED_TRACE(row.name);
+        Arena arena;
+        auto shot = std::make_shared<Projectile>(80.f, 90.f, 0.f, 0.f, Projectile::METEOR, 1, 500,
+            static_cast<int>(DamageType::FIRE), nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, nullptr);
+        std::shared_ptr<SpellEntity> marker;
+        if (row.throughSpell) {
+            marker = std::make_shared<SpellEntity>(SpellEntity::METEOR_MARKER, 1, 80.f, 100.f, false, arena.attacker);
+            shot->setInstigator(marker);
+        } else if (row.loosed) {
+            shot->setInstigator(arena.attacker);
+        }
+        // A shot's hit names no player as its instigator when no player loosed it.
+        DamageInfo info(500, static_cast<int>(DamageType::FIRE), false, shot, nullptr);
+        EXPECT_EQ(arena.player.hurt(info), 1);
+        ASSERT_TRUE(arena.player.dead);
+        EXPECT_EQ(arena.player.lastDamageSourceType, static_cast<int>(row.recorded));
     }
 }
 

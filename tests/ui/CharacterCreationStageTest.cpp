@@ -135,7 +135,9 @@ TEST_F(CharacterCreationStageTest, TwoLocalPlayersEachCreateACharacterAndOneLeav
             if (item)
                 kit.push_back(item);
     ASSERT_FALSE(kit.empty()) << "the knight carries his starting kit";
+    EXPECT_TRUE(menu(0).menuKeyLeavesTheCamp());
     press(0);
+    EXPECT_FALSE(menu(0).menuKeyLeavesTheCamp());
     for (const std::shared_ptr<Entity>& item : kit) {
         const bool inCamp = std::find(entities.begin(), entities.end(), item) != entities.end();
         EXPECT_TRUE(item->dead || !inCamp) << "an item of the kit stayed in the camp";

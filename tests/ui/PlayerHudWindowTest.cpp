@@ -181,6 +181,38 @@ TEST_F(PlayerHudWindowTest, FourPlayersEachInTheirColumn)
     EXPECT_EQ(frostNova.icon.getColor(), sf::Color(130, 130, 130, 255));
 }
 
+// Long counts end inside their slot: no pixel of their white digits lies past the slot's right edge, in the next
+// slot or past the panel; three digits stand in their slot whole.
+TEST_F(PlayerHudWindowTest, LongCountsEndInsideTheirSlot)
+{
+    for (const int32_t charges : { 100, 1029 }) {
+        SCOPED_TRACE(charges);
+        GameEngine engine;
+        auto mage = addPlayer(engine, 0, "classes/mage/2/portrait_small.png", 50.0f, 50.0f);
+        auto spell = std::make_unique<Skill>(Skill::FROST_NOVA);
+        spell->charges = charges;
+        spell->maxCharges = 2000;
+        mage->skills.push_back(std::move(spell));
+        mage->currentSkill = 0;
+        const sf::Image image = drawAndSave(engine, "player-hud-count-" + std::to_string(charges) + ".png", 30);
+
+        const PlayerMenu& menu = *engine.playerMenus[0];
+        const auto white = [&](unsigned x0, unsigned x1) {
+            int n = 0;
+            const unsigned y0 = static_cast<unsigned>(menu.equipRowPos.y) + 8;
+            for (unsigned x = x0; x < x1; ++x)
+                for (unsigned y = y0; y < y0 + 10; ++y)
+                    n += image.getPixel(x, y) == sf::Color::White ? 1 : 0;
+            return n;
+        };
+        const auto slotLeft = static_cast<unsigned>(menu.equipRowPos.x + 30.0f + 21.0f * PlayerMenu::EQUIP_SPELL);
+        EXPECT_GT(white(slotLeft, slotLeft + 21), 10) << "the count is drawn in its slot";
+        EXPECT_EQ(white(slotLeft + 21, slotLeft + 30), 0) << "the count runs into the next slot";
+        if (charges < 1000)
+            EXPECT_EQ(white(slotLeft - 10, slotLeft), 0) << "three digits reach into the slot before";
+    }
+}
+
 TEST_F(PlayerHudWindowTest, ALocalMenuInCreationDrawsNothingAndAConnectedRemoteSlotItsEmptyFrame)
 {
     GameEngine engine;

@@ -5,6 +5,7 @@
 #include "character/Affinity.h"
 #include "entity/StatusEffect.h"
 #include "input/Config.h"
+#include "input/Input.h"
 #include "player/Player.h"
 #include "support/LocalesFolderTest.h"
 #include "ui/PlayerMenu.h"
@@ -189,6 +190,38 @@ TEST_F(PlayerMenuPointsTextTest, TheTabsAreNamedInThePlayersLanguage)
     config.setLanguage(0);
     EXPECT_EQ(PlayerMenu::tabLabel(TAB_INVENTORY), "ITEMS");
     EXPECT_EQ(PlayerMenu::tabLabel(TAB_AFFINITIES), "SKILLS");
+}
+
+// The stats page names each value in the player's language; nothing is named outside its three columns of five.
+TEST_F(PlayerMenuPointsTextTest, TheStatsPageNamesItsValuesInThePlayersLanguage)
+{
+    Config config;
+    config.setLanguage(1);
+    EXPECT_EQ(PlayerMenu::statLabel(0, 0), "STÄ");
+    EXPECT_EQ(PlayerMenu::statLabel(1, 1), "FEU");
+    EXPECT_EQ(PlayerMenu::statLabel(2, 4), "LAUF");
+    config.setLanguage(0);
+    EXPECT_EQ(PlayerMenu::statLabel(0, 0), "STR");
+    EXPECT_EQ(PlayerMenu::statLabel(2, 4), "MOVE");
+    EXPECT_EQ(PlayerMenu::statLabel(3, 0), "");
+    EXPECT_EQ(PlayerMenu::statLabel(0, 5), "");
+}
+
+// The camp's line over a joined character's panel names the slot's own menu key, rebound or not, in the
+// player's language.
+TEST_F(PlayerMenuPointsTextTest, TheCampsLineNamesTheSlotsOwnMenuKey)
+{
+    Config config;
+    config.setLanguage(0);
+    Input input;
+    input.setDefaultBinds();
+    EXPECT_EQ(PlayerMenu::campLeavePrompt(&input, 0), "Space: back into the caravan");
+    input.controllers[1].keyboardBinds[ACTION_PLAYER_MENU] = InputBind::keyboardKey(sf::Keyboard::M);
+    EXPECT_EQ(PlayerMenu::campLeavePrompt(&input, 1), "M: back into the caravan");
+    EXPECT_EQ(PlayerMenu::campLeavePrompt(nullptr, 0), "Menu: back into the caravan");
+    config.setLanguage(1);
+    EXPECT_EQ(PlayerMenu::campLeavePrompt(&input, 1), "M: zurück in den Wagen");
+    config.setLanguage(0);
 }
 
 } // namespace
