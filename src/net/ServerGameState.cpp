@@ -81,6 +81,8 @@ EntityRelevance relevanceTo(const Player* viewer, const Entity& entity)
         return place;
     const float viewerX = viewer->x + viewer->width / 2.f;
     const float viewerY = viewer->y + viewer->height / 2.f;
+    if (entity.copyPlacesItself())
+        return EntityRelevance::SELF_PLACED;
     if (entity.copyCarriedByLink())
         return EntityListWriter::carriedRelevanceOf(entity.x, entity.y, entity.width, entity.height, viewerX, viewerY);
     // A creature's copy moves by itself between states, so its place goes in whole pixels.
