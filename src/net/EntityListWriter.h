@@ -25,7 +25,8 @@ enum class EntityRelevance : std::uint8_t {
     // Near, and a creature whose copy moves by itself between states (with the velocity it was given, or carried
     // along by the copy in front of it): each change goes out in the next update like a near one's, its place in
     // whole pixels; the copy's own motion covers the fraction. A change of its place and velocity alone that
-    // keeps the copy within NEAR_MOTION_TOLERANCE of the server's until the next update is not one.
+    // keeps the copy within NEAR_MOTION_TOLERANCE of the server's until the next update is not one. An effect
+    // (a sound, a burst of particles) is sent so too: it plays where it arrives.
     NEAR_COARSE,
     // Near, and an entity whose copy moves itself between states and takes a state's place only to put back a
     // copy that strayed (Entity::copyPlacesItself): its velocity and the bits its kind runs at the copy's own
