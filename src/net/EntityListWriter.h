@@ -78,7 +78,7 @@ public:
     static constexpr float FAR_TOLERANCE = 8.f;
     // The most a near creature's copy may stray, in pixels, through a change of its motion alone that is not
     // written: the half pixel its whole-pixel place may already be off by (a creature at rest whose speed is
-    // still dying away, one nudged along a wall).
+    // still dying away).
     static constexpr float NEAR_MOTION_TOLERANCE = 0.5f;
     // The most a self-placed entity's place may stray, in pixels, before it is written: half of what its copy
     // lets stray, so that a copy following the server's within the other half never takes an older place back.
