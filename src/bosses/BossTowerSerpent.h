@@ -86,6 +86,8 @@ public:
     void interpolate() override;
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
+    // A body segment behind another: its copy is steered after the copy in front.
+    bool copyPlacesItself() const override;
     void updateSprite() override;
     void draw(sf::RenderTarget& target) override;
     void drawEditorInfo(sf::RenderTarget& target) override;

@@ -74,6 +74,11 @@ EntityState& BossTowerSerpent::getEntityState()
     return out;
 }
 
+bool BossTowerSerpent::copyPlacesItself() const
+{
+    return !isHead && !previous.expired();
+}
+
 void BossTowerSerpent::setEntityState(const EntityState& received)
 {
     const std::uint32_t word = received.flags;

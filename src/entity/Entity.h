@@ -141,6 +141,10 @@ public:
     // state is a point of a path the other one laid, and no velocity of its own), so that a fraction of a pixel in
     // its place is nothing its copy keeps.
     virtual bool copyCarriedByLink() const { return false; }
+    // Whether the entity's copy moves itself between states along with another's copy (a body segment steered
+    // after the one in front): it takes the place of a state only to put back a copy that strayed more than half
+    // a tile from it, and its velocity and the bits its kind runs at the copy's own pace are the copy's own.
+    virtual bool copyPlacesItself() const { return false; }
 
     // The projectile side of the projectile links: a projectile names the entity that fired it (SOURCE) and
     // the entity it is aimed at (TARGET). Projectiles override these three; any other entity names nobody.

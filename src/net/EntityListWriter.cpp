@@ -1,5 +1,6 @@
 #include "net/EntityListWriter.h"
 
+#include "entity/EntityFactory.h"
 #include "net/Snapshot.h"
 #include "net/wire/Message.h"
 
@@ -36,6 +37,14 @@ struct Planned {
 bool sameOnTheWire(const EntityState& a, const EntityState& b)
 {
     return a.number == b.number && Snapshot::lastChangedField(a, b) == 0;
+}
+
+bool onlyPlaceDiffers(const EntityState& from, const EntityState& to)
+{
+    EntityState placed = to;
+    placed.x = from.x;
+    placed.y = from.y;
+    return Snapshot::lastChangedField(from, placed) == 0;
 }
 
 float wholePixels(float v)
@@ -102,13 +111,28 @@ EntityState EntityListWriter::withMotionOf(const EntityState& state, const Entit
     return out;
 }
 
-bool EntityListWriter::withinTolerance(const EntityState& shown, const EntityState& now)
+EntityState EntityListWriter::withOwnPaceOf(const EntityState& state, const EntityState& held)
+{
+    EntityState out = state;
+    out.dx = held.dx;
+    out.dy = held.dy;
+    if (state.type < 0 || state.type > 255)
+        return out;
+    const auto& paced = EntityFactory::getKind(static_cast<EntityType>(state.type)).copyPacedBits;
+    std::uint32_t* words[] = { &out.flags, &out.flags2, &out.flags3, &out.flags4, &out.flags5, &out.flags6 };
+    const std::uint32_t heldWords[] = { held.flags, held.flags2, held.flags3, held.flags4, held.flags5, held.flags6 };
+    for (size_t i = 0; i < paced.size(); ++i)
+        *words[i] = (*words[i] & ~paced[i]) | (heldWords[i] & paced[i]);
+    return out;
+}
+
+bool EntityListWriter::withinTolerance(const EntityState& shown, const EntityState& now, float tolerance)
 {
     for (const float steps : { 0.f, static_cast<float>(STEPS_PER_UPDATE) }) {
         const float ex = (now.x - shown.x) + steps * (now.dx - shown.dx);
         const float ey = (now.y - shown.y) + steps * (now.dy - shown.dy);
         // A field that is not a number never counts as close.
-        if (!(std::fabs(ex) <= FAR_TOLERANCE && std::fabs(ey) <= FAR_TOLERANCE))
+        if (!(std::fabs(ex) <= tolerance && std::fabs(ey) <= tolerance))
             return false;
     }
     return true;
@@ -160,6 +184,15 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
             p.to = isFar(newNum) || relevanceOfNumber(newNum) == EntityRelevance::NEAR_COARSE ? coarse(*to) : *to;
             if (newNum == oldNum && relevanceOfNumber(newNum) == EntityRelevance::OWN)
                 p.to = withMotionOf(*to, *from);
+            if (newNum == oldNum && relevanceOfNumber(newNum) == EntityRelevance::SELF_PLACED) {
+                p.to = coarse(*to);
+                // Between its turns the copy keeps the newest velocity and paced bits it may hold.
+                const EntityState& held = known(newNum) && latest_[static_cast<size_t>(newNum)].number == newNum
+                    ? latest_[static_cast<size_t>(newNum)]
+                    : *from;
+                if (!onTurn(newNum) && held.type == to->type)
+                    p.to = withOwnPaceOf(p.to, held);
+            }
         }
         if (newNum < oldNum) {
             if (holdsBackArrival(*to)) {
@@ -181,6 +214,18 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
                 // Unchanged: the client's base already says it.
             } else if (from->type != p.to.type) {
                 p.write = true;
+            } else if (relevanceOfNumber(newNum) == EntityRelevance::SELF_PLACED && onlyPlaceDiffers(*from, p.to)
+                && std::fabs(p.to.x - from->x) <= SELF_PLACED_TOLERANCE
+                && std::fabs(p.to.y - from->y) <= SELF_PLACED_TOLERANCE && known(newNum)
+                && sameOnTheWire(latest_[static_cast<size_t>(newNum)], *from)) {
+                // Only its place changed, and by less than its copy lets stray: the client keeps what it holds.
+                ++result.deferred;
+            } else if (relevanceOfNumber(newNum) == EntityRelevance::NEAR_COARSE
+                && Snapshot::lastChangedField(*from, withMotionOf(p.to, *from)) == 0
+                && withinTolerance(*from, p.to, NEAR_MOTION_TOLERANCE) && known(newNum)
+                && sameOnTheWire(latest_[static_cast<size_t>(newNum)], *from)) {
+                // Only its motion changed, and its copy stays where it shows it within the half pixel.
+                ++result.deferred;
             } else if (!isFar(newNum)) {
                 p.write = true;
                 p.urgency = p.to.type == static_cast<int32_t>(EntityType::PLAYER) ? PLAYER_CHANGE : PROMPT;

@@ -24,8 +24,16 @@ enum class EntityRelevance : std::uint8_t {
     UNUSED,
     // Near, and a creature whose copy moves by itself between states (with the velocity it was given, or carried
     // along by the copy in front of it): each change goes out in the next update like a near one's, its place in
-    // whole pixels; the copy's own motion covers the fraction.
+    // whole pixels; the copy's own motion covers the fraction. A change of its place and velocity alone that
+    // keeps the copy within NEAR_MOTION_TOLERANCE of the server's until the next update is not one. An effect
+    // (a sound, a burst of particles) is sent so too: it plays where it arrives.
     NEAR_COARSE,
+    // Near, and an entity whose copy moves itself between states and takes a state's place only to put back a
+    // copy that strayed (Entity::copyPlacesItself): its velocity and the bits its kind runs at the copy's own
+    // pace go out on its turn (one update in FAR_REFRESH_UPDATES), the client keeping what it holds of them
+    // meanwhile; a change of place alone waits while the place stays within SELF_PLACED_TOLERANCE of the one the
+    // client holds; every other change goes out in the next update like a near one's, its place in whole pixels.
+    SELF_PLACED,
 };
 
 // The entity list of the game updates to one client: which records an update carries and how exactly.
@@ -37,7 +45,8 @@ enum class EntityRelevance : std::uint8_t {
 // client holds.
 //
 // Near entities and players go out whenever they change (near creatures in whole pixels); the client's own player
-// without its place and velocity. A far entity that changed is written on its turn (one
+// without its place and velocity; a near entity whose copy places itself with its velocity and paced bits on its
+// turn, and its place once it strays. A far entity that changed is written on its turn (one
 // update in FAR_REFRESH_UPDATES, the turns of different entities spread over the updates), at once when the
 // position the client shows would stray more than FAR_TOLERANCE pixels from the server's during the next
 // update, and always in whole pixels. Held back, it keeps the base state in the recorded snapshot; that is only
@@ -67,6 +76,13 @@ public:
     // The most a far entity's shown position may stray, in pixels, before it is written out of turn: half a tile.
     // Nobody sees it stray (the near box reaches past the view), and it is placed exactly once it comes near.
     static constexpr float FAR_TOLERANCE = 8.f;
+    // The most a near creature's copy may stray, in pixels, through a change of its motion alone that is not
+    // written: the half pixel its whole-pixel place may already be off by (a creature at rest whose speed is
+    // still dying away).
+    static constexpr float NEAR_MOTION_TOLERANCE = 0.5f;
+    // The most a self-placed entity's place may stray, in pixels, before it is written: half of what its copy
+    // lets stray, so that a copy following the server's within the other half never takes an older place back.
+    static constexpr float SELF_PLACED_TOLERANCE = FAR_TOLERANCE / 2.f;
     // Game steps between two updates, for the position a client's copy extrapolates to.
     static constexpr int32_t STEPS_PER_UPDATE = 3;
 
@@ -103,9 +119,12 @@ public:
     static EntityState coarse(const EntityState& state);
     // The state with the place and velocity of `motion` (the client's own player: those are the client's).
     static EntityState withMotionOf(const EntityState& state, const EntityState& motion);
-    // Whether a client showing `shown` stays within FAR_TOLERANCE of `now` until the next update, each
+    // The state with the velocity of `held` and, in the words flags to flags6, the bits the kind of `state` runs
+    // at its copy's own pace (the entity whose copy places itself, between its turns).
+    static EntityState withOwnPaceOf(const EntityState& state, const EntityState& held);
+    // Whether a client showing `shown` stays within `tolerance` pixels of `now` until the next update, each
     // extrapolated with its own speed.
-    static bool withinTolerance(const EntityState& shown, const EntityState& now);
+    static bool withinTolerance(const EntityState& shown, const EntityState& now, float tolerance = FAR_TOLERANCE);
 
 private:
     // By number: the state the latest update recorded (number -1: none).

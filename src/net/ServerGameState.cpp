@@ -81,10 +81,14 @@ EntityRelevance relevanceTo(const Player* viewer, const Entity& entity)
         return place;
     const float viewerX = viewer->x + viewer->width / 2.f;
     const float viewerY = viewer->y + viewer->height / 2.f;
+    if (entity.copyPlacesItself())
+        return EntityRelevance::SELF_PLACED;
     if (entity.copyCarriedByLink())
         return EntityListWriter::carriedRelevanceOf(entity.x, entity.y, entity.width, entity.height, viewerX, viewerY);
-    // A creature's copy moves by itself between states, so its place goes in whole pixels.
-    return entity.isMonster ? EntityRelevance::NEAR_COARSE : EntityRelevance::NEAR;
+    // A creature's copy moves by itself between states, so its place goes in whole pixels; so does an effect's,
+    // which plays where it arrives (nobody sees or hears the fraction of a pixel).
+    return entity.isMonster || entity.type == EntityType::NET_EVENT ? EntityRelevance::NEAR_COARSE
+                                                                    : EntityRelevance::NEAR;
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The entity list of one client's game updates: a server's writer and a client that reads each update against
 // the base it names, with the acknowledgement arriving at once or some updates late. The client ends every
 // update with exactly the snapshot the server recorded; near entities arrive exactly as the server holds them
-// (near creatures in whole pixels), far ones within the tolerance and on their turn, without a client ever going back to an older state; the players'
-// changes, then arrivals and removals, go first when the message is full.
+// (near creatures in whole pixels, none for a speed dying away at rest), far ones within the tolerance and on their
+// turn, a segment whose copy places itself once it strays, without a client ever going back to an older state; the
+// players' changes, then arrivals and removals, go first when the message is full.
 
 #include "net/EntityListWriter.h"
+
+#include "entity/EntityFactory.h"
+#include "game/Kinds.h"
 
 #include "net/Snapshot.h"
 #include "net/wire/Message.h"
@@ -326,6 +330,87 @@ TEST_F(EntityListWriterTest, ANearCreatureGoesInEveryUpdateItChangesInWholePixel
             if (line.hasBase)
                 EXPECT_EQ(std::count(line.listed.begin(), line.listed.end(), 0), 1) << "each change at once";
         }
+    }
+}
+
+// A near creature at rest whose speed is still dying away changes nothing its copy shows: it stays off the line
+// until it moves a pixel or anything else of it changes, and then goes out at once.
+TEST_F(EntityListWriterTest, ANearCreaturesDyingSpeedStaysOffTheLineUntilItMoves)
+{
+    for (const int32_t lag : { 0, 3 }) {
+        SCOPED_TRACE(lag);
+        Line line(lag);
+        EntityState rat = walker(2, 40.f, 10.f, 0.12f);
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        relevance[2] = EntityRelevance::NEAR_COARSE;
+        // Until the client acknowledges the state it holds, each update names it again.
+        for (int32_t i = 0; i <= lag + 1; ++i)
+            ASSERT_TRUE(line.send({ rat }, relevance));
+        for (int32_t u = 0; u < 6; ++u) {
+            rat.dx *= 0.5f;
+            rat.dy = 0.01f * static_cast<float>(u % 2);
+            ASSERT_TRUE(line.send({ rat }, relevance));
+            EXPECT_TRUE(line.listed.empty()) << u;
+        }
+        rat.hp -= 3.f;
+        ASSERT_TRUE(line.send({ rat }, relevance));
+        EXPECT_EQ(line.listed, std::vector<int32_t> { 2 }) << "a blow at once";
+        EXPECT_EQ(find(line.shown(), 2)->dx, rat.dx);
+        for (int32_t i = 0; i < lag + 1; ++i)
+            ASSERT_TRUE(line.send({ rat }, relevance));
+        rat.dx = 0.4f;
+        ASSERT_TRUE(line.send({ rat }, relevance));
+        EXPECT_EQ(line.listed, std::vector<int32_t> { 2 }) << "it walks off: 1.2 pixels by the next update";
+        EXPECT_EQ(find(line.shown(), 2)->dx, 0.4f);
+    }
+}
+
+// A body segment whose copy places itself behind the one in front: its place goes out once it strays more than
+// the tolerance from what the client holds, its velocity and the bits its kind's copy runs at its own pace on its
+// turn, and every other change at once; the client never holds a state the server did not record for it.
+TEST_F(EntityListWriterTest, ASelfPlacedSegmentsPlaceGoesOutOnceItStraysItsOwnPaceOnItsTurn)
+{
+    registerGameKinds();
+    const uint32_t paced = EntityFactory::getKind(EntityType::BOSS_TOWER_SERPENT).copyPacedBits[4];
+    ASSERT_NE(paced, 0u) << "the serpent's copy turns its segments itself";
+    const float tolerance = EntityListWriter::SELF_PLACED_TOLERANCE;
+    for (const int32_t lag : { 0, 3 }) {
+        SCOPED_TRACE(lag);
+        Line line(lag);
+        EntityState segment(EntityType::BOSS_TOWER_SERPENT, 100.2f, 50.7f);
+        segment.number = 4;
+        segment.hp = 40.f;
+        std::vector<EntityRelevance> relevance(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        relevance[4] = EntityRelevance::SELF_PLACED;
+        ASSERT_TRUE(line.send({ segment }, relevance));
+        int32_t named = 0;
+        int32_t sinceOwnPace = 0;
+        constexpr int32_t UPDATES = 24;
+        for (int32_t u = 1; u <= UPDATES; ++u) {
+            SCOPED_TRACE(u);
+            segment.x += 0.9f;
+            segment.y -= 0.4f;
+            segment.dx = 0.3f + 0.01f * static_cast<float>(u);
+            segment.flags5 = static_cast<uint32_t>(u) & paced;
+            if (u == 9)
+                segment.flags |= 1u; // it dies
+            ASSERT_TRUE(line.send({ segment }, relevance));
+            named += static_cast<int32_t>(std::count(line.listed.begin(), line.listed.end(), 4));
+            const EntityState* shown = find(line.shown(), 4);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_LE(std::fabs(shown->x - segment.x), tolerance + 0.5f);
+            EXPECT_LE(std::fabs(shown->y - segment.y), tolerance + 0.5f);
+            EXPECT_EQ(shown->flags, segment.flags) << "any other change at once";
+            EXPECT_EQ(shown->hp, segment.hp);
+            sinceOwnPace = shown->dx == segment.dx && shown->flags5 == segment.flags5 ? 0 : sinceOwnPace + 1;
+            EXPECT_LT(sinceOwnPace, EntityListWriter::FAR_REFRESH_UPDATES) << "its velocity and heading on its turn";
+            const std::vector<EntityState> recorded = line.recorded();
+            ASSERT_EQ(recorded.size(), 1u);
+            EXPECT_TRUE(sameOnTheWire(recorded[0], *shown));
+        }
+        // A late acknowledgement names it again until the client holds what the server recorded last.
+        if (lag == 0)
+            EXPECT_LE(named, UPDATES / 2) << "it stays off most updates";
     }
 }
 

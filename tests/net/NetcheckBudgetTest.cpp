@@ -1,6 +1,7 @@
 // The weight of the game updates online: four clients on the floors that send the most (the worm digging round its
-// floor, the den of evil with its stages and their doors) stay within 6,000 bytes a second each, with every client
-// holding what the server holds.
+// floor, the den of evil with its stages and their doors) and in the fight that sends the most (the tower's serpent,
+// thirteen objects swimming round the party) stay within 6,000 bytes a second each, with every client holding what
+// the server holds.
 
 #include "NetcheckPlay.h"
 
@@ -32,6 +33,12 @@ void expectWithinBudget(const std::string& arguments)
     EXPECT_EQ(json["desyncs"].GetInt64(), 0) << last;
     EXPECT_EQ(json["clientsBehind"].GetInt64(), 0) << last;
     EXPECT_EQ(code, 0) << last;
+    if (arguments.find("--boss") != std::string::npos) {
+        ASSERT_TRUE(json.HasMember("boss") && json["boss"].IsObject()) << last;
+        const auto& boss = json["boss"];
+        ASSERT_TRUE(boss.HasMember("ok") && boss["ok"].IsBool()) << last;
+        EXPECT_TRUE(boss["ok"].GetBool()) << "the whole party came to the boss: " << last;
+    }
 }
 
 TEST(NetcheckBudgetTest, TheWormsFloorStaysWithinTheBudgetForFourClients)
@@ -42,6 +49,11 @@ TEST(NetcheckBudgetTest, TheWormsFloorStaysWithinTheBudgetForFourClients)
 TEST(NetcheckBudgetTest, TheDenOfEvilStaysWithinTheBudgetForFourClients)
 {
     expectWithinBudget("--kind arena --seed 1");
+}
+
+TEST(NetcheckBudgetTest, TheTowerSerpentsFightStaysWithinTheBudgetForFourClients)
+{
+    expectWithinBudget("--boss --kind tower --floor 6 --seed 1");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "entity/EntityFactory.h"
 #include "net/EntityListWriter.h"
 #include "net/Snapshot.h"
+#include "net/events/NetEvent.h"
 #include "objects/Doodad.h"
 #include "net/wire/Netchan.h"
 #include "support/EngineTest.h"
@@ -707,6 +708,29 @@ TEST_F(ServerGameStateTest, AClientsFarEntitiesWaitTheirTurnWhileNearOnesGoAtOnc
     u[0] = update(0);
     ASSERT_TRUE(u[0]);
     EXPECT_EQ(u[0]->find(far->netId)->x, std::round(far->x)) << "a long throw goes at once";
+}
+
+// A sound near the client's player arrives in whole pixels (it plays where it arrives); a client without a player
+// of its own gets it exactly.
+TEST_F(ServerGameStateTest, ANearEffectArrivesInWholePixels)
+{
+    engine().currLevel = std::make_unique<Level>(1, 1, 40, 12, 0);
+    level().setEntities(&engine().entities);
+    level().isServerSide = true;
+    auto own = seatPlayer(engine(), 0);
+    record(0).player = own;
+    const sf::Vector2f place(own->x + 40.3f, own->y - 10.6f);
+    std::shared_ptr<Entity> sound = makeSoundNetEvent("misc/land_in_water.wav", place, NetEvent::NO_ORIGINATOR);
+    level().addEntity(sound);
+    ASSERT_TRUE(sound->networked);
+    for (int slot : { 0, 1 }) {
+        const std::optional<Update> u = update(slot);
+        ASSERT_TRUE(u);
+        const EntityState* s = u->find(sound->netId);
+        ASSERT_NE(s, nullptr) << slot;
+        EXPECT_EQ(s->x, slot == 0 ? std::round(place.x) : place.x) << slot;
+        EXPECT_EQ(s->y, slot == 0 ? std::round(place.y) : place.y) << slot;
+    }
 }
 
 // More entities and item events than one message holds: the update stays sendable and readable, ends its entity
