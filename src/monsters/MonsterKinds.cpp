@@ -240,7 +240,11 @@ const Line MONSTER_LINES[] = {
     // Chickens come out of broken crates and haystacks; clients make the copies.
     { EntityType::CHICKEN, { .make = &makeChicken, .fromNetwork = true } },
     // A seed that comes to rest makes a vine through the factory and sets its root point; rooms never place one.
-    { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE, .fromNetwork = true } },
+    // The tip a vine sends (flags2, flags3) is its head's centre; a copy lays its chain from its own head, which moves
+    // on at the velocity it was sent between states, so the tip it gives back is where its own head went.
+    { EntityType::VINE,
+        { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE, .fromNetwork = true,
+            .copyPacedBits = { 0u, ~0u, ~0u } } },
 };
 
 } // namespace
