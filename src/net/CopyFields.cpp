@@ -124,7 +124,12 @@ std::vector<std::string> playerFieldsDiffering(const Player& server, const Playe
     return differing;
 }
 
-std::vector<std::string> partyFieldsDiffering(const GameEngine& server, const GameEngine& client)
+PartyRecord partyRecordOf(const GameEngine& engine)
+{
+    return { std::clamp(engine.gold, 0, 65535), engine.experience, engine.partyLevel };
+}
+
+std::vector<std::string> partyFieldsDiffering(const PartyRecord& server, const PartyRecord& client)
 {
     std::vector<std::string> differing;
     if (server.gold != client.gold)

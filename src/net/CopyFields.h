@@ -34,8 +34,18 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
 // "bonusStats", "level", "items" (every slot of the grid, by kind and count), "equipment" (by kind, slot by slot).
 std::vector<std::string> playerFieldsDiffering(const Player& server, const Player& client);
 
+// The party's record as a game holds it: its gold (as a game update carries it, 0 to 65535), experience and level.
+struct PartyRecord {
+    std::int32_t gold = 0;
+    std::int32_t experience = 0;
+    std::int32_t partyLevel = 0;
+    bool operator==(const PartyRecord&) const = default;
+};
+PartyRecord partyRecordOf(const GameEngine& engine);
+
 // The fields of the party's record in which a client's game differs from the server's: "gold", "experience",
-// "partyLevel".
-std::vector<std::string> partyFieldsDiffering(const GameEngine& server, const GameEngine& client);
+// "partyLevel". The client's record is the one of the last game update it applied, so the server's to hold it to is
+// the one that update was taken from, not the one the server has moved on to since.
+std::vector<std::string> partyFieldsDiffering(const PartyRecord& server, const PartyRecord& client);
 
 } // namespace copy_fields
