@@ -216,8 +216,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::DEMON_ARMOR, { .make = &makeDemonArmor, .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true, .fromNetwork = true } },
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy swings its claw by itself as the wind-up it is sent runs out, and ends the swing in its own time: the
+    // swinging bit (flags bit 7) it gives back is its own swing's.
     { EntityType::ZOMBIE,
-        { .make = &EntityFactory::makeAtPosition<Zombie>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+        { .make = &EntityFactory::makeAtPosition<Zombie>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true,
+            .copyPacedBits = { 1u << 7 } } },
     { EntityType::GHOST,
         { .make = &EntityFactory::makeAtPosition<Ghost>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SUMMONED_BONES,
