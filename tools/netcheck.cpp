@@ -32,7 +32,8 @@
 // the server (counted apart, "fieldDesyncs"): in the step it applies the update it is compared on, each copy of the
 // update's entities (but its own player) reads back the words it draws from (flags to flags6, status effects, owner,
 // hit points) and each differing from every state it was sent in that while counts; so does each player's base and
-// bonus stats, level, items and equipment that differ from the server's record of him, and the party's gold,
+// bonus stats, level, items and equipment that differ from the server's record of him (the client's own player, whom
+// the server's record follows, from every record of him the client held in its last two seconds), and the party's gold,
 // experience and level that differ from those the update carried ("desyncsByField": {kind:{field:n}}, the party's
 // under "party"). A --boss run sends the party to the floor's boss and fights it
 // ("boss"); --hard unlocks hard mode first ("hardModeLever"). Each client is compared in the step in which it
@@ -394,6 +395,8 @@ struct TestClient {
     bool compared = false;
     // The places its own player took in the last steps, newest last (--play).
     std::deque<sf::Vector2f> ownPlaces;
+    // What its own player held (stats, level, items, equipment) in the same steps, newest last (--play).
+    std::deque<copy_fields::PlayerRecord> ownRecords;
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
@@ -924,7 +927,7 @@ struct DesyncCount {
 // except the client's own player, which sends its state rather than takes it; every player the client holds against
 // the server's record of him (stats, level, items, equipment); and the party's gold and experience.
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
-    const ServerWatch& watch, DesyncCount& count)
+    const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords, DesyncCount& count)
 {
     const size_t slot = c.myPlayerIndex;
     if (c.lastSnapshot) {
@@ -969,7 +972,12 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
         const Player* mine = client.players[p].get();
         if (!original || !mine)
             continue;
-        for (const std::string& field : copy_fields::playerFieldsDiffering(*original, *mine)) {
+        // The client's own player leads the server's record of him, which follows its reports: the server's is held
+        // to what the client's held over its last steps.
+        std::vector<copy_fields::PlayerRecord> held { copy_fields::playerRecordOf(*mine) };
+        if (mine == c.myPlayer.get())
+            held.insert(held.end(), ownRecords.begin(), ownRecords.end());
+        for (const std::string& field : copy_fields::playerFieldsDiffering(copy_fields::playerRecordOf(*original), held)) {
             count.addField(kindName(EntityType::PLAYER), field);
             LOG(L_INFO) << "netcheck: client " << slot << "'s player " << p << " differs from the server's in "
                         << field;
@@ -1847,7 +1855,7 @@ int main(int argc, char** argv)
                 const bool comparedNow
                     = step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore && caughtUp(client);
                 if (comparedNow)
-                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, desyncsOf(client));
+                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, desyncsOf(client));
                 const bool inputOn = step < endStep - settleSteps;
                 const size_t index = static_cast<size_t>(&client - clients.data());
                 std::bitset<ACTION_COUNT> actions;
@@ -1867,6 +1875,9 @@ int main(int argc, char** argv)
                     client.ownPlaces.emplace_back(c.myPlayer->x, c.myPlayer->y);
                     if (client.ownPlaces.size() > OWN_PLACES)
                         client.ownPlaces.pop_front();
+                    client.ownRecords.push_back(copy_fields::playerRecordOf(*c.myPlayer));
+                    if (client.ownRecords.size() > OWN_PLACES)
+                        client.ownRecords.pop_front();
                 }
                 // After the end each client is compared in the step in which it applies an update taken after
                 // the input stopped: its copies stand where that update put them, not where they drifted to
@@ -1973,7 +1984,7 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             if (client.compared)
                 continue;
-            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, desyncsOf(client));
+            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords, desyncsOf(client));
             countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;

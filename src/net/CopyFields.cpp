@@ -6,6 +6,7 @@
 #include "game/GameEngine.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
+#include "items/ItemStateBits.h"
 #include "player/Player.h"
 
 #include <algorithm>
@@ -76,7 +77,12 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
         return lost;
     const EntityState kept = copy.getEntityState();
     // The bits the kind's copies run at their own pace count as kept whatever they say.
-    const std::array<std::uint32_t, 6>& paced = EntityFactory::getKind(copy.type).copyPacedBits;
+    std::array<std::uint32_t, 6> paced = EntityFactory::getKind(copy.type).copyPacedBits;
+    if (copy.type == EntityType::ITEM) {
+        const std::shared_ptr<Entity> holder = static_cast<const Item&>(copy).owner.lock();
+        if (holder && holder->locallyControlled)
+            paced[1] |= item_state::WORN_BITS;
+    }
     const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
     using Word = std::uint32_t (*)(const EntityState&);
     const std::pair<const char*, Word> words[] = {
@@ -108,18 +114,32 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     return lost;
 }
 
+PlayerRecord playerRecordOf(const Player& player)
+{
+    return { player.baseStats, player.bonusStats, player.experienceLevel, gridOf(player.inventory),
+        equipmentOf(player.inventory) };
+}
+
 std::vector<std::string> playerFieldsDiffering(const Player& server, const Player& client)
 {
+    return playerFieldsDiffering(playerRecordOf(server), { playerRecordOf(client) });
+}
+
+std::vector<std::string> playerFieldsDiffering(const PlayerRecord& server, const std::vector<PlayerRecord>& client)
+{
     std::vector<std::string> differing;
-    if (server.baseStats != client.baseStats)
+    const auto differs = [&](auto field) {
+        return std::none_of(client.begin(), client.end(), [&](const PlayerRecord& mine) { return field(mine) == field(server); });
+    };
+    if (differs([](const PlayerRecord& r) { return r.baseStats; }))
         differing.emplace_back("baseStats");
-    if (server.bonusStats != client.bonusStats)
+    if (differs([](const PlayerRecord& r) { return r.bonusStats; }))
         differing.emplace_back("bonusStats");
-    if (server.experienceLevel != client.experienceLevel)
+    if (differs([](const PlayerRecord& r) { return r.level; }))
         differing.emplace_back("level");
-    if (gridOf(server.inventory) != gridOf(client.inventory))
+    if (differs([](const PlayerRecord& r) { return r.items; }))
         differing.emplace_back("items");
-    if (equipmentOf(server.inventory) != equipmentOf(client.inventory))
+    if (differs([](const PlayerRecord& r) { return r.equipment; }))
         differing.emplace_back("equipment");
     return differing;
 }
