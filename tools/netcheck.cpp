@@ -926,8 +926,12 @@ struct DesyncCount {
 // its copies step on): every copy of the update's entities against the state that brought it (what it draws from),
 // except the client's own player, which sends its state rather than takes it; every player the client holds against
 // the server's record of him (stats, level, items, equipment); and the party's gold and experience.
+// A copy the compared update has just made has not stepped into its first state yet (it shows what it was made
+// with until its first step): copies not in heldBefore (those the client held before it applied the update; null:
+// all count) are left out.
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
-    const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords, DesyncCount& count)
+    const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
+    const std::set<const Entity*>* heldBefore, DesyncCount& count)
 {
     const size_t slot = c.myPlayerIndex;
     if (c.lastSnapshot) {
@@ -955,7 +959,8 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
             const EntityState& sent = c.lastSnapshot->entities[static_cast<size_t>(i)];
             const auto copy = c.netEntities.find(sent.number);
             if (copy == c.netEntities.end() || !copy->second || copy->second == c.myPlayer
-                || static_cast<int32_t>(copy->second->type) != sent.type)
+                || static_cast<int32_t>(copy->second->type) != sent.type
+                || (heldBefore && !heldBefore->contains(copy->second.get())))
                 continue;
             std::vector<const EntityState*>& states = sentOf[sent.number];
             std::erase_if(states, [&](const EntityState* state) { return state->type != sent.type; });
@@ -1850,12 +1855,16 @@ int main(int argc, char** argv)
             ClientConnection& c = *client.connection;
             if (options.play) {
                 const int32_t appliedBefore = c.lastReceivedSnapshot;
+                std::set<const Entity*> heldBefore;
+                if (step >= endStep && !client.compared)
+                    for (const auto& [id, copy] : c.netEntities)
+                        heldBefore.insert(copy.get());
                 c.update(STEP_MICROSECONDS);
                 // The step of the comparison: what the copies keep is read before they step on.
                 const bool comparedNow
                     = step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore && caughtUp(client);
                 if (comparedNow)
-                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, desyncsOf(client));
+                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, &heldBefore, desyncsOf(client));
                 const bool inputOn = step < endStep - settleSteps;
                 const size_t index = static_cast<size_t>(&client - clients.data());
                 std::bitset<ACTION_COUNT> actions;
@@ -1984,7 +1993,7 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             if (client.compared)
                 continue;
-            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords, desyncsOf(client));
+            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords, nullptr, desyncsOf(client));
             countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;
