@@ -38,7 +38,8 @@
 // under "party"). A --boss run sends the party to the floor's boss and fights it
 // ("boss"); --hard unlocks hard mode first ("hardModeLever"). Each client is compared in the step in which it
 // applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
-// counts the clients that had none by then (their copies are compared with what the server holds at the end).
+// counts the clients that had none by then (their copies are compared with what the server holds at the end, where
+// they stand but not field by field: they have run on by themselves since their last update).
 // A played run may script the session's events: --rejoin S (a client closes its game and joins again),
 // --host-leaves S (the host leaves) and --game-over (the whole party falls); each adds an object to the line
 // that says whether the run went on as it should, with its own "ok", which the exit code asks for too.
@@ -112,6 +113,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -837,6 +839,7 @@ struct Moment {
     int64_t clock = 0;
     std::vector<Sighting> entities;
     copy_fields::PartyRecord party; // the party's record the server's updates carried at this clock
+    std::vector<std::optional<copy_fields::PlayerRecord>> players; // the server's record of each player slot
 };
 
 // What the server's game held over the last seconds of the run, noted once per step, and the entities of the
@@ -855,6 +858,8 @@ public:
         Moment& moment = moments.emplace_back();
         moment.clock = server.clock;
         moment.party = copy_fields::partyRecordOf(engine);
+        for (const std::shared_ptr<Player>& player : engine.players)
+            moment.players.push_back(player ? std::optional(copy_fields::playerRecordOf(*player)) : std::nullopt);
         for (const std::shared_ptr<Entity>& entity : engine.entities) {
             if (!entity)
                 continue;
@@ -927,14 +932,15 @@ struct DesyncCount {
 // except the client's own player, which sends its state rather than takes it; every player the client holds against
 // the server's record of him (stats, level, items, equipment); and the party's gold and experience.
 // A copy the compared update has just made has not stepped into its first state yet (it shows what it was made
-// with until its first step): copies not in heldBefore (those the client held before it applied the update; null:
-// all count) are left out.
+// with until its first step): copies not in heldBefore (those the client held before it applied the update) are left
+// out. A client that is behind (heldBefore null) applied its last update long before: its copies have run on by
+// themselves since, so only its players and party are compared (it counts as behind).
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
     const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
     const std::set<const Entity*>* heldBefore, DesyncCount& count)
 {
     const size_t slot = c.myPlayerIndex;
-    if (c.lastSnapshot) {
+    if (c.lastSnapshot && heldBefore) {
         // Per entity number, the states of it the client took in over the last second, and at least in its last
         // few updates, newest first: a copy that smooths its way through them (a remote player walks through the
         // last three it took, however long a lossy line took to bring them) may show any of them.
@@ -960,7 +966,7 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
             const auto copy = c.netEntities.find(sent.number);
             if (copy == c.netEntities.end() || !copy->second || copy->second == c.myPlayer
                 || static_cast<int32_t>(copy->second->type) != sent.type
-                || (heldBefore && !heldBefore->contains(copy->second.get())))
+                || !heldBefore->contains(copy->second.get()))
                 continue;
             std::vector<const EntityState*>& states = sentOf[sent.number];
             std::erase_if(states, [&](const EntityState* state) { return state->type != sent.type; });
@@ -978,11 +984,22 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
         if (!original || !mine)
             continue;
         // The client's own player leads the server's record of him, which follows its reports: the server's is held
-        // to what the client's held over its last steps.
-        std::vector<copy_fields::PlayerRecord> held { copy_fields::playerRecordOf(*mine) };
-        if (mine == c.myPlayer.get())
+        // to what the client's held over its last steps. Another player's record reaches the client a line's delay
+        // after the server's changed: the client's is held to what the server's was over its last two seconds.
+        std::vector<std::string> differing;
+        if (mine == c.myPlayer.get()) {
+            std::vector<copy_fields::PlayerRecord> held { copy_fields::playerRecordOf(*mine) };
             held.insert(held.end(), ownRecords.begin(), ownRecords.end());
-        for (const std::string& field : copy_fields::playerFieldsDiffering(copy_fields::playerRecordOf(*original), held)) {
+            differing = copy_fields::playerFieldsDiffering(copy_fields::playerRecordOf(*original), held);
+        } else {
+            std::vector<copy_fields::PlayerRecord> held { copy_fields::playerRecordOf(*original) };
+            const int64_t since = watch.moments.empty() ? 0 : watch.moments.back().clock - 2000000;
+            for (const Moment& moment : watch.moments)
+                if (moment.clock >= since && p < moment.players.size() && moment.players[p])
+                    held.push_back(*moment.players[p]);
+            differing = copy_fields::playerFieldsDiffering(copy_fields::playerRecordOf(*mine), held);
+        }
+        for (const std::string& field : differing) {
             count.addField(kindName(EntityType::PLAYER), field);
             LOG(L_INFO) << "netcheck: client " << slot << "'s player " << p << " differs from the server's in "
                         << field;

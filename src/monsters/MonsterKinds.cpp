@@ -234,7 +234,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::FISH_MAN, { .make = &EntityFactory::makeAtPosition<FishMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::IMP, { .make = &makeImp, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TORTOISE, { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::TIKI_MAN, { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy shows a shot by the shooting bit, not by the server's shot timer (flags2's low byte, which it leaves at
+    // its own), and counts a laugh down itself once a state has started it (the second byte).
+    { EntityType::TIKI_MAN,
+        { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true,
+            .copyPacedBits = { 0u, 0xFFFFu } } },
     { EntityType::HALLOWEEN_MONSTER, { .make = &EntityFactory::makeAtPosition<HalloweenMonster>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::MINI_MECH, { .make = &EntityFactory::makeAtPosition<MiniMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FLYING_MECH, { .make = &EntityFactory::makeAtPosition<FlyingMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

@@ -1,5 +1,6 @@
 #include "net/CopyFields.h"
 
+#include "combat/Projectile.h"
 #include "entity/Entity.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityState.h"
@@ -83,6 +84,15 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
         if (holder && holder->locallyControlled)
             paced[1] |= item_state::WORN_BITS;
     }
+    // A hit on this machine's own player is judged here: a projectile stuck in him is stuck (flags bit 1) in a unit
+    // (flags3 bit 1) whatever the server's says.
+    if (copy.type == EntityType::PROJECTILE) {
+        const std::shared_ptr<Unit>& stuckIn = static_cast<const Projectile&>(copy).stuckIn;
+        if (stuckIn && stuckIn->locallyControlled) {
+            paced[0] |= 1u << 1;
+            paced[2] |= 1u << 1;
+        }
+    }
     const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
     using Word = std::uint32_t (*)(const EntityState&);
     const std::pair<const char*, Word> words[] = {
@@ -125,11 +135,12 @@ std::vector<std::string> playerFieldsDiffering(const Player& server, const Playe
     return playerFieldsDiffering(playerRecordOf(server), { playerRecordOf(client) });
 }
 
-std::vector<std::string> playerFieldsDiffering(const PlayerRecord& server, const std::vector<PlayerRecord>& client)
+std::vector<std::string> playerFieldsDiffering(const PlayerRecord& record, const std::vector<PlayerRecord>& leader)
 {
     std::vector<std::string> differing;
     const auto differs = [&](auto field) {
-        return std::none_of(client.begin(), client.end(), [&](const PlayerRecord& mine) { return field(mine) == field(server); });
+        return std::none_of(
+            leader.begin(), leader.end(), [&](const PlayerRecord& led) { return field(led) == field(record); });
     };
     if (differs([](const PlayerRecord& r) { return r.baseStats; }))
         differing.emplace_back("baseStats");

@@ -22,7 +22,8 @@ namespace copy_fields {
 // one of them a little late, so a word counts as lost only when it is none of the sent ones; a copy that takes every
 // bit it is sent and keeps it until the next state gives none lost. Bits the kind's line marks as run at the copy's
 // own pace (EntityFactory::KindLine::copyPacedBits) count as kept, and so do an item's worn and quick-slot bits while
-// this machine's own player holds it (his client chooses what he wears; the server follows). The copy's state is read as the server reads its
+// this machine's own player holds it (his client chooses what he wears; the server follows) and a projectile's stuck
+// bits while it is stuck in him (his client judges the hits on him). The copy's state is read as the server reads its
 // own entities' for an update: a kind that clears a one-shot bit once it is read (a plant's bite) clears it on the
 // copy too. No sent state: none lost.
 struct FieldLost {
@@ -44,11 +45,12 @@ struct PlayerRecord {
 PlayerRecord playerRecordOf(const Player& player);
 
 // The fields in which a client's copy of a player differs from the server's record of him: "baseStats",
-// "bonusStats", "level", "items", "equipment". A client leads its own player (it picks up, equips and turns to bones
-// on its own screen, and the server follows its reports a line's delay later): for him, pass the records the client
-// held over the while the server takes to follow, and a field differs only when it differs from every one of them.
+// "bonusStats", "level", "items", "equipment". One side of a line leads the other by the line's delay: a client leads
+// its own player (it picks up, equips and turns to bones on its own screen, and the server follows its reports), and
+// the server leads the client's copies of the others. The second form holds a record to the leader's records over
+// that while: a field differs only when it differs from every one of them.
 std::vector<std::string> playerFieldsDiffering(const Player& server, const Player& client);
-std::vector<std::string> playerFieldsDiffering(const PlayerRecord& server, const std::vector<PlayerRecord>& client);
+std::vector<std::string> playerFieldsDiffering(const PlayerRecord& record, const std::vector<PlayerRecord>& leader);
 
 // The party's record as a game holds it: its gold (as a game update carries it, 0 to 65535), experience and level.
 struct PartyRecord {
