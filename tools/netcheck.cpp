@@ -29,19 +29,21 @@
 // every place it took in its last two seconds); one that a client holds and the server held at no time in that
 // while is a desync too. Only what the client has had time to receive counts: an entity the server made, or one that
 // died, shortly before the client's last update is left out. A field desync is a field a client keeps otherwise than
-// the server (counted apart, "fieldDesyncs"; the exit code does not ask for none of them yet, as some kinds' copies
-// still give back words that differ from what they were sent): in the step it applies the update it is compared on, each copy of the update's entities (but its own
-// player) reads back the words it draws from (flags to flags6, status effects, owner, hit points) and each differing
-// from the state it was sent counts; so does each player's base and bonus stats, level, items and equipment that
-// differ from the server's record of him, and the party's gold, experience and level ("desyncsByField":
-// {kind:{field:n}}, the party's under "party"). A --boss run sends the party to the floor's boss and fights it
+// the server (counted apart, "fieldDesyncs"): in the step it applies the update it is compared on, each copy of the
+// update's entities (but its own player) reads back the words it draws from (flags to flags6, status effects, owner,
+// hit points) and each differing from every state it was sent in that while counts; so does each player's base and
+// bonus stats, level, items and equipment that differ from the server's record of him (the client's own player, whom
+// the server's record follows, from every record of him the client held in its last two seconds), and the party's gold,
+// experience and level that differ from those the update carried ("desyncsByField": {kind:{field:n}}, the party's
+// under "party"). A --boss run sends the party to the floor's boss and fights it
 // ("boss"); --hard unlocks hard mode first ("hardModeLever"). Each client is compared in the step in which it
 // applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
-// counts the clients that had none by then (their copies are compared with what the server holds at the end).
+// counts the clients that had none by then (their copies are compared with what the server holds at the end, where
+// they stand but not field by field: they have run on by themselves since their last update).
 // A played run may script the session's events: --rejoin S (a client closes its game and joins again),
 // --host-leaves S (the host leaves) and --game-over (the whole party falls); each adds an object to the line
 // that says whether the run went on as it should, with its own "ok", which the exit code asks for too.
-// In a run with --play the exit code also asks for no desyncs and no client behind; a floor that cannot be
+// In a run with --play the exit code also asks for no desyncs, no field desyncs and no client behind; a floor that cannot be
 // played online or made yet gives "floorMade":false with the reason and exit code 3.
 //
 // With --liar the last client lies besides playing: every half second (every fifth second a burst of twenty at
@@ -111,6 +113,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -211,7 +214,7 @@ const char* const USAGE
       "seconds of handshake, chat and keep-alives. The last line of a run is one JSON object:\n"
       "  {\"clients\":N,\"connected\":c,\"reliableSent\":s,\"reliableDelivered\":d,\"outOfOrder\":o,\"timeouts\":t}\n"
       "The exit code is 0 when every client stayed connected and every chat line arrived once and in order\n"
-      "(and, with --play, no desync and no client behind), 1 when not, 2 for a bad option or a host or proxy\n"
+      "(and, with --play, no desync, no field desync and no client behind), 1 when not, 2 for a bad option or a host or proxy\n"
       "that could not start, 3 when the floor asked for cannot be played online or made yet (the line then\n"
       "says \"floorMade\":false and why).\n"
       "\n"
@@ -231,10 +234,10 @@ const char* const USAGE
       "                 replicated) and the desyncs, \"desyncs\" and \"desyncsByKind\": entities the server\n"
       "                 replicates that a client lacks, holds with another kind or places more than a tile away\n"
       "                 once it has had time to receive them, and copies of entities the server no longer holds;\n"
-      "                 and fields kept otherwise, \"fieldDesyncs\" and \"desyncsByField\" (by kind and field; not\n"
-      "                 asked for by the exit code): a copy's state words it does not give back as it was sent\n"
-      "                 them, a player's stats, level, items or equipment, the party's gold, experience and level\n"
-      "                 against the server's;\n"
+      "                 and fields kept otherwise, \"fieldDesyncs\" and \"desyncsByField\" (by kind and field;\n"
+      "                 the exit code asks for none of them too): a copy's state words it does not give back as it\n"
+      "                 was sent them, a player's stats, level, items or equipment against the server's, the\n"
+      "                 party's gold, experience and level against those of the update the client applied;\n"
       "                 each client is compared when it applies an update taken after the script stopped\n"
       "                 (waiting up to 10 s for one), and \"clientsBehind\" counts those that had none\n"
       "  --floor F      with --play: the floor number of the run to play, as levelgen numbers them: without\n"
@@ -394,6 +397,8 @@ struct TestClient {
     bool compared = false;
     // The places its own player took in the last steps, newest last (--play).
     std::deque<sf::Vector2f> ownPlaces;
+    // What its own player held (stats, level, items, equipment) in the same steps, newest last (--play).
+    std::deque<copy_fields::PlayerRecord> ownRecords;
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
@@ -833,6 +838,8 @@ struct Sighting {
 struct Moment {
     int64_t clock = 0;
     std::vector<Sighting> entities;
+    copy_fields::PartyRecord party; // the party's record the server's updates carried at this clock
+    std::vector<std::optional<copy_fields::PlayerRecord>> players; // the server's record of each player slot
 };
 
 // What the server's game held over the last seconds of the run, noted once per step, and the entities of the
@@ -850,6 +857,9 @@ public:
             moments.pop_back();
         Moment& moment = moments.emplace_back();
         moment.clock = server.clock;
+        moment.party = copy_fields::partyRecordOf(engine);
+        for (const std::shared_ptr<Player>& player : engine.players)
+            moment.players.push_back(player ? std::optional(copy_fields::playerRecordOf(*player)) : std::nullopt);
         for (const std::shared_ptr<Entity>& entity : engine.entities) {
             if (!entity)
                 continue;
@@ -921,18 +931,30 @@ struct DesyncCount {
 // its copies step on): every copy of the update's entities against the state that brought it (what it draws from),
 // except the client's own player, which sends its state rather than takes it; every player the client holds against
 // the server's record of him (stats, level, items, equipment); and the party's gold and experience.
-void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server, DesyncCount& count)
+// A copy the compared update has just made has not stepped into its first state yet (it shows what it was made
+// with until its first step): copies not in heldBefore (those the client held before it applied the update) are left
+// out. A client that is behind (heldBefore null) applied its last update long before: its copies have run on by
+// themselves since, so only its players and party are compared (it counts as behind).
+void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
+    const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
+    const std::set<const Entity*>* heldBefore, DesyncCount& count)
 {
     const size_t slot = c.myPlayerIndex;
-    if (c.lastSnapshot) {
-        // Per entity number, the states of it the client took in over the last second, newest first: a copy that
-        // smooths its way through them (a remote player) may show any of them.
+    if (c.lastSnapshot && heldBefore) {
+        // Per entity number, the states of it the client took in over the last second, and at least in its last
+        // few updates, newest first: a copy that smooths its way through them (a remote player walks through the
+        // last three it took, however long a lossy line took to bring them) may show any of them.
         std::vector<const Snapshot*> recent;
         for (const Snapshot& snapshot : c.snapshots)
-            if (snapshot.valid && snapshot.frame <= c.lastSnapshot->frame
-                && snapshot.serverTime >= c.lastSnapshot->serverTime - 1000000)
+            if (snapshot.valid && snapshot.frame <= c.lastSnapshot->frame)
                 recent.push_back(&snapshot);
         std::sort(recent.begin(), recent.end(), [](const Snapshot* a, const Snapshot* b) { return a->frame > b->frame; });
+        constexpr size_t SMOOTHED_UPDATES = 4;
+        for (size_t kept = 0; kept < recent.size(); ++kept)
+            if (kept >= SMOOTHED_UPDATES && recent[kept]->serverTime < c.lastSnapshot->serverTime - 1000000) {
+                recent.resize(kept);
+                break;
+            }
         std::unordered_map<int32_t, std::vector<const EntityState*>> sentOf;
         for (const Snapshot* snapshot : recent)
             for (int32_t i = 0; i < snapshot->count; ++i) {
@@ -943,7 +965,8 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
             const EntityState& sent = c.lastSnapshot->entities[static_cast<size_t>(i)];
             const auto copy = c.netEntities.find(sent.number);
             if (copy == c.netEntities.end() || !copy->second || copy->second == c.myPlayer
-                || static_cast<int32_t>(copy->second->type) != sent.type)
+                || static_cast<int32_t>(copy->second->type) != sent.type
+                || !heldBefore->contains(copy->second.get()))
                 continue;
             std::vector<const EntityState*>& states = sentOf[sent.number];
             std::erase_if(states, [&](const EntityState* state) { return state->type != sent.type; });
@@ -960,13 +983,45 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
         const Player* mine = client.players[p].get();
         if (!original || !mine)
             continue;
-        for (const std::string& field : copy_fields::playerFieldsDiffering(*original, *mine)) {
+        // The client's own player leads the server's record of him, which follows its reports: the server's is held
+        // to what the client's held over its last steps. Another player's record reaches the client a line's delay
+        // after the server's changed: the client's is held to what the server's was over its last two seconds.
+        std::vector<std::string> differing;
+        if (mine == c.myPlayer.get()) {
+            std::vector<copy_fields::PlayerRecord> held { copy_fields::playerRecordOf(*mine) };
+            held.insert(held.end(), ownRecords.begin(), ownRecords.end());
+            differing = copy_fields::playerFieldsDiffering(copy_fields::playerRecordOf(*original), held);
+        } else {
+            std::vector<copy_fields::PlayerRecord> held { copy_fields::playerRecordOf(*original) };
+            const int64_t since = watch.moments.empty() ? 0 : watch.moments.back().clock - 2000000;
+            for (const Moment& moment : watch.moments)
+                if (moment.clock >= since && p < moment.players.size() && moment.players[p])
+                    held.push_back(*moment.players[p]);
+            differing = copy_fields::playerFieldsDiffering(copy_fields::playerRecordOf(*mine), held);
+        }
+        for (const std::string& field : differing) {
             count.addField(kindName(EntityType::PLAYER), field);
             LOG(L_INFO) << "netcheck: client " << slot << "'s player " << p << " differs from the server's in "
                         << field;
         }
     }
-    for (const std::string& field : copy_fields::partyFieldsDiffering(server, client)) {
+    // The party's record travels in every update's header: the client holds the one of the last update it applied,
+    // which the server took at that update's clock (or in the step before it).
+    copy_fields::PartyRecord sentParty = copy_fields::partyRecordOf(server);
+    if (c.lastSnapshot) {
+        std::vector<copy_fields::PartyRecord> taken;
+        for (const Moment& moment : watch.moments) {
+            if (moment.clock > c.lastSnapshot->serverTime)
+                break;
+            taken.push_back(moment.party);
+            if (taken.size() > 2)
+                taken.erase(taken.begin());
+        }
+        const copy_fields::PartyRecord mine = copy_fields::partyRecordOf(client);
+        if (!taken.empty())
+            sentParty = std::find(taken.begin(), taken.end(), mine) != taken.end() ? mine : taken.back();
+    }
+    for (const std::string& field : copy_fields::partyFieldsDiffering(sentParty, copy_fields::partyRecordOf(client))) {
         count.addField("party", field);
         LOG(L_INFO) << "netcheck: client " << slot << "'s party differs from the server's in " << field;
     }
@@ -1817,12 +1872,16 @@ int main(int argc, char** argv)
             ClientConnection& c = *client.connection;
             if (options.play) {
                 const int32_t appliedBefore = c.lastReceivedSnapshot;
+                std::set<const Entity*> heldBefore;
+                if (step >= endStep && !client.compared)
+                    for (const auto& [id, copy] : c.netEntities)
+                        heldBefore.insert(copy.get());
                 c.update(STEP_MICROSECONDS);
                 // The step of the comparison: what the copies keep is read before they step on.
                 const bool comparedNow
                     = step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore && caughtUp(client);
                 if (comparedNow)
-                    countFieldDesyncs(c, *client.engine, *server->gameEngine, desyncsOf(client));
+                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, &heldBefore, desyncsOf(client));
                 const bool inputOn = step < endStep - settleSteps;
                 const size_t index = static_cast<size_t>(&client - clients.data());
                 std::bitset<ACTION_COUNT> actions;
@@ -1842,6 +1901,9 @@ int main(int argc, char** argv)
                     client.ownPlaces.emplace_back(c.myPlayer->x, c.myPlayer->y);
                     if (client.ownPlaces.size() > OWN_PLACES)
                         client.ownPlaces.pop_front();
+                    client.ownRecords.push_back(copy_fields::playerRecordOf(*c.myPlayer));
+                    if (client.ownRecords.size() > OWN_PLACES)
+                        client.ownRecords.pop_front();
                 }
                 // After the end each client is compared in the step in which it applies an update taken after
                 // the input stopped: its copies stand where that update put them, not where they drifted to
@@ -1948,7 +2010,7 @@ int main(int argc, char** argv)
         for (TestClient& client : clients) {
             if (client.compared)
                 continue;
-            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, desyncsOf(client));
+            countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords, nullptr, desyncsOf(client));
             countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;
@@ -2033,7 +2095,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const bool ok = connected == options.clients && timeouts == 0 && outOfOrder == 0
         && reliableDelivered == reliableSent && reliableSent > 0
-        && (!options.play || (desyncs.total == 0 && behind == 0 && sessionOk))
+        && (!options.play || (desyncs.total == 0 && desyncs.fields == 0 && behind == 0 && sessionOk))
         && (!options.boss || fight.ok())
         && (!options.hard || (leverOnServer && leverOnClients.size() == clients.size()))
         && (!options.liar || (unrefused.empty() && !liar.told.empty() && serverRunning));

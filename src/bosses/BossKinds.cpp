@@ -76,8 +76,12 @@ const Line BOSS_LINES[] = {
     { EntityType::BOSS_GOLEM, { .make = &EntityFactory::makeAtPosition<BossGolem>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::BOSS_EVIL_MAGE, { .make = &EntityFactory::makeAtPosition<BossEvilMage>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::BOSS_NECROMANCER, { .make = &EntityFactory::makeAtPosition<BossNecromancer>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy throws and lets go of its tendrils by the path bit it is sent; the tendrils' states it gives back
+    // (flags2's low bits) are its own.
+    { EntityType::BOSS_ABOMINATION, { .make = &EntityFactory::makeAtPosition<BossAbomination>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true, .copyPacedBits = { 0u, 0x00FFFFFFu } } },
+    // A copy jumps its attack sheet to the frame it is sent with the frame mark (flags2 bit 3) as the state comes
+    // in, and plays the sheet on from there: the frame (bits 8-15) is its own, the mark never kept.
+    { EntityType::BOSS_ZOMBIE_DRAGON, { .make = &EntityFactory::makeAtPosition<BossZombieDragon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true, .copyPacedBits = { 0u, (1u << 3) | 0xFF00u } } },
     // The copy keeps its heading as a direction and gives back the angle to within a float's rounding.
     { EntityType::BOSS_TOWER_SERPENT, { .make = &makeTowerSerpent, .spawnRule = Rule::NONE, .fromNetwork = true, .networkArgument = 1, .copyPacedBits = { 0u, 0u, 0u, 0u, ~0u } } },
     { EntityType::BOSS_BROOD_DEMON, { .make = &EntityFactory::makeAtPosition<BossBroodDemon>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },

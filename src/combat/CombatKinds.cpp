@@ -40,7 +40,9 @@ void registerCombatKinds()
     // A host's combat text announces itself as a game event, and each client makes its own from that.
     EntityFactory::registerKind(EntityType::COMBAT_TEXT, { .make = &makeCombatText, .fromNetwork = true, .sentAsEvent = true });
     EntityFactory::registerKind(EntityType::SPECIAL_EFFECT, { .make = &makeSpecialEffect });
-    EntityFactory::registerKind(EntityType::GRAPPLE, { .make = &makeGrapple, .fromNetwork = true });
+    // A copy of a hook pays its rope out or reels it in a link a step toward the count it is sent (flags3), so the
+    // count it holds runs at its own pace.
+    EntityFactory::registerKind(EntityType::GRAPPLE, { .make = &makeGrapple, .fromNetwork = true, .copyPacedBits = { 0u, 0u, ~0u } });
     registerProjectileKind();
     registerElectricArcMakers();
     SpellEntity::registerKind();

@@ -219,6 +219,11 @@ void Projectile::setEntityState(const EntityState& state)
     }
     if (hasBit(state.flags3, 3) && projectileType == FIREBALL && !blueFire)
         makeBlueFire();
+    // The server's projectile came out of the unit it was stuck in (the unit left the level, or it fell out): the
+    // copy lets go of its unit too instead of holding a link the server no longer has. A hit on this machine's own
+    // player is judged here, so the copy keeps what it stuck into him.
+    if (!hasBit(state.flags3, 1) && stuckIn && !stuckIn->locallyControlled)
+        removeFromOwner();
     mirrored = hasBit(state.flags, 0);
     stuck = hasBit(state.flags, 1);
     onGround = hasBit(state.flags, 2);

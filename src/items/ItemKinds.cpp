@@ -67,8 +67,12 @@ std::shared_ptr<Entity> makeNetworkItem(const EntityFactory::Making& making)
 
 void registerItemKinds()
 {
-    // Room records place items at their position.
-    EntityFactory::registerKind(EntityType::ITEM, { .make = makeItem, .fromRooms = true, .fromNetwork = true, .networkMake = makeNetworkItem });
+    // Room records place items at their position. A copy takes the pick-up's flight bit (flags2 bit 3) once, with
+    // the state that brings the pick-up, and flies (or not) at its own pace from there: the bit a copy gives back
+    // afterwards is its own pick-up's, not the one it is sent.
+    EntityFactory::registerKind(EntityType::ITEM,
+        { .make = makeItem, .fromRooms = true, .fromNetwork = true, .networkMake = makeNetworkItem,
+            .copyPacedBits = { 0u, 1u << 3 } });
     Monster::setLootHooks({ .addStoredItem = addStoredItem,
         .setNameAndDescription = setNameAndDescription,
         .generateItem = generateItem });

@@ -7,6 +7,7 @@
 #include "items/Inventory.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
+#include "items/ItemStateBits.h"
 #include "level/Level.h"
 #include "net/wire/Message.h"
 #include "player/Player.h"
@@ -57,6 +58,7 @@ enum StateBit : int {
     BIT_CROSSBOW_LOADED = 19,
     BIT_STORED = 20,
 };
+static_assert(item_state::WORN_BITS == ((1u << BIT_EQUIPPED) | (1u << BIT_QUICK_SLOT)));
 
 std::shared_ptr<Player> livePlayer(const std::weak_ptr<Entity>& entity)
 {

@@ -216,8 +216,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::DEMON_ARMOR, { .make = &makeDemonArmor, .spawnRule = Rule::RANDOM_FLAG, .fromRooms = true, .fromNetwork = true } },
     { EntityType::POLTERGEIST,
         { .make = &EntityFactory::makeAtPosition<Poltergeist>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy swings its claw by itself as the wind-up it is sent runs out, and ends the swing in its own time: the
+    // swinging bit (flags bit 7) it gives back is its own swing's.
     { EntityType::ZOMBIE,
-        { .make = &EntityFactory::makeAtPosition<Zombie>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+        { .make = &EntityFactory::makeAtPosition<Zombie>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true,
+            .copyPacedBits = { 1u << 7 } } },
     { EntityType::GHOST,
         { .make = &EntityFactory::makeAtPosition<Ghost>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::SUMMONED_BONES,
@@ -231,7 +234,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::FISH_MAN, { .make = &EntityFactory::makeAtPosition<FishMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::IMP, { .make = &makeImp, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::TORTOISE, { .make = &EntityFactory::makeAtPosition<Tortoise>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
-    { EntityType::TIKI_MAN, { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy shows a shot by the shooting bit, not by the server's shot timer (flags2's low byte, which it leaves at
+    // its own), and counts a laugh down itself once a state has started it (the second byte).
+    { EntityType::TIKI_MAN,
+        { .make = &EntityFactory::makeAtPosition<TikiMan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true,
+            .copyPacedBits = { 0u, 0xFFFFu } } },
     { EntityType::HALLOWEEN_MONSTER, { .make = &EntityFactory::makeAtPosition<HalloweenMonster>, .spawnRule = Rule::NONE, .fromNetwork = true } },
     { EntityType::MINI_MECH, { .make = &EntityFactory::makeAtPosition<MiniMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::FLYING_MECH, { .make = &EntityFactory::makeAtPosition<FlyingMech>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
@@ -240,7 +247,11 @@ const Line MONSTER_LINES[] = {
     // Chickens come out of broken crates and haystacks; clients make the copies.
     { EntityType::CHICKEN, { .make = &makeChicken, .fromNetwork = true } },
     // A seed that comes to rest makes a vine through the factory and sets its root point; rooms never place one.
-    { EntityType::VINE, { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE, .fromNetwork = true } },
+    // The tip a vine sends (flags2, flags3) is its head's centre; a copy lays its chain from its own head, which moves
+    // on at the velocity it was sent between states, so the tip it gives back is where its own head went.
+    { EntityType::VINE,
+        { .make = &EntityFactory::makeAtPosition<Vine>, .spawnRule = Rule::NONE, .fromNetwork = true,
+            .copyPacedBits = { 0u, ~0u, ~0u } } },
 };
 
 } // namespace

@@ -596,7 +596,9 @@ EntityState& Zombie::getEntityState()
 {
     EntityState& state = Unit::getEntityState();
     std::uint32_t flags = 0;
-    const bool bits[] = { dead, false, hurtTimer > 0, collidesWithTiles, solid, facingLeft, tunnelling(), swinging(),
+    // A copy has no path of its own: it gives back the tunnel it was told of.
+    const bool underway = isClientSide ? remoteUnderway : tunnelling();
+    const bool bits[] = { dead, false, hurtTimer > 0, collidesWithTiles, solid, facingLeft, underway, swinging(),
         hitWallLeft, hitWallRight, diggingIn, surfacing };
     for (int i = 0; i < 12; ++i) {
         if (bits[i])
@@ -656,6 +658,7 @@ void Zombie::setEntityState(const EntityState& state)
     solid = bit(4);
     facingLeft = bit(5);
     depth = underway ? UNDERGROUND_DEPTH : 0;
+    remoteUnderway = underway;
     hitWallLeft = bit(8);
     hitWallRight = bit(9);
     diggingIn = bit(10);

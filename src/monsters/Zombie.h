@@ -97,6 +97,7 @@ public:
     bool diggingIn = false;
     bool surfacing = false;
     bool hiddenUnderground = false;
+    bool remoteUnderway = false; // client copy: the server's zombie is on its way through a tunnel
     std::int32_t windUpTimer = 0;
     std::int32_t attackCooldown = 0;
     std::int32_t hurtTimer = 0;

@@ -1,11 +1,13 @@
 #include "net/CopyFields.h"
 
+#include "combat/Projectile.h"
 #include "entity/Entity.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityState.h"
 #include "game/GameEngine.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
+#include "items/ItemStateBits.h"
 #include "player/Player.h"
 
 #include <algorithm>
@@ -76,7 +78,21 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
         return lost;
     const EntityState kept = copy.getEntityState();
     // The bits the kind's copies run at their own pace count as kept whatever they say.
-    const std::array<std::uint32_t, 6>& paced = EntityFactory::getKind(copy.type).copyPacedBits;
+    std::array<std::uint32_t, 6> paced = EntityFactory::getKind(copy.type).copyPacedBits;
+    if (copy.type == EntityType::ITEM) {
+        const std::shared_ptr<Entity> holder = static_cast<const Item&>(copy).owner.lock();
+        if (holder && holder->locallyControlled)
+            paced[1] |= item_state::WORN_BITS;
+    }
+    // A hit on this machine's own player is judged here: a projectile stuck in him is stuck (flags bit 1) in a unit
+    // (flags3 bit 1) whatever the server's says.
+    if (copy.type == EntityType::PROJECTILE) {
+        const std::shared_ptr<Unit>& stuckIn = static_cast<const Projectile&>(copy).stuckIn;
+        if (stuckIn && stuckIn->locallyControlled) {
+            paced[0] |= 1u << 1;
+            paced[2] |= 1u << 1;
+        }
+    }
     const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
     using Word = std::uint32_t (*)(const EntityState&);
     const std::pair<const char*, Word> words[] = {
@@ -108,23 +124,43 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     return lost;
 }
 
+PlayerRecord playerRecordOf(const Player& player)
+{
+    return { player.baseStats, player.bonusStats, player.experienceLevel, gridOf(player.inventory),
+        equipmentOf(player.inventory) };
+}
+
 std::vector<std::string> playerFieldsDiffering(const Player& server, const Player& client)
 {
+    return playerFieldsDiffering(playerRecordOf(server), { playerRecordOf(client) });
+}
+
+std::vector<std::string> playerFieldsDiffering(const PlayerRecord& record, const std::vector<PlayerRecord>& leader)
+{
     std::vector<std::string> differing;
-    if (server.baseStats != client.baseStats)
+    const auto differs = [&](auto field) {
+        return std::none_of(
+            leader.begin(), leader.end(), [&](const PlayerRecord& led) { return field(led) == field(record); });
+    };
+    if (differs([](const PlayerRecord& r) { return r.baseStats; }))
         differing.emplace_back("baseStats");
-    if (server.bonusStats != client.bonusStats)
+    if (differs([](const PlayerRecord& r) { return r.bonusStats; }))
         differing.emplace_back("bonusStats");
-    if (server.experienceLevel != client.experienceLevel)
+    if (differs([](const PlayerRecord& r) { return r.level; }))
         differing.emplace_back("level");
-    if (gridOf(server.inventory) != gridOf(client.inventory))
+    if (differs([](const PlayerRecord& r) { return r.items; }))
         differing.emplace_back("items");
-    if (equipmentOf(server.inventory) != equipmentOf(client.inventory))
+    if (differs([](const PlayerRecord& r) { return r.equipment; }))
         differing.emplace_back("equipment");
     return differing;
 }
 
-std::vector<std::string> partyFieldsDiffering(const GameEngine& server, const GameEngine& client)
+PartyRecord partyRecordOf(const GameEngine& engine)
+{
+    return { std::clamp(engine.gold, 0, 65535), engine.experience, engine.partyLevel };
+}
+
+std::vector<std::string> partyFieldsDiffering(const PartyRecord& server, const PartyRecord& client)
 {
     std::vector<std::string> differing;
     if (server.gold != client.gold)

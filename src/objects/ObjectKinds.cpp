@@ -273,7 +273,9 @@ const Line OBJECT_LINES[] = {
     // The engine makes the caravan with its start camp; rooms never place one.
     { EntityType::CARAVAN, { .make = &Factory::makeAtPosition<Caravan> } },
     // The shop's furnishing makes its door; rooms never place one (the network factory makes the copies).
-    { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door>, .fromNetwork = true } },
+    // A copy of a shop door starts its own close once a state finds the door not fully open, and swings at its own
+    // pace from there: the open bit (flags bit 0) it gives back is its own swing's.
+    { EntityType::DOOR, { .make = &Factory::makeAtPosition<Door>, .fromNetwork = true, .copyPacedBits = { 1u } } },
     // The level generator places portals and names their destinations; rooms never place one.
     { EntityType::TELEPORTAL, { .make = &makeTeleportal, .fromNetwork = true } },
     // Cages release fairies and the engine places the saved ones at an intermission; rooms never place one.

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr std::int32_t FOOD_ITEM = 97;
+// The meat a blade finds in a wall: a pork chop (kind 97 is no item kind, and an item of it has no name, no
+// picture and no copy on a client).
+constexpr std::int32_t FOOD_ITEM = 217;
 constexpr int WALL_MEAT_TRIES = 5;
 constexpr std::int32_t STAT_INT = 5;
 constexpr std::int32_t STAT_LUK = 6;

@@ -198,6 +198,8 @@ std::array<std::uint32_t, 6> playerCopyPacedStateBits()
         bits[0] |= 1u << flag;
     for (const int secondary : { SECONDARY_ATTACK_POSE, SECONDARY_SWINGING, SECONDARY_RELEASE })
         bits[4] |= 1u << (8 + secondary);
+    // The held attack's charge in the weapon-kind bits is the same replayed charge as the flag word's.
+    bits[3] |= 1u << KIND_HELD_ATTACK;
     return bits;
 }
 

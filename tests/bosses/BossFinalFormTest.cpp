@@ -399,4 +399,38 @@ TEST_F(BossFinalFormTest, AClientCopyRunsItsOwnTransformation)
     EXPECT_NEAR(copyLeft, step - 1, 1) << "the copy's own sequence ends with the server's";
 }
 
+// A copy counts a cast on by itself between states. A spell cued straight after the last keeps the boss casting, so
+// no state shows the cast ending: the copy takes the new count from the state, as it is far behind its own.
+TEST_F(BossFinalFormTest, AClientCopyTakesTheCountOfASpellCuedStraightAfterTheLast)
+{
+    const auto k = knight(120.f);
+    const auto boss = finalBoss();
+    boss->netId = 40;
+    ClientLevel client(nullptr, 40, 20);
+    const auto copy = client.copy<BossFinal>(EntityType::FINAL_BOSS);
+    ASSERT_TRUE(copy);
+    copy->netId = 40;
+    bvhTree clientTree;
+    EntityHandler::NetIdMap byNetId;
+    auto exchange = [&] {
+        copy->setEntityState(boss->getEntityState());
+        EntityHandler::interpolate(*client.list, clientTree, byNetId);
+    };
+    blow(*boss, k, 1);
+    boss->cueSpell(BossFinal::SPELL_MISSILE_RING);
+    exchange();
+    for (int step = 0; step < 45 && boss->aiMode == BossFinal::MODE_CAST; ++step) {
+        gameStep();
+        exchange();
+    }
+    ASSERT_EQ(boss->aiMode, BossFinal::MODE_CAST);
+    ASSERT_EQ(copy->aiMode, BossFinal::MODE_CAST);
+    ASSERT_GE(copy->spellTimer, 30u) << "the copy counted the cast on";
+
+    boss->cueSpell(BossFinal::SPELL_BLUE_FIREBALLS);
+    exchange();
+    EXPECT_EQ(copy->cuedSpell, BossFinal::SPELL_BLUE_FIREBALLS);
+    EXPECT_LE(copy->spellTimer, boss->spellTimer + 1) << "the copy counts the new cast from its start";
+}
+
 } // namespace

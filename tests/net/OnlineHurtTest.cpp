@@ -989,4 +989,44 @@ TEST_F(OnlineHurtTest, TheFieldCheckFindsNothingLostByAFrightenedRatsCopy)
     EXPECT_EQ(scaredStates, 30) << "the rat stayed frightened";
 }
 
+// An arrow stuck in a goblin on the server is stuck in the goblin's copy on the client. When the dead goblin leaves the
+// server's level the arrow comes out of it there; the client, which still holds its copy of the goblin, lets go too,
+// and the field check finds the arrow's copy keeping what it is sent.
+TEST_F(OnlineHurtTest, AnArrowsCopyLetsGoOfTheUnitTheServersArrowCameOutOf)
+{
+    const auto goblin = std::dynamic_pointer_cast<Unit>(spawnOnServer(EntityType::GOBLIN, 0.f, 0.f));
+    ASSERT_TRUE(goblin);
+    goblin->x = 64.f;
+    goblin->y = FLOOR_Y - goblin->height;
+    const auto goblinCopy = std::dynamic_pointer_cast<Unit>(relay(goblin));
+    ASSERT_TRUE(goblinCopy);
+    auto arrow = std::make_shared<Projectile>(goblin->getCenterX() - 30.f, goblin->getCenterY() - 3.f, 4.f, 0.f,
+        Projectile::ARROW, 0, 1, PHYSICAL, nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, nullptr);
+    arrow->weightless = true;
+    std::shared_ptr<Entity> added = arrow;
+    serverLevel().addEntity(added);
+    for (int i = 0; i < 30 && !arrow->stuckIn; ++i)
+        step({ goblin, arrow }, false);
+    ASSERT_EQ(arrow->stuckIn, goblin) << "the server's arrow sticks in the goblin";
+    for (int i = 0; i < 3; ++i)
+        step({ goblin, arrow }, false);
+    const auto copy = std::dynamic_pointer_cast<Projectile>(relay(arrow));
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->stuckIn, goblinCopy) << "the copy sticks in the goblin's copy";
+
+    // The goblin falls and the server's pass takes it out of the level; the client has not heard of it yet.
+    DamageInfo blow(1000, PURE, false, players[0], nullptr);
+    goblin->hurt(blow);
+    ASSERT_TRUE(goblin->dead);
+    for (int i = 0; i < 600 && arrow->stuckIn; ++i)
+        step({}, false);
+    ASSERT_FALSE(arrow->stuckIn) << "the server's arrow came out of the goblin";
+    ASSERT_FALSE(goblinCopy->dead);
+    relay(arrow);
+    EXPECT_FALSE(copy->stuckIn) << "the copy let go of the goblin's copy";
+    EXPECT_TRUE(goblinCopy->ownedProjectiles.empty());
+    for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ &snapshot->entities[0] }, *copy))
+        ADD_FAILURE() << "the arrow's copy gives back " << lost.field << " " << lost.kept << " for " << lost.sent;
+}
+
 } // namespace
