@@ -63,6 +63,13 @@ const std::vector<Box> ONLINE_MENU_BUTTONS = { { 910, 517, 1104, 547 }, { 910, 5
     { 910, 592, 1104, 622 }, { 910, 630, 1104, 660 }, { 910, 667, 1104, 697 } };
 constexpr int HOST_SERVER_ROW = 1;
 constexpr int CONNECT_TO_IP_ROW = 2;
+// The pause menu's column of six ("Settings", "Controls", "Unlocks", "View Credits", "Exit", "Return"); its exit
+// question ("Exit Game", "Disconnect from Game", "Cancel") takes the place of the first three.
+const std::vector<Box> PAUSE_MENU_BUTTONS = { { 480, 180, 712, 212 }, { 480, 220, 712, 252 }, { 480, 260, 712, 292 },
+    { 480, 300, 712, 332 }, { 480, 340, 712, 372 }, { 480, 380, 712, 412 } };
+const std::vector<Box> EXIT_QUESTION_BUTTONS(PAUSE_MENU_BUTTONS.begin(), PAUSE_MENU_BUTTONS.begin() + 3);
+constexpr int EXIT_ROW = 4;
+constexpr int DISCONNECT_ROW = 1;
 
 class OnlinePlayWindowTest : public GameWindowTest {
 protected:
@@ -203,11 +210,10 @@ protected:
         tap(key, hold, 0ms);
     }
     // The game's window as it shows now (covered or not: see WindowRedirect); with a name it is also kept as
-    // "online-play-NAME-host" or "-client".
+    // "online-play-NAME-host" or "-client" (the quitting test's "online-quit-").
     WindowShot picture(Game game, const std::string& name = "") const
     {
-        return WindowShot::take(windowOf(game), 1280, 720,
-            name.empty() ? "" : "online-play-" + name + "-" + NAMES[game]);
+        return WindowShot::take(windowOf(game), 1280, 720, name.empty() ? "" : kept + name + "-" + NAMES[game]);
     }
     // Takes pictures until one passes the test; true when one did. The last one is kept under the name.
     bool waitForPicture(Game game, const std::string& name, const std::function<bool(const WindowShot&)>& test,
@@ -401,6 +407,14 @@ protected:
         return canvas >= 1500 && !gameOverShown(shot);
     }
 
+    // The exit question's title ("Really Exit?") above its buttons, in the selected label's colour.
+    static bool exitQuestionShown(const WindowShot& shot)
+    {
+        return shot.count(560, 120, 720, 148, [](int r, int g, int b) {
+            return std::abs(r - 196) <= 24 && std::abs(g - 211) <= 24 && std::abs(b - 189) <= 24;
+        }) >= 20;
+    }
+
     // The column of the start camp's exit tile, as the host's level generator made it.
     std::optional<int> campExitColumn() const
     {
@@ -564,6 +578,36 @@ protected:
         ASSERT_LT(selectedRow(game, TITLE_BUTTONS), 0) << "the title screen's menu stayed";
         ASSERT_TRUE(selectRow(game, ONLINE_MENU_BUTTONS, HOST_SERVER_ROW, 120s)) << "no online menu";
     }
+    // The host's game started on the test's port and hosting by keys: "Play Online", then "Host Server".
+    void hostByMenu()
+    {
+        startGame({ "--ignore-steam", "--debug-keys", "+host_port", std::to_string(port) });
+        focused = window;
+        openOnlineMenu(HOST);
+        if (HasFatalFailure())
+            return;
+        picture(HOST, "1-online-menu");
+        // The confirm; again only while the button is still lit: once the server starts, the menu's buttons are
+        // disabled, and a second press would go to "Cancel".
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (selectedRow(HOST, ONLINE_MENU_BUTTONS) == HOST_SERVER_ROW) {
+                    press(HOST, "d");
+                    waitUntil(
+                        [&] {
+                            return logHas(HOST, "Creating Server (Direct IP)")
+                                || selectedRow(HOST, ONLINE_MENU_BUTTONS) != HOST_SERVER_ROW;
+                        },
+                        30s, PICTURE_EVERY);
+                }
+                return logHas(HOST, "Creating Server (Direct IP)");
+            },
+            120s))
+            << log(HOST);
+        ASSERT_TRUE(waitForLine(HOST, "Command line args, hosting on port: " + std::to_string(port), 1s));
+        ASSERT_TRUE(waitForLine(HOST, "Successfully bound to port " + std::to_string(port), 30s)) << log(HOST);
+        ASSERT_TRUE(waitForLine(HOST, "Received myPlayerIndex: 0", 60s)) << log(HOST);
+    }
     static std::vector<unsigned long> windows()
     {
         std::istringstream ids(run("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
@@ -579,10 +623,12 @@ protected:
         if (!dir || !*dir || folder.empty())
             return;
         for (const Game game : { HOST, JOINED, THIRD })
-            std::ofstream(std::string(dir) + "/online-play-" + NAMES[game] + ".log") << log(game);
-        std::ofstream(std::string(dir) + "/online-play-client-first.log") << readFile("client/logs/first.log");
+            std::ofstream(std::string(dir) + "/" + kept + NAMES[game] + ".log") << log(game);
+        std::ofstream(std::string(dir) + "/" + kept + "client-first.log") << readFile("client/logs/first.log");
     }
 
+    // How the pictures and logs kept for the developer begin.
+    std::string kept = "online-play-";
     // The joining games' processes and windows, by Game (the host's are the fixture's).
     std::array<GameProcessHolder, 3> joined;
     std::array<unsigned long, 3> joinedWindows {};
@@ -604,32 +650,9 @@ TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
     keysToRelease.push_back("space");
 
     // ---- The host: "Play Online", then "Host Server".
-    startGame({ "--ignore-steam", "--debug-keys", "+host_port", std::to_string(port) });
-    focused = window;
-    openOnlineMenu(HOST);
+    hostByMenu();
     if (HasFatalFailure())
         return;
-    picture(HOST, "1-online-menu");
-    // The confirm; again only while the button is still lit: once the server starts, the menu's buttons are
-    // disabled, and a second press would go to "Cancel".
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (selectedRow(HOST, ONLINE_MENU_BUTTONS) == HOST_SERVER_ROW) {
-                press(HOST, "d");
-                waitUntil(
-                    [&] {
-                        return logHas(HOST, "Creating Server (Direct IP)")
-                            || selectedRow(HOST, ONLINE_MENU_BUTTONS) != HOST_SERVER_ROW;
-                    },
-                    30s, PICTURE_EVERY);
-            }
-            return logHas(HOST, "Creating Server (Direct IP)");
-        },
-        120s))
-        << log(HOST);
-    ASSERT_TRUE(waitForLine(HOST, "Command line args, hosting on port: " + std::to_string(port), 1s));
-    ASSERT_TRUE(waitForLine(HOST, "Successfully bound to port " + std::to_string(port), 30s)) << log(HOST);
-    ASSERT_TRUE(waitForLine(HOST, "Received myPlayerIndex: 0", 60s)) << log(HOST);
 
     // ---- The joined game joins by its online menu: "Connect To Ip", the host's ADDRESS:PORT typed in the box
     // and Return. It is admitted to slot 1, sent the start camp with the host's seed, then updates: one in full,
@@ -990,6 +1013,67 @@ TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
     // The online menu shows the reason for five seconds in a box at the window's middle.
     for (const Game game : { JOINED, THIRD })
         EXPECT_TRUE(waitForPicture(game, "13-host-gone", reasonShown, 30s)) << NAMES[game] << " showed no reason";
+}
+
+// The host leaves by his pause menu ("Exit", then "Disconnect from Game") while two joined games wait at the camp:
+// both go back to the title within ten seconds, with the online menu saying that the host has left.
+TEST_F(OnlinePlayWindowTest, TheHostLeavingByItsMenuSendsTheJoinedGamesToTheTitle)
+{
+    ASSERT_TRUE(redirect->redirected()) << "the display keeps no picture of a covered window";
+    kept = "online-quit-";
+    port = freeGamePort();
+    ASSERT_NE(port, 0);
+    hostByMenu();
+    if (HasFatalFailure())
+        return;
+    for (const Game game : { JOINED, THIRD }) {
+        ASSERT_TRUE(startJoined(game)) << NAMES[game] << "'s window never came up";
+        ASSERT_TRUE(waitForLine(game, "Received myPlayerIndex: " + std::to_string(game), 180s)) << log(game);
+        ASSERT_TRUE(waitForLine(game, "Bonfire added.", 60s)) << NAMES[game] << " applied nothing of the camp";
+    }
+
+    // ---- The host opens his pause menu with Escape, goes up to "Exit" and takes it, then from "Cancel" up to
+    // "Disconnect from Game". Each press is seen taken before the next.
+    const auto mainPageShown
+        = [](const WindowShot& shot) { return selectedRow(shot, PAUSE_MENU_BUTTONS) >= 0 && !exitQuestionShown(shot); };
+    for (int round = 0; round < 5 && !mainPageShown(picture(HOST)); ++round) {
+        press(HOST, "Escape");
+        waitForPicture(HOST, "", mainPageShown, 10s);
+    }
+    ASSERT_TRUE(waitForPicture(HOST, "1-pause-menu", mainPageShown, 1s)) << "the pause menu never opened";
+    ASSERT_TRUE(selectRow(HOST, PAUSE_MENU_BUTTONS, EXIT_ROW, 60s)) << "\"Exit\" was never selected";
+    for (int round = 0; round < 5 && !exitQuestionShown(picture(HOST)); ++round) {
+        if (selectedRow(HOST, PAUSE_MENU_BUTTONS) == EXIT_ROW)
+            press(HOST, "d");
+        waitForPicture(HOST, "", exitQuestionShown, 10s);
+    }
+    ASSERT_TRUE(waitForPicture(HOST, "2-exit-question", exitQuestionShown, 1s)) << "no exit question";
+    ASSERT_TRUE(selectRow(HOST, EXIT_QUESTION_BUTTONS, DISCONNECT_ROW, 60s))
+        << "\"Disconnect from Game\" was never selected";
+    picture(HOST, "3-disconnect-selected");
+
+    // ---- He takes it: his game goes back to its title, and so do both joined games, with the reason.
+    const size_t hostBefore = logSize(HOST);
+    const size_t before[] = { 0, logSize(JOINED), logSize(THIRD) };
+    const std::string leftLine = "Back to the title: ";
+    const auto leftBoth
+        = [&] { return logHas(JOINED, leftLine, before[JOINED]) && logHas(THIRD, leftLine, before[THIRD]); };
+    for (int round = 0; round < 3 && !logHas(HOST, "configGui->exitToMainMenu", hostBefore); ++round) {
+        press(HOST, "d");
+        waitUntil([&] { return logHas(HOST, "configGui->exitToMainMenu", hostBefore); }, 5s);
+    }
+    ASSERT_TRUE(logHas(HOST, "configGui->exitToMainMenu", hostBefore)) << "the host never left";
+    const auto hostLeft = std::chrono::steady_clock::now();
+    waitUntil(leftBoth, 10s);
+    EXPECT_LE(std::chrono::steady_clock::now() - hostLeft, 11s);
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_TRUE(logHas(game, leftLine + "The host has left the game.", before[game]))
+            << NAMES[game] << ": " << lastAfter(log(game), leftLine);
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_TRUE(waitForPicture(game, "4-host-left", reasonShown, 30s)) << NAMES[game] << " showed no reason";
+    EXPECT_TRUE(waitForPicture(
+        HOST, "4-host-left", [](const WindowShot& shot) { return selectedRow(shot, TITLE_BUTTONS) >= 0; }, 60s))
+        << "the host's game never showed its title";
 }
 
 } // namespace
