@@ -4,7 +4,8 @@
 // In a networked game only the keys that change nothing of the game act (screenshot, overlays, language, window
 // size, hot reload, the network test, the palette editor): a joined client's player state goes to the host with
 // every input, so a cheat on a client would change the host's game, and the host itself plays through its own
-// client copy of the game.
+// client copy of the game. The one exception is the kill of the players controlled on this machine
+// (Control+End): a death the client reports is one the server takes from any client.
 #include "app/Client.h"
 
 #include "app/ClientOptionsMenu.h"
@@ -238,12 +239,14 @@ void Client::handleDebugInput()
             [this](unsigned slot, std::shared_ptr<Player> player) { return debugAddItems(slot, std::move(player)); });
     }
 
-    if (local && pressed(Key::End)) {
+    if (pressed(Key::End) && engine != nullptr && (control || local)) {
         const auto kill = [](Unit& unit) {
             DamageInfo info(99999, PURE_DAMAGE, false, nullptr, nullptr);
             unit.hurt(info);
         };
         if (control) {
+            // Online too: only the player this machine controls dies, on its own copy of the game, and reports
+            // its death to the server as any other death of its own.
             forEachPlayer([&kill](unsigned, const std::shared_ptr<Player>& player) {
                 if (player->locallyControlled)
                     kill(*player);

@@ -5,8 +5,11 @@
 // pictures (with TARNVEL_SCREENSHOT_DIR set they are kept, with the logs). The run goes from the start camp, where
 // all three make a character, to the first floor when the second game's player walks through the camp's exit.
 // That game is then killed and started again with "+connect" within the reconnect time: it gets its player back
-// where he stood, walks on and says something in the chat. Last the host's game is killed, and both joined games
-// go back to the title with the reason.
+// where he stood, walks on and says something in the chat. Then the whole party falls, each game killing its own
+// player with its developer key (the games run with "--debug-keys"): every screen shows the game-over screen and
+// every player's card with the same cause, each player goes on with the menu key, and the server starts a new run
+// at the start camp on every screen. Last the host's game is killed, and both joined games go back to the title
+// with the reason.
 //
 // Every step waits for what the games log or show, with limits for a slow, busy machine: a key is pressed again
 // only when the picture or the log shows that the last press was not taken (a game takes no keys before its window
@@ -60,6 +63,13 @@ const std::vector<Box> ONLINE_MENU_BUTTONS = { { 910, 517, 1104, 547 }, { 910, 5
     { 910, 592, 1104, 622 }, { 910, 630, 1104, 660 }, { 910, 667, 1104, 697 } };
 constexpr int HOST_SERVER_ROW = 1;
 constexpr int CONNECT_TO_IP_ROW = 2;
+// The pause menu's column of six ("Settings", "Controls", "Unlocks", "View Credits", "Exit", "Return"); its exit
+// question ("Exit Game", "Disconnect from Game", "Cancel") takes the place of the first three.
+const std::vector<Box> PAUSE_MENU_BUTTONS = { { 480, 180, 712, 212 }, { 480, 220, 712, 252 }, { 480, 260, 712, 292 },
+    { 480, 300, 712, 332 }, { 480, 340, 712, 372 }, { 480, 380, 712, 412 } };
+const std::vector<Box> EXIT_QUESTION_BUTTONS(PAUSE_MENU_BUTTONS.begin(), PAUSE_MENU_BUTTONS.begin() + 3);
+constexpr int EXIT_ROW = 4;
+constexpr int DISCONNECT_ROW = 1;
 
 class OnlinePlayWindowTest : public GameWindowTest {
 protected:
@@ -200,11 +210,10 @@ protected:
         tap(key, hold, 0ms);
     }
     // The game's window as it shows now (covered or not: see WindowRedirect); with a name it is also kept as
-    // "online-play-NAME-host" or "-client".
+    // "online-play-NAME-host" or "-client" (the quitting test's "online-quit-").
     WindowShot picture(Game game, const std::string& name = "") const
     {
-        return WindowShot::take(windowOf(game), 1280, 720,
-            name.empty() ? "" : "online-play-" + name + "-" + NAMES[game]);
+        return WindowShot::take(windowOf(game), 1280, 720, name.empty() ? "" : kept + name + "-" + NAMES[game]);
     }
     // Takes pictures until one passes the test; true when one did. The last one is kept under the name.
     bool waitForPicture(Game game, const std::string& name, const std::function<bool(const WindowShot&)>& test,
@@ -322,21 +331,88 @@ protected:
             >= 200;
     }
 
-    // The chat's entry line: a box with a light grey frame across the top of the window (looked for between the
-    // run timer and the gold count, whose read-outs are drawn in that grey too).
+    // The chat's entry line: a box with a light grey frame across the top of the window, of which the window
+    // shows the lower edge, a line one or two pixels thick (looked for between the run timer and the gold count,
+    // whose read-outs are drawn in that grey too, but as letters: no row of them runs that far).
     static bool chatEntryShown(const WindowShot& shot)
     {
-        return shot.count(700, 0, 1050, 60,
-                   [](int r, int g, int b) {
-                       return std::abs(r - 200) <= 20 && std::abs(g - 200) <= 20 && std::abs(b - 200) <= 20;
-                   })
-            >= 400;
+        for (unsigned y = 0; y < 60; ++y)
+            if (shot.count(700, y, 1050, y + 1,
+                    [](int r, int g, int b) {
+                        return std::abs(r - 200) <= 20 && std::abs(g - 200) <= 20 && std::abs(b - 200) <= 20;
+                    })
+                >= 300)
+                return true;
+        return false;
     }
     // The online menu's message: white letters in a box at the window's middle, over the dark title scene.
     static bool reasonShown(const WindowShot& shot)
     {
         return shot.count(400, 330, 880, 390, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; })
             >= 150;
+    }
+
+    // The game-over screen: "Game Over" in white letters above the window's middle, over the dimmed world.
+    static bool gameOverShown(const WindowShot& shot)
+    {
+        return shot.count(440, 60, 840, 260, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; })
+            >= 150;
+    }
+    // A player's game-over card, in his quarter of the window: a frame of (77, 74, 85) whose top edge stands at
+    // y = 494 once the card is all the way up, and under it a strip of (46, 24, 32) with the cause of his death
+    // in light letters (typed in one by one as the card comes up).
+    static unsigned cardLeft(int slot) { return 37 + 318 * static_cast<unsigned>(slot); }
+    static bool cardUp(const WindowShot& shot, int slot)
+    {
+        const unsigned x = cardLeft(slot);
+        const auto near = [](int r, int g, int b, int R, int G, int B) {
+            return std::abs(r - R) <= 6 && std::abs(g - G) <= 6 && std::abs(b - B) <= 6;
+        };
+        return shot.width > 0
+            && shot.count(x + 20, 494, x + 240, 496, [&](int r, int g, int b) { return near(r, g, b, 77, 74, 85); })
+            >= 400
+            && shot.count(x + 20, 500, x + 240, 502, [&](int r, int g, int b) { return near(r, g, b, 46, 24, 32); })
+            >= 400;
+    }
+    // The cause's letters on the card: how many light pixels, and the first and last columns they fill (the text
+    // is centred, so two causes differ in where it starts and ends as well as in its amount of ink).
+    struct Cause {
+        int ink = 0;
+        int first = -1;
+        int last = -1;
+        bool operator==(const Cause&) const = default;
+    };
+    static Cause causeOnCard(const WindowShot& shot, int slot)
+    {
+        Cause cause;
+        const unsigned x0 = cardLeft(slot) + 4;
+        for (unsigned x = x0; x < x0 + 256; ++x) {
+            const int n
+                = shot.count(x, 503, x + 1, 523, [](int r, int g, int b) { return std::min({ r, g, b }) > 120; });
+            if (n == 0)
+                continue;
+            cause.ink += n;
+            cause.first = cause.first < 0 ? static_cast<int>(x) : cause.first;
+            cause.last = static_cast<int>(x);
+        }
+        return cause;
+    }
+    // The start camp, as a new run shows it before anyone has made a character: the wagon, its canvas in the
+    // window's lower half, and no game-over screen.
+    static bool campShown(const WindowShot& shot)
+    {
+        const int canvas = shot.count(0, 360, 1280, 720, [](int r, int g, int b) {
+            return std::abs(r - 150) <= 20 && std::abs(g - 142) <= 20 && std::abs(b - 120) <= 20 && r > b + 15;
+        });
+        return canvas >= 1500 && !gameOverShown(shot);
+    }
+
+    // The exit question's title ("Really Exit?") above its buttons, in the selected label's colour.
+    static bool exitQuestionShown(const WindowShot& shot)
+    {
+        return shot.count(560, 120, 720, 148, [](int r, int g, int b) {
+            return std::abs(r - 196) <= 24 && std::abs(g - 211) <= 24 && std::abs(b - 189) <= 24;
+        }) >= 20;
     }
 
     // The column of the start camp's exit tile, as the host's level generator made it.
@@ -450,7 +526,7 @@ protected:
         unsigned long& found = joinedWindows[game];
         found = 0;
         focused = 0;
-        std::vector<std::string> args = { "--ignore-steam" };
+        std::vector<std::string> args = { "--ignore-steam", "--debug-keys" };
         if (connect)
             args.insert(args.end(), { "+connect", address() });
         joined[game].pid = startGameProcess(args, "", folderOf(game));
@@ -502,6 +578,36 @@ protected:
         ASSERT_LT(selectedRow(game, TITLE_BUTTONS), 0) << "the title screen's menu stayed";
         ASSERT_TRUE(selectRow(game, ONLINE_MENU_BUTTONS, HOST_SERVER_ROW, 120s)) << "no online menu";
     }
+    // The host's game started on the test's port and hosting by keys: "Play Online", then "Host Server".
+    void hostByMenu()
+    {
+        startGame({ "--ignore-steam", "--debug-keys", "+host_port", std::to_string(port) });
+        focused = window;
+        openOnlineMenu(HOST);
+        if (HasFatalFailure())
+            return;
+        picture(HOST, "1-online-menu");
+        // The confirm; again only while the button is still lit: once the server starts, the menu's buttons are
+        // disabled, and a second press would go to "Cancel".
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (selectedRow(HOST, ONLINE_MENU_BUTTONS) == HOST_SERVER_ROW) {
+                    press(HOST, "d");
+                    waitUntil(
+                        [&] {
+                            return logHas(HOST, "Creating Server (Direct IP)")
+                                || selectedRow(HOST, ONLINE_MENU_BUTTONS) != HOST_SERVER_ROW;
+                        },
+                        30s, PICTURE_EVERY);
+                }
+                return logHas(HOST, "Creating Server (Direct IP)");
+            },
+            120s))
+            << log(HOST);
+        ASSERT_TRUE(waitForLine(HOST, "Command line args, hosting on port: " + std::to_string(port), 1s));
+        ASSERT_TRUE(waitForLine(HOST, "Successfully bound to port " + std::to_string(port), 30s)) << log(HOST);
+        ASSERT_TRUE(waitForLine(HOST, "Received myPlayerIndex: 0", 60s)) << log(HOST);
+    }
     static std::vector<unsigned long> windows()
     {
         std::istringstream ids(run("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
@@ -517,10 +623,12 @@ protected:
         if (!dir || !*dir || folder.empty())
             return;
         for (const Game game : { HOST, JOINED, THIRD })
-            std::ofstream(std::string(dir) + "/online-play-" + NAMES[game] + ".log") << log(game);
-        std::ofstream(std::string(dir) + "/online-play-client-first.log") << readFile("client/logs/first.log");
+            std::ofstream(std::string(dir) + "/" + kept + NAMES[game] + ".log") << log(game);
+        std::ofstream(std::string(dir) + "/" + kept + "client-first.log") << readFile("client/logs/first.log");
     }
 
+    // How the pictures and logs kept for the developer begin.
+    std::string kept = "online-play-";
     // The joining games' processes and windows, by Game (the host's are the fixture's).
     std::array<GameProcessHolder, 3> joined;
     std::array<unsigned long, 3> joinedWindows {};
@@ -542,32 +650,9 @@ TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
     keysToRelease.push_back("space");
 
     // ---- The host: "Play Online", then "Host Server".
-    startGame({ "--ignore-steam", "+host_port", std::to_string(port) });
-    focused = window;
-    openOnlineMenu(HOST);
+    hostByMenu();
     if (HasFatalFailure())
         return;
-    picture(HOST, "1-online-menu");
-    // The confirm; again only while the button is still lit: once the server starts, the menu's buttons are
-    // disabled, and a second press would go to "Cancel".
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (selectedRow(HOST, ONLINE_MENU_BUTTONS) == HOST_SERVER_ROW) {
-                press(HOST, "d");
-                waitUntil(
-                    [&] {
-                        return logHas(HOST, "Creating Server (Direct IP)")
-                            || selectedRow(HOST, ONLINE_MENU_BUTTONS) != HOST_SERVER_ROW;
-                    },
-                    30s, PICTURE_EVERY);
-            }
-            return logHas(HOST, "Creating Server (Direct IP)");
-        },
-        120s))
-        << log(HOST);
-    ASSERT_TRUE(waitForLine(HOST, "Command line args, hosting on port: " + std::to_string(port), 1s));
-    ASSERT_TRUE(waitForLine(HOST, "Successfully bound to port " + std::to_string(port), 30s)) << log(HOST);
-    ASSERT_TRUE(waitForLine(HOST, "Received myPlayerIndex: 0", 60s)) << log(HOST);
 
     // ---- The joined game joins by its online menu: "Connect To Ip", the host's ADDRESS:PORT typed in the box
     // and Return. It is admitted to slot 1, sent the start camp with the host's seed, then updates: one in full,
@@ -810,6 +895,108 @@ TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
         EXPECT_TRUE(waitForLine(game, chatLine, 30s)) << NAMES[game] << ": " << lastAfter(log(game), "CHAT| ");
     pictures("8-chat");
 
+    // ---- The whole party falls: each game kills its own player with its developer key (Control+End), one
+    // after the other. The server ends the run for everybody: every screen shows the game-over screen, with the
+    // same cause on each player's card.
+    const size_t beforeFall[] = { logSize(HOST), logSize(JOINED), logSize(THIRD) };
+    for (const Game game : { HOST, JOINED, THIRD }) {
+        // The game's log names its players by slot.
+        const std::string ownDeath = "Player " + std::to_string(game) + " takes 99999 pure damage.";
+        for (int round = 0; round < 5 && !logHas(game, ownDeath, beforeFall[game]); ++round) {
+            press(game, "ctrl+End");
+            waitForLine(game, ownDeath, 10s, beforeFall[game]);
+        }
+        EXPECT_TRUE(logHas(game, ownDeath, beforeFall[game])) << NAMES[game] << "'s player never fell";
+    }
+    pictures("9-party-falls");
+    for (const Game game : { HOST, JOINED, THIRD })
+        EXPECT_TRUE(waitForPicture(game, "10-game-over", gameOverShown, 120s))
+            << NAMES[game] << " never showed the game-over screen";
+    // Each game counts its own player's death, to what the server holds.
+    for (const Game game : { HOST, JOINED, THIRD })
+        EXPECT_TRUE(waitForLine(game, "Player " + std::to_string(game + 1) + " died to ", 30s, beforeFall[game]))
+            << NAMES[game];
+
+    // ---- Each player goes on with the menu key, as the game asks: once the run has ended his menu opens by
+    // itself, the key shuts it and raises his card, with the cause of his death. Every screen shows every
+    // player's card, with the same cause. A press is repeated only when the picture shows it was not taken.
+    for (const Game game : { HOST, JOINED, THIRD })
+        EXPECT_TRUE(waitForLine(game, "Auto opening menu;", 60s, beforeFall[game]))
+            << NAMES[game] << "'s menu never opened at the end of the run";
+    const auto pressUntil = [&](Game game, const std::function<bool(const WindowShot&)>& done) {
+        for (int round = 0; round < 5 && !done(picture(game)); ++round) {
+            press(game, "space");
+            waitForPicture(game, "", done, 20s);
+        }
+        return done(picture(game));
+    };
+    for (const Game game : { HOST, JOINED, THIRD })
+        EXPECT_TRUE(pressUntil(game, [game](const WindowShot& shot) { return cardUp(shot, game); }))
+            << NAMES[game] << "'s card never came up";
+    // The causes as each screen shows them, once all three cards are up and their letters have all come (two
+    // pictures a while apart show the same).
+    std::array<std::array<Cause, 3>, 3> causes {};
+    for (const Game game : { HOST, JOINED, THIRD }) {
+        const auto allUp = [](const WindowShot& shot) {
+            return cardUp(shot, HOST) && cardUp(shot, JOINED) && cardUp(shot, THIRD);
+        };
+        std::array<Cause, 3> seen {};
+        const bool settled = waitUntil(
+            [&] {
+                const WindowShot shot = picture(game);
+                if (!allUp(shot))
+                    return false;
+                const std::array<Cause, 3> now
+                    = { causeOnCard(shot, HOST), causeOnCard(shot, JOINED), causeOnCard(shot, THIRD) };
+                const bool same = now == seen;
+                seen = now;
+                return same && now[0].ink > 0 && now[1].ink > 0 && now[2].ink > 0;
+            },
+            60s, 1500ms);
+        picture(game, "10-cards");
+        EXPECT_TRUE(settled) << NAMES[game] << " never showed all three cards";
+        causes[game] = seen;
+        for (const Game slot : { HOST, JOINED, THIRD })
+            std::printf("%s shows %s's cause as %d pixels from x %d to %d\n", NAMES[game], NAMES[slot],
+                seen[slot].ink, seen[slot].first, seen[slot].last);
+    }
+    for (const Game slot : { HOST, JOINED, THIRD })
+        for (const Game game : { JOINED, THIRD })
+            EXPECT_TRUE(causes[game][slot] == causes[HOST][slot])
+                << NAMES[slot] << "'s cause on the " << NAMES[game] << "'s screen: " << causes[game][slot].ink
+                << " pixels from " << causes[game][slot].first << " to " << causes[game][slot].last
+                << ", on the host's: " << causes[HOST][slot].ink << " from " << causes[HOST][slot].first << " to "
+                << causes[HOST][slot].last;
+
+    // ---- The key again: each player is done with the screen, his card goes down. When all are, the server
+    // fades out and starts a new run at the start camp, which each game takes as its own new game with the
+    // server's seed.
+    for (const Game game : { HOST, JOINED, THIRD })
+        EXPECT_TRUE(pressUntil(game, [game](const WindowShot& shot) { return !cardUp(shot, game); }))
+            << NAMES[game] << "'s card stayed up";
+    const auto campSeed = [&](Game game) {
+        const size_t at = log(game).find("Level data: seed ", beforeFall[game]);
+        if (at == std::string::npos)
+            return std::string();
+        const std::string line = log(game).substr(at, log(game).find('\n', at) - at);
+        return line.find(", the start camp") != std::string::npos ? line : std::string();
+    };
+    EXPECT_TRUE(waitUntil([&] { return !campSeed(HOST).empty() && !campSeed(JOINED).empty()
+                                     && !campSeed(THIRD).empty(); },
+        120s))
+        << "the run never started again on every screen";
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_EQ(campSeed(game), campSeed(HOST)) << NAMES[game];
+    const std::string seedSent = lastAfter(log(HOST), "Level data for client 0: ");
+    EXPECT_NE(seedSent.find(", the start camp"), std::string::npos) << seedSent;
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_EQ(lastAfter(log(HOST), "Level data for client " + std::to_string(game) + ": "), seedSent);
+    for (const Game game : { HOST, JOINED, THIRD }) {
+        EXPECT_TRUE(waitForLine(game, "Bonfire added.", 60s, beforeFall[game]))
+            << NAMES[game] << " made nothing of the new camp";
+        EXPECT_TRUE(waitForPicture(game, "11-camp-again", campShown, 60s)) << NAMES[game] << " showed no camp";
+    }
+
     // ---- The host's game ends without a word (its process killed, as a window closed by force): both joined
     // games go back to the title within ten seconds, with the online menu saying why.
     const size_t before[] = { 0, logSize(JOINED), logSize(THIRD) };
@@ -825,7 +1012,68 @@ TEST_F(OnlinePlayWindowTest, AHostAndTwoJoinedGamesPlayOneRunTogether)
     }
     // The online menu shows the reason for five seconds in a box at the window's middle.
     for (const Game game : { JOINED, THIRD })
-        EXPECT_TRUE(waitForPicture(game, "9-host-gone", reasonShown, 30s)) << NAMES[game] << " showed no reason";
+        EXPECT_TRUE(waitForPicture(game, "13-host-gone", reasonShown, 30s)) << NAMES[game] << " showed no reason";
+}
+
+// The host leaves by his pause menu ("Exit", then "Disconnect from Game") while two joined games wait at the camp:
+// both go back to the title within ten seconds, with the online menu saying that the host has left.
+TEST_F(OnlinePlayWindowTest, TheHostLeavingByItsMenuSendsTheJoinedGamesToTheTitle)
+{
+    ASSERT_TRUE(redirect->redirected()) << "the display keeps no picture of a covered window";
+    kept = "online-quit-";
+    port = freeGamePort();
+    ASSERT_NE(port, 0);
+    hostByMenu();
+    if (HasFatalFailure())
+        return;
+    for (const Game game : { JOINED, THIRD }) {
+        ASSERT_TRUE(startJoined(game)) << NAMES[game] << "'s window never came up";
+        ASSERT_TRUE(waitForLine(game, "Received myPlayerIndex: " + std::to_string(game), 180s)) << log(game);
+        ASSERT_TRUE(waitForLine(game, "Bonfire added.", 60s)) << NAMES[game] << " applied nothing of the camp";
+    }
+
+    // ---- The host opens his pause menu with Escape, goes up to "Exit" and takes it, then from "Cancel" up to
+    // "Disconnect from Game". Each press is seen taken before the next.
+    const auto mainPageShown
+        = [](const WindowShot& shot) { return selectedRow(shot, PAUSE_MENU_BUTTONS) >= 0 && !exitQuestionShown(shot); };
+    for (int round = 0; round < 5 && !mainPageShown(picture(HOST)); ++round) {
+        press(HOST, "Escape");
+        waitForPicture(HOST, "", mainPageShown, 10s);
+    }
+    ASSERT_TRUE(waitForPicture(HOST, "1-pause-menu", mainPageShown, 1s)) << "the pause menu never opened";
+    ASSERT_TRUE(selectRow(HOST, PAUSE_MENU_BUTTONS, EXIT_ROW, 60s)) << "\"Exit\" was never selected";
+    for (int round = 0; round < 5 && !exitQuestionShown(picture(HOST)); ++round) {
+        if (selectedRow(HOST, PAUSE_MENU_BUTTONS) == EXIT_ROW)
+            press(HOST, "d");
+        waitForPicture(HOST, "", exitQuestionShown, 10s);
+    }
+    ASSERT_TRUE(waitForPicture(HOST, "2-exit-question", exitQuestionShown, 1s)) << "no exit question";
+    ASSERT_TRUE(selectRow(HOST, EXIT_QUESTION_BUTTONS, DISCONNECT_ROW, 60s))
+        << "\"Disconnect from Game\" was never selected";
+    picture(HOST, "3-disconnect-selected");
+
+    // ---- He takes it: his game goes back to its title, and so do both joined games, with the reason.
+    const size_t hostBefore = logSize(HOST);
+    const size_t before[] = { 0, logSize(JOINED), logSize(THIRD) };
+    const std::string leftLine = "Back to the title: ";
+    const auto leftBoth
+        = [&] { return logHas(JOINED, leftLine, before[JOINED]) && logHas(THIRD, leftLine, before[THIRD]); };
+    for (int round = 0; round < 3 && !logHas(HOST, "configGui->exitToMainMenu", hostBefore); ++round) {
+        press(HOST, "d");
+        waitUntil([&] { return logHas(HOST, "configGui->exitToMainMenu", hostBefore); }, 5s);
+    }
+    ASSERT_TRUE(logHas(HOST, "configGui->exitToMainMenu", hostBefore)) << "the host never left";
+    const auto hostLeft = std::chrono::steady_clock::now();
+    waitUntil(leftBoth, 10s);
+    EXPECT_LE(std::chrono::steady_clock::now() - hostLeft, 11s);
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_TRUE(logHas(game, leftLine + "The host has left the game.", before[game]))
+            << NAMES[game] << ": " << lastAfter(log(game), leftLine);
+    for (const Game game : { JOINED, THIRD })
+        EXPECT_TRUE(waitForPicture(game, "4-host-left", reasonShown, 30s)) << NAMES[game] << " showed no reason";
+    EXPECT_TRUE(waitForPicture(
+        HOST, "4-host-left", [](const WindowShot& shot) { return selectedRow(shot, TITLE_BUTTONS) >= 0; }, 60s))
+        << "the host's game never showed its title";
 }
 
 } // namespace
