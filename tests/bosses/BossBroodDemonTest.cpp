@@ -3,7 +3,7 @@
 // clutches and their eggs, the dive), the dash's hits and its flight through walls, its death and key, and its copy
 // on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossBroodDemon.h"
@@ -26,78 +26,30 @@
 
 namespace {
 
-// Forty tiles wide, twenty high, closed all round; the floor's top at y = 304.
-std::vector<std::string> hall()
-{
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
-    return rows;
-}
-constexpr float FLOOR_Y = 304.f;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossBroodDemon")
-        statisticsKills += count;
-}
-
-class BossBroodDemonTest : public CaveFloorTest {
+class BossBroodDemonTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(4);
         freshHall();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     void freshHall(bool hard = false)
     {
-        players.clear();
         seen.clear();
-        release();
-        makeLevel(hall());
-        level->hardMode = hard;
-        for (int tx = 0; tx < level->width; ++tx)
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
+        litHall(closedHall(), hard);
     }
     std::shared_ptr<BossBroodDemon> demon(float px, float py)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_BROOD_DEMON).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossBroodDemon>(made);
-    }
-    std::shared_ptr<Player> knight(float px)
-    {
-        auto k = addPlayer(px, FLOOR_Y - 12.f);
-        k->hp = k->maxHp = 1e6f;
-        return k;
-    }
-    int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
-    {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return victim.hurt(info);
+        return byKindLine<BossBroodDemon>(EntityType::BOSS_BROOD_DEMON, px, py);
     }
     // One game step, noting the eggs and network events it made (an event leaves the level once sent).
-    void watchedStep()
+    void fightStep() override
     {
         gameStep();
         note();
     }
+    void watchedStep() { fightStep(); }
     void watchedSteps(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -108,15 +60,6 @@ protected:
         for (const auto& e : entities)
             if (e && (e->type == EntityType::NET_EVENT || e->type == EntityType::DOODAD))
                 seen.insert(e);
-    }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            watchedStep();
-        }
-        return done();
     }
     // A knight on the floor and the demon woken by a blow, its centre on the point it hovers at above him.
     std::shared_ptr<BossBroodDemon> arrivedAbove(std::shared_ptr<Player>& k)
@@ -148,9 +91,8 @@ protected:
             }
         return n;
     }
-    bool engaged(const std::shared_ptr<BossBroodDemon>& d) const { return level->activeBosses.count(d) != 0; }
-
     std::set<std::shared_ptr<Entity>> seen;
+    BossKillCount statistics { "BossBroodDemon" };
 };
 
 TEST_F(BossBroodDemonTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
@@ -348,7 +290,7 @@ TEST_F(BossBroodDemonTest, TheDashHurtsOnceFliesThroughTheFloorAndEndsAtItsReach
         const float lost = before - k->hp;
         EXPECT_GE(lost, 20.f);
         EXPECT_LE(lost, 30.f) << "one hit in the dash";
-        EXPECT_GT(deepest, FLOOR_Y) << "it dashed through the floor";
+        EXPECT_GT(deepest, HALL_FLOOR_Y) << "it dashed through the floor";
         EXPECT_GE(std::hypot(d->getCenterX() - from.x, d->getCenterY() - from.y), BossBroodDemon::DASH_REACH - 11.f);
         EXPECT_FLOAT_EQ(d->collisionBox.width, BossBroodDemon::WIDE_HIT_BOX);
         EXPECT_FALSE(d->collidesWithTiles);
@@ -385,7 +327,7 @@ TEST_F(BossBroodDemonTest, TheKillGroansAtOnceAndLeavesOneKeyAfterThreeSeconds)
     ASSERT_EQ(blow(*d, k, 5000), 1);
     EXPECT_EQ(particleEvents(28), bursts + 1);
     EXPECT_TRUE(d->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(d));
     EXPECT_EQ(blow(*d, k, 5000), 0) << "no second kill";
@@ -399,7 +341,7 @@ TEST_F(BossBroodDemonTest, TheKillGroansAtOnceAndLeavesOneKeyAfterThreeSeconds)
     watchedSteps(2);
     EXPECT_EQ(d->level, nullptr) << "removed once its sequence is over";
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
 }
 
 // The server's states through a fight, taken by a client's copy: it packs the same words again; a state with a

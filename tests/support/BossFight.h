@@ -1,0 +1,172 @@
+#pragma once
+
+// What the boss fights of the tests share: a closed, lit hall; the boss made by its kind line as a room places it;
+// a knight's blow; stepping until something holds; whether the level counts the boss as in a fight; the kills the
+// game's statistics record; and a client's copy fed the boss's state. The free pieces serve any world a test
+// builds; BossFightTest gives them to a fight in a cave floor of the test's own.
+
+#include "monsters/CaveFloorTest.h"
+
+#include "entity/DamageInfo.h"
+#include "entity/EntityFactory.h"
+#include "entity/Monster.h"
+#include "level/Level.h"
+#include "level/Tile.h"
+#include "player/Player.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// `width` tiles wide and `height` high, closed all round and open inside; the default's floor top is at y = 304.
+inline std::vector<std::string> closedHall(int width = 40, int height = 20)
+{
+    std::vector<std::string> rows(
+        static_cast<std::size_t>(height), "#" + std::string(static_cast<std::size_t>(width - 2), '.') + "#");
+    rows.front() = rows.back() = std::string(static_cast<std::size_t>(width), '#');
+    return rows;
+}
+inline constexpr float HALL_FLOOR_Y = 304.f;
+
+// Every tile of the level lit and kept lit: creatures see only in light.
+inline void lightEverywhere(Level& level)
+{
+    for (int tx = 0; tx < level.width; ++tx) {
+        for (int ty = 0; ty < level.height; ++ty) {
+            level.getTile(tx, ty)->light = 255;
+            level.getTile(tx, ty)->minLight = 255;
+        }
+    }
+}
+
+// The kind made by its kind line (as a room places it) with the top-left of its box at (px, py), added to the level.
+template <class T>
+std::shared_ptr<T> makeByKindLine(Level& level, EntityType type, float px, float py, std::int32_t argument = 0)
+{
+    EntityFactory::Making making;
+    making.x = px;
+    making.y = py;
+    making.argument = argument;
+    making.level = &level;
+    std::shared_ptr<Entity> made = EntityFactory::getKind(type).make(making);
+    level.addEntity(made);
+    return std::dynamic_pointer_cast<T>(made);
+}
+
+// A knight's blow on the victim, as his sword lands; what the victim took.
+inline int landBlow(Unit& victim, const std::shared_ptr<Player>& by, int damage, DamageType type)
+{
+    const std::shared_ptr<Entity> dealer = by;
+    DamageInfo info(damage, static_cast<int>(type), false, dealer, dealer);
+    return victim.hurt(info);
+}
+
+// Whether the level holds the boss among those in a fight.
+inline bool engagedIn(const Level& level, const std::shared_ptr<Entity>& boss)
+{
+    return level.activeBosses.count(boss) != 0;
+}
+
+// Runs step() until done() holds (true) or `most` steps have run (false), asking before each step and once after.
+template <class Step, class Condition> bool stepUntil(Step step, Condition done, int most)
+{
+    for (int i = 0; i < most; ++i) {
+        if (done())
+            return true;
+        step();
+    }
+    return done();
+}
+
+// The kills the game's statistics record of the kinds named, from its making to its end (one at a time: the game
+// has one recorder).
+class BossKillCount {
+public:
+    explicit BossKillCount(std::vector<std::string> kinds)
+    {
+        counted = std::move(kinds);
+        total = 0;
+        Monster::setMonsterCountRecorder(record);
+    }
+    explicit BossKillCount(std::string kind)
+        : BossKillCount(std::vector<std::string> { std::move(kind) })
+    {
+    }
+    ~BossKillCount()
+    {
+        Monster::setMonsterCountRecorder(nullptr);
+        counted.clear();
+    }
+    BossKillCount(const BossKillCount&) = delete;
+    BossKillCount& operator=(const BossKillCount&) = delete;
+
+    int kills() const { return total; }
+    // Counts from nothing again (a table whose every case ends in a kill).
+    void reset() { total = 0; }
+
+private:
+    static void record(const std::string& name, int count, bool)
+    {
+        if (std::find(counted.begin(), counted.end(), name) != counted.end())
+            total += count;
+    }
+    static inline std::vector<std::string> counted;
+    static inline int total = 0;
+};
+
+// A client's copy of the kind, made the way the network factory makes one, added to the level and fed the state.
+template <class T> std::shared_ptr<T> fedClientCopy(Level& level, EntityType type, const EntityState& state)
+{
+    auto copy = std::dynamic_pointer_cast<T>(Entity::spawnEntity(type, {}));
+    EXPECT_TRUE(copy);
+    std::shared_ptr<Entity> added = copy;
+    level.addEntity(added);
+    copy->isClientSide = true;
+    copy->networked = true;
+    copy->setEntityState(state);
+    return copy;
+}
+
+// A boss fight in a cave floor of the test's own: the hall made anew for each case, the boss by its kind line,
+// knights who outlast a long fight.
+class BossFightTest : public CaveFloorTest {
+protected:
+    // A new lit level of the picture with nobody in it (each case of a table fights in its own), of the mode, the
+    // pass and the party's size given.
+    void litHall(const std::vector<std::string>& rows, bool hard = false, bool secondPass = false, int party = 1)
+    {
+        players.clear();
+        release();
+        makeLevel(rows);
+        level->hardMode = hard;
+        level->newGamePlus = secondPass;
+        level->numPlayers = party;
+        lightEverywhere(*level);
+    }
+    template <class T> std::shared_ptr<T> byKindLine(EntityType type, float px, float py, std::int32_t argument = 0)
+    {
+        return makeByKindLine<T>(*level, type, px, py, argument);
+    }
+    // A knight standing on the floor whose top is at `feet`, who outlasts a long fight.
+    std::shared_ptr<Player> knight(float px, float feet = HALL_FLOOR_Y)
+    {
+        auto k = addPlayer(px, feet - 12.f);
+        k->hp = k->maxHp = 1e6f;
+        return k;
+    }
+    int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage, DamageType type = DamageType::PHYSICAL)
+    {
+        return landBlow(victim, by, damage, type);
+    }
+    // One step of the fight as stepUntil takes them: the game's step, and whatever the test notes after it.
+    virtual void fightStep() { gameStep(); }
+    // Steps until the condition holds (true) or the steps run out (false).
+    template <class Condition> bool stepUntil(Condition done, int most)
+    {
+        return ::stepUntil([this] { fightStep(); }, done, most);
+    }
+    bool engaged(const std::shared_ptr<Entity>& boss) const { return engagedIn(*level, boss); }
+};
