@@ -70,6 +70,13 @@ inline bool engagedIn(const Level& level, const std::shared_ptr<Entity>& boss)
     return level.activeBosses.count(boss) != 0;
 }
 
+// The treasure keys lying whole among the entities (the key a boss leaves is item 1).
+inline int keysIn(const EntityList& entities)
+{
+    return static_cast<int>(std::count_if(entities.begin(), entities.end(),
+        [](const std::shared_ptr<Entity>& e) { return e && !e->dead && e->getItemType() == 1; }));
+}
+
 // Runs step() until done() holds (true) or `most` steps have run (false), asking before each step and once after.
 template <class Step, class Condition> bool stepUntil(Step step, Condition done, int most)
 {
