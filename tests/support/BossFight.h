@@ -9,6 +9,7 @@
 
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
+#include "entity/EntityState.h"
 #include "entity/Monster.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +139,28 @@ template <class T> std::shared_ptr<T> fedClientCopy(Level& level, EntityType typ
     return copy;
 }
 
+// A state of the boss's spoiled as a peer might send it, and what is wrong with it.
+struct SpoiledState {
+    const char* what;
+    void (*spoil)(EntityState&);
+};
+
+// Feeds a copy that took the good state each spoiled one (moved 30 pixels down besides, so that a state taken would
+// show): the copy stays where the good state put it, and check(spoiled) looks at whatever else it must have kept.
+template <class Copy, class Check>
+void feedSpoiledStates(Copy& copy, const EntityState& good, std::span<const SpoiledState> bads, Check check)
+{
+    for (const SpoiledState& bad : bads) {
+        SCOPED_TRACE(bad.what);
+        EntityState spoiled = good;
+        spoiled.y += 30.f;
+        bad.spoil(spoiled);
+        copy.setEntityState(spoiled);
+        EXPECT_FLOAT_EQ(copy.y, good.y);
+        check(spoiled);
+    }
+}
+
 // A boss fight in a cave floor of the test's own: the hall made anew for each case, the boss by its kind line,
 // knights who outlast a long fight.
 class BossFightTest : public CaveFloorTest {
@@ -176,4 +200,11 @@ protected:
         return ::stepUntil([this] { fightStep(); }, done, most);
     }
     bool engaged(const std::shared_ptr<Entity>& boss) const { return engagedIn(*level, boss); }
+    // How many lines of the log hold the text.
+    int logged(const std::string& text) const
+    {
+        const std::vector<std::string> lines = logLines();
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
 };
