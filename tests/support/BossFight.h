@@ -3,9 +3,11 @@
 // What the boss fights of the tests share: a closed, lit hall; the boss made by its kind line as a room places it;
 // a knight's blow; stepping until something holds; whether the level counts the boss as in a fight; the kills the
 // game's statistics record; and a client's copy fed the boss's state. The free pieces serve any world a test
-// builds; BossFightTest gives them to a fight in a cave floor of the test's own.
+// builds; BossFightTest gives them to a fight in a cave floor of the test's own, and PhysicsSimBossTest runs the
+// headless physics tool on a boss.
 
 #include "monsters/CaveFloorTest.h"
+#include "support/PhysicsSimCave.h"
 
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
@@ -206,5 +208,84 @@ protected:
         const std::vector<std::string> lines = logLines();
         return static_cast<int>(std::count_if(
             lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+};
+
+// The players' arguments of a tool run: "--player" and each one's "kind,x,y", in order.
+inline void withPlayers(std::vector<std::string>& args, const std::vector<std::string>& players)
+{
+    for (const std::string& p : players) {
+        args.push_back("--player");
+        args.push_back(p);
+    }
+}
+
+// `count` knights standing at y, the first at x and each next one `gap` pixels right of the last.
+inline std::vector<std::string> knightsInARow(int count, int x, int gap, int y)
+{
+    std::vector<std::string> knights;
+    for (int i = 0; i < count; ++i)
+        knights.push_back("knight," + std::to_string(x + gap * i) + "," + std::to_string(y));
+    return knights;
+}
+
+// The party that fights a boss in a tool run, and the hit points the boss starts with against it.
+struct PartyHp {
+    std::vector<std::string> players;
+    float hp;
+};
+
+// The headless physics tool run with a boss: in the small cave, or in the hall (forty tiles wide and twenty high,
+// closed all round, the floor's top at y = 304) that every run may name. Monster 0 of each line is the boss.
+class PhysicsSimBossTest : public PhysicsSimCaveTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsSimCaveTest::SetUp();
+        std::string picture;
+        for (const std::string& row : closedHall())
+            picture += row + "\n";
+        writeFile("hall.txt", picture);
+    }
+    // The boss in the hall (the last --tiles counts) with the extra arguments.
+    bool fightInHall(const std::string& boss, std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = { "--tiles", "hall.txt", "--monster", boss };
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+    // The first step whose boss state starts with `prefix`, from step `from` on, or -1.
+    int firstState(const char* prefix, int from = 0) const
+    {
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const int step = lines[i]["step"].GetInt();
+            const std::string state = lines[i]["monsters"][0]["state"].GetString();
+            if (step >= from && state.rfind(prefix, 0) == 0)
+                return step;
+        }
+        return -1;
+    }
+    // The projectiles of the kind made over the whole run.
+    int projectilesMadeOver(const char* kind) const
+    {
+        int made = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i]["projectilesMade"].HasMember(kind))
+                made += lines[i]["projectilesMade"][kind].GetInt();
+        return made;
+    }
+    // Three steps of the boss (its "kind,x,y") against each party of the table: the hit points it starts with, and
+    // whatever more check() looks at in the run.
+    template <class Check = void (*)()>
+    void expectHpByParty(const std::string& boss, std::span<const PartyHp> parties, Check check = [] {})
+    {
+        for (const PartyHp& c : parties) {
+            SCOPED_TRACE(c.players.size());
+            std::vector<std::string> args = { "--steps", "3", "--monster", boss };
+            withPlayers(args, c.players);
+            ASSERT_TRUE(run(args)) << output;
+            EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
+            check();
+        }
     }
 };
