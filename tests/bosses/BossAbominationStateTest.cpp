@@ -49,8 +49,7 @@ protected:
         level->broadPhase = tree.get();
         lightEverywhere(*level);
         boss = spawn<Boss>(EntityType::BOSS_ABOMINATION, 300.f, FLOOR - Boss::HEIGHT);
-        knight = addPlayer(150.f, FLOOR - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
+        knight = sturdyKnight(150.f, FLOOR - 30.f);
     }
     int blow(int damage) { return landBlow(*boss, knight, damage, DamageType::PURE); }
 
@@ -116,8 +115,8 @@ TEST_F(BossAbominationStateTest, AStateWithANumberThatIsNotFiniteOrACounterOutOf
         { "a chant of 200 steps", [](EntityState& s) { s.flags = (s.flags & 0x00FFFFFFu) | (200u << 24); } },
         { "a hurt shake of 99 steps", [](EntityState& s) { s.flags = (s.flags & 0xFF00FFFFu) | (99u << 16); } },
     };
-    feedSpoiledStates(*copy, good, bads,
-        [&](const EntityState&) { EXPECT_EQ(copy->getEntityState().flags3, good.flags3); });
+    feedSpoiledStates(
+        *copy, good, bads, [&](const EntityState&) { EXPECT_EQ(copy->getEntityState().flags3, good.flags3); });
     EXPECT_EQ(logged("BossAbomination::setEntityState: refused a state"), 1);
 }
 

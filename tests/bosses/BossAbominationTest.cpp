@@ -2,7 +2,6 @@
 // way the engine steps a floor: its statistics for the party, the wake, the tendrils it grows, the chant that
 // shields it while it summons its gore balls, the ball count that rises as it weakens, the throw, the kill, and the
 // floor stretches that tell it when its target is within walking reach.
-#include "monsters/CaveFloorTest.h"
 #include "support/BossFight.h"
 
 #include "base/Random.h"
@@ -41,11 +40,11 @@ const std::vector<std::string> HALL = {
 constexpr float FLOOR = 144.f;
 constexpr float BOSS_Y = FLOOR - Boss::HEIGHT;
 
-class BossAbominationTest : public CaveFloorTest {
+class BossAbominationTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(58);
         hall(HALL);
     }
@@ -62,10 +61,7 @@ protected:
         level->gold = &gold;
         lightEverywhere(*level);
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
         level->makeGlobalSoundEvent = [this](const std::string& name, std::uint8_t) {
             sounds.push_back(name);
             return std::shared_ptr<Entity>();
@@ -73,12 +69,7 @@ protected:
     }
     std::shared_ptr<Boss> boss(float px) { return spawn<Boss>(EntityType::BOSS_ABOMINATION, px, BOSS_Y); }
     // A knight on the floor who outlasts the fight.
-    std::shared_ptr<Player> knight(float px)
-    {
-        const auto k = addPlayer(px, FLOOR - 30.f);
-        k->hp = k->maxHp = 100000.f;
-        return k;
-    }
+    std::shared_ptr<Player> knight(float px) { return sturdyKnight(px, FLOOR - 30.f); }
     // A knight's blow, as his sword lands: physical, or pure (no armour takes anything off).
     int strike(Boss& b, const std::shared_ptr<Player>& by, int damage, DamageType type = DamageType::PHYSICAL)
     {
@@ -90,10 +81,7 @@ protected:
     {
         return ::stepUntil([this] { gameStep(); }, condition, limit);
     }
-    int soundsOf(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsOf(const std::string& name) const { return timesHeard(sounds, name); }
     bool engaged(const std::shared_ptr<Boss>& b) const { return engagedIn(*level, b); }
 
     std::int32_t experience = 0;

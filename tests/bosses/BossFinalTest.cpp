@@ -38,7 +38,10 @@
 namespace {
 
 // `inner` open columns between two walls, twelve rows high, closed all round; the floor's top at y = 176.
-std::vector<std::string> arena(int inner = 30) { return closedHall(inner + 2, 12); }
+std::vector<std::string> arena(int inner = 30)
+{
+    return closedHall(inner + 2, 12);
+}
 constexpr float FLOOR_Y = 176.f;
 
 class BossFinalTest : public BossFightTest {

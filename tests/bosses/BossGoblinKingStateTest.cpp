@@ -43,10 +43,9 @@ protected:
         networkClientLevel();
         lightEverywhere(*level);
         king = spawn<King>(EntityType::BOSS_GOBLIN, 200.f, FLOOR - King::HEIGHT);
-        knight = addPlayer(120.f, FLOOR - 30.f);
+        knight = sturdyKnight(120.f, FLOOR - 30.f);
         // The server's number for the knight, which the king's state names while it holds him.
         knight->netId = 7;
-        knight->hp = knight->maxHp = 100000.f;
     }
 
     std::shared_ptr<King> king;
@@ -103,8 +102,8 @@ TEST_F(BossGoblinKingStateTest, AStateWithAnUnknownActionOrANumberThatIsNotFinit
         { "x not a number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); } },
         { "hp infinite", [](EntityState& s) { s.hp = std::numeric_limits<float>::infinity(); } },
     };
-    feedSpoiledStates(*copy, good, bads,
-        [&](const EntityState&) { EXPECT_EQ(copy->getEntityState().flags3, good.flags3); });
+    feedSpoiledStates(
+        *copy, good, bads, [&](const EntityState&) { EXPECT_EQ(copy->getEntityState().flags3, good.flags3); });
     EXPECT_EQ(logged("BossGoblinKing::setEntityState: refused a state"), 1);
 }
 

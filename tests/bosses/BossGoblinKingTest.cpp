@@ -1,7 +1,6 @@
 // The goblin king in a lit hall of the test's own with real knights, made through the kind table and stepped the
 // way the engine steps a floor: its statistics for the party, its wake, its planner, the grab and throw, the dash
 // that rebounds off a wall, the roar that calls goblins, the kill and its replicated state.
-#include "monsters/CaveFloorTest.h"
 #include "support/BossFight.h"
 
 #include "base/Random.h"
@@ -41,11 +40,11 @@ const std::vector<std::string> HALL = {
 constexpr float FLOOR = 112.f;
 constexpr float KING_Y = FLOOR - King::HEIGHT;
 
-class BossGoblinKingTest : public CaveFloorTest {
+class BossGoblinKingTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(71);
     }
     void hall(int party = 1, bool secondCycle = false)
@@ -59,10 +58,7 @@ protected:
         level->gold = &gold;
         lightEverywhere(*level);
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
     }
     std::shared_ptr<King> king(float px) { return spawn<King>(EntityType::BOSS_GOBLIN, px, KING_Y); }
     // A knight standing on the floor with his centre `distance` (|dx| + |dy|) right of the king's centre.
@@ -83,10 +79,7 @@ protected:
     }
     bool engaged(const std::shared_ptr<King>& k) const { return engagedIn(*level, k); }
 
-    int soundsOf(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsOf(const std::string& name) const { return timesHeard(sounds, name); }
     bool inLevel(const std::shared_ptr<Entity>& entity) const
     {
         return std::find(entities.begin(), entities.end(), entity) != entities.end();

@@ -51,8 +51,7 @@ protected:
                 level->getTile(tx, ty)->light = 255;
         golem = spawn<BossGolem>(EntityType::BOSS_GOLEM, 100.f, FLOOR - BossGolem::HEIGHT);
         // Beside it, within reach of its fists.
-        knight = addPlayer(126.f, FLOOR - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
+        knight = sturdyKnight(126.f, FLOOR - 30.f);
     }
 
     std::shared_ptr<BossGolem> golem;

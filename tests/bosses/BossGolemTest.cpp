@@ -1,7 +1,6 @@
 // The mushroom golem as a forest floor runs it: made by its kind line in a hall of the test's own with real knights and
 // the game's attack scripts, stepped by the entity pass and the level; its statistics scaled to the party, the crush
 // of its fall, the arrows that glance off it, its wake and first decisions, and the kill that leaves one key.
-#include "monsters/CaveFloorTest.h"
 #include "support/BossFight.h"
 
 #include "base/Random.h"
@@ -54,11 +53,11 @@ const std::vector<std::string> SPLIT_HALL = {
 };
 constexpr float FLOOR = 176.f;
 
-class BossGolemTest : public CaveFloorTest {
+class BossGolemTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(55);
     }
     void makeHall(
@@ -71,10 +70,7 @@ protected:
         for (int tx = 0; tx < level->width; ++tx)
             for (int ty = 0; ty < level->height; ++ty)
                 level->getTile(tx, ty)->light = 255;
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
     }
     std::shared_ptr<BossGolem> golemAt(float px, float py = FLOOR - BossGolem::HEIGHT)
     {
@@ -82,10 +78,7 @@ protected:
     }
     // A knight standing on the floor.
     std::shared_ptr<Player> knightAt(float px) { return addPlayer(px, FLOOR - 30.f); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsNamed(const std::string& name) const { return timesHeard(sounds, name); }
     bool engaged(const std::shared_ptr<BossGolem>& g) const { return engagedIn(*level, g); }
     // A ring with the Hard Head attribute, picked up and put on as a player does.
     void wearHardHead(Player& knight)

@@ -32,7 +32,10 @@ namespace {
 
 // Forty tiles wide and 76 high, closed all round, as tall as the built-in arena's level so that the opening's
 // tiles and chest lie inside; the floor's top at y = 1200.
-std::vector<std::string> hall() { return closedHall(40, 76); }
+std::vector<std::string> hall()
+{
+    return closedHall(40, 76);
+}
 constexpr float FLOOR_Y = 1200.f;
 
 class BossMechTest : public BossFightTest {
@@ -73,10 +76,7 @@ protected:
     {
         return landBlow(victim, by, damage, type);
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsNamed(const std::string& name) const { return timesHeard(sounds, name); }
 
     BossKillCount statistics { "BossMech" };
 };

@@ -45,8 +45,7 @@ protected:
         networkClientLevel().hardMode = true;
         lightEverywhere(*level);
         boss = spawn<Spriggan>(EntityType::BOSS_SPRIGGAN, 300.f, FLOOR - Spriggan::HEIGHT);
-        knight = addPlayer(120.f, FLOOR - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
+        knight = sturdyKnight(120.f, FLOOR - 30.f);
         knight->netId = 7;
         boss->netId = 8;
     }

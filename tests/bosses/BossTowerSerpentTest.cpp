@@ -3,7 +3,6 @@
 // phases that move the doors and the water, hits on its body, its death and key, its bite and the rock it smashes,
 // and its copies on a client.
 
-#include "monsters/CaveFloorTest.h"
 #include "support/BossFight.h"
 
 #include "base/Random.h"
@@ -43,11 +42,11 @@ std::vector<std::string> tower()
     return rows;
 }
 
-class BossTowerSerpentTest : public CaveFloorTest {
+class BossTowerSerpentTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(73);
         freshTower(8);
     }
@@ -83,12 +82,7 @@ protected:
             EntityType::BOSS_TOWER_SERPENT, static_cast<float>(WIDTH * 8 - 6), static_cast<float>((HEIGHT - 2) * 16));
     }
     // A knight in the water at the foot of the shaft, in the serpent's sight and below its top.
-    std::shared_ptr<Player> swimmer(float px = 112.f, float py = 674.f)
-    {
-        auto knight = addPlayer(px, py);
-        knight->hp = knight->maxHp = 100000.f;
-        return knight;
-    }
+    std::shared_ptr<Player> swimmer(float px = 112.f, float py = 674.f) { return sturdyKnight(px, py); }
     int keys() const { return countOfType(EntityType::ITEM, 1); }
     int projectilesOf(int kind) const
     {

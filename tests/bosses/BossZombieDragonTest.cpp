@@ -48,10 +48,7 @@ protected:
         FloorCreatureWorld::SetUp();
         seedRandom(72);
         makeFloor(crypt());
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
     }
     std::shared_ptr<BossZombieDragon> dragon(float px, float py = FLOOR_Y - BossZombieDragon::HEIGHT)
     {
@@ -90,10 +87,7 @@ protected:
             return event != nullptr && event->kind == NetEvent::KIND_SCREEN_SHAKE && event->shakeMagnitude == 15.f;
         }));
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsNamed(const std::string& name) const { return timesHeard(sounds, name); }
     int solidTiles() const
     {
         int n = 0;

@@ -68,6 +68,19 @@ inline int landBlow(Unit& victim, const std::shared_ptr<Player>& by, int damage,
     return victim.hurt(info);
 }
 
+// The level's sounds heard into `heard` by name, none of them made.
+inline void hearSounds(Level& level, std::vector<std::string>& heard)
+{
+    level.makeSoundEvent = [&heard](const std::string& name, sf::Vector2f, std::uint8_t) {
+        heard.push_back(name);
+        return std::shared_ptr<Entity>();
+    };
+}
+inline int timesHeard(const std::vector<std::string>& heard, const std::string& name)
+{
+    return static_cast<int>(std::count(heard.begin(), heard.end(), name));
+}
+
 // Whether the level holds the boss among those in a fight.
 inline bool engagedIn(const Level& level, const std::shared_ptr<Entity>& boss)
 {
@@ -190,6 +203,13 @@ protected:
         k->hp = k->maxHp = 1e6f;
         return k;
     }
+    // A knight put at (px, py) who outlasts the fight.
+    std::shared_ptr<Player> sturdyKnight(float px, float py)
+    {
+        const auto k = addPlayer(px, py);
+        k->hp = k->maxHp = 100000.f;
+        return k;
+    }
     int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage, DamageType type = DamageType::PHYSICAL)
     {
         return landBlow(victim, by, damage, type);
@@ -277,7 +297,8 @@ protected:
     // Three steps of the boss (its "kind,x,y") against each party of the table: the hit points it starts with, and
     // whatever more check() looks at in the run.
     template <class Check = void (*)()>
-    void expectHpByParty(const std::string& boss, std::span<const PartyHp> parties, Check check = [] {})
+    void expectHpByParty(
+        const std::string& boss, std::span<const PartyHp> parties, Check check = [] {})
     {
         for (const PartyHp& c : parties) {
             SCOPED_TRACE(c.players.size());

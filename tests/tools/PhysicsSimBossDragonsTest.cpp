@@ -40,25 +40,7 @@ protected:
         writeFile("cave.txt", pit ? pitCave() : cave());
         return run(args);
     }
-    // The first step whose dragon state starts with `prefix`, or -1.
-    int firstState(const char* prefix, int from = 0) const
-    {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const int step = lines[i]["step"].GetInt();
-            const std::string state = lines[i]["monsters"][0]["state"].GetString();
-            if (step >= from && state.rfind(prefix, 0) == 0)
-                return step;
-        }
-        return -1;
-    }
-    int fireballsMade() const
-    {
-        int made = 0;
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i]["projectilesMade"].HasMember("Fireball"))
-                made += lines[i]["projectilesMade"]["Fireball"].GetInt();
-        return made;
-    }
+    int fireballsMade() const { return projectilesMadeOver("Fireball"); }
     float dragon(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
     // Whether the knight lay stunned on a step from `from` to `to`.
     bool knightStunned(int from, int to) const

@@ -64,9 +64,8 @@ TEST_F(PhysicsSimBossSprigganTest, ItsHitPointsScaleWithTheParty)
         { { "knight,60,120", "knight,40,120" }, 275.f },
         { { "knight,60,120", "knight,40,120", "knight,80,120", "knight,100,120" }, 385.f },
     };
-    expectHpByParty("BossSpriggan,220,131", parties, [&] {
-    EXPECT_EQ(lines.front()["objects"].Size(), 0u) << "no weight on a plain floor";
-    });
+    expectHpByParty("BossSpriggan,220,131", parties,
+        [&] { EXPECT_EQ(lines.front()["objects"].Size(), 0u) << "no weight on a plain floor"; });
 }
 
 } // namespace
