@@ -93,11 +93,8 @@ TEST_F(BossBehemothTest, ItsStatisticsScaleWithThePartyTheSecondPassAndHardMode)
         { 2, false, true, 375.f, 33, 999999.f, 22 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall();
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
-        level->hardMode = c.hard;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        litHall(closedHall(), c.hard, c.secondPass, c.players);
         const auto b = behemoth();
         ASSERT_TRUE(b);
         EXPECT_FLOAT_EQ(b->hp, c.bodyHp);

@@ -34,10 +34,10 @@ protected:
         seedRandom(4);
         freshHall();
     }
-    void freshHall(bool hard = false)
+    void freshHall(bool hard = false, bool secondPass = false, int party = 1)
     {
         seen.clear();
-        litHall(closedHall(), hard);
+        litHall(closedHall(), hard, secondPass, party);
     }
     std::shared_ptr<BossBroodDemon> demon(float px, float py)
     {
@@ -113,10 +113,8 @@ TEST_F(BossBroodDemonTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
         { 4, true, false, 2625.f, 1.7f, 3.12f },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall(c.hard);
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        freshHall(c.hard, c.secondPass, c.players);
         const auto d = demon(200.f, 100.f);
         ASSERT_TRUE(d);
         EXPECT_FLOAT_EQ(d->hp, c.hp);

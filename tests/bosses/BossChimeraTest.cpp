@@ -94,11 +94,8 @@ TEST_F(BossChimeraTest, ItsStatisticsAndItsTailScaleWithTheParty)
         { 1, true, true, 225.f, 125.f, 4, 8 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall();
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
-        level->hardMode = c.hard;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        litHall(hall(), c.hard, c.secondPass, c.players);
         const auto b = chimera();
         ASSERT_TRUE(b);
         EXPECT_FLOAT_EQ(b->hp, c.hp);

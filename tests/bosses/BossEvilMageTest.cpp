@@ -82,7 +82,7 @@ TEST_F(BossEvilMageTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
         { 4, true, false, 437.5f, 13, 4 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
         freshHall(c.hard, c.secondPass, c.players);
         const auto m = mage(200.f, 100.f);
         ASSERT_TRUE(m);

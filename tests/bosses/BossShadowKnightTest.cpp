@@ -103,11 +103,8 @@ TEST_F(BossShadowKnightTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
         { 1, false, true, 600.f, 15, 2.f },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall(hall());
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
-        level->hardMode = c.hard;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        litHall(hall(), c.hard, c.secondPass, c.players);
         const auto b = shadowKnight(300.f);
         ASSERT_TRUE(b);
         EXPECT_FLOAT_EQ(b->hp, c.hp);

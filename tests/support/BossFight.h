@@ -35,6 +35,12 @@ inline std::vector<std::string> closedHall(int width = 40, int height = 20)
 }
 inline constexpr float HALL_FLOOR_Y = 304.f;
 
+// A case of a table of party sizes, the second pass and hard mode, as its trace names it ("2 second pass hard").
+inline std::string partyTrace(int players, bool secondPass, bool hard)
+{
+    return std::to_string(players) + (secondPass ? " second pass" : "") + (hard ? " hard" : "");
+}
+
 // Every tile of the level lit and kept lit: creatures see only in light.
 inline void lightEverywhere(Level& level)
 {
