@@ -486,7 +486,7 @@ TEST_F(BossBehemothTest, ACopyRefusesStatesWithBrokenNumbersAndFistIdsThatNameNo
         void (*spoil)(EntityState&);
         bool taken;
     };
-    const Case bodyCases[] = {
+    const SpoiledStateCase bodyCases[] = {
         { "a fist id naming a coin", [](EntityState& s) { s.flags4 = 77u; }, true },
         { "a fist id naming nothing", [](EntityState& s) { s.flags5 = 9999u; }, true },
         { "a fade of no length", [](EntityState& s) { s.flags &= ~(0xffu << 8); }, false },
@@ -495,20 +495,13 @@ TEST_F(BossBehemothTest, ACopyRefusesStatesWithBrokenNumbersAndFistIdsThatNameNo
             false },
         { "a speed that is no number", [](EntityState& s) { s.dx = std::numeric_limits<float>::infinity(); }, false },
     };
-    for (const Case& c : bodyCases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = body->y;
-        body->setEntityState(bad);
-        EXPECT_FLOAT_EQ(body->y, c.taken ? bad.y : before);
+    feedSpoiledStates(*body, good, bodyCases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_EQ(body->getFist(0), b->getFist(0)) << "the fist held stays";
         EXPECT_EQ(body->getFist(1), b->getFist(1));
         EXPECT_EQ(body->fadeLength, BossBehemoth::FADE_STEPS);
         EXPECT_TRUE(std::isfinite(body->anchor.y));
         EXPECT_FLOAT_EQ(body->fadeFactor(), 0.f);
-    }
+    });
     const EntityState fistState = b->getFist(0)->getEntityState();
     fist->setEntityState(fistState);
     const Case fistCases[] = {

@@ -371,32 +371,20 @@ TEST_F(BossBroodDemonTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
     EXPECT_EQ(copy->level->activeBosses.count(copy), 0u);
 
     const EntityState good = d->getEntityState();
-    struct Case {
-        const char* what;
-        void (*spoil)(EntityState&);
-        bool taken;
-    };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "a heading that is no number",
             [](EntityState& s) { s.flags3 = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()); },
             false },
         { "a position that is no number", [](EntityState& s) { s.x = std::numeric_limits<float>::infinity(); }, false },
         { "a wobble of no length", [](EntityState& s) { s.flags = (s.flags & 0xffffu) | 0x1e000000u; }, true },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = copy->y;
-        copy->setEntityState(bad);
-        EXPECT_FLOAT_EQ(copy->y, c.taken ? bad.y : before);
+    feedSpoiledStates(*copy, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_TRUE(std::isfinite(copy->heading));
         copy->updateSprite();
         ASSERT_NE(copy->getCurrentSprite(), nullptr);
         EXPECT_TRUE(std::isfinite(copy->getCurrentSprite()->getScale().x));
         EXPECT_TRUE(std::isfinite(copy->getCurrentSprite()->getScale().y));
-    }
+    });
 }
 
 } // namespace

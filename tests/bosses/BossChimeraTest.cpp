@@ -470,7 +470,7 @@ TEST_F(BossChimeraTest, ACopyRefusesBrokenNumbersWrongIdsAndAParentCircle)
         void (*spoil)(EntityState&);
         bool taken;
     };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "a target id naming a coin", [](EntityState& s) { s.flags2 = 77u; }, true },
         { "a target id naming nothing", [](EntityState& s) { s.flags2 = 9999u; }, true },
         { "a wave phase that is no number",
@@ -481,17 +481,10 @@ TEST_F(BossChimeraTest, ACopyRefusesBrokenNumbersWrongIdsAndAParentCircle)
             false },
     };
     const std::shared_ptr<Unit> targetBefore = body->target;
-    for (const Case& cs : cases) {
-        SCOPED_TRACE(cs.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        cs.spoil(bad);
-        const float before = body->y;
-        body->setEntityState(bad);
-        EXPECT_FLOAT_EQ(body->y, cs.taken ? bad.y : before);
+    feedSpoiledStates(*body, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_EQ(body->target, targetBefore) << "the target held stays";
         EXPECT_TRUE(std::isfinite(body->tailWavePhase));
-    }
+    });
 
     const Case tailCases[] = {
         { "a parent id naming a coin", [](EntityState& s) { s.flags2 = 77u; }, true },

@@ -326,12 +326,7 @@ TEST_F(BossDragonTest, AClientsCopyRefusesBrokenStatesAndKeepsItsMasterForAnIdTh
     const std::shared_ptr<Entity> coin = level->spawnItem(Monster::GOLD_ITEM_TYPE, 100.f, 100.f);
     ASSERT_TRUE(coin);
     coin->netId = 77;
-    struct Case {
-        const char* what;
-        void (*spoil)(EntityState&);
-        bool taken;
-    };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "a master id naming a coin", [](EntityState& s) { s.flags3 = 77u; }, true },
         { "a master id naming nothing", [](EntityState& s) { s.flags3 = 9999u; }, true },
         { "a position that is no number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); },
@@ -340,19 +335,12 @@ TEST_F(BossDragonTest, AClientsCopyRefusesBrokenStatesAndKeepsItsMasterForAnIdTh
             [](EntityState& s) { s.flags5 = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity()); },
             false },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = copy->y;
-        copy->setEntityState(bad);
+    feedSpoiledStates(*copy, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_EQ(copy->master, k) << "the master stays";
         EXPECT_EQ(copy->team, k->team);
         EXPECT_TRUE(std::isfinite(copy->x));
         EXPECT_TRUE(std::isfinite(copy->flightTargetX));
-        EXPECT_FLOAT_EQ(copy->y, c.taken ? bad.y : before);
-    }
+    });
 }
 
 // A sheet that could not be had may come with no frames: the hover's bob and the spit's timing must not divide by

@@ -267,12 +267,7 @@ TEST_F(BossEvilMageTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
     EXPECT_EQ(copy->level->activeBosses.count(copy), 0u);
 
     const EntityState good = m->getEntityState();
-    struct Case {
-        const char* what;
-        void (*spoil)(EntityState&);
-        bool taken;
-    };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "action 6", [](EntityState& s) { s.flags = (s.flags & ~(7u << 13)) | 6u << 13; }, false },
         { "action 7", [](EntityState& s) { s.flags |= 7u << 13; }, false },
         { "a speed that is no number", [](EntityState& s) { s.dy = std::numeric_limits<float>::quiet_NaN(); }, false },
@@ -283,19 +278,12 @@ TEST_F(BossEvilMageTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
             },
             true },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = copy->y;
-        copy->setEntityState(bad);
-        EXPECT_FLOAT_EQ(copy->y, c.taken ? bad.y : before);
+    feedSpoiledStates(*copy, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_GE(copy->action, 0);
         EXPECT_LT(copy->action, BossEvilMage::ACTION_COUNT);
         EXPECT_TRUE(std::isfinite(copy->opacity()));
         EXPECT_GE(copy->volleyInterval, 1);
-    }
+    });
 }
 
 } // namespace

@@ -182,6 +182,30 @@ void feedSpoiledStates(Copy& copy, const EntityState& good, std::span<const Spoi
     }
 }
 
+// A state of the boss's spoiled as a peer might send it, and whether the copy takes it whole or refuses it whole.
+struct SpoiledStateCase {
+    const char* what;
+    void (*spoil)(EntityState&);
+    bool taken;
+};
+
+// Feeds the copy each spoiled state (moved 5 pixels down besides, so that a state taken shows): a state taken moves
+// the copy there, a refused one leaves it where it was; check(case, spoiled) looks at whatever else must hold.
+template <class Copy, class Check>
+void feedSpoiledStates(Copy& copy, const EntityState& good, std::span<const SpoiledStateCase> cases, Check check)
+{
+    for (const SpoiledStateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityState bad = good;
+        bad.y = good.y + 5.f;
+        c.spoil(bad);
+        const float before = copy.y;
+        copy.setEntityState(bad);
+        EXPECT_FLOAT_EQ(copy.y, c.taken ? bad.y : before);
+        check(c, bad);
+    }
+}
+
 // A boss fight in a cave floor of the test's own: the hall made anew for each case, the boss by its kind line,
 // knights who outlast a long fight.
 class BossFightTest : public CaveFloorTest {
