@@ -1,10 +1,10 @@
 #pragma once
 
 // What the boss fights of the tests share: a closed, lit hall; the boss made by its kind line as a room places it;
-// a knight's blow; stepping until something holds; whether the level counts the boss as in a fight; the kills the
-// game's statistics record; and a client's copy fed the boss's state. The free pieces serve any world a test
-// builds; BossFightTest gives them to a fight in a cave floor of the test's own, and PhysicsSimBossTest runs the
-// headless physics tool on a boss.
+// a knight's blow; stepping until something holds; whether the level counts the boss as in a fight; the sounds it
+// plays; the kills the game's statistics record; and a client's copy fed the boss's state, good or spoiled. The free
+// pieces serve any world a test builds; BossFightTest gives them to a fight in a cave floor of the test's own, and
+// PhysicsSimBossTest runs the headless physics tool on a boss.
 
 #include "monsters/CaveFloorTest.h"
 #include "support/PhysicsSimCave.h"
