@@ -2,7 +2,7 @@
 // state taken and packed again gives the same words (the tendrils excepted: each peer grows and throws its own), the
 // copy shows the fight on its level until the boss dies and never leaves a key of its own; a state with a number
 // that is not finite or a counter the authority never sends is refused, and the refusal logged once.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossAbomination.h"
@@ -38,37 +38,20 @@ const std::vector<std::string> HALL = {
 };
 constexpr float FLOOR = 144.f;
 
-class BossAbominationStateTest : public CaveFloorTest {
+class BossAbominationStateTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(9);
         makeLevel(HALL);
         networkClientLevel();
         level->broadPhase = tree.get();
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        lightEverywhere(*level);
         boss = spawn<Boss>(EntityType::BOSS_ABOMINATION, 300.f, FLOOR - Boss::HEIGHT);
-        knight = addPlayer(150.f, FLOOR - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
+        knight = sturdyKnight(150.f, FLOOR - 30.f);
     }
-    int logged(const std::string& text) const
-    {
-        const std::vector<std::string> lines = logLines();
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-    }
-    int blow(int damage)
-    {
-        const std::shared_ptr<Entity> dealer = knight;
-        DamageInfo info(damage, static_cast<int>(DamageType::PURE), false, dealer, dealer);
-        return boss->hurt(info);
-    }
+    int blow(int damage) { return landBlow(*boss, knight, damage, DamageType::PURE); }
 
     std::shared_ptr<Boss> boss;
     std::shared_ptr<Player> knight;
@@ -124,11 +107,7 @@ TEST_F(BossAbominationStateTest, AStateWithANumberThatIsNotFiniteOrACounterOutOf
     const EntityState good = boss->getEntityState();
     const auto copy = networkCopy<Boss>(EntityType::BOSS_ABOMINATION);
     copy->setEntityState(good);
-    struct Bad {
-        const char* what;
-        void (*spoil)(EntityState&);
-    };
-    const Bad bads[] = {
+    const SpoiledState bads[] = {
         { "x not a number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); } },
         { "a speed that is infinite", [](EntityState& s) { s.dx = std::numeric_limits<float>::infinity(); } },
         { "a ball count of 9", [](EntityState& s) { s.flags3 = 9u; } },
@@ -136,15 +115,8 @@ TEST_F(BossAbominationStateTest, AStateWithANumberThatIsNotFiniteOrACounterOutOf
         { "a chant of 200 steps", [](EntityState& s) { s.flags = (s.flags & 0x00FFFFFFu) | (200u << 24); } },
         { "a hurt shake of 99 steps", [](EntityState& s) { s.flags = (s.flags & 0xFF00FFFFu) | (99u << 16); } },
     };
-    for (const Bad& bad : bads) {
-        SCOPED_TRACE(bad.what);
-        EntityState spoiled = good;
-        spoiled.y += 30.f;
-        bad.spoil(spoiled);
-        copy->setEntityState(spoiled);
-        EXPECT_FLOAT_EQ(copy->y, good.y);
-        EXPECT_EQ(copy->getEntityState().flags3, good.flags3);
-    }
+    feedSpoiledStates(
+        *copy, good, bads, [&](const EntityState&) { EXPECT_EQ(copy->getEntityState().flags3, good.flags3); });
     EXPECT_EQ(logged("BossAbomination::setEntityState: refused a state"), 1);
 }
 

@@ -2,7 +2,7 @@
 // way the engine steps a floor: its statistics for the party, the wake, the tendrils it grows, the chant that
 // shields it while it summons its gore balls, the ball count that rises as it weakens, the throw, the kill, and the
 // floor stretches that tell it when its target is within walking reach.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossAbomination.h"
@@ -40,27 +40,13 @@ const std::vector<std::string> HALL = {
 constexpr float FLOOR = 144.f;
 constexpr float BOSS_Y = FLOOR - Boss::HEIGHT;
 
-int countedKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossAbomination")
-        countedKills += count;
-}
-
-class BossAbominationTest : public CaveFloorTest {
+class BossAbominationTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(58);
-        countedKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
         hall(HALL);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     void hall(const std::vector<std::string>& rows, int party = 1, bool secondCycle = false, bool hard = false)
     {
@@ -73,17 +59,9 @@ protected:
         level->hardMode = hard;
         level->experience = &experience;
         level->gold = &gold;
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        lightEverywhere(*level);
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
         level->makeGlobalSoundEvent = [this](const std::string& name, std::uint8_t) {
             sounds.push_back(name);
             return std::shared_ptr<Entity>();
@@ -91,42 +69,25 @@ protected:
     }
     std::shared_ptr<Boss> boss(float px) { return spawn<Boss>(EntityType::BOSS_ABOMINATION, px, BOSS_Y); }
     // A knight on the floor who outlasts the fight.
-    std::shared_ptr<Player> knight(float px)
-    {
-        const auto k = addPlayer(px, FLOOR - 30.f);
-        k->hp = k->maxHp = 100000.f;
-        return k;
-    }
+    std::shared_ptr<Player> knight(float px) { return sturdyKnight(px, FLOOR - 30.f); }
     // A knight's blow, as his sword lands: physical, or pure (no armour takes anything off).
     int strike(Boss& b, const std::shared_ptr<Player>& by, int damage, DamageType type = DamageType::PHYSICAL)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(type), false, dealer, dealer);
-        return b.hurt(info);
+        return landBlow(b, by, damage, type);
     }
     static int balls(const Boss& b) { return static_cast<int>(b.collectSpawnsOfKind().size()); }
     // Steps until the condition holds (at most `limit` steps); whether it came to hold.
     template <class Condition> bool stepUntil(Condition condition, int limit)
     {
-        for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
-            gameStep();
-        }
-        return condition();
+        return ::stepUntil([this] { gameStep(); }, condition, limit);
     }
-    int soundsOf(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    bool engaged(const std::shared_ptr<Boss>& b) const
-    {
-        return level->activeBosses.count(std::static_pointer_cast<Entity>(b)) != 0;
-    }
+    int soundsOf(const std::string& name) const { return timesHeard(sounds, name); }
+    bool engaged(const std::shared_ptr<Boss>& b) const { return engagedIn(*level, b); }
 
     std::int32_t experience = 0;
     std::int32_t gold = 0;
     std::vector<std::string> sounds;
+    BossKillCount statistics { "BossAbomination" };
 };
 
 TEST_F(BossAbominationTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -338,7 +299,7 @@ TEST_F(BossAbominationTest, TheKillingBlowCountsOnceLeavesOneKeyAndTakesItsBalls
     const auto ballsBefore = b->collectSpawnsOfKind();
     ASSERT_EQ(strike(*b, k, 100000, DamageType::PURE), 1);
     EXPECT_TRUE(b->dead);
-    EXPECT_EQ(countedKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_EQ(experience, 100);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(b));
@@ -352,7 +313,7 @@ TEST_F(BossAbominationTest, TheKillingBlowCountsOnceLeavesOneKeyAndTakesItsBalls
     }
     EXPECT_EQ(strike(*b, k, 100000, DamageType::PURE), 0) << "the body takes no more hits";
     gameSteps(200);
-    EXPECT_EQ(countedKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
     EXPECT_TRUE(b->tendrils.empty()) << "the tendrils fell away";
     EXPECT_EQ(b->depth, 0);

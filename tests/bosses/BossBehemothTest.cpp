@@ -3,7 +3,7 @@
 // its wake, the attacks it chooses by the fists it has left, the slam's and the clap's hits, its death and key, and
 // its copies on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BehemothHand.h"
@@ -30,83 +30,20 @@
 
 namespace {
 
-// Forty tiles wide, twenty high, closed all round; the floor's top at y = 304.
-std::vector<std::string> hall()
-{
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
-    return rows;
-}
-constexpr float FLOOR_Y = 304.f;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossBehemoth")
-        statisticsKills += count;
-}
-
-class BossBehemothTest : public CaveFloorTest {
+class BossBehemothTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(73);
         freshHall();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
     }
     // A new lit hall with nobody in it (each case of a table fights in its own).
-    void freshHall()
-    {
-        players.clear();
-        release();
-        makeLevel(hall());
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
-    }
+    void freshHall() { litHall(closedHall()); }
     // The behemoth made by its kind line with the top-left of its box at (px, py), added to the level.
     std::shared_ptr<BossBehemoth> behemoth(float px = 304.f, float py = 230.f)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_BEHEMOTH).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossBehemoth>(made);
-    }
-    // A knight on the floor who outlasts a long fight.
-    std::shared_ptr<Player> knight(float px)
-    {
-        auto k = addPlayer(px, FLOOR_Y - 12.f);
-        k->hp = k->maxHp = 1e6f;
-        return k;
-    }
-    int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
-    {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return victim.hurt(info);
-    }
-    // Steps until the condition holds (true) or the steps run out (false).
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            gameStep();
-        }
-        return done();
+        return byKindLine<BossBehemoth>(EntityType::BOSS_BEHEMOTH, px, py);
     }
     // Woken by a blow and risen into the fight.
     void wakeAndRise(BossBehemoth& b, const std::shared_ptr<Player>& by)
@@ -132,7 +69,8 @@ protected:
             }
         return n;
     }
-    bool engaged(const std::shared_ptr<BossBehemoth>& b) const { return level->activeBosses.count(b) != 0; }
+
+    BossKillCount statistics { "BossBehemoth" };
 };
 
 TEST_F(BossBehemothTest, ItsStatisticsScaleWithThePartyTheSecondPassAndHardMode)
@@ -155,11 +93,8 @@ TEST_F(BossBehemothTest, ItsStatisticsScaleWithThePartyTheSecondPassAndHardMode)
         { 2, false, true, 375.f, 33, 999999.f, 22 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall();
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
-        level->hardMode = c.hard;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        litHall(closedHall(), c.hard, c.secondPass, c.players);
         const auto b = behemoth();
         ASSERT_TRUE(b);
         EXPECT_FLOAT_EQ(b->hp, c.bodyHp);
@@ -345,9 +280,9 @@ TEST_F(BossBehemothTest, ASlamCrushesOnlyWhatStandsBelowItOncePerSlam)
         bool crushed;
     };
     const Case cases[] = {
-        { "standing on the floor below", 300.f, FLOOR_Y - 12.f, true },
+        { "standing on the floor below", 300.f, HALL_FLOOR_Y - 12.f, true },
         { "falling through the air below", 300.f, 200.f, false },
-        { "standing a step beside", 330.f, FLOOR_Y - 12.f, false },
+        { "standing a step beside", 330.f, HALL_FLOOR_Y - 12.f, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,7 +311,7 @@ TEST_F(BossBehemothTest, ASlamCrushesOnlyWhatStandsBelowItOncePerSlam)
                 firstDrop = hp - k->hp;
         }
         ASSERT_TRUE(fist->landed) << "it lands on the floor";
-        EXPECT_NEAR(fist->y + fist->height, FLOOR_Y, 0.5f);
+        EXPECT_NEAR(fist->y + fist->height, HALL_FLOOR_Y, 0.5f);
         EXPECT_EQ(spellsOf(SpellEntity::SHOCKWAVE), 2) << "two shock waves run from the landing";
         if (c.crushed) {
             EXPECT_GE(firstDrop, 32.f);
@@ -458,7 +393,7 @@ TEST_F(BossBehemothTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheBodyFadesAway
     EXPECT_TRUE(engaged(b));
     ASSERT_EQ(blow(*b, k, 5000), 1);
     EXPECT_TRUE(b->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(b));
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1) << "the Treasure Key";
@@ -469,7 +404,7 @@ TEST_F(BossBehemothTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheBodyFadesAway
     ASSERT_TRUE(stepUntil([&] { return b->level == nullptr; }, 200)) << "gone once faded out";
     EXPECT_EQ(fist->level, nullptr);
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
 }
 
 // The replicated states as a fight gives them, taken by a client's copies in the client's own level and stepped by
@@ -551,7 +486,7 @@ TEST_F(BossBehemothTest, ACopyRefusesStatesWithBrokenNumbersAndFistIdsThatNameNo
         void (*spoil)(EntityState&);
         bool taken;
     };
-    const Case bodyCases[] = {
+    const SpoiledStateCase bodyCases[] = {
         { "a fist id naming a coin", [](EntityState& s) { s.flags4 = 77u; }, true },
         { "a fist id naming nothing", [](EntityState& s) { s.flags5 = 9999u; }, true },
         { "a fade of no length", [](EntityState& s) { s.flags &= ~(0xffu << 8); }, false },
@@ -560,20 +495,13 @@ TEST_F(BossBehemothTest, ACopyRefusesStatesWithBrokenNumbersAndFistIdsThatNameNo
             false },
         { "a speed that is no number", [](EntityState& s) { s.dx = std::numeric_limits<float>::infinity(); }, false },
     };
-    for (const Case& c : bodyCases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = body->y;
-        body->setEntityState(bad);
-        EXPECT_FLOAT_EQ(body->y, c.taken ? bad.y : before);
+    feedSpoiledStates(*body, good, bodyCases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_EQ(body->getFist(0), b->getFist(0)) << "the fist held stays";
         EXPECT_EQ(body->getFist(1), b->getFist(1));
         EXPECT_EQ(body->fadeLength, BossBehemoth::FADE_STEPS);
         EXPECT_TRUE(std::isfinite(body->anchor.y));
         EXPECT_FLOAT_EQ(body->fadeFactor(), 0.f);
-    }
+    });
     const EntityState fistState = b->getFist(0)->getEntityState();
     fist->setEntityState(fistState);
     const Case fistCases[] = {

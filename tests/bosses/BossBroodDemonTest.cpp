@@ -3,7 +3,7 @@
 // clutches and their eggs, the dive), the dash's hits and its flight through walls, its death and key, and its copy
 // on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossBroodDemon.h"
@@ -26,78 +26,30 @@
 
 namespace {
 
-// Forty tiles wide, twenty high, closed all round; the floor's top at y = 304.
-std::vector<std::string> hall()
-{
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
-    return rows;
-}
-constexpr float FLOOR_Y = 304.f;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossBroodDemon")
-        statisticsKills += count;
-}
-
-class BossBroodDemonTest : public CaveFloorTest {
+class BossBroodDemonTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(4);
         freshHall();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
     }
-    void TearDown() override
+    void freshHall(bool hard = false, bool secondPass = false, int party = 1)
     {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
-    }
-    void freshHall(bool hard = false)
-    {
-        players.clear();
         seen.clear();
-        release();
-        makeLevel(hall());
-        level->hardMode = hard;
-        for (int tx = 0; tx < level->width; ++tx)
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
+        litHall(closedHall(), hard, secondPass, party);
     }
     std::shared_ptr<BossBroodDemon> demon(float px, float py)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_BROOD_DEMON).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossBroodDemon>(made);
-    }
-    std::shared_ptr<Player> knight(float px)
-    {
-        auto k = addPlayer(px, FLOOR_Y - 12.f);
-        k->hp = k->maxHp = 1e6f;
-        return k;
-    }
-    int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
-    {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return victim.hurt(info);
+        return byKindLine<BossBroodDemon>(EntityType::BOSS_BROOD_DEMON, px, py);
     }
     // One game step, noting the eggs and network events it made (an event leaves the level once sent).
-    void watchedStep()
+    void fightStep() override
     {
         gameStep();
         note();
     }
+    void watchedStep() { fightStep(); }
     void watchedSteps(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -108,15 +60,6 @@ protected:
         for (const auto& e : entities)
             if (e && (e->type == EntityType::NET_EVENT || e->type == EntityType::DOODAD))
                 seen.insert(e);
-    }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            watchedStep();
-        }
-        return done();
     }
     // A knight on the floor and the demon woken by a blow, its centre on the point it hovers at above him.
     std::shared_ptr<BossBroodDemon> arrivedAbove(std::shared_ptr<Player>& k)
@@ -148,9 +91,8 @@ protected:
             }
         return n;
     }
-    bool engaged(const std::shared_ptr<BossBroodDemon>& d) const { return level->activeBosses.count(d) != 0; }
-
     std::set<std::shared_ptr<Entity>> seen;
+    BossKillCount statistics { "BossBroodDemon" };
 };
 
 TEST_F(BossBroodDemonTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
@@ -171,10 +113,8 @@ TEST_F(BossBroodDemonTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
         { 4, true, false, 2625.f, 1.7f, 3.12f },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall(c.hard);
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        freshHall(c.hard, c.secondPass, c.players);
         const auto d = demon(200.f, 100.f);
         ASSERT_TRUE(d);
         EXPECT_FLOAT_EQ(d->hp, c.hp);
@@ -348,7 +288,7 @@ TEST_F(BossBroodDemonTest, TheDashHurtsOnceFliesThroughTheFloorAndEndsAtItsReach
         const float lost = before - k->hp;
         EXPECT_GE(lost, 20.f);
         EXPECT_LE(lost, 30.f) << "one hit in the dash";
-        EXPECT_GT(deepest, FLOOR_Y) << "it dashed through the floor";
+        EXPECT_GT(deepest, HALL_FLOOR_Y) << "it dashed through the floor";
         EXPECT_GE(std::hypot(d->getCenterX() - from.x, d->getCenterY() - from.y), BossBroodDemon::DASH_REACH - 11.f);
         EXPECT_FLOAT_EQ(d->collisionBox.width, BossBroodDemon::WIDE_HIT_BOX);
         EXPECT_FALSE(d->collidesWithTiles);
@@ -385,7 +325,7 @@ TEST_F(BossBroodDemonTest, TheKillGroansAtOnceAndLeavesOneKeyAfterThreeSeconds)
     ASSERT_EQ(blow(*d, k, 5000), 1);
     EXPECT_EQ(particleEvents(28), bursts + 1);
     EXPECT_TRUE(d->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(d));
     EXPECT_EQ(blow(*d, k, 5000), 0) << "no second kill";
@@ -399,7 +339,7 @@ TEST_F(BossBroodDemonTest, TheKillGroansAtOnceAndLeavesOneKeyAfterThreeSeconds)
     watchedSteps(2);
     EXPECT_EQ(d->level, nullptr) << "removed once its sequence is over";
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
 }
 
 // The server's states through a fight, taken by a client's copy: it packs the same words again; a state with a
@@ -431,32 +371,20 @@ TEST_F(BossBroodDemonTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
     EXPECT_EQ(copy->level->activeBosses.count(copy), 0u);
 
     const EntityState good = d->getEntityState();
-    struct Case {
-        const char* what;
-        void (*spoil)(EntityState&);
-        bool taken;
-    };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "a heading that is no number",
             [](EntityState& s) { s.flags3 = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()); },
             false },
         { "a position that is no number", [](EntityState& s) { s.x = std::numeric_limits<float>::infinity(); }, false },
         { "a wobble of no length", [](EntityState& s) { s.flags = (s.flags & 0xffffu) | 0x1e000000u; }, true },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = copy->y;
-        copy->setEntityState(bad);
-        EXPECT_FLOAT_EQ(copy->y, c.taken ? bad.y : before);
+    feedSpoiledStates(*copy, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_TRUE(std::isfinite(copy->heading));
         copy->updateSprite();
         ASSERT_NE(copy->getCurrentSprite(), nullptr);
         EXPECT_TRUE(std::isfinite(copy->getCurrentSprite()->getScale().x));
         EXPECT_TRUE(std::isfinite(copy->getCurrentSprite()->getScale().y));
-    }
+    });
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // step. Its statistics by party size, its wake, its jumps, its breath, the head's salvos, both deaths and what they
 // leave, and the copies on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossChimera.h"
@@ -36,8 +36,7 @@ namespace {
 // of row 15.
 std::vector<std::string> hall(bool shelf = false)
 {
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
+    std::vector<std::string> rows = closedHall();
     if (shelf) {
         for (int r = 15; r < 19; ++r)
             rows[static_cast<std::size_t>(r)].replace(26, 6, "######");
@@ -45,77 +44,27 @@ std::vector<std::string> hall(bool shelf = false)
     }
     return rows;
 }
-constexpr float FLOOR_Y = 304.f;
+constexpr float FLOOR_Y = HALL_FLOOR_Y;
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossChimera" || name == "BossChimeraTail")
-        statisticsKills += count;
-}
-
-class BossChimeraTest : public CaveFloorTest {
+class BossChimeraTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(64);
         freshHall();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     // A new lit hall with nobody in it (each case of a table fights in its own).
-    void freshHall(bool shelf = false)
-    {
-        players.clear();
-        release();
-        makeLevel(hall(shelf));
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
-    }
+    void freshHall(bool shelf = false) { litHall(hall(shelf)); }
     // The chimera made by its kind line standing on the floor with its box's left edge at px.
     std::shared_ptr<BossChimera> chimera(float px = 100.f, float bottom = FLOOR_Y)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = bottom - BossChimera::HEIGHT;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_CHIMERA).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossChimera>(made);
-    }
-    // A knight standing on the ground at px (its feet at `feet`) who outlasts a long fight.
-    std::shared_ptr<Player> knight(float px, float feet = FLOOR_Y)
-    {
-        auto k = addPlayer(px, feet - 12.f);
-        k->hp = k->maxHp = 1e6f;
-        return k;
+        return byKindLine<BossChimera>(EntityType::BOSS_CHIMERA, px, bottom - BossChimera::HEIGHT);
     }
     int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PURE), false, dealer, dealer);
-        return victim.hurt(info);
+        return landBlow(victim, by, damage, DamageType::PURE);
     }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            gameStep();
-        }
-        return done();
-    }
-    bool engaged(const std::shared_ptr<BossChimera>& c) const { return level->activeBosses.count(c) != 0; }
     // The projectiles of a kind in the level, new or old.
     void collectShots(std::uint8_t kind, std::set<const Entity*>& seen) const
     {
@@ -123,6 +72,8 @@ protected:
             if (e && e->type == EntityType::PROJECTILE && static_cast<const Projectile&>(*e).projectileType == kind)
                 seen.insert(e.get());
     }
+
+    BossKillCount statistics { std::vector<std::string> { "BossChimera", "BossChimeraTail" } };
 };
 
 TEST_F(BossChimeraTest, ItsStatisticsAndItsTailScaleWithTheParty)
@@ -143,11 +94,8 @@ TEST_F(BossChimeraTest, ItsStatisticsAndItsTailScaleWithTheParty)
         { 1, true, true, 225.f, 125.f, 4, 8 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall();
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
-        level->hardMode = c.hard;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        litHall(hall(), c.hard, c.secondPass, c.players);
         const auto b = chimera();
         ASSERT_TRUE(b);
         EXPECT_FLOAT_EQ(b->hp, c.hp);
@@ -377,7 +325,7 @@ TEST_F(BossChimeraTest, TheBodysDeathLeavesTheKeyAndTheHeadsDeathTheRuneOrbAndTh
     EXPECT_TRUE(engaged(b));
     ASSERT_EQ(blow(*b, k, 5000), 1);
     EXPECT_TRUE(b->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1) << "the Treasure Key";
     EXPECT_EQ(blow(*b, k, 5000), 0) << "the corpse takes no more hits";
@@ -394,7 +342,7 @@ TEST_F(BossChimeraTest, TheBodysDeathLeavesTheKeyAndTheHeadsDeathTheRuneOrbAndTh
     for (const auto& segment : b->getTail())
         EXPECT_TRUE(segment->dead);
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1) << "the tail is no boss kill";
+    EXPECT_EQ(statistics.kills(), 1) << "the tail is no boss kill";
 }
 
 // Turning mirrors the living tail about the body; a stun does not stop a jump, but on the ground it holds the
@@ -522,7 +470,7 @@ TEST_F(BossChimeraTest, ACopyRefusesBrokenNumbersWrongIdsAndAParentCircle)
         void (*spoil)(EntityState&);
         bool taken;
     };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "a target id naming a coin", [](EntityState& s) { s.flags2 = 77u; }, true },
         { "a target id naming nothing", [](EntityState& s) { s.flags2 = 9999u; }, true },
         { "a wave phase that is no number",
@@ -533,17 +481,10 @@ TEST_F(BossChimeraTest, ACopyRefusesBrokenNumbersWrongIdsAndAParentCircle)
             false },
     };
     const std::shared_ptr<Unit> targetBefore = body->target;
-    for (const Case& cs : cases) {
-        SCOPED_TRACE(cs.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        cs.spoil(bad);
-        const float before = body->y;
-        body->setEntityState(bad);
-        EXPECT_FLOAT_EQ(body->y, cs.taken ? bad.y : before);
+    feedSpoiledStates(*body, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_EQ(body->target, targetBefore) << "the target held stays";
         EXPECT_TRUE(std::isfinite(body->tailWavePhase));
-    }
+    });
 
     const Case tailCases[] = {
         { "a parent id naming a coin", [](EntityState& s) { s.flags2 = 77u; }, true },

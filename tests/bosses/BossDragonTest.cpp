@@ -3,6 +3,7 @@
 // summoned by a chaos effect as an ally, and copied onto a client through its state.
 
 #include "../monsters/FloorCreatureWorld.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossDragon.h"
@@ -25,21 +26,10 @@ namespace {
 // Twenty-four tiles wide and twelve high, closed all round; its floor's top at y = 176.
 const std::vector<std::string>& dragonCave()
 {
-    static const std::vector<std::string> rows = [] {
-        std::vector<std::string> r(12, "#" + std::string(22, '.') + "#");
-        r.front() = r.back() = std::string(24, '#');
-        return r;
-    }();
+    static const std::vector<std::string> rows = closedHall(24, 12);
     return rows;
 }
 constexpr float FLOOR_Y = 176.f;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossDragon")
-        statisticsKills += count;
-}
 
 class BossDragonTest : public FloorCreatureWorld {
 protected:
@@ -48,52 +38,29 @@ protected:
         FloorCreatureWorld::SetUp();
         seedRandom(71);
         makeFloor(dragonCave());
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        FloorCreatureWorld::TearDown();
     }
     // A dragon made by its kind line at (px, py), added to the level.
     std::shared_ptr<BossDragon> dragon(float px, float py = FLOOR_Y - BossDragon::HEIGHT)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_DRAGON).make(making);
-        add(made);
-        return std::dynamic_pointer_cast<BossDragon>(made);
+        return makeByKindLine<BossDragon>(*level, EntityType::BOSS_DRAGON, px, py);
     }
     // A knight standing on the floor.
     std::shared_ptr<Player> knight(float px) { return addPlayer(px, FLOOR_Y - 30.f); }
     // A hit of the knight's on the dragon, as a sword blow lands.
     int strike(BossDragon& d, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return d.hurt(info);
+        return landBlow(d, by, damage, DamageType::PHYSICAL);
     }
-    int keys() const
-    {
-        return static_cast<int>(std::count_if(entities.begin(), entities.end(),
-            [](const std::shared_ptr<Entity>& e) { return e && !e->dead && e->getItemType() == 1; }));
-    }
+    int keys() const { return keysIn(entities); }
     int coins() const { return static_cast<int>(goldItems().size()); }
-    bool engaged(const std::shared_ptr<BossDragon>& d) const { return level->activeBosses.count(d) != 0; }
+    bool engaged(const std::shared_ptr<BossDragon>& d) const { return engagedIn(*level, d); }
     // A client's copy, made the way the network factory makes one, fed the state.
     std::shared_ptr<BossDragon> clientCopy(const EntityState& state)
     {
-        auto copy = std::dynamic_pointer_cast<BossDragon>(Entity::spawnEntity(EntityType::BOSS_DRAGON, {}));
-        EXPECT_TRUE(copy);
-        add(copy);
-        copy->isClientSide = true;
-        copy->networked = true;
-        copy->setEntityState(state);
-        return copy;
+        return fedClientCopy<BossDragon>(*level, EntityType::BOSS_DRAGON, state);
     }
+
+    BossKillCount statistics { "BossDragon" };
 };
 
 TEST_F(BossDragonTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -176,14 +143,14 @@ TEST_F(BossDragonTest, TheKillingBlowCountsOnceLeavesOneKeyAndEndsTheFight)
     const int coinsBefore = coins();
     ASSERT_EQ(strike(*d, k, 500), 1);
     EXPECT_TRUE(d->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(d));
     EXPECT_EQ(d->depth, 1);
     EXPECT_EQ(strike(*d, k, 500), 0) << "the body takes no more hits";
     steps(120);
     EXPECT_EQ(keys(), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_GT(coins(), coinsBefore) << "a boss drops its gold";
     EXPECT_NE(std::find(entities.begin(), entities.end(), d), entities.end()) << "the body stays as a corpse";
     EXPECT_TRUE(d->onGround);
@@ -227,7 +194,7 @@ TEST_F(BossDragonTest, AChaosSummonedDragonIsTheCastersAllyAndNoBoss)
         EXPECT_TRUE(d->dead);
         EXPECT_EQ(keys(), 0);
         EXPECT_EQ(coins(), coinsBefore);
-        EXPECT_EQ(statisticsKills, 0);
+        EXPECT_EQ(statistics.kills(), 0);
         EXPECT_FALSE(level->bossKilled);
         EXPECT_TRUE(level->activeBosses.empty());
     }
@@ -359,12 +326,7 @@ TEST_F(BossDragonTest, AClientsCopyRefusesBrokenStatesAndKeepsItsMasterForAnIdTh
     const std::shared_ptr<Entity> coin = level->spawnItem(Monster::GOLD_ITEM_TYPE, 100.f, 100.f);
     ASSERT_TRUE(coin);
     coin->netId = 77;
-    struct Case {
-        const char* what;
-        void (*spoil)(EntityState&);
-        bool taken;
-    };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "a master id naming a coin", [](EntityState& s) { s.flags3 = 77u; }, true },
         { "a master id naming nothing", [](EntityState& s) { s.flags3 = 9999u; }, true },
         { "a position that is no number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); },
@@ -373,19 +335,12 @@ TEST_F(BossDragonTest, AClientsCopyRefusesBrokenStatesAndKeepsItsMasterForAnIdTh
             [](EntityState& s) { s.flags5 = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity()); },
             false },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = copy->y;
-        copy->setEntityState(bad);
+    feedSpoiledStates(*copy, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_EQ(copy->master, k) << "the master stays";
         EXPECT_EQ(copy->team, k->team);
         EXPECT_TRUE(std::isfinite(copy->x));
         EXPECT_TRUE(std::isfinite(copy->flightTargetX));
-        EXPECT_FLOAT_EQ(copy->y, c.taken ? bad.y : before);
-    }
+    });
 }
 
 // A sheet that could not be had may come with no frames: the hover's bob and the spit's timing must not divide by

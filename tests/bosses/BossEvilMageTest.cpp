@@ -3,7 +3,7 @@
 // size, its appearing, the casts a hard hit breaks and what follows the break, its death and key, and its copy on a
 // client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossEvilMage.h"
@@ -25,82 +25,23 @@
 
 namespace {
 
-// Forty tiles wide, twenty high, closed all round; the floor's top at y = 304.
-std::vector<std::string> hall()
-{
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
-    return rows;
-}
-constexpr float FLOOR_Y = 304.f;
 constexpr std::int32_t RUNE_ORB = 218;
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossEvilMage")
-        statisticsKills += count;
-}
-
-class BossEvilMageTest : public CaveFloorTest {
+class BossEvilMageTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(56);
         freshHall();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     void freshHall(bool hard = false, bool secondPass = false, int party = 1)
     {
-        players.clear();
-        release();
-        makeLevel(hall());
-        level->hardMode = hard;
-        level->newGamePlus = secondPass;
-        level->numPlayers = party;
-        for (int tx = 0; tx < level->width; ++tx)
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
+        litHall(closedHall(), hard, secondPass, party);
     }
     std::shared_ptr<BossEvilMage> mage(float px, float py)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_EVIL_MAGE).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossEvilMage>(made);
-    }
-    std::shared_ptr<Player> knight(float px)
-    {
-        auto k = addPlayer(px, FLOOR_Y - 12.f);
-        k->hp = k->maxHp = 1e6f;
-        return k;
-    }
-    int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
-    {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return victim.hurt(info);
-    }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            gameStep();
-        }
-        return done();
+        return byKindLine<BossEvilMage>(EntityType::BOSS_EVIL_MAGE, px, py);
     }
     // A mage with no orb to guard, out at once, that has materialised and starts a cast a hit can break.
     std::shared_ptr<BossEvilMage> castingMage(std::shared_ptr<Player>& k)
@@ -119,7 +60,8 @@ protected:
     {
         return std::hypot(m.getCenterX() - k.getCenterX(), m.getCenterY() - k.getCenterY());
     }
-    bool engaged(const std::shared_ptr<BossEvilMage>& m) const { return level->activeBosses.count(m) != 0; }
+
+    BossKillCount statistics { "BossEvilMage" };
 };
 
 TEST_F(BossEvilMageTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
@@ -140,7 +82,7 @@ TEST_F(BossEvilMageTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
         { 4, true, false, 437.5f, 13, 4 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
         freshHall(c.hard, c.secondPass, c.players);
         const auto m = mage(200.f, 100.f);
         ASSERT_TRUE(m);
@@ -287,7 +229,7 @@ TEST_F(BossEvilMageTest, TheKillCountsOnceAndLeavesOneKeyOnAFreeTile)
     ASSERT_TRUE(stepUntil([&] { return m->action != BossEvilMage::ACTIVATE; }, 800));
     ASSERT_EQ(blow(*m, k, 5000), 1);
     EXPECT_TRUE(m->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(m));
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1) << "the Treasure Key";
@@ -296,7 +238,7 @@ TEST_F(BossEvilMageTest, TheKillCountsOnceAndLeavesOneKeyOnAFreeTile)
     gameSteps(200);
     EXPECT_EQ(m->level, level.get()) << "the body stays";
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
 }
 
 // The server's states through a fight, taken by a client's copy: it packs the same words again (the event marks
@@ -325,12 +267,7 @@ TEST_F(BossEvilMageTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
     EXPECT_EQ(copy->level->activeBosses.count(copy), 0u);
 
     const EntityState good = m->getEntityState();
-    struct Case {
-        const char* what;
-        void (*spoil)(EntityState&);
-        bool taken;
-    };
-    const Case cases[] = {
+    const SpoiledStateCase cases[] = {
         { "action 6", [](EntityState& s) { s.flags = (s.flags & ~(7u << 13)) | 6u << 13; }, false },
         { "action 7", [](EntityState& s) { s.flags |= 7u << 13; }, false },
         { "a speed that is no number", [](EntityState& s) { s.dy = std::numeric_limits<float>::quiet_NaN(); }, false },
@@ -341,19 +278,12 @@ TEST_F(BossEvilMageTest, ACopyFollowsTheServersStatesAndRefusesBrokenOnes)
             },
             true },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntityState bad = good;
-        bad.y = good.y + 5.f;
-        c.spoil(bad);
-        const float before = copy->y;
-        copy->setEntityState(bad);
-        EXPECT_FLOAT_EQ(copy->y, c.taken ? bad.y : before);
+    feedSpoiledStates(*copy, good, cases, [&](const SpoiledStateCase&, const EntityState&) {
         EXPECT_GE(copy->action, 0);
         EXPECT_LT(copy->action, BossEvilMage::ACTION_COUNT);
         EXPECT_TRUE(std::isfinite(copy->opacity()));
         EXPECT_GE(copy->volleyInterval, 1);
-    }
+    });
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // by the entity pass and the level's step through the transformation, the rise, the rift and the final form's
 // attacks to its fall; and a client's copy that follows the states and runs its own transformation.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossFinal.h"
@@ -36,13 +36,12 @@ namespace {
 // one-way platform over columns 10 to 29 of row 14 (its top at y = 224).
 std::vector<std::string> arena(bool ledge = false)
 {
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
+    std::vector<std::string> rows = closedHall();
     if (ledge)
         rows[14].replace(10, 20, std::string(20, '-'));
     return rows;
 }
-constexpr float FLOOR_Y = 304.f;
+constexpr float FLOOR_Y = HALL_FLOOR_Y;
 constexpr float LEDGE_Y = 224.f;
 constexpr int TRANSFORMATION_LENGTH = 180 * 6 + 300 * 2 + 180;
 constexpr std::int32_t FIRST_RUNE_ORB = 218;
@@ -53,36 +52,19 @@ public:
     sf::Vector2u getSize() const override { return { 0, 0 }; }
 };
 
-class BossFinalFormTest : public CaveFloorTest {
+class BossFinalFormTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(74);
         freshArena(false);
     }
-    void freshArena(bool ledge)
-    {
-        players.clear();
-        release();
-        makeLevel(arena(ledge));
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
-    }
+    void freshArena(bool ledge) { litHall(arena(ledge)); }
     // The boss made by its kind line standing on the arena floor, settled and measuring its arena.
     std::shared_ptr<BossFinal> finalBoss(float px = 300.f)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = FLOOR_Y - BossFinal::HEIGHT;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::FINAL_BOSS).make(making);
-        level->addEntity(made);
-        auto boss = std::dynamic_pointer_cast<BossFinal>(made);
+        auto boss = byKindLine<BossFinal>(EntityType::FINAL_BOSS, px, FLOOR_Y - BossFinal::HEIGHT);
         gameSteps(5);
         return boss;
     }
@@ -99,9 +81,7 @@ protected:
     }
     int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PURE), false, dealer, dealer);
-        return victim.hurt(info);
+        return landBlow(victim, by, damage, DamageType::PURE);
     }
     // Fells the first form of a boss whose players hold every orb: the transformation begins in that hit.
     std::shared_ptr<BossFinal> transformingBoss(const std::shared_ptr<Player>& k)
@@ -111,15 +91,6 @@ protected:
         blow(*boss, k, 100000);
         EXPECT_EQ(boss->aiMode, BossFinal::MODE_TRANSFORM);
         return boss;
-    }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            gameStep();
-        }
-        return done();
     }
     // The boss after its transformation, risen, with its rift open, hovering: the final form's fight begins.
     std::shared_ptr<BossFinal> finalForm(const std::shared_ptr<Player>& k)

@@ -3,7 +3,7 @@
 // damage, the perch it picks, its spell choice, the dash's poison, both falls and what they start, the fight's
 // shrinking of the level, and the copies on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossFinal.h"
@@ -40,58 +40,28 @@ namespace {
 // `inner` open columns between two walls, twelve rows high, closed all round; the floor's top at y = 176.
 std::vector<std::string> arena(int inner = 30)
 {
-    std::vector<std::string> rows(12, "#" + std::string(static_cast<std::size_t>(inner), '.') + "#");
-    rows.front() = rows.back() = std::string(static_cast<std::size_t>(inner) + 2, '#');
-    return rows;
+    return closedHall(inner + 2, 12);
 }
 constexpr float FLOOR_Y = 176.f;
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "FinalBoss")
-        statisticsKills += count;
-}
-
-class BossFinalTest : public CaveFloorTest {
+class BossFinalTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(67);
         freshArena();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     void freshArena(int inner = 30)
     {
-        players.clear();
-        release();
-        makeLevel(arena(inner));
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        litHall(arena(inner));
         level->experience = &experience;
         experience = 0;
     }
     // The boss made by its kind line standing on the floor with its box's left edge at px.
     std::shared_ptr<BossFinal> finalBoss(float px)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = FLOOR_Y - BossFinal::HEIGHT;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::FINAL_BOSS).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossFinal>(made);
+        return byKindLine<BossFinal>(EntityType::FINAL_BOSS, px, FLOOR_Y - BossFinal::HEIGHT);
     }
     // A knight standing on the floor with its centre `dx` pixels right of the point x (and level with nothing in
     // particular), who outlasts a long fight.
@@ -105,24 +75,13 @@ protected:
     }
     int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PURE), false, dealer, dealer);
-        return victim.hurt(info);
+        return landBlow(victim, by, damage, DamageType::PURE);
     }
     // The four rune orbs placed in the level and picked up by the knight, as a run gathers them.
     void gatherOrbs(const std::shared_ptr<Player>& by, int count = 4)
     {
         for (int orb = 0; orb < count; ++orb)
             place(218 + orb, by->x, by->y)->pickUp(by, true);
-    }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            gameStep();
-        }
-        return done();
     }
     // Moves the knight along the floor until the boss's aim puts it as near `distance` pixels away (centre to centre)
     // as the floats allow, on the side asked: at most `distance` or just beyond it. (The knight's centre stands 2
@@ -146,6 +105,7 @@ protected:
     bool settled(const std::shared_ptr<BossFinal>& b) const { return b->arenaMeasured && b->target != nullptr; }
 
     std::int32_t experience = 0;
+    BossKillCount statistics { "FinalBoss" };
 };
 
 TEST_F(BossFinalTest, ItsHitPointsScaleWithThePartyAndItsStatsAreFixed)
@@ -343,7 +303,7 @@ TEST_F(BossFinalTest, AFallWithoutEveryOrbEndsTheRunAndIsCountedOnce)
     EXPECT_EQ(b->phase, 0);
     EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::ENDING);
     EXPECT_TRUE(level->bossKilled);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     const std::int32_t gained = experience;
     EXPECT_GT(gained, 0);
     EXPECT_EQ(countOfType(EntityType::ITEM, boss::TREASURE_KEY), 0) << "no key";
@@ -351,7 +311,7 @@ TEST_F(BossFinalTest, AFallWithoutEveryOrbEndsTheRunAndIsCountedOnce)
     level->cutscene.stop();
     EXPECT_EQ(blow(*b, k, 50), 0);
     EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::NONE);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_EQ(experience, gained);
     gameSteps(30);
     EXPECT_FALSE(b->removeWhenDead) << "the body stays for the scene";
@@ -372,13 +332,13 @@ TEST_F(BossFinalTest, WithEveryOrbTheFirstFallBecomesTheFinalFormAndOnlyTheLastS
     EXPECT_FLOAT_EQ(b->maxHp, b->hp);
     EXPECT_EQ(b->transformationCountdown, 180);
     EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::NONE);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     const std::int32_t gained = experience;
     // Transformation step 0 still takes hits; the final form's fall starts the victory, counted no second time.
     EXPECT_EQ(blow(*b, k, 100000), 1);
     EXPECT_TRUE(b->dead);
     EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::VICTORY_ENDING);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_EQ(experience, gained);
     EXPECT_FLOAT_EQ(b->vy, -0.3f);
 }
@@ -476,8 +436,8 @@ TEST_F(BossFinalTest, EveryKindOfKillingBlowTakesTheFallsBranch)
             EXPECT_TRUE(b->dead);
             EXPECT_EQ(level->cutscene.scene, Cutscene::Scene::ENDING);
         }
-        EXPECT_EQ(statisticsKills, 1);
-        statisticsKills = 0;
+        EXPECT_EQ(statistics.kills(), 1);
+        statistics.reset();
     }
     AttackScriptDatabase::clear();
 }

@@ -1,7 +1,7 @@
 // What a client's copy of the goblin king makes of the states its authority sends while it fights a knight: every
 // state taken and packed again gives the same words, the grab included; a state naming an action the king does not
 // have, or a number that is not finite, is refused (logged once); a held net id that names no player shows no grab.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossGoblinKing.h"
@@ -32,32 +32,20 @@ const std::vector<std::string> HALL = {
 };
 constexpr float FLOOR = 80.f;
 
-class BossGoblinKingStateTest : public CaveFloorTest {
+class BossGoblinKingStateTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(5);
         makeLevel(HALL);
         // The client's level of the same hall, made before anything enters the world.
         networkClientLevel();
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        lightEverywhere(*level);
         king = spawn<King>(EntityType::BOSS_GOBLIN, 200.f, FLOOR - King::HEIGHT);
-        knight = addPlayer(120.f, FLOOR - 30.f);
+        knight = sturdyKnight(120.f, FLOOR - 30.f);
         // The server's number for the knight, which the king's state names while it holds him.
         knight->netId = 7;
-        knight->hp = knight->maxHp = 100000.f;
-    }
-    int logged(const std::string& text) const
-    {
-        const std::vector<std::string> lines = logLines();
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
 
     std::shared_ptr<King> king;
@@ -100,11 +88,7 @@ TEST_F(BossGoblinKingStateTest, AStateWithAnUnknownActionOrANumberThatIsNotFinit
     const EntityState good = king->getEntityState();
     const auto copy = networkCopy<King>(EntityType::BOSS_GOBLIN);
     copy->setEntityState(good);
-    struct Bad {
-        const char* what;
-        void (*spoil)(EntityState&);
-    };
-    const Bad bads[] = {
+    const SpoiledState bads[] = {
         { "a front action of 9",
             [](EntityState& s) {
                 s.flags &= ~(1u << 5);
@@ -118,15 +102,8 @@ TEST_F(BossGoblinKingStateTest, AStateWithAnUnknownActionOrANumberThatIsNotFinit
         { "x not a number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); } },
         { "hp infinite", [](EntityState& s) { s.hp = std::numeric_limits<float>::infinity(); } },
     };
-    for (const Bad& bad : bads) {
-        SCOPED_TRACE(bad.what);
-        EntityState spoiled = good;
-        spoiled.y += 30.f;
-        bad.spoil(spoiled);
-        copy->setEntityState(spoiled);
-        EXPECT_FLOAT_EQ(copy->y, good.y);
-        EXPECT_EQ(copy->getEntityState().flags3, good.flags3);
-    }
+    feedSpoiledStates(
+        *copy, good, bads, [&](const EntityState&) { EXPECT_EQ(copy->getEntityState().flags3, good.flags3); });
     EXPECT_EQ(logged("BossGoblinKing::setEntityState: refused a state"), 1);
 }
 

@@ -1,7 +1,7 @@
 // The goblin king in a lit hall of the test's own with real knights, made through the kind table and stepped the
 // way the engine steps a floor: its statistics for the party, its wake, its planner, the grab and throw, the dash
 // that rebounds off a wall, the roar that calls goblins, the kill and its replicated state.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossGoblinKing.h"
@@ -40,18 +40,11 @@ const std::vector<std::string> HALL = {
 constexpr float FLOOR = 112.f;
 constexpr float KING_Y = FLOOR - King::HEIGHT;
 
-int countedKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossGoblin")
-        countedKills += count;
-}
-
-class BossGoblinKingTest : public CaveFloorTest {
+class BossGoblinKingTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(71);
     }
     void hall(int party = 1, bool secondCycle = false)
@@ -63,17 +56,9 @@ protected:
         level->newGamePlus = secondCycle;
         level->experience = &experience;
         level->gold = &gold;
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        lightEverywhere(*level);
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
     }
     std::shared_ptr<King> king(float px) { return spawn<King>(EntityType::BOSS_GOBLIN, px, KING_Y); }
     // A knight standing on the floor with his centre `distance` (|dx| + |dy|) right of the king's centre.
@@ -92,15 +77,9 @@ protected:
             gameStep();
         ASSERT_TRUE(k.target) << "the king found its target";
     }
-    bool engaged(const std::shared_ptr<King>& k) const
-    {
-        return level->activeBosses.count(std::static_pointer_cast<Entity>(k)) != 0;
-    }
+    bool engaged(const std::shared_ptr<King>& k) const { return engagedIn(*level, k); }
 
-    int soundsOf(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsOf(const std::string& name) const { return timesHeard(sounds, name); }
     bool inLevel(const std::shared_ptr<Entity>& entity) const
     {
         return std::find(entities.begin(), entities.end(), entity) != entities.end();
@@ -375,8 +354,7 @@ TEST_F(BossGoblinKingTest, ADashIntoAWallReboundsOnceRecoilsWithoutActingAndEnds
 TEST_F(BossGoblinKingTest, AKillGivesOneDeathOneKeyAndLeavesTheEngagedBosses)
 {
     hall();
-    countedKills = 0;
-    Monster::setMonsterCountRecorder(countKill);
+    const BossKillCount statistics("BossGoblin");
     const auto k = king(200.f);
     const auto knight = knightAt(*k, 100.f);
     stepUntilTargeted(*k);
@@ -387,9 +365,8 @@ TEST_F(BossGoblinKingTest, AKillGivesOneDeathOneKeyAndLeavesTheEngagedBosses)
     DamageInfo again(500, static_cast<int>(DamageType::PHYSICAL), false, knight, nullptr);
     EXPECT_EQ(k->hurt(again), 0) << "a dead king takes no more hits";
     gameSteps(60);
-    Monster::setMonsterCountRecorder(nullptr);
     EXPECT_TRUE(k->dead);
-    EXPECT_EQ(countedKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_EQ(experience, Monster::BOSS_EXPERIENCE);
     EXPECT_EQ(countOfType(EntityType::ITEM, boss::TREASURE_KEY), 1);

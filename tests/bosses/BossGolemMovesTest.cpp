@@ -1,7 +1,7 @@
 // The mushroom golem's heavier moves as a fight brings them on, through the real step: the boulder it heaves back and
 // throws at a knight, and the roll that brakes after 1000 pixels and uncurls, or in hard mode turns into a homing leap
 // to an apex above the knight (at most six tiles up, under any ceiling) that lands with two shards of shrapnel.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossGolem.h"
@@ -42,11 +42,11 @@ std::vector<std::string> shelfHall(int height, int roof, bool openSky = false)
     return rows;
 }
 
-class BossGolemMovesTest : public CaveFloorTest {
+class BossGolemMovesTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(107);
     }
     void makeHall(const std::vector<std::string>& rows, bool hard)
@@ -65,9 +65,7 @@ protected:
     // A knight who outlasts the fight, standing where he is put.
     std::shared_ptr<Player> sturdyKnight(float px, float floor)
     {
-        const auto knight = addPlayer(px, floor - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
-        return knight;
+        return BossFightTest::sturdyKnight(px, floor - 30.f);
     }
     // Steps until the golem takes up the action; false when it has not within `limit` steps.
     bool stepUntilAction(const BossGolem& g, std::int32_t action, int limit)

@@ -2,7 +2,7 @@
 // mode: every state taken and packed again gives the same words, the copy replays the smashes, throws and landings
 // it is told of, and a state with an action the golem does not have or a number that is not finite is refused
 // (logged once).
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossGolem.h"
@@ -36,11 +36,11 @@ const std::vector<std::string> HALL = {
 };
 constexpr float FLOOR = 128.f;
 
-class BossGolemStateTest : public CaveFloorTest {
+class BossGolemStateTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(9);
         makeLevel(HALL);
         level->hardMode = true;
@@ -51,14 +51,7 @@ protected:
                 level->getTile(tx, ty)->light = 255;
         golem = spawn<BossGolem>(EntityType::BOSS_GOLEM, 100.f, FLOOR - BossGolem::HEIGHT);
         // Beside it, within reach of its fists.
-        knight = addPlayer(126.f, FLOOR - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
-    }
-    int logged(const std::string& text) const
-    {
-        const std::vector<std::string> lines = logLines();
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+        knight = sturdyKnight(126.f, FLOOR - 30.f);
     }
 
     std::shared_ptr<BossGolem> golem;
@@ -114,11 +107,7 @@ TEST_F(BossGolemStateTest, AStateWithAnUnknownActionOrANumberThatIsNotFiniteIsRe
     const EntityState good = golem->getEntityState();
     const auto copy = networkCopy<BossGolem>(EntityType::BOSS_GOLEM);
     copy->setEntityState(good);
-    struct Bad {
-        const char* what;
-        void (*spoil)(EntityState&);
-    };
-    const Bad bads[] = {
+    const SpoiledState bads[] = {
         { "an action of 7", [](EntityState& s) { s.flags |= 7u << 29; } },
         { "a roll angle not a number",
             [](EntityState& s) { s.flags2 = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()); } },
@@ -127,16 +116,10 @@ TEST_F(BossGolemStateTest, AStateWithAnUnknownActionOrANumberThatIsNotFiniteIsRe
         { "x not a number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); } },
         { "vy infinite", [](EntityState& s) { s.dy = std::numeric_limits<float>::infinity(); } },
     };
-    for (const Bad& bad : bads) {
-        SCOPED_TRACE(bad.what);
-        EntityState spoiled = good;
-        spoiled.y += 30.f;
-        bad.spoil(spoiled);
-        copy->setEntityState(spoiled);
-        EXPECT_FLOAT_EQ(copy->y, good.y);
+    feedSpoiledStates(*copy, good, bads, [&](const EntityState&) {
         EXPECT_EQ(copy->getEntityState().flags, good.flags);
         EXPECT_TRUE(std::isfinite(copy->rollAngle));
-    }
+    });
     EXPECT_EQ(logged("BossGolem::setEntityState: refused a state"), 1);
 }
 

@@ -1,7 +1,7 @@
 // The mushroom golem as a forest floor runs it: made by its kind line in a hall of the test's own with real knights and
 // the game's attack scripts, stepped by the entity pass and the level; its statistics scaled to the party, the crush
 // of its fall, the arrows that glance off it, its wake and first decisions, and the kill that leaves one key.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossGolem.h"
@@ -53,26 +53,12 @@ const std::vector<std::string> SPLIT_HALL = {
 };
 constexpr float FLOOR = 176.f;
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossGolem")
-        statisticsKills += count;
-}
-
-class BossGolemTest : public CaveFloorTest {
+class BossGolemTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(55);
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     void makeHall(
         const std::vector<std::string>& rows = HALL, int party = 1, bool hard = false, bool secondCycle = false)
@@ -84,10 +70,7 @@ protected:
         for (int tx = 0; tx < level->width; ++tx)
             for (int ty = 0; ty < level->height; ++ty)
                 level->getTile(tx, ty)->light = 255;
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        hearSounds(*level, sounds);
     }
     std::shared_ptr<BossGolem> golemAt(float px, float py = FLOOR - BossGolem::HEIGHT)
     {
@@ -95,11 +78,8 @@ protected:
     }
     // A knight standing on the floor.
     std::shared_ptr<Player> knightAt(float px) { return addPlayer(px, FLOOR - 30.f); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    bool engaged(const std::shared_ptr<BossGolem>& g) const { return level->activeBosses.count(g) != 0; }
+    int soundsNamed(const std::string& name) const { return timesHeard(sounds, name); }
+    bool engaged(const std::shared_ptr<BossGolem>& g) const { return engagedIn(*level, g); }
     // A ring with the Hard Head attribute, picked up and put on as a player does.
     void wearHardHead(Player& knight)
     {
@@ -134,6 +114,7 @@ protected:
     }
 
     std::vector<std::string> sounds;
+    BossKillCount statistics { "BossGolem" };
 };
 
 TEST_F(BossGolemTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -358,7 +339,7 @@ TEST_F(BossGolemTest, TheKillingBlowCountsOnceLeavesOneKeyAndACorpse)
     EXPECT_TRUE(engaged(g));
     ASSERT_EQ(strike(1000), 1);
     EXPECT_TRUE(g->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(g));
     EXPECT_EQ(g->depth, -1);
@@ -373,7 +354,7 @@ TEST_F(BossGolemTest, TheKillingBlowCountsOnceLeavesOneKeyAndACorpse)
     EXPECT_EQ(g->getCurrentSprite()->getFileName(), "monster/golem_boss/Dead.png");
     EXPECT_EQ(std::count(entities.begin(), entities.end(), g), 1);
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(g->onGround);
 }
 

@@ -3,7 +3,7 @@
 // half its hit points, the hits it makes a sound for, the fight through lifts, beam and sparks, the small mechs of
 // hard mode, its death with key, rune orb and the opened arena, and its copies on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossKit.h"
@@ -34,46 +34,22 @@ namespace {
 // tiles and chest lie inside; the floor's top at y = 1200.
 std::vector<std::string> hall()
 {
-    std::vector<std::string> rows(76, "#" + std::string(38, '.') + "#");
-    rows.front() = rows.back() = std::string(40, '#');
-    return rows;
+    return closedHall(40, 76);
 }
 constexpr float FLOOR_Y = 1200.f;
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossMech")
-        statisticsKills += count;
-}
-
-class BossMechTest : public CaveFloorTest {
+class BossMechTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(66);
         freshHall();
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     void freshHall()
     {
-        players.clear();
-        release();
-        makeLevel(hall());
         // The arena is lit: creatures see only in light.
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        litHall(hall());
         sounds.clear();
         // The sounds it plays are heard here, then made as the game makes them.
         level->makeSoundEvent
@@ -85,14 +61,7 @@ protected:
     std::vector<std::string> sounds;
     template <class T> std::shared_ptr<T> make(EntityType type, float px, float py, std::int32_t argument = 0)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.argument = argument;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(type).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<T>(made);
+        return byKindLine<T>(type, px, py, argument);
     }
     // The mech on the floor in the middle of the hall.
     std::shared_ptr<BossMech> mech() { return make<BossMech>(EntityType::BOSS_MECH, 296.f, FLOOR_Y - 30.f); }
@@ -102,32 +71,14 @@ protected:
         make<Platform>(EntityType::PLATFORM, 64.f, FLOOR_Y - 16.f, Platform::MOVING_VERTICAL);
         make<Platform>(EntityType::PLATFORM, 528.f, FLOOR_Y - 16.f, Platform::MOVING_VERTICAL);
     }
-    std::shared_ptr<Player> knight(float px)
-    {
-        auto k = addPlayer(px, FLOOR_Y - 12.f);
-        k->hp = k->maxHp = 1e6f;
-        return k;
-    }
+    std::shared_ptr<Player> knight(float px) { return BossFightTest::knight(px, FLOOR_Y); }
     int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage, DamageType type = DamageType::PURE)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(type), false, dealer, dealer);
-        return victim.hurt(info);
+        return landBlow(victim, by, damage, type);
     }
-    template <class Condition> bool stepUntil(Condition done, int most)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            gameStep();
-        }
-        return done();
-    }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    bool engaged(const std::shared_ptr<BossMech>& m) const { return level->activeBosses.count(m) != 0; }
+    int soundsNamed(const std::string& name) const { return timesHeard(sounds, name); }
+
+    BossKillCount statistics { "BossMech" };
 };
 
 TEST_F(BossMechTest, ItsStatisticsScaleWithThePartyAndHardModeDarkensIt)
@@ -245,7 +196,7 @@ TEST_F(BossMechTest, TheKillingBlowLeavesKeyAndRuneOrbOnceAndLaterOpensTheArena)
     EXPECT_FALSE(level->getTile(29, 72)->platform);
     ASSERT_EQ(blow(*m, k, 5000), 1);
     EXPECT_TRUE(m->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(m));
     EXPECT_EQ(countOfType(EntityType::ITEM, boss::TREASURE_KEY), 1);
@@ -263,7 +214,7 @@ TEST_F(BossMechTest, TheKillingBlowLeavesKeyAndRuneOrbOnceAndLaterOpensTheArena)
     gameSteps(200);
     EXPECT_EQ(countOfType(EntityType::CHEST), 1) << "opened once";
     EXPECT_EQ(countOfType(EntityType::ITEM, boss::TREASURE_KEY), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_EQ(m->level, level.get()) << "the wreck stays";
     EXPECT_FALSE(m->solid);
 }

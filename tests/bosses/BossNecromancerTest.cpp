@@ -4,6 +4,7 @@
 // twice, and copied onto a client through its state.
 
 #include "../monsters/FloorCreatureWorld.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossNecromancer.h"
@@ -27,18 +28,9 @@ namespace {
 // Twenty-four tiles wide and twelve high, closed all round; its floor's top at y = 176.
 std::vector<std::string> cryptRows(int height = 12)
 {
-    std::vector<std::string> rows(static_cast<std::size_t>(height), "#" + std::string(22, '.') + "#");
-    rows.front() = rows.back() = std::string(24, '#');
-    return rows;
+    return closedHall(24, height);
 }
 constexpr float FLOOR_Y = 176.f;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossNecromancer")
-        statisticsKills += count;
-}
 
 class BossNecromancerTest : public FloorCreatureWorld {
 protected:
@@ -47,13 +39,6 @@ protected:
         FloorCreatureWorld::SetUp();
         seedRandom(73);
         makeFloor(cryptRows());
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        FloorCreatureWorld::TearDown();
     }
     void remake(const std::vector<std::string>& rows, bool hard = false)
     {
@@ -64,13 +49,7 @@ protected:
     }
     std::shared_ptr<BossNecromancer> necromancer(float px, float py = FLOOR_Y - BossNecromancer::HEIGHT)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_NECROMANCER).make(making);
-        add(made);
-        return std::dynamic_pointer_cast<BossNecromancer>(made);
+        return makeByKindLine<BossNecromancer>(*level, EntityType::BOSS_NECROMANCER, px, py);
     }
     std::shared_ptr<Player> knight(float px, float py = FLOOR_Y - 30.f) { return addPlayer(px, py); }
     int hit(BossNecromancer& n, const std::shared_ptr<Entity>& by, int damage)
@@ -87,12 +66,8 @@ protected:
             steps(1);
         }
     }
-    int keys() const
-    {
-        return static_cast<int>(std::count_if(entities.begin(), entities.end(),
-            [](const std::shared_ptr<Entity>& e) { return e && !e->dead && e->getItemType() == 1; }));
-    }
-    bool engaged(const std::shared_ptr<BossNecromancer>& n) const { return level->activeBosses.count(n) != 0; }
+    int keys() const { return keysIn(entities); }
+    bool engaged(const std::shared_ptr<BossNecromancer>& n) const { return engagedIn(*level, n); }
     std::vector<std::shared_ptr<SummonedBones>> skeletons() const
     {
         std::vector<std::shared_ptr<SummonedBones>> found;
@@ -103,14 +78,10 @@ protected:
     }
     std::shared_ptr<BossNecromancer> clientCopy(const EntityState& state)
     {
-        auto copy = std::dynamic_pointer_cast<BossNecromancer>(Entity::spawnEntity(EntityType::BOSS_NECROMANCER, {}));
-        EXPECT_TRUE(copy);
-        add(copy);
-        copy->isClientSide = true;
-        copy->networked = true;
-        copy->setEntityState(state);
-        return copy;
+        return fedClientCopy<BossNecromancer>(*level, EntityType::BOSS_NECROMANCER, state);
     }
+
+    BossKillCount statistics { "BossNecromancer" };
 };
 
 TEST_F(BossNecromancerTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -342,7 +313,7 @@ TEST_F(BossNecromancerTest, ItsDeathTakesItsSkeletonsAndARevivalCountsNothingTwi
     for (const bool hard : { false, true }) {
         SCOPED_TRACE(hard ? "hard mode" : "normal");
         remake(cryptRows(), hard);
-        statisticsKills = 0;
+        statistics.reset();
         experience = 0;
         const auto k = knight(300.f);
         const auto n = necromancer(100.f);
@@ -356,7 +327,7 @@ TEST_F(BossNecromancerTest, ItsDeathTakesItsSkeletonsAndARevivalCountsNothingTwi
         EXPECT_TRUE(n->dead);
         EXPECT_FALSE(engaged(n));
         EXPECT_TRUE(level->bossKilled);
-        EXPECT_EQ(statisticsKills, 1);
+        EXPECT_EQ(statistics.kills(), 1);
         EXPECT_EQ(experience, Monster::BOSS_EXPERIENCE);
         EXPECT_TRUE(n->getMinions().empty());
         for (const auto& s : raised)
@@ -378,7 +349,7 @@ TEST_F(BossNecromancerTest, ItsDeathTakesItsSkeletonsAndARevivalCountsNothingTwi
         EXPECT_FALSE(engaged(n));
         steps(30);
         EXPECT_EQ(keys(), 1) << "no second key";
-        EXPECT_EQ(statisticsKills, 1) << "the kill counts once";
+        EXPECT_EQ(statistics.kills(), 1) << "the kill counts once";
         EXPECT_EQ(experience, 0) << "no second experience";
         EXPECT_EQ(goldItems().size(), coins) << "no second gold";
         steps(BossNecromancer::REVIVE_STEPS + 10);

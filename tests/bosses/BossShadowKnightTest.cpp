@@ -3,7 +3,7 @@
 // wake and opening teleport, where the teleport puts it, the plunge, the hits it refuses, its death and key, the
 // buff, the dashing stabs, life steal and the server's handling of a client's report, and its copies on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossReportHooks.h"
@@ -29,14 +29,13 @@
 
 namespace {
 
-constexpr float FLOOR_Y = 304.f;
+constexpr float FLOOR_Y = HALL_FLOOR_Y;
 
 // Forty tiles wide, twenty high, closed all round; the floor's top at y = 304. `wallAt` above 0 puts a wall from
 // the floor to the ceiling in that column.
 std::vector<std::string> hall(int wallAt = 0, int floorRow = 19)
 {
-    std::vector<std::string> rows(20, "#" + std::string(38, '.') + "#");
-    rows.front() = std::string(40, '#');
+    std::vector<std::string> rows = closedHall();
     for (int row = floorRow; row < 20; ++row)
         rows[static_cast<std::size_t>(row)] = std::string(40, '#');
     if (wallAt > 0)
@@ -45,51 +44,20 @@ std::vector<std::string> hall(int wallAt = 0, int floorRow = 19)
     return rows;
 }
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossShadowKnight")
-        statisticsKills += count;
-}
-
-class BossShadowKnightTest : public CaveFloorTest {
+class BossShadowKnightTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(63);
         freshHall(hall());
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     // A new lit level of the picture with nobody in it.
-    void freshHall(const std::vector<std::string>& rows)
-    {
-        players.clear();
-        release();
-        makeLevel(rows);
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
-    }
+    void freshHall(const std::vector<std::string>& rows) { litHall(rows); }
     // The knight made by its kind line standing on the floor at x, added to the level.
     std::shared_ptr<BossShadowKnight> shadowKnight(float px, float py = FLOOR_Y - BossShadowKnight::SIZE)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_SHADOW_KNIGHT).make(making);
-        level->addEntity(made);
-        return std::dynamic_pointer_cast<BossShadowKnight>(made);
+        return byKindLine<BossShadowKnight>(EntityType::BOSS_SHADOW_KNIGHT, px, py);
     }
     // A player standing on the floor whose top is at floorY, at x, who outlasts a long fight.
     std::shared_ptr<Player> knight(float px, float floorY = FLOOR_Y)
@@ -101,9 +69,7 @@ protected:
     }
     int blow(Unit& victim, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PURE), false, dealer, dealer);
-        return victim.hurt(info);
+        return landBlow(victim, by, damage, DamageType::PURE);
     }
     template <class Condition> int stepsUntil(Condition done, int most)
     {
@@ -114,7 +80,8 @@ protected:
         }
         return done() ? most : -1;
     }
-    bool engaged(const std::shared_ptr<BossShadowKnight>& b) const { return level->activeBosses.count(b) != 0; }
+
+    BossKillCount statistics { "BossShadowKnight" };
 };
 
 TEST_F(BossShadowKnightTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
@@ -136,11 +103,8 @@ TEST_F(BossShadowKnightTest, ItsStatisticsScaleWithThePartyAndTheSecondPass)
         { 1, false, true, 600.f, 15, 2.f },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) + (c.secondPass ? " second pass" : "") + (c.hard ? " hard" : ""));
-        freshHall(hall());
-        level->numPlayers = c.players;
-        level->newGamePlus = c.secondPass;
-        level->hardMode = c.hard;
+        SCOPED_TRACE(partyTrace(c.players, c.secondPass, c.hard));
+        litHall(hall(), c.hard, c.secondPass, c.players);
         const auto b = shadowKnight(300.f);
         ASSERT_TRUE(b);
         EXPECT_FLOAT_EQ(b->hp, c.hp);
@@ -286,7 +250,7 @@ TEST_F(BossShadowKnightTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheBodyFades
     EXPECT_TRUE(engaged(b));
     ASSERT_EQ(blow(*b, k, 5000), 1);
     EXPECT_TRUE(b->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(b));
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1) << "the Treasure Key";
@@ -295,7 +259,7 @@ TEST_F(BossShadowKnightTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheBodyFades
     EXPECT_FLOAT_EQ(b->shadowAlpha, 0.f) << "the silhouette has faded out";
     EXPECT_EQ(b->level, level.get()) << "the body stays";
     EXPECT_EQ(countOfType(EntityType::ITEM, 1), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
 }
 
 TEST_F(BossShadowKnightTest, TheBuffIsCastOncePerLifeBelowThreeQuartersOfItsHitPoints)

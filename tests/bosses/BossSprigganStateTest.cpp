@@ -2,7 +2,7 @@
 // fights a knight on a hard floor: every state taken and packed again gives the same words; a state naming an action
 // the boss does not have, or a number that is not finite, is refused and logged once; a vine's state joins the
 // boss's own list of vines only when its owner's net id names the boss, and an id that names no unit is refused.
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossSpriggan.h"
@@ -27,41 +27,27 @@ using Spriggan = BossSpriggan;
 
 std::vector<std::string> hall()
 {
-    std::vector<std::string> rows(11, "#" + std::string(28, '.') + "#");
-    rows.front() = rows.back() = std::string(30, '#');
-    return rows;
+    return closedHall(30, 11);
 }
 constexpr float FLOOR = 160.f;
 // The tilt after a needle burst: the authority's decays in its AI step, a copy's in its own steps.
 constexpr std::uint32_t RECOIL_BIT = 1u << 7;
 
-class BossSprigganStateTest : public CaveFloorTest {
+class BossSprigganStateTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(11);
         makeLevel(hall());
         level->hardMode = true;
         // The client's level of the same hall, made before anything enters the world.
         networkClientLevel().hardMode = true;
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        lightEverywhere(*level);
         boss = spawn<Spriggan>(EntityType::BOSS_SPRIGGAN, 300.f, FLOOR - Spriggan::HEIGHT);
-        knight = addPlayer(120.f, FLOOR - 30.f);
-        knight->hp = knight->maxHp = 100000.f;
+        knight = sturdyKnight(120.f, FLOOR - 30.f);
         knight->netId = 7;
         boss->netId = 8;
-    }
-    int logged(const std::string& text) const
-    {
-        const std::vector<std::string> lines = logLines();
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
     int weightsIn(const Level& where) const
     {
@@ -128,34 +114,24 @@ TEST_F(BossSprigganStateTest, AStateWithAnUnknownActionOrANumberThatIsNotFiniteI
     const auto weightCopy = networkCopy<BossSprigganWeight>(EntityType::BOSS_SPRIGGAN_WEIGHT);
     const EntityState goodWeight = boss->counterweight->getEntityState();
     weightCopy->setEntityState(goodWeight);
-    struct Bad {
-        const char* what;
-        void (*spoil)(EntityState&);
-    };
-    const Bad bads[] = {
+    const SpoiledState bads[] = {
         { "a front action of 9", [](EntityState& s) { s.flags2 = 9u; } },
         { "a second action of 200", [](EntityState& s) { s.flags2 = (200u << 8) | 3u; } },
         { "x not a number", [](EntityState& s) { s.x = std::numeric_limits<float>::quiet_NaN(); } },
         { "hp infinite", [](EntityState& s) { s.hp = std::numeric_limits<float>::infinity(); } },
         { "a speed not a number", [](EntityState& s) { s.dy = std::numeric_limits<float>::quiet_NaN(); } },
     };
-    for (const Bad& bad : bads) {
-        SCOPED_TRACE(bad.what);
-        EntityState spoiled = good;
-        spoiled.y += 30.f;
-        bad.spoil(spoiled);
-        copy->setEntityState(spoiled);
-        EXPECT_FLOAT_EQ(copy->y, good.y);
+    feedSpoiledStates(*copy, good, bads, [&](const EntityState& spoiled) {
         EXPECT_EQ(copy->getEntityState().flags2, good.flags2);
         // The weight's state carries no action: only its numbers are looked at.
         if (spoiled.flags2 != good.flags2)
-            continue;
+            return;
         EntityState spoiledWeight = spoiled;
         spoiledWeight.type = goodWeight.type;
         spoiledWeight.flags = goodWeight.flags;
         weightCopy->setEntityState(spoiledWeight);
         EXPECT_FLOAT_EQ(weightCopy->y, goodWeight.y);
-    }
+    });
     EXPECT_EQ(logged("BossSpriggan::setEntityState: refused a state"), 1);
     EXPECT_EQ(logged("BossSprigganWeight::setEntityState: refused a state"), 1);
 }

@@ -4,6 +4,7 @@
 // hard-mode floor it drags its weight, which hurts and poisons the players' side only.
 
 #include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossSpriggan.h"
@@ -32,18 +33,9 @@ using Spriggan = BossSpriggan;
 // Thirty tiles wide and eleven high, closed all round; the floor's top at y = 160, the ceiling's foot at y = 16.
 std::vector<std::string> hall()
 {
-    std::vector<std::string> rows(11, "#" + std::string(28, '.') + "#");
-    rows.front() = rows.back() = std::string(30, '#');
-    return rows;
+    return closedHall(30, 11);
 }
 constexpr float FLOOR = 160.f;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossSpriggan")
-        statisticsKills += count;
-}
 
 class BossSprigganTest : public CaveFloorTest {
 protected:
@@ -52,19 +44,7 @@ protected:
         CaveFloorTest::SetUp();
         seedRandom(1);
         makeLevel(hall());
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
+        lightEverywhere(*level);
     }
     std::shared_ptr<Spriggan> boss(float px)
     {
@@ -77,14 +57,9 @@ protected:
     // A sword blow of the knight's as it lands.
     int strike(Spriggan& s, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return s.hurt(info);
+        return landBlow(s, by, damage, DamageType::PHYSICAL);
     }
-    bool engaged(const std::shared_ptr<Spriggan>& s) const
-    {
-        return level->activeBosses.count(std::static_pointer_cast<Entity>(s)) != 0;
-    }
+    bool engaged(const std::shared_ptr<Spriggan>& s) const { return engagedIn(*level, s); }
     // The live entities of the class in the level.
     template <class T> std::vector<std::shared_ptr<T>> all() const
     {
@@ -102,6 +77,8 @@ protected:
                 found.push_back(g);
         return found;
     }
+
+    BossKillCount statistics { "BossSpriggan" };
 };
 
 TEST_F(BossSprigganTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -221,13 +198,13 @@ TEST_F(BossSprigganTest, TheKillingBlowCountsOnceLeavesOneKeyAndEndsTheFight)
         EXPECT_EQ(all<BossSprigganWeight>().size(), hard ? 1u : 0u) << "the weight comes with a hard floor only";
         ASSERT_EQ(strike(*s, k, 1), 1);
         EXPECT_TRUE(engaged(s));
-        const int killsBefore = statisticsKills;
+        const int killsBefore = statistics.kills();
         const int keysBefore = countOfType(EntityType::ITEM, 1);
         ASSERT_EQ(strike(*s, k, 5000), 1);
         EXPECT_TRUE(s->dead);
         EXPECT_EQ(strike(*s, k, 5000), 0) << "the body takes no more hits";
         gameSteps(120);
-        EXPECT_EQ(statisticsKills, killsBefore + 1);
+        EXPECT_EQ(statistics.kills(), killsBefore + 1);
         EXPECT_TRUE(level->bossKilled);
         EXPECT_FALSE(engaged(s));
         EXPECT_EQ(countOfType(EntityType::ITEM, 1), keysBefore + 1) << "one Treasure Key";

@@ -3,7 +3,7 @@
 // phases that move the doors and the water, hits on its body, its death and key, its bite and the rock it smashes,
 // and its copies on a client.
 
-#include "monsters/CaveFloorTest.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossTowerSerpent.h"
@@ -42,27 +42,13 @@ std::vector<std::string> tower()
     return rows;
 }
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossTowerSerpent")
-        statisticsKills += count;
-}
-
-class BossTowerSerpentTest : public CaveFloorTest {
+class BossTowerSerpentTest : public BossFightTest {
 protected:
     void SetUp() override
     {
-        CaveFloorTest::SetUp();
+        BossFightTest::SetUp();
         seedRandom(73);
         freshTower(8);
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        CaveFloorTest::TearDown();
     }
     // A new tower of the tower's level type with the lowest `doorCount` doors of DOOR_ROWS, placed as the rooms
     // place them before the serpent is made.
@@ -72,12 +58,7 @@ protected:
         release();
         makeLevel(tower(), 5, 3);
         level->initWaterFromTiles();
-        for (int tx = 0; tx < level->width; ++tx) {
-            for (int ty = 0; ty < level->height; ++ty) {
-                level->getTile(tx, ty)->light = 255;
-                level->getTile(tx, ty)->minLight = 255;
-            }
-        }
+        lightEverywhere(*level);
         doors.clear();
         for (int i = 0; i < doorCount; ++i)
             placeDoor(DOOR_ROWS[i]);
@@ -101,12 +82,7 @@ protected:
             EntityType::BOSS_TOWER_SERPENT, static_cast<float>(WIDTH * 8 - 6), static_cast<float>((HEIGHT - 2) * 16));
     }
     // A knight in the water at the foot of the shaft, in the serpent's sight and below its top.
-    std::shared_ptr<Player> swimmer(float px = 112.f, float py = 674.f)
-    {
-        auto knight = addPlayer(px, py);
-        knight->hp = knight->maxHp = 100000.f;
-        return knight;
-    }
+    std::shared_ptr<Player> swimmer(float px = 112.f, float py = 674.f) { return sturdyKnight(px, py); }
     int keys() const { return countOfType(EntityType::ITEM, 1); }
     int projectilesOf(int kind) const
     {
@@ -136,6 +112,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<TowerDoor>> doors;
+    BossKillCount statistics { "BossTowerSerpent" };
 };
 
 TEST_F(BossTowerSerpentTest, TheHeadMakesTwelveLinkedSegmentsOfTheirKindsAndOpensAllButTheLowestTwoDoors)
@@ -310,13 +287,13 @@ TEST_F(BossTowerSerpentTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheChainSink
     DamageInfo kill = pureHit(10000, knight);
     ASSERT_EQ(s->getSegments()[4]->hurt(kill), 1) << "a seventh of the blow through a segment still kills";
     EXPECT_TRUE(s->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_EQ(level->activeBosses.count(s), 0u);
     DamageInfo again = pureHit(10000, knight);
     EXPECT_EQ(s->hurt(again), 0) << "a dead head takes no more hits";
     gameSteps(240);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_EQ(keys(), 1);
     EXPECT_EQ(s->deathTimer, 0) << "the smoke of the death has run out";
     EXPECT_EQ(s->level, level.get()) << "the dead serpent stays in the level";

@@ -4,6 +4,7 @@
 // tile, and copied onto a client through its state and its wisps' states.
 
 #include "../monsters/FloorCreatureWorld.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossWisp.h"
@@ -29,19 +30,10 @@ namespace {
 // Thirty tiles wide and fourteen high, closed all round; its floor's top at y = 208.
 std::vector<std::string> wispCave()
 {
-    std::vector<std::string> rows(14, "#" + std::string(28, '.') + "#");
-    rows.front() = rows.back() = std::string(30, '#');
-    return rows;
+    return closedHall(30, 14);
 }
 constexpr float FLOOR_Y = 208.f;
 constexpr float TWO_PI = 2.f * std::numbers::pi_v<float>;
-
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossWisp")
-        statisticsKills += count;
-}
 
 float manhattan(sf::Vector2f a, sf::Vector2f b)
 {
@@ -60,12 +52,9 @@ protected:
         FloorCreatureWorld::SetUp();
         seedRandom(72);
         makeFloor(wispCave());
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
     }
     void TearDown() override
     {
-        Monster::setMonsterCountRecorder(nullptr);
         if (clientLevel) {
             leaveWorld(clientEntities);
             clientLevel.reset();
@@ -75,13 +64,7 @@ protected:
     // A wisp boss made by its kind line with its top-left corner at (px, py), added to the level.
     std::shared_ptr<BossWisp> boss(float px, float py)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_WISP).make(making);
-        add(made);
-        return std::dynamic_pointer_cast<BossWisp>(made);
+        return makeByKindLine<BossWisp>(*level, EntityType::BOSS_WISP, px, py);
     }
     // A knight standing on the floor.
     std::shared_ptr<Player> knight(float px)
@@ -93,9 +76,7 @@ protected:
     // A hit of the knight's on the boss, as a sword blow lands.
     static int strike(BossWisp& w, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return w.hurt(info);
+        return landBlow(w, by, damage, DamageType::PHYSICAL);
     }
     // Woken by a blow and grown in: the script runs from the next step.
     void wake(BossWisp& w, const std::shared_ptr<Player>& by)
@@ -114,11 +95,7 @@ protected:
         }
         return taken;
     }
-    int keys() const
-    {
-        return static_cast<int>(std::count_if(entities.begin(), entities.end(),
-            [](const std::shared_ptr<Entity>& e) { return e && !e->dead && e->getItemType() == 1; }));
-    }
+    int keys() const { return keysIn(entities); }
     std::shared_ptr<Entity> key() const
     {
         for (const auto& e : entities)
@@ -126,7 +103,7 @@ protected:
                 return e;
         return nullptr;
     }
-    bool engaged(const std::shared_ptr<BossWisp>& w) const { return level->activeBosses.count(w) != 0; }
+    bool engaged(const std::shared_ptr<BossWisp>& w) const { return engagedIn(*level, w); }
     bool inLevel(const std::shared_ptr<Entity>& e) const
     {
         return std::find(entities.begin(), entities.end(), e) != entities.end();
@@ -154,6 +131,7 @@ protected:
     }
     EntityList clientEntities;
     std::unique_ptr<Level> clientLevel;
+    BossKillCount statistics { "BossWisp" };
 };
 
 TEST_F(BossWispTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -562,7 +540,7 @@ TEST_F(BossWispTest, TheKillingBlowCountsOnceAndLeavesOneKeyOnTheNearestFreeTile
         const float floorTop = static_cast<float>(c.rows.size() - 1) * 16.f;
         const auto k = addPlayer(40.f, floorTop - 30.f);
         steps(1);
-        statisticsKills = 0;
+        statistics.reset();
         const auto w = boss(c.at.x, c.at.y);
         wake(*w, k);
         if (c.withWisps) {
@@ -572,7 +550,7 @@ TEST_F(BossWispTest, TheKillingBlowCountsOnceAndLeavesOneKeyOnTheNearestFreeTile
         const sf::Vector2f centre = w->getCenter();
         ASSERT_EQ(strike(*w, k, 5000), 1);
         EXPECT_TRUE(w->dead);
-        EXPECT_EQ(statisticsKills, 1);
+        EXPECT_EQ(statistics.kills(), 1);
         EXPECT_TRUE(level->bossKilled);
         for (const auto& f : wisps)
             EXPECT_TRUE(f->dead) << "its wisps dissipate at once";
@@ -587,7 +565,7 @@ TEST_F(BossWispTest, TheKillingBlowCountsOnceAndLeavesOneKeyOnTheNearestFreeTile
         ASSERT_EQ(keys(), 1);
         steps(1);
         EXPECT_FALSE(inLevel(w)) << "and is gone";
-        EXPECT_EQ(statisticsKills, 1);
+        EXPECT_EQ(statistics.kills(), 1);
         const auto k1 = key();
         const sf::Vector2i centreTile(static_cast<int>(centre.x / 16.f), static_cast<int>(centre.y / 16.f));
         switch (c.keyAt) {

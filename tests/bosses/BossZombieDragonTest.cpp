@@ -4,6 +4,7 @@
 // state.
 
 #include "../monsters/FloorCreatureWorld.h"
+#include "support/BossFight.h"
 
 #include "base/Random.h"
 #include "bosses/BossZombieDragon.h"
@@ -40,13 +41,6 @@ const std::vector<std::string>& crypt()
 }
 constexpr float FLOOR_Y = 160.f;
 
-int statisticsKills = 0;
-void countKill(const std::string& name, int count, bool)
-{
-    if (name == "BossZombieDragon")
-        statisticsKills += count;
-}
-
 class BossZombieDragonTest : public FloorCreatureWorld {
 protected:
     void SetUp() override
@@ -54,34 +48,16 @@ protected:
         FloorCreatureWorld::SetUp();
         seedRandom(72);
         makeFloor(crypt());
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
-        statisticsKills = 0;
-        Monster::setMonsterCountRecorder(countKill);
-    }
-    void TearDown() override
-    {
-        Monster::setMonsterCountRecorder(nullptr);
-        FloorCreatureWorld::TearDown();
+        hearSounds(*level, sounds);
     }
     std::shared_ptr<BossZombieDragon> dragon(float px, float py = FLOOR_Y - BossZombieDragon::HEIGHT)
     {
-        EntityFactory::Making making;
-        making.x = px;
-        making.y = py;
-        making.level = level.get();
-        std::shared_ptr<Entity> made = EntityFactory::getKind(EntityType::BOSS_ZOMBIE_DRAGON).make(making);
-        add(made);
-        return std::dynamic_pointer_cast<BossZombieDragon>(made);
+        return makeByKindLine<BossZombieDragon>(*level, EntityType::BOSS_ZOMBIE_DRAGON, px, py);
     }
     std::shared_ptr<Player> knight(float px) { return addPlayer(px, FLOOR_Y - 30.f); }
     int strike(BossZombieDragon& d, const std::shared_ptr<Player>& by, int damage)
     {
-        const std::shared_ptr<Entity> dealer = by;
-        DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, dealer, dealer);
-        return d.hurt(info);
+        return landBlow(d, by, damage, DamageType::PHYSICAL);
     }
     // A knight's blow wakes it; it flies up off the floor.
     void wake(const std::shared_ptr<BossZombieDragon>& d, const std::shared_ptr<Player>& by)
@@ -89,12 +65,8 @@ protected:
         ASSERT_EQ(strike(*d, by, 1), 1);
         ASSERT_TRUE(d->activated);
     }
-    int keys() const
-    {
-        return static_cast<int>(std::count_if(entities.begin(), entities.end(),
-            [](const std::shared_ptr<Entity>& e) { return e && !e->dead && e->getItemType() == 1; }));
-    }
-    bool engaged(const std::shared_ptr<BossZombieDragon>& d) const { return level->activeBosses.count(d) != 0; }
+    int keys() const { return keysIn(entities); }
+    bool engaged(const std::shared_ptr<BossZombieDragon>& d) const { return engagedIn(*level, d); }
     // The fireballs added to the level since the last call.
     std::vector<std::shared_ptr<Projectile>> newFireballs()
     {
@@ -115,10 +87,7 @@ protected:
             return event != nullptr && event->kind == NetEvent::KIND_SCREEN_SHAKE && event->shakeMagnitude == 15.f;
         }));
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
+    int soundsNamed(const std::string& name) const { return timesHeard(sounds, name); }
     int solidTiles() const
     {
         int n = 0;
@@ -129,18 +98,12 @@ protected:
     }
     std::shared_ptr<BossZombieDragon> clientCopy(const EntityState& state)
     {
-        auto copy
-            = std::dynamic_pointer_cast<BossZombieDragon>(Entity::spawnEntity(EntityType::BOSS_ZOMBIE_DRAGON, {}));
-        EXPECT_TRUE(copy);
-        add(copy);
-        copy->isClientSide = true;
-        copy->networked = true;
-        copy->setEntityState(state);
-        return copy;
+        return fedClientCopy<BossZombieDragon>(*level, EntityType::BOSS_ZOMBIE_DRAGON, state);
     }
 
     std::vector<std::string> sounds;
     std::set<std::shared_ptr<Entity>> seen;
+    BossKillCount statistics { "BossZombieDragon" };
 };
 
 TEST_F(BossZombieDragonTest, StatisticsScaleWithThePartyAndTheSecondCycle)
@@ -389,7 +352,7 @@ TEST_F(BossZombieDragonTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheCorpseFal
         steps(1);
     ASSERT_EQ(strike(*d, k, 5000), 1);
     EXPECT_TRUE(d->dead);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(level->bossKilled);
     EXPECT_FALSE(engaged(d));
     EXPECT_EQ(experience - experienceBefore, Monster::BOSS_EXPERIENCE);
@@ -397,7 +360,7 @@ TEST_F(BossZombieDragonTest, TheKillingBlowCountsOnceLeavesOneKeyAndTheCorpseFal
     EXPECT_EQ(strike(*d, k, 500), 0) << "the corpse takes no more hits";
     steps(180);
     EXPECT_EQ(keys(), 1);
-    EXPECT_EQ(statisticsKills, 1);
+    EXPECT_EQ(statistics.kills(), 1);
     EXPECT_TRUE(d->onGround) << "the corpse fell to the floor";
     EXPECT_EQ(d->getCurrentSprite()->getFileName(), "monster/zombie-dragon/dead.png");
     EXPECT_NE(std::find(entities.begin(), entities.end(), d), entities.end());

@@ -2,7 +2,7 @@
 // blow, it chants its gore balls into being, travels over the pillar floating on tendrils anchored in the walls,
 // and once it sees the knight it charges and flings its balls at him.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-class PhysicsSimBossAbominationTest : public PhysicsSimCaveTest {
+class PhysicsSimBossAbominationTest : public PhysicsSimBossTest {
 protected:
     // Thirty tiles wide and ten high, closed all round, the floor from y = 144 and a pillar four tiles high between
     // the knight and the boss.
@@ -23,25 +23,7 @@ protected:
             picture += "#" + std::string(13, '.') + (row >= 5 ? "#" : ".") + std::string(14, '.') + "#\n";
         writeFile("cave.txt", picture + std::string(30, '#') + "\n");
     }
-    // The first step whose boss state starts with `prefix`, or -1.
-    int firstState(const char* prefix, int from = 0) const
-    {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const int step = lines[i]["step"].GetInt();
-            const std::string state = lines[i]["monsters"][0]["state"].GetString();
-            if (step >= from && state.rfind(prefix, 0) == 0)
-                return step;
-        }
-        return -1;
-    }
-    int madeOf(const char* kind) const
-    {
-        int made = 0;
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i]["projectilesMade"].HasMember(kind))
-                made += lines[i]["projectilesMade"][kind].GetInt();
-        return made;
-    }
+    int madeOf(const char* kind) const { return projectilesMadeOver(kind); }
     float boss(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
 };
 

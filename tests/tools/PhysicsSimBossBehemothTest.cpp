@@ -2,7 +2,7 @@
 // blow, it rises and fights with the two fists it made (they join the run as creatures 1 and 2); the attacks it
 // chooses follow the fists left to it, the clap needs both, and a slam crushes the knight only from above.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,24 +13,10 @@
 
 namespace {
 
-class PhysicsSimBossBehemothTest : public PhysicsSimCaveTest {
+class PhysicsSimBossBehemothTest : public PhysicsSimBossTest {
 protected:
-    void SetUp() override
-    {
-        PhysicsSimCaveTest::SetUp();
-        // Forty tiles wide and twenty high, closed all round; the floor's top at y = 304.
-        std::string picture = std::string(40, '#') + "\n";
-        for (int row = 1; row < 19; ++row)
-            picture += "#" + std::string(38, '.') + "#\n";
-        writeFile("hall.txt", picture + std::string(40, '#') + "\n");
-    }
     // The behemoth in the hall (the last --tiles counts) with the extra arguments.
-    bool fight(std::vector<std::string> extra)
-    {
-        std::vector<std::string> args = { "--tiles", "hall.txt", "--monster", "BossBehemoth,304,200" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        return run(args);
-    }
+    bool fight(std::vector<std::string> extra) { return fightInHall("BossBehemoth,304,200", std::move(extra)); }
     const rapidjson::Value& monster(std::size_t line, int index) const { return lines[line]["monsters"][index]; }
     std::string state(std::size_t line, int index) const { return monster(line, index)["state"].GetString(); }
     // The body's attacks as they were chosen (its state on the first step of each), in the steps from `from` up to
@@ -136,10 +122,7 @@ TEST_F(PhysicsSimBossBehemothTest, ItsHitPointsScaleWithTheParty)
     for (const Case c : { Case { 1, 300.f }, Case { 2, 375.f }, Case { 4, 525.f } }) {
         SCOPED_TRACE(c.players);
         std::vector<std::string> args = { "--steps", "2" };
-        for (int i = 0; i < c.players; ++i) {
-            args.push_back("--player");
-            args.push_back("knight," + std::to_string(40 + 20 * i) + ",290");
-        }
+        withPlayers(args, knightsInARow(c.players, 40, 20, 290));
         ASSERT_TRUE(fight(args));
         EXPECT_FLOAT_EQ(monster(0, 0)["hp"].GetFloat(), c.hp);
     }

@@ -2,7 +2,7 @@
 // hovers above the knight, lays clutches of eggs that hatch into its brood and dives at him through the floor; in
 // hard mode it lays while it flies; the party's size scales its hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,23 +13,9 @@
 
 namespace {
 
-class PhysicsSimBossBroodDemonTest : public PhysicsSimCaveTest {
+class PhysicsSimBossBroodDemonTest : public PhysicsSimBossTest {
 protected:
-    void SetUp() override
-    {
-        PhysicsSimCaveTest::SetUp();
-        // Forty tiles wide and twenty high, closed all round; the floor's top at y = 304.
-        std::string picture = std::string(40, '#') + "\n";
-        for (int row = 1; row < 19; ++row)
-            picture += "#" + std::string(38, '.') + "#\n";
-        writeFile("hall.txt", picture + std::string(40, '#') + "\n");
-    }
-    bool fight(std::vector<std::string> extra)
-    {
-        std::vector<std::string> args = { "--tiles", "hall.txt", "--monster", "BossBroodDemon,300,150" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        return run(args);
-    }
+    bool fight(std::vector<std::string> extra) { return fightInHall("BossBroodDemon,300,150", std::move(extra)); }
     // Whether some step's demon state starts with the prefix.
     bool seen(const char* prefix) const
     {

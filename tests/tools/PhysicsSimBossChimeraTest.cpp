@@ -2,7 +2,7 @@
 // leaps away on a parabola (up and down again while it moves steadily one way) and its snake head fires single-shot
 // salvos at the knight, each at least two seconds after the last; the party's size scales its hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class PhysicsSimBossChimeraTest : public PhysicsSimCaveTest {
+class PhysicsSimBossChimeraTest : public PhysicsSimBossTest {
 protected:
     std::string state(std::size_t line) const { return lines[line]["monsters"][0]["state"].GetString(); }
     float chimera(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
@@ -65,25 +65,12 @@ TEST_F(PhysicsSimBossChimeraTest, WokenByABlowItBreathesLeapsOnAParabolaAndItsHe
 
 TEST_F(PhysicsSimBossChimeraTest, ItsHitPointsScaleWithTheParty)
 {
-    struct Case {
-        std::vector<std::string> players;
-        float hp;
-    };
-    const Case cases[] = {
+    const PartyHp parties[] = {
         { { "knight,80,120" }, 225.f },
         { { "knight,80,120", "knight,60,120" }, 281.25f },
         { { "knight,80,120", "knight,60,120", "knight,40,120", "knight,100,120" }, 393.75f },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.players.size());
-        std::vector<std::string> args = { "--steps", "3", "--monster", "BossChimera,230,129" };
-        for (const std::string& p : c.players) {
-            args.push_back("--player");
-            args.push_back(p);
-        }
-        ASSERT_TRUE(run(args)) << output;
-        EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
-    }
+    expectHpByParty("BossChimera,230,129", parties);
 }
 
 } // namespace

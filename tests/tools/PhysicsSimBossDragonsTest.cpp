@@ -4,7 +4,7 @@
 // fireballs and dives; the knight stands in a narrow pit in the floor, out of reach of its body, so a dive at him
 // crashes into the rim, breaking the rock and stunning him. The party's size scales the hit points of each.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-class PhysicsSimBossDragonsTest : public PhysicsSimCaveTest {
+class PhysicsSimBossDragonsTest : public PhysicsSimBossTest {
 protected:
     // The undead dragon's cave: twenty-four tiles wide, fourteen high, rock two tiles thick all round (the inner
     // ring breaks) and the floor's top at y = 176, with a pit one tile wide and two deep at column 11.
@@ -40,25 +40,7 @@ protected:
         writeFile("cave.txt", pit ? pitCave() : cave());
         return run(args);
     }
-    // The first step whose dragon state starts with `prefix`, or -1.
-    int firstState(const char* prefix, int from = 0) const
-    {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const int step = lines[i]["step"].GetInt();
-            const std::string state = lines[i]["monsters"][0]["state"].GetString();
-            if (step >= from && state.rfind(prefix, 0) == 0)
-                return step;
-        }
-        return -1;
-    }
-    int fireballsMade() const
-    {
-        int made = 0;
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i]["projectilesMade"].HasMember("Fireball"))
-                made += lines[i]["projectilesMade"]["Fireball"].GetInt();
-        return made;
-    }
+    int fireballsMade() const { return projectilesMadeOver("Fireball"); }
     float dragon(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
     // Whether the knight lay stunned on a step from `from` to `to`.
     bool knightStunned(int from, int to) const
@@ -154,10 +136,7 @@ TEST_F(PhysicsSimBossDragonsTest, TheHitPointsOfEachScaleWithTheParty)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.monster) + " with " + std::to_string(c.players.size()));
         std::vector<std::string> args = { "--steps", "3", "--monster", c.monster };
-        for (const std::string& p : c.players) {
-            args.push_back("--player");
-            args.push_back(p);
-        }
+        withPlayers(args, c.players);
         ASSERT_TRUE(runIn(c.pit, args)) << output;
         EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
     }

@@ -2,7 +2,7 @@
 // it is out at once, materialises for 400 steps, then teleports round the knight casting cold-bolt volleys and frost
 // novas; the party's size scales its hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,31 +12,9 @@
 
 namespace {
 
-class PhysicsSimBossEvilMageTest : public PhysicsSimCaveTest {
+class PhysicsSimBossEvilMageTest : public PhysicsSimBossTest {
 protected:
-    void SetUp() override
-    {
-        PhysicsSimCaveTest::SetUp();
-        // Forty tiles wide and twenty high, closed all round; the floor's top at y = 304.
-        std::string picture = std::string(40, '#') + "\n";
-        for (int row = 1; row < 19; ++row)
-            picture += "#" + std::string(38, '.') + "#\n";
-        writeFile("hall.txt", picture + std::string(40, '#') + "\n");
-    }
-    bool fight(std::vector<std::string> extra)
-    {
-        std::vector<std::string> args = { "--tiles", "hall.txt", "--monster", "BossEvilMage,300,150" };
-        args.insert(args.end(), extra.begin(), extra.end());
-        return run(args);
-    }
-    // The first step whose mage state starts with the prefix, or -1.
-    int firstState(const char* prefix) const
-    {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            if (std::string(lines[i]["monsters"][0]["state"].GetString()).rfind(prefix, 0) == 0)
-                return lines[i]["step"].GetInt();
-        return -1;
-    }
+    bool fight(std::vector<std::string> extra) { return fightInHall("BossEvilMage,300,150", std::move(extra)); }
 };
 
 TEST_F(PhysicsSimBossEvilMageTest, ItMaterialisesThenCastsVolleysAndFrostNovasAtTheKnight)

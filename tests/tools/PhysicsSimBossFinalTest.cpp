@@ -2,7 +2,7 @@
 // it walks at the knight, casts its spells and dashes, and the knight takes its hits; the party's size scales its
 // hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class PhysicsSimBossFinalTest : public PhysicsSimCaveTest {
+class PhysicsSimBossFinalTest : public PhysicsSimBossTest {
 protected:
     // The modes the boss's state named over the run ("mode N" in its state).
     std::set<std::string> modesSeen() const
@@ -45,25 +45,12 @@ TEST_F(PhysicsSimBossFinalTest, WokenByABlowItCastsAndDashesAtTheKnight)
 
 TEST_F(PhysicsSimBossFinalTest, ItsHitPointsScaleWithTheParty)
 {
-    struct Case {
-        std::vector<std::string> players;
-        float hp;
-    };
-    const Case cases[] = {
+    const PartyHp parties[] = {
         { { "knight,80,120" }, 300.f },
         { { "knight,80,120", "knight,60,120" }, 375.f },
         { { "knight,80,120", "knight,60,120", "knight,40,120", "knight,100,120" }, 525.f },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.players.size());
-        std::vector<std::string> args = { "--steps", "3", "--monster", "FinalBoss,220,128" };
-        for (const std::string& p : c.players) {
-            args.push_back("--player");
-            args.push_back(p);
-        }
-        ASSERT_TRUE(run(args)) << output;
-        EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
-    }
+    expectHpByParty("FinalBoss,220,128", parties);
 }
 
 } // namespace

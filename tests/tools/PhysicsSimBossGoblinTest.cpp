@@ -2,7 +2,7 @@
 // roars up two goblins, leaps at the knight, grabs him and throws him across the cave, dashes with its axe and
 // stomps; its hit points scale with the size of the party.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class PhysicsSimBossGoblinTest : public PhysicsSimCaveTest {
+class PhysicsSimBossGoblinTest : public PhysicsSimBossTest {
 protected:
     // The first step whose king state is `state`, from step `from` on, or -1.
     int firstState(const char* state, int from = 0) const
@@ -70,10 +70,7 @@ TEST_F(PhysicsSimBossGoblinTest, ItsHitPointsScaleWithTheParty)
     for (const Row row : { Row { 1, 70.f }, Row { 2, 87.5f }, Row { 4, 122.5f } }) {
         SCOPED_TRACE(row.knights);
         std::vector<std::string> args = { "--steps", "2" };
-        for (int i = 0; i < row.knights; ++i) {
-            args.push_back("--player");
-            args.push_back("knight," + std::to_string(40 + 12 * i) + ",120");
-        }
+        withPlayers(args, knightsInARow(row.knights, 40, 12, 120));
         args.push_back("--monster");
         args.push_back("BossGoblin,250,130");
         ASSERT_TRUE(run(args)) << output;

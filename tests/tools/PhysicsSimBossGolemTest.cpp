@@ -2,7 +2,7 @@
 // him (999); woken by a blow it smashes a knight beside it, and in hard mode throws boulders, rolls round the cave
 // and ends the roll with a homing leap that lands with shrapnel; its hit points scale with the size of the party.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,27 +12,9 @@
 
 namespace {
 
-class PhysicsSimBossGolemTest : public PhysicsSimCaveTest {
+class PhysicsSimBossGolemTest : public PhysicsSimBossTest {
 protected:
-    // The first step whose golem state starts with `prefix`, from step `from` on, or -1.
-    int firstState(const char* prefix, int from = 0) const
-    {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const int step = lines[i]["step"].GetInt();
-            const std::string state = lines[i]["monsters"][0]["state"].GetString();
-            if (step >= from && state.rfind(prefix, 0) == 0)
-                return step;
-        }
-        return -1;
-    }
-    int projectilesMade(const char* kind) const
-    {
-        int made = 0;
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i]["projectilesMade"].HasMember(kind))
-                made += lines[i]["projectilesMade"][kind].GetInt();
-        return made;
-    }
+    int projectilesMade(const char* kind) const { return projectilesMadeOver(kind); }
 };
 
 TEST_F(PhysicsSimBossGolemTest, FallingOnAKnightItCrushesHim)
@@ -83,10 +65,7 @@ TEST_F(PhysicsSimBossGolemTest, ItsHitPointsScaleWithTheParty)
     for (const Row row : { Row { 1, 200.f }, Row { 2, 250.f }, Row { 4, 350.f } }) {
         SCOPED_TRACE(row.knights);
         std::vector<std::string> args = { "--steps", "2" };
-        for (int i = 0; i < row.knights; ++i) {
-            args.push_back("--player");
-            args.push_back("knight," + std::to_string(200 + 12 * i) + ",114");
-        }
+        withPlayers(args, knightsInARow(row.knights, 200, 12, 114));
         args.push_back("--monster");
         args.push_back("BossGolem,40,129");
         ASSERT_TRUE(run(args)) << output;

@@ -2,7 +2,7 @@
 // raises skeletons that go for the knight; killed, it takes every skeleton with it and leaves one Treasure Key. The
 // party's size scales its hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-class PhysicsSimBossNecromancerTest : public PhysicsSimCaveTest {
+class PhysicsSimBossNecromancerTest : public PhysicsSimBossTest {
 protected:
     int firstState(const char* prefix) const
     {
@@ -56,25 +56,12 @@ TEST_F(PhysicsSimBossNecromancerTest, WokenByABlowItRaisesSkeletonsThatDieWithIt
 
 TEST_F(PhysicsSimBossNecromancerTest, ItsHitPointsScaleWithTheParty)
 {
-    struct Case {
-        std::vector<std::string> players;
-        float hp;
-    };
-    const Case cases[] = {
+    const PartyHp parties[] = {
         { { "knight,60,120" }, 250.f },
         { { "knight,60,120", "knight,40,120" }, 312.5f },
         { { "knight,60,120", "knight,40,120", "knight,80,120", "knight,100,120" }, 437.5f },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.players.size());
-        std::vector<std::string> args = { "--steps", "3", "--monster", "BossNecromancer,220,132" };
-        for (const std::string& p : c.players) {
-            args.push_back("--player");
-            args.push_back(p);
-        }
-        ASSERT_TRUE(run(args)) << output;
-        EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
-    }
+    expectHpByParty("BossNecromancer,220,132", parties);
 }
 
 } // namespace

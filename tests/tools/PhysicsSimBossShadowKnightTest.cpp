@@ -1,7 +1,7 @@
 // The headless physics tool's creature run with the shadow knight against a knight: watched from close by it wakes,
 // casts, travels as a shadow to a point above the knight and plunges onto it, then fights on the floor.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -11,19 +11,8 @@
 
 namespace {
 
-class PhysicsSimBossShadowKnightTest : public PhysicsSimCaveTest {
+class PhysicsSimBossShadowKnightTest : public PhysicsSimBossTest {
 protected:
-    // The first step whose knight state starts with `prefix` at or after `from`, or -1.
-    int firstState(const char* prefix, int from = 0) const
-    {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const int step = lines[i]["step"].GetInt();
-            const std::string state = lines[i]["monsters"][0]["state"].GetString();
-            if (step >= from && state.rfind(prefix, 0) == 0)
-                return step;
-        }
-        return -1;
-    }
     float monster(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
     float player(std::size_t line, const char* key) const { return lines[line]["players"][0][key].GetFloat(); }
 };

@@ -2,7 +2,7 @@
 // shoots vines at the cave's walls and ceiling and swings from them, fires needles or seeds from up there, and
 // drags its weight on a chain wherever it goes; the party's size scales its hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class PhysicsSimBossSprigganTest : public PhysicsSimCaveTest {
+class PhysicsSimBossSprigganTest : public PhysicsSimBossTest {
 protected:
     std::string state(std::size_t line) const { return lines[line]["monsters"][0]["state"].GetString(); }
     float boss(std::size_t line, const char* key) const { return lines[line]["monsters"][0][key].GetFloat(); }
@@ -59,26 +59,13 @@ TEST_F(PhysicsSimBossSprigganTest, WokenByABlowItSwingsOnItsVinesFiresFromThemAn
 
 TEST_F(PhysicsSimBossSprigganTest, ItsHitPointsScaleWithTheParty)
 {
-    struct Case {
-        std::vector<std::string> players;
-        float hp;
-    };
-    const Case cases[] = {
+    const PartyHp parties[] = {
         { { "knight,60,120" }, 220.f },
         { { "knight,60,120", "knight,40,120" }, 275.f },
         { { "knight,60,120", "knight,40,120", "knight,80,120", "knight,100,120" }, 385.f },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.players.size());
-        std::vector<std::string> args = { "--steps", "3", "--monster", "BossSpriggan,220,131" };
-        for (const std::string& p : c.players) {
-            args.push_back("--player");
-            args.push_back(p);
-        }
-        ASSERT_TRUE(run(args)) << output;
-        EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
-        EXPECT_EQ(lines.front()["objects"].Size(), 0u) << "no weight on a plain floor";
-    }
+    expectHpByParty("BossSpriggan,220,131", parties,
+        [&] { EXPECT_EQ(lines.front()["objects"].Size(), 0u) << "no weight on a plain floor"; });
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // the block, swims up at the knight, breaks the surface, and once the water stands at its limit patrols the surface
 // and attacks. Its hit points scale with the party of 1, 2 and 4 knights.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class PhysicsSimBossTowerSerpentTest : public PhysicsSimCaveTest {
+class PhysicsSimBossTowerSerpentTest : public PhysicsSimBossTest {
 protected:
     // Eighteen tiles across (three rooms of six, the shaft columns 6 to 11) and forty high; the niche is columns 1
     // to 5, rows 3 to 5, on a floor at row 6; the rock block rows 30 and 31, columns 8 and 9.
@@ -88,10 +88,7 @@ TEST_F(PhysicsSimBossTowerSerpentTest, ItsHitPointsScaleWithTheParty)
     const Case cases[] = { { 1, 200.f }, { 2, 250.f }, { 4, 350.f } };
     for (const Case& c : cases) {
         std::vector<std::string> args = { "--steps", "2", "--monster", "BossTowerSerpent,138,56" };
-        for (int k = 0; k < c.knights; ++k) {
-            args.push_back("--player");
-            args.push_back("knight," + std::to_string(24 + 12 * k) + ",72");
-        }
+        withPlayers(args, knightsInARow(c.knights, 24, 12, 72));
         ASSERT_TRUE(runInTower(args)) << output;
         EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp) << c.knights << " knights";
         EXPECT_FLOAT_EQ(lines.front()["monsters"][12]["hp"].GetFloat(), c.hp) << c.knights << " knights";

@@ -3,7 +3,7 @@
 // throws them and floats through the cave's rock; a killing blow ends it 120 steps later with one Treasure Key. The
 // party's size scales its hit points.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class PhysicsSimBossWispTest : public PhysicsSimCaveTest {
+class PhysicsSimBossWispTest : public PhysicsSimBossTest {
 protected:
     std::string state(std::size_t line, std::size_t monster = 0) const
     {
@@ -86,25 +86,12 @@ TEST_F(PhysicsSimBossWispTest, AKillingBlowEndsIt120StepsLaterWithOneKey)
 
 TEST_F(PhysicsSimBossWispTest, ItsHitPointsScaleWithTheParty)
 {
-    struct Case {
-        std::vector<std::string> players;
-        float hp;
-    };
-    const Case cases[] = {
+    const PartyHp parties[] = {
         { { "knight,60,120" }, 250.f },
         { { "knight,60,120", "knight,80,120" }, 312.5f },
         { { "knight,60,120", "knight,80,120", "knight,100,120", "knight,40,120" }, 437.5f },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.players.size());
-        std::vector<std::string> args = { "--steps", "3", "--monster", "BossWisp,200,60" };
-        for (const std::string& p : c.players) {
-            args.push_back("--player");
-            args.push_back(p);
-        }
-        ASSERT_TRUE(run(args)) << output;
-        EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp);
-    }
+    expectHpByParty("BossWisp,200,60", parties);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the head and its twenty segments are listed, the segments follow the head a link apart on every step, the woken
 // worm bursts out and spits acid at the knight, and its hit points scale with the party of 1, 2 and 4 knights.
 
-#include "support/PhysicsSimCave.h"
+#include "support/BossFight.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-class PhysicsSimBossWormTest : public PhysicsSimCaveTest {
+class PhysicsSimBossWormTest : public PhysicsSimBossTest {
 protected:
     // Forty tiles by twenty-four of rock with a chamber in the middle (columns 10 to 29, rows 8 to 15).
     static std::string rock()
@@ -98,10 +98,7 @@ TEST_F(PhysicsSimBossWormTest, TheWormsHitPointsScaleWithTheParty)
     const Case cases[] = { { 1, 100.f }, { 2, 125.f }, { 4, 175.f } };
     for (const Case& c : cases) {
         std::vector<std::string> args = { "--steps", "2", "--monster", "BossWorm,48,160,1" };
-        for (int k = 0; k < c.knights; ++k) {
-            args.push_back("--player");
-            args.push_back("knight," + std::to_string(200 + 16 * k) + ",220");
-        }
+        withPlayers(args, knightsInARow(c.knights, 200, 16, 220));
         ASSERT_TRUE(runInRock(args)) << output;
         EXPECT_FLOAT_EQ(lines.front()["monsters"][0]["hp"].GetFloat(), c.hp) << c.knights << " knights";
         EXPECT_FLOAT_EQ(lines.front()["monsters"][20]["hp"].GetFloat(), c.hp) << c.knights << " knights";
