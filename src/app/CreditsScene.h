@@ -145,6 +145,8 @@ public:
     bool skipPairFirst = false;
     bool fromMenu = false;
     std::vector<std::unique_ptr<Sprite>> fireflies;
+    // After a won run's credits, the steps the run's new unlocks have been shown; -1 while they are not.
+    std::int32_t unlocksShownSteps = -1;
 
 private:
     void moveLines();
