@@ -301,6 +301,10 @@ private:
     // The credits' part of the step: the fast-forward actions, the scene's step and, once it has finished, the
     // title screen (the running game is cleaned up).
     void stepCreditsScene();
+    // After a won run's credits: the run's new unlocks over black, then the title screen (true once it is back).
+    bool stepWonRunUnlocks();
+    // Ends the running game after the credits and opens the title screen.
+    void returnToTitleAfterCredits();
     // A level whose ending scene has run its course starts the credits.
     void startCreditsAtEnding();
     // The options menu's exits: the statistics of a run under way are recorded once it is left.

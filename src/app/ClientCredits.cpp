@@ -11,10 +11,27 @@
 #include "input/InputBind.h"
 #include "level/Level.h"
 #include "net/ClientConnection.h"
+#include "progression/Stats.h"
+#include "ui/ProgressionGui.h"
 #include "resources/ResourceManager.h"
 
 namespace {
 constexpr int CONTROLLER_SLOTS = 4;
+// A won run's unlock cards come in showing how they were earned and turn to their fronts some 150 steps later;
+// from then on a confirm key leaves, and the title follows by itself once the fronts have shown a few seconds.
+constexpr int32_t WON_RUN_UNLOCKS_TURNED_STEPS = 150;
+constexpr int32_t WON_RUN_UNLOCKS_STEPS = 330;
+
+// Melee, jump, skill or range pressed on any controller slot.
+bool anyConfirmPressed(const Input& input)
+{
+    for (int slot = 0; slot < CONTROLLER_SLOTS; ++slot) {
+        if (input.isActionPressed(ACTION_MELEE, slot) || input.isActionPressed(ACTION_JUMP, slot)
+            || input.isActionPressed(ACTION_SKILL, slot) || input.isActionPressed(ACTION_RANGE, slot))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool Client::creditsActive() const
@@ -53,25 +70,59 @@ void Client::startCreditsAtEnding()
 
 void Client::stepCreditsScene()
 {
-    if (!creditsActive())
+    if (stepWonRunUnlocks() || !creditsActive())
         return;
     CreditsScene& scene = *credits;
     scene.setEngine(gameEngine.get());
-    if (hasFocus) {
-        for (int slot = 0; slot < CONTROLLER_SLOTS; ++slot) {
-            if (input->isActionPressed(ACTION_MELEE, slot) || input->isActionPressed(ACTION_JUMP, slot)
-                || input->isActionPressed(ACTION_SKILL, slot) || input->isActionPressed(ACTION_RANGE, slot))
-                scene.reset();
-        }
-    }
+    if (hasFocus && anyConfirmPressed(*input))
+        scene.reset();
     scene.step();
     if (!scene.finished)
         return;
 
+    if (gameEngine)
+        gameEngine->setPlayerMenusLayoutDirty();
+    // A won run shows what it unlocked once its credits are over (the end-of-run screen waits while they roll);
+    // the title screen follows by itself.
+    if (gameEngine && gameEngine->victoryRecorded && gameEngine->currLevel && !gameEngine->networked
+        && !Stats::getNewUnlocks().empty()) {
+        LOG(L_INFO) << "Client: the credits have finished, the run's unlocks follow";
+        ResourceManager::setSoundVolumeScale(1.0f);
+        scene.rearm();
+        scene.unlocksShownSteps = 0;
+        return;
+    }
+    returnToTitleAfterCredits();
+}
+
+bool Client::stepWonRunUnlocks()
+{
+    if (!credits || credits->unlocksShownSteps < 0)
+        return false;
+    if (!gameEngine || !gameEngine->currLevel) {
+        credits->unlocksShownSteps = -1;
+        return false;
+    }
+    // The end-of-run screen brings the bar and the cards in; each card shows how it was earned, then turns to
+    // what it unlocked. The screen stays until the cards have shown their fronts a while, or until a player
+    // presses a confirm key once they have turned.
+    const int32_t shown = ++credits->unlocksShownSteps;
+    const bool cardsIn = progressionGui().bannerPhase >= 4;
+    if (!cardsIn)
+        credits->unlocksShownSteps = 0;
+    const bool turned = cardsIn && shown >= WON_RUN_UNLOCKS_TURNED_STEPS;
+    if (!turned || (shown < WON_RUN_UNLOCKS_STEPS && !(hasFocus && anyConfirmPressed(*input))))
+        return false;
+    credits->unlocksShownSteps = -1;
+    returnToTitleAfterCredits();
+    return true;
+}
+
+void Client::returnToTitleAfterCredits()
+{
     // The credits are over: the title screen follows, whatever the run left behind.
     LOG(L_INFO) << "Client: the credits have finished, back to the title screen";
     if (gameEngine) {
-        gameEngine->setPlayerMenusLayoutDirty();
         drawList.clear();
         stopFluidThread();
         gameEngine->cleanUp();
@@ -88,6 +139,9 @@ void Client::stepCreditsScene()
     // The ending silenced the game's sounds.
     ResourceManager::setSoundVolumeScale(1.0f);
     titleScreenOpen = true;
-    scene.rearm();
+    if (credits) {
+        credits->rearm();
+        credits->unlocksShownSteps = -1;
+    }
     stepEnded = true;
 }

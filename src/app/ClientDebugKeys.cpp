@@ -279,8 +279,7 @@ void Client::handleDebugInput()
     if (pressed(Key::Delete)) {
         if (!down(Key::LShift)) {
             LOG(L_INFO) << "Hot-reloading all textures and shaders.";
-            ResourceManager::queueTextureTasks();
-            ResourceManager::runTasks(true);
+            ResourceManager::reloadTextures();
         }
         ResourceManager::reloadShaders();
         resized();

@@ -16,7 +16,9 @@
 #include "resources/ResourceManager.h"
 #include "ui/ConfigGui.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -37,6 +39,14 @@ constexpr int FIREFLY_TICKS = 8;
 // to walk by itself.
 constexpr float PARADE_PACE = 1.5f;
 constexpr float PARADE_MIN_PACE = 0.05f;
+// A creature walking into a ledge climbs it, this far up at most and this much a step; a higher wall holds it up.
+constexpr float PARADE_CLIMB_HEIGHT = 64.f;
+constexpr float PARADE_CLIMB_PACE = 3.f;
+// A creature's name keeps this far from its picture and from the edges of the view; the picture is measured in a
+// square of this size around the creature once the creature is this bright.
+constexpr float CAPTION_MARGIN = 6.f;
+constexpr unsigned MEASURE_SIZE = 512;
+constexpr float MEASURE_BRIGHTNESS = 0.3f;
 
 // The people credited by name; names are not translated.
 constexpr const char* PROGRAMMER_ONE = "Ilse Marrow";
@@ -97,6 +107,38 @@ float tileSheet(Sprite& sprite)
     const sf::Vector2u size = texture->getSize();
     sprite.setTextureRect(sf::IntRect(0, 0, static_cast<int>(std::min(size.x, 400u)), static_cast<int>(size.y)));
     return static_cast<float>(size.y);
+}
+
+// Whether a box of the level holds no solid tile.
+bool boxClear(const Level& level, float x, float y, float w, float h)
+{
+    const int x0 = static_cast<int>(std::floor(x / 16.f));
+    const int x1 = static_cast<int>(std::floor((x + w - 0.01f) / 16.f));
+    const int y0 = static_cast<int>(std::floor(y / 16.f));
+    const int y1 = static_cast<int>(std::floor((y + h - 0.01f) / 16.f));
+    for (int tx = x0; tx <= x1; ++tx)
+        for (int ty = y0; ty <= y1; ++ty)
+            if (level.isTileSolid(tx, ty))
+                return false;
+    return true;
+}
+
+// A parade creature that its step and the walls held back climbs onto the ledge in front of it when there is one
+// within reach: up a few pixels a step, until its box clears the ledge's edge.
+void climbLedge(const Level& level, Entity& entity)
+{
+    const float w = entity.width;
+    const float h = entity.height;
+    for (float lift = 1.f; lift <= PARADE_CLIMB_HEIGHT; lift += 1.f) {
+        // The way up must be open above the creature as well as past the edge.
+        if (!boxClear(level, entity.x, entity.y - lift, w, h))
+            return;
+        if (boxClear(level, entity.x + PARADE_PACE, entity.y - lift, w, h)) {
+            entity.y -= std::min(lift, PARADE_CLIMB_PACE);
+            entity.vy = std::min(entity.vy, 0.f);
+            return;
+        }
+    }
 }
 
 void setGrey(Sprite& sprite, int grey)
@@ -275,6 +317,7 @@ void CreditsScene::releaseLevelEntities()
 
 void CreditsScene::stepCredits()
 {
+    caption = nullptr;
     creditLines.clear();
     parade.clear();
     releaseLevelEntities();
@@ -424,6 +467,7 @@ void CreditsScene::stepParade()
                 for (const auto& line : creditLines)
                     line->target = sf::Vector2f(cx, H + 800.f);
                 addLine(entity->getName(), { cx, H + 100.f }, { cx, H / 2.f + 100.f });
+                caption = creditLines.empty() ? nullptr : creditLines.back().get();
             }
         }
     } else if (parade.empty() && holdSteps > 0) {
@@ -441,8 +485,11 @@ void CreditsScene::stepParade()
         // parade's pace: otherwise it would hold its stage on screen until the player skips it.
         if (entity->creditsMode && entity->x < before + PARADE_MIN_PACE)
             entity->x = before + PARADE_PACE;
-        if (entity->collidesWithTiles)
+        if (entity->collidesWithTiles) {
             entity->resolveTileCollisions();
+            if (entity->creditsMode && entity->x < before + PARADE_MIN_PACE)
+                climbLedge(*level, *entity);
+        }
         const float c = entity->x + entity->width / 2.f;
         const float a = 1.f - std::clamp(std::fabs(W / 2.f - c) * 2.857143f / W, 0.f, 1.f);
         entity->brightness = c < W / 2.f ? std::max(entity->brightness, a) : std::min(entity->brightness, a);
@@ -455,11 +502,20 @@ void CreditsScene::stepParade()
             reveal.visit = false;
             level->revealEvents.push_back(reveal);
         }
-        if (c > 0.7f * W)
+        const bool current = !parade.empty() && parade.back().spawned.lock() == entity;
+        if (c > 0.7f * W) {
             for (const auto& line : creditLines)
                 line->target = sf::Vector2f(cx, H + 800.f);
+            if (current)
+                caption = nullptr;
+        } else if (current && caption != nullptr) {
+            ParadeEntry& entry = parade.back();
+            if (!entry.measured && entity->brightness >= MEASURE_BRIGHTNESS)
+                entry.measured = measureDrawnExtent(*entity, entry.drawnAbove, entry.drawnBelow);
+            caption->target.y = captionHeight(*entity, entry);
+        }
         bool heldUp = false;
-        if (!parade.empty() && parade.back().spawned.lock() == entity) {
+        if (current) {
             ParadeEntry& entry = parade.back();
             if (entity->x > entry.furthestX + 0.5f) {
                 entry.furthestX = entity->x;
@@ -476,6 +532,75 @@ void CreditsScene::stepParade()
     ++level->frameCounter;
     level->updateExploration(&view);
     level->stepParticles();
+}
+
+bool CreditsScene::measureDrawnExtent(const Entity& creature, float& above, float& below)
+{
+    // Only with a window is there anything to draw with.
+    if (window == nullptr || measureUnavailable)
+        return false;
+    if (!measureTexture) {
+        measureTexture = std::make_unique<sf::RenderTexture>();
+        if (!measureTexture->create(MEASURE_SIZE, MEASURE_SIZE)) {
+            measureUnavailable = true;
+            measureTexture.reset();
+            return false;
+        }
+    }
+    sf::RenderTexture& texture = *measureTexture;
+    const float size = static_cast<float>(MEASURE_SIZE);
+    const sf::Vector2f centre(creature.x + creature.width / 2.f, creature.y + creature.height / 2.f);
+    texture.setView(sf::View(centre, sf::Vector2f(size, size)));
+    texture.clear(sf::Color::Transparent);
+    // The creature's parts (a boss's hands, a serpent's segments) are entities of the parade level too.
+    for (const auto& entity : levelEntities)
+        if (entity)
+            entity->draw(texture);
+    texture.display();
+    const sf::Image image = texture.getTexture().copyToImage();
+    int first = -1;
+    int last = -1;
+    for (unsigned row = 0; row < MEASURE_SIZE; ++row) {
+        for (unsigned column = 0; column < MEASURE_SIZE; ++column) {
+            if (image.getPixel(column, row).a > 16) {
+                if (first < 0)
+                    first = static_cast<int>(row);
+                last = static_cast<int>(row);
+                break;
+            }
+        }
+    }
+    if (first < 0)
+        return false;
+    const float top = centre.y - size / 2.f;
+    above = std::max(0.f, creature.y - (top + static_cast<float>(first)));
+    below = std::max(0.f, top + static_cast<float>(last + 1) - (creature.y + creature.height));
+    return true;
+}
+
+float CreditsScene::captionHeight(const Entity& creature, const ParadeEntry& entry) const
+{
+    const float H = view.getSize().y;
+    const float placed = H / 2.f + 100.f;
+    if (!entry.measured || caption == nullptr)
+        return placed;
+    const float viewTop = view.getCenter().y - H / 2.f;
+    const float viewBottom = view.getCenter().y + H / 2.f;
+    const sf::FloatRect bounds = caption->text.getLocalBounds();
+    const float lineHeight = bounds.top + bounds.height;
+    const float pictureTop = creature.y - entry.drawnAbove;
+    const float pictureBottom = creature.y + creature.height + entry.drawnBelow;
+    if (placed >= pictureBottom + CAPTION_MARGIN || placed + lineHeight + CAPTION_MARGIN <= pictureTop)
+        return placed;
+    // The picture reaches down over the name's place: the name goes under the picture when it fits there, else
+    // over it.
+    const float under = pictureBottom + CAPTION_MARGIN;
+    if (under + lineHeight <= viewBottom - CAPTION_MARGIN)
+        return under;
+    const float over = pictureTop - CAPTION_MARGIN - lineHeight;
+    if (over >= viewTop + CAPTION_MARGIN)
+        return over;
+    return placed;
 }
 
 void CreditsScene::removeParadeEntity(const Entity* entity)

@@ -19,6 +19,7 @@ class GameEngine;
 class Level;
 class LevelView;
 namespace sf {
+class RenderTexture;
 class RenderWindow;
 } // namespace sf
 
@@ -62,6 +63,11 @@ public:
         // for too long (stopped by a wall it cannot climb) leaves the parade.
         float furthestX = 0.f;
         std::int32_t stuckSteps = 0;
+        // How far the creature's picture reaches above the top and below the bottom of its box (measured once it
+        // is bright enough to show), so that its name stands clear of it.
+        bool measured = false;
+        float drawnAbove = 0.f;
+        float drawnBelow = 0.f;
     };
     static constexpr std::int32_t PARADE_STUCK_STEPS = 180;
 
@@ -139,6 +145,8 @@ public:
     bool skipPairFirst = false;
     bool fromMenu = false;
     std::vector<std::unique_ptr<Sprite>> fireflies;
+    // After a won run's credits, the steps the run's new unlocks have been shown; -1 while they are not.
+    std::int32_t unlocksShownSteps = -1;
 
 private:
     void moveLines();
@@ -152,8 +160,17 @@ private:
     // The entities the generator or a parade creature left in levelEntities leave the level.
     void releaseLevelEntities();
     void fadeMusic(float volume);
+    // Draws the parade's entities alone and measures how far their picture reaches above and below the box of
+    // the creature; false when nothing can be drawn off screen.
+    bool measureDrawnExtent(const Entity& creature, float& above, float& below);
+    // The height of the current creature's name on screen: where the stage puts it, or clear of the picture.
+    float captionHeight(const Entity& creature, const ParadeEntry& entry) const;
 
     sf::RenderWindow* window = nullptr;
     // The parade level's drawing caches (the Client's own belong to the running game's level).
     std::unique_ptr<LevelView> levelView;
+    // The current creature's name line (one of creditLines), or null.
+    CreditLine* caption = nullptr;
+    std::unique_ptr<sf::RenderTexture> measureTexture;
+    bool measureUnavailable = false;
 };

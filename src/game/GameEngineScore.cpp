@@ -50,7 +50,10 @@ std::int32_t GameEngine::computeScore()
         static_cast<float>(static_cast<std::int64_t>(partyLevel) - 1) + static_cast<float>(experience) * 0.01f, 0.f);
     const float xpScore = std::pow(xpInput, 1.2f) * 25.0f;
     const float floorScore = std::pow(static_cast<float>(static_cast<unsigned>(floorIndex)), 1.5f);
-    const float bossScore = static_cast<float>(bossLevelsCleared) * 7.0f;
+    // The level the run ends on joins the run's totals only after the score is taken: a boss beaten there (the
+    // final one) counts here.
+    const std::int64_t bosses = static_cast<std::int64_t>(bossLevelsCleared) + (currLevel->bossKilled ? 1 : 0);
+    const float bossScore = static_cast<float>(bosses) * 7.0f;
     const float goldScore = static_cast<float>(gold) * 0.02f;
     constexpr double LOWEST = std::numeric_limits<std::int32_t>::min();
     constexpr double HIGHEST = std::numeric_limits<std::int32_t>::max();
@@ -59,7 +62,7 @@ std::int32_t GameEngine::computeScore()
         = static_cast<std::int32_t>(std::isfinite(sum) ? std::clamp<double>(sum, LOWEST, HIGHEST) : HIGHEST);
     LOG(L_DEBUG) << "XP Score: \t" << xpInput << " -> " << xpScore;
     LOG(L_DEBUG) << "Floor Score: \t" << currLevel->floor << " (" << floorIndex << ") -> " << floorScore;
-    LOG(L_DEBUG) << "Boss Score: \t" << bossLevelsCleared << " -> " << bossScore;
+    LOG(L_DEBUG) << "Boss Score: \t" << bosses << " -> " << bossScore;
     LOG(L_DEBUG) << "Gold Score: \t" << gold << " -> " << goldScore;
     LOG(L_DEBUG) << "...Total Score: " << total << "\n";
     return total;

@@ -499,6 +499,34 @@ void ResourceManager::queueTextureTasks()
         queueTask(task);
 }
 
+void ResourceManager::reloadTextures()
+{
+    reloadTextures(AssetCatalogue::textureTasks());
+}
+
+void ResourceManager::reloadTextures(const std::vector<AssetTask>& tasks)
+{
+    Registry& r = reg();
+    // The start-up loaders took the images from the archive, whose image blocks are freed once start-up is over,
+    // or from the loose files under gfx/: the reload reads the loose files, where the archive's records came from.
+    r.reloadingLooseFiles = true;
+    for (const AssetTask& task : tasks)
+        queueTask(task);
+    runTasks(true);
+    r.reloadingLooseFiles = false;
+    // A sheet already on the GPU takes the new pixels in place: every sprite keeps its texture.
+    const auto refresh = [](TextureMap& textures, const ImageMap& images) {
+        for (auto& [name, texture] : textures) {
+            const ImageRecord* record = find(images, name);
+            if (texture && record != nullptr && !texture->loadFromImage(record->image))
+                LOG(L_ERROR) << "ResourceManager::reloadTextures: failed to upload image '" << name << "' again";
+        }
+    };
+    refresh(r.textures, r.images);
+    refresh(r.maskTextures, r.maskImages);
+    refresh(r.outlineTextures, r.outlineImages);
+}
+
 void ResourceManager::queueClassSpriteTasks(const std::string& folder)
 {
     for (const AssetTask& task : AssetCatalogue::classSpriteTasks(folder))

@@ -153,6 +153,10 @@ public:
     static void queueTextureTasks();
     static void queueClassSpriteTasks(const std::string& folder);
     static void queueFlagIconTasks();
+    // The debug hot reload, on the main thread after start-up: the texture list (or the given tasks) loaded again
+    // from the loose files under gfx/, and the sheets already on the GPU updated in place.
+    static void reloadTextures();
+    static void reloadTextures(const std::vector<AssetTask>& tasks);
 
     // Main thread, once every loader thread has ended. incremental: returns early while a padded sheet is
     // unfinished (16 frames per call); call again until isInitializationFinished.

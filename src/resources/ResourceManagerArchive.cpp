@@ -14,6 +14,8 @@ namespace resourceregistry {
 // for it.
 bool readFromArchive()
 {
+    if (reg().reloadingLooseFiles.load())
+        return false;
     const ResourceArchive* archive = reg().archive.get();
     if (archive == nullptr || !archive->isReadable())
         return false;

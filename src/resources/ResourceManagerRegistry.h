@@ -109,6 +109,8 @@ struct Registry {
     std::atomic<bool> started { false };
     std::atomic<bool> finished { false };
     std::atomic<bool> skipLoading { false };
+    // The debug hot reload reads the loose files: the archive's image blocks are gone once start-up is over.
+    std::atomic<bool> reloadingLooseFiles { false };
 
     std::unique_ptr<ResourceArchive> archive;
     std::mutex roomDatabaseLock;

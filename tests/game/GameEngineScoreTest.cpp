@@ -71,6 +71,20 @@ TEST_F(GameEngineScoreTest, LevelKillsJoinTheRunTotals)
     EXPECT_EQ(engine.bossLevelsCleared, 1);
 }
 
+// The final boss dies on the level the run ends on, which joins the run's totals only when the run is recorded:
+// its boss counts in the score once, as every earlier boss level does.
+TEST_F(GameEngineScoreTest, TheBossOfTheLastLevelCountsInTheScore)
+{
+    GameEngine run;
+    Level& level = giveEngineLevel(run);
+    seatPlayer(run, 0, CLASS_KNIGHT);
+    run.bossLevelsCleared = 1;
+    level.bossKilled = true; // as the boss's death marks its level
+    run.recordGameStats(false, true);
+    EXPECT_EQ(run.score, 14) << "two boss levels";
+    EXPECT_EQ(run.bossLevelsCleared, 2);
+}
+
 TEST_F(GameEngineScoreTest, SuperlativeNeedsASingleLeaderAtTheThreshold)
 {
     struct Case {

@@ -381,6 +381,36 @@ TEST_F(ResourceManagerTest, AnArchiveThatBreaksOffHalfWayStillLoadsEveryAssetAnd
     EXPECT_EQ(written.getBlockCount(), assets.size());
 }
 
+// The debug hot reload after a start from the archive, whose image blocks went at the end of start-up: the
+// sheet is read again from its loose file under gfx/, as edited since.
+TEST_F(ResourceManagerTest, TheHotReloadReadsTheLooseFilesOnceTheArchiveBlocksAreGone)
+{
+    writeImage("gfx/sheet.png", plainImage(2, 2, sf::Color::Red));
+    writeFile("rooms.json", "{}");
+    writeFile("palettes.json", "{}");
+    writeFile("attacks.json", "{}");
+    {
+        ResourceArchive writer;
+        writer.addAsset("sheet.png", CATEGORY_IMAGE);
+        ASSERT_TRUE(writer.create());
+    }
+    publishConfig(true);
+    const AssetTask sheet = task(Task::IMAGE_WITH_MASK, "sheet.png");
+    ResourceManager::initializeWithTasks({ sheet }, true, false, false);
+    ASSERT_TRUE(ResourceManager::getArchive()->isLoaded());
+    ResourceManager::getArchive()->freeMemoryBlocks(false);
+    ASSERT_EQ(ResourceManager::findImage("sheet.png")->image.getPixel(0, 0), sf::Color::Red);
+
+    writeImage("gfx/sheet.png", plainImage(3, 2, sf::Color::Blue));
+    ResourceManager::reloadTextures({ sheet });
+    const auto* reloaded = ResourceManager::findImage("sheet.png");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->image.getSize(), sf::Vector2u(3, 2));
+    EXPECT_EQ(reloaded->image.getPixel(0, 0), sf::Color::Blue);
+    EXPECT_FALSE(logContains("in tarnvel archive")) << "the reload looked in the archive";
+    EXPECT_TRUE(ResourceManager::getArchive()->isLoaded()) << "later loads read the archive again";
+}
+
 TEST_F(ResourceManagerTest, AMissingArchiveBlockFailsTheLoad)
 {
     writeFile("rooms.json", "{}");

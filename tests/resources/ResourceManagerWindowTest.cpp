@@ -56,6 +56,28 @@ TEST_F(ResourceManagerWindowTest, TexturesAreUploadedOnFirstRequestWithTheirFlag
     EXPECT_EQ(outline->copyToImage().getPixel(0, 0), sf::Color::White);
 }
 
+// The hot reload gives a sheet already on the GPU its new pixels in place, as its mask: the sprites drawing it
+// keep their texture and show the edit.
+TEST_F(ResourceManagerWindowTest, TheHotReloadUpdatesTheSheetsAlreadyUploaded)
+{
+    writeImage("gfx/a.png", plainImage(2, 2, sf::Color::Red));
+    const AssetTask sheet = task(Task::IMAGE_WITH_MASK, "a.png");
+    ResourceManager::initializeWithTasks({ sheet }, false, false, false);
+    sf::Texture* texture = ResourceManager::getTexture("a.png");
+    sf::Texture* mask = ResourceManager::getTextureMask("a.png");
+    ASSERT_TRUE(texture && mask);
+
+    sf::Image edited = plainImage(4, 2, sf::Color::Blue);
+    edited.setPixel(0, 0, sf::Color::Transparent);
+    writeImage("gfx/a.png", edited);
+    ResourceManager::reloadTextures({ sheet });
+    EXPECT_EQ(ResourceManager::getTexture("a.png"), texture);
+    EXPECT_EQ(texture->getSize(), sf::Vector2u(4, 2));
+    EXPECT_EQ(texture->copyToImage().getPixel(1, 1), sf::Color::Blue);
+    EXPECT_EQ(mask->copyToImage().getPixel(0, 0), sf::Color::Transparent);
+    EXPECT_EQ(mask->copyToImage().getPixel(3, 1), sf::Color::White);
+}
+
 TEST_F(ResourceManagerWindowTest, UploadingANameTwiceKeepsTheFirstTexture)
 {
     writeImage("gfx/a.png", plainImage(2, 2));
