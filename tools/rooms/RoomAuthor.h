@@ -75,12 +75,15 @@ void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConv
 bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& doors);
 
 // The smaller fittings of a drawn main-line room of acts 0 to 2 (RoomFittings.cpp): plain spikes in the first two
-// acts, a falling-door trap across a low corridor in the second and third, a rune plate in the third, hay at the
-// foot of a long drop, now and then a healing station, and a collapsing stepping stone in tall air; no tile
-// changes. isSpikeRunSpot and isDoorTrapSpot are the rules the checks hold them to: a run of spikes (x to
+// acts, a falling-door trap or a lever gate across a low corridor in the second and third (where a room has no
+// such corridor, one may be levelled under a lowered roof, kept only when the room still passes checkRoom), a rune
+// plate in the third, hay at the foot of a long drop, now and then a healing station, and a collapsing stepping
+// stone in tall air. isSpikeRunSpot and isDoorTrapSpot are the rules the checks hold them to: a run of spikes (x to
 // x + length - 1 on row y) lies on floor with floor at both ends, two rows of air over it and one over its ends,
-// so it is jumped; a falling-door trap stands on a floor tile of a corridor whose ceiling is at most five tiles
-// up, with flat floor two tiles to either side (its door is broken to go on).
+// so it is jumped; a falling-door trap, and a lever gate's door, stands on a floor tile of a corridor whose
+// ceiling is at most five tiles up, with flat floor two tiles to either side (its door is broken to go on). A
+// lever gate is a "FallingDoor" that drops again, a "Trigger" listening to its input linked to the door and a
+// "Lever" two tiles from the door linked to the trigger: the door stands shut until the lever is struck.
 void placeRoomFittings(Room& room, int act, int type, int variant, const DoorConvention& doors);
 bool isSpikeRunSpot(const Room& room, int x, int y, int length);
 bool isDoorTrapSpot(const Room& room, int x, int y);
