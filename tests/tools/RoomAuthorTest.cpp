@@ -160,7 +160,7 @@ const std::vector<RoomCase> ROOM_CASES = {
 
 // The traps a room holds keep it passable: spikes the player jumps, a falling-door trap whose door drops onto a
 // corridor's floor (and is broken to go on), a lever gate whose lever beside its door opens it, a gas chamber whose
-// doors close on floor; and no blade over the chest.
+// doors close on a flat floor; and no blade over the chest.
 const std::vector<RoomCase> TRAP_CASES = {
     { "two spikes on open floor pass", 5,
         { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..ss...",
@@ -223,7 +223,11 @@ const std::vector<RoomCase> TRAP_CASES = {
     { "a gas chamber whose door would drop outside the room", 5,
         { "##########", "##########", "#.g......#", "#........#", "..........", "..........", "..C.......",
             "##########" },
-        "doors find no floor" },
+        "no flat floor for its doors" },
+    { "a gas chamber with a lip in its floor", 5,
+        { "##########", "##########", "#....g...#", "#........#", "..........", "..........", "..C....#..",
+            "##########" },
+        "no flat floor for its doors" },
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out)

@@ -67,11 +67,13 @@ std::vector<std::string> checkPairings(const RoomDatabase& database, int act);
 Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvention& doors);
 
 // The blade and fire traps of a drawn main-line room of the act and type (saws and axes in the caves, fire
-// spinners and gas chambers in the catacombs), added to its entities; no tile changes.
+// spinners and gas chambers in the catacombs), added to its entities; no tile changes but a gas chamber's floor,
+// which may be levelled for it (kept only when the room still passes checkRoom).
 void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
 
 // Whether a gas spout hung under the rock at tile (x, top) makes a chamber: both doors, three tiles to its sides,
-// drop from its row to floors near its own, outside the ladder shaft and the room's side columns.
+// drop from its row to the floor, outside the ladder shaft and the room's side columns, and the chamber from door
+// to door is flat floor on the spout's floor row with three rows of air over it (no lip or step to trip on).
 bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& doors);
 
 // The smaller fittings of a drawn main-line room of acts 0 to 2 (RoomFittings.cpp): plain spikes in the first two

@@ -509,7 +509,7 @@ void checkFittings(
             if (x < 0 || y < 0 || x >= room.width || y >= room.height || isSolid(room, x, y))
                 problems.push_back(location.type + " is not in open air");
             else if (location.type == "GasTrapSpout" && !isGasChamberSpot(room, x, y, doors))
-                problems.push_back("GasTrapSpout's doors find no floor to close on");
+                problems.push_back("GasTrapSpout's chamber has no flat floor for its doors to close on");
             if (location.type == "SawBlade" || location.type == "PendulumAxe" || location.type == "FireSpinner") {
                 // A blade or a flame over the loot cuts the player who stops to open it.
                 for (const EntityLocation& other : room.entityLocations)
