@@ -1,7 +1,7 @@
 // A knight meets the furniture the rooms give the generated floors, by keys through the real Client: he rides a
 // factory sump's ferry from jetty to jetty over the fluid, passes a gas chamber of the catacombs, and finds no
-// creature standing on a saw's track of a cave floor. Each floor is generated until it holds what the test looks for; with TARNVEL_SCREENSHOTS set the
-// pictures are saved there.
+// creature standing on a saw's track of a cave floor. Each floor is generated until it holds what the test looks for;
+// with TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
 #include "objects/GasTrap.h"
