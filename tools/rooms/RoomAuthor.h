@@ -87,6 +87,10 @@ bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& do
 // lever gate is a "FallingDoor" that drops again, a "Trigger" listening to its input linked to the door and a
 // "Lever" two tiles from the door linked to the trigger: the door stands shut until the lever is struck.
 void placeRoomFittings(Room& room, int act, int type, int variant, const DoorConvention& doors);
+// A falling-door trap across a temple hall of the forest temple (act 6) wherever the rule of isDoorTrapSpot finds
+// a place for one, in a hall of two or more exits; a hall whose vault stands high over a flat floor may get it
+// brought down over the trap first. (The temple's ladders stand in the middle of its halls, so few halls have one.)
+void placeTempleDoorTrap(Room& room, int type, int variant, const DoorConvention& doors);
 bool isSpikeRunSpot(const Room& room, int x, int y, int length);
 bool isDoorTrapSpot(const Room& room, int x, int y);
 

@@ -153,6 +153,21 @@ template <class Dice> void lowerCorridorRoof(Room& room, const DoorConvention& d
         room = std::move(carved);
 }
 
+// The floor tiles of the room's low corridors where a door may drop: clear of the shaft and of what stands there
+// (a chest may stand in the trap's reach, not beside its door).
+std::vector<std::pair<int, int>> corridorSpotsOf(const Room& room, const DoorConvention& doors)
+{
+    std::vector<std::pair<int, int>> spots;
+    for (int x = 3; x < room.width - 3; ++x) {
+        if (inShaft(room, x - 2, doors) || inShaft(room, x + 2, doors) || inShaft(room, x, doors))
+            continue;
+        for (int y = 2; y + 1 < room.height; ++y)
+            if (isDoorTrapSpot(room, x, y) && !crowded(room, x, y, 2, false) && !crowded(room, x, y, 1))
+                spots.emplace_back(x, y);
+    }
+    return spots;
+}
+
 // A door across a low corridor that stands shut until the lever beside it is struck: the lever drives a room
 // trigger, which raises the door while the lever is on and drops it again when the lever is struck off. From the
 // far side the door is broken, as a falling trap's is.
@@ -244,17 +259,7 @@ void placeRoomFittings(Room& room, int act, int type, int variant, const DoorCon
     // one made first.
     SaltedDice corridorDice(
         static_cast<std::uint32_t>(type * 173 + variant), 0xD00Au + static_cast<std::uint32_t>(act));
-    const auto corridorSpots = [&]() {
-        std::vector<std::pair<int, int>> spots;
-        for (int x = 3; x < w - 3; ++x) {
-            if (inShaft(room, x - 2, doors) || inShaft(room, x + 2, doors) || inShaft(room, x, doors))
-                continue;
-            for (int y = 2; y + 1 < h; ++y)
-                if (isDoorTrapSpot(room, x, y) && !crowded(room, x, y, 2, false) && !crowded(room, x, y, 1))
-                    spots.emplace_back(x, y);
-        }
-        return spots;
-    };
+    const auto corridorSpots = [&]() { return corridorSpotsOf(room, doors); };
     if (traps && act >= 1 && corridorSpots().empty() && corridorDice.chance(act == 1 ? 80 : 40))
         lowerCorridorRoof(room, doors, corridorDice);
     bool corridorTaken = false;
@@ -352,6 +357,20 @@ void placeRoomFittings(Room& room, int act, int type, int variant, const DoorCon
             const auto [x, y] = pick(dice, spots);
             room.entityLocations.push_back(at("MagicBlock", x, y));
         }
+    }
+}
+
+void placeTempleDoorTrap(Room& room, int type, int variant, const DoorConvention& doors)
+{
+    if (!mayHoldTraps(type))
+        return;
+    SaltedDice dice(static_cast<std::uint32_t>(type * 173 + variant), 0x7E3D00u);
+    if (corridorSpotsOf(room, doors).empty())
+        lowerCorridorRoof(room, doors, dice);
+    const std::vector<std::pair<int, int>> spots = corridorSpotsOf(room, doors);
+    if (!spots.empty()) {
+        const auto [x, y] = pick(dice, spots);
+        room.entityLocations.push_back(at("FallingDoorTrap", x, y));
     }
 }
 
