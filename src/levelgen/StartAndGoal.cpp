@@ -9,6 +9,7 @@
 #include "level/Room.h"
 #include "levelgen/FloorReport.h"
 #include "objects/BreakableWall.h"
+#include "objects/FallingDoor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -490,6 +491,13 @@ void LevelGenerator::clearStartAndGoalSurroundings(Level& level)
             }
             break;
         }
+        case EntityType::FALLING_DOOR:
+            // A room's lever gate stands shut from the first step: never over the party's feet or the exit.
+            if (const auto* door = dynamic_cast<const FallingDoor*>(entity.get());
+                door != nullptr && door->canRaiseAndFallFlag && (tile == start || tile == goal)) {
+                entity->dead = true;
+            }
+            break;
         case EntityType::FALLING_DOOR_TRAP:
             if (tile == start || tile == goal) {
                 entity->dead = true;

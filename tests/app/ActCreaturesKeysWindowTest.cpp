@@ -6,6 +6,7 @@
 // pictures are saved there.
 #include "support/CreatureKeysFixture.h"
 
+#include "base/Random.h"
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
 #include "monsters/DemonArmor.h"
@@ -346,6 +347,8 @@ TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheSecondAndThirdActsHuntsFight
 
 TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheIslandsHuntsFightsAndDies)
 {
+    // The island floor is drawn from the generator's first seed, however much the floors before it drew.
+    seedRandom(5489u);
     Stats::setInteger("started_tutorial", 1);
     client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
     client->titleScreenOpen = false;

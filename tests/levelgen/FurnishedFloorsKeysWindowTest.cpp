@@ -1,9 +1,10 @@
 // A knight meets the furniture the rooms give the generated floors, by keys through the real Client: he rides a
-// factory sump's ferry from jetty to jetty over the fluid, and finds no creature standing on a saw's track of a
-// cave floor. Each floor is generated until it holds what the test looks for; with TARNVEL_SCREENSHOTS set the
-// pictures are saved there.
+// factory sump's ferry from jetty to jetty over the fluid, passes a gas chamber of the catacombs, and finds no
+// creature standing on a saw's track of a cave floor. Each floor is generated until it holds what the test looks for;
+// with TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
+#include "objects/GasTrap.h"
 #include "objects/Platform.h"
 #include "objects/SawBlade.h"
 #include "player/Player.h"
@@ -113,6 +114,75 @@ TEST_F(FurnishedFloorsKeysWindowTest, AKnightRidesASumpFerryFromJettyToJetty)
     EXPECT_TRUE(ashore) << "he stepped off on the far jetty";
     EXPECT_NEAR(knight()->y + knight()->height, row, 2.f) << "dry, at the jetty's height";
     EXPECT_GT(colours(riding), 12) << "the sump, its rails and the knight are drawn";
+}
+
+// In the catacombs a knight walks by keys into a gas chamber from its left: both doors slam in front of and behind
+// him, the gas sinks from the spout to the floor and hurts him, and he strikes the door ahead down with his sword
+// and walks out on the far side, alive. The chamber's floor is flat from door to door, so nothing but its doors
+// stops his walk.
+TEST_F(FurnishedFloorsKeysWindowTest, AKnightPassesAGasChamber)
+{
+    startRun();
+    std::shared_ptr<GasTrap> spout;
+    ASSERT_TRUE(floorWith(6, false, 24,
+        [&] {
+            // A chamber away from the boss's room, where the knight meets the gas alone.
+            const Level& floor = level();
+            spout = find<GasTrap>(EntityType::GAS_TRAP_SPOUT, [&](const GasTrap& g) {
+                const bool bossRoom = static_cast<int>(g.x) / 16 / floor.roomWidth == floor.bossRoomX
+                    && static_cast<int>(g.y) / 16 / floor.roomHeight == floor.bossRoomY;
+                return g.setUp && g.leftDoorTrap && g.rightDoorTrap && !bossRoom;
+            });
+            return spout != nullptr;
+        },
+        "gas-none"))
+        << "a catacombs floor holds a gas chamber";
+    knight()->hp = knight()->maxHp = 1000.f;
+    auto* rightTrap = dynamic_cast<GasChamberDoor*>(spout->rightDoorTrap.get());
+    ASSERT_NE(rightTrap, nullptr);
+    const std::shared_ptr<Entity> rightDoor = rightTrap->getDoor();
+    ASSERT_NE(rightDoor, nullptr);
+    const float floorY = spout->leftDoorTrap->y + spout->leftDoorTrap->height;
+    const float centre = spout->getCenterX();
+    // Inside the left door, facing on into the chamber.
+    standAt(centre - 36.f, floorY);
+    knight()->facingLeft = false;
+    ASSERT_TRUE(advanceUntil([&] { return knight()->onGround; }, 60));
+    EXPECT_NEAR(knight()->y + knight()->height, floorY, 2.f) << "he stands on the chamber's floor";
+    settled(20, "gas-chamber");
+
+    holdKey(ACTION_RIGHT, true);
+    const bool shut = advanceUntil([&] { return spout->cloudReleased; }, 240);
+    holdKey(ACTION_RIGHT, false);
+    ASSERT_TRUE(shut) << "walking into the chamber trips its doors";
+    step(40, "gas-shut");
+    const float hpShut = knight()->hp;
+    // He waits by the door ahead: the gas sinks from the spout to the floor and reaches him.
+    const bool inGas = advanceUntil([&] { return spout->cloud && spout->cloud->intersects(knight()); }, 560);
+    step(40, "gas-in");
+    EXPECT_TRUE(inGas) << "the gas reached him";
+    EXPECT_LT(knight()->hp, hpShut) << "and hurt him";
+
+    // He strikes the door ahead until the way is open (a broken door, or the gas run out), then walks on.
+    const int melee = keyOf(ACTION_MELEE);
+    bool open = rightDoor->dead || !spout->rightDoorTrap;
+    for (int round = 0; round < 60 && !open; ++round) {
+        holdKey(ACTION_RIGHT, true);
+        hold(melee, 4, "gas-strike");
+        holdKey(ACTION_RIGHT, false);
+        advance(10);
+        open = rightDoor->dead || !spout->rightDoorTrap;
+    }
+    const sf::Image strike = step(1, "gas-door");
+    EXPECT_TRUE(open) << "the door ahead gives way";
+    holdKey(ACTION_RIGHT, true);
+    const bool out = advanceUntil([&] { return knight()->x > rightDoor->x + 24.f; }, 240);
+    holdKey(ACTION_RIGHT, false);
+    const sf::Image passed = step(20, "gas-passed");
+    EXPECT_TRUE(out) << "he walked out past the door";
+    EXPECT_FALSE(knight()->dead);
+    EXPECT_GT(colours(strike), 12) << "the chamber, the gas and the knight are drawn";
+    EXPECT_GT(colours(passed), 12);
 }
 
 TEST_F(FurnishedFloorsKeysWindowTest, NoCreatureStandsOnASawsTrack)

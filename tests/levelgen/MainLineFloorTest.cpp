@@ -11,6 +11,7 @@
 #include "levelgen/BuiltInWorld.h"
 #include "levelgen/FloorReport.h"
 #include "levelgen/LevelGenerator.h"
+#include "objects/FallingDoor.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -526,6 +528,15 @@ TEST_F(MainLineFloorTest, TrapsThatWouldHurtArrivingPlayersAreRemoved)
     doorTrap->links.push_back("door");
     level.addEntity(door);
     level.addEntity(doorTrap);
+    // A lever gate's door stands shut from the first step: gone from the start tile, kept elsewhere; a door no
+    // trigger drops again is left alone.
+    std::vector<std::shared_ptr<FallingDoor>> gates;
+    for (const auto& [x, y, drops] : { std::tuple { 2, 5, true }, { 6, 5, true }, { 30, 5, false } }) {
+        gates.push_back(std::make_shared<FallingDoor>(16.f * x, 16.f * y));
+        gates.back()->canRaiseAndFallFlag = drops;
+        std::shared_ptr<Entity> gate = gates.back();
+        level.addEntity(gate);
+    }
 
     LevelGenerator().clearStartAndGoalSurroundings(level);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -533,6 +544,9 @@ TEST_F(MainLineFloorTest, TrapsThatWouldHurtArrivingPlayersAreRemoved)
     }
     EXPECT_TRUE(doorTrap->dead);
     EXPECT_TRUE(door->dead);
+    EXPECT_TRUE(gates[0]->dead) << "a lever gate on the start tile";
+    EXPECT_FALSE(gates[1]->dead) << "a lever gate further along";
+    EXPECT_FALSE(gates[2]->dead) << "a door no trigger drops again, on the goal tile";
     releaseEntities(entities);
 }
 

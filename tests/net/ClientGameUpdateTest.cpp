@@ -289,6 +289,7 @@ TEST_F(ClientGameUpdateTest, ThePartysCopiesFromTheLastFloorLeaveOnceTheServerNa
     EntityHandler::interpolate(engine->entities, engine->broadPhaseTree, client->netEntities);
     for (const std::shared_ptr<Entity>& gone : { std::shared_ptr<Entity>(old), std::shared_ptr<Entity>(oldSword) })
         EXPECT_EQ(std::count(engine->entities.begin(), engine->entities.end(), gone), 0);
+    ResourceManager::setBuiltInRoomDatabase(nullptr);
 }
 
 TEST_F(ClientGameUpdateTest, InAnotherStageThanTheServerOnlyTheHeaderApplies)

@@ -22,8 +22,8 @@ TEST(NetcheckActBossesTest, TheFirstActsBossesArePlayedAlikeOnEveryClient)
 // vines, the wisp and its familiars.
 TEST(NetcheckActBossesTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
 {
-    expectFloorPlayedAlike("--floor 3 --seed 9 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
-    expectFloorPlayedAlike("--floor 3 --seed 4 --loss 0.1 --lag 50", "main", 3, { "BossSpriggan" });
+    expectFloorPlayedAlike("--floor 3 --seed 3 --loss 0.1 --lag 50", "main", 3, { "BossGolem" });
+    expectFloorPlayedAlike("--floor 3 --seed 1 --loss 0.1 --lag 50", "main", 3, { "BossSpriggan" });
     expectFloorPlayedAlike("--floor 3 --seed 2 --loss 0.1 --lag 50", "main", 3, { "BossWisp" });
 }
 
@@ -32,7 +32,7 @@ TEST(NetcheckActBossesTest, TheSecondActsBossesArePlayedAlikeOnEveryClient)
 TEST(NetcheckActBossesTest, TheThirdActsBossesArePlayedAlikeOnEveryClient)
 {
     expectFloorPlayedAlike("--floor 6 --seed 1 --loss 0.1 --lag 50", "main", 6, { "BossAbomination" });
-    expectFloorPlayedAlike("--floor 6 --seed 2 --loss 0.1 --lag 50", "main", 6, { "BossZombieDragon" });
+    expectFloorPlayedAlike("--floor 6 --seed 5 --loss 0.1 --lag 50", "main", 6, { "BossZombieDragon" });
     expectFloorPlayedAlike("--floor 6 --seed 3 --loss 0.1 --lag 50", "main", 6, { "BossNecromancer" });
 }
 

@@ -8,6 +8,7 @@
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Tile.h"
+#include "level/Trigger.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,9 @@ namespace {
 
 // A 10 x 8 room of act 0 drawn as text, top row first: '#' rock, '.' empty, 'H' ladder, '=' platform, '~' water,
 // '$' shop counter, 'C' a chest and 'B' a book pedestal standing on an empty tile; on an empty tile too, 's' plain
-// spikes, 'D' a falling-door trap, 'g' a gas spout, 'w' a saw and 'f' a horizontal moving platform (two tiles wide,
-// its top on the tile's top).
+// spikes, 'D' a falling-door trap, 'g' a gas spout, 'w' a saw, 'f' a horizontal moving platform (two tiles wide,
+// its top on the tile's top), 'd' a door that drops again and 'L' a lever with the trigger it drives, linked to
+// the door.
 Room drawn(int act, int type, const std::vector<std::string>& rows)
 {
     const int w = static_cast<int>(rows[0].size());
@@ -54,6 +56,23 @@ Room drawn(int act, int type, const std::vector<std::string>& rows)
                 room.entityLocations.emplace_back("SawBlade", 16.f * x, 16.f * y);
             } else if (c == 'g') {
                 room.entityLocations.emplace_back("GasTrapSpout", 16.f * x + 6.f, 16.f * y);
+            } else if (c == 'd') {
+                EntityLocation door("FallingDoor", 16.f * x, 16.f * y);
+                door.uid = "door";
+                door.variables.emplace_back("canRaiseAndFall", true);
+                room.entityLocations.push_back(door);
+            } else if (c == 'L') {
+                EntityLocation trigger("Trigger", 16.f * x, 16.f * y);
+                trigger.uid = "trigger";
+                trigger.links.push_back("door");
+                Condition input;
+                input.type = Condition::INPUT_TRUE;
+                trigger.variables.push_back(Trigger::writeCondition(input, "condition"));
+                EntityLocation lever("Lever", 16.f * x, 16.f * y);
+                lever.uid = "lever";
+                lever.links.push_back("trigger");
+                room.entityLocations.push_back(trigger);
+                room.entityLocations.push_back(lever);
             } else if (c == 'f') {
                 EntityLocation platform("Platform", 16.f * x, 16.f * y);
                 platform.variables.emplace_back("platformType", std::int32_t(0));
@@ -140,7 +159,8 @@ const std::vector<RoomCase> ROOM_CASES = {
 };
 
 // The traps a room holds keep it passable: spikes the player jumps, a falling-door trap whose door drops onto a
-// corridor's floor (and is broken to go on), a gas chamber whose doors close on floor; and no blade over the chest.
+// corridor's floor (and is broken to go on), a lever gate whose lever beside its door opens it, a gas chamber whose
+// doors close on a flat floor; and no blade over the chest.
 const std::vector<RoomCase> TRAP_CASES = {
     { "two spikes on open floor pass", 5,
         { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..ss...",
@@ -162,6 +182,22 @@ const std::vector<RoomCase> TRAP_CASES = {
         { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..D.#..",
             "##########" },
         "low corridor's floor" },
+    { "a lever gate across a corridor passes", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C..d.L..",
+            "##########" },
+        "" },
+    { "a lever gate's door beside a step", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C.Ld.#..",
+            "##########" },
+        "FallingDoor is not on a low corridor's floor" },
+    { "a lever far from its door", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", ".LC....d..",
+            "##########" },
+        "works no door beside the lever" },
+    { "a lever whose trigger drives nothing", 5,
+        { "##########", "##########", "#........#", "#........#", "..........", "..........", "..C....L..",
+            "##########" },
+        "a lever works no door" },
     { "a saw over the chest", 5,
         { "##########", "##########", "#.w......#", "#........#", "..........", "..........", "..C.......",
             "##########" },
@@ -187,7 +223,11 @@ const std::vector<RoomCase> TRAP_CASES = {
     { "a gas chamber whose door would drop outside the room", 5,
         { "##########", "##########", "#.g......#", "#........#", "..........", "..........", "..C.......",
             "##########" },
-        "doors find no floor" },
+        "no flat floor for its doors" },
+    { "a gas chamber with a lip in its floor", 5,
+        { "##########", "##########", "#....g...#", "#........#", "..........", "..........", "..C....#..",
+            "##########" },
+        "no flat floor for its doors" },
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out)
@@ -412,8 +452,6 @@ TEST(RoomAuthorKindsTest, EveryKindRoomsMayPlaceIsPlacedOrSaysWhyNot)
         { "ExitDestination", "a custom world's marker naming the room an exit leads to; the built-in floors are "
                              "generated" },
         { "PlayerMod", "a custom world's zone that strips, heals, levels or moves its players" },
-        { "Lever", "a room's lever drives the room triggers linked to it and no built-in room links one; the camp "
-                   "makes its hard-mode switch itself" },
     };
     // Creatures and bosses come from the floor generator, their summoners or the engine, not from the rooms.
     const auto isCreature = [](const EntityFactory::KindLine& line) {

@@ -313,6 +313,8 @@ Room drawTempleRoom(int type, int variant, int attempt, const DoorConvention& do
                 tile.foreground = FORE_VINE;
         }
     }
+    // The temple's doors: a trap across a hall drops one of its stone doors behind the party.
+    placeTempleDoorTrap(room, type, variant, doors);
     return room;
 }
 

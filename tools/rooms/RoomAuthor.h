@@ -67,21 +67,30 @@ std::vector<std::string> checkPairings(const RoomDatabase& database, int act);
 Room drawRoom(int act, int roomType, int variant, int attempt, const DoorConvention& doors);
 
 // The blade and fire traps of a drawn main-line room of the act and type (saws and axes in the caves, fire
-// spinners and gas chambers in the catacombs), added to its entities; no tile changes.
+// spinners and gas chambers in the catacombs), added to its entities; no tile changes but a gas chamber's floor,
+// which may be levelled for it (kept only when the room still passes checkRoom).
 void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors);
 
 // Whether a gas spout hung under the rock at tile (x, top) makes a chamber: both doors, three tiles to its sides,
-// drop from its row to floors near its own, outside the ladder shaft and the room's side columns.
+// drop from its row to the floor, outside the ladder shaft and the room's side columns, and the chamber from door
+// to door is flat floor on the spout's floor row with three rows of air over it (no lip or step to trip on).
 bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& doors);
 
 // The smaller fittings of a drawn main-line room of acts 0 to 2 (RoomFittings.cpp): plain spikes in the first two
-// acts, a falling-door trap across a low corridor in the second and third, a rune plate in the third, hay at the
-// foot of a long drop, now and then a healing station, and a collapsing stepping stone in tall air; no tile
-// changes. isSpikeRunSpot and isDoorTrapSpot are the rules the checks hold them to: a run of spikes (x to
+// acts, a falling-door trap or a lever gate across a low corridor in the second and third (where a room has no
+// such corridor, one may be levelled under a lowered roof, kept only when the room still passes checkRoom), a rune
+// plate in the third, hay at the foot of a long drop, now and then a healing station, and a collapsing stepping
+// stone in tall air. isSpikeRunSpot and isDoorTrapSpot are the rules the checks hold them to: a run of spikes (x to
 // x + length - 1 on row y) lies on floor with floor at both ends, two rows of air over it and one over its ends,
-// so it is jumped; a falling-door trap stands on a floor tile of a corridor whose ceiling is at most five tiles
-// up, with flat floor two tiles to either side (its door is broken to go on).
+// so it is jumped; a falling-door trap, and a lever gate's door, stands on a floor tile of a corridor whose
+// ceiling is at most five tiles up, with flat floor two tiles to either side (its door is broken to go on). A
+// lever gate is a "FallingDoor" that drops again, a "Trigger" listening to its input linked to the door and a
+// "Lever" two tiles from the door linked to the trigger: the door stands shut until the lever is struck.
 void placeRoomFittings(Room& room, int act, int type, int variant, const DoorConvention& doors);
+// A falling-door trap across a temple hall of the forest temple (act 6) wherever the rule of isDoorTrapSpot finds
+// a place for one, in a hall of two or more exits; a hall whose vault stands high over a flat floor may get it
+// brought down over the trap first. (The temple's ladders stand in the middle of its halls, so few halls have one.)
+void placeTempleDoorTrap(Room& room, int type, int variant, const DoorConvention& doors);
 bool isSpikeRunSpot(const Room& room, int x, int y, int length);
 bool isDoorTrapSpot(const Room& room, int x, int y);
 

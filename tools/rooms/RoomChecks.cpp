@@ -1,5 +1,7 @@
 #include "rooms/RoomAuthor.h"
 
+#include "entity/EntityVariable.h"
+#include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
@@ -437,10 +439,55 @@ void checkSpikeRuns(const Room& room, std::vector<std::string>& problems)
     }
 }
 
+const EntityLocation* findByUid(const Room& room, const std::string& uid)
+{
+    for (const EntityLocation& location : room.entityLocations)
+        if (!uid.empty() && location.uid == uid)
+            return &location;
+    return nullptr;
+}
+
+// A lever works a door of its room: each of its links names a trigger of the room that listens to its input and
+// raises a door that drops again (one on a low corridor's floor, at most three columns from the lever, on the
+// lever's row), so striking the lever opens the way and striking it again closes it.
+void checkLevers(const Room& room, std::vector<std::string>& problems)
+{
+    for (const EntityLocation& lever : room.entityLocations) {
+        if (lever.type != "Lever")
+            continue;
+        const int lx = static_cast<int>(lever.x) / 16;
+        const int ly = static_cast<int>(lever.y) / 16;
+        int doorsWorked = 0;
+        for (const std::string& link : lever.links) {
+            const EntityLocation* trigger = findByUid(room, link);
+            const EntityVariable* condition = trigger == nullptr ? nullptr : trigger->findVariable("condition");
+            const bool listens = condition != nullptr && condition->map.count("type") != 0
+                && condition->map.at("type").text == "INPUT_TRUE" && condition->map.count("negation") == 0;
+            if (trigger == nullptr || trigger->type != "Trigger" || !listens) {
+                problems.push_back("a lever's link is no trigger listening to it");
+                continue;
+            }
+            for (const std::string& doorUid : trigger->links) {
+                const EntityLocation* door = findByUid(room, doorUid);
+                const EntityVariable* drops = door == nullptr ? nullptr : door->findVariable("canRaiseAndFall");
+                if (door == nullptr || door->type != "FallingDoor" || drops == nullptr || !drops->getBool()
+                    || static_cast<int>(door->y) / 16 != ly || std::abs(static_cast<int>(door->x) / 16 - lx) > 3) {
+                    problems.push_back("a lever's trigger works no door beside the lever");
+                    continue;
+                }
+                ++doorsWorked;
+            }
+        }
+        if (doorsWorked == 0)
+            problems.push_back("a lever works no door");
+    }
+}
+
 void checkFittings(
     const Room& room, const DoorConvention& doors, std::vector<std::string>& problems, const std::set<Spot>& reached)
 {
     checkSpikeRuns(room, problems);
+    checkLevers(room, problems);
     const Exits exits = exitsOf(room);
     const bool shop = (room.roomType & Room::BIT_SHOP) != 0;
     const bool treasure = (room.roomType & Room::BIT_TREASURE) != 0;
@@ -462,7 +509,7 @@ void checkFittings(
             if (x < 0 || y < 0 || x >= room.width || y >= room.height || isSolid(room, x, y))
                 problems.push_back(location.type + " is not in open air");
             else if (location.type == "GasTrapSpout" && !isGasChamberSpot(room, x, y, doors))
-                problems.push_back("GasTrapSpout's doors find no floor to close on");
+                problems.push_back("GasTrapSpout's chamber has no flat floor for its doors to close on");
             if (location.type == "SawBlade" || location.type == "PendulumAxe" || location.type == "FireSpinner") {
                 // A blade or a flame over the loot cuts the player who stops to open it.
                 for (const EntityLocation& other : room.entityLocations)
@@ -473,8 +520,8 @@ void checkFittings(
         }
         if (location.type == "Platform")
             continue; // the walk rides the moving ones; a blocker is an invisible marker on the rail
-        if (location.type == "FallingDoorTrap" && !isDoorTrapSpot(room, x, y))
-            problems.push_back("FallingDoorTrap is not on a low corridor's floor");
+        if ((location.type == "FallingDoorTrap" || location.type == "FallingDoor") && !isDoorTrapSpot(room, x, y))
+            problems.push_back(location.type + " is not on a low corridor's floor");
         if (reached.count({ x, y }) == 0 || !isSolid(room, x, y + 1))
             problems.push_back(location.type + " is not on reachable ground");
         if (location.type == "Chest") {

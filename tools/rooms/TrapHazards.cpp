@@ -1,6 +1,7 @@
 // The blade and fire traps of the main-line rooms: saws and pendulum axes in the caves, fire spinners and gas
 // chambers in the catacombs. Each trap stands where the room's shape gives it room to work and the player room
-// to time a way past it; none of them changes a tile, so the room stays as passable as it was drawn.
+// to time a way past it; none of them changes a tile, so the room stays as passable as it was drawn, but for a gas
+// chamber's floor, which may be levelled for the chamber (and is kept only when the room still passes its check).
 #include "RoomAuthor.h"
 #include "RoomDice.h"
 
@@ -9,8 +10,8 @@
 #include "level/Tile.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int CAVES = 0;
 constexpr int CATACOMBS = 2;
+// The most rows from a gas spout's row down to its chamber's floor: the gas, which sinks a fifth of a pixel a step
+// for its 600 steps, reaches a player standing there.
+constexpr int MAX_CHAMBER_ROWS = 6;
 
 bool isOpen(const Room& room, int x, int y)
 {
@@ -78,6 +82,65 @@ EntityLocation placed(const char* kind, float x, float y)
     return EntityLocation(kind, x, y);
 }
 
+// A chamber made where the cave nearly gives one. The chamber's floor (from the door column three tiles left of the
+// spout to the one three tiles right) is levelled
+// to the row of the spout's own floor: where a column's floor lies a row or two higher it is dug out, where it lies
+// lower the hollow is filled, and the chest of the room goes with the floor it stands on. A door column whose roof
+// hangs lower than the spout's (by three rows at most) is dug up to the spout's row, so the door hangs beside the
+// spout, and a roof more than MAX_CHAMBER_ROWS over the floor comes down over the spout's column alone (top is
+// given the spout's new row). The room must still pass its check with the spout hung; it is left as it was
+// otherwise.
+bool shapeChamber(Room& room, int x, int& top, int floor, const DoorConvention& doors)
+{
+    Room levelled(room);
+    // The gas comes down a fifth of a pixel a step for 600 steps: under a high roof the spout hangs from a pillar
+    // of rock brought down over it, so that the gas reaches the floor.
+    const int spoutRow = std::max(top, floor - MAX_CHAMBER_ROWS);
+    const Tile air = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(floor)];
+    const Tile rock = room.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(floor + 1)];
+    for (int dx = -3; dx <= 3; ++dx) {
+        const int column = x + dx;
+        const bool inShaft = column >= doors.shaftX - 1 && column <= doors.shaftX + 2;
+        if (column < 1 || column > room.width - 2 || (std::abs(dx) == 3 && inShaft))
+            return false;
+        // The column's open run through the rows between the spout's and its floor: its roof and its floor.
+        int first = std::abs(dx) == 3 ? spoutRow : top;
+        while (first <= floor && !isOpen(room, column, first))
+            ++first;
+        if (first > floor - 2 || (std::abs(dx) == 3 && first > spoutRow + 3))
+            return false;
+        int g = first;
+        while (isOpen(room, column, g + 1))
+            ++g;
+        if (!isRock(room, column, g + 1) || g < floor - 2 || g > floor + 2)
+            return false;
+        auto& tiles = levelled.tiles[static_cast<std::size_t>(column)];
+        if (std::abs(dx) == 3)
+            for (int row = spoutRow; row < first; ++row)
+                tiles[static_cast<std::size_t>(row)] = air;
+        for (int row = g + 1; row <= floor; ++row)
+            tiles[static_cast<std::size_t>(row)] = air;
+        for (int row = floor + 1; row <= g + 1; ++row)
+            tiles[static_cast<std::size_t>(row)] = rock;
+    }
+    for (int row = top; row < spoutRow; ++row)
+        levelled.tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(row)] = rock;
+    // A chest in the chamber stands on the levelled floor.
+    for (EntityLocation& location : levelled.entityLocations)
+        if (std::abs(static_cast<int>(location.x) / 16 - x) <= 3)
+            location.y = 16.f * static_cast<float>(floor);
+    if (!isGasChamberSpot(levelled, x, spoutRow, doors))
+        return false;
+    levelled.entityLocations.push_back(
+        placed("GasTrapSpout", 16.f * static_cast<float>(x) + 6.f, 16.f * static_cast<float>(spoutRow)));
+    if (!checkRoom(levelled, doors).empty())
+        return false;
+    levelled.entityLocations.pop_back();
+    room = std::move(levelled);
+    top = spoutRow;
+    return true;
+}
+
 } // namespace
 
 void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConvention& doors)
@@ -113,7 +176,8 @@ void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConv
             room.entityLocations.push_back(saw);
         } else {
             // An axe hung from the ceiling with its blade a tile and a half over the floor.
-            room.entityLocations.push_back(placed("PendulumAxe", cx + 3.5f, 16.f * static_cast<float>(at.floor) - 20.f));
+            room.entityLocations.push_back(
+                placed("PendulumAxe", cx + 3.5f, 16.f * static_cast<float>(at.floor) - 20.f));
         }
         return;
     }
@@ -126,39 +190,48 @@ void placeTrapHazards(Room& room, int act, int type, int variant, const DoorConv
         room.entityLocations.push_back(spinner);
         return;
     }
-    // A gas chamber: the first tall column, from the drawn one on, whose doors find their floors.
+    // A gas chamber: the first tall column, from the drawn one on, whose chamber has a flat floor to close on, or
+    // whose floor can be levelled into one.
     for (std::size_t i = 0; i < tall.size(); ++i) {
         const Column& chamber = tall[(static_cast<std::size_t>(&at - tall.data()) + i) % tall.size()];
-        if (!isGasChamberSpot(room, chamber.x, chamber.top, doors))
+        int top = chamber.top;
+        if (!isGasChamberSpot(room, chamber.x, top, doors) && !shapeChamber(room, chamber.x, top, chamber.floor, doors))
             continue;
         room.entityLocations.push_back(
-            placed("GasTrapSpout", 16.f * static_cast<float>(chamber.x) + 6.f, 16.f * static_cast<float>(chamber.top)));
+            placed("GasTrapSpout", 16.f * static_cast<float>(chamber.x) + 6.f, 16.f * static_cast<float>(top)));
         return;
     }
 }
 
 bool isGasChamberSpot(const Room& room, int x, int top, const DoorConvention& doors)
 {
-    // The spout hangs under rock; each door drops in the column three tiles to its side from the spout's row to a
-    // floor at most three rows from the spout's own, outside the ladder shaft and the room's sides, so the chamber
-    // closes round a stretch of floor the player walks.
+    // The spout hangs under rock; each door drops in the column three tiles to its side from the spout's row to the
+    // floor, outside the ladder shaft and the room's sides, and the chamber between the doors is a flat floor on
+    // the row of the spout's own with three rows of air over it: no lip or step in the chamber to stop the player
+    // walking through, and none to stand on beside a shut door; and the spout hangs low enough for its gas to reach
+    // that floor.
     if (!isOpen(room, x, top) || !isRock(room, x, top - 1))
         return false;
     int floor = top;
     while (isOpen(room, x, floor + 1))
         ++floor;
-    for (int dx : { -3, 3 }) {
-        const int door = x + dx;
-        if (door < 1 || door > room.width - 2 || (door >= doors.shaftX - 1 && door <= doors.shaftX + 2))
+    if (!isRock(room, x, floor + 1) || floor - top > MAX_CHAMBER_ROWS)
+        return false;
+    for (int dx = -3; dx <= 3; ++dx) {
+        const int column = x + dx;
+        const bool inShaft = column >= doors.shaftX - 1 && column <= doors.shaftX + 2;
+        if (column < 1 || column > room.width - 2 || (std::abs(dx) == 3 && inShaft))
             return false;
-        if (!isOpen(room, door, top))
+        if (!isRock(room, column, floor + 1))
             return false;
-        int doorFloor = top;
-        while (isOpen(room, door, doorFloor + 1))
-            ++doorFloor;
-        if (!isRock(room, door, doorFloor + 1) || doorFloor - floor > 3 || floor - doorFloor > 3)
-            return false;
+        for (int row = floor - 2; row <= floor; ++row)
+            if (!isOpen(room, column, row))
+                return false;
     }
+    for (int dx : { -3, 3 })
+        for (int row = top; row <= floor; ++row)
+            if (!isOpen(room, x + dx, row))
+                return false;
     return true;
 }
 
