@@ -96,6 +96,11 @@ void BreakableWall::interpolate()
 EntityState& BreakableWall::getEntityState()
 {
     EntityState& state = Unit::getEntityState();
+    // Clients get the wall's place and its hurt toggle, nothing more: its hit points and its (still) body stay the
+    // server's own, and the breaking reaches them as tile changes and the wall's removal.
+    state.dx = 0.f;
+    state.dy = 0.f;
+    state.hp = maxHp;
     state.flags = hurtToggle ? 1u : 0u;
     return state;
 }

@@ -166,6 +166,10 @@ TEST_F(BreakableWallTest, AClientCopyTakesPositionAndHurtToggleAndShakesItself)
     EXPECT_EQ(copy->shakeTimer, 0) << "the shake is not replicated";
     copy->interpolate();
     EXPECT_EQ(copy->stepCount, 1u);
+    // Its hit points are not replicated: the hurt wall's state says what the copy's own says, so a state the copy
+    // keeps reads as the one it was sent.
+    EXPECT_LT(wall->hp, wall->maxHp);
+    EXPECT_EQ(copy->getEntityState().hp, state.hp);
 }
 
 } // namespace
