@@ -186,8 +186,11 @@ const Line MONSTER_LINES[] = {
     { EntityType::MINNOW,
         { .make = &EntityFactory::makeAtPosition<Minnow>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::RAT, { .make = &EntityFactory::makeAtPosition<Rat>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+    // A copy plays its turn-round and web-shot sheets on by itself between states and takes their place (flags3) from
+    // each state it is sent, so the place it gives back is where its own playing has got to.
     { EntityType::SPIDER,
-        { .make = &EntityFactory::makeAtPosition<Spider>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
+        { .make = &EntityFactory::makeAtPosition<Spider>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true,
+            .copyPacedBits = { 0u, 0u, ~0u } } },
     { EntityType::SPRIGGAN,
         { .make = &EntityFactory::makeAtPosition<Spriggan>, .spawnRule = Rule::NONE, .fromRooms = true, .fromNetwork = true } },
     { EntityType::WISP,
