@@ -119,8 +119,9 @@ TEST_F(CampFarSideKeysWindowTest, TheFarSideKeepsThePanelsAndTheMenuIsLitAndShow
     const std::shared_ptr<Doodad> door = wayOn();
     ASSERT_NE(door, nullptr);
     const auto gold = [](sf::Color c) { return c.r > 200 && c.g > 140 && c.g < 235 && c.b < 130; };
-    if (onScreen(*door).left > 1280)
+    if (onScreen(*door).left > 1280) {
         EXPECT_GT(count(far, 1200, 150, 1280, 600, gold), 30) << "no marker at the edge toward the way on";
+    }
     keys.set(right);
     // (The world view is made by the full frames; the camera centre moves with every step.)
     const float halfView = client->worldView.getSize().x * 0.5f;
