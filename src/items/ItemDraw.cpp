@@ -31,6 +31,29 @@ void drawAdditive(sf::RenderTarget& target, Sprite& sprite, sf::Color color)
     sprite.draw(target, sf::RenderStates(sf::BlendAdd));
 }
 
+// A count or charges under the icon of an inventory slot whose top left corner is (x, y), two pixels in from the
+// slot's left edge. A number too long for the slot (two outlined digits already run over the line to the next
+// slot) is set tight and ends at the slot's right edge, as the HUD's counts do, so that it does not read as one
+// number with the next slot's; two digits fit the slot set tight.
+void drawSlotNumber(sf::RenderTarget& target, TFont& font, sf::Color colour, std::int32_t value, float x, float y)
+{
+    constexpr float SLOT_WIDTH = 19.f;
+    const std::string text = std::to_string(value);
+    const auto length = static_cast<float>(text.size());
+    // Every glyph but the last advances by the spacing and its (tight) width; the last covers its whole width.
+    const auto drawnWidth = [&](bool tight) {
+        return static_cast<float>(font.getTextWidth(text, tight))
+            + static_cast<float>(font.getSpacing()) * (length - 1.f) + (tight ? 2.f : 0.f);
+    };
+    float left = x + 2.f;
+    bool tight = false;
+    if (left + drawnWidth(false) > x + SLOT_WIDTH) {
+        tight = true;
+        left = x + SLOT_WIDTH - drawnWidth(true);
+    }
+    font.draw(target, colour, tight, text, left, y + 10.f, 4.f);
+}
+
 } // namespace
 
 void Item::draw(sf::RenderTarget& target)
@@ -146,15 +169,14 @@ void Item::drawIcon(sf::RenderTarget& target, float x, float y, std::int32_t alp
 
     if (smallFont != nullptr) {
         if (count > 1)
-            smallFont->draw(
-                target, sf::Color(255, 255, 255, iconAlpha), false, std::to_string(count), x + 2.f, y + 10.f, 4.f);
+            drawSlotNumber(target, *smallFont, sf::Color(255, 255, 255, iconAlpha), count, x, y);
         if (maxCharges > 0 && identified) {
             sf::Color colour(233, 247, 36, iconAlpha);
             if (charges >= maxCharges)
                 colour = sf::Color(0, 255, 0, iconAlpha);
             else if (charges == 0)
                 colour = sf::Color(170, 170, 170, iconAlpha);
-            smallFont->draw(target, colour, false, std::to_string(charges), x + 2.f, y + 10.f, 4.f);
+            drawSlotNumber(target, *smallFont, colour, charges, x, y);
         }
     }
 

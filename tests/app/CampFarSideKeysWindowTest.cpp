@@ -1,8 +1,9 @@
 // The start camp's far side, by keys through the real Client: a knight made by the caravan walks off the camp's
 // right edge (the tutorial seen) and comes out on the camp's other side, which is played like a rest stop: his
 // health panel and portrait stay along the bottom, the menu key opens his tabs, the place is lit around him, and
-// its way on, a lit doorway, is in sight before he stands on it. He walks onto it and the party goes on to the
-// first floor. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+// its way on, a lit doorway, is in sight before he stands on it. The camera follows him there at the floors'
+// zoom, and half a screen inside the room the room fills the screen. He walks onto the doorway and the party
+// goes on to the first floor. With TARNVEL_SCREENSHOTS set the pictures are saved there.
 #include "support/KnightKeysFixture.h"
 
 #include "game/PlayerMenus.h"
@@ -42,6 +43,12 @@ protected:
     static int healthBarPixels(const sf::Image& image)
     {
         return count(image, 0, 600, 320, 720, [](sf::Color c) { return healthBar(c); });
+    }
+    // The share of the screen's left half above the panels that is not near black.
+    static float leftHalfLitShare(const sf::Image& image)
+    {
+        const int lit = count(image, 0, 0, 640, 600, [](sf::Color c) { return c.r + c.g + c.b > 60; });
+        return static_cast<float>(lit) / (640.f * 600.f);
     }
     static float brightness(const sf::Image& image, const sf::IntRect& box)
     {
@@ -100,13 +107,21 @@ TEST_F(CampFarSideKeysWindowTest, TheFarSideKeepsThePanelsAndTheMenuIsLitAndShow
     EXPECT_GT(healthBarPixels(far), 20) << "the health panel along the bottom";
     EXPECT_GT(litShare(far), 0.35f) << "the far side is lit";
 
+    // The far side is no longer the place where the characters are chosen: the camera follows him there at the
+    // zoom of the floors (one player fits well inside a screen, so the zoom goes no closer than 1) instead of the
+    // start side's fixed, wider view.
+    EXPECT_FLOAT_EQ(client->cameraZoom, 1.f);
+    EXPECT_FLOAT_EQ(client->viewZoomFactor, config.viewZoom);
+    EXPECT_NEAR(client->worldView.getSize().x, 1280.f / (client->pixelScale * config.viewZoom), 0.5f);
+
     // Its way on, a lit doorway beyond the screen's right edge as he comes in, is shown there by a gold marker
     // pointing at it; walking toward it, the doorway itself comes into sight, lit, before he stands on it.
     const std::shared_ptr<Doodad> door = wayOn();
     ASSERT_NE(door, nullptr);
     const auto gold = [](sf::Color c) { return c.r > 200 && c.g > 140 && c.g < 235 && c.b < 130; };
-    if (onScreen(*door).left > 1280)
+    if (onScreen(*door).left > 1280) {
         EXPECT_GT(count(far, 1200, 150, 1280, 600, gold), 30) << "no marker at the edge toward the way on";
+    }
     keys.set(right);
     // (The world view is made by the full frames; the camera centre moves with every step.)
     const float halfView = client->worldView.getSize().x * 0.5f;
@@ -132,6 +147,13 @@ TEST_F(CampFarSideKeysWindowTest, TheFarSideKeepsThePanelsAndTheMenuIsLitAndShow
     hold(keyOf(ACTION_PLAYER_MENU), 2, "farside-menu-key");
     step(30, "farside-3-menu-closed");
     EXPECT_FALSE(isPlayerMenuOpen(menu));
+
+    // Once he stands half a screen inside the room, the room fills the screen from its left edge to its right:
+    // no black half beyond the camp's edge.
+    ASSERT_TRUE(walkTo(door->x - 30.f, door->x - 14.f, "farside-3b-before-door"));
+    const sf::Image inside = settled(90, "farside-3c-inside");
+    EXPECT_GT(leftHalfLitShare(inside), 0.5f) << "the left half of the screen is black";
+    EXPECT_GT(litShare(inside), 0.35f);
 
     // Onto the doorway: the party goes on to the first floor.
     ASSERT_TRUE(walkTo(door->x + 6.f, door->x + 10.f, "farside-4-on-exit"));

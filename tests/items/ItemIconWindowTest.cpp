@@ -129,4 +129,38 @@ TEST_F(ItemIconWindowTest, TheWorldPictureIsDrawnAtTheItemsCentreAtItsScale)
     EXPECT_LT(drawAndRead([&] { arrows->draw(target); }, green).right, 0);
 }
 
+// Counts and charges stay on their slot's square (x 40 to 56 here; the line to the next slot is x 57 and 58),
+// outline and all: one and two digits from the slot's left, longer numbers ending at its right edge. Two outlined
+// digits set as usual run over that line, where they read as one number with the next slot's count.
+TEST_F(ItemIconWindowTest, CountsAndChargesEndInsideTheirSlot)
+{
+    const auto digits = [](sf::Color p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const auto fullCharge = [](sf::Color p) { return p.g > 200 && p.r < 40 && p.b < 40; };
+    const auto any = [](sf::Color) { return true; };
+    const struct {
+        std::int32_t itemType, number;
+        bool charges;
+    } cases[] = { { 3, 9, false }, { 3, 24, false }, { 3, 99, false }, { 3, 100, false }, { 3, 1029, false },
+        { 68, 15, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto item = make(c.itemType, c.charges ? 1 : c.number);
+        item->tint = { 1.f, 0.f, 0.f };
+        if (c.charges) {
+            ASSERT_EQ(item->maxCharges, c.number) << "a full lightning wand";
+            item->charges = item->maxCharges;
+        }
+        const auto draw = [&] { item->drawIcon(target, 40.f, 30.f, 255, true); };
+        const std::function<bool(sf::Color)> number = c.charges ? std::function<bool(sf::Color)>(fullCharge) : digits;
+        EXPECT_GE(drawAndRead(draw, number, sf::IntRect(40, 38, 19, 16)).matching, 3) << "drawn in its slot";
+        // The number's lower rows, below the icon (which ends by y 47).
+        const Drawn low = drawAndRead(draw, any, sf::IntRect(0, 48, 120, 6));
+        ASSERT_GE(low.right, 0);
+        EXPECT_LE(low.right, 56) << "the number runs onto the line to the next slot or past it";
+        if (c.number < 100) {
+            EXPECT_GE(low.left, 40) << "the number runs into the slot before";
+        }
+    }
+}
+
 } // namespace
