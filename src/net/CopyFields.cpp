@@ -1,6 +1,7 @@
 #include "net/CopyFields.h"
 
 #include "combat/Projectile.h"
+#include "combat/SpellEntity.h"
 #include "entity/Entity.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityState.h"
@@ -11,6 +12,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <iterator>
 #include <cmath>
@@ -93,6 +95,28 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
             paced[2] |= 1u << 1;
         }
     }
+    // A beam's copy eases its width towards each width it is sent, so that the beam does not jump between updates:
+    // its width lies between the widths it was sent (and the one it eased from) rather than on one of them. It is
+    // held to the span of those sent, so a width the copy never moves towards still counts.
+    bool beam = false;
+    bool easedWidthKept = false;
+    if (copy.type == EntityType::SPELL) {
+        const int spell = static_cast<const SpellEntity&>(copy).spellType;
+        if (spell == SpellEntity::LIGHTBEAM || spell == SpellEntity::LIGHTNINGBEAM) {
+            beam = true;
+            paced[1] = ~0u;
+            const float width = std::bit_cast<float>(kept.flags2);
+            float low = INFINITY;
+            float high = -INFINITY;
+            for (const EntityState* state : sent)
+                if (state) {
+                    const float w = std::bit_cast<float>(state->flags2);
+                    low = std::min(low, w);
+                    high = std::max(high, w);
+                }
+            easedWidthKept = std::isfinite(width) && width >= low - 0.001f && width <= high + 0.001f;
+        }
+    }
     const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
     using Word = std::uint32_t (*)(const EntityState&);
     const std::pair<const char*, Word> words[] = {
@@ -118,6 +142,10 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
             continue;
         if (lost.empty() || lost.back().field != name)
             lost.push_back({ name, word(*sent.front()), mine });
+    }
+    if (beam && !easedWidthKept) {
+        const auto at = std::find_if(lost.begin(), lost.end(), [](const FieldLost& l) { return l.field > "flags2"; });
+        lost.insert(at, { "flags2", sent.front()->flags2, kept.flags2 });
     }
     if (!anySent([&](const EntityState& state) { return sameHp(state.hp, kept.hp); }))
         lost.push_back({ "hp", wholePoints(sent.front()->hp), wholePoints(kept.hp) });

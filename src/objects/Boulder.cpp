@@ -231,7 +231,7 @@ void Boulder::step()
                 }
             }
             if (landingCheck && !wasOnGround && previousVy > 2.f * g && y > lastGroundY) {
-                landingTimer = 20;
+                landingTimer = LANDING_STEPS;
                 if (authority()) {
                     dustBurst(3, 20, y + height - 5.f, 5.f);
                     shakeAndStomp(5.f, 5);
@@ -358,6 +358,12 @@ void Boulder::setEntityState(const EntityState& state)
     collidesWithEntities = (f & 32u) != 0;
     hanging = (f & 64u) != 0;
     dead = (f & 128u) != 0;
+    // The landing squash: a copy does not judge landings itself, so it starts its squash when the server's rock
+    // lands and ends it when the server's ends.
+    if ((f & 4u) == 0)
+        landingTimer = 0;
+    else if (landingTimer == 0)
+        landingTimer = LANDING_STEPS;
     if (!receivedFirstState) {
         receivedFirstState = true;
         spawnX = x;

@@ -61,6 +61,8 @@ public:
     bool wasOnGround = true;
     // Released and rolling or falling; a boulder still hanging in its trap is not.
     bool active = false;
+    // The steps a landed rock shows its squash.
+    static constexpr std::int32_t LANDING_STEPS = 20;
     std::int32_t landingTimer = 0;
     std::int32_t groundSteps = 0;
     std::int32_t stepCount = 0;

@@ -1,6 +1,7 @@
 // The field check on copies made by the kind table, fed the states their kinds' servers write: what a copy takes from
 // a state it gives back as it was sent.
 
+#include "combat/SpellEntity.h"
 #include "entity/EntityState.h"
 #include "entity/EntityType.h"
 #include "monsters/Zombie.h"
@@ -11,6 +12,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,30 @@ TEST(CopyFieldsTest, ATunnellingZombiesCopyKeepsItsTunnel)
             ADD_FAILURE() << "state " << i << ": the copy gives back " << lost.field << " 0x" << std::hex << lost.kept
                           << " for 0x" << lost.sent;
         copy->interpolate();
+    }
+}
+
+// A beam's copy eases its width towards each width it is sent: a width between those sent is kept, one outside them
+// (the copy eased from a width it was never sent) is lost.
+TEST(CopyFieldsTest, ABeamsCopyIsHeldToTheWidthsItWasSent)
+{
+    for (const bool bothSent : { true, false }) {
+        SCOPED_TRACE(bothSent ? "both widths sent" : "only the last width sent");
+        const auto copy = std::make_shared<SpellEntity>(SpellEntity::LIGHTBEAM, 0, 100.f, 100.f, false, nullptr);
+        EntityState wide = copy->getEntityState();
+        wide.flags2 = std::bit_cast<std::uint32_t>(1.0f);
+        EntityState narrow = wide;
+        narrow.flags2 = std::bit_cast<std::uint32_t>(0.0f);
+        copy->setEntityState(wide);
+        copy->setEntityState(narrow);
+        ASSERT_GT(std::bit_cast<float>(copy->getEntityState().flags2), 0.f) << "the copy eases towards the width";
+        std::vector<const EntityState*> sent { &narrow };
+        if (bothSent)
+            sent.push_back(&wide);
+        bool widthLost = false;
+        for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost(sent, *copy))
+            widthLost = widthLost || lost.field == "flags2";
+        EXPECT_EQ(widthLost, !bothSent);
     }
 }
 

@@ -2,6 +2,7 @@
 // the plate's settling, the rock's crushes, the spikes' strikes and the spike trap's timing.
 #include "entity/EntityFactory.h"
 #include "level/TileGridSupport.h"
+#include "net/CopyFields.h"
 #include "objects/Boulder.h"
 #include "objects/BoulderTrap.h"
 #include "objects/Spikes.h"
@@ -211,6 +212,31 @@ TEST_F(BoulderTest, AReceivedVariantOutsideTheFiveIsRefused)
         EXPECT_EQ(copy->variant, variant < Boulder::VARIANT_COUNT ? variant : before);
         EXPECT_EQ(copy->height, variant < Boulder::VARIANT_COUNT && variant >= BOULDER_MAGIC ? 32.f : copy->height);
     }
+}
+
+// A rock that lands shows its squash for a while; its copy, which judges no landing itself, shows it while the
+// server's rock does, and the network check's field comparison finds nothing the copy lost.
+TEST_F(BoulderTest, ARocksCopyShowsItsLandingWhileTheServersRockDoes)
+{
+    const auto rock = make<Boulder>(EntityType::BOULDER, 80.f, 16.f, BOULDER_ROLLING);
+    ASSERT_TRUE(rock);
+    rock->active = true;
+    ClientLevel client;
+    const auto copy = client.copy<Boulder>(EntityType::BOULDER);
+    ASSERT_TRUE(copy);
+    int landingSteps = 0;
+    for (int step = 0; step < 120; ++step) {
+        pass();
+        const EntityState sent = rock->getEntityState();
+        copy->setEntityState(sent);
+        landingSteps += (sent.flags & 4u) != 0 ? 1 : 0;
+        EXPECT_EQ(copy->getEntityState().flags & 4u, sent.flags & 4u) << "step " << step;
+        for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ &sent }, *copy))
+            ADD_FAILURE() << "step " << step << ": the copy gives back " << lost.field << " " << lost.kept << " for "
+                          << lost.sent;
+        copy->interpolate();
+    }
+    EXPECT_GT(landingSteps, 0) << "the server's rock landed";
 }
 
 // A client's copy of a spike trap holds a received extension to the plate's range, and rests for one that is
