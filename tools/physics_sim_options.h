@@ -46,15 +46,8 @@ struct UnitArgs {
     float height = 16.f;
 };
 
-struct ProjectileArgs {
-    int kind = 0;
-    float x = 0.f;
-    float y = 0.f;
-    float vx = 0.f;
-    float vy = 0.f;
-    int damage = 10;
-    int team = 0; // the firing team: 0 the players' (only the creature run takes another)
-};
+// A --projectile: the creature run's shot (the firing team 0, the players', unless the creature run takes another).
+using ProjectileArgs = ShotArgs;
 
 struct SpellArgs {
     int kind = 0;

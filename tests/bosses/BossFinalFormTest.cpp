@@ -330,23 +330,38 @@ TEST_F(BossFinalFormTest, TheFinalFormsFallStartsTheVictoryScene)
     boss->draw(target);
 }
 
+// The boss's copy in a client level of its own, given the boss's state and one interpolation step at a time.
+struct ClientCopyOf {
+    explicit ClientCopyOf(BossFinal& original)
+        : boss(original)
+    {
+        boss.netId = 40;
+        copy = client.copy<BossFinal>(EntityType::FINAL_BOSS);
+        if (copy)
+            copy->netId = 40;
+    }
+    void exchange()
+    {
+        copy->setEntityState(boss.getEntityState());
+        EntityHandler::interpolate(*client.list, tree, byNetId);
+    }
+    BossFinal& boss;
+    ClientLevel client { nullptr, 40, 20 };
+    std::shared_ptr<BossFinal> copy;
+    bvhTree tree;
+    EntityHandler::NetIdMap byNetId;
+};
+
 // A client's copy follows the server's states through the fall: it enters the transformation from the phase bit,
 // runs the whole sequence itself and leaves it for the rise when its own run ends, with the server's.
 TEST_F(BossFinalFormTest, AClientCopyRunsItsOwnTransformation)
 {
     const auto k = knight(120.f);
     const auto boss = finalBoss();
-    boss->netId = 40;
-    ClientLevel client(nullptr, 40, 20);
-    const auto copy = client.copy<BossFinal>(EntityType::FINAL_BOSS);
-    ASSERT_TRUE(copy);
-    copy->netId = 40;
-    bvhTree clientTree;
-    EntityHandler::NetIdMap byNetId;
-    auto exchange = [&] {
-        copy->setEntityState(boss->getEntityState());
-        EntityHandler::interpolate(*client.list, clientTree, byNetId);
-    };
+    ClientCopyOf side(*boss);
+    ASSERT_TRUE(side.copy);
+    const std::shared_ptr<BossFinal>& copy = side.copy;
+    const auto exchange = [&side] { side.exchange(); };
     exchange();
     blow(*boss, k, 100000);
     ASSERT_EQ(boss->aiMode, BossFinal::MODE_TRANSFORM);
@@ -376,17 +391,10 @@ TEST_F(BossFinalFormTest, AClientCopyTakesTheCountOfASpellCuedStraightAfterTheLa
 {
     const auto k = knight(120.f);
     const auto boss = finalBoss();
-    boss->netId = 40;
-    ClientLevel client(nullptr, 40, 20);
-    const auto copy = client.copy<BossFinal>(EntityType::FINAL_BOSS);
-    ASSERT_TRUE(copy);
-    copy->netId = 40;
-    bvhTree clientTree;
-    EntityHandler::NetIdMap byNetId;
-    auto exchange = [&] {
-        copy->setEntityState(boss->getEntityState());
-        EntityHandler::interpolate(*client.list, clientTree, byNetId);
-    };
+    ClientCopyOf side(*boss);
+    ASSERT_TRUE(side.copy);
+    const std::shared_ptr<BossFinal>& copy = side.copy;
+    const auto exchange = [&side] { side.exchange(); };
     blow(*boss, k, 1);
     boss->cueSpell(BossFinal::SPELL_MISSILE_RING);
     exchange();
