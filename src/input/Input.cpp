@@ -122,6 +122,16 @@ void Input::update()
             = keyboardSource_ ? keyboardSource_(key) : sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(key));
         keysDown.set(key, down);
     }
+    // The keyboard is read for the whole display: keys pressed into another window are not this game's. The focus
+    // is asked after the keys (not taken from the last focus event, which may not have come yet), so a key pressed
+    // once another window has taken the focus is never read here. Only where the display names the focused window
+    // at all: with focus following the pointer, or on a frame around the window, it never names this one.
+    if (!keyboardSource_ && window) {
+        const bool focused = window->hasFocus();
+        focusReported = focusReported || focused;
+        if (focusReported && !focused)
+            keysDown.reset();
+    }
 
     for (size_t slot = 0; slot < controllers.size(); ++slot) {
         InputController& c = controllers[slot];

@@ -191,6 +191,8 @@ public:
     bool textJustEnded = false;
     bool devicesChanged = false;
     sf::Window* window = nullptr;
+    // Whether the display has ever named the window as the one with the keyboard's focus (see update()).
+    bool focusReported = false;
     std::string* textTarget = nullptr;
     bool textMultiline = false;
     InputGlyph genericGlyph;

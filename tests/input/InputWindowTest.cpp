@@ -131,6 +131,29 @@ TEST_F(InputWindowTest, KeyPressesDriveTheBoundActions)
     EXPECT_GT(keyEvents, 0);
 }
 
+// The keyboard belongs to the whole display: a key pressed while another window has the focus is not this game's,
+// even in a step that comes before the game has heard of the focus change (its events not yet read).
+TEST_F(InputWindowTest, KeysPressedIntoAnotherWindowAreNotRead)
+{
+    input.createBuiltInProfiles(); // jump is S
+    input.update();
+    ASSERT_FALSE(input.controllers[0].rebinding);
+    sf::RenderWindow other(sf::VideoMode(200, 100), "TarnvelInputWindowTestOther");
+    ASSERT_EQ(xdotool("search --sync --name '^TarnvelInputWindowTestOther$' windowfocus --sync"), 0);
+    ASSERT_EQ(xdotool("keydown s"), 0);
+    for (int step = 0; step < 20; ++step) {
+        input.update(); // no events read in between: the main loop still takes the window for the focused one
+        EXPECT_FALSE(input.isActionDown(ACTION_JUMP, 0)) << "step " << step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Back in the game's window the held key is read, as a press.
+    ASSERT_EQ(xdotool(std::string("search --sync --name '^") + TITLE + "$' windowfocus --sync"), 0);
+    ASSERT_TRUE(stepUntil([this] { return input.isActionDown(ACTION_JUMP, 0); }));
+    EXPECT_TRUE(input.isActionPressed(ACTION_JUMP, 0));
+    ASSERT_EQ(xdotool("keyup s"), 0);
+    other.close();
+}
+
 TEST_F(InputWindowTest, TypingEditsTheFocusedFieldAndTheClipboardCarriesText)
 {
     std::string name;
