@@ -4,12 +4,11 @@
 
 #include "base/Random.h"
 #include "bosses/BossKit.h"
-#include "combat/Projectile.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/StoneBody.h"
 #include "net/events/ParticleNetEvent.h"
-#include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/BlendMode.hpp>
@@ -214,17 +213,9 @@ void BossGolem::doCollision(const std::shared_ptr<Entity>& other)
     } else {
         if (!fallingOnIt)
             return;
-        const auto& unit = static_cast<const Unit&>(*other);
-        damage = other->onGround ? CRUSH_STANDING : CRUSH_AIRBORNE;
-        if (other->type == EntityType::GOLEM) {
-            damage = CRUSH_GOLEM;
-        } else if (unit.isBoss) {
-            damage = CRUSH_BOSS;
-        } else if (other->type == EntityType::PLAYER) {
-            const auto* player = dynamic_cast<const Player*>(other.get());
-            if (player != nullptr && player->boulderProtection > 0)
-                damage = CRUSH_HARD_HEAD;
-        }
+        damage = other->type == EntityType::GOLEM ? CRUSH_GOLEM
+                                                  : stone::crushDamage(static_cast<const Unit&>(*other), CRUSH_STANDING,
+                                                      CRUSH_AIRBORNE, CRUSH_BOSS, CRUSH_HARD_HEAD);
         critical = true;
     }
     DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), critical, shared_from_this(), nullptr);
@@ -237,15 +228,8 @@ int BossGolem::hurt(DamageInfo& info)
     if (boss::hitComesFromPlayers(info))
         activate();
     DamageInfo taken = info;
-    bool arrow = false;
-    if (info.source && info.source->type == EntityType::PROJECTILE) {
-        const auto* projectile = dynamic_cast<const Projectile*>(info.source.get());
-        if (projectile != nullptr && projectile->projectileType == Projectile::ARROW) {
-            // Arrows glance off its stony body: a third of the hit, never less than 1.
-            taken.damage = static_cast<std::int32_t>(std::max(static_cast<float>(info.damage) / 3.f, 1.f));
-            arrow = true;
-        }
-    }
+    // Arrows glance off its stony body.
+    const bool arrow = stone::glanceArrow(taken);
     const bool wasDead = dead;
     const int result = Unit::hurt(taken);
     if (result != 1)
