@@ -84,12 +84,9 @@ void BossAbomination::setLevel(Level* newLevel)
         ballSlots.clear();
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, "monster/abomination/", FRAME_SIZE);
     auto make = [&](const char* file, int frames, bool loops, float offsetY, int fallback) {
-        auto sprite = std::make_unique<Sprite>(std::string("monster/abomination/") + file, FRAME_SIZE, FRAME_SIZE,
-            frames, TICKS_PER_FRAME, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
+        return sheets.cut(file, TICKS_PER_FRAME, loops, offsetY, fallback, false, frames);
     };
     idleSprite = make("idle.png", BODY_FRAMES, true, 0.f, BODY_FRAMES);
     chantSprite = make("chant.png", BODY_FRAMES, true, 0.f, BODY_FRAMES);

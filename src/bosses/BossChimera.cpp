@@ -103,12 +103,9 @@ void BossChimera::setLevel(Level* newLevel)
     releaseTailAndStick();
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frame, int frames, bool loops, int fallbackFrames) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/boss_chimera/") + file, frame, frame, frames, 5, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallbackFrames);
-        return sprite;
+        return boss::SheetCutter(*this, "monster/boss_chimera/", frame)
+            .cut(file, 5, loops, 0.f, fallbackFrames, false, frames);
     };
     sprDead = make("dead.png", 96, -1, false, DEAD_FRAMES);
     sprFireAttack = make("fire_attack.png", 64, FIRE_ATTACK_FRAMES, false, FIRE_ATTACK_FRAMES);

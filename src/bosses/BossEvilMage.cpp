@@ -74,13 +74,9 @@ void BossEvilMage::setLevel(Level* newLevel)
         endLinkedSpell();
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, bool loops, int frames) {
-        auto sprite = std::make_unique<Sprite>(std::string("monster/boss-mage/") + file, FRAME_SIZE, FRAME_SIZE, -1,
-            FRAME_TICKS, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, frames);
-        return sprite;
-    };
+    const boss::SheetCutter sheets(*this, "monster/boss-mage/", FRAME_SIZE);
+    auto make
+        = [&](const char* file, bool loops, int frames) { return sheets.cut(file, FRAME_TICKS, loops, 0.f, frames); };
     idleSprite = make("idle.png", true, IDLE_FRAMES);
     hurtSprite = make("hurt.png", true, HURT_FRAMES);
     castSprite = make("cast.png", true, CAST_FRAMES);

@@ -96,11 +96,9 @@ void BossGolem::setLevel(Level* newLevel)
         Monster::setLevel(nullptr);
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, FOLDER, FRAME_SIZE);
     auto make = [&](const char* file, int frames, int ticks, float offsetY, bool loops, int fallback, bool mask) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string(FOLDER) + file, FRAME_SIZE, FRAME_SIZE, frames, ticks, 0.f, offsetY, loops, mask, owner);
-        creature::fitSheet(*sprite, fallback);
+        auto sprite = sheets.cut(file, ticks, loops, offsetY, fallback, mask, frames);
         sprite->setOrigin(FRAME_SIZE / 2.f, STANDING_ORIGIN_Y);
         return sprite;
     };

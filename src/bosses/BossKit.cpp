@@ -4,9 +4,9 @@
 #include "entity/Monster.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
-#include "resources/gfx/Sprite.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
+#include "resources/gfx/Sprite.h"
 
 namespace boss {
 
@@ -115,16 +115,17 @@ void flyingNeighbours(const Monster& self, const PathManager::PathNode& cell, st
     }
 }
 
-SheetCutter::SheetCutter(Monster& self, std::string folder, int frameWidth, int frameHeight)
+SheetCutter::SheetCutter(Monster& self, std::string folder, int frameWidth, int frameHeight, float offsetX)
     : self(self)
     , folder(std::move(folder))
     , frameWidth(frameWidth)
     , frameHeight(frameHeight)
+    , offsetX(offsetX)
 {
 }
 
 std::unique_ptr<Sprite> SheetCutter::cut(
-    const char* file, int ticks, bool loops, float offsetY, int fallbackFrames, bool mask, int frames, float offsetX) const
+    const char* file, int ticks, bool loops, float offsetY, int fallbackFrames, bool mask, int frames) const
 {
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(self.shared_from_this());
     auto sprite = std::make_unique<Sprite>(

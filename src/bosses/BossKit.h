@@ -59,26 +59,29 @@ void setHitBox(Monster& self, float width, float height, float offsetX, float of
 
 // The moves of a flying boss from a path cell: a WALK to each of the four cells beside, above and below it that lies
 // inside the level and is not solid (gravity left out). None without a level.
-void flyingNeighbours(const Monster& self, const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves);
+void flyingNeighbours(
+    const Monster& self, const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves);
 
-// Cuts the sheets of a boss's look alike: the file in `folder`, frames of frameWidth x frameHeight, each sprite joining
-// the boss's sprite list (so that its palette follows). A frame count left to the sheet (-1) is fitted to the image,
-// or to `fallbackFrames` without it (creature::fitSheet). Made in setLevel, when the boss is owned by a shared pointer.
+// Cuts the sheets of a boss's look alike: the file in `folder`, frames of frameWidth x frameHeight drawn `offsetX`
+// across, each sprite joining the boss's sprite list (so that its palette follows). A frame count left to the sheet
+// (-1) is fitted to the image, or to `fallbackFrames` without it (creature::fitSheet). Made in setLevel, when the boss
+// is owned by a shared pointer.
 class SheetCutter {
 public:
-    SheetCutter(Monster& self, std::string folder, int frameWidth, int frameHeight);
+    SheetCutter(Monster& self, std::string folder, int frameWidth, int frameHeight, float offsetX = 0.f);
     SheetCutter(Monster& self, std::string folder, int frameSize)
         : SheetCutter(self, std::move(folder), frameSize, frameSize)
     {
     }
     std::unique_ptr<Sprite> cut(const char* file, int ticks, bool loops, float offsetY, int fallbackFrames,
-        bool mask = false, int frames = -1, float offsetX = 0.f) const;
+        bool mask = false, int frames = -1) const;
 
 private:
     Monster& self;
     std::string folder;
     int frameWidth;
     int frameHeight;
+    float offsetX;
 };
 
 // Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).

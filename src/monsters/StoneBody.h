@@ -15,7 +15,7 @@ bool glanceArrow(DamageInfo& taken);
 
 // What a stone body's fall deals to the unit under it: `standing` to one on the ground, `airborne` to one in the air,
 // `boss` to a boss and `hardHead` to a player wearing a Hard Head item.
-std::int32_t crushDamage(const Unit& victim, std::int32_t standing, std::int32_t airborne, std::int32_t boss,
-    std::int32_t hardHead);
+std::int32_t crushDamage(
+    const Unit& victim, std::int32_t standing, std::int32_t airborne, std::int32_t boss, std::int32_t hardHead);
 
 } // namespace stone
