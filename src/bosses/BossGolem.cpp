@@ -225,16 +225,10 @@ int BossGolem::hurt(DamageInfo& info)
 {
     if (boss::hitComesFromPlayers(info))
         activate();
-    DamageInfo taken = info;
     // Arrows glance off its stony body.
-    const bool arrow = stone::glanceArrow(taken);
-    const bool wasDead = dead;
-    const int result = Unit::hurt(taken);
+    const auto [result, taken, arrow, killed] = stone::takeHit(*this, info);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
     hurtToggle = !hurtToggle;
     const bool authority = boss::isAuthority(*this);
     if (!arrow) {

@@ -354,15 +354,9 @@ bool Golem::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int Golem::hurt(DamageInfo& info)
 {
-    DamageInfo taken = info;
-    const bool arrow = stone::glanceArrow(taken);
-    const bool wasDead = dead;
-    const int result = Unit::hurt(taken);
+    const auto [result, taken, arrow, killed] = stone::takeHit(*this, info);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
 
     // A blow from below while it stands on solid ground: it goes after the one who struck.
     if (info.source && info.source->type == EntityType::WEAPON && level != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "combat/Projectile.h"
 #include "entity/DamageInfo.h"
+#include "entity/Monster.h"
 #include "player/Player.h"
 
 #include <algorithm>
@@ -17,6 +18,18 @@ bool glanceArrow(DamageInfo& taken)
         return false;
     taken.damage = static_cast<std::int32_t>(std::max(static_cast<float>(taken.damage) / 3.f, 1.f));
     return true;
+}
+
+Hit takeHit(Monster& self, const DamageInfo& info)
+{
+    Hit hit { 0, info, false, false };
+    hit.arrow = glanceArrow(hit.taken);
+    const bool wasDead = self.dead;
+    hit.result = self.Unit::hurt(hit.taken);
+    hit.killed = hit.result == 1 && self.dead && !wasDead;
+    if (hit.killed)
+        self.onDeath(false);
+    return hit;
 }
 
 std::int32_t crushDamage(
