@@ -42,11 +42,7 @@ BossAbomination::BossAbomination(float x, float y)
     solid = false;
     isCreature = true;
     // Hits land on a margin of 5 pixels round the 15 x 15 body.
-    altHitboxEnabled = true;
-    collisionBox.width = 25.f;
-    collisionBox.height = 25.f;
-    collisionBox.offsetX = -5.f;
-    collisionBox.offsetY = -5.f;
+    boss::setHitBox(*this, 25.f, 25.f, -5.f, -5.f);
     // Light: solid bodies push it easily and knock-back reaches it at 30 %; spikes it touches break.
     mass = 0.5f;
     forceFactor = 0.3f;
@@ -145,11 +141,9 @@ int BossAbomination::hurt(DamageInfo& info)
     // The chant shields it whole: no damage, no effect.
     if (summonTimer > 0)
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     activate();
     hurtTimer = HURT_STEPS;
     if (info.source && distanceTo(info.source) < CLOSE_HIT)
@@ -162,8 +156,7 @@ int BossAbomination::hurt(DamageInfo& info)
         level->playSoundVariant(HURT_SOUND, NO_PLAYER);
     if (dead) {
         level->playSoundVariant(DEATH_SOUND, NO_PLAYER);
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         collidesWithEntities = false;
         for (const std::shared_ptr<Projectile>& ball : collectSpawnsOfKind()) {
             ball->dead = true;

@@ -157,18 +157,15 @@ float BossBehemoth::fadeFactor() const
 
 int BossBehemoth::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     hurtToggle = !hurtToggle;
     // Any hit that lands wakes it at its next step.
     wakeCounter = WAKE_STEPS;
     boss::burst(*this, HIT_PARTICLE, std::clamp(info.damage / 3, 1, 5));
     if (dead) {
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
     }
     return result;
 }

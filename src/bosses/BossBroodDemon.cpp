@@ -115,11 +115,7 @@ void BossBroodDemon::wake()
 void BossBroodDemon::useHitBox(bool dash)
 {
     const float size = dash ? DASH_HIT_BOX : WIDE_HIT_BOX;
-    collisionBox.width = size;
-    collisionBox.height = size;
-    collisionBox.offsetX = (SIZE - size) / 2.f;
-    collisionBox.offsetY = (SIZE - size) / 2.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, size, size, (SIZE - size) / 2.f, (SIZE - size) / 2.f);
 }
 
 // ---- Hits ----
@@ -134,11 +130,9 @@ void BossBroodDemon::doCollision(const std::shared_ptr<Entity>& other)
 
 int BossBroodDemon::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     awareness = WAKE_STEPS;
     hurtToggle = !hurtToggle;
     wake();

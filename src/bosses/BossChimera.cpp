@@ -61,11 +61,7 @@ BossChimera::BossChimera(float x, float y)
     : Monster(x, y, EntityType::BOSS_CHIMERA, WIDTH, HEIGHT)
 {
     // Hits land on the whole beast: a box centred on the body that shares its bottom edge.
-    collisionBox.width = 48.f;
-    collisionBox.height = 25.f;
-    collisionBox.offsetX = -16.5f;
-    collisionBox.offsetY = -10.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 48.f, 25.f, -16.5f, -10.f);
     solid = false;
     isCreature = true;
     boss::markAsBoss(*this);
@@ -168,11 +164,9 @@ bool BossChimera::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int BossChimera::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (boss::isAuthority(*this)) {
         if (dead)
             boss::spawnTreasureKey(*this);

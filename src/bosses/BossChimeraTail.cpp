@@ -240,11 +240,9 @@ bool BossChimeraTail::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int BossChimeraTail::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (boss::isAuthority(*this)) {
         if (hp <= 0.f && isTip)
             level->spawnItem(RUNE_ORB, getCenterX(), getCenterY());

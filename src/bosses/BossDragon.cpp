@@ -159,18 +159,15 @@ int BossDragon::hurt(DamageInfo& info)
         speed = WOUNDED_SPEED;
         recoverTimer = WOUND_RECOVER_STEPS;
     }
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (info.type == DamageType::PHYSICAL)
         boss::burst(*this, HIT_PARTICLE, particles);
     if (dead) {
         depth = 1;
         if (isBoss) {
-            boss::spawnTreasureKey(*this);
-            boss::disengage(*this);
+            boss::defeat(*this);
         }
         vy = -2.f;
         vx = facingLeft ? 1.5f : -1.5f;

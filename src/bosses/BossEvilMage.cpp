@@ -176,11 +176,9 @@ int BossEvilMage::hurt(DamageInfo& info)
 {
     if (action == ACTIVATE || !appeared)
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     hitTimer = HIT_STEPS;
     if (boss::isAuthority(*this)) {
         boss::burst(*this, ICE_PARTICLE, std::min(info.damage, 10) + (dead ? 10 : 0));

@@ -260,8 +260,7 @@ int BossGoblinKing::hurt(DamageInfo& info)
     if (killed && !isClientSide) {
         onDeath(false);
         depth = 1;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         vy = -2.f;
         vx = facingLeft ? 0.5f : -0.5f;
     }

@@ -54,11 +54,7 @@ BossGolem::BossGolem(float x, float y)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole body, centred on the box and reaching 17 pixels above it.
-    collisionBox.width = 30.f;
-    collisionBox.height = 32.f;
-    collisionBox.offsetX = -7.5f;
-    collisionBox.offsetY = -17.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 30.f, 32.f, -7.5f, -17.f);
     // Its weight breaks the spike traps it lands on; knock-back reaches it at a tenth, and a push barely moves it.
     crushesSpikes = 1;
     forceFactor = 0.1f;
@@ -244,8 +240,7 @@ int BossGolem::hurt(DamageInfo& info)
     }
     if (killed) {
         depth = -1;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         stunTimer = 0;
         boss::playSound(*this, DEATH_SOUND);
     }

@@ -1,5 +1,6 @@
 #include "bosses/BossKit.h"
 
+#include "combat/SpellEntity.h"
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
 #include "level/Level.h"
@@ -58,6 +59,12 @@ void spawnTreasureKey(Monster& self)
         self.level->spawnItem(TREASURE_KEY, self.getCenterX(), self.getCenterY());
 }
 
+void defeat(Monster& self)
+{
+    spawnTreasureKey(self);
+    disengage(self);
+}
+
 void playSound(Monster& self, const char* name)
 {
     if (isAuthority(self) && name != nullptr && name[0] != '\0')
@@ -71,6 +78,23 @@ void burst(Monster& self, int particleKind, int particleCount)
     std::shared_ptr<Entity> event = makeParticleNetEvent(
         sf::Vector2f(self.x, self.y), sf::Vector2f(self.width, self.height), particleKind, particleCount, 0, false);
     self.level->addEntity(event);
+}
+
+void sendShockwaves(Monster& self, float centreX, int damage)
+{
+    const std::shared_ptr<Entity> source = self.shared_from_this();
+    const float waveY = self.y + self.height - 24.f;
+    std::shared_ptr<SpellEntity> waves[2] = {
+        std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, self.team, centreX - 10.f, waveY, false, source),
+        std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, self.team, centreX, waveY, false, source),
+    };
+    for (const auto& wave : waves) {
+        std::shared_ptr<Entity> added = wave;
+        self.level->addEntity(added);
+        wave->minDamage = damage;
+        wave->maxDamage = damage;
+    }
+    waves[0]->vx = -waves[0]->vx;
 }
 
 void revealAround(Monster& self, float radius)

@@ -47,9 +47,17 @@ void disengage(Monster& self);
 // The Treasure Key at the boss's centre, thrown upwards; on the authority only.
 void spawnTreasureKey(Monster& self);
 
+// The fight won: the Treasure Key (spawnTreasureKey), and the boss leaves the engaged bosses (disengage).
+void defeat(Monster& self);
+
 // A replicated sound at the boss's centre and a particle burst over its box; on the authority only.
 void playSound(Monster& self, const char* name);
 void burst(Monster& self, int particleKind, int particleCount);
+// Two shock waves along the ground from under the boss (their top 24 pixels above its bottom), one starting at
+// centreX - 10 and sent left, the other at centreX and sent right, each dealing `damage`. The caller makes them only
+// on the authority.
+void sendShockwaves(Monster& self, float centreX, int damage);
+
 // Keeps the map round the boss explored and lit: one reveal disc of `radius` tiles at its centre.
 void revealAround(Monster& self, float radius = REVEAL_RADIUS);
 

@@ -173,17 +173,14 @@ int BossSpriggan::hurt(DamageInfo& info)
 {
     // Any blow wakes it, whoever deals it.
     activate();
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (hp < maxHp / 3.f)
         enraged = true;
     if (dead) {
         depth = 1;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         if (counterweight)
             counterweight->dead = true;
     }

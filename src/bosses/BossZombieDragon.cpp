@@ -115,19 +115,16 @@ int BossZombieDragon::hurt(DamageInfo& info)
 {
     if (diving())
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     activate();
     hurtToggle = !hurtToggle;
     boss::burst(*this, HIT_PARTICLE, hp <= 0.f ? KILL_PARTICLES : HIT_PARTICLES);
     if (dead) {
         collidesWithEntities = false;
         solid = false;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         boss::playSound(*this, DEATH_SOUND);
     } else if (info.damage > 1) {
         boss::playSound(*this, HURT_SOUND);
