@@ -116,6 +116,15 @@ void BossDragon::applyWingPace()
         volleySprite->setTicksPerFrame(ticks);
 }
 
+void BossDragon::recordTrail()
+{
+    if (!dead)
+        boss::revealAround(*this);
+    trail.push_back(getCenter());
+    if (trail.size() > TRAIL_LENGTH)
+        trail.erase(trail.begin());
+}
+
 float BossDragon::cycleDone(const Sprite& sprite)
 {
     // A sheet that could not be had may have no frames: the cycle then stands still instead of dividing by 0.

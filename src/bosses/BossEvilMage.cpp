@@ -112,46 +112,34 @@ void BossEvilMage::appearAt(sf::Vector2f point)
 void BossEvilMage::cueIdle(std::int32_t duration)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueIdle(" << duration << ")";
-    action = IDLE;
-    actionTimer = duration;
-    actionDuration = duration;
-    casting = false;
+    startAction(IDLE, duration, false);
 }
 
 void BossEvilMage::cueActivate(std::int32_t duration)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueActivate(" << duration << ")";
-    action = ACTIVATE;
-    actionTimer = duration;
-    actionDuration = duration;
-    casting = false;
+    startAction(ACTIVATE, duration, false);
 }
 
 void BossEvilMage::cueFrostNova(std::int32_t duration)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueFrostNova(" << duration << ")";
-    action = FROST_NOVA;
-    actionTimer = duration;
-    actionDuration = duration;
-    casting = true;
+    startAction(FROST_NOVA, duration, true);
 }
 
 void BossEvilMage::cueMagicVolley(std::int32_t duration, std::int32_t interval)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueMagicVolley(" << duration << "," << interval << ")";
-    action = MAGIC_VOLLEY;
-    actionTimer = duration;
-    actionDuration = duration;
+    startAction(MAGIC_VOLLEY, duration, true);
     volleyInterval = std::max(interval, 1);
-    casting = true;
 }
 
-void BossEvilMage::startCast(std::int32_t newAction, std::int32_t duration)
+void BossEvilMage::startAction(std::int32_t newAction, std::int32_t duration, bool casts)
 {
     action = newAction;
     actionTimer = duration;
     actionDuration = duration;
-    casting = true;
+    casting = casts;
 }
 
 void BossEvilMage::endLinkedSpell()
