@@ -92,6 +92,12 @@ private:
     float offsetX;
 };
 
+// A counter's low byte placed `shift` bits up a flag word of the boss's replicated state.
+constexpr std::uint32_t lowByte(std::int32_t value, unsigned shift)
+{
+    return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
+}
+
 // Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).
 bool hitComesFromPlayers(const DamageInfo& info);
 
