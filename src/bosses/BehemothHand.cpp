@@ -215,20 +215,8 @@ void BehemothHand::landSlam()
     landed = true;
     if (level == nullptr || isClientSide)
         return;
-    // Two shock waves from under the fist, the first sent the other way.
-    const std::shared_ptr<Entity> self = shared_from_this();
-    const float waveY = y + height - 24.f;
-    std::shared_ptr<SpellEntity> waves[2] = {
-        std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, team, centre.x - 10.f, waveY, false, self),
-        std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, team, centre.x, waveY, false, self),
-    };
-    for (const auto& wave : waves) {
-        std::shared_ptr<Entity> added = wave;
-        level->addEntity(added);
-        wave->minDamage = SHOCKWAVE_DAMAGE;
-        wave->maxDamage = SHOCKWAVE_DAMAGE;
-    }
-    waves[0]->vx = -waves[0]->vx;
+    // Two shock waves from under the fist.
+    boss::sendShockwaves(*this, centre.x, SHOCKWAVE_DAMAGE);
 }
 
 void BehemothHand::updateEffects()
@@ -371,11 +359,9 @@ bool BehemothHand::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int BehemothHand::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     hurtToggle = !hurtToggle;
     const int count = std::clamp(static_cast<int>(static_cast<float>(info.damage) / 3.f), 1, 5) + (dead ? 10 : 0);
     if (level != nullptr && !isClientSide) {

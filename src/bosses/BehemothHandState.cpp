@@ -2,6 +2,7 @@
 
 #include "bosses/BehemothHand.h"
 
+#include "bosses/BossKit.h"
 #include "monsters/ReceivedState.h"
 
 #include <bit>
@@ -21,10 +22,7 @@ constexpr std::uint32_t BIT_PUNCHING = 1u << 8;
 constexpr std::uint32_t BIT_TILES = 1u << 9;
 constexpr std::uint32_t BIT_SOLID = 1u << 10;
 
-std::uint32_t lowByte(std::int32_t value, unsigned shift)
-{
-    return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
-}
+using boss::lowByte;
 
 } // namespace
 

@@ -42,11 +42,7 @@ BossAbomination::BossAbomination(float x, float y)
     solid = false;
     isCreature = true;
     // Hits land on a margin of 5 pixels round the 15 x 15 body.
-    altHitboxEnabled = true;
-    collisionBox.width = 25.f;
-    collisionBox.height = 25.f;
-    collisionBox.offsetX = -5.f;
-    collisionBox.offsetY = -5.f;
+    boss::setHitBox(*this, 25.f, 25.f, -5.f, -5.f);
     // Light: solid bodies push it easily and knock-back reaches it at 30 %; spikes it touches break.
     mass = 0.5f;
     forceFactor = 0.3f;
@@ -84,12 +80,9 @@ void BossAbomination::setLevel(Level* newLevel)
         ballSlots.clear();
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, "monster/abomination/", FRAME_SIZE);
     auto make = [&](const char* file, int frames, bool loops, float offsetY, int fallback) {
-        auto sprite = std::make_unique<Sprite>(std::string("monster/abomination/") + file, FRAME_SIZE, FRAME_SIZE,
-            frames, TICKS_PER_FRAME, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
+        return sheets.cut(file, TICKS_PER_FRAME, loops, offsetY, fallback, false, frames);
     };
     idleSprite = make("idle.png", BODY_FRAMES, true, 0.f, BODY_FRAMES);
     chantSprite = make("chant.png", BODY_FRAMES, true, 0.f, BODY_FRAMES);
@@ -148,11 +141,9 @@ int BossAbomination::hurt(DamageInfo& info)
     // The chant shields it whole: no damage, no effect.
     if (summonTimer > 0)
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     activate();
     hurtTimer = HURT_STEPS;
     if (info.source && distanceTo(info.source) < CLOSE_HIT)
@@ -165,8 +156,7 @@ int BossAbomination::hurt(DamageInfo& info)
         level->playSoundVariant(HURT_SOUND, NO_PLAYER);
     if (dead) {
         level->playSoundVariant(DEATH_SOUND, NO_PLAYER);
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         collidesWithEntities = false;
         for (const std::shared_ptr<Projectile>& ball : collectSpawnsOfKind()) {
             ball->dead = true;

@@ -103,12 +103,8 @@ void BossBehemoth::setLevel(Level* newLevel)
     // A spawner that made the body at one point and moved it before adding it moves its anchor along.
     if (!placed && !isClientSide)
         anchor = sf::Vector2f(x + width / 2.f, y);
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frame, int ticks, bool loops, int frames) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/behemoth/") + file, frame, frame, -1, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, frames);
-        return sprite;
+        return boss::SheetCutter(*this, "monster/behemoth/", frame).cut(file, ticks, loops, 0.f, frames);
     };
     bodySprite = make("body.png", BODY_FRAME, 5, true, BODY_FRAMES);
     headSprite = make("head.png", HEAD_FRAME, 5, true, HEAD_FRAMES);
@@ -161,18 +157,15 @@ float BossBehemoth::fadeFactor() const
 
 int BossBehemoth::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     hurtToggle = !hurtToggle;
     // Any hit that lands wakes it at its next step.
     wakeCounter = WAKE_STEPS;
     boss::burst(*this, HIT_PARTICLE, std::clamp(info.damage / 3, 1, 5));
     if (dead) {
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
     }
     return result;
 }

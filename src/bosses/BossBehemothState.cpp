@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "bosses/BehemothHand.h"
+#include "bosses/BossKit.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/ReceivedState.h"
@@ -21,10 +22,7 @@ constexpr std::uint32_t BIT_AWAKE = 1u << 2;
 constexpr std::uint32_t BIT_FIRST_FIST = 1u << 3;
 constexpr std::uint32_t BIT_SECOND_FIST = 1u << 4;
 
-std::uint32_t lowByte(std::int32_t value, unsigned shift)
-{
-    return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
-}
+using boss::lowByte;
 
 std::uint32_t netIdOf(const std::shared_ptr<BehemothHand>& fist)
 {

@@ -87,12 +87,9 @@ void BossBroodDemon::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, "monster/brood-demon/", FRAME_SIZE);
     auto make = [&](const char* file, int ticks, bool loops, int frames, int fallbackFrames) {
-        auto sprite = std::make_unique<Sprite>(std::string("monster/brood-demon/") + file, FRAME_SIZE, FRAME_SIZE,
-            frames, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallbackFrames);
-        return sprite;
+        return sheets.cut(file, ticks, loops, 0.f, fallbackFrames, false, frames);
     };
     idleSprite = make("idle.png", 3, true, IDLE_FRAMES, IDLE_FRAMES);
     flySprite = make("fly.png", 3, true, FLY_FRAMES, FLY_FRAMES);
@@ -118,11 +115,7 @@ void BossBroodDemon::wake()
 void BossBroodDemon::useHitBox(bool dash)
 {
     const float size = dash ? DASH_HIT_BOX : WIDE_HIT_BOX;
-    collisionBox.width = size;
-    collisionBox.height = size;
-    collisionBox.offsetX = (SIZE - size) / 2.f;
-    collisionBox.offsetY = (SIZE - size) / 2.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, size, size, (SIZE - size) / 2.f, (SIZE - size) / 2.f);
 }
 
 // ---- Hits ----
@@ -137,11 +130,9 @@ void BossBroodDemon::doCollision(const std::shared_ptr<Entity>& other)
 
 int BossBroodDemon::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     awareness = WAKE_STEPS;
     hurtToggle = !hurtToggle;
     wake();

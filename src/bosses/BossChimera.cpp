@@ -61,11 +61,7 @@ BossChimera::BossChimera(float x, float y)
     : Monster(x, y, EntityType::BOSS_CHIMERA, WIDTH, HEIGHT)
 {
     // Hits land on the whole beast: a box centred on the body that shares its bottom edge.
-    collisionBox.width = 48.f;
-    collisionBox.height = 25.f;
-    collisionBox.offsetX = -16.5f;
-    collisionBox.offsetY = -10.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 48.f, 25.f, -16.5f, -10.f);
     solid = false;
     isCreature = true;
     boss::markAsBoss(*this);
@@ -103,12 +99,9 @@ void BossChimera::setLevel(Level* newLevel)
     releaseTailAndStick();
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frame, int frames, bool loops, int fallbackFrames) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/boss_chimera/") + file, frame, frame, frames, 5, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallbackFrames);
-        return sprite;
+        return boss::SheetCutter(*this, "monster/boss_chimera/", frame)
+            .cut(file, 5, loops, 0.f, fallbackFrames, false, frames);
     };
     sprDead = make("dead.png", 96, -1, false, DEAD_FRAMES);
     sprFireAttack = make("fire_attack.png", 64, FIRE_ATTACK_FRAMES, false, FIRE_ATTACK_FRAMES);
@@ -171,11 +164,9 @@ bool BossChimera::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int BossChimera::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (boss::isAuthority(*this)) {
         if (dead)
             boss::spawnTreasureKey(*this);

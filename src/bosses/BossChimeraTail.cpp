@@ -95,12 +95,8 @@ void BossChimeraTail::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const char* file, int frame, int ticks, bool loops, int fallbackFrames) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/boss_chimera/") + file, frame, frame, -1, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallbackFrames);
-        return sprite;
+        return boss::SheetCutter(*this, "monster/boss_chimera/", frame).cut(file, ticks, loops, 0.f, fallbackFrames);
     };
     sprBody = make("snake_body.png", 6, 5, true, BODY_FRAMES);
     sprHead = make("snake_head.png", 16, 5, true, HEAD_FRAMES);
@@ -244,11 +240,9 @@ bool BossChimeraTail::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int BossChimeraTail::hurt(DamageInfo& info)
 {
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (boss::isAuthority(*this)) {
         if (hp <= 0.f && isTip)
             level->spawnItem(RUNE_ORB, getCenterX(), getCenterY());

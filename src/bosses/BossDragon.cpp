@@ -46,11 +46,7 @@ BossDragon::BossDragon(float x, float y)
     : Monster(x, y, EntityType::BOSS_DRAGON, WIDTH, HEIGHT)
 {
     // Hits land on the whole winged body, a little larger than the box it flies with.
-    collisionBox.width = 20.f;
-    collisionBox.height = 20.f;
-    collisionBox.offsetX = -2.5f;
-    collisionBox.offsetY = -2.5f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 20.f, 20.f, -2.5f, -2.5f);
     forceFactor = 0.1f;
     solid = false;
     isCreature = true;
@@ -83,12 +79,9 @@ void BossDragon::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, "monster/baby_dragon/", FRAME_SIZE);
     auto make = [&](const char* file, int ticks, bool loops, float offsetY, int frames, bool mask = false) {
-        auto sprite = std::make_unique<Sprite>(std::string("monster/baby_dragon/") + file, FRAME_SIZE, FRAME_SIZE, -1,
-            ticks, 0.f, offsetY, loops, mask, owner);
-        creature::fitSheet(*sprite, frames);
-        return sprite;
+        return sheets.cut(file, ticks, loops, offsetY, frames, mask);
     };
     flyingSprite = make("baby_dragon_flying.png", FLYING_TICKS, true, 4.f, FLYING_FRAMES);
     volleySprite = make("launching_fireballs.png", FLYING_TICKS, false, 4.f, VOLLEY_FRAMES);
@@ -121,6 +114,15 @@ void BossDragon::applyWingPace()
         flyingSprite->setTicksPerFrame(ticks);
     if (volleySprite)
         volleySprite->setTicksPerFrame(ticks);
+}
+
+void BossDragon::recordTrail()
+{
+    if (!dead)
+        boss::revealAround(*this);
+    trail.push_back(getCenter());
+    if (trail.size() > TRAIL_LENGTH)
+        trail.erase(trail.begin());
 }
 
 float BossDragon::cycleDone(const Sprite& sprite)
@@ -166,18 +168,15 @@ int BossDragon::hurt(DamageInfo& info)
         speed = WOUNDED_SPEED;
         recoverTimer = WOUND_RECOVER_STEPS;
     }
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (info.type == DamageType::PHYSICAL)
         boss::burst(*this, HIT_PARTICLE, particles);
     if (dead) {
         depth = 1;
         if (isBoss) {
-            boss::spawnTreasureKey(*this);
-            boss::disengage(*this);
+            boss::defeat(*this);
         }
         vy = -2.f;
         vx = facingLeft ? 1.5f : -1.5f;
@@ -216,24 +215,8 @@ void BossDragon::applyPhysics()
 
 void BossDragon::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves)
 {
-    // It flies: the four open tiles beside, above and below, gravity left out.
-    moves.clear();
-    if (level == nullptr)
-        return;
-    const int rows = level->getHeightInTiles();
-    const int columns = level->getWidthInTiles();
-    const int steps[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
-    for (const auto& s : steps) {
-        const int row = cell.row + s[0];
-        const int column = cell.column + s[1];
-        if (row < 0 || column < 0 || row >= rows || column >= columns || level->isTileSolid(column, row))
-            continue;
-        PathManager::PathNode n;
-        n.row = row;
-        n.column = column;
-        n.moveType = WALK;
-        moves.push_back(n);
-    }
+    // It flies: gravity left out.
+    boss::flyingNeighbours(*this, cell, moves);
 }
 
 // ---- Effects of its own ----

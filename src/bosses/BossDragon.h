@@ -179,6 +179,8 @@ private:
     sf::Vector2f mouth() const;
     // Turns the sheets to their flapping pace (plain or wounded).
     void applyWingPace();
+    // Keeps the map round the living dragon lit and adds its centre to the dive's trail (the last TRAIL_LENGTH).
+    void recordTrail();
     // The received counters that restart animations or replay the impact.
     void takeCounters(std::uint32_t packed, std::uint8_t impacts, bool first);
 

@@ -149,11 +149,7 @@ void BossDragon::step()
         for (int i = 0; i < 3; ++i)
             localParticle(sf::Vector2f(x + randomFloat() * width, y + randomFloat() * height), EMBER_PARTICLE);
     // 10.
-    if (!dead)
-        boss::revealAround(*this);
-    trail.push_back(getCenter());
-    if (trail.size() > TRAIL_LENGTH)
-        trail.erase(trail.begin());
+    recordTrail();
     // 11. The move.
     x += vx;
     vx *= 0.9f;

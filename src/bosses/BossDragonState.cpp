@@ -162,11 +162,7 @@ void BossDragon::interpolate()
             localParticle(sf::Vector2f(x + randomFloat() * width, y + randomFloat() * height), EMBER_PARTICLE);
     if (!dead && !activated)
         snore();
-    if (!dead)
-        boss::revealAround(*this);
-    trail.push_back(getCenter());
-    if (trail.size() > TRAIL_LENGTH)
-        trail.erase(trail.begin());
+    recordTrail();
     x += vx;
     vx *= 0.9f;
     y += vy;

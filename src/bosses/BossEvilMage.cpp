@@ -74,13 +74,9 @@ void BossEvilMage::setLevel(Level* newLevel)
         endLinkedSpell();
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, bool loops, int frames) {
-        auto sprite = std::make_unique<Sprite>(std::string("monster/boss-mage/") + file, FRAME_SIZE, FRAME_SIZE, -1,
-            FRAME_TICKS, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, frames);
-        return sprite;
-    };
+    const boss::SheetCutter sheets(*this, "monster/boss-mage/", FRAME_SIZE);
+    auto make
+        = [&](const char* file, bool loops, int frames) { return sheets.cut(file, FRAME_TICKS, loops, 0.f, frames); };
     idleSprite = make("idle.png", true, IDLE_FRAMES);
     hurtSprite = make("hurt.png", true, HURT_FRAMES);
     castSprite = make("cast.png", true, CAST_FRAMES);
@@ -116,46 +112,34 @@ void BossEvilMage::appearAt(sf::Vector2f point)
 void BossEvilMage::cueIdle(std::int32_t duration)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueIdle(" << duration << ")";
-    action = IDLE;
-    actionTimer = duration;
-    actionDuration = duration;
-    casting = false;
+    startAction(IDLE, duration, false);
 }
 
 void BossEvilMage::cueActivate(std::int32_t duration)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueActivate(" << duration << ")";
-    action = ACTIVATE;
-    actionTimer = duration;
-    actionDuration = duration;
-    casting = false;
+    startAction(ACTIVATE, duration, false);
 }
 
 void BossEvilMage::cueFrostNova(std::int32_t duration)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueFrostNova(" << duration << ")";
-    action = FROST_NOVA;
-    actionTimer = duration;
-    actionDuration = duration;
-    casting = true;
+    startAction(FROST_NOVA, duration, true);
 }
 
 void BossEvilMage::cueMagicVolley(std::int32_t duration, std::int32_t interval)
 {
     LOG(L_DEBUG) << "BossEvilMage::cueMagicVolley(" << duration << "," << interval << ")";
-    action = MAGIC_VOLLEY;
-    actionTimer = duration;
-    actionDuration = duration;
+    startAction(MAGIC_VOLLEY, duration, true);
     volleyInterval = std::max(interval, 1);
-    casting = true;
 }
 
-void BossEvilMage::startCast(std::int32_t newAction, std::int32_t duration)
+void BossEvilMage::startAction(std::int32_t newAction, std::int32_t duration, bool casts)
 {
     action = newAction;
     actionTimer = duration;
     actionDuration = duration;
-    casting = true;
+    casting = casts;
 }
 
 void BossEvilMage::endLinkedSpell()
@@ -180,11 +164,9 @@ int BossEvilMage::hurt(DamageInfo& info)
 {
     if (action == ACTIVATE || !appeared)
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     hitTimer = HIT_STEPS;
     if (boss::isAuthority(*this)) {
         boss::burst(*this, ICE_PARTICLE, std::min(info.damage, 10) + (dead ? 10 : 0));

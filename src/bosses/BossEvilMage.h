@@ -134,7 +134,8 @@ private:
     void stepSpellRing();
     // Starts the front entry of the queue.
     void startQueued();
-    void startCast(std::int32_t newAction, std::int32_t duration);
+    // Starts an action of `duration` steps, casting (the cast sheet shown) or not.
+    void startAction(std::int32_t newAction, std::int32_t duration, bool casts);
     void hover();
     void castFrostNova();
     // A cold bolt from its centre to the point.

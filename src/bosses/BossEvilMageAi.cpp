@@ -144,7 +144,7 @@ void BossEvilMage::runAI()
             } else if (maxHp * 0.33f > hp && target) {
                 teleportToTarget(40.f, 50.f, false, true);
                 actionQueue.clear();
-                startCast(ICE_AMBUSH, 80);
+                startAction(ICE_AMBUSH, 80, true);
                 endLinkedSpell();
             } else {
                 teleportToTarget(60.f, 100.f, true, true);
@@ -193,7 +193,7 @@ void BossEvilMage::startQueued()
         break;
     case ICE_AMBUSH:
     case SPELL_RING:
-        startCast(next.action, next.param1);
+        startAction(next.action, next.param1, true);
         break;
     default:
         LOG(L_ERROR) << "BossEvilMage::runAI"

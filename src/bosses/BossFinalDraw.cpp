@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "bosses/TintedDraw.h"
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
@@ -62,23 +63,7 @@ std::uint8_t toByte(float value)
     return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
 }
 
-// A copy of the sprite in one colour, drawn with the blend mode.
-void drawInColour(const Sprite& sprite, sf::RenderTarget& target, sf::Color colour, sf::BlendMode blend)
-{
-    const sf::Texture* texture = sprite.getTexture();
-    if (texture == nullptr)
-        return;
-    sf::VertexArray quad(sf::PrimitiveType::TriangleStrip, 4);
-    const sf::Vertex* vertices = sprite.getVertices();
-    for (std::size_t i = 0; i < 4; ++i) {
-        quad[i] = vertices[i];
-        quad[i].color = colour;
-    }
-    sf::RenderStates states(blend);
-    states.transform = sprite.getTransform();
-    states.texture = texture;
-    target.draw(quad, states);
-}
+using boss::drawInColour;
 
 sf::CircleShape circleAt(sf::Vector2f middle, float radius)
 {

@@ -133,27 +133,25 @@ void BossGoblinKing::setLevel(Level* newLevel)
     goblins.clear();
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frameWidth, int frameHeight, int ticks, bool loops, int fallback,
-                    bool mask = false) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string(FOLDER) + file, frameWidth, frameHeight, -1, ticks, OFFSET_X, OFFSET_Y, loops, mask, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
+    const boss::SheetCutter sheets(*this, FOLDER, 32, 16, OFFSET_X);
+    auto make = [&](const char* file, int ticks, bool loops, int fallback) {
+        return sheets.cut(file, ticks, loops, OFFSET_Y, fallback);
     };
-    standSprite = make("stand.png", 32, 16, 10, true, STAND_FRAMES);
-    prepHopSprite = make("prep_hop.png", 32, 16, 10, false, PREP_FRAMES);
-    prepLeapSprite = make("prep_leap.png", 32, 16, 10, false, PREP_FRAMES);
-    walkSprite = make("walk.png", 32, 16, 5, true, WALK_FRAMES);
-    jumpSprite = make("jump.png", 32, 16, 10, true, JUMP_FRAMES);
-    chargeAttackSprite = make("charge_attack.png", 32, 16, 6, false, CHARGE_FRAMES);
-    chargeAxeSprite = make("charge_axe.png", 32, 16, 6, false, CHARGE_FRAMES);
-    deadSprite = make("dead.png", 32, 16, 10, true, DEAD_FRAMES);
-    roarSprite = make("roar.png", 32, 16, 10, false, ROAR_FRAMES);
-    leapSprite = make("leap.png", 32, 16, 10, false, LEAP_FRAMES);
-    throwSprite = make("throw.png", 32, 16, 5, false, THROW_FRAMES);
-    hurtSprite = make("hurt.png", 28, 19, 5, false, HURT_FRAMES);
-    hurtMaskSprite = make("hurt.png", 28, 19, 5, false, HURT_FRAMES, true);
+    standSprite = make("stand.png", 10, true, STAND_FRAMES);
+    prepHopSprite = make("prep_hop.png", 10, false, PREP_FRAMES);
+    prepLeapSprite = make("prep_leap.png", 10, false, PREP_FRAMES);
+    walkSprite = make("walk.png", 5, true, WALK_FRAMES);
+    jumpSprite = make("jump.png", 10, true, JUMP_FRAMES);
+    chargeAttackSprite = make("charge_attack.png", 6, false, CHARGE_FRAMES);
+    chargeAxeSprite = make("charge_axe.png", 6, false, CHARGE_FRAMES);
+    deadSprite = make("dead.png", 10, true, DEAD_FRAMES);
+    roarSprite = make("roar.png", 10, false, ROAR_FRAMES);
+    leapSprite = make("leap.png", 10, false, LEAP_FRAMES);
+    throwSprite = make("throw.png", 5, false, THROW_FRAMES);
+    // The hurt look is a frame of its own size.
+    const boss::SheetCutter hurtSheets(*this, FOLDER, 28, 19, OFFSET_X);
+    hurtSprite = hurtSheets.cut("hurt.png", 5, false, OFFSET_Y, HURT_FRAMES);
+    hurtMaskSprite = hurtSheets.cut("hurt.png", 5, false, OFFSET_Y, HURT_FRAMES, true);
     currentSprite = standSprite.get();
     if (newLevel->hardMode)
         setPalette("goblin_king", "dark");
@@ -262,8 +260,7 @@ int BossGoblinKing::hurt(DamageInfo& info)
     if (killed && !isClientSide) {
         onDeath(false);
         depth = 1;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         vy = -2.f;
         vx = facingLeft ? 0.5f : -0.5f;
     }

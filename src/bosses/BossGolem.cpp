@@ -4,12 +4,11 @@
 
 #include "base/Random.h"
 #include "bosses/BossKit.h"
-#include "combat/Projectile.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/StoneBody.h"
 #include "net/events/ParticleNetEvent.h"
-#include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/BlendMode.hpp>
@@ -55,11 +54,7 @@ BossGolem::BossGolem(float x, float y)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole body, centred on the box and reaching 17 pixels above it.
-    collisionBox.width = 30.f;
-    collisionBox.height = 32.f;
-    collisionBox.offsetX = -7.5f;
-    collisionBox.offsetY = -17.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 30.f, 32.f, -7.5f, -17.f);
     // Its weight breaks the spike traps it lands on; knock-back reaches it at a tenth, and a push barely moves it.
     crushesSpikes = 1;
     forceFactor = 0.1f;
@@ -97,11 +92,9 @@ void BossGolem::setLevel(Level* newLevel)
         Monster::setLevel(nullptr);
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, FOLDER, FRAME_SIZE);
     auto make = [&](const char* file, int frames, int ticks, float offsetY, bool loops, int fallback, bool mask) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string(FOLDER) + file, FRAME_SIZE, FRAME_SIZE, frames, ticks, 0.f, offsetY, loops, mask, owner);
-        creature::fitSheet(*sprite, fallback);
+        auto sprite = sheets.cut(file, ticks, loops, offsetY, fallback, mask, frames);
         sprite->setOrigin(FRAME_SIZE / 2.f, STANDING_ORIGIN_Y);
         return sprite;
     };
@@ -214,17 +207,9 @@ void BossGolem::doCollision(const std::shared_ptr<Entity>& other)
     } else {
         if (!fallingOnIt)
             return;
-        const auto& unit = static_cast<const Unit&>(*other);
-        damage = other->onGround ? CRUSH_STANDING : CRUSH_AIRBORNE;
-        if (other->type == EntityType::GOLEM) {
-            damage = CRUSH_GOLEM;
-        } else if (unit.isBoss) {
-            damage = CRUSH_BOSS;
-        } else if (other->type == EntityType::PLAYER) {
-            const auto* player = dynamic_cast<const Player*>(other.get());
-            if (player != nullptr && player->boulderProtection > 0)
-                damage = CRUSH_HARD_HEAD;
-        }
+        damage = other->type == EntityType::GOLEM ? CRUSH_GOLEM
+                                                  : stone::crushDamage(static_cast<const Unit&>(*other), CRUSH_STANDING,
+                                                      CRUSH_AIRBORNE, CRUSH_BOSS, CRUSH_HARD_HEAD);
         critical = true;
     }
     DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), critical, shared_from_this(), nullptr);
@@ -236,23 +221,10 @@ int BossGolem::hurt(DamageInfo& info)
 {
     if (boss::hitComesFromPlayers(info))
         activate();
-    DamageInfo taken = info;
-    bool arrow = false;
-    if (info.source && info.source->type == EntityType::PROJECTILE) {
-        const auto* projectile = dynamic_cast<const Projectile*>(info.source.get());
-        if (projectile != nullptr && projectile->projectileType == Projectile::ARROW) {
-            // Arrows glance off its stony body: a third of the hit, never less than 1.
-            taken.damage = static_cast<std::int32_t>(std::max(static_cast<float>(info.damage) / 3.f, 1.f));
-            arrow = true;
-        }
-    }
-    const bool wasDead = dead;
-    const int result = Unit::hurt(taken);
+    // Arrows glance off its stony body.
+    const auto [result, taken, arrow, killed] = stone::takeHit(*this, info);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
     hurtToggle = !hurtToggle;
     const bool authority = boss::isAuthority(*this);
     if (!arrow) {
@@ -268,8 +240,7 @@ int BossGolem::hurt(DamageInfo& info)
     }
     if (killed) {
         depth = -1;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         stunTimer = 0;
         boss::playSound(*this, DEATH_SOUND);
     }

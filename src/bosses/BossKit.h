@@ -1,9 +1,15 @@
 #pragma once
 
+#include "level/PathManager.h"
+
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 struct DamageInfo;
 class Monster;
+class Sprite;
 
 // What every boss does the same way: the marks its constructor sets, its statistics scaled to the party and to
 // the second pass through the acts, waking once into the level's engaged bosses, the replicated effects it makes
@@ -41,11 +47,56 @@ void disengage(Monster& self);
 // The Treasure Key at the boss's centre, thrown upwards; on the authority only.
 void spawnTreasureKey(Monster& self);
 
+// The fight won: the Treasure Key (spawnTreasureKey), and the boss leaves the engaged bosses (disengage).
+void defeat(Monster& self);
+
 // A replicated sound at the boss's centre and a particle burst over its box; on the authority only.
 void playSound(Monster& self, const char* name);
 void burst(Monster& self, int particleKind, int particleCount);
+// Two shock waves along the ground from under the boss (their top 24 pixels above its bottom), one starting at
+// centreX - 10 and sent left, the other at centreX and sent right, each dealing `damage`. The caller makes them only
+// on the authority.
+void sendShockwaves(Monster& self, float centreX, int damage);
+
 // Keeps the map round the boss explored and lit: one reveal disc of `radius` tiles at its centre.
 void revealAround(Monster& self, float radius = REVEAL_RADIUS);
+
+// Hits land on a box of the boss's own instead of the one it moves with: `width` x `height` at the offsets from its
+// top-left corner (Entity::altHitboxEnabled).
+void setHitBox(Monster& self, float width, float height, float offsetX, float offsetY);
+
+// The moves of a flying boss from a path cell: a WALK to each of the four cells beside, above and below it that lies
+// inside the level and is not solid (gravity left out). None without a level.
+void flyingNeighbours(
+    const Monster& self, const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves);
+
+// Cuts the sheets of a boss's look alike: the file in `folder`, frames of frameWidth x frameHeight drawn `offsetX`
+// across, each sprite joining the boss's sprite list (so that its palette follows). A frame count left to the sheet
+// (-1) is fitted to the image, or to `fallbackFrames` without it (creature::fitSheet). Made in setLevel, when the boss
+// is owned by a shared pointer.
+class SheetCutter {
+public:
+    SheetCutter(Monster& self, std::string folder, int frameWidth, int frameHeight, float offsetX = 0.f);
+    SheetCutter(Monster& self, std::string folder, int frameSize)
+        : SheetCutter(self, std::move(folder), frameSize, frameSize)
+    {
+    }
+    std::unique_ptr<Sprite> cut(const char* file, int ticks, bool loops, float offsetY, int fallbackFrames,
+        bool mask = false, int frames = -1) const;
+
+private:
+    Monster& self;
+    std::string folder;
+    int frameWidth;
+    int frameHeight;
+    float offsetX;
+};
+
+// A counter's low byte placed `shift` bits up a flag word of the boss's replicated state.
+constexpr std::uint32_t lowByte(std::int32_t value, unsigned shift)
+{
+    return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
+}
 
 // Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).
 bool hitComesFromPlayers(const DamageInfo& info);

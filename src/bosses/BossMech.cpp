@@ -179,8 +179,7 @@ int BossMech::hurt(DamageInfo& info)
         if (boss::isAuthority(*this)) {
             if (dead) {
                 depth = 1;
-                boss::spawnTreasureKey(*this);
-                boss::disengage(*this);
+                boss::defeat(*this);
                 vy = -2.f;
                 vx = facingLeft ? 1.5f : -1.5f;
                 auto orb = std::make_shared<Item>(level, getCenterX(), getCenterY(), RUNE_ORB, 1);

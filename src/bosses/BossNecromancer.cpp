@@ -109,11 +109,8 @@ void BossNecromancer::setLevel(Level* newLevel)
     revivalsLeft = newLevel != nullptr && newLevel->isHardMode() ? 1 : 0;
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
     auto make = [&](const std::string& file, int size, int ticks, bool loops, int frames) {
-        auto sprite = std::make_unique<Sprite>(file, size, size, -1, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, frames);
-        return sprite;
+        return boss::SheetCutter(*this, "", size).cut(file.c_str(), ticks, loops, 0.f, frames);
     };
     const std::string folder = "monster/necromancer/";
     castSprite = make(folder + "cast.png", FRAME_SIZE, 10, true, CAST_FRAMES);

@@ -38,6 +38,34 @@ template <class T> void shuffle(std::vector<T>& items)
         std::swap(items[i - 1], items[static_cast<std::size_t>(randomUniformIndex(static_cast<int>(i)))]);
 }
 
+// Walks the free cells of the level's grid round a start cell, each once and nearest steps first, through the cells
+// for which inReach(column, row) holds; reached(column, row) is called on every cell the walk enters.
+template <class InReach, class Reached>
+void walkFreeCells(const Level& level, int startColumn, int startRow, InReach inReach, Reached reached)
+{
+    const int columns = level.width;
+    const int rows = level.height;
+    std::vector<bool> visited(static_cast<std::size_t>(columns * rows), false);
+    std::deque<std::pair<int, int>> open;
+    auto visit = [&](int column, int row) {
+        if (column < 0 || row < 0 || column >= columns || row >= rows)
+            return;
+        const std::size_t index = static_cast<std::size_t>(row * columns + column);
+        if (visited[index] || level.isTileSolid(column, row) || !inReach(column, row))
+            return;
+        visited[index] = true;
+        open.emplace_back(column, row);
+        reached(column, row);
+    };
+    visit(startColumn, startRow);
+    while (!open.empty()) {
+        const auto [column, row] = open.front();
+        open.pop_front();
+        for (const auto& step : NEIGHBOURS)
+            visit(column + step[0], row + step[1]);
+    }
+}
+
 } // namespace
 
 // ---- Cells ----
@@ -340,34 +368,18 @@ void BossNecromancer::fleeTeleport()
         return;
     const int startColumn = tileOf(getCenterX());
     const int startRow = tileOf(getCenterY());
-    const int columns = level->width;
-    const int rows = level->height;
     auto distanceOf = [&](int column, int row) {
         return static_cast<float>(TILE)
             * std::hypot(static_cast<float>(column - startColumn), static_cast<float>(row - startRow));
     };
     // A search over the free cells of the grid round it, each cell once, out to FLEE_FAR.
-    std::vector<bool> visited(static_cast<std::size_t>(columns * rows), false);
-    std::deque<std::pair<int, int>> open;
     std::vector<std::pair<int, int>> candidates;
-    auto visit = [&](int column, int row) {
-        if (column < 0 || row < 0 || column >= columns || row >= rows)
-            return;
-        const std::size_t index = static_cast<std::size_t>(row * columns + column);
-        if (visited[index] || level->isTileSolid(column, row) || distanceOf(column, row) >= FLEE_FAR)
-            return;
-        visited[index] = true;
-        open.emplace_back(column, row);
-        if (distanceOf(column, row) >= FLEE_NEAR && isFooting(column, row + 1))
-            candidates.emplace_back(column, row);
-    };
-    visit(startColumn, startRow);
-    while (!open.empty()) {
-        const auto [column, row] = open.front();
-        open.pop_front();
-        for (const auto& step : NEIGHBOURS)
-            visit(column + step[0], row + step[1]);
-    }
+    walkFreeCells(
+        *level, startColumn, startRow, [&](int column, int row) { return distanceOf(column, row) < FLEE_FAR; },
+        [&](int column, int row) {
+            if (distanceOf(column, row) >= FLEE_NEAR && isFooting(column, row + 1))
+                candidates.emplace_back(column, row);
+        });
     if (candidates.empty())
         return;
     shuffle(candidates);
@@ -382,33 +394,17 @@ std::pair<int, int> BossNecromancer::findSpawnCell(std::pair<int, int> start)
 {
     if (level == nullptr || level->width <= 0 || level->height <= 0)
         return start;
-    const int columns = level->width;
-    const int rows = level->height;
     auto distanceOf = [&](int column, int row) {
         return static_cast<float>(TILE)
             * std::hypot(static_cast<float>(column - start.second), static_cast<float>(row - start.first));
     };
-    std::vector<bool> visited(static_cast<std::size_t>(columns * rows), false);
-    std::deque<std::pair<int, int>> open;
     std::vector<std::pair<int, int>> candidates;
-    auto visit = [&](int column, int row) {
-        if (column < 0 || row < 0 || column >= columns || row >= rows)
-            return;
-        const std::size_t index = static_cast<std::size_t>(row * columns + column);
-        if (visited[index] || level->isTileSolid(column, row) || distanceOf(column, row) > SPAWN_REACH)
-            return;
-        visited[index] = true;
-        open.emplace_back(column, row);
-        if (isFooting(column, row + 1) && usedSpawnCells.count({ row, column }) == 0)
-            candidates.emplace_back(row, column);
-    };
-    visit(start.second, start.first);
-    while (!open.empty()) {
-        const auto [column, row] = open.front();
-        open.pop_front();
-        for (const auto& step : NEIGHBOURS)
-            visit(column + step[0], row + step[1]);
-    }
+    walkFreeCells(
+        *level, start.second, start.first, [&](int column, int row) { return distanceOf(column, row) <= SPAWN_REACH; },
+        [&](int column, int row) {
+            if (isFooting(column, row + 1) && usedSpawnCells.count({ row, column }) == 0)
+                candidates.emplace_back(row, column);
+        });
     if (candidates.empty())
         return start;
     shuffle(candidates);

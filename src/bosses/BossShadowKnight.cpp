@@ -31,11 +31,7 @@ BossShadowKnight::BossShadowKnight(float x, float y)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole armoured figure, taller than the box it walks with.
-    collisionBox.width = 22.f;
-    collisionBox.height = 37.f;
-    collisionBox.offsetX = -3.5f;
-    collisionBox.offsetY = -22.f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 22.f, 37.f, -3.5f, -22.f);
     solid = false;
     mass = 1.f;
     forceFactor = 0.3f;
@@ -153,23 +149,20 @@ int BossShadowKnight::hurt(DamageInfo& info)
 {
     if (shadowTravel || backDashing)
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     seesStealth = true;
     wakeCounter = WAKE_STEPS;
     // A hit hurries a cast on, but never past its end: the progress stays within the cast's steps however often the
     // knight is hit.
     if (castProgress > 0)
-        castProgress = std::min(castProgress, (castMode == CAST_TELEPORT ? TELEPORT_CAST_STEPS : BUFF_CAST_STEPS) / 2)
-            * 2;
+        castProgress
+            = std::min(castProgress, (castMode == CAST_TELEPORT ? TELEPORT_CAST_STEPS : BUFF_CAST_STEPS) / 2) * 2;
     boss::burst(*this, HIT_PARTICLE, std::max(1, std::min(info.damage / 3, 5)));
     boss::burst(*this, SHADOW_PARTICLE, 1);
     if (dead) {
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         cancelAttacks();
     }
     return 1;

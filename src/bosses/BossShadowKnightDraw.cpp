@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "bosses/BossShadowKnightSprites.h"
+#include "bosses/TintedDraw.h"
 #include "combat/Weapon.h"
 #include "monsters/CreatureKit.h"
 
@@ -32,29 +33,8 @@ std::uint8_t toByte(float value)
     return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
 }
 
-// A copy of the sprite drawn with the blend mode and the four vertex colours given.
-void drawTinted(const Sprite& sprite, sf::RenderTarget& target, const sf::Color (&colours)[4], sf::BlendMode blend)
-{
-    const sf::Texture* texture = sprite.getTexture();
-    if (texture == nullptr)
-        return;
-    sf::VertexArray quad(sf::PrimitiveType::TriangleStrip, 4);
-    const sf::Vertex* vertices = sprite.getVertices();
-    for (std::size_t i = 0; i < 4; ++i) {
-        quad[i] = vertices[i];
-        quad[i].color = colours[i];
-    }
-    sf::RenderStates states(blend);
-    states.transform = sprite.getTransform();
-    states.texture = texture;
-    target.draw(quad, states);
-}
-
-void drawInColour(const Sprite& sprite, sf::RenderTarget& target, sf::Color colour, sf::BlendMode blend)
-{
-    const sf::Color colours[4] = { colour, colour, colour, colour };
-    drawTinted(sprite, target, colours, blend);
-}
+using boss::drawInColour;
+using boss::drawTinted;
 
 } // namespace
 

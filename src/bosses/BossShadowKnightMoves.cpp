@@ -208,20 +208,8 @@ void BossShadowKnight::land()
     boss::playSound(*this, LANDING_SOUND);
     if (!level->isHardMode())
         return;
-    // Two shock waves from under the landing, the first sent the other way.
-    const std::shared_ptr<Entity> self = shared_from_this();
-    const float waveY = y + height - 24.f;
-    std::shared_ptr<SpellEntity> waves[2] = {
-        std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, team, getCenterX() - 10.f, waveY, false, self),
-        std::make_shared<SpellEntity>(SpellEntity::SHOCKWAVE, team, getCenterX(), waveY, false, self),
-    };
-    for (const auto& wave : waves) {
-        std::shared_ptr<Entity> added = wave;
-        level->addEntity(added);
-        wave->minDamage = SHOCKWAVE_DAMAGE;
-        wave->maxDamage = SHOCKWAVE_DAMAGE;
-    }
-    waves[0]->vx = -waves[0]->vx;
+    // Two shock waves from under the landing.
+    boss::sendShockwaves(*this, getCenterX(), SHOCKWAVE_DAMAGE);
 }
 
 // ---- Back dash ----

@@ -3,6 +3,7 @@
 
 #include "bosses/BossShadowKnight.h"
 
+#include "bosses/BossKit.h"
 #include "bosses/BossReportHooks.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
@@ -39,10 +40,7 @@ std::uint32_t bitOf(bool value, std::uint32_t bit)
     return value ? bit : 0u;
 }
 
-std::uint32_t lowByte(std::int32_t value, unsigned shift)
-{
-    return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
-}
+using boss::lowByte;
 
 std::int32_t byteAt(std::uint32_t word, unsigned shift)
 {

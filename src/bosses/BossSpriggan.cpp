@@ -94,11 +94,9 @@ void BossSpriggan::setLevel(Level* newLevel)
     vines.clear();
     Monster::setLevel(newLevel);
     if (newLevel != nullptr) {
-        const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+        const boss::SheetCutter sheets(*this, FOLDER, FRAME_SIZE);
         auto make = [&](const char* file, int ticks, int frames, int fallback) {
-            auto sprite = std::make_unique<Sprite>(
-                std::string(FOLDER) + file, FRAME_SIZE, FRAME_SIZE, frames, ticks, 0.f, OFFSET_Y, true, false, owner);
-            creature::fitSheet(*sprite, fallback);
+            auto sprite = sheets.cut(file, ticks, true, OFFSET_Y, fallback, false, frames);
             sprite->setScale(DRAW_SCALE, DRAW_SCALE);
             return sprite;
         };
@@ -175,17 +173,14 @@ int BossSpriggan::hurt(DamageInfo& info)
 {
     // Any blow wakes it, whoever deals it.
     activate();
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     if (hp < maxHp / 3.f)
         enraged = true;
     if (dead) {
         depth = 1;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         if (counterweight)
             counterweight->dead = true;
     }

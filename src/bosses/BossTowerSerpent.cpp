@@ -266,11 +266,9 @@ int BossTowerSerpent::hurt(DamageInfo& info)
 int BossTowerSerpent::hurtHead(DamageInfo& info)
 {
     DamageInfo copy(info.damage, static_cast<int>(info.type), info.critical, info.source, info.instigator);
-    const int result = Unit::hurt(copy);
+    const int result = Monster::hurt(copy);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     // Phase thresholds: with n phases, phase k + 1 begins once the hit points fall to (n - k) / n of the maximum.
     // The last phase is n + 1 (at 0); never further, so no hit can loop the phases. A hit before the fight (phase
     // 0) moves no door: the first phase is the wake's, which also engages the fight.
@@ -283,8 +281,7 @@ int BossTowerSerpent::hurtHead(DamageInfo& info)
         level->addEntity(event);
     }
     if (dead) {
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
     }
     return result;
 }

@@ -598,8 +598,7 @@ void BossWorm::finishDying()
     for (const auto& segment : segments)
         if (segment->detached)
             segment->collidesWithTiles = true;
-    boss::spawnTreasureKey(*this);
-    boss::disengage(*this);
+    boss::defeat(*this);
     dead = true;
     for (const auto& segment : segments)
         segment->dead = true;

@@ -46,11 +46,7 @@ BossZombieDragon::BossZombieDragon(float x, float y)
     : Monster(x, y, EntityType::BOSS_ZOMBIE_DRAGON, WIDTH, HEIGHT)
 {
     // Hits and walls meet the whole bony body, larger than the box it is anchored by.
-    collisionBox.width = 20.f;
-    collisionBox.height = 20.f;
-    collisionBox.offsetX = -3.5f;
-    collisionBox.offsetY = -3.5f;
-    altHitboxEnabled = true;
+    boss::setHitBox(*this, 20.f, 20.f, -3.5f, -3.5f);
     solid = false;
     fireResistance = 2;
     poisonResistance = 2;
@@ -75,12 +71,9 @@ void BossZombieDragon::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
+    const boss::SheetCutter sheets(*this, FOLDER, FRAME_SIZE);
     auto make = [&](const char* file, int ticks, float offsetY, bool loops, int frames) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string(FOLDER) + file, FRAME_SIZE, FRAME_SIZE, -1, ticks, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, frames);
-        return sprite;
+        return sheets.cut(file, ticks, loops, offsetY, frames);
     };
     afterimages.clear();
     idleSprite = make("inactive.png", 3, 8.f, true, IDLE_FRAMES);
@@ -122,19 +115,16 @@ int BossZombieDragon::hurt(DamageInfo& info)
 {
     if (diving())
         return 0;
-    const int result = Unit::hurt(info);
+    const int result = Monster::hurt(info);
     if (result != 1)
         return result;
-    if (dead)
-        onDeath(false);
     activate();
     hurtToggle = !hurtToggle;
     boss::burst(*this, HIT_PARTICLE, hp <= 0.f ? KILL_PARTICLES : HIT_PARTICLES);
     if (dead) {
         collidesWithEntities = false;
         solid = false;
-        boss::spawnTreasureKey(*this);
-        boss::disengage(*this);
+        boss::defeat(*this);
         boss::playSound(*this, DEATH_SOUND);
     } else if (info.damage > 1) {
         boss::playSound(*this, HURT_SOUND);
@@ -183,22 +173,7 @@ void BossZombieDragon::doCollision(const std::shared_ptr<Entity>& other)
 
 void BossZombieDragon::findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves)
 {
-    moves.clear();
-    if (level == nullptr)
-        return;
-    const int rows = level->getHeightInTiles();
-    const int columns = level->getWidthInTiles();
-    const int steps[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
-    for (const auto& s : steps) {
-        const int row = cell.row + s[0];
-        const int column = cell.column + s[1];
-        if (row < 0 || column < 0 || row >= rows || column >= columns || level->isTileSolid(column, row))
-            continue;
-        PathManager::PathNode n;
-        n.row = row;
-        n.column = column;
-        moves.push_back(n);
-    }
+    boss::flyingNeighbours(*this, cell, moves);
 }
 
 // ---- Drawing ----

@@ -2,14 +2,13 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
-#include "combat/Projectile.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/StoneBody.h"
 #include "monsters/Wisp.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
-#include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/Color.hpp>
@@ -322,17 +321,10 @@ void Golem::doCollision(const std::shared_ptr<Entity>& other)
     // Only a fall crushes: the golem's feet above the victim's middle, coming down faster than gravity alone.
     if (!(y + height < other->getCenterY() && previousVy > getGravity()))
         return;
-    int damage = other->onGround ? CRUSH_STANDING : CRUSH_AIRBORNE;
-    const auto* unit = static_cast<const Unit*>(other.get());
-    if (unit->isBoss) {
-        damage = CRUSH_BOSS;
-    } else if (other->type == EntityType::PLAYER) {
-        const auto* player = dynamic_cast<const Player*>(other.get());
-        if (player != nullptr && player->boulderProtection > 0)
-            damage = CRUSH_HARD_HEAD;
-    } else if (other->type == EntityType::PET_DOG) {
-        damage = CRUSH_PET_DOG;
-    }
+    const int damage = other->type == EntityType::PET_DOG
+        ? CRUSH_PET_DOG
+        : stone::crushDamage(
+            static_cast<const Unit&>(*other), CRUSH_STANDING, CRUSH_AIRBORNE, CRUSH_BOSS, CRUSH_HARD_HEAD);
     if (hitCooldowns.count(other) != 0)
         return;
     DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, shared_from_this(), nullptr);
@@ -362,22 +354,9 @@ bool Golem::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int Golem::hurt(DamageInfo& info)
 {
-    DamageInfo taken = info;
-    bool arrow = false;
-    if (info.source && info.source->type == EntityType::PROJECTILE) {
-        const auto* projectile = dynamic_cast<const Projectile*>(info.source.get());
-        if (projectile != nullptr && projectile->projectileType == Projectile::ARROW) {
-            taken.damage = static_cast<std::int32_t>(std::max(static_cast<float>(info.damage) / 3.f, 1.f));
-            arrow = true;
-        }
-    }
-    const bool wasDead = dead;
-    const int result = Unit::hurt(taken);
+    const auto [result, taken, arrow, killed] = stone::takeHit(*this, info);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
 
     // A blow from below while it stands on solid ground: it goes after the one who struck.
     if (info.source && info.source->type == EntityType::WEAPON && level != nullptr) {

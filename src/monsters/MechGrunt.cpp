@@ -6,6 +6,7 @@
 #include "combat/SpellEntity.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/MechHits.h"
 #include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "objects/ElecTrap.h"
@@ -386,23 +387,18 @@ void MechGrunt::doCollision(const std::shared_ptr<Entity>& other)
 
 bool MechGrunt::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 {
-    return other && other->type == EntityType::SPIKES;
+    return mech::ignoresSpikes(other);
 }
 
 int MechGrunt::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = mech::takeHit(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
-    if (level != nullptr && !isClientSide) {
-        if (dead)
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
-        else if (info.damage >= 2 && info.type != DamageType::POISON)
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
-    }
+    if (!dead)
+        mech::playHurtSound(*this, info, HURT_SOUND);
+    else if (level != nullptr && !isClientSide)
+        level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/MechHits.h"
 #include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
@@ -451,24 +452,20 @@ void MiniMech::doCollision(const std::shared_ptr<Entity>& other)
 
 bool MiniMech::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 {
-    return other && other->type == EntityType::SPIKES;
+    return mech::ignoresSpikes(other);
 }
 
 int MiniMech::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = mech::takeHit(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
         std::shared_ptr<Entity> burst
             = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 28, 5, 0, false);
         level->addEntity(burst);
-        if (info.damage >= 2 && info.type != DamageType::POISON)
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
     }
+    mech::playHurtSound(*this, info, HURT_SOUND);
     passive = false;
     hurtToggle = !hurtToggle;
     return result;
