@@ -144,16 +144,21 @@ CreditsScene::~CreditsScene()
     level.reset();
 }
 
+void CreditsScene::openStage(sf::Color from)
+{
+    stepCredits();
+    finished = false;
+    fadeColour = from;
+    fadeStep = 0;
+    fadeLength = FADE_LENGTH;
+    fadingOut = false;
+}
+
 void CreditsScene::startFromTitle()
 {
     stage = 1;
     active = true;
-    stepCredits();
-    finished = false;
-    fadeColour = sf::Color(0, 0, 0, 255);
-    fadeStep = 0;
-    fadeLength = FADE_LENGTH;
-    fadingOut = false;
+    openStage(sf::Color(0, 0, 0, 255));
     skipPairFirst = true;
     fromMenu = true;
 }
@@ -164,24 +169,14 @@ void CreditsScene::startAtEnding(bool victory)
     stage = victory ? 0 : 1;
     fromMenu = false;
     skipPairFirst = !victory;
-    stepCredits();
-    finished = false;
-    fadeColour = victory ? sf::Color(255, 255, 255, 255) : sf::Color(0, 0, 0, 255);
-    fadeStep = 0;
-    fadeLength = FADE_LENGTH;
-    fadingOut = false;
+    openStage(victory ? sf::Color(255, 255, 255, 255) : sf::Color(0, 0, 0, 255));
 }
 
 void CreditsScene::rearm()
 {
     stage = 1;
     active = false;
-    stepCredits();
-    finished = false;
-    fadeColour = sf::Color(0, 0, 0, 255);
-    fadeStep = 0;
-    fadeLength = FADE_LENGTH;
-    fadingOut = false;
+    openStage(sf::Color(0, 0, 0, 255));
     skipPairFirst = true;
     fromMenu = false;
 }

@@ -143,6 +143,8 @@ public:
     std::int32_t unlocksShownSteps = -1;
 
 private:
+    // Builds the current stage and fades it in from this colour.
+    void openStage(sf::Color from);
     void moveLines();
     void stepParade();
     void removeParadeEntity(const Entity* entity);
