@@ -4,6 +4,7 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "objects/SawBlade.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -19,11 +20,6 @@ constexpr float TWO_PI = 6.2831855f;
 // The tip of a long arm would outrun a short one: the phase advance is kept below 4.5 / pi over the arm's length.
 constexpr float TIP_LIMIT = 1.4323944f;
 constexpr float DEGREES = 57.295776f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 // A float carried as raw bits; a value that is not a finite number keeps the fallback.
 float finiteOr(std::uint32_t bits, float fallback)

@@ -5,6 +5,7 @@
 #include "entity/Unit.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -24,11 +25,6 @@ constexpr float SLOW_DOWN_REACH = 64.f;
 constexpr float SLOW_DOWN_RATE = 0.0296875f;
 constexpr std::int32_t CUT_COOLDOWN = 15;
 constexpr float DEGREES = 57.29578f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 } // namespace
 
