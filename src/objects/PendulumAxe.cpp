@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "objects/SawBlade.h"
 #include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
@@ -31,7 +30,7 @@ float finiteOr(std::uint32_t bits, float fallback)
 } // namespace
 
 PendulumAxe::PendulumAxe(float x, float y)
-    : Entity(x, EntityType::PENDULUM_AXE, y, 9.f, 9.f)
+    : BladeTrap(x, EntityType::PENDULUM_AXE, y, 9.f, 9.f, 5, 10, false)
     , pivotX(x + 4.5f)
     , pivotY(y - 16.f)
 {
@@ -118,16 +117,6 @@ void PendulumAxe::draw(sf::RenderTarget& target)
         pivotSprite->draw(target);
     if (bladeSprite)
         bladeSprite->draw(target);
-}
-
-void PendulumAxe::doCollision(const std::shared_ptr<Entity>& other)
-{
-    SawBlade::cut(*this, other, minDamage, maxDamage, false);
-}
-
-bool PendulumAxe::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
-{
-    return other && other->type == EntityType::SHRINE;
 }
 
 EntityState& PendulumAxe::getEntityState()
