@@ -8,8 +8,8 @@
 #include "entity/Entity.h"
 #include "entity/Unit.h"
 #include "game/GameEngine.h"
-#include "input/Input.h"
 #include "input/Config.h"
+#include "input/Input.h"
 #include "level/Level.h"
 #include "level/LevelView.h"
 #include "player/Player.h"
@@ -18,8 +18,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Event.hpp>
@@ -90,25 +90,6 @@ const ParadeStage* paradeOf(std::uint8_t stage)
     return nullptr;
 }
 
-Sprite layerSprite(const std::string& name)
-{
-    Sprite sprite(name, 0, 0, 1, 0, 0.f, 0.f, false, false);
-    return sprite;
-}
-
-// A repeated layer shows the first 400 units of its sheet as one tile, so that tiles meet without overlapping;
-// the height of the sheet, or 0 while it is missing.
-float tileSheet(Sprite& sprite)
-{
-    sprite.lazyLoadTexture();
-    const sf::Texture* texture = sprite.getTexture();
-    if (!texture)
-        return 0.f;
-    const sf::Vector2u size = texture->getSize();
-    sprite.setTextureRect(sf::IntRect(0, 0, static_cast<int>(std::min(size.x, 400u)), static_cast<int>(size.y)));
-    return static_cast<float>(size.y);
-}
-
 // Whether a box of the level holds no solid tile.
 bool boxClear(const Level& level, float x, float y, float w, float h)
 {
@@ -141,25 +122,11 @@ void climbLedge(const Level& level, Entity& entity)
     }
 }
 
-void setGrey(Sprite& sprite, int grey)
-{
-    const auto g = static_cast<std::uint8_t>(std::clamp(grey, 0, 255));
-    sprite.setColor(g, g, g);
-}
-
 } // namespace
 
 CreditsScene::CreditsScene(sf::RenderWindow* window, ConfigGui* configGui, GameEngine* engine)
     : configGui(configGui)
     , engine(engine)
-    , skySprite(layerSprite("scenes/intro/sky.png"))
-    , starsSprite(layerSprite("scenes/intro/sky_stars.png"))
-    , moonSprite(layerSprite("scenes/intro/moon.png"))
-    , groundSprite(layerSprite("scenes/intro/ground.png"))
-    , cloudsSprite(layerSprite("scenes/intro/clouds.png"))
-    , mountainsSprite(layerSprite("scenes/intro/mountains.png"))
-    , midgroundSprite(layerSprite("scenes/intro/midground_treeline_1.png"))
-    , foregroundSprite(layerSprite("scenes/intro/foreground_treeline.png"))
     , caravanSprite("scenes/intro/caravan.png", 128, 80, -1, 7, 0.f, 0.f, true, false)
     , window(window)
     , levelView(std::make_unique<LevelView>())
@@ -177,16 +144,21 @@ CreditsScene::~CreditsScene()
     level.reset();
 }
 
+void CreditsScene::openStage(sf::Color from)
+{
+    stepCredits();
+    finished = false;
+    fadeColour = from;
+    fadeStep = 0;
+    fadeLength = FADE_LENGTH;
+    fadingOut = false;
+}
+
 void CreditsScene::startFromTitle()
 {
     stage = 1;
     active = true;
-    stepCredits();
-    finished = false;
-    fadeColour = sf::Color(0, 0, 0, 255);
-    fadeStep = 0;
-    fadeLength = FADE_LENGTH;
-    fadingOut = false;
+    openStage(sf::Color(0, 0, 0, 255));
     skipPairFirst = true;
     fromMenu = true;
 }
@@ -197,24 +169,14 @@ void CreditsScene::startAtEnding(bool victory)
     stage = victory ? 0 : 1;
     fromMenu = false;
     skipPairFirst = !victory;
-    stepCredits();
-    finished = false;
-    fadeColour = victory ? sf::Color(255, 255, 255, 255) : sf::Color(0, 0, 0, 255);
-    fadeStep = 0;
-    fadeLength = FADE_LENGTH;
-    fadingOut = false;
+    openStage(victory ? sf::Color(255, 255, 255, 255) : sf::Color(0, 0, 0, 255));
 }
 
 void CreditsScene::rearm()
 {
     stage = 1;
     active = false;
-    stepCredits();
-    finished = false;
-    fadeColour = sf::Color(0, 0, 0, 255);
-    fadeStep = 0;
-    fadeLength = FADE_LENGTH;
-    fadingOut = false;
+    openStage(sf::Color(0, 0, 0, 255));
     skipPairFirst = true;
     fromMenu = false;
 }
@@ -678,62 +640,18 @@ void CreditsScene::stepIntroScene()
 
 void CreditsScene::drawIntroScene(sf::RenderTarget& target)
 {
-    const float d = daylight;
-    const float s = scroll;
-    const float W = view.getSize().x;
-    const int n = static_cast<int>(std::ceil(W * 0.0025f));
-    const int m = static_cast<int>(std::ceil(static_cast<float>(n) * 0.5f + 1.f));
-    // The layer sheets are as tall as their picture: each stands on the bottom of the scene, as on the title
-    // screen, lowered by sink.
-    const auto tiled = [&](Sprite& sprite, float offset, float sink) {
-        const float height = tileSheet(sprite);
-        if (height <= 0.f)
-            return;
-        const float top = std::max(0.f, view.getCenter().y * 2.f - height) + sink;
-        for (int i = -m; i <= n + 1 - m; ++i) {
-            sprite.setPosition(400.f * static_cast<float>(i) + offset, top);
-            sprite.draw(target);
-        }
-    };
-    tileSheet(skySprite);
-    tileSheet(starsSprite);
-
-    const auto skyAlpha = static_cast<std::uint8_t>(d * 255.f);
-    skySprite.setAlpha(skyAlpha);
-    starsSprite.setAlpha(static_cast<std::uint8_t>(255 - skyAlpha));
-    for (int i = -m; i <= n + 1 - m; ++i) {
-        const float x = 400.f * static_cast<float>(i);
-        skySprite.setPosition(x, 0.f);
-        skySprite.draw(target);
-        if (d < 1.f) {
-            starsSprite.setPosition(x, 0.f);
-            starsSprite.draw(target);
-        }
-    }
-    const float p = (1.f - d) * (1.f - d);
-    setGrey(moonSprite, 230 + static_cast<int>(25.f * d));
-    moonSprite.setPosition(3.f * p, 80.f - 11.f * p);
-    moonSprite.draw(target);
-    cloudsSprite.setAlpha(static_cast<std::uint8_t>(d * d * 255.f));
-    cloudsSprite.setPosition(std::fmod(55.f * p + cloudTime + s * 0.0035f, W + 400.f) - 300.f, 0.f);
-    cloudsSprite.draw(target);
-    setGrey(mountainsSprite, 110 + static_cast<int>(145.f * d));
-    tiled(mountainsSprite, std::fmod(s * 0.004f, 400.f), -40.f);
-    const int g = 30 + static_cast<int>(225.f * d);
-    setGrey(midgroundSprite, g);
-    tiled(midgroundSprite, std::fmod(s * 0.19f, 400.f), -24.f);
-    setGrey(groundSprite, g);
-    tiled(groundSprite, std::fmod(s * 0.3f + 22.f, 400.f), 0.f);
+    // The title screen's scenery at dusk, the moon a little lower.
+    const IntroScenery::Frame frame { daylight, scroll, cloudTime, 80.f };
+    scenery.drawBehind(target, view, frame);
     for (const auto& walker : walkers) {
         Sprite& sprite = walker->walking ? walker->walkSprite : walker->jumpSprite;
         sprite.setPosition(walker->x, walker->y);
         sprite.draw(target);
     }
-    setGrey(caravanSprite, 80 + static_cast<int>(175.f * d));
+    IntroScenery::shadeCaravan(caravanSprite, daylight);
     caravanSprite.setPosition(caravanX, 232.f);
     caravanSprite.draw(target);
-    setGrey(foregroundSprite, static_cast<int>(255.f * d));
-    tiled(foregroundSprite, std::fmod(s * 0.6f, 400.f), 40.f);
+    scenery.drawInFront(target, view, frame);
     for (const auto& firefly : fireflies)
         firefly->draw(target);
 }

@@ -2,6 +2,7 @@
 
 #include "app/ClientComponent.h"
 #include "resources/gfx/Sprite.h"
+#include "ui/IntroScenery.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -121,14 +122,7 @@ public:
     std::shared_ptr<Level> level;
     std::vector<std::shared_ptr<Entity>> levelEntities;
     sf::View view;
-    Sprite skySprite;
-    Sprite starsSprite;
-    Sprite moonSprite;
-    Sprite groundSprite;
-    Sprite cloudsSprite;
-    Sprite mountainsSprite;
-    Sprite midgroundSprite;
-    Sprite foregroundSprite;
+    IntroScenery scenery;
     Sprite caravanSprite;
     sf::Color fadeColour { 0, 0, 0, 255 };
     float daylight = 0.f;
@@ -149,6 +143,8 @@ public:
     std::int32_t unlocksShownSteps = -1;
 
 private:
+    // Builds the current stage and fades it in from this colour.
+    void openStage(sf::Color from);
     void moveLines();
     void stepParade();
     void removeParadeEntity(const Entity* entity);

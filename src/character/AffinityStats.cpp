@@ -8,7 +8,9 @@
 
 namespace {
 
-struct StatTreeText {
+// A stat's tree: its texts, and what each level grants: one point of the stat, and the third and the fifth level
+// a perk as well.
+struct StatTree {
     std::int32_t stat;
     std::int32_t icon;
     const char* name;
@@ -17,27 +19,35 @@ struct StatTreeText {
     const char* perk3Description;
     const char* perk5;
     const char* perk5Description;
+    std::int32_t PlayerPerks::*statBonus;
+    std::int32_t PlayerPerks::*perk3Bonus;
+    std::int32_t PlayerPerks::*perk5Bonus;
 };
 
-const StatTreeText STAT_TREE_TEXTS[] = {
+const StatTree STAT_TREES[] = {
     { 0, 12, "Strength", "Strength increases your damage, especially with melee weapons.", "Heavy Blows",
-        "Gain a small knockback bonus. ", "Brute Force", "Your maximum damage is increased. " },
+        "Gain a small knockback bonus. ", "Brute Force", "Your maximum damage is increased. ",
+        &PlayerPerks::bonusStrength, &PlayerPerks::knockbackBonus, &PlayerPerks::maxDamageBonus },
     { 1, 13, "Dexterity", "Dexterity increases your attack/cast speed and damage, especially with ranged weapons.",
-        "Quick Step", "Move faster while attacking. ", "Finesse", "Your minimum damage is increased. " },
+        "Quick Step", "Move faster while attacking. ", "Finesse", "Your minimum damage is increased. ",
+        &PlayerPerks::bonusDexterity, &PlayerPerks::attackMoveSpeed, &PlayerPerks::minDamageBonus },
     { 2, 14, "Vitality", "Vitality increases your maximum health.", "Thick Skin", "Gain a permanent +1 defense bonus. ",
-        "Berserker's Blood", "Gain +1 damage for each 20% of health missing. " },
+        "Berserker's Blood", "Gain +1 damage for each 20% of health missing. ", &PlayerPerks::bonusVitality,
+        &PlayerPerks::bonusDefense, &PlayerPerks::lowHealthDamage },
     { 5, 15, "Intelligence",
         "Intelligence increases your maximum spell charge, as well as your overall spell casting abilities.",
         "Meditation", "Your spell charge limit is increased. ", "Preparation",
-        "Your spell charge limit is greatly increased. " },
+        "Your spell charge limit is greatly increased. ", &PlayerPerks::bonusIntelligence,
+        &PlayerPerks::spellChargeBonus, &PlayerPerks::spellChargeBonusGreat },
     { 6, 16, "Luck", "Luck affects your critical strike rate and evasion, as well as chance based effects.", "Fortune",
         "Chests have a small chance to drop an extra item. ", "Lucky Resist",
-        "Gain a chance to resist non-physical damage. " },
+        "Gain a chance to resist non-physical damage. ", &PlayerPerks::bonusLuck, &PlayerPerks::chestExtraItem,
+        &PlayerPerks::elementalResistChance },
 };
 
-const StatTreeText* textsOf(std::int32_t stat)
+const StatTree* treeOf(std::int32_t stat)
 {
-    for (const StatTreeText& texts : STAT_TREE_TEXTS)
+    for (const StatTree& texts : STAT_TREES)
         if (texts.stat == stat)
             return &texts;
     return nullptr;
@@ -54,15 +64,15 @@ AffinityStats::AffinityStats(std::int32_t statIndex)
 void AffinityStats::buildTexts()
 {
     statBonusPerLevel.clear();
-    const StatTreeText* texts = textsOf(stat);
+    const StatTree* texts = treeOf(stat);
     // A stat without a tree shows "UNK" as it is, in every language, in place of each of its texts.
-    const auto text = [&](const char* StatTreeText::*field) {
+    const auto text = [&](const char* StatTree::*field) {
         return texts != nullptr ? translate(texts->*field) : std::string("UNK");
     };
     if (texts != nullptr)
         setIconCell(texts->icon);
-    name = text(&StatTreeText::name);
-    const std::string general = text(&StatTreeText::description);
+    name = text(&StatTree::name);
+    const std::string general = text(&StatTree::description);
     statBonusPerLevel.assign(LEVELS, 1);
     std::int32_t total = 0;
     for (std::size_t i = 0; i < statBonusPerLevel.size(); ++i) {
@@ -70,9 +80,9 @@ void AffinityStats::buildTexts()
         const std::string caption
             = formatText(translateInContext("+3 Total Strength", "+{1} Total {2}"), { std::to_string(total), name });
         if (i == 2)
-            setLevelText(i, text(&StatTreeText::perk3) + "(" + caption + ")", text(&StatTreeText::perk3Description));
+            setLevelText(i, text(&StatTree::perk3) + "(" + caption + ")", text(&StatTree::perk3Description));
         else if (i == 4)
-            setLevelText(i, text(&StatTreeText::perk5) + "(" + caption + ")", text(&StatTreeText::perk5Description));
+            setLevelText(i, text(&StatTree::perk5) + "(" + caption + ")", text(&StatTree::perk5Description));
         else
             setLevelText(i, caption, general);
     }
@@ -85,34 +95,12 @@ void AffinityStats::levelUp(PlayerPerks& perks)
         LOG(L_ERROR) << "Tried to level up stat " << stat << " past maximum affinity level.";
         return;
     }
-    switch (stat) {
-    case 0:
-        perks.bonusStrength += 1;
-        perks.knockbackBonus += old == 2 ? 1 : 0;
-        perks.maxDamageBonus += old == 4 ? 1 : 0;
-        break;
-    case 1:
-        perks.bonusDexterity += 1;
-        perks.attackMoveSpeed += old == 2 ? 1 : 0;
-        perks.minDamageBonus += old == 4 ? 1 : 0;
-        break;
-    case 2:
-        perks.bonusVitality += 1;
-        perks.bonusDefense += old == 2 ? 1 : 0;
-        perks.lowHealthDamage += old == 4 ? 1 : 0;
-        break;
-    case 5:
-        perks.bonusIntelligence += 1;
-        perks.spellChargeBonus += old == 2 ? 1 : 0;
-        perks.spellChargeBonusGreat += old == 4 ? 1 : 0;
-        break;
-    case 6:
-        perks.bonusLuck += 1;
-        perks.chestExtraItem += old == 2 ? 1 : 0;
-        perks.elementalResistChance += old == 4 ? 1 : 0;
-        break;
-    default:
-        break;
+    if (const StatTree* tree = treeOf(stat)) {
+        perks.*tree->statBonus += 1;
+        if (old == 2)
+            perks.*tree->perk3Bonus += 1;
+        if (old == 4)
+            perks.*tree->perk5Bonus += 1;
     }
     level = old + 1;
 }

@@ -217,6 +217,34 @@ void bvhTree::removeLeaf(int32_t leaf)
     refitUpwards(grandparent);
 }
 
+int32_t bvhTree::rotateUp(int32_t iP, int32_t iRise, int32_t iStay)
+{
+    TreeNode& P = nodes[iP];
+    TreeNode& U = nodes[iRise];
+    const TreeNode& S = nodes[iStay];
+    const int32_t iU1 = U.child1;
+    const int32_t iU2 = U.child2;
+    U.child1 = iP;
+    U.parent = P.parent;
+    P.parent = iRise;
+    replaceChild(U.parent, iP, iRise);
+    const bool u1Higher = nodes[iU1].height > nodes[iU2].height;
+    const int32_t iHigh = u1Higher ? iU1 : iU2;
+    const int32_t iLow = u1Higher ? iU2 : iU1;
+    U.child2 = iHigh;
+    // The lower child takes the rising child's place under P.
+    if (P.child1 == iRise)
+        P.child1 = iLow;
+    else
+        P.child2 = iLow;
+    nodes[iLow].parent = iP;
+    setBox(iP, unionOf(S.box(), nodes[iLow].box()));
+    setBox(iRise, unionOf(P.box(), nodes[iHigh].box()));
+    P.height = 1 + std::max(S.height, nodes[iLow].height);
+    U.height = 1 + std::max(P.height, nodes[iHigh].height);
+    return iRise;
+}
+
 int32_t bvhTree::balance(int32_t iP)
 {
     TreeNode& P = nodes[iP];
@@ -229,50 +257,10 @@ int32_t bvhTree::balance(int32_t iP)
     TreeNode& R = nodes[iR];
     const int32_t d = R.height - L.height;
 
-    if (d > 1) {
-        // R rises and takes P's place; P keeps L and the lower of R's children.
-        const int32_t iR1 = R.child1;
-        const int32_t iR2 = R.child2;
-        TreeNode& R1 = nodes[iR1];
-        TreeNode& R2 = nodes[iR2];
-        R.child1 = iP;
-        R.parent = P.parent;
-        P.parent = iR;
-        replaceChild(R.parent, iP, iR);
-        const bool r1Higher = R1.height > R2.height;
-        const int32_t iHigh = r1Higher ? iR1 : iR2;
-        const int32_t iLow = r1Higher ? iR2 : iR1;
-        R.child2 = iHigh;
-        P.child2 = iLow;
-        nodes[iLow].parent = iP;
-        setBox(iP, unionOf(L.box(), nodes[iLow].box()));
-        setBox(iR, unionOf(P.box(), nodes[iHigh].box()));
-        P.height = 1 + std::max(L.height, nodes[iLow].height);
-        R.height = 1 + std::max(P.height, nodes[iHigh].height);
-        return iR;
-    }
-    if (d < -1) {
-        // L rises and takes P's place; P keeps R and the lower of L's children.
-        const int32_t iL1 = L.child1;
-        const int32_t iL2 = L.child2;
-        TreeNode& L1 = nodes[iL1];
-        TreeNode& L2 = nodes[iL2];
-        L.child1 = iP;
-        L.parent = P.parent;
-        P.parent = iL;
-        replaceChild(L.parent, iP, iL);
-        const bool l1Higher = L1.height > L2.height;
-        const int32_t iHigh = l1Higher ? iL1 : iL2;
-        const int32_t iLow = l1Higher ? iL2 : iL1;
-        L.child2 = iHigh;
-        P.child1 = iLow;
-        nodes[iLow].parent = iP;
-        setBox(iP, unionOf(R.box(), nodes[iLow].box()));
-        setBox(iL, unionOf(P.box(), nodes[iHigh].box()));
-        P.height = 1 + std::max(R.height, nodes[iLow].height);
-        L.height = 1 + std::max(P.height, nodes[iHigh].height);
-        return iL;
-    }
+    if (d > 1)
+        return rotateUp(iP, iR, iL);
+    if (d < -1)
+        return rotateUp(iP, iL, iR);
     return iP;
 }
 

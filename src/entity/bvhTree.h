@@ -160,6 +160,9 @@ public:
     // Rotates the subtree at the node when its children's heights differ by more than one and returns the id
     // of the node that now stands where the given one stood.
     int32_t balance(int32_t node);
+    // One rotation of balance: P's child iRise takes P's place with P under it; P keeps its child iStay and the
+    // lower of iRise's children. Returns iRise.
+    int32_t rotateUp(int32_t iP, int32_t iRise, int32_t iStay);
     // Appends (lower id, higher id) for every other leaf whose box overlaps the leaf's box to pairBuffer. An id
     // that is not a leaf in use (a leaf destroyed since it moved) finds nothing.
     void queryPairs(int32_t leaf);

@@ -8,6 +8,7 @@
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "objects/BoulderTrap.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -41,11 +42,6 @@ const char* bodySheet(std::int32_t variant)
     default:
         return "traps/boulders.png";
     }
-}
-
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "monsters/Crawler.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
+#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ constexpr std::uint8_t NO_PLAYER = 4;
 constexpr float MOVING = 0.03f;
 constexpr int BEAM_SEGMENTS = 6;
 constexpr float BEAM_GROWTH = 8.f / 3.f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 } // namespace
 

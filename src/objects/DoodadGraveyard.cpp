@@ -9,6 +9,7 @@
 #include "level/Tile.h"
 #include "monsters/Ghost.h"
 #include "monsters/SummonedBones.h"
+#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -27,11 +28,6 @@ constexpr int HINT_PARTICLE = 10;
 
 constexpr float BONES_HP = 20.f;
 constexpr float GHOST_HP = 18.f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels / TILE));
-}
 
 // The graveyard's own draws: the same reductions as the game's generator, from an engine only it uses.
 int engineInt(std::mt19937& engine)

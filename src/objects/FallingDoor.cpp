@@ -7,6 +7,7 @@
 #include "level/Tile.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
+#include "objects/TileOf.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 constexpr std::uint8_t NO_PLAYER = 4;
 constexpr const char* STOMP_SOUND = "enemy/act1/goblin_king_stomp1.wav";
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 // The first solid row at or above the cell, testing down to row 0; -1 when none is.
 int ceilingAbove(const Level& level, int column, int row)

@@ -6,6 +6,7 @@
 #include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
+#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace {
 
 // The doors stand three tiles to either side of the spout.
 constexpr float DOOR_REACH = 48.f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 GasChamberDoor* chamberDoor(const std::shared_ptr<Entity>& trigger)
 {

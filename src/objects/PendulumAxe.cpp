@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "objects/SawBlade.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -20,11 +20,6 @@ constexpr float TWO_PI = 6.2831855f;
 constexpr float TIP_LIMIT = 1.4323944f;
 constexpr float DEGREES = 57.295776f;
 
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
-
 // A float carried as raw bits; a value that is not a finite number keeps the fallback.
 float finiteOr(std::uint32_t bits, float fallback)
 {
@@ -35,7 +30,7 @@ float finiteOr(std::uint32_t bits, float fallback)
 } // namespace
 
 PendulumAxe::PendulumAxe(float x, float y)
-    : Entity(x, EntityType::PENDULUM_AXE, y, 9.f, 9.f)
+    : BladeTrap(x, EntityType::PENDULUM_AXE, y, 9.f, 9.f, 5, 10, false)
     , pivotX(x + 4.5f)
     , pivotY(y - 16.f)
 {
@@ -122,16 +117,6 @@ void PendulumAxe::draw(sf::RenderTarget& target)
         pivotSprite->draw(target);
     if (bladeSprite)
         bladeSprite->draw(target);
-}
-
-void PendulumAxe::doCollision(const std::shared_ptr<Entity>& other)
-{
-    SawBlade::cut(*this, other, minDamage, maxDamage, false);
-}
-
-bool PendulumAxe::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
-{
-    return other && other->type == EntityType::SHRINE;
 }
 
 EntityState& PendulumAxe::getEntityState()

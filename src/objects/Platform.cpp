@@ -6,6 +6,7 @@
 #include "entity/Unit.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/audio/ESound.h"
 #include "resources/gfx/Sprite.h"
@@ -49,11 +50,6 @@ constexpr float MAX_RECEIVED_PLATFORM_SPEED = 16.f;
 float heldSpeed(float value)
 {
     return std::clamp(finiteOr0(value), -MAX_RECEIVED_PLATFORM_SPEED, MAX_RECEIVED_PLATFORM_SPEED);
-}
-
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
 }
 
 // Plays the sheet backwards (or forwards); a change of direction lets a played-out animation run again.

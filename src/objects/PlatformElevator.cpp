@@ -4,17 +4,13 @@
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
 #include "objects/Doodad.h"
+#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
 
 // The tallest force-field column: a level is never taller than this many tiles.
 constexpr int MAX_FIELD_PICTURES = 4096;

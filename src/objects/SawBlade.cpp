@@ -1,10 +1,9 @@
 #include "objects/SawBlade.h"
 
 #include "base/Random.h"
-#include "entity/DamageInfo.h"
-#include "entity/Unit.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -22,18 +21,12 @@ constexpr float ACCELERATION = 0.01f;
 // Over its last 64 pixels before an end the saw slows down linearly to 0.1 pixels per step.
 constexpr float SLOW_DOWN_REACH = 64.f;
 constexpr float SLOW_DOWN_RATE = 0.0296875f;
-constexpr std::int32_t CUT_COOLDOWN = 15;
 constexpr float DEGREES = 57.29578f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 } // namespace
 
 SawBlade::SawBlade(float x, float y)
-    : Entity(x, EntityType::SAW_BLADE, y, 15.f, 15.f)
+    : BladeTrap(x, EntityType::SAW_BLADE, y, 15.f, 15.f, 2, 6, true)
 {
     team = 3;
     // Just in front of the room's midground (a layer of -20 would be drawn under it and hide the saw), behind
@@ -67,8 +60,7 @@ void SawBlade::setLevel(Level* newLevel)
     if (newLevel != nullptr) {
         bladeSprite = std::make_unique<Sprite>("traps/saw_blade.png", 32, 32, -1, 5, 0.f, 0.f, true, false);
         bladeSprite->setOrigin(15.5f, 16.5f);
-        trackEndSprite
-            = std::make_unique<Sprite>("traps/saw_blade_track_end.png", 8, 8, -1, 5, 0.f, 0.f, true, false);
+        trackEndSprite = std::make_unique<Sprite>("traps/saw_blade_track_end.png", 8, 8, -1, 5, 0.f, 0.f, true, false);
         trackEndSprite->setOrigin(4.5f, 4.5f);
     }
     trackBuilt = false;
@@ -194,48 +186,6 @@ void SawBlade::draw(sf::RenderTarget& target)
     }
     if (bladeSprite)
         bladeSprite->draw(target);
-}
-
-void SawBlade::cut(Entity& blade, const std::shared_ptr<Entity>& other, std::int32_t minDamage,
-    std::int32_t maxDamage, bool pushes)
-{
-    if (!other || !other->isUnit || other->invulnerable || other->team == blade.team)
-        return;
-    if (other->isMonster && other->brightness <= 0.01f)
-        return;
-    if (blade.hitCooldowns.count(other) != 0)
-        return;
-    const bool tortoise = other->type == EntityType::TORTOISE;
-    // Bounds come from the host's state too: a pair that arrives reversed deals its lower bound, never less than 0,
-    // and the span is counted wide enough for any pair.
-    std::int32_t damage = std::max(minDamage, 0);
-    if (tortoise)
-        damage = 1;
-    else if (maxDamage > damage)
-        damage += static_cast<std::int32_t>(
-            randomInt() % (static_cast<std::int64_t>(maxDamage) - static_cast<std::int64_t>(damage) + 1));
-    DamageInfo info(damage, static_cast<int>(DamageType::PHYSICAL), false, blade.shared_from_this(), nullptr);
-    const int result = static_cast<Unit&>(*other).hurtOrPredict(info, blade.isClientSide);
-    if (pushes && (tortoise || other->type == EntityType::TIKI_MAN)) {
-        sf::Vector2f away = other->getCenter() - blade.getCenter();
-        const float length = std::sqrt(away.x * away.x + away.y * away.y);
-        if (length >= 1e-9f)
-            away /= length;
-        other->applyForce(away.x, away.y);
-    }
-    blade.hitCooldowns[other] = CUT_COOLDOWN;
-    if (!blade.isClientSide && result == 1 && other->type != EntityType::PLAYER && blade.level != nullptr)
-        blade.level->playSound(blade.getCenter(), 4, "player/blade_hit1.wav");
-}
-
-void SawBlade::doCollision(const std::shared_ptr<Entity>& other)
-{
-    cut(*this, other, minDamage, maxDamage, true);
-}
-
-bool SawBlade::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
-{
-    return other && other->type == EntityType::SHRINE;
 }
 
 std::vector<std::pair<int, int>> SawBlade::getTrackTiles()

@@ -154,6 +154,9 @@ private:
     void stepLight();
     // The Deranged's and the Scholar's accept animation; true when it ran this step.
     bool stepAcceptWait();
+    // The Deranged's gift and the Smith's heat: the second sheet, shown while it plays; the gift ends once the
+    // sheet is played out (or missing).
+    void playGiftSheet();
     void answerChaos(std::int32_t verdict);
     void answerScholar(std::int32_t verdict);
     void answerSmith(std::int32_t verdict);

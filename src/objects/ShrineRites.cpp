@@ -70,16 +70,21 @@ bool Shrine::stepAcceptWait()
     return true;
 }
 
+void Shrine::playGiftSheet()
+{
+    Sprite* gift = spriteAt(1);
+    if (gift == nullptr || gift->isFinished())
+        giftPlaying = false;
+    if (gift != nullptr) {
+        gift->animate();
+        currentSprite = gift;
+    }
+}
+
 void Shrine::stepChaos()
 {
     if (giftPlaying) {
-        Sprite* gift = spriteAt(1);
-        if (gift == nullptr || gift->isFinished())
-            giftPlaying = false;
-        if (gift != nullptr) {
-            gift->animate();
-            currentSprite = gift;
-        }
+        playGiftSheet();
         return;
     }
     if (stepAcceptWait())
@@ -226,13 +231,7 @@ void Shrine::stepSmith()
         glideToTop(*front->item);
 
     if (giftPlaying) {
-        Sprite* heat = spriteAt(1);
-        if (heat == nullptr || heat->isFinished())
-            giftPlaying = false;
-        if (heat != nullptr) {
-            heat->animate();
-            currentSprite = heat;
-        }
+        playGiftSheet(); // the forge's heat
         return;
     }
     if (acceptPlaying) {

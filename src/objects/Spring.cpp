@@ -2,8 +2,6 @@
 
 #include "entity/StatusEffect.h"
 #include "entity/Unit.h"
-#include "level/EntityLocation.h"
-#include "objects/EditorProperties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +22,8 @@ float facingRotation(std::int32_t facing)
 }
 
 Spring::Spring(float x, float y)
-    : Entity(x, EntityType::SPRING, y, 16.f, 16.f)
+    : SpringFitting(x, y, EntityType::SPRING, "Spring")
 {
-    team = 3;
-    solid = false;
-    collidesWithTiles = false;
-    mass = 0.f;
-    alwaysLit = true;
-    depth = -20;
 }
 
 void Spring::setLevel(Level* newLevel)
@@ -62,11 +54,6 @@ void Spring::updateSprite()
     const int frame = std::min(frames - 1, static_cast<int>(static_cast<float>(frames) * compression));
     if (sprite.getFrame() != frame)
         sprite.setFrame(frame);
-}
-
-void Spring::draw(sf::RenderTarget& target)
-{
-    sprite.draw(target);
 }
 
 void Spring::doCollision(const std::shared_ptr<Entity>& other)
@@ -125,31 +112,9 @@ void Spring::setEntityState(const EntityState& state)
     stuns = (state.flags & (1u << 16)) != 0;
 }
 
-void Spring::save(EntityLocation& location)
-{
-    Entity::save(location);
-    location.variables.emplace_back("facing", facing);
-    location.variables.emplace_back("stuns", stuns);
-    location.variables.emplace_back("stunDuration", stunDuration);
-    location.variables.emplace_back("strength", strength);
-    location.variables.emplace_back("cooldown", cooldown);
-}
-
 void Spring::load(const EntityLocation& location)
 {
-    loadIntProperty(location, "facing", facing, "Spring::load");
-    facing = wrapFacing(facing);
-    loadBoolProperty(location, "stuns", stuns, "Spring::load");
-    if (!loadIntProperty(location, "stunDuration", stunDuration, "Spring::load"))
-        loadIntProperty(location, "stunduration", stunDuration, "Spring::load");
-    loadIntProperty(location, "strength", strength, "Spring::load");
+    SpringFitting::load(location);
     // The network sends the strength in one byte.
     strength = std::clamp(strength, 0, 255);
-    loadIntProperty(location, "cooldown", cooldown, "Spring::load");
-}
-
-std::string Spring::editorMod()
-{
-    facing = (facing + 1) % 4;
-    return "Spring::editorMod: set facing=" + std::to_string(facing);
 }

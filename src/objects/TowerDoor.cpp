@@ -5,6 +5,7 @@
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
+#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/audio/ESound.h"
 #include "resources/gfx/Sprite.h"
@@ -21,11 +22,6 @@ constexpr const char* STOMP_SOUND = "enemy/act1/goblin_king_stomp1.wav";
 constexpr const char* RUMBLE_SOUND = "rumble_loop1.wav";
 constexpr float BRACE_SPACING = 32.f;
 constexpr float RADIANS_TO_DEGREES = 57.29578f;
-
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels)) >> 4;
-}
 
 float distance(sf::Vector2f a, sf::Vector2f b)
 {

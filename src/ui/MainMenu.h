@@ -2,6 +2,7 @@
 
 #include "resources/gfx/Sprite.h"
 #include "resources/gfx/Tween.h"
+#include "ui/IntroScenery.h"
 #include "ui/Widget.h"
 
 #include <SFML/Graphics/View.hpp>
@@ -124,14 +125,7 @@ public:
     int32_t selected = 0;
     GuiCursor cursor { 9999.0f, 0.0f };
 
-    Sprite skySprite;
-    Sprite starsSprite;
-    Sprite moonSprite;
-    Sprite groundSprite;
-    Sprite cloudsSprite;
-    Sprite mountainsSprite;
-    Sprite midgroundSprite;
-    Sprite foregroundSprite;
+    IntroScenery scenery;
     Sprite caravanSprite;
     Sprite signpostSprite;
     Sprite titleSprite;
@@ -169,7 +163,5 @@ private:
     // The two menus the title screen hands over to (see MainMenuLinks.cpp).
     void openOptionsMenu();
     void openOnlineMenu();
-    // A repeated layer as 400-unit tiles across the view at this offset, its bottom on the scene's.
-    void drawLayer(sf::RenderTarget& target, Sprite& sprite, float offset, float sink);
     void drawCaravan(sf::RenderTarget& target);
 };

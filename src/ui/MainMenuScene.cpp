@@ -1,4 +1,5 @@
-// The title screen's drawing: the night scene in its layers, the title logo, the buttons and the fades.
+// The title screen's drawing: the night scenery with the signpost, the caravan and the fireflies, the title logo,
+// the buttons and the fades.
 #include "ui/MainMenu.h"
 
 #include "resources/ResourceManager.h"
@@ -13,31 +14,9 @@
 
 namespace {
 
-constexpr float SCENE_HEIGHT = 360.0f;
-constexpr float TILE_WIDTH = 400.0f;
-
 uint8_t byteOf(float value)
 {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
-}
-
-void setGrey(Sprite& sprite, int grey)
-{
-    const uint8_t g = byteOf(static_cast<float>(grey));
-    sprite.setColor(g, g, g);
-}
-
-// The height of a sprite's sheet, or 0 while it is missing. A repeated layer shows the first 400 units of its
-// sheet as one tile, so that tiles meet without overlapping (which would show through while the scene fades).
-float tileSheet(Sprite& sprite)
-{
-    sprite.lazyLoadTexture();
-    const sf::Texture* texture = sprite.getTexture();
-    if (!texture)
-        return 0.0f;
-    const sf::Vector2u size = texture->getSize();
-    sprite.setTextureRect(sf::IntRect(0, 0, static_cast<int>(std::min(size.x, 400u)), static_cast<int>(size.y)));
-    return static_cast<float>(size.y);
 }
 
 void fillView(sf::RenderTarget& target, const sf::View& view, sf::Color color)
@@ -50,23 +29,6 @@ void fillView(sf::RenderTarget& target, const sf::View& view, sf::Color color)
 
 } // namespace
 
-void MainMenu::drawLayer(sf::RenderTarget& target, Sprite& sprite, float offset, float sink)
-{
-    // The layer sheets are only as tall as their picture: each stands on the bottom of the scene (a sheet of
-    // the scene's full height starts at its top), lowered by sink.
-    const float height = tileSheet(sprite);
-    if (height <= 0.0f)
-        return;
-    const float top = std::max(0.0f, SCENE_HEIGHT - height) + sink;
-    const float w = view.getSize().x;
-    const int n = static_cast<int>(std::ceil(w * 0.0025f));
-    const int m = static_cast<int>(std::ceil(static_cast<float>(n) * 0.5f + 1.0f));
-    for (int i = -m; i <= n + 1 - m; ++i) {
-        sprite.setPosition(TILE_WIDTH * static_cast<float>(i) + offset, top);
-        sprite.draw(target);
-    }
-}
-
 void MainMenu::drawCaravan(sf::RenderTarget& target)
 {
     caravanSprite.setPosition(caravanX, caravanHop ? 232.5f : 232.0f);
@@ -78,49 +40,15 @@ void MainMenu::drawScene(sf::RenderTarget& target, float daylight)
     const float d = daylight;
     view.setCenter(320.0f, 180.0f);
     target.setView(view);
-    const float w = view.getSize().x;
-    const int n = static_cast<int>(std::ceil(w * 0.0025f));
-    const int m = static_cast<int>(std::ceil(static_cast<float>(n) * 0.5f + 1.0f));
+    const IntroScenery::Frame frame { d, scroll, cloudTime, 56.0f };
+    scenery.drawBehind(target, view, frame);
 
-    // The sky, with the stars showing through as the light goes.
-    tileSheet(skySprite);
-    tileSheet(starsSprite);
-    const uint8_t skyAlpha = byteOf(d * 255.0f);
-    skySprite.setAlpha(skyAlpha);
-    starsSprite.setAlpha(static_cast<uint8_t>(255 - skyAlpha));
-    for (int i = -m; i <= n + 1 - m; ++i) {
-        const float x = TILE_WIDTH * static_cast<float>(i);
-        skySprite.setPosition(x, 0.0f);
-        skySprite.draw(target);
-        if (d < 1.0f) {
-            starsSprite.setPosition(x, 0.0f);
-            starsSprite.draw(target);
-        }
-    }
-
-    const float p = (1.0f - d) * (1.0f - d);
-    setGrey(moonSprite, 230 + static_cast<int>(25.0f * d));
-    moonSprite.setPosition(3.0f * p, 56.0f - 11.0f * p);
-    moonSprite.draw(target);
-
-    cloudsSprite.setAlpha(byteOf(d * d * 255.0f));
-    cloudsSprite.setPosition(std::fmod(55.0f * p + cloudTime + scroll * 0.0035f, w + 400.0f) - 300.0f, 0.0f);
-    cloudsSprite.draw(target);
-
-    setGrey(mountainsSprite, 110 + static_cast<int>(145.0f * d));
-    drawLayer(target, mountainsSprite, std::fmod(scroll * 0.004f, TILE_WIDTH), -40.0f);
-
-    const int g = 30 + static_cast<int>(225.0f * d);
-    setGrey(midgroundSprite, g);
-    drawLayer(target, midgroundSprite, std::fmod(scroll * 0.19f, TILE_WIDTH), -24.0f);
-    setGrey(groundSprite, g);
-    drawLayer(target, groundSprite, std::fmod(scroll * 0.3f + 22.0f, TILE_WIDTH), 0.0f);
-
-    setGrey(signpostSprite, g);
+    const int g = IntroScenery::groundGrey(d);
+    IntroScenery::setGrey(signpostSprite, g);
     signpostSprite.setPosition((scroll - 3130.0f) * 0.3f, 291.0f);
     signpostSprite.draw(target);
 
-    setGrey(caravanSprite, 80 + static_cast<int>(175.0f * d));
+    IntroScenery::shadeCaravan(caravanSprite, d);
     if (skippedEarly && introSkipped)
         caravanSprite.setAlpha(
             byteOf(std::min(static_cast<float>(postIntroTicks) / 30.0f, 1.0f) * 255.0f)); // pulled in: fades in
@@ -133,8 +61,7 @@ void MainMenu::drawScene(sf::RenderTarget& target, float daylight)
             firefly.sprite->draw(target);
     }
 
-    setGrey(foregroundSprite, static_cast<int>(255.0f * d));
-    drawLayer(target, foregroundSprite, std::fmod(scroll * 0.6f, TILE_WIDTH), 40.0f);
+    scenery.drawInFront(target, view, frame);
 }
 
 void MainMenu::draw(sf::RenderTarget& target)
