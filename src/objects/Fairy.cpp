@@ -76,6 +76,16 @@ const char* Fairy::folderOf(std::int32_t variant)
     return variant >= 0 && variant < VARIANT_COUNT ? FOLDERS[variant] : nullptr;
 }
 
+bool Fairy::readFirstVariant(std::uint32_t variantBits, std::int32_t& variant, const char* who)
+{
+    if (variantBits == 0) {
+        LOG(L_ERROR) << who << ": refused a first state without a fairy variant";
+        return false;
+    }
+    variant = std::countr_zero(variantBits);
+    return true;
+}
+
 Fairy::Fairy(float x, float y, std::int32_t variant)
     : Unit(x, EntityType::FAIRY, y, WIDTH, HEIGHT)
     , variant(variant)
@@ -621,15 +631,10 @@ std::shared_ptr<Entity> lookUpNetId(const Level* level, std::int32_t id, const c
 void Fairy::setEntityState(const EntityState& state)
 {
     const std::uint32_t word = state.flags;
-    const std::uint32_t variantBits = (word >> VARIANT_SHIFT) & 0xFu;
     if (awaitingFirstState) {
-        if (variantBits == 0) {
-            LOG(L_ERROR) << "Fairy::setEntityState"
-                         << ": refused a first state without a fairy variant";
+        if (!readFirstVariant((word >> VARIANT_SHIFT) & 0xFu, variant, "Fairy::setEntityState"))
             return;
-        }
         awaitingFirstState = false;
-        variant = std::countr_zero(variantBits);
         if (level != nullptr)
             initSprites();
     }

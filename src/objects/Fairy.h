@@ -32,6 +32,9 @@ public:
 
     // The sheet folder of a variant ("damsel/fairy/" ...), or null for a value outside 0 to 3.
     static const char* folderOf(std::int32_t variant);
+    // A copy's first state names the variant (a fairy's or a cage's) by one of the four bits of variantBits, the
+    // lowest set one counting. A state without one is refused whole: false, logged as an ERROR of who.
+    static bool readFirstVariant(std::uint32_t variantBits, std::int32_t& variant, const char* who);
 
     // A fairy of the variant (0 fairy, 1 dryad, 2 demon, 3 angel); the level comes with setLevel.
     Fairy(float x, float y, std::int32_t variant);

@@ -8,7 +8,6 @@
 #include "objects/SpeechBubble.h"
 
 #include <algorithm>
-#include <bit>
 #include <string>
 
 namespace {
@@ -177,14 +176,9 @@ EntityState& FairyCage::getEntityState()
 void FairyCage::setEntityState(const EntityState& state)
 {
     if (awaitingFirstState) {
-        const std::uint32_t variantBits = state.flags & 0xFu;
-        if (variantBits == 0) {
-            LOG(L_ERROR) << "FairyCage::setEntityState"
-                         << ": refused a first state without a fairy variant";
+        if (!Fairy::readFirstVariant(state.flags & 0xFu, variant, "FairyCage::setEntityState"))
             return;
-        }
         awaitingFirstState = false;
-        variant = std::countr_zero(variantBits);
         if (level != nullptr)
             initSprites();
     }
