@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "bosses/BossKit.h"
+#include "bosses/TintedDraw.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
@@ -14,7 +15,6 @@
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
 
 #include <algorithm>
 #include <array>
@@ -580,16 +580,8 @@ void BossFinal::drawChannelGlow(sf::RenderTarget& target)
     const sf::Color upper(toByte(top), toByte(top), toByte(top), 255);
     const sf::Color lower(toByte(bottom), toByte(bottom), toByte(bottom), 255);
     // The quad's vertices: 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right.
-    sf::VertexArray quad(sf::PrimitiveType::TriangleStrip, 4);
-    const sf::Vertex* vertices = currentSprite->getVertices();
-    for (std::size_t i = 0; i < 4; ++i) {
-        quad[i] = vertices[i];
-        quad[i].color = i % 2 == 0 ? upper : lower;
-    }
-    sf::RenderStates states(sf::BlendAdd);
-    states.transform = currentSprite->getTransform();
-    states.texture = texture;
-    target.draw(quad, states);
+    const sf::Color colours[4] = { upper, lower, upper, lower };
+    boss::drawTinted(*currentSprite, target, colours, sf::BlendAdd);
     // Near the end of the cast the body flickers back over its glow.
     if (spellTimer + CAST_SOUND_BEFORE_END >= spellDuration && spellTimer % 4 == 0)
         currentSprite->draw(target);
