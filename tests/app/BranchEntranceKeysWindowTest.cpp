@@ -67,9 +67,7 @@ protected:
     };
     void newRun()
     {
-        Stats::setInteger("started_tutorial", 1);
-        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-        client->titleScreenOpen = false;
+        newKnightRun();
     }
     // The knight opens the floor's branch gate with a key a boss left and walks through the rest stop into the
     // branch.

@@ -171,6 +171,21 @@ protected:
             client->drawGui(small, 1.0f);
         }
     }
+    // Steps with the GUI pass only until done, at most limit steps; whether it is done.
+    bool advanceUntil(const std::function<bool()>& done, int limit = 600)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            advance(1);
+        return done();
+    }
+    // A key held for one step of the GUI pass and let go for one.
+    void tap(int key)
+    {
+        keys.set(static_cast<std::size_t>(key));
+        advance(1);
+        keys.reset(static_cast<std::size_t>(key));
+        advance(1);
+    }
     // The fog of war over the screen eases a sixteenth of the way toward the light per frame drawn in full, some
     // 40 frames from black to clear. A test that has just put a player somewhere new and stepped there (the light
     // of the tiles and of the creatures builds up in the steps) lets the fog arrive at once instead of drawing

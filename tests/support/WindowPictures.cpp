@@ -1,10 +1,12 @@
 #include "support/WindowPictures.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +17,14 @@ sf::Image windowPicture(sf::RenderWindow& window, const std::string& name)
     texture.update(window);
     window.display();
     const sf::Image image = texture.copyToImage();
+    saveScreenshot(image, name);
+    return image;
+}
+
+sf::Image texturePicture(sf::RenderTexture& target, const std::string& name)
+{
+    target.display();
+    const sf::Image image = target.getTexture().copyToImage();
     saveScreenshot(image, name);
     return image;
 }
@@ -49,4 +59,19 @@ int countPixels(const sf::Image& image, sf::IntRect area, const std::function<bo
         for (int x = area.left; x < area.left + area.width; ++x)
             n += test(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
     return n;
+}
+
+float meanBrightness(const sf::Image& image, const sf::IntRect& box)
+{
+    const int width = static_cast<int>(image.getSize().x);
+    const int height = static_cast<int>(image.getSize().y);
+    double sum = 0.0;
+    int n = 0;
+    for (int x = std::max(box.left, 0); x < std::min(box.left + box.width, width); ++x)
+        for (int y = std::max(box.top, 0); y < std::min(box.top + box.height, height); ++y) {
+            const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            sum += c.r + c.g + c.b;
+            ++n;
+        }
+    return n > 0 ? static_cast<float>(sum / n) : 0.f;
 }

@@ -10,12 +10,15 @@
 #include <string>
 
 namespace sf {
+class RenderTexture;
 class RenderWindow;
 }
 
 // The 1280 x 720 frame drawn into the window, read back before it is shown; with TARNVEL_SCREENSHOTS naming a
 // folder it is saved there as name.png.
 sf::Image windowPicture(sf::RenderWindow& window, const std::string& name);
+// The texture's frame shown and read back; with TARNVEL_SCREENSHOTS naming a folder it is saved there as name.png.
+sf::Image texturePicture(sf::RenderTexture& target, const std::string& name);
 // With TARNVEL_SCREENSHOTS naming a folder, saves the picture there as name.png for the developer to look at.
 void saveScreenshot(const sf::Image& image, const std::string& name);
 // Saves the picture into "golden-out" beside the run folder under the file name; whether it was written.
@@ -26,3 +29,5 @@ int countPixels(const sf::Image& image, unsigned x0, unsigned y0, unsigned x1, u
     const std::function<bool(sf::Color)>& test);
 // The pixels of the area that pass the test.
 int countPixels(const sf::Image& image, sf::IntRect area, const std::function<bool(sf::Color)>& test);
+// The mean brightness (red + green + blue, 0 to 765) of the part of the box inside the picture; 0 for none.
+float meanBrightness(const sf::Image& image, const sf::IntRect& box);
