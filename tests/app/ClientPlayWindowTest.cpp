@@ -102,9 +102,7 @@ protected:
     // Copies an image of the generated art into the test's folder and loads it.
     void copyArt(const std::string& name)
     {
-        std::ifstream in(std::filesystem::path(TARNVEL_RUN_DIR) / "gfx" / name, std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_NO_FATAL_FAILURE(copyRunArt(name));
         ASSERT_TRUE(ResourceManager::loadImage(name, false, true, false)) << name;
     }
     // The health bar's colour without a fresh hit.
