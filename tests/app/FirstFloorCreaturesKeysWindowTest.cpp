@@ -24,8 +24,8 @@ protected:
     // column's centre and floor line.
     std::optional<sf::Vector2f> floorByAWall() const
     {
-        return openFloorOutwards(2, 80, 2,
-            [this](int c, int r) { return level().isTileSolid(c + 3, r) || level().isTileSolid(c - 3, r); });
+        return openFloorOutwards(
+            2, 80, 2, [this](int c, int r) { return level().isTileSolid(c + 3, r) || level().isTileSolid(c - 3, r); });
     }
     // One of the floor's creatures of the kind, or one set down through the kind table on open floor by a wall.
     template <class T> std::shared_ptr<T> creatureOf(EntityType type, bool& setDown)

@@ -68,8 +68,10 @@ protected:
     void beforeLoading() override
     {
         ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, [] { AttackScriptDatabase::initialize(); });
-        Unit::setCombatTextMaker([](Level& into, const Unit::CombatTextRequest& request,
-                                     const std::shared_ptr<Unit>& unit) { CombatText::showForUnit(into, request, unit); });
+        Unit::setCombatTextMaker(
+            [](Level& into, const Unit::CombatTextRequest& request, const std::shared_ptr<Unit>& unit) {
+                CombatText::showForUnit(into, request, unit);
+            });
     }
     void TearDown() override
     {

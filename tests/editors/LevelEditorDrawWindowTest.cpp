@@ -79,7 +79,8 @@ TEST_F(LevelEditorDrawWindowTest, ShowsTheRoomInItsLevelWithTheBrushTheShadeAndT
         { roomCorner.x + cw / 2.f, roomCorner.y + ch + 18.f } };
     for (const sf::Vector2f& marker : markers) {
         const sf::Vector2i at = pixelOf(marker);
-        EXPECT_GT(countPixels(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
+        EXPECT_GT(
+            countPixels(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
             << "marker at " << marker.x << "," << marker.y;
     }
 
@@ -100,7 +101,8 @@ TEST_F(LevelEditorDrawWindowTest, ShowsTheRoomInItsLevelWithTheBrushTheShadeAndT
         = { { roomCorner.x + cw * 1.5f, roomCorner.y - 18.f }, { roomCorner.x + cw * 1.5f, roomCorner.y + ch + 18.f } };
     for (const sf::Vector2f& marker : secondCell) {
         const sf::Vector2i at = pixelOf(marker);
-        EXPECT_GT(countPixels(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
+        EXPECT_GT(
+            countPixels(image, sf::IntRect(at.x - 8, at.y - 8, 16, 16), [](sf::Color c) { return !shaded(c); }), 0)
             << "marker at " << marker.x << "," << marker.y;
     }
 }

@@ -57,5 +57,4 @@ protected:
         knight->y = floorTop - knight->height;
         return knight;
     }
-
 };

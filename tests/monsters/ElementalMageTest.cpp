@@ -96,7 +96,6 @@ protected:
                 found.push_back(t);
         return found;
     }
-
 };
 
 TEST_F(ElementalMageTest, StatsFollowThePartyTheElementNewGamePlusAndTheChampionLevel)

@@ -100,7 +100,6 @@ protected:
         }
         return found;
     }
-
 };
 
 TEST_F(FishManTest, StatBlockFollowsPartyChampionAndNewGamePlus)

@@ -28,7 +28,6 @@ protected:
         recordSounds();
     }
     std::shared_ptr<Fleaman> fleamanAt(float px, float py) { return spawn<Fleaman>(EntityType::HOPPER, px, py); }
-
 };
 
 const std::vector<std::string> HALL = {

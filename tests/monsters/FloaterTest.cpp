@@ -89,7 +89,6 @@ protected:
                 ++n;
         return n;
     }
-
 };
 
 TEST_F(FloaterTest, StatBlockFollowsPartyAndHardMode)

@@ -43,7 +43,6 @@ protected:
         ghost.noticeDelay = 0;
         ghost.huntTimer = Ghost::HUNT_STEPS;
     }
-
 };
 
 const std::vector<std::string> HALL = {

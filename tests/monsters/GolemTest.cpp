@@ -48,7 +48,6 @@ protected:
         recordSounds();
     }
     std::shared_ptr<Golem> golemAt(float px, float py) { return spawn<Golem>(EntityType::GOLEM, px, py); }
-
 };
 
 const std::vector<std::string> HALL = {

@@ -60,7 +60,6 @@ protected:
     {
         return DamageInfo(damage, static_cast<int>(DamageType::PHYSICAL), false, source, source);
     }
-
 };
 
 TEST_F(HalloweenMonsterTest, StatBlockFollowsTheParty)

@@ -97,7 +97,6 @@ protected:
         }
         return false;
     }
-
 };
 
 // ---- Stat block ----

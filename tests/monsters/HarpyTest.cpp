@@ -86,7 +86,6 @@ protected:
         return found;
     }
     static float speedOf(const Projectile& p) { return std::hypot(p.vx, p.vy); }
-
 };
 
 // ---- Stat block ----

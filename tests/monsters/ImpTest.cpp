@@ -60,7 +60,6 @@ protected:
         recordSounds();
     }
     std::shared_ptr<Imp> impAt(float px, float py) { return spawn<Imp>(EntityType::IMP, px, py); }
-
 };
 
 TEST_F(ImpTest, StatsFollowThePartyAndNewGamePlusAndItIsNeverAChampion)

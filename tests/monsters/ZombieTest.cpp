@@ -33,7 +33,6 @@ protected:
         recordSounds();
     }
     std::shared_ptr<Zombie> zombieAt(float px, float py) { return spawn<Zombie>(EntityType::ZOMBIE, px, py); }
-
 };
 
 // ---- Stat block ----

@@ -23,10 +23,7 @@ namespace {
 
 class DoorsAndDartsWindowTest : public KnightKeysFixture {
 protected:
-    void startRun()
-    {
-        newKnightRun();
-    }
+    void startRun() { newKnightRun(); }
     // The falling doors of the den's top row of rooms whose role the test asks for.
     std::vector<std::shared_ptr<FallingDoor>> doorsOfTopRow(bool entrances) const
     {

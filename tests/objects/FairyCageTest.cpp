@@ -8,8 +8,8 @@
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
 #include "entity/Monster.h"
-#include "objects/FairyHallTest.h"
 #include "objects/Fairy.h"
+#include "objects/FairyHallTest.h"
 #include "objects/SpeechBubble.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,6 @@ protected:
     {
         return DamageInfo(damage, static_cast<int>(DamageType::PURE), false, nullptr, nullptr);
     }
-
 };
 
 // ---- Riding ----

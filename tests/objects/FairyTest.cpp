@@ -11,8 +11,8 @@
 #include "entity/Monster.h"
 #include "game/EngineTestSupport.h"
 #include "game/Kinds.h"
-#include "objects/FairyHallTest.h"
 #include "objects/Bonfire.h"
+#include "objects/FairyHallTest.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,6 @@ protected:
         return static_cast<int>(std::count_if(
             lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
-
 };
 
 // ---- Hits ----

@@ -60,7 +60,8 @@ TEST_F(RoomFurnitureKeysWindowTest, TheHostPullsTheHardModeLeverASpringThrowsAnd
     const float ground = groundBelow(startX, 16.f);
     ASSERT_GT(ground, 0.f);
     ASSERT_EQ(groundBelow(startX + 40.f, 16.f), ground) << "flat camp ground for the spring";
-    auto spring = placeRecord<Spring>(EntityType::SPRING, startX + 32.f, ground - 16.f, EntityLocation("Spring", 0.f, 0.f));
+    auto spring
+        = placeRecord<Spring>(EntityType::SPRING, startX + 32.f, ground - 16.f, EntityLocation("Spring", 0.f, 0.f));
     ASSERT_NE(spring, nullptr);
     standAt(startX, ground);
     step(5, "furniture-spring-stand");

@@ -57,8 +57,7 @@ protected:
         return -1.f;
     }
     // The kind made at the point as a room's record makes it, in the level; null when it is not of type T.
-    template <class T>
-    std::shared_ptr<T> placeRecord(EntityType type, float px, float py, const EntityLocation& record)
+    template <class T> std::shared_ptr<T> placeRecord(EntityType type, float px, float py, const EntityLocation& record)
     {
         std::shared_ptr<Entity> made = EntityFactory::createFromRecord(type, px, py, &level(), record);
         if (!made)

@@ -74,10 +74,10 @@ protected:
         using Task = ResourceTask;
         ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
         // Nine-slice sheets: nine 8 x 8 cells per look, looks one after the other.
-        writeImage("gfx/gui/gui_button_nine_slice.png",
-            nineSliceSheet(8, { sf::Color(90, 60, 40), sf::Color(50, 35, 25) }));
-        writeImage("gfx/gui/gui_select_nine_slice.png",
-            nineSliceSheet(8, { sf::Color(60, 90, 120), sf::Color(30, 40, 50) }));
+        writeImage(
+            "gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { sf::Color(90, 60, 40), sf::Color(50, 35, 25) }));
+        writeImage(
+            "gfx/gui/gui_select_nine_slice.png", nineSliceSheet(8, { sf::Color(60, 90, 120), sf::Color(30, 40, 50) }));
         if (panelSlices)
             writeImage("gfx/gui/nine_slice.png", nineSliceSheet(16, { sf::Color(20, 20, 40) }));
         writeImage("gfx/gui/gui_slider.png",
@@ -93,12 +93,13 @@ protected:
         writeImage("gfx/gui/gui_checkbox.png", box);
         writeImage("gfx/generic_select.png", framedCells(18, 18, { sf::Color(250, 220, 40), sf::Color(250, 200, 40) }));
         writeImage("gfx/grab_confirm.png", framedCells(18, 18, { sf::Color(40, 220, 250) }));
-        std::vector<AssetTask> tasks = { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
-            task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
+        std::vector<AssetTask> tasks = { task(Task::FONT, "Tiny_04b.ttf"),
+            task(Task::FONT, "NotoSansCJKkr-Regular.otf"), task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
             task(Task::IMAGE_WITH_MASK, "gui/gui_select_nine_slice.png") };
         if (panelSlices)
             tasks.push_back(task(Task::IMAGE_WITH_MASK, "gui/nine_slice.png"));
-        for (const char* sheet : { "gui/gui_slider.png", "gui/gui_checkbox.png", "generic_select.png", "grab_confirm.png" })
+        for (const char* sheet :
+            { "gui/gui_slider.png", "gui/gui_checkbox.png", "generic_select.png", "grab_confirm.png" })
             tasks.push_back(task(Task::IMAGE_WITH_MASK, sheet));
         ResourceManager::initializeWithTasks(tasks, false, false, false);
         for (const auto& [name, w, h] :

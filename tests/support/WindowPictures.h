@@ -12,7 +12,7 @@
 namespace sf {
 class RenderTexture;
 class RenderWindow;
-}
+} // namespace sf
 
 // The 1280 x 720 frame drawn into the window, read back before it is shown; with TARNVEL_SCREENSHOTS naming a
 // folder it is saved there as name.png.

@@ -37,7 +37,8 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
         ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
-        writeImage("gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { sf::Color(90, 60, 40), sf::Color(50, 35, 25) }));
+        writeImage(
+            "gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { sf::Color(90, 60, 40), sf::Color(50, 35, 25) }));
         sf::Image box = plainImage(48, 16, sf::Color(40, 40, 40));
         for (unsigned x = 36; x < 44; ++x)
             for (unsigned y = 4; y < 12; ++y)

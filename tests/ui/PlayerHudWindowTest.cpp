@@ -57,7 +57,6 @@ protected:
         ASSERT_TRUE(target.create(640, 360));
     }
 
-
     // A player of the engine's slot, attached to the slot's menu, with a portrait and the given health.
     std::shared_ptr<TestPlayer> addPlayer(
         GameEngine& engine, unsigned slot, const std::string& portrait, float hp, float maxHp)

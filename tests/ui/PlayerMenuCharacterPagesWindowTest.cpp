@@ -79,7 +79,6 @@ protected:
         ResourceManagerFixture::TearDown();
     }
 
-
     // The heads-up panel raised over the open menu, then the page's backdrop and the page, as the menu draws
     // its stats (tab 2) or affinities (tab 3) tab.
     sf::Image drawPage(int tab)
