@@ -109,9 +109,7 @@ protected:
     // Plays the three floors of an act from its first one, one after the other as a run meets them.
     void meetTheActsBosses(int firstFloor, const std::string& theme)
     {
-        Stats::setInteger("started_tutorial", 1);
-        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-        client->titleScreenOpen = false;
+        newKnightRun();
         run(30);
         ASSERT_NE(knight(), nullptr);
 
@@ -126,9 +124,7 @@ protected:
     }
     void meetTheFloorsBoss(int floorsBefore, const std::string& theme, std::set<std::string>& met)
     {
-        enterFloor(floorsBefore, false);
-        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-            run(10);
+        enterFloorPastEntrance(floorsBefore, false);
         run(60);
         const std::shared_ptr<Monster> boss = floorBoss();
         ASSERT_NE(boss, nullptr) << "the floor has its boss";

@@ -91,9 +91,7 @@ protected:
 
     void enterActFloor(int floorsBefore, bool branch)
     {
-        enterFloor(floorsBefore, branch);
-        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-            run(10);
+        enterFloorPastEntrance(floorsBefore, branch);
         // The floor's entrance picture (the circle opening on the knight) plays out.
         run(60);
     }
@@ -330,9 +328,7 @@ protected:
 
 TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheSecondAndThirdActsHuntsFightsAndDies)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
 
@@ -349,9 +345,7 @@ TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheIslandsHuntsFightsAndDies)
 {
     // The island floor is drawn from the generator's first seed, however much the floors before it drew.
     seedRandom(5489u);
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
 
@@ -362,9 +356,7 @@ TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheIslandsHuntsFightsAndDies)
 
 TEST_F(ActCreaturesKeysWindowTest, EachCreatureOfTheBranchesHuntsFightsAndDies)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
 

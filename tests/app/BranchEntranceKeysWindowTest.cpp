@@ -65,12 +65,6 @@ protected:
         std::int32_t branchType;
         const char* name;
     };
-    void newRun()
-    {
-        Stats::setInteger("started_tutorial", 1);
-        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-        client->titleScreenOpen = false;
-    }
     // The knight opens the floor's branch gate with a key a boss left and walks through the rest stop into the
     // branch.
     void walkIntoBranch(const Case& c)
@@ -148,7 +142,7 @@ TEST_F(BranchEntranceKeysWindowTest, AKeyOpensEachAreasGateAndTheKnightWalksInto
         { 7, BRANCH_THREE, "tower" },
         { 10, BRANCH_FOUR, "factory" },
     };
-    newRun();
+    newKnightRun();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         walkIntoBranch(c);
@@ -162,7 +156,7 @@ TEST_F(BranchEntranceKeysWindowTest, AKeyOpensEachAreasGateAndTheKnightWalksInto
 // he picks up.
 TEST_F(BranchEntranceKeysWindowTest, TheFactorysMechWakesDiesOnceAndLeavesTheRuneOrbTheKnightTakes)
 {
-    newRun();
+    newKnightRun();
     walkIntoBranch({ 10, BRANCH_FOUR, "factory" });
     ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<Monster> mech;

@@ -44,11 +44,7 @@ protected:
         client->update();
         gui.clear(sf::Color::Black);
         client->drawGui(gui, 1.0f);
-        gui.display();
-        const sf::Image image = gui.getTexture().copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
+        return texturePicture(gui, name);
     }
     // The share of the box's pixels that are not near black, and their mean brightness (0 to 765).
     static float litShareIn(const sf::Image& image, const sf::IntRect& box)
@@ -63,27 +59,15 @@ protected:
         return static_cast<float>(count(image, x0, y0, x1, y1, [](sf::Color c) { return c.r + c.g + c.b > 60; }))
             / static_cast<float>(area);
     }
-    static float brightnessIn(const sf::Image& image, const sf::IntRect& box)
-    {
-        double sum = 0.0;
-        int n = 0;
-        for (int x = std::max(box.left, 0); x < std::min(box.left + box.width, 1280); ++x)
-            for (int y = std::max(box.top, 0); y < std::min(box.top + box.height, 720); ++y) {
-                const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
-                sum += c.r + c.g + c.b;
-                ++n;
-            }
-        return n > 0 ? static_cast<float>(sum / n) : 0.f;
-    }
     // The mean brightness of the screen above the panels outside the box.
     static float brightnessOutside(const sf::Image& image, const sf::IntRect& box)
     {
         const sf::IntRect screen(0, 0, 1280, 600);
         sf::IntRect inside;
         if (!screen.intersects(box, inside))
-            return brightnessIn(image, screen);
-        const float all = brightnessIn(image, screen) * 1280.f * 600.f;
-        const float within = brightnessIn(image, inside) * static_cast<float>(inside.width * inside.height);
+            return meanBrightness(image, screen);
+        const float all = meanBrightness(image, screen) * 1280.f * 600.f;
+        const float within = meanBrightness(image, inside) * static_cast<float>(inside.width * inside.height);
         return (all - within) / (1280.f * 600.f - static_cast<float>(inside.width * inside.height));
     }
 
@@ -123,12 +107,12 @@ TEST_F(CampFadeInKeysWindowTest, TheCampFadesInWhileTheCaravanStaysInSightOverTh
     const sf::Image early = guiAlone("campfade-gui-early");
     caravan = caravanOnScreen();
     EXPECT_GT(litShareIn(early, caravan), 0.3f);
-    const float earlyStrength = brightnessIn(early, caravan) / shadeGrey();
+    const float earlyStrength = meanBrightness(early, caravan) / shadeGrey();
     advance(45);
     ASSERT_TRUE(engine.fadeIn) << "the fade runs on while the character creation waits";
     const sf::Image middle = guiAlone("campfade-gui-middle");
     caravan = caravanOnScreen();
-    const float middleStrength = brightnessIn(middle, caravan) / shadeGrey();
+    const float middleStrength = meanBrightness(middle, caravan) / shadeGrey();
     EXPECT_LT(middleStrength, earlyStrength * 0.7f) << "the caravan over the fade fades out";
     EXPECT_GT(middleStrength, earlyStrength * 0.35f);
     settleFog();

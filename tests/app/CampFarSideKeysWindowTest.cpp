@@ -50,18 +50,6 @@ protected:
         const int lit = count(image, 0, 0, 640, 600, [](sf::Color c) { return c.r + c.g + c.b > 60; });
         return static_cast<float>(lit) / (640.f * 600.f);
     }
-    static float brightness(const sf::Image& image, const sf::IntRect& box)
-    {
-        double sum = 0.0;
-        int n = 0;
-        for (int x = std::max(box.left, 0); x < std::min(box.left + box.width, 1280); ++x)
-            for (int y = std::max(box.top, 0); y < std::min(box.top + box.height, 720); ++y) {
-                const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
-                sum += c.r + c.g + c.b;
-                ++n;
-            }
-        return n > 0 ? static_cast<float>(sum / n) : 0.f;
-    }
 };
 
 TEST_F(CampFarSideKeysWindowTest, TheFarSideKeepsThePanelsAndTheMenuIsLitAndShowsItsWayOn)

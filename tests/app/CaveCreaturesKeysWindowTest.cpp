@@ -28,9 +28,7 @@ class CaveCreaturesKeysWindowTest : public CreatureKeysFixture { };
 
 TEST_F(CaveCreaturesKeysWindowTest, AGoblinHuntsTheKnightAndIsKilledForItsGoldAndTheKeeperGreetsAndSells)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
 
@@ -40,10 +38,8 @@ TEST_F(CaveCreaturesKeysWindowTest, AGoblinHuntsTheKnightAndIsKilledForItsGoldAn
     std::shared_ptr<Shop> shop;
     std::shared_ptr<ShopKeeper> keeper;
     for (int attempt = 0; attempt < 8 && !(goblin && shop && keeper); ++attempt) {
-        enterFloor(1, false);
         // Past the knight's entrance into the floor.
-        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-            run(10);
+        enterFloorPastEntrance(1, false);
         run(10);
         goblin.reset();
         shop = find<Shop>(EntityType::SHOP);

@@ -3,69 +3,44 @@
 // menu, and the step in which Return sends a message moves no keyboard player. Then a message over the rogue's
 // head, saved beside the run folder as "chat-bubble-game.png" for a look. Drawn with the generated art of the
 // build. Needs a display.
-#include "support/ClientWindowFixture.h"
+#include "support/FirstFloorKeysFixture.h"
+#include "support/WindowPictures.h"
 
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
 #include "game/GameEngine.h"
 #include "input/Input.h"
 #include "input/InputBind.h"
-#include "level/Level.h"
-#include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
-#include "progression/Stats.h"
 #include "resources/AssetCatalogue.h"
-#include "support/GameProcess.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <gtest/gtest.h>
 
-#include <bitset>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Task = ResourceTask;
 
-class ClientChatWindowTest : public ClientWindowFixture {
+class ClientChatWindowTest : public FirstFloorKeysFixture {
 protected:
     void SetUp() override
     {
         ClientWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        linkRunFolderContent(folder);
-        ResourceManager::setBuiltInRoomDatabase(std::make_shared<RoomDatabase>(true, "rooms.json"));
-        Stats::reset();
-        Stats::buildUnlockTable();
-        Stats::setInteger("started_tutorial", 1); // the camp leads to the first floor
         std::vector<AssetTask> tasks = { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
             task(Task::IMAGE_WITH_MASK, "font/font1.png"), task(Task::BITMAP_FONT, "font/font1.png") };
         for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks("classes/rogue/1/"))
             tasks.push_back(sheet);
-        ResourceManager::initializeWithTasks(tasks, false, false, false);
-        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
-
-        input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
-        input.createBuiltInProfiles();
-        makeClient();
-        client->guiView.setSize(640.0f, 360.0f);
-        ASSERT_TRUE(target.create(640, 360));
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManager::setBuiltInRoomDatabase(nullptr);
-        Stats::reset();
-        ClientWindowFixture::TearDown();
+        ASSERT_NO_FATAL_FAILURE(loadFirstFloorAssets(tasks));
+        ASSERT_NO_FATAL_FAILURE(makeKeyboardClient(640, 360));
     }
 
     // One step and the frame after it (world pass, then GUI pass), as the main loop runs them.
@@ -87,25 +62,13 @@ protected:
         held.reset(static_cast<std::size_t>(key));
         play();
     }
-    std::size_t keyOf(int action) const
-    {
-        return static_cast<std::size_t>(input.controllers[0].keyboardBinds[action].key);
-    }
-
-    std::bitset<KEY_CODE_COUNT> held;
-    sf::RenderTexture target;
 };
 
 TEST_F(ClientChatWindowTest, TheEntryLineTakesTheKeyboardFromTheRogueUntilItEnds)
 {
-    client->newGame({ CLASS_ROGUE, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
-    client->loadNextLevel();
-    GameEngine& engine = *client->gameEngine;
-    const std::shared_ptr<Player> rogue = engine.players[0];
+    const std::shared_ptr<Player> rogue = enterFirstFloor(CLASS_ROGUE);
     ASSERT_NE(rogue, nullptr);
-    for (int i = 0; i < 400 && (rogue->controlsLocked || rogue->isArrivalPending || rogue->enteringLevel); ++i)
-        play();
+    awaitArrival(*rogue, [&] { play(); });
     ASSERT_FALSE(rogue->controlsLocked);
     play(30); // standing
 
@@ -155,9 +118,7 @@ TEST_F(ClientChatWindowTest, TheEntryLineTakesTheKeyboardFromTheRogueUntilItEnds
     EXPECT_FLOAT_EQ(box->x, rogue->x + rogue->width * 0.5f - box->width * 0.5f);
     EXPECT_FLOAT_EQ(box->y, rogue->y - (box->visibleHeight + 11.0f) + (rogue->crouching ? 6.0f : 0.0f));
     EXPECT_GE(box->lines.size(), 2u);
-    const fs::path out = fs::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    fs::create_directories(out);
-    EXPECT_TRUE(shot.saveToFile((out / "chat-bubble-game.png").string()));
+    EXPECT_TRUE(saveGoldenPicture(shot, "chat-bubble-game.png"));
 }
 
 } // namespace

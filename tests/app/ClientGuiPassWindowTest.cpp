@@ -38,17 +38,6 @@ protected:
         Steam::disableFake();
     }
 
-    // The title screen as it comes back from a game (no intro), its button confirmed.
-    void titleButton(int button)
-    {
-        MainMenu& title = client->titleScreen->menu;
-        title.reset(false, true);
-        title.fadeInSteps = 0;
-        client->update();
-        title.selected = button;
-        title.action(true);
-        title.action(false);
-    }
     // One step and the GUI pass alone, over black, in the 640 x 360 GUI view (after the world pass, drawn
     // elsewhere, has placed the world view as it does before every GUI pass).
     sf::Image guiFrame(const std::string& name)
@@ -58,28 +47,7 @@ protected:
         client->drawWorld(world);
         gui.clear(sf::Color::Black);
         client->drawGui(gui, 1.0f);
-        gui.display();
-        const sf::Image image = gui.getTexture().copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
-    }
-    // Steps with the GUI pass (10 s at most) until done.
-    bool advanceUntil(const std::function<bool()>& done, int most = 600)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            advance(1);
-        }
-        return done();
-    }
-    void pressEscape()
-    {
-        keys.set(KEY_ESCAPE);
-        advance(1);
-        keys.reset(KEY_ESCAPE);
-        advance(1);
+        return texturePicture(gui, name);
     }
 
     sf::RenderTexture gui;
@@ -99,7 +67,7 @@ TEST_F(ClientGuiPassWindowTest, AControllerNoticeIsHiddenWhileTheOptionsMenuIsOp
     input.refreshDeviceList();
     input.findSteamController();
     ASSERT_EQ(input.joystickNotice[0], 1.0f);
-    titleButton(0);
+    chooseTitleButton(0);
     ASSERT_TRUE(advanceUntil([&] { return client->screen() == Client::Screen::GAME; }));
     // The notice runs down in the game only. Half-way through its time the icon stands highest and fully opaque, over
     // the first slot's quarter.
@@ -110,7 +78,7 @@ TEST_F(ClientGuiPassWindowTest, AControllerNoticeIsHiddenWhileTheOptionsMenuIsOp
     };
     EXPECT_GT(icon(guiFrame("gui-pass-notice")), 10);
 
-    pressEscape();
+    tap(KEY_ESCAPE);
     ASSERT_TRUE(client->optionsMenu->menu.open);
     EXPECT_EQ(icon(guiFrame("gui-pass-notice-under-options")), 0);
 }
@@ -122,7 +90,7 @@ TEST_F(ClientGuiPassWindowTest, AnOnlineGameShowsTheChannelsStatisticsAtTheTopRi
     online.hostAddress.bindAddress = sf::IpAddress::LocalHost;
     online.connectionSettings.bindAddress = sf::IpAddress::LocalHost;
     online.connectionSettings.libraryLookupFallback = false;
-    titleButton(1); // "Play Online"
+    chooseTitleButton(1); // "Play Online"
     ASSERT_TRUE(advanceUntil([&] { return online.netMenu.open; }));
     advance(20);
     online.netMenu.selColumn = 1;

@@ -74,13 +74,7 @@ protected:
     // "Play Online" on the title screen, then the menu's input delay.
     void playOnline()
     {
-        MainMenu& title = client->titleScreen->menu;
-        title.reset(false, true); // the title as it comes back from a game: no intro to skip
-        title.fadeInSteps = 0;
-        client->update();
-        title.selected = 1;
-        title.action(true);
-        title.action(false);
+        chooseTitleButton(1);
         ASSERT_TRUE(updateUntil([&] { return netMenu().open; }));
         for (int i = 0; i < 20; ++i)
             client->update();

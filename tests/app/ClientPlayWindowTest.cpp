@@ -4,6 +4,7 @@
 // has closed it, the next one plays its screen from the start, and leaving the game from the options menu records
 // the run.
 #include "support/ClientWindowFixture.h"
+#include "support/WindowPictures.h"
 
 #include "app/Client.h"
 #include "app/ClientOptionsMenu.h"
@@ -93,15 +94,6 @@ protected:
         keys.reset(KEY_SPACE);
         step();
     }
-    static int count(const sf::Image& image, unsigned x0, unsigned y0, unsigned x1, unsigned y1,
-        const std::function<bool(sf::Color)>& test)
-    {
-        int n = 0;
-        for (unsigned y = y0; y < y1; ++y)
-            for (unsigned x = x0; x < x1; ++x)
-                n += test(image.getPixel(x, y)) ? 1 : 0;
-        return n;
-    }
     static bool white(sf::Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
     // A typed-out line of the card (light grey, smoothed into the card's dark red).
     static bool grey(sf::Color c) { return c.g > 110 && c.b > 110; }
@@ -110,9 +102,7 @@ protected:
     // Copies an image of the generated art into the test's folder and loads it.
     void copyArt(const std::string& name)
     {
-        std::ifstream in(std::filesystem::path(TARNVEL_RUN_DIR) / "gfx" / name, std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_NO_FATAL_FAILURE(copyRunArt(name));
         ASSERT_TRUE(ResourceManager::loadImage(name, false, true, false)) << name;
     }
     // The health bar's colour without a fresh hit.
@@ -128,7 +118,7 @@ TEST_F(ClientPlayWindowTest, TheFirstFloorShowsTheHealthPanelAtTheBottomAndItsNa
     startRun();
     // The camp: no name banner (it is no floor).
     sf::Image image = step();
-    EXPECT_EQ(count(image, 0, 210, 640, 260, white), 0);
+    EXPECT_EQ(countPixels(image, 0, 210, 640, 260, white), 0);
 
     // The engine steps before the first frame of the floor, as always.
     client->loadNextLevel();
@@ -138,20 +128,20 @@ TEST_F(ClientPlayWindowTest, TheFirstFloorShowsTheHealthPanelAtTheBottomAndItsNa
     // The floor fades in over 100 frames (covering the panel); the banner slides in over 90 and holds 60.
     for (int i = 0; i < 110; ++i) {
         image = step();
-        bannerPixels = std::max(bannerPixels, count(image, 0, 215, 640, 250, white));
+        bannerPixels = std::max(bannerPixels, countPixels(image, 0, 215, 640, 250, white));
     }
     EXPECT_GT(bannerPixels, 40) << "the level name " << client->gameEngine->currLevel->getLevelName();
     // Slot 0's panel: a quarter of the 640-pixel view, along the bottom edge.
     const PlayerMenu& menu = *client->gameEngine->playerMenus[0];
     EXPECT_FLOAT_EQ(menu.panelX, 17.5f);
     EXPECT_FLOAT_EQ(menu.panelY, 308.0f);
-    EXPECT_GT(count(image, 30, 340, 160, 349, healthBar), 500);
-    EXPECT_EQ(count(image, 0, 0, 640, 300, healthBar), 0);
+    EXPECT_GT(countPixels(image, 30, 340, 160, 349, healthBar), 500);
+    EXPECT_EQ(countPixels(image, 0, 0, 640, 300, healthBar), 0);
 
     // The banner slides out to the left and is gone.
     for (int i = 0; i < 100; ++i)
         image = step();
-    EXPECT_EQ(count(image, 0, 210, 640, 260, white), 0);
+    EXPECT_EQ(countPixels(image, 0, 210, 640, 260, white), 0);
 }
 
 TEST_F(ClientPlayWindowTest, TheShowDebugInfoBoxSwitchesTheReadOuts)
@@ -170,12 +160,12 @@ TEST_F(ClientPlayWindowTest, TheShowDebugInfoBoxSwitchesTheReadOuts)
     const auto readOut = [](sf::Color c) { return std::max({ c.r, c.g, c.b }) > 15; };
     // Opened and stepped, the page leaves the read-outs on as they were from the start, and its box says so.
     for (int i = 0; i < 3; ++i)
-        EXPECT_GT(count(step(), 560, 0, 640, 12, readOut), 0) << "step " << i << " of the settings page";
+        EXPECT_GT(countPixels(step(), 560, 0, 640, 12, readOut), 0) << "step " << i << " of the settings page";
     EXPECT_TRUE(box->checked);
     for (const bool ticked : { false, true, false, true }) {
         box->checked = ticked;
         const sf::Image image = step();
-        EXPECT_EQ(count(image, 560, 0, 640, 12, readOut) > 0, ticked) << "ticked " << ticked;
+        EXPECT_EQ(countPixels(image, 560, 0, 640, 12, readOut) > 0, ticked) << "ticked " << ticked;
     }
 }
 
@@ -208,13 +198,11 @@ TEST_F(ClientPlayWindowTest, ALocalGameOverEndsOnceThePlayerHasClosedTheCardAndT
     // its foot, and the prompt under it.
     steps(119);
     const sf::Image card = step();
-    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(card.saveToFile((out / "end-of-run-card.png").string()));
+    EXPECT_TRUE(saveGoldenPicture(card, "end-of-run-card.png"));
     const unsigned left = static_cast<unsigned>(menu.panelX), top = static_cast<unsigned>(menu.menuTop) - 21;
-    EXPECT_GT(count(card, left, top + 4, left + 134, top + 15, grey), 15) << "the cause of death";
-    EXPECT_GT(count(card, left, top + 73, left + 134, top + 94, grey), 30) << "the death counts";
-    EXPECT_GT(count(card, left, top, left + 134, top + 98, cardFrame), 100) << "the card";
+    EXPECT_GT(countPixels(card, left, top + 4, left + 134, top + 15, grey), 15) << "the cause of death";
+    EXPECT_GT(countPixels(card, left, top + 73, left + 134, top + 94, grey), 30) << "the death counts";
+    EXPECT_GT(countPixels(card, left, top, left + 134, top + 98, cardFrame), 100) << "the card";
     pressMenuKey();
     EXPECT_EQ(menu.endState, END_LEAVING_GAME_OVER);
     // Everybody is done with the screen: the level fades to black (the panels hidden) and a new run starts.

@@ -134,9 +134,7 @@ TEST_F(CompanionsKeysWindowTest, ARangersDogAFamiliarAndAFairyByKeys)
     ASSERT_NE(ranger(), nullptr);
     ASSERT_NE(dog(), nullptr) << "a ranger comes with a dog";
 
-    enterFloor(1, false);
-    for (int i = 0; i < 15 && (ranger()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-        run(10);
+    enterFloorPastEntrance(1, false);
     run(60);
     healRanger();
     ASSERT_EQ(dog()->level, &level()) << "the dog came along to the floor";

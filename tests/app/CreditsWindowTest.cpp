@@ -26,13 +26,6 @@ protected:
         title.fadeInSteps = 0;
         advance(2);
     }
-    void tap(int key)
-    {
-        keys.set(static_cast<std::size_t>(key));
-        advance(1);
-        keys.reset(static_cast<std::size_t>(key));
-        advance(1);
-    }
     int keyOf(int action) const { return input.controllers[0].keyboardBinds[static_cast<std::size_t>(action)].key; }
     // Escape opens the options menu on its last button; up moves to "View Credits" and jump chooses it; the credits
     // start once the title screen has gone dark.

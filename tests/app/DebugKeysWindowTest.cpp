@@ -50,8 +50,7 @@ protected:
     {
         client.reset();
         args.insert(args.begin(), "tarnvel");
-        client = std::make_unique<Client>(window, input, config, static_cast<int>(args.size()), args.data());
-        client->stepMicroseconds = 16666;
+        makeClient(static_cast<int>(args.size()), args.data());
         client->resized();
     }
     // From the title's New Game into the camp, with a character made by the caravan.

@@ -61,9 +61,7 @@ protected:
     // and the boss wakes 120 steps later.
     void rideUpToTheBoss(const std::string& name)
     {
-        Stats::setInteger("started_tutorial", 1);
-        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-        client->titleScreenOpen = false;
+        newKnightRun();
         settled(60, name + "-camp");
         ASSERT_NE(knight(), nullptr);
         enterFloor(12, false);

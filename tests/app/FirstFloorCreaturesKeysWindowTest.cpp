@@ -24,20 +24,8 @@ protected:
     // column's centre and floor line.
     std::optional<sf::Vector2f> floorByAWall() const
     {
-        const int column = tileOf(knight()->getCenterX());
-        const int row = tileOf(knight()->y + knight()->height - 1.f);
-        for (int radius = 2; radius < 80; ++radius)
-            for (const int dc : { radius, -radius })
-                for (int dr = -radius; dr <= radius; ++dr) {
-                    const int c = column + dc;
-                    const int r = row + dr;
-                    bool open = true;
-                    for (int k = -2; k <= 2 && open; ++k)
-                        open = standable(c + k, r) && !level().isTileSolid(c + k, r - 2);
-                    if (open && (level().isTileSolid(c + 3, r) || level().isTileSolid(c - 3, r)))
-                        return sf::Vector2f((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
-                }
-        return std::nullopt;
+        return openFloorOutwards(
+            2, 80, 2, [this](int c, int r) { return level().isTileSolid(c + 3, r) || level().isTileSolid(c - 3, r); });
     }
     // One of the floor's creatures of the kind, or one set down through the kind table on open floor by a wall.
     template <class T> std::shared_ptr<T> creatureOf(EntityType type, bool& setDown)
@@ -62,14 +50,10 @@ protected:
 
 TEST_F(FirstFloorCreaturesKeysWindowTest, CrawlersCreepUpTheWallsAndARatRunsAboutUntilTheKnightsSwordKillsIt)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
-    enterFloor(0, false);
-    for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-        run(10);
+    enterFloorPastEntrance(0, false);
     run(60);
     knight()->maxHp = 100000.f;
     knight()->hp = knight()->maxHp;

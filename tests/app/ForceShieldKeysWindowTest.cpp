@@ -56,9 +56,7 @@ protected:
 
 TEST_F(ForceShieldKeysWindowTest, TheShieldsStayWithTheirWearerThroughTheFloorChanges)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     settled(60, "shield-camp-arrival");
     ASSERT_NE(knight(), nullptr);
     ASSERT_TRUE(arrived(600));

@@ -127,7 +127,7 @@ protected:
     void start(std::vector<std::string> args, const std::string& display = "")
     {
         // Windows of the same title that were there before are not ours.
-        std::istringstream before(run("xdotool search --name '^Tarnvel$' 2>/dev/null"));
+        std::istringstream before(commandOutput("xdotool search --name '^Tarnvel$' 2>/dev/null"));
         for (unsigned long id = 0; before >> id;)
             foreignWindows.push_back(id);
         pid = startGameProcess(std::move(args), display);
@@ -151,29 +151,17 @@ protected:
         return -1;
     }
 
-    static std::string run(const std::string& command)
-    {
-        std::string out;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, p))
-                out += buffer;
-            pclose(p);
-        }
-        return out;
-    }
-
     // Waits for the game's window and puts it at the display's top left (without a window manager it
     // would be centred on a desktop that may be larger than the screen).
     Window waitForWindow(std::chrono::seconds limit = 60s)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end && pid > 0) {
-            std::istringstream ids(run("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
+            std::istringstream ids(commandOutput("xdotool search --onlyvisible --name '^Tarnvel$' 2>/dev/null"));
             for (unsigned long id = 0; ids >> id;) {
                 if (std::find(foreignWindows.begin(), foreignWindows.end(), id) != foreignWindows.end())
                     continue;
-                run("xdotool windowmove " + std::to_string(id) + " 0 0");
+                commandOutput("xdotool windowmove " + std::to_string(id) + " 0 0");
                 return id;
             }
             std::this_thread::sleep_for(50ms);
@@ -235,9 +223,9 @@ protected:
     // the title shows, or the last one after the time limit.
     Shot skipIntroToTitle(Window window, const std::string& name, std::chrono::seconds limit = 30s)
     {
-        run("xdotool keydown d");
+        commandOutput("xdotool keydown d");
         std::this_thread::sleep_for(500ms);
-        run("xdotool keyup d");
+        commandOutput("xdotool keyup d");
         const auto end = std::chrono::steady_clock::now() + limit;
         Shot shot = screenshot(window, name);
         while (shot.yellowPixels(320, 250, 960, 440) <= 5000 && std::chrono::steady_clock::now() < end) {

@@ -222,9 +222,7 @@ protected:
 
 TEST_F(MovesKeysWindowTest, FireWalkBootsAndTheJumpScrollByKeys)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
     enterFloor(1, false);

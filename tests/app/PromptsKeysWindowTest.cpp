@@ -23,14 +23,6 @@ constexpr int KEY_INTERACT = 4;
 
 class PromptsKeysWindowTest : public KnightKeysFixture {
 protected:
-    template <class T> std::shared_ptr<T> find(EntityType type) const
-    {
-        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
-            if (entity && entity->type == type && !entity->dead)
-                if (auto found = std::dynamic_pointer_cast<T>(entity))
-                    return found;
-        return nullptr;
-    }
     // Light grey pixels (a key cap's face) in a box around the knight's prompt, on the screen.
     int capPixels(const sf::Image& image) const
     {
@@ -47,9 +39,7 @@ protected:
 
 TEST_F(PromptsKeysWindowTest, TheKeysToPressShowWhereTheyApply)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     settled(60, "prompts-camp");
     ASSERT_NE(knight(), nullptr);
 

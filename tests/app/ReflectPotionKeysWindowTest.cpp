@@ -30,31 +30,12 @@ EntityList getEntitiesOf(const Level& level)
 class ReflectPotionKeysWindowTest : public CreatureKeysFixture {
 protected:
     // Open floor seven tiles wide, searched outwards from the knight: the middle column's centre and floor line.
-    std::optional<sf::Vector2f> openFloor() const
-    {
-        const int column = tileOf(knight()->getCenterX());
-        const int row = tileOf(knight()->y + knight()->height - 1.f);
-        for (int radius = 0; radius < 60; ++radius)
-            for (const int dc : { radius, -radius })
-                for (int dr = -radius; dr <= radius; ++dr) {
-                    const int c = column + dc;
-                    const int r = row + dr;
-                    bool open = true;
-                    for (int k = -3; k <= 3 && open; ++k)
-                        open = standable(c + k, r) && !level().isTileSolid(c + k, r - 1)
-                            && !level().isTileSolid(c + k, r - 2);
-                    if (open)
-                        return sf::Vector2f((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
-                }
-        return std::nullopt;
-    }
+    std::optional<sf::Vector2f> openFloor() const { return openFloorOutwards(0, 60, 3); }
 };
 
 TEST_F(ReflectPotionKeysWindowTest, AGuardReflectsAnArrow)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
     enterFloor(0, false);

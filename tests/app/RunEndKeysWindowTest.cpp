@@ -25,14 +25,6 @@ constexpr int KEY_ESCAPE = 36;
 
 class RunEndKeysWindowTest : public KnightKeysFixture {
 protected:
-    // A key held for one step and let go for one (the options menu reads a press in the step after it).
-    void tap(int key)
-    {
-        keys.set(static_cast<std::size_t>(key));
-        advance(1);
-        keys.reset(static_cast<std::size_t>(key));
-        advance(1);
-    }
     // From the title screen by keys: melee skips the intro and chooses "New Game"; the camp opens with the party
     // chosen before (none on the first start, when the menu key makes a knight by the caravan), and the knight
     // walks out through the camp's exit onto the first floor.

@@ -102,9 +102,7 @@ TEST_F(RunLooksWindowTest, AFloorOfEachActAndTheIslandsWithFourPlayers)
 // beside the knight, drawn with their own pictures; the loot's tooltip is the coloured panel the inventory shows.
 TEST_F(RunLooksWindowTest, AChampionsLootFallsOnTheFirstFloor)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     advance(30);
     enterFloor(1, false);
     advance(60);

@@ -59,9 +59,7 @@ protected:
 
 TEST_F(SaveRunKeysWindowTest, ARunSavedAtARestStopResumesFromTheCampsLoadPoint)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     settled(60, "save-camp");
     ASSERT_NE(knight(), nullptr);
     ASSERT_TRUE(arrived(600));

@@ -116,13 +116,7 @@ protected:
 TEST_F(ScreensFitWindowTest, FourPlayersPanelsAndMenusFitAt1280x720AndAt1920x1080)
 {
     // "New Game" from the title screen: the start camp, where each player joins by the menu key.
-    MainMenu& title = client->titleScreen->menu;
-    title.reset(false, true);
-    title.fadeInSteps = 0;
-    client->update();
-    title.selected = 0;
-    title.action(true);
-    title.action(false);
+    chooseTitleButton(0);
     advance(95);
     ASSERT_EQ(client->screen(), Client::Screen::GAME);
     ASSERT_TRUE(client->gameEngine->playerCustomizeMenu->isStageOpen());

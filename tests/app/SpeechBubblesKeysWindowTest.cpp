@@ -89,9 +89,7 @@ TEST_F(SpeechBubblesKeysWindowTest, TheKeeperGreetsAndTheCagedFairyCriesForHelpI
         client->titleScreenOpen = false;
         run(30);
         ASSERT_NE(knight(), nullptr);
-        enterFloor(1, false);
-        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-            run(10);
+        enterFloorPastEntrance(1, false);
         run(10);
         shop = find<Shop>(EntityType::SHOP);
         keeper = find<ShopKeeper>(EntityType::SHOP_KEEPER);

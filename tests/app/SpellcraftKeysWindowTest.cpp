@@ -149,9 +149,7 @@ TEST_F(SpellcraftKeysWindowTest, EnchantingManaOrbsThePortalAndTheRoarByKeys)
     run(30);
     ASSERT_NE(mage(), nullptr);
     ASSERT_NE(wildling(), nullptr);
-    enterFloor(1, false);
-    for (int i = 0; i < 15 && (mage()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-        run(10);
+    enterFloorPastEntrance(1, false);
     run(60);
     heal();
 

@@ -22,9 +22,7 @@ class StunKeysWindowTest : public CreatureKeysFixture { };
 
 TEST_F(StunKeysWindowTest, AGoblinsBlowsFillTheKnightsStaggerMeterAndStunIt)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     run(30);
     ASSERT_NE(knight(), nullptr);
 
@@ -32,9 +30,7 @@ TEST_F(StunKeysWindowTest, AGoblinsBlowsFillTheKnightsStaggerMeterAndStunIt)
     // whose blow would wake the stunned knight early. A floor without one is left for another.
     std::shared_ptr<Monster> goblin;
     for (int attempt = 0; attempt < 16 && !goblin; ++attempt) {
-        enterFloor(1, false);
-        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
-            run(10);
+        enterFloorPastEntrance(1, false);
         run(10);
         for (const std::shared_ptr<Monster>& creature : creatures()) {
             bool crowded = false;

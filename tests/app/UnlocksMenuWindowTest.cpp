@@ -3,6 +3,8 @@
 // behind the cards (drawn with the game's generated art; the pictures "title-behind-unlocks.png" and
 // "title-after-unlocks.png" are saved beside the run folder for a look).
 #include "support/ClientWindowFixture.h"
+#include "support/TitleScreenArt.h"
+#include "support/WindowPictures.h"
 
 #include "app/Client.h"
 #include "app/TitleScreenComponent.h"
@@ -68,17 +70,10 @@ TEST_F(UnlocksMenuWindowTest, OpensFromTheClientAndItsBackButtonHandsBack)
 
 TEST_F(UnlocksMenuWindowTest, OverTheTitleScreenOnlyTheSceneStandsBehindTheCards)
 {
-    using Task = ResourceTask;
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(TARNVEL_RUN_DIR) / "gfx/scenes/intro/sky.png"))
         << "the generated art is missing from the run folder";
     linkRunFolderContent(folder);
-    std::vector<AssetTask> tasks { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
-        task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"), task(Task::IMAGE_WITH_MASK, "generic_select.png"),
-        task(Task::IMAGE_WITH_MASK, "grab_confirm.png"), task(Task::IMAGE_WITH_MASK, "gui/title.png") };
-    for (const char* layer : { "sky", "sky_stars", "moon", "ground", "clouds", "mountains", "midground_treeline_1",
-             "foreground_treeline", "caravan", "signpost", "entities/little_firefly", "entities/big_firefly" })
-        tasks.push_back(task(Task::IMAGE_WITH_MASK, std::string("scenes/intro/") + layer + ".png"));
-    ResourceManager::initializeWithTasks(tasks, false, false, false);
+    ResourceManager::initializeWithTasks(titleScreenArtTasks(), false, false, false);
     ResourceManager::PostProcessingEntry entry { 8, 8 };
     ASSERT_EQ(ResourceManager::processImage("gui/gui_button_nine_slice.png", entry, false), 0);
     // The client made again over the loaded art, its title screen settled as after a game.
@@ -97,9 +92,7 @@ TEST_F(UnlocksMenuWindowTest, OverTheTitleScreenOnlyTheSceneStandsBehindTheCards
         client->titleScreen->draw(target, 1.0f);
         target.display();
         const sf::Image image = target.getTexture().copyToImage();
-        const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(image.saveToFile((out / name).string()));
+        EXPECT_TRUE(saveGoldenPicture(image, name));
         return image;
     };
     // The title's yellow letters around (320, 172) in the view; the lit frames of the four buttons on the right.

@@ -62,9 +62,7 @@ protected:
 
 TEST_F(WorldObjectsKeysWindowTest, ABonfireAChestAShopAndAnIslandPortalByKeys)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     sf::Image image = settled(60, "objects-camp");
     // The knight has come into the camp before the run goes on.
     ASSERT_TRUE(arrived(200));

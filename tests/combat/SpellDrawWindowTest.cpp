@@ -8,120 +8,46 @@
 // comment, the state of a later moment that it wants to show. What a spell puts on the screen is read as the
 // pixels that change when that one entity is left out of the drawing. With TARNVEL_SCREENSHOTS naming a folder the
 // pictures are saved there.
-#include "resources/ResourceManagerFixture.h"
-#include "support/LeaveWorld.h"
+#include "support/CaveWorldPassFixture.h"
 
-#include "app/DrawOrder.h"
 #include "base/Random.h"
 #include "combat/SpellEntity.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"
-#include "game/Kinds.h"
 #include "level/Level.h"
-#include "level/LevelView.h"
-#include "level/Room.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
-#include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector3.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using Mask = EntityPixels;
 
-constexpr unsigned SCREEN_W = 1280;
-constexpr unsigned SCREEN_H = 720;
-// The game's world zoom at 1280 x 720: the pixel scale of 2 times the default view zoom of 17 / 11.
-constexpr float ZOOM = 2.f * 17.f / 11.f;
-// The cave: 30 x 14 tiles, solid from row 10 down, walls at both ends, and a pillar in column 20 from row 3 to
-// the floor.
-constexpr int LEVEL_W = 30;
-constexpr int LEVEL_H = 14;
-constexpr int GROUND_ROW = 10;
-constexpr float GROUND_Y = GROUND_ROW * 16.f;
+// The cave has a pillar in column 20 from row 3 to the floor.
 constexpr int PILLAR_COLUMN = 20;
 constexpr float PILLAR_X = PILLAR_COLUMN * 16.f;
 
-struct Mask {
-    std::vector<sf::Vector2i> pixels;
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    int count() const { return static_cast<int>(pixels.size()); }
-    float width() const { return right >= left ? static_cast<float>(right - left + 1) : 0.f; }
-    sf::Vector2f centre() const
-    {
-        return sf::Vector2f(static_cast<float>(left + right) / 2.f, static_cast<float>(top + bottom) / 2.f);
-    }
-};
-
-bool differs(sf::Color a, sf::Color b)
-{
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
-}
-
-class SpellDrawWindowTest : public ResourceManagerFixture {
+class SpellDrawWindowTest : public CaveWorldPassFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
-        for (const char* content : { "gfx", "sfx" })
-            if (fs::exists(fs::path(TARNVEL_RUN_DIR) / content))
-                fs::create_directory_symlink(fs::path(TARNVEL_RUN_DIR) / content, folder / content);
-        fs::copy_file(fs::path(TARNVEL_RUN_DIR) / "palettes.json", folder / "palettes.json");
-        ResourceManager::initialize(false, false, false);
-        while (!ResourceManager::isInitializationFinished())
-            ResourceManager::finishInitialization(false);
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
+        startCave({ "palettes.json" });
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(target.create(SCREEN_W, SCREEN_H));
-        buildLevel();
+        buildCave([](int x, int y) { return x == PILLAR_COLUMN && y >= 3; });
         // The cave explored and lit before anything steps.
         lightUp();
         look(sf::Vector2f(LEVEL_W * 8.f, 112.f));
-    }
-    void TearDown() override
-    {
-        leaveWorld(entities);
-        level.reset();
-        levelView.reset();
-        ResourceManagerFixture::TearDown();
-    }
-
-    void buildLevel()
-    {
-        level = std::make_unique<Level>(1, 1, LEVEL_W, LEVEL_H, 0);
-        auto room = std::make_unique<Room>(0, 0, 1, 1, LEVEL_W, LEVEL_H);
-        for (int x = 0; x < LEVEL_W; ++x)
-            for (int y = 0; y < LEVEL_H; ++y) {
-                Tile& tile = room->tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-                const bool solid
-                    = y >= GROUND_ROW || x == 0 || x == LEVEL_W - 1 || y == 0 || (x == PILLAR_COLUMN && y >= 3);
-                tile.type = solid ? Tile::SOLID : Tile::EMPTY;
-                if (solid)
-                    tile.midground = 16;
-                tile.background = static_cast<std::int16_t>(80 + (x + y) % 4);
-            }
-        ASSERT_TRUE(level->setRoom(0, 0, std::move(room)));
-        level->copyRoomTiles(0, 0);
-        level->generateAllCollisionFlags();
-        level->generateDisplayIndices();
-        level->setEntities(&entities);
-        levelView = std::make_unique<LevelView>();
     }
 
     // A spell of the kind added to the cave (its kind set-up runs).
@@ -142,113 +68,16 @@ protected:
         }
     }
 
-    void look(sf::Vector2f centre) { view = sf::View(centre, sf::Vector2f(SCREEN_W / ZOOM, SCREEN_H / ZOOM)); }
-    sf::Vector2f onScreen(sf::Vector2f world) const
-    {
-        return (world - view.getCenter()) * ZOOM + sf::Vector2f(SCREEN_W / 2.f, SCREEN_H / 2.f);
-    }
-
-    void lightUp()
-    {
-        for (int x = 0; x < level->width; ++x)
-            for (int y = 0; y < level->height; ++y) {
-                level->getTile(x, y)->explored = true;
-                level->getTile(x, y)->light = 255;
-            }
-        for (int frame = 0; frame <= 120; ++frame) {
-            for (auto& column : level->fogComputed)
-                std::fill(column.begin(), column.end(), 0);
-            if (frame < 120)
-                for (int cx = -1; cx <= level->width + 1; ++cx)
-                    for (int cy = -1; cy <= level->height + 1; ++cy)
-                        level->computeFogCorner(cx, cy);
-        }
-    }
-
     // The frame as the world pass draws it, without the left-out entities.
     sf::Image draw(const std::vector<const Entity*>& leftOut = {})
     {
         // Ball lightnings and beams draw random jitter: every frame draws the same numbers.
         seedRandom(36);
-        target.setView(view);
-        target.clear(sf::Color::Black);
-        levelView->drawSky(target, view, *level);
-        std::vector<std::shared_ptr<Entity>> list;
-        for (const std::shared_ptr<Entity>& entity : entities)
-            if (entity && !entity->dead)
-                list.push_back(entity);
-        sortByDrawDepth(list);
-        const TileRect tiles = visibleTileRect(view.getCenter(), view.getSize(), level->width, level->height);
-        LayerStageDrawer stages(DrawStageContext {}, [&](DrawStage stage) {
-            switch (stage) {
-            case DrawStage::BACKGROUND:
-                levelView->drawBackground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::FARGROUND:
-                levelView->drawFarground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::MIDGROUND:
-                levelView->drawMidground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::FOREGROUND:
-                levelView->drawForeground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::CLOSEGROUND:
-                levelView->drawCloseground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::FLUIDS_AND_FOG:
-                levelView->drawFluids(target, view, *level);
-                levelView->drawFogOfWar(target, view, *level);
-                break;
-            default:
-                break;
-            }
-        });
-        std::int32_t lastDepth = FIRST_DRAW_DEPTH;
-        for (const std::shared_ptr<Entity>& entity : list) {
-            if (entity->depth > lastDepth) {
-                stages.drawStagesBelow(entity->depth);
-                lastDepth = entity->depth;
-            }
-            if (std::find(leftOut.begin(), leftOut.end(), entity.get()) == leftOut.end())
-                entity->draw(target);
-        }
-        stages.drawRemaining();
-        target.display();
-        return target.getTexture().copyToImage();
+        return drawWorldPass(leftOut, false);
     }
-    static Mask difference(const sf::Image& with, const sf::Image& without)
-    {
-        Mask mask;
-        for (unsigned y = 0; y < SCREEN_H; ++y)
-            for (unsigned x = 0; x < SCREEN_W; ++x)
-                if (differs(with.getPixel(x, y), without.getPixel(x, y))) {
-                    mask.pixels.emplace_back(static_cast<int>(x), static_cast<int>(y));
-                    mask.left = std::min(mask.left, static_cast<int>(x));
-                    mask.top = std::min(mask.top, static_cast<int>(y));
-                    mask.right = std::max(mask.right, static_cast<int>(x));
-                    mask.bottom = std::max(mask.bottom, static_cast<int>(y));
-                }
-        return mask;
-    }
-    // The frame, saved under the name when TARNVEL_SCREENSHOTS names a folder, and the entities' pixels in it.
-    Mask shoot(const std::string& name, const std::vector<const Entity*>& entitiesShown, sf::Image* frame = nullptr)
-    {
-        const sf::Image with = draw();
-        const sf::Image without = draw(entitiesShown);
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"); dir && *dir && !name.empty())
-            with.saveToFile(std::string(dir) + "/" + name + ".png");
-        if (frame)
-            *frame = with;
-        return difference(with, without);
-    }
+    sf::Image drawWithout(const std::vector<const Entity*>& leftOut) override { return draw(leftOut); }
 
-    EntityList entities;
     bvhTree tree;
-    std::unique_ptr<Level> level;
-    std::unique_ptr<LevelView> levelView;
-    sf::RenderTexture target;
-    sf::View view;
 };
 
 // A light beam from the left towards the pillar, at full width: its violet and pink line runs from its origin to
@@ -364,7 +193,7 @@ TEST_F(SpellDrawWindowTest, AFrostNovaHalfGrownShowsItsGrowthFrameCentredOnIt)
     const int frames = nova->sprite->getFrameCount();
     ASSERT_GT(frames, 1);
     EXPECT_EQ(nova->sprite->getFrame(), static_cast<int>(std::sqrt(0.5f) * static_cast<float>(frames - 1)));
-    const sf::Vector2f middle = drawn.centre();
+    const sf::Vector2f middle = drawn.boxCentre();
     EXPECT_NEAR(middle.x, onScreen(centre).x, 3.f * ZOOM);
     EXPECT_NEAR(middle.y, onScreen(centre).y, 3.f * ZOOM);
     EXPECT_LE(drawn.width(), 150.f * ZOOM + 2.f);
@@ -391,8 +220,8 @@ TEST_F(SpellDrawWindowTest, AHealCircleGrowsRoundItsCentre)
     circle->sprite->setFrame(3);
     const Mask drawn = shoot("spell-heal-circle", { circle.get() });
     ASSERT_GT(drawn.count(), 0);
-    EXPECT_NEAR(drawn.centre().x, onScreen(centre).x, 3.f * ZOOM);
-    EXPECT_NEAR(drawn.centre().y, onScreen(centre).y, 3.f * ZOOM);
+    EXPECT_NEAR(drawn.boxCentre().x, onScreen(centre).x, 3.f * ZOOM);
+    EXPECT_NEAR(drawn.boxCentre().y, onScreen(centre).y, 3.f * ZOOM);
     EXPECT_FLOAT_EQ(circle->sprite->getScale().x, 0.5f);
     EXPECT_LE(drawn.width(), 0.5f * 150.f * ZOOM + 2.f);
 }
@@ -408,8 +237,8 @@ TEST_F(SpellDrawWindowTest, APortalAndItsEntranceAreDrawnOnTheirBoxesInTheirOwnC
     const auto look = [&](const std::shared_ptr<SpellEntity>& spell) {
         const Mask drawn = shoot("", { spell.get() });
         EXPECT_GT(drawn.count(), static_cast<int>(60.f * ZOOM)) << spell->getName();
-        EXPECT_NEAR(drawn.centre().x, onScreen(spell->getCenter()).x, 2.f * ZOOM) << spell->getName();
-        EXPECT_NEAR(drawn.centre().y, onScreen(spell->getCenter()).y, 2.f * ZOOM) << spell->getName();
+        EXPECT_NEAR(drawn.boxCentre().x, onScreen(spell->getCenter()).x, 2.f * ZOOM) << spell->getName();
+        EXPECT_NEAR(drawn.boxCentre().y, onScreen(spell->getCenter()).y, 2.f * ZOOM) << spell->getName();
         sf::Vector3f sum;
         for (const sf::Vector2i& p : drawn.pixels) {
             const sf::Color c = frame.getPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y));
@@ -492,7 +321,7 @@ TEST_F(SpellDrawWindowTest, ASuperLaserIsDrawnAtFullSizeOnceWiderThanThirtyTwo)
         ASSERT_GT(drawn.count(), 0) << c.width;
         EXPECT_FLOAT_EQ(laser->sprite->getScale().x, c.scale) << c.width;
         EXPECT_FLOAT_EQ(laser->auxSprite->getScale().x, c.scale) << c.width;
-        EXPECT_NEAR(drawn.centre().x, onScreen(laser->getCenter()).x, 2.f * ZOOM) << c.width;
+        EXPECT_NEAR(drawn.boxCentre().x, onScreen(laser->getCenter()).x, 2.f * ZOOM) << c.width;
         EXPECT_NEAR(static_cast<float>(drawn.top), onScreen(sf::Vector2f(0.f, laser->y)).y, 2.f * ZOOM);
         EXPECT_NEAR(
             static_cast<float>(drawn.bottom), onScreen(sf::Vector2f(0.f, laser->y + laser->height)).y, 16.f * ZOOM);
@@ -584,7 +413,7 @@ TEST_F(SpellDrawWindowTest, ARiftAndTheSmallerKindsEachDrawWhereTheyStand)
     const Mask boom = shoot("", { blast.get() });
     over(boom, sf::Vector2f(blast->x, blast->y), sf::Vector2f(blast->x + 32.f, GROUND_Y), "explosion");
     EXPECT_NEAR(static_cast<float>(boom.bottom), onScreen(sf::Vector2f(0.f, GROUND_Y)).y, 3.f * ZOOM);
-    EXPECT_NEAR(boom.centre().x, onScreen(blast->getCenter()).x, 2.f * ZOOM);
+    EXPECT_NEAR(boom.boxCentre().x, onScreen(blast->getCenter()).x, 2.f * ZOOM);
 }
 
 } // namespace

@@ -8,34 +8,26 @@
 //
 // What a weapon puts on the screen is read as the pixels that change when that one entity is left out of the
 // drawing. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
-#include "resources/ResourceManagerFixture.h"
+#include "support/CaveWorldPassFixture.h"
 
-#include "app/DrawOrder.h"
 #include "combat/AttackScriptDatabase.h"
 #include "combat/CombatText.h"
 #include "combat/Projectile.h"
 #include "combat/Weapon.h"
 #include "entity/EntityHandler.h"
 #include "entity/bvhTree.h"
-#include "game/Kinds.h"
 #include "items/Item.h"
 #include "level/Level.h"
-#include "level/LevelView.h"
-#include "level/Room.h"
 #include "player/Player.h"
 #include "player/PlayerSetup.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
-#include <SFML/Graphics/View.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,17 +35,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr unsigned SCREEN_W = 1280;
-constexpr unsigned SCREEN_H = 720;
-// The game's world zoom at 1280 x 720: the pixel scale of 2 times the default view zoom of 17 / 11.
-constexpr float ZOOM = 2.f * 17.f / 11.f;
-// The floor: 30 x 14 tiles, solid from row 10 down.
-constexpr int LEVEL_W = 30;
-constexpr int LEVEL_H = 14;
-constexpr int GROUND_ROW = 10;
-constexpr float GROUND_Y = GROUND_ROW * 16.f;
+using Mask = EntityPixels;
 
 // An arrow that draws nothing: the bow test gives the bow this one in place of its own, so that what it measures
 // on the screen is the bow alone.
@@ -67,94 +49,36 @@ struct NockedArrow : Projectile {
     void doCollision(const std::shared_ptr<Entity>&) override { }
 };
 
-// The pixels of one entity on the screen (those that change when it is left out), their box and centre.
-struct Mask {
-    std::vector<sf::Vector2i> pixels;
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    int count() const { return static_cast<int>(pixels.size()); }
-    sf::Vector2f centre() const
-    {
-        sf::Vector2f sum;
-        for (const sf::Vector2i& p : pixels)
-            sum += sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y));
-        return pixels.empty() ? sum : sum / static_cast<float>(pixels.size());
-    }
-    // The distance from the point to the nearest pixel.
-    float distanceTo(sf::Vector2f point) const
-    {
-        float best = 1e9f;
-        for (const sf::Vector2i& p : pixels)
-            best = std::min(best, std::hypot(static_cast<float>(p.x) - point.x, static_cast<float>(p.y) - point.y));
-        return best;
-    }
-};
-
-bool differs(sf::Color a, sf::Color b)
-{
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
-}
-
-class WeaponSwingWindowTest : public ResourceManagerFixture {
+class WeaponSwingWindowTest : public CaveWorldPassFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
         // The run folder's art and sounds, its palettes and the attack file the attack author wrote.
-        for (const char* content : { "gfx", "sfx" })
-            if (fs::exists(fs::path(TARNVEL_RUN_DIR) / content))
-                fs::create_directory_symlink(fs::path(TARNVEL_RUN_DIR) / content, folder / content);
-        for (const char* data : { "palettes.json", "attacks.json" })
-            fs::copy_file(fs::path(TARNVEL_RUN_DIR) / data, folder / data);
-        // The game's hooks for the attack file and the combat numbers (registerServiceHooks sets the same).
-        ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, [] { AttackScriptDatabase::initialize(); });
-        Unit::setCombatTextMaker([](Level& into, const Unit::CombatTextRequest& request,
-                                     const std::shared_ptr<Unit>& unit) { CombatText::showForUnit(into, request, unit); });
-        ResourceManager::initialize(false, false, false);
-        while (!ResourceManager::isInitializationFinished())
-            ResourceManager::finishInitialization(false);
-        Entity::initEntityStringIdentifiers();
-        registerGameKinds();
+        startCave({ "palettes.json", "attacks.json" });
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* script : { "player-swing", "player-draw-bow", "player-stab" })
             ASSERT_TRUE(AttackScriptDatabase::attackScriptExists(script)) << script;
         for (const char* weapon : { "sword", "bow", "dagger" })
             ASSERT_TRUE(AttackScriptDatabase::weaponExists(weapon)) << weapon;
         ASSERT_TRUE(target.create(SCREEN_W, SCREEN_H));
-        buildLevel();
+        buildCave();
+    }
+    // The game's hooks for the attack file and the combat numbers (registerServiceHooks sets the same).
+    void beforeLoading() override
+    {
+        ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, [] { AttackScriptDatabase::initialize(); });
+        Unit::setCombatTextMaker(
+            [](Level& into, const Unit::CombatTextRequest& request, const std::shared_ptr<Unit>& unit) {
+                CombatText::showForUnit(into, request, unit);
+            });
     }
     void TearDown() override
     {
         leaveWorld();
-        level.reset();
-        levelView.reset();
         Unit::setCombatTextMaker(nullptr);
         ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, nullptr);
-        ResourceManagerFixture::TearDown();
-    }
-
-    // A cave floor in one room: open above the ground row, the walls at both ends, explored and lit.
-    void buildLevel()
-    {
-        level = std::make_unique<Level>(1, 1, LEVEL_W, LEVEL_H, 0);
-        auto room = std::make_unique<Room>(0, 0, 1, 1, LEVEL_W, LEVEL_H);
-        for (int x = 0; x < LEVEL_W; ++x)
-            for (int y = 0; y < LEVEL_H; ++y) {
-                Tile& tile = room->tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-                const bool solid = y >= GROUND_ROW || x == 0 || x == LEVEL_W - 1 || y == 0;
-                tile.type = solid ? Tile::SOLID : Tile::EMPTY;
-                if (solid)
-                    tile.midground = 16;
-                tile.background = static_cast<std::int16_t>(80 + (x + y) % 4);
-            }
-        ASSERT_TRUE(level->setRoom(0, 0, std::move(room)));
-        level->copyRoomTiles(0, 0);
-        level->generateAllCollisionFlags();
-        level->generateDisplayIndices();
-        level->setEntities(&entities);
-        levelView = std::make_unique<LevelView>();
+        CaveWorldPassFixture::TearDown();
     }
 
     // The entities leave the world (as at a level change) and the broad phase starts afresh.
@@ -218,110 +142,20 @@ protected:
         return test();
     }
 
-    // The world view centred on the point.
-    void look(sf::Vector2f centre)
-    {
-        view = sf::View(centre, sf::Vector2f(SCREEN_W / ZOOM, SCREEN_H / ZOOM));
-    }
-    // Where a world point is on the screen.
-    sf::Vector2f onScreen(sf::Vector2f world) const
-    {
-        return (world - view.getCenter()) * ZOOM + sf::Vector2f(SCREEN_W / 2.f, SCREEN_H / 2.f);
-    }
-
-    // The floor explored and lit throughout, its fog of war settled (the fog moves a sixteenth of the way a
-    // frame).
-    void lightUp()
-    {
-        for (int x = 0; x < level->width; ++x)
-            for (int y = 0; y < level->height; ++y) {
-                level->getTile(x, y)->explored = true;
-                level->getTile(x, y)->light = 255;
-            }
-        for (int frame = 0; frame <= 120; ++frame) {
-            for (auto& column : level->fogComputed)
-                std::fill(column.begin(), column.end(), 0);
-            if (frame < 120)
-                for (int cx = -1; cx <= level->width + 1; ++cx)
-                    for (int cy = -1; cy <= level->height + 1; ++cy)
-                        level->computeFogCorner(cx, cy);
-        }
-    }
-
-    // The frame as the world pass draws it, without the left-out entity.
+    // The frame as the world pass draws it, the particles with it, without the left-out entity.
     sf::Image draw(const Entity* leftOut = nullptr)
     {
         lightUp();
-        target.setView(view);
-        target.clear(sf::Color::Black);
-        levelView->drawSky(target, view, *level);
-        std::vector<std::shared_ptr<Entity>> list;
-        for (const std::shared_ptr<Entity>& entity : entities)
-            if (entity && !entity->dead)
-                list.push_back(entity);
-        sortByDrawDepth(list);
-        const TileRect tiles = visibleTileRect(view.getCenter(), view.getSize(), level->width, level->height);
-        LayerStageDrawer stages(DrawStageContext {}, [&](DrawStage stage) {
-            switch (stage) {
-            case DrawStage::BACKGROUND:
-                levelView->drawBackground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::FARGROUND:
-                levelView->drawFarground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::MIDGROUND:
-                levelView->drawMidground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::FOREGROUND:
-                levelView->drawForeground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::PARTICLES:
-                levelView->drawParticles(target, *level);
-                break;
-            case DrawStage::CLOSEGROUND:
-                levelView->drawCloseground(target, *level, tiles.x0, tiles.x1, tiles.y0, tiles.y1, true, false);
-                break;
-            case DrawStage::FLUIDS_AND_FOG:
-                levelView->drawFluids(target, view, *level);
-                levelView->drawFogOfWar(target, view, *level);
-                break;
-            default:
-                break;
-            }
-        });
-        std::int32_t lastDepth = FIRST_DRAW_DEPTH;
-        for (const std::shared_ptr<Entity>& entity : list) {
-            if (entity->depth > lastDepth) {
-                stages.drawStagesBelow(entity->depth);
-                lastDepth = entity->depth;
-            }
-            if (entity.get() != leftOut)
-                entity->draw(target);
-        }
-        stages.drawRemaining();
-        target.display();
-        return target.getTexture().copyToImage();
+        return drawWorldPass({ leftOut }, true);
+    }
+    sf::Image drawWithout(const std::vector<const Entity*>& leftOut) override
+    {
+        return draw(leftOut.empty() ? nullptr : leftOut.front());
     }
     // The frame, saved under the name when TARNVEL_SCREENSHOTS names a folder, and the entity's pixels in it.
     Mask shoot(const std::string& name, const Entity& entity, sf::Image* frame = nullptr)
     {
-        const sf::Image with = draw();
-        const sf::Image without = draw(&entity);
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"); dir && *dir)
-            with.saveToFile(std::string(dir) + "/" + name + ".png");
-        Mask mask;
-        for (unsigned y = 0; y < SCREEN_H; ++y)
-            for (unsigned x = 0; x < SCREEN_W; ++x)
-                if (differs(with.getPixel(x, y), without.getPixel(x, y))) {
-                    mask.pixels.emplace_back(static_cast<int>(x), static_cast<int>(y));
-                    mask.left = std::min(mask.left, static_cast<int>(x));
-                    mask.top = std::min(mask.top, static_cast<int>(y));
-                    mask.right = std::max(mask.right, static_cast<int>(x));
-                    mask.bottom = std::max(mask.bottom, static_cast<int>(y));
-                }
-        if (frame)
-            *frame = with;
-        return mask;
+        return CaveWorldPassFixture::shoot(name, { &entity }, frame);
     }
     // Pixels that differ between two frames inside the box.
     static int changed(const sf::Image& a, const sf::Image& b, int x0, int y0, int x1, int y1)
@@ -396,13 +230,8 @@ protected:
         EXPECT_GT(white, std::max(30, text.count() / 10)) << "in the physical damage colour";
     }
 
-    EntityList entities;
     std::unique_ptr<bvhTree> tree = std::make_unique<bvhTree>();
-    std::unique_ptr<Level> level;
-    std::unique_ptr<LevelView> levelView;
     std::vector<std::pair<std::shared_ptr<Weapon>, std::shared_ptr<Player>>> driven;
-    sf::RenderTexture target;
-    sf::View view;
 };
 
 // The overhead swing of the knight's sword: wound up over the shoulder behind the head, then down through the

@@ -4,7 +4,9 @@
 // shows the keyframe in its new place, "Save Scripts" writes attacks.json, and a knight of a new start (the file
 // read again) swings with the edited keyframe. Each pass runs as the main loop runs it: the GUI's frame, the step,
 // the frame with the GUI over it. With TARNVEL_SCREENSHOTS naming a folder the pictures are saved there.
+#include "support/GuiOverGame.h"
 #include "support/KnightKeysFixture.h"
+#include "support/WindowPictures.h"
 
 #include "combat/AttackJson.h"
 #include "combat/AttackScriptDatabase.h"
@@ -53,8 +55,7 @@ protected:
     {
         client.reset();
         const char* const args[] = { "tarnvel", "--debug-keys" };
-        client = std::make_unique<Client>(window, input, config, 2, args);
-        client->stepMicroseconds = 16666;
+        makeClient(2, args);
         client->resized();
     }
     AttackScriptEditor& editor() const { return *client->attackScriptEditor; }
@@ -75,15 +76,10 @@ protected:
             window.resetGLStates();
         }
         ImGuiSfml::render(window);
-        if (!name.empty()) {
-            sf::Texture texture;
-            EXPECT_TRUE(texture.create(1280, 720));
-            texture.update(window);
-            image = texture.copyToImage();
-            if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-                image.saveToFile(std::string(dir) + "/" + name + ".png");
-        }
-        window.display();
+        if (!name.empty())
+            image = windowPicture(window, name);
+        else
+            window.display();
         return image;
     }
     void passes(int count)
@@ -116,14 +112,7 @@ protected:
     // A button pressed and let go at the pointer, each as the main loop hands it on: to the GUI, then the Client.
     void sendButton(sf::Mouse::Button button, bool pressed)
     {
-        const sf::Vector2i at = sf::Mouse::getPosition(window);
-        sf::Event event {};
-        event.type = pressed ? sf::Event::MouseButtonPressed : sf::Event::MouseButtonReleased;
-        event.mouseButton.button = button;
-        event.mouseButton.x = at.x;
-        event.mouseButton.y = at.y;
-        ImGuiSfml::processEvent(event);
-        client->handleMouseButton(static_cast<int>(button), at.x, at.y, pressed);
+        sendPointerButton(*client, button, sf::Mouse::getPosition(window), pressed);
         pass();
     }
     void clickButton(sf::Mouse::Button button)
@@ -322,8 +311,7 @@ TEST_F(AttackScriptEditorKeysWindowTest, AKeyframeEditedAndSavedIsTheOneANewKnig
         played = pass(true, "attack-editor-playback");
     ASSERT_EQ(editor().keyframeIndex, 2);
     ASSERT_EQ(editor().frameCounter, 0) << "the picture of the keyframe's first frame";
-    if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-        played.saveToFile(std::string(dir) + "/attack-editor-playback-keyframe-2.png");
+    saveScreenshot(played, "attack-editor-playback-keyframe-2");
     sf::Vector2f centre;
     // Between the windows: the band right of the wielder, where the sword points.
     const sf::IntRect clear(wielder.x - 100, wielder.y - 36, 210, 74);

@@ -1,7 +1,9 @@
 // A custom world hosted from the title screen by keys, without Steam: "Play Online", "Custom Level" ticked,
 // "Host Server" shows the "Custom Worlds" window listing the world under "custom/", the melee key hosts it, and
 // the game starts in that world. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+#include "support/GuiOverGame.h"
 #include "support/KnightKeysFixture.h"
+#include "support/WindowPictures.h"
 
 #include "app/OnlineMenu.h"
 #include "editors/UGCBrowser.h"
@@ -66,20 +68,8 @@ protected:
     // One step and frame as the main loop runs them, the GUI drawn over the game; the picture.
     sf::Image guiFrame(const std::string& name)
     {
-        ImGuiSfml::update(window, sf::milliseconds(16));
-        client->update();
-        window.clear(sf::Color::Black);
-        client->draw(16666.f, 1.0f);
-        window.resetGLStates();
-        ImGuiSfml::render(window);
-        sf::Texture texture;
-        EXPECT_TRUE(texture.create(1280, 720));
-        texture.update(window);
-        window.display();
-        const sf::Image image = texture.copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
+        stepWithGuiOver(window, *client);
+        return windowPicture(window, name);
     }
 };
 

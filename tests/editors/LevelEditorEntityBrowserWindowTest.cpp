@@ -2,132 +2,33 @@
 // mode, with its palette of icons, then a trigger placed by a click and its property popup opened by a right click
 // of the Move/Modify tool, each frame stepped and drawn with the GUI rendered over it as the main loop does. With
 // TARNVEL_SCREENSHOTS set the pictures are saved there to be looked at.
-#include "resources/ResourceManagerFixture.h"
+#include "support/LevelEditorWindowFixture.h"
 
 #include "editors/EditorItemIds.h"
 #include "editors/LevelEditor.h"
-#include "editors/UGCBrowser.h"
-#include "entity/Entity.h"
-#include "game/Kinds.h"
-#include "game/ServiceHooks.h"
-#include "input/Input.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/RoomDatabase.h"
 #include "level/Trigger.h"
-#include "resources/ResourceManager.h"
 #include "ui/ImGuiSfml.h"
 #include "ui/ImGuiText.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/Texture.hpp>
-#include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
-#include <SFML/Window/Mouse.hpp>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace {
 
-class LevelEditorEntityBrowserWindowTest : public ResourceManagerFixture {
+class LevelEditorEntityBrowserWindowTest : public LevelEditorWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        publishConfig(false);
-        for (const char* content : { "gfx", "sfx", "shaders" })
-            if (std::filesystem::exists(std::filesystem::path(TARNVEL_RUN_DIR) / content))
-                std::filesystem::create_directory_symlink(
-                    std::filesystem::path(TARNVEL_RUN_DIR) / content, folder / content);
-        for (const char* data : { "attacks.json", "palettes.json", "rooms.json" })
-            std::filesystem::copy_file(std::filesystem::path(TARNVEL_RUN_DIR) / data, folder / data);
-        registerServiceHooks();
-        registerGameKinds();
-        ResourceManager::initialize(false, false, false);
-        while (!ResourceManager::isInitializationFinished())
-            ResourceManager::finishInitialization(false);
-        Entity::initEntityStringIdentifiers();
-        world = ResourceManager::getBuiltInRoomDatabase();
-        ASSERT_NE(world, nullptr);
-
-        window.create(sf::VideoMode(1280, 720), "TarnvelLevelEditorEntityBrowserWindowTest");
-        ASSERT_TRUE(ImGuiSfml::init(window));
-        guiStarted = true;
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        browser.reset();
-        level.reset();
-        if (guiStarted)
-            ImGuiSfml::shutdown();
-        window.close();
-        ResourceManager::setBuiltInRoomDatabase(nullptr);
-        ResourceManager::setDatabaseLoader(ResourceTask::ROOM_DATABASE, nullptr);
-        ResourceManager::setDatabaseLoader(ResourceTask::ATTACK_DATABASE, nullptr);
-        ResourceManagerFixture::TearDown();
-    }
-
-    // One pass of the main loop: the GUI frame and the editor's step, the editor's picture with the GUI over it.
-    sf::Image frame(const std::string& name, sf::Vector2i pointer)
-    {
-        sf::Mouse::setPosition(pointer, window);
-        ImGuiSfml::update(window, sf::milliseconds(16));
-        EditorItemIds::newFrame();
-        editor->step();
-        editor->mousePixel = pointer;
-        window.clear(sf::Color::Black);
-        sf::View view = camera;
-        editor->draw(view);
-        window.resetGLStates();
-        ImGuiSfml::render(window);
-        sf::Texture texture;
-        EXPECT_TRUE(texture.create(1280, 720));
-        texture.update(window);
-        window.display();
-        const sf::Image image = texture.copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
-    }
-    // A left click of the player on a widget the last frame showed in the window: the pointer goes there and the
-    // button goes down and up, as the window's events bring them.
-    bool click(ImGuiWindow* in, const char* label)
-    {
-        float rect[4] = {};
-        if (in == nullptr || !EditorItemIds::rectOf(in->ID, in->GetID(label), rect))
-            return false;
-        const sf::Vector2i at(static_cast<int>((rect[0] + rect[2]) / 2.f), static_cast<int>((rect[1] + rect[3]) / 2.f));
-        sf::Event press {};
-        press.type = sf::Event::MouseButtonPressed;
-        press.mouseButton = { sf::Mouse::Left, at.x, at.y };
-        ImGuiSfml::processEvent(press);
-        frame("click", at);
-        frame("click", at);
-        return true;
-    }
-    void type(const std::string& text)
-    {
-        for (const char c : text) {
-            sf::Event event {};
-            event.type = sf::Event::TextEntered;
-            event.text.unicode = static_cast<sf::Uint32>(c);
-            ImGuiSfml::processEvent(event);
-        }
-    }
     void pressKey(sf::Keyboard::Key key, const sf::Vector2i& pointer)
     {
         sf::Event event {};
@@ -157,16 +58,6 @@ protected:
                     seen.insert(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).toInteger());
         return seen.size();
     }
-
-    sf::RenderWindow window;
-    Input input;
-    RoomDatabase* world = nullptr;
-    bool guiStarted = false;
-    std::vector<std::shared_ptr<Entity>> levelEntities;
-    std::unique_ptr<Level> level;
-    std::unique_ptr<UGCBrowser> browser;
-    std::unique_ptr<LevelEditor> editor;
-    sf::View camera;
 };
 
 TEST_F(LevelEditorEntityBrowserWindowTest, ThePaletteShowsIconsAndARightClickOpensThePopup)
@@ -176,19 +67,9 @@ TEST_F(LevelEditorEntityBrowserWindowTest, ThePaletteShowsIconsAndARightClickOpe
     const Room& plain = *act.at(0).front();
     const int cellW = plain.widthOfSingleRoom;
     const int cellH = plain.heightOfSingleRoom;
-    level = std::make_unique<Level>(1, 1, cellW, cellH, 0);
-    level->setEntities(&levelEntities);
-    ASSERT_TRUE(level->setRoom(0, 0, std::make_unique<Room>(plain)));
-    level->copyRoomTiles(0, 0);
-    level->generateCollisionFlags(0, 0, level->width - 1, level->height - 1);
-    level->generateDisplayIndices();
+    ASSERT_NO_FATAL_FAILURE(buildLevel(0, 1, 1, [&](int, int) -> const Room& { return plain; }));
     const sf::Vector2f roomSize(static_cast<float>(cellW * 16), static_cast<float>(cellH * 16));
-    camera = sf::View(roomSize / 2.f, sf::Vector2f(640.f, 360.f));
-    window.setView(camera);
-    browser = std::make_unique<UGCBrowser>(window, input);
-    editor = std::make_unique<LevelEditor>(window, input, *browser, false);
-    editor->startEditing(level.get(), cellW / 2, cellH / 2);
-    ASSERT_TRUE(editor->currRoom);
+    ASSERT_NO_FATAL_FAILURE(openEditor(sf::View(roomSize / 2.f, sf::Vector2f(640.f, 360.f)), cellW / 2, cellH / 2));
     editor->zoom = 1.f;
     editor->editMode = LevelEditor::EDIT_ENTITIES;
     editor->entityTool = LevelEditor::TOOL_NEW_DELETE;

@@ -6,7 +6,9 @@
 // "palettes.json", which loads back with the new colour; "Reload Tarnvel Palette Swaps" closes the editor, and the
 // sheet the game draws with that palette shows the new colour. The GUI is run as the main loop runs it: a GUI frame
 // opened before every step and drawn over every frame. With TARNVEL_SCREENSHOTS set the pictures are saved there.
+#include "support/GuiOverGame.h"
 #include "support/KnightKeysFixture.h"
+#include "support/WindowPictures.h"
 
 #include "editors/PaletteEditor.h"
 #include "input/InputBind.h"
@@ -60,8 +62,7 @@ protected:
             return;
         client.reset();
         const char* args[] = { "tarnvel", "--ignore-steam", "--debug-keys" };
-        client = std::make_unique<Client>(window, input, config, 3, args);
-        client->stepMicroseconds = 16666;
+        makeClient(3, args);
         client->resized();
         window.requestFocus();
         ASSERT_TRUE(ImGuiSfml::init(window));
@@ -79,23 +80,11 @@ protected:
     sf::Image frames(int count, const std::string& name)
     {
         for (int i = 0; i < count; ++i) {
-            ImGuiSfml::update(window, sf::milliseconds(16));
-            client->update();
-            window.clear(sf::Color::Black);
-            client->draw(16666.f, 1.0f);
-            window.resetGLStates();
-            ImGuiSfml::render(window);
+            stepWithGuiOver(window, *client);
             if (i + 1 < count)
                 window.display();
         }
-        sf::Texture texture;
-        EXPECT_TRUE(texture.create(1280, 720));
-        texture.update(window);
-        window.display();
-        const sf::Image image = texture.copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
+        return windowPicture(window, name);
     }
     // The key with the modifiers held for two GUI steps, then let go.
     void press(Key::Key key, std::vector<Key::Key> modifiers, const std::string& name)
@@ -116,13 +105,7 @@ protected:
         sf::Mouse::setPosition(at, window);
         frames(3, name + "-over");
         for (const bool pressed : { true, false }) {
-            sf::Event event {};
-            event.type = pressed ? sf::Event::MouseButtonPressed : sf::Event::MouseButtonReleased;
-            event.mouseButton.button = sf::Mouse::Left;
-            event.mouseButton.x = at.x;
-            event.mouseButton.y = at.y;
-            ImGuiSfml::processEvent(event);
-            client->handleMouseButton(sf::Mouse::Left, at.x, at.y, pressed);
+            sendPointerButton(*client, sf::Mouse::Left, at, pressed);
             frames(1, name);
         }
         frames(2, name);
@@ -409,8 +392,7 @@ TEST_F(PaletteEditorWindowTest, TheSkeletonsPaletteChangedAndSavedRecoloursItAtT
     while (!ResourceManager::isInitializationFinished())
         ResourceManager::finishInitialization(false);
     const char* args[] = { "tarnvel", "--ignore-steam", "--debug-keys" };
-    client = std::make_unique<Client>(window, input, config, 3, args);
-    client->stepMicroseconds = 16666;
+    makeClient(3, args);
     client->resized();
     frames(2, "skeleton-next-start");
     EXPECT_EQ(PaletteDatabase::getPaletteGroup("player_skeleton").palettes.at("4").colors.at(0), after);

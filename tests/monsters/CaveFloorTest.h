@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -78,5 +79,25 @@ protected:
         return copy;
     }
 
+    // The sounds the level plays from now on, recorded by name.
+    void recordSounds()
+    {
+        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
+            sounds.push_back(name);
+            return std::shared_ptr<Entity>();
+        };
+    }
+    // How often the sound of the name was recorded.
+    int soundsPlayed(const std::string& name) const
+    {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+    }
+    // Whether the entity is in the level's list.
+    bool inLevel(const std::shared_ptr<Entity>& entity) const
+    {
+        return std::find(entities.begin(), entities.end(), entity) != entities.end();
+    }
+
+    std::vector<std::string> sounds;
     int keptLevel = L_DEBUG4;
 };

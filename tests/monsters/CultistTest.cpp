@@ -125,8 +125,8 @@ TEST_F(CultistTest, WithinReachEachKindCastsItsOwnWay)
         EXPECT_EQ(countOfType(EntityType::DEMON_DOG) + countOfType(EntityType::DEMON_ARMOR), 0);
         if (c.champion > 0)
             EXPECT_EQ(shotsOfKind(Projectile::CULTIST), 0) << "a champion only casts ice bolts";
-        EXPECT_GE(soundsNamed("enemy/branch1/cultist_mage_casting.wav"), 1);
-        EXPECT_EQ(soundsNamed("enemy/branch1/cultist_mage_alert.wav"), 1) << "it cried out once, when it was calm";
+        EXPECT_GE(soundsPlayed("enemy/branch1/cultist_mage_casting.wav"), 1);
+        EXPECT_EQ(soundsPlayed("enemy/branch1/cultist_mage_alert.wav"), 1) << "it cried out once, when it was calm";
     }
 }
 

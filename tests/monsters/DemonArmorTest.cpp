@@ -88,7 +88,7 @@ TEST_F(DemonArmorTest, ItsShieldTurnsAPhysicalHitFromTheFrontToOneDamage)
         DamageInfo blow(10, static_cast<int>(c.type), false, knight, knight);
         EXPECT_EQ(armour->hurt(blow), 1);
         EXPECT_FLOAT_EQ(before - armour->hp, c.lost);
-        EXPECT_EQ(soundsNamed(c.sound), 1);
+        EXPECT_EQ(soundsPlayed(c.sound), 1);
         if (c.lost == 1.f)
             EXPECT_NEAR(armour->vx, 0.1f * pace, 1e-6f) << "a blocked hit slows it";
     }

@@ -102,7 +102,7 @@ TEST_F(DemonDogTest, ACrouchOf90StepsEndsInALeapFlattenedAtATargetBelow)
         EXPECT_FALSE(dog->solid) << "not solid while leaping";
         EXPECT_GE(dog->leapCooldown, 60);
         EXPECT_LE(dog->leapCooldown, 180);
-        EXPECT_EQ(soundsNamed("enemy/branch1/demon_dog_leap.wav"), 1);
+        EXPECT_EQ(soundsPlayed("enemy/branch1/demon_dog_leap.wav"), 1);
     }
 }
 

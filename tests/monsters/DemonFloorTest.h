@@ -47,10 +47,7 @@ protected:
                 level->getTile(tx, ty)->minLight = 255;
             }
         }
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     // A knight standing on the floor whose top is at `floorTop`, its centre at px.
     std::shared_ptr<Player> knightOn(float px, float floorTop = FLOOR)
@@ -60,10 +57,4 @@ protected:
         knight->y = floorTop - knight->height;
         return knight;
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-
-    std::vector<std::string> sounds;
 };

@@ -62,14 +62,7 @@ protected:
         release();
         sounds.clear();
         CaveFloorTest::makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
-    }
-    int soundsPlayed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+        recordSounds();
     }
     // A mage of the element, made by the kind table's make function the way the level generator makes one (rooms,
     // Entity::spawnEntity and the network make fire mages), placed and added to the level.
@@ -103,8 +96,6 @@ protected:
                 found.push_back(t);
         return found;
     }
-
-    std::vector<std::string> sounds;
 };
 
 TEST_F(ElementalMageTest, StatsFollowThePartyTheElementNewGamePlusAndTheChampionLevel)

@@ -77,10 +77,7 @@ protected:
         level->initWaterFromTiles();
         level->numPlayers = partySize;
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<FishMan> fishAt(float px, float py) { return spawn<FishMan>(EntityType::FISH_MAN, px, py); }
     // Steps until the condition holds; false when it never did within the limit.
@@ -103,12 +100,6 @@ protected:
         }
         return found;
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-
-    std::vector<std::string> sounds;
 };
 
 TEST_F(FishManTest, StatBlockFollowsPartyChampionAndNewGamePlus)
@@ -306,7 +297,7 @@ TEST_F(FishManTest, AJetDealsEightToTwelveOrLessWithFourPlayersAndAChampionAddsF
             }
         }
         EXPECT_GE(jets, 2);
-        EXPECT_EQ(soundsNamed("enemy/branch3/water_jet.wav"), jets);
+        EXPECT_EQ(soundsPlayed("enemy/branch3/water_jet.wav"), jets);
         EXPECT_EQ(!novas.empty(), c.champion != 0);
     }
 }

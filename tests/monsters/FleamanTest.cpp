@@ -25,18 +25,9 @@ protected:
     void makeCave(const std::vector<std::string>& rows)
     {
         makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<Fleaman> fleamanAt(float px, float py) { return spawn<Fleaman>(EntityType::HOPPER, px, py); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-
-    std::vector<std::string> sounds;
 };
 
 const std::vector<std::string> HALL = {
@@ -121,7 +112,7 @@ TEST_F(FleamanTest, AKnightNearbyWakesItAndItJumpsOnEveryLandingTappingOnce)
     EXPECT_LE(firstEngaged, 80);
     EXPECT_GT(jumpsFromTheGround, 3) << "a jump on every landing";
     EXPECT_GT(landings, 3);
-    EXPECT_NEAR(soundsNamed("enemy/act4/fleaman_tap.wav"), landings, 1) << "one tap a landing";
+    EXPECT_NEAR(soundsPlayed("enemy/act4/fleaman_tap.wav"), landings, 1) << "one tap a landing";
 }
 
 // Close by it sometimes leaps curled into a ball: only the ball hurts, at most once per 30 steps, and a champion's

@@ -61,10 +61,7 @@ protected:
         makeLevel(HALL);
         level->numPlayers = players;
         level->hardMode = hard;
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     // The swarm as the final boss casts it: a "Floater Swarm" of the monsters' team releasing `count` floaters.
     std::shared_ptr<SpellEntity> castSwarm(float cx, float cy, int count)
@@ -83,10 +80,6 @@ protected:
                 found.push_back(std::static_pointer_cast<Floater>(e));
         return found;
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
     int particleEvents(int kind) const
     {
         int n = 0;
@@ -96,8 +89,6 @@ protected:
                 ++n;
         return n;
     }
-
-    std::vector<std::string> sounds;
 };
 
 TEST_F(FloaterTest, StatBlockFollowsPartyAndHardMode)
@@ -181,7 +172,7 @@ TEST_F(FloaterTest, ThreeIdleFloatersSwingThroughTheirSwarmsCentreAndHurtNobody)
         EXPECT_GE(crossings[k], 4) << "floater " << k << " swings through the centre";
     EXPECT_GT(overlaps, 0) << "they pass through the knight";
     EXPECT_FLOAT_EQ(knight->hp, hpBefore) << "an idle floater hurts nobody";
-    EXPECT_EQ(soundsNamed("enemy/actFinal/floater_attack.wav"), 0);
+    EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_attack.wav"), 0);
 }
 
 // Orders go round the swarm's floaters in turn; an ordered floater stops, shrieks, homes in on its target and hurts
@@ -210,7 +201,7 @@ TEST_F(FloaterTest, OrdersGoRoundTheSwarmAndEachEndsWithOneGurgle)
         }
         EXPECT_EQ(ordered.size(), static_cast<std::size_t>(k + 1)) << "each order goes to another floater";
     }
-    EXPECT_EQ(soundsNamed("enemy/actFinal/floater_attack.wav"), 3);
+    EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_attack.wav"), 3);
     // All are busy: nobody takes a fourth order.
     swarm->sendNextFloater(knight);
     for (const auto& f : three)
@@ -220,7 +211,7 @@ TEST_F(FloaterTest, OrdersGoRoundTheSwarmAndEachEndsWithOneGurgle)
     gameSteps(5);
     const sf::Vector2f heading(three[0]->vx, three[0]->vy);
     three[0]->attack(Floater::ORDER_STEPS, knight);
-    EXPECT_EQ(soundsNamed("enemy/actFinal/floater_attack.wav"), 3);
+    EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_attack.wav"), 3);
     EXPECT_FLOAT_EQ(three[0]->vx, heading.x);
     EXPECT_FLOAT_EQ(three[0]->vy, heading.y);
 
@@ -234,7 +225,7 @@ TEST_F(FloaterTest, OrdersGoRoundTheSwarmAndEachEndsWithOneGurgle)
         before = knight->hp;
         closest = std::min(closest, static_cast<int>(distance(three[1]->getCenter(), knight->getCenter())));
         if (i == 64) {
-            EXPECT_EQ(soundsNamed("enemy/actFinal/floater_gurgly.wav"), 2) << "two orders ran out on step 65";
+            EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_gurgly.wav"), 2) << "two orders ran out on step 65";
         }
     }
     EXPECT_LT(closest, 8) << "an ordered floater reaches its target";
@@ -245,7 +236,7 @@ TEST_F(FloaterTest, OrdersGoRoundTheSwarmAndEachEndsWithOneGurgle)
         EXPECT_GE(h, 1.f);
         EXPECT_LE(h, 9.f * 3.f);
     }
-    EXPECT_EQ(soundsNamed("enemy/actFinal/floater_gurgly.wav"), 3) << "one gurgle an order";
+    EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_gurgly.wav"), 3) << "one gurgle an order";
     for (const auto& f : three)
         EXPECT_TRUE(f->isFree());
 
@@ -358,11 +349,11 @@ TEST_F(FloaterTest, HitsShowParticlesAndSoundsAndAKillDropsNothing)
     sounds.clear();
     DamageInfo light(3, static_cast<int>(DamageType::PHYSICAL), false, knight, knight);
     ASSERT_EQ(f->hurt(light), 1);
-    EXPECT_EQ(soundsNamed("enemy/actFinal/floater_hurt.wav"), 1);
+    EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_hurt.wav"), 1);
     DamageInfo heavy(30, static_cast<int>(DamageType::PHYSICAL), false, knight, knight);
     ASSERT_EQ(f->hurt(heavy), 1);
     EXPECT_TRUE(f->dead);
-    EXPECT_EQ(soundsNamed("enemy/actFinal/floater_die.wav"), 1);
+    EXPECT_EQ(soundsPlayed("enemy/actFinal/floater_die.wav"), 1);
     int five = 0, fifteen = 0;
     for (const auto& e : entities)
         if (auto event = std::dynamic_pointer_cast<NetEvent>(e); event && event->particleKind == 28) {

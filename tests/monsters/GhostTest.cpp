@@ -23,10 +23,7 @@ protected:
     void makeCave(const std::vector<std::string>& rows)
     {
         makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<Ghost> ghostAt(float px, float py) { return spawn<Ghost>(EntityType::GHOST, px, py); }
     // A unit of the players' side that stays where it is put.
@@ -46,12 +43,6 @@ protected:
         ghost.noticeDelay = 0;
         ghost.huntTimer = Ghost::HUNT_STEPS;
     }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-
-    std::vector<std::string> sounds;
 };
 
 const std::vector<std::string> HALL = {
@@ -230,8 +221,8 @@ TEST_F(GhostTest, AGhostCrossesAWallToItsPostWindsUpAndDashesThroughThePlayer)
     EXPECT_TRUE(sawWindUp);
     EXPECT_TRUE(sawDash);
     ASSERT_LT(player->hp, playerHp) << "the dash struck within " << steps << " steps";
-    EXPECT_EQ(soundsNamed("enemy/act3/ghost_laugh_attack.wav"), 1);
-    EXPECT_EQ(soundsNamed("player/swing_weapon4.wav"), 1);
+    EXPECT_EQ(soundsPlayed("enemy/act3/ghost_laugh_attack.wav"), 1);
+    EXPECT_EQ(soundsPlayed("player/swing_weapon4.wav"), 1);
     EXPECT_EQ(ghost->hitSet.count(player), 1u);
 }
 
@@ -317,7 +308,7 @@ TEST_F(GhostTest, AGhostKilledInItsDashDriftsOnSlowingDissolvesAndLeaves)
     DamageInfo blow(500, static_cast<int>(DamageType::PHYSICAL), false, player, player);
     ASSERT_EQ(ghost->hurt(blow), 1);
     ASSERT_TRUE(ghost->dead);
-    EXPECT_EQ(soundsNamed("enemy/act3/ghost_death.wav"), 1);
+    EXPECT_EQ(soundsPlayed("enemy/act3/ghost_death.wav"), 1);
     EXPECT_EQ(level->killCounts[EntityType::GHOST], 1);
     gameStep();
     EXPECT_FLOAT_EQ(ghost->vx, 6.f * 0.99f) << "no dash decay once dead";

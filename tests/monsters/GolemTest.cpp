@@ -45,18 +45,9 @@ protected:
     void makeCave(const std::vector<std::string>& rows)
     {
         makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<Golem> golemAt(float px, float py) { return spawn<Golem>(EntityType::GOLEM, px, py); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-
-    std::vector<std::string> sounds;
 };
 
 const std::vector<std::string> HALL = {
@@ -157,7 +148,7 @@ TEST_F(GolemTest, ArrowsDealAThirdAtLeastOneAndNeitherStopNorHurtItsVoice)
         EXPECT_FLOAT_EQ(before - golem->hp, c.lost);
         EXPECT_EQ(hit.damage, c.damage) << "the caller's record is left as it was";
         EXPECT_EQ(golem->hurtCountdown, c.countdown);
-        EXPECT_EQ(soundsNamed("enemy/act2/golem_hurt.wav"), c.cries);
+        EXPECT_EQ(soundsPlayed("enemy/act2/golem_hurt.wav"), c.cries);
         golem->dead = true;
         golem->removeWhenDead = true;
         gameStep();
@@ -267,7 +258,7 @@ TEST_F(GolemTest, ALandingShakesTheScreenRaisesDustAndStompsOnce)
         }
     }
     EXPECT_TRUE(golem->onGround);
-    EXPECT_EQ(soundsNamed("enemy/act1/goblin_king_stomp1.wav"), 1);
+    EXPECT_EQ(soundsPlayed("enemy/act1/goblin_king_stomp1.wav"), 1);
     EXPECT_GE(shakes, 1);
     EXPECT_GE(dust, 1);
     EXPECT_TRUE(landingEvent);
@@ -275,7 +266,7 @@ TEST_F(GolemTest, ALandingShakesTheScreenRaisesDustAndStompsOnce)
     // Walking on along the floor is no landing.
     sounds.clear();
     gameSteps(60);
-    EXPECT_EQ(soundsNamed("enemy/act1/goblin_king_stomp1.wav"), 0);
+    EXPECT_EQ(soundsPlayed("enemy/act1/goblin_king_stomp1.wav"), 0);
 }
 
 // ---- The hunt ----

@@ -43,10 +43,7 @@ protected:
     void makeHall(const std::vector<std::string>& rows = HALL)
     {
         makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<HalloweenMonster> pumpkinAt(float px, float py = FLOOR - HalloweenMonster::HEIGHT)
     {
@@ -63,8 +60,6 @@ protected:
     {
         return DamageInfo(damage, static_cast<int>(DamageType::PHYSICAL), false, source, source);
     }
-
-    std::vector<std::string> sounds;
 };
 
 TEST_F(HalloweenMonsterTest, StatBlockFollowsTheParty)

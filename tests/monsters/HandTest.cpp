@@ -47,14 +47,7 @@ protected:
     void makeLevel(const std::vector<std::string>& rows)
     {
         CaveFloorTest::makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
-    }
-    int soundsPlayed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+        recordSounds();
     }
     std::shared_ptr<Hand> handAt(float px, float py) { return spawn<Hand>(EntityType::HAND, px, py); }
     // A hand dropped at (px, py) that has landed and crawls; its patrol turn-about put off.
@@ -104,8 +97,6 @@ protected:
         }
         return false;
     }
-
-    std::vector<std::string> sounds;
 };
 
 // ---- Stat block ----

@@ -48,18 +48,7 @@ protected:
     void makeLevel(const std::vector<std::string>& rows)
     {
         CaveFloorTest::makeLevel(rows);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
-    }
-    int soundsPlayed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    bool inLevel(const std::shared_ptr<Entity>& entity) const
-    {
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
+        recordSounds();
     }
     std::shared_ptr<Harpy> harpyAt(float px, float py) { return spawn<Harpy>(EntityType::HARPY, px, py); }
     // A knight standing on the hall's floor near x.
@@ -97,8 +86,6 @@ protected:
         return found;
     }
     static float speedOf(const Projectile& p) { return std::hypot(p.vx, p.vy); }
-
-    std::vector<std::string> sounds;
 };
 
 // ---- Stat block ----

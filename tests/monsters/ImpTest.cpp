@@ -57,18 +57,9 @@ protected:
     {
         CaveFloorTest::makeLevel(rows);
         level->initWaterFromTiles();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
-    }
-    int soundsPlayed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+        recordSounds();
     }
     std::shared_ptr<Imp> impAt(float px, float py) { return spawn<Imp>(EntityType::IMP, px, py); }
-
-    std::vector<std::string> sounds;
 };
 
 TEST_F(ImpTest, StatsFollowThePartyAndNewGamePlusAndItIsNeverAChampion)

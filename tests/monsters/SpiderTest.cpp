@@ -33,10 +33,7 @@ protected:
             "#........................#",
             "##########################",
         });
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<Spider> spiderAt(float px, float py) { return spawn<Spider>(EntityType::SPIDER, px, py); }
     // A spider standing on the floor at px, hunting the player, with its target requests spent.
@@ -60,7 +57,6 @@ protected:
 
     // The top of the floor row.
     static constexpr float FLOOR = 80.f;
-    std::vector<std::string> sounds;
 };
 
 // ---- Stat block ----

@@ -68,10 +68,6 @@ protected:
                 found.push_back(p);
         return found;
     }
-    bool inLevel(const std::shared_ptr<Entity>& entity) const
-    {
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
 };
 
 // ---- Stat block ----

@@ -33,16 +33,9 @@ protected:
         players.clear();
         makeLevel(HALL);
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<TikiMan> tikiAt(float px) { return spawn<TikiMan>(EntityType::TIKI_MAN, px, FLOOR - 15.f); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
     // The darts in flight that were not seen before (added to `seen`).
     std::vector<std::shared_ptr<Projectile>> newDarts(std::set<Entity*>& seen) const
     {
@@ -70,7 +63,6 @@ protected:
         "##############################",
     };
     static constexpr float FLOOR = 112.f;
-    std::vector<std::string> sounds;
 };
 
 TEST_F(TikiManTest, StatBlockFollowsPartyAndChampion)
@@ -168,9 +160,9 @@ TEST_F(TikiManTest, EngagedItKeepsTheKnightInItsBandAndLaughsAndShootsThere)
         const float end = distance(*tiki, *knight);
         EXPECT_GE(end, TikiMan::TOO_CLOSE - 4.f);
         EXPECT_LE(end, TikiMan::TOO_FAR + 4.f);
-        EXPECT_GE(soundsNamed("enemy/branch2/tiki_man_laugh.wav"), 1);
+        EXPECT_GE(soundsPlayed("enemy/branch2/tiki_man_laugh.wav"), 1);
         EXPECT_GE(darts, 2);
-        EXPECT_EQ(soundsNamed("enemy/branch2/tiki_man_shoot_dart.wav"), darts);
+        EXPECT_EQ(soundsPlayed("enemy/branch2/tiki_man_shoot_dart.wav"), darts);
         EXPECT_GT(knightHp - knight->hp, 0.f) << "darts struck the knight";
         EXPECT_GT(dartDamage, 0);
     }

@@ -30,19 +30,12 @@ protected:
     void makeHall(bool lit)
     {
         makeLevel(HALL);
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
         for (int x = 0; x < level->width; ++x)
             for (int y = 0; y < level->height; ++y)
                 level->getTile(x, y)->light = lit ? 255 : 0;
     }
     std::shared_ptr<Tortoise> tortoiseAt(float px, float py) { return spawn<Tortoise>(EntityType::TORTOISE, px, py); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
 
     static inline const std::vector<std::string> HALL = {
         "##############################",
@@ -55,7 +48,6 @@ protected:
         "##############################",
     };
     static constexpr float FLOOR = 112.f;
-    std::vector<std::string> sounds;
 };
 
 TEST_F(TortoiseTest, StatBlockFollowsThePartyAndHasNoChampionNorNewGamePlusForm)

@@ -30,22 +30,9 @@ protected:
     {
         makeLevel(rows);
         sounds.clear();
-        level->makeSoundEvent = [this](const std::string& name, sf::Vector2f, std::uint8_t) {
-            sounds.push_back(name);
-            return std::shared_ptr<Entity>();
-        };
+        recordSounds();
     }
     std::shared_ptr<Zombie> zombieAt(float px, float py) { return spawn<Zombie>(EntityType::ZOMBIE, px, py); }
-    int soundsNamed(const std::string& name) const
-    {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    bool inLevel(const std::shared_ptr<Entity>& entity) const
-    {
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
-
-    std::vector<std::string> sounds;
 };
 
 // ---- Stat block ----
@@ -242,7 +229,7 @@ TEST_F(ZombieTest, AZombieWatchesTurnsTunnelsUnderAPlayerOnABlockSurfacesAndClaw
         }
     }
     EXPECT_GE(hostileAt, 110) << "it watched for a while first";
-    EXPECT_GE(soundsNamed(AGGRO_SOUND), 1);
+    EXPECT_GE(soundsPlayed(AGGRO_SOUND), 1);
     EXPECT_TRUE(sawTunnel) << "the level's path service dug it a tunnel";
     EXPECT_FALSE(solidWhileTunnelling);
     EXPECT_FALSE(hitWhileTunnelling);
@@ -275,13 +262,13 @@ TEST_F(ZombieTest, ACalmZombieHitOnceTurnsHostileInItsNextStepWithItsAggroSound)
         DamageInfo blow(hit.damage, static_cast<int>(DamageType::PHYSICAL), false, player, player);
         EXPECT_EQ(zombie->hurt(blow), 1);
         expectedHurtSounds += hit.hurtSounds;
-        EXPECT_EQ(soundsNamed(HURT_SOUND), expectedHurtSounds) << "only a hit above 1 point groans";
+        EXPECT_EQ(soundsPlayed(HURT_SOUND), expectedHurtSounds) << "only a hit above 1 point groans";
     }
     EXPECT_EQ(zombie->aggroDelay, 1);
-    EXPECT_EQ(soundsNamed(AGGRO_SOUND), 0);
+    EXPECT_EQ(soundsPlayed(AGGRO_SOUND), 0);
     gameStep();
     EXPECT_EQ(zombie->aggroDelay, 0);
-    EXPECT_EQ(soundsNamed(AGGRO_SOUND), 1);
+    EXPECT_EQ(soundsPlayed(AGGRO_SOUND), 1);
 }
 
 // ---- Corpse ----

@@ -51,9 +51,7 @@ protected:
 
 TEST_F(BladeTrapsKeysWindowTest, ASawAndAnAxeCutAKnightAndTheNumbersShow)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     enterFloor(1, false);
     settled(150, "traps-floor");
     ASSERT_TRUE(arrived(600));

@@ -24,15 +24,6 @@ namespace {
 
 class BoulderTrapsKeysWindowTest : public KnightKeysFixture {
 protected:
-    // The top of the first solid tile at or below the point, in pixels; -1 when there is none.
-    float groundBelow(float px, float py) const
-    {
-        const int column = static_cast<int>(std::floor(px / 16.f));
-        for (int row = static_cast<int>(std::floor(py / 16.f)); row < level().height; ++row)
-            if (level().isTileSolid(column, row))
-                return 16.f * static_cast<float>(row);
-        return -1.f;
-    }
     // A column of flat ground (the same ground a tile to either side) at least `away` pixels from the knight;
     // -1 when the camp has none.
     int flatColumnAwayFromKnight(float away) const
@@ -46,24 +37,11 @@ protected:
         }
         return -1;
     }
-    // The kind made as a room record makes it at the point.
-    template <class T> std::shared_ptr<T> placeRecord(EntityType type, const char* name, float px, float py)
-    {
-        const EntityLocation record(name, px, py);
-        std::shared_ptr<Entity> made = EntityFactory::createFromRecord(type, px, py, &level(), record);
-        if (!made)
-            return nullptr;
-        level().addEntity(made);
-        made->load(record);
-        return std::dynamic_pointer_cast<T>(made);
-    }
 };
 
 TEST_F(BoulderTrapsKeysWindowTest, APlateDropsABoulderOnAGoblinAndSpikesThrustAfterTheKnightPrimesThem)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     settled(60, "boulders-camp");
     ASSERT_NE(knight(), nullptr);
 

@@ -23,12 +23,7 @@ namespace {
 
 class DoorsAndDartsWindowTest : public KnightKeysFixture {
 protected:
-    void startRun()
-    {
-        Stats::setInteger("started_tutorial", 1);
-        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-        client->titleScreenOpen = false;
-    }
+    void startRun() { newKnightRun(); }
     // The falling doors of the den's top row of rooms whose role the test asks for.
     std::vector<std::shared_ptr<FallingDoor>> doorsOfTopRow(bool entrances) const
     {

@@ -8,8 +8,8 @@
 #include "base/Log.h"
 #include "entity/EntityFactory.h"
 #include "entity/Monster.h"
-#include "items/ItemWorld.h"
 #include "objects/Fairy.h"
+#include "objects/FairyHallTest.h"
 #include "objects/SpeechBubble.h"
 
 #include <gtest/gtest.h>
@@ -21,50 +21,19 @@
 namespace {
 
 // A monster that hovers where it is put.
-struct Bearer : Monster {
+struct Bearer : StillMonster {
     explicit Bearer(EntityType kind)
-        : Monster(0.f, 0.f, kind, 16.f, 16.f)
+        : StillMonster(kind, 16.f)
     {
-        team = 1;
-        hp = maxHp = 50.f;
     }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-    void initSprites() override { }
-    void drawSilhouette(sf::RenderTarget&) override { }
 };
 
-const std::vector<std::string> HALL = {
-    "########################################",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "########################################",
-};
-constexpr float FLOOR = 112.f;
-
-std::uint32_t wire(std::int32_t value)
-{
-    return static_cast<std::uint32_t>(value);
-}
-
-class FairyCageTest : public ItemWorldTest {
+class FairyCageTest : public FairyHallTest {
 protected:
     void SetUp() override
     {
-        ItemWorldTest::SetUp();
-        keptLevel = Log::reportingLevel;
-        Log::reportingLevel = L_DEBUG;
-        makeLevel(HALL);
-    }
-    void TearDown() override
-    {
-        Log::reportingLevel = keptLevel;
-        ItemWorldTest::TearDown();
+        FairyHallTest::SetUp();
+        makeLevel(FAIRY_HALL);
     }
     // A cage of the variant made as the level generator makes one, standing on the floor at x.
     std::shared_ptr<FairyCage> cageAt(float px, int variant = 0)
@@ -110,8 +79,6 @@ protected:
     {
         return DamageInfo(damage, static_cast<int>(DamageType::PURE), false, nullptr, nullptr);
     }
-
-    int keptLevel = L_DEBUG4;
 };
 
 // ---- Riding ----

@@ -11,8 +11,8 @@
 #include "entity/Monster.h"
 #include "game/EngineTestSupport.h"
 #include "game/Kinds.h"
-#include "items/ItemWorld.h"
 #include "objects/Bonfire.h"
+#include "objects/FairyHallTest.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -26,38 +26,12 @@
 namespace {
 
 // A monster of the creatures' side that stands where it is put.
-struct Prowler : Monster {
+struct Prowler : StillMonster {
     explicit Prowler(EntityType kind = EntityType::RAT)
-        : Monster(0.f, 0.f, kind, 12.f, 12.f)
+        : StillMonster(kind, 12.f)
     {
-        team = 1;
-        hp = maxHp = 50.f;
     }
-    void step() override { }
-    void draw(sf::RenderTarget&) override { }
-    void doCollision(const std::shared_ptr<Entity>&) override { }
-    void initSprites() override { }
-    void drawSilhouette(sf::RenderTarget&) override { }
 };
-
-// A hall 40 tiles wide; its floor's top is at FLOOR.
-const std::vector<std::string> HALL = {
-    "########################################",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "#......................................#",
-    "########################################",
-};
-constexpr float FLOOR = 112.f;
-
-// A network id as the state's words carry it.
-std::uint32_t wire(std::int32_t id)
-{
-    return static_cast<std::uint32_t>(id);
-}
 
 std::shared_ptr<Entity> makeKind(EntityType type, float x, float y, int argument = 0)
 {
@@ -69,22 +43,11 @@ std::shared_ptr<Entity> makeKind(EntityType type, float x, float y, int argument
     return line.make ? line.make(making) : nullptr;
 }
 
-class FairyTest : public ItemWorldTest {
+class FairyTest : public FairyHallTest {
 protected:
-    void SetUp() override
-    {
-        ItemWorldTest::SetUp();
-        keptLevel = Log::reportingLevel;
-        Log::reportingLevel = L_DEBUG;
-    }
-    void TearDown() override
-    {
-        Log::reportingLevel = keptLevel;
-        ItemWorldTest::TearDown();
-    }
     void makeHall(bool intermission = false)
     {
-        makeLevel(HALL);
+        makeLevel(FAIRY_HALL);
         level->isIntermission = intermission;
     }
     // A fairy of the variant standing on the floor with her centre at cx.
@@ -138,8 +101,6 @@ protected:
         return static_cast<int>(std::count_if(
             lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
-
-    int keptLevel = L_DEBUG4;
 };
 
 // ---- Hits ----

@@ -31,9 +31,7 @@ protected:
     }
     void startRun()
     {
-        Stats::setInteger("started_tutorial", 1);
-        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-        client->titleScreenOpen = false;
+        newKnightRun();
         settled(60, "platform-camp");
         ASSERT_NE(knight(), nullptr);
     }

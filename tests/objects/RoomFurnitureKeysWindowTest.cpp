@@ -27,37 +27,7 @@ namespace {
 
 constexpr int KEY_MELEE = 3;
 
-class RoomFurnitureKeysWindowTest : public KnightKeysFixture {
-protected:
-    template <class T> std::shared_ptr<T> find(EntityType type) const
-    {
-        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
-            if (entity && entity->type == type && !entity->dead)
-                if (auto found = std::dynamic_pointer_cast<T>(entity))
-                    return found;
-        return nullptr;
-    }
-    // The top of the first solid tile at or below the point, in pixels; -1 when there is none.
-    float groundBelow(float px, float py) const
-    {
-        const int column = static_cast<int>(std::floor(px / 16.f));
-        for (int row = static_cast<int>(std::floor(py / 16.f)); row < level().height; ++row)
-            if (level().isTileSolid(column, row))
-                return 16.f * static_cast<float>(row);
-        return -1.f;
-    }
-    // The kind made as a room record makes it, standing on the ground at the column.
-    template <class T> std::shared_ptr<T> placeOnGround(EntityType type, float px, float ground, EntityLocation record)
-    {
-        const float py = ground - 16.f;
-        std::shared_ptr<Entity> made = EntityFactory::createFromRecord(type, px, py, &level(), record);
-        if (!made)
-            return nullptr;
-        level().addEntity(made);
-        made->load(record);
-        return std::dynamic_pointer_cast<T>(made);
-    }
-};
+class RoomFurnitureKeysWindowTest : public KnightKeysFixture { };
 
 TEST_F(RoomFurnitureKeysWindowTest, TheHostPullsTheHardModeLeverASpringThrowsAndABeltCarries)
 {
@@ -90,7 +60,8 @@ TEST_F(RoomFurnitureKeysWindowTest, TheHostPullsTheHardModeLeverASpringThrowsAnd
     const float ground = groundBelow(startX, 16.f);
     ASSERT_GT(ground, 0.f);
     ASSERT_EQ(groundBelow(startX + 40.f, 16.f), ground) << "flat camp ground for the spring";
-    auto spring = placeOnGround<Spring>(EntityType::SPRING, startX + 32.f, ground, EntityLocation("Spring", 0.f, 0.f));
+    auto spring
+        = placeRecord<Spring>(EntityType::SPRING, startX + 32.f, ground - 16.f, EntityLocation("Spring", 0.f, 0.f));
     ASSERT_NE(spring, nullptr);
     standAt(startX, ground);
     step(5, "furniture-spring-stand");
@@ -118,7 +89,7 @@ TEST_F(RoomFurnitureKeysWindowTest, TheHostPullsTheHardModeLeverASpringThrowsAnd
     beltRecord.variables.emplace_back("tileW", std::int32_t { 5 });
     const float beltX = startX - 48.f;
     ASSERT_EQ(groundBelow(beltX + 72.f, 16.f), groundBelow(beltX, 16.f)) << "flat ground for the belt";
-    auto belt = placeOnGround<ConveyorBelt>(EntityType::CONVEYOR, beltX, groundBelow(beltX, 16.f), beltRecord);
+    auto belt = placeRecord<ConveyorBelt>(EntityType::CONVEYOR, beltX, groundBelow(beltX, 16.f) - 16.f, beltRecord);
     ASSERT_NE(belt, nullptr);
     spring->dead = true;
     standAt(beltX + 16.f, belt->y);

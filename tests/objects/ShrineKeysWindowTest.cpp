@@ -92,9 +92,7 @@ protected:
 
 TEST_F(ShrineKeysWindowTest, PrayersMoveTwentyGoldTheGodAnswersAndItsWrathComesOnceWhenTheStatueFalls)
 {
-    Stats::setInteger("started_tutorial", 1);
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
+    newKnightRun();
     enterFloor(1, false);
     settled(150, "shrine-floor");
     ASSERT_TRUE(arrived(600));

@@ -54,6 +54,15 @@ protected:
         writeFile("gfx/font/NotoSansCJKkr-Regular.otf", font);
     }
 
+    // Copies the run folder's art of the name (below gfx/) into the working folder's gfx/, as a loose file.
+    void copyRunArt(const std::string& name) const
+    {
+        const std::string path = std::string(TARNVEL_RUN_DIR) + "/gfx/" + name;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+
     // Saves an image below the working folder as PNG.
     void writeImage(const std::string& relative, const sf::Image& image) const
     {

@@ -3,8 +3,10 @@
 #include "resources/ResourceManagerFixture.h"
 
 #include "app/Client.h"
+#include "app/TitleScreenComponent.h"
 #include "input/Input.h"
 #include "resources/ResourceManager.h"
+#include "ui/MainMenu.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -33,11 +35,25 @@ protected:
         ResourceManagerFixture::TearDown();
     }
 
-    // The Client, stepping at 60 steps a second as the main loop sets it.
-    void makeClient()
+    // The Client started with the command line (none by default), stepping at 60 steps a second as the main loop
+    // sets it.
+    void makeClient(int argc = 0, const char* const* argv = nullptr)
     {
-        client = std::make_unique<Client>(window, input, config, 0, nullptr);
+        client = std::make_unique<Client>(window, input, config, argc, argv);
         client->stepMicroseconds = 16666;
+    }
+
+    // The title screen as it comes back from a game (no intro to skip, no fade), one step, then its button of the
+    // index chosen.
+    void chooseTitleButton(int button)
+    {
+        MainMenu& title = client->titleScreen->menu;
+        title.reset(false, true);
+        title.fadeInSteps = 0;
+        client->update();
+        title.selected = button;
+        title.action(true);
+        title.action(false);
     }
 
     // Writes the system's DejaVu font under one of the game's font names and loads it.

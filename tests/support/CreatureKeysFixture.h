@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,14 +42,6 @@ protected:
                 if (auto monster = std::dynamic_pointer_cast<Monster>(entity))
                     found.push_back(monster);
         return found;
-    }
-    template <class T> std::shared_ptr<T> find(EntityType type) const
-    {
-        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
-            if (entity && entity->type == type && !entity->dead)
-                if (auto found = std::dynamic_pointer_cast<T>(entity))
-                    return found;
-        return nullptr;
     }
     bool standable(int column, int row) const
     {
@@ -84,19 +77,24 @@ protected:
         return spot.has_value();
     }
     // Open floor five tiles wide, searched outwards from the knight; its middle column's centre and floor line.
-    std::optional<sf::Vector2f> openFloor() const
+    std::optional<sf::Vector2f> openFloor() const { return openFloorOutwards(4, 60, 2); }
+    // Open floor 2 * halfWidth + 1 tiles wide with two tiles of room above it, where also holds (if given) for its
+    // middle column and floor row, searched outwards from the knight from the first radius to before the last:
+    // its middle column's centre and floor line.
+    std::optional<sf::Vector2f> openFloorOutwards(
+        int firstRadius, int lastRadius, int halfWidth, const std::function<bool(int, int)>& also = {}) const
     {
         const int column = tileOf(knight()->getCenterX());
         const int row = tileOf(knight()->y + knight()->height - 1.f);
-        for (int radius = 4; radius < 60; ++radius)
+        for (int radius = firstRadius; radius < lastRadius; ++radius)
             for (const int dc : { radius, -radius })
                 for (int dr = -radius; dr <= radius; ++dr) {
                     const int c = column + dc;
                     const int r = row + dr;
                     bool open = true;
-                    for (int k = -2; k <= 2 && open; ++k)
+                    for (int k = -halfWidth; k <= halfWidth && open; ++k)
                         open = standable(c + k, r) && !level().isTileSolid(c + k, r - 2);
-                    if (open)
+                    if (open && (!also || also(c, r)))
                         return sf::Vector2f((static_cast<float>(c) + 0.5f) * TILE, static_cast<float>(r + 1) * TILE);
                 }
         return std::nullopt;
@@ -135,6 +133,14 @@ protected:
         run(steps);
         keys.reset(static_cast<std::size_t>(key));
         run(1);
+    }
+    // The next floor after the given number of floors (enterFloor), stepped until the knight is past its
+    // entrance into it (at most 150 steps).
+    void enterFloorPastEntrance(int floorsBefore, bool branch)
+    {
+        enterFloor(floorsBefore, branch);
+        for (int i = 0; i < 15 && (knight()->getStateBits() & Level::PLAYER_STATE_ENTERING_LEVEL) != 0; ++i)
+            run(10);
     }
     // Puts the camera over the knight at once (it eases after a knight that was just put somewhere far off).
     void centreCamera() { client->cameraCenter = knight()->getCenter(); }

@@ -1,6 +1,7 @@
 #include "support/GameProcess.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include <arpa/inet.h>
@@ -113,4 +114,16 @@ int runToolToFile(std::vector<std::string> args, const std::string& outPath)
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+    }
+    return out;
 }

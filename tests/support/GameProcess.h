@@ -41,6 +41,9 @@ struct GameProcessHolder {
 // was found.
 uint16_t freeGamePort();
 
+// Runs a shell command and returns what it printed.
+std::string commandOutput(const std::string& command);
+
 // Runs a built tool with args (args[0] is its path) in the current folder, its standard output written to outPath
 // and its errors dropped, and waits for it. Returns its exit code, -1 when it did not exit normally.
 int runToolToFile(std::vector<std::string> args, const std::string& outPath);

@@ -46,14 +46,7 @@ int GameWindowTest::xdotool(const std::string& arguments)
 
 std::string GameWindowTest::run(const std::string& command)
 {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
+    return commandOutput(command);
 }
 
 void GameWindowTest::startGame(std::vector<std::string> args)

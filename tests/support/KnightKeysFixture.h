@@ -4,10 +4,14 @@
 // through a floor and look at what it meets.
 #include "support/RunWindowFixture.h"
 
+#include "entity/EntityFactory.h"
 #include "game/GameEngine.h"
 #include "input/InputBind.h"
+#include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "player/Player.h"
+#include "player/PlayerClass.h"
+#include "progression/Stats.h"
 
 #include <cmath>
 #include <cstddef>
@@ -25,17 +29,50 @@ protected:
         useKeyboards({ "Default Keyboard" });
     }
 
+    // A returning player's new run with one knight (the camp leads to the first floor), the title screen gone.
+    void newKnightRun()
+    {
+        Stats::setInteger("started_tutorial", 1);
+        client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
+        client->titleScreenOpen = false;
+    }
     std::shared_ptr<Player> knight() const { return client->gameEngine->players[0]; }
     Level& level() const { return *client->gameEngine->currLevel; }
+    // A living entity of the kind in the level, or null.
+    template <class T> std::shared_ptr<T> find(EntityType type) const
+    {
+        for (const std::shared_ptr<Entity>& entity : *level().getEntities())
+            if (entity && entity->type == type && !entity->dead)
+                if (auto found = std::dynamic_pointer_cast<T>(entity))
+                    return found;
+        return nullptr;
+    }
+    // The top of the first solid tile at or below the point, in pixels; -1 when there is none.
+    float groundBelow(float px, float py) const
+    {
+        const int column = static_cast<int>(std::floor(px / 16.f));
+        for (int row = static_cast<int>(std::floor(py / 16.f)); row < level().height; ++row)
+            if (level().isTileSolid(column, row))
+                return 16.f * static_cast<float>(row);
+        return -1.f;
+    }
+    // The kind made at the point as a room's record makes it, in the level; null when it is not of type T.
+    template <class T> std::shared_ptr<T> placeRecord(EntityType type, float px, float py, const EntityLocation& record)
+    {
+        std::shared_ptr<Entity> made = EntityFactory::createFromRecord(type, px, py, &level(), record);
+        if (!made)
+            return nullptr;
+        level().addEntity(made);
+        made->load(record);
+        return std::dynamic_pointer_cast<T>(made);
+    }
+    // The kind made at the point from a record of its name alone.
+    template <class T> std::shared_ptr<T> placeRecord(EntityType type, const char* name, float px, float py)
+    {
+        return placeRecord<T>(type, px, py, EntityLocation(name, px, py));
+    }
     // The first player's key for an action on the default layout.
     int keyOf(int action) const { return input.controllers[0].keyboardBinds[static_cast<std::size_t>(action)].key; }
-    // Steps (the GUI pass only) until done, at most limit steps.
-    bool advanceUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int i = 0; i < limit && !done(); ++i)
-            advance(1);
-        return done();
-    }
     // Waits for the level to be shown and the party to be let go (the entry fade over, the knight on its feet).
     bool arrived(int limit)
     {

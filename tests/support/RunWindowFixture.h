@@ -3,6 +3,8 @@
 // The real Client over the built-in art, sounds and world in a 1280 x 720 window, as the installed game runs: the
 // base of the window tests that play a run and look at its pictures.
 #include "support/ClientWindowFixture.h"
+#include "support/RunFolderFiles.h"
+#include "support/WindowPictures.h"
 
 #include "app/Client.h"
 #include "entity/Entity.h"
@@ -37,12 +39,7 @@ protected:
         if (IsSkipped())
             return;
         // The run folder's art, sounds and data, as the installed game reads them (loose files).
-        for (const char* content : { "gfx", "sfx", "shaders" })
-            if (std::filesystem::exists(std::filesystem::path(TARNVEL_RUN_DIR) / content))
-                std::filesystem::create_directory_symlink(
-                    std::filesystem::path(TARNVEL_RUN_DIR) / content, folder / content);
-        for (const char* data : { "attacks.json", "palettes.json", "rooms.json" })
-            std::filesystem::copy_file(std::filesystem::path(TARNVEL_RUN_DIR) / data, folder / data);
+        useRunFolderFiles(folder, { "gfx", "sfx", "shaders" }, { "attacks.json", "palettes.json", "rooms.json" });
         // The game's hooks load the world and the attack file with the rest, as its start does.
         registerServiceHooks();
         ResourceManager::initialize(false, false, false);
@@ -86,14 +83,7 @@ protected:
                 client->drawGui(small, 1.0f);
             }
         }
-        sf::Texture texture;
-        EXPECT_TRUE(texture.create(1280, 720));
-        texture.update(window);
-        window.display();
-        const sf::Image image = texture.copyToImage();
-        if (const char* dir = std::getenv("TARNVEL_SCREENSHOTS"))
-            image.saveToFile(std::string(dir) + "/" + name + ".png");
-        return image;
+        return windowPicture(window, name);
     }
     // The next floor-type level after the given number of floors (an intermission is left behind first).
     void enterFloor(int floorsBefore, bool branch)
@@ -110,11 +100,7 @@ protected:
     static int count(const sf::Image& image, unsigned x0, unsigned y0, unsigned x1, unsigned y1,
         const std::function<bool(sf::Color)>& test)
     {
-        int n = 0;
-        for (unsigned y = y0; y < y1; ++y)
-            for (unsigned x = x0; x < x1; ++x)
-                n += test(image.getPixel(x, y)) ? 1 : 0;
-        return n;
+        return countPixels(image, x0, y0, x1, y1, test);
     }
     // The share of the screen above the panels that is not near black.
     static float litShare(const sf::Image& image)
@@ -184,6 +170,21 @@ protected:
             small.clear(sf::Color::Black);
             client->drawGui(small, 1.0f);
         }
+    }
+    // Steps with the GUI pass only until done, at most limit steps; whether it is done.
+    bool advanceUntil(const std::function<bool()>& done, int limit = 600)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            advance(1);
+        return done();
+    }
+    // A key held for one step of the GUI pass and let go for one.
+    void tap(int key)
+    {
+        keys.set(static_cast<std::size_t>(key));
+        advance(1);
+        keys.reset(static_cast<std::size_t>(key));
+        advance(1);
     }
     // The fog of war over the screen eases a sixteenth of the way toward the light per frame drawn in full, some
     // 40 frames from black to clear. A test that has just put a player somewhere new and stepped there (the light

@@ -1,50 +1,19 @@
 // The headless physics tool with projectiles: the flight one JSON line per step, then one line of results (where
 // each shot ended, the items left lying, the tiles broken).
 
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimPicture.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <deque>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-class PhysicsSimProjectileTest : public TempFolderTest {
+class PhysicsSimProjectileTest : public PhysicsSimPictureTest {
 protected:
-    // Runs the tool on the picture for the steps with the extra arguments; false when it failed or a line is not
-    // JSON. lines holds every line, the results line last.
-    bool simulate(const std::vector<std::string>& picture, int steps, const std::vector<std::string>& extra)
-    {
-        std::string tiles;
-        for (const std::string& row : picture)
-            tiles += row + "\n";
-        writeFile("tiles.txt", tiles);
-        std::vector<std::string> args
-            = { TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--steps", std::to_string(steps) };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        lines.clear();
-        std::istringstream in(output);
-        std::string line;
-        while (std::getline(in, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return lines.size() == static_cast<std::size_t>(steps) + 1 && lines.back().HasMember("results");
-    }
-    const rapidjson::Value& results() { return lines.back()["results"]; }
     const rapidjson::Value& shotAt(int step, int index) { return lines[step - 1]["projectiles"][index]; }
-
-    std::string output;
-    std::deque<rapidjson::Document> lines;
 };
 
 const std::vector<std::string> WALLED = {

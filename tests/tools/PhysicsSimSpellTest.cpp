@@ -1,47 +1,19 @@
 // The headless physics tool with spells: each spell made as the game makes one, one JSON line per step (the
 // spells, the units, the players), then one line of results.
 
-#include "support/GameProcess.h"
-#include "support/TempFolderTest.h"
+#include "support/PhysicsSimPicture.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <cmath>
-#include <deque>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-class PhysicsSimSpellTest : public TempFolderTest {
+class PhysicsSimSpellTest : public PhysicsSimPictureTest {
 protected:
-    // Runs the tool on the picture for the steps with the extra arguments; false when it failed or a line is not
-    // JSON. lines holds every line, the results line last.
-    bool simulate(const std::vector<std::string>& picture, int steps, const std::vector<std::string>& extra)
-    {
-        std::string tiles;
-        for (const std::string& row : picture)
-            tiles += row + "\n";
-        writeFile("tiles.txt", tiles);
-        std::vector<std::string> args
-            = { TARNVEL_PHYSICS_SIM, "--tiles", "tiles.txt", "--steps", std::to_string(steps) };
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (runToolToFile(args, "out.json") != 0)
-            return false;
-        output = readFile("out.json");
-        lines.clear();
-        std::istringstream in(output);
-        std::string line;
-        while (std::getline(in, line)) {
-            lines.emplace_back();
-            if (lines.back().Parse(line.c_str()).HasParseError() || !lines.back().IsObject())
-                return false;
-        }
-        return lines.size() == static_cast<std::size_t>(steps) + 1 && lines.back().HasMember("results");
-    }
-    const rapidjson::Value& results() { return lines.back()["results"]; }
     // Step counted from 1.
     const rapidjson::Value& spellAt(int step, int index) { return lines[step - 1]["spells"][index]; }
     const rapidjson::Value& unitAt(int step, int index) { return lines[step - 1]["units"][index]; }
@@ -51,9 +23,6 @@ protected:
         const rapidjson::Value& made = results()["spellsMade"];
         return made.HasMember(name) ? made[name].GetInt() : 0;
     }
-
-    std::string output;
-    std::deque<rapidjson::Document> lines;
 };
 
 // A floor at row 7 (its top at y 112) under open air, 20 tiles wide.

@@ -97,13 +97,7 @@ protected:
 TEST_F(CharacterCreationClientWindowTest, TheMenuKeyOpensAPanelTheGamesGuiPassDraws)
 {
     // "New Game" from the settled title screen; the run starts in the start camp.
-    MainMenu& title = client->titleScreen->menu;
-    title.reset(false, true);
-    title.fadeInSteps = 0;
-    client->update();
-    title.selected = 0;
-    title.action(true);
-    title.action(false);
+    chooseTitleButton(0);
     steps(95);
     ASSERT_EQ(client->screen(), Client::Screen::GAME);
     ASSERT_TRUE(client->gameEngine && client->gameEngine->currLevel);

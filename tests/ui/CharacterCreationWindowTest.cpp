@@ -3,6 +3,7 @@
 // its cursor on the background grid. Needs a display. The picture is saved as "character-creation.png"
 // beside the run folder for a look, and a few regions are checked.
 #include "resources/ResourceManagerFixture.h"
+#include "support/WindowPictures.h"
 
 #include "progression/Stats.h"
 #include "ui/PlayerMenu.h"
@@ -127,9 +128,7 @@ TEST_F(CharacterCreationWindowTest, TwoPlayersPanelsSideBySide)
     ranger.drawCharacterCreation(PANEL_X[1], PANEL_Y, target);
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
-    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    std::filesystem::create_directories(out);
-    ASSERT_TRUE(image.saveToFile((out / "character-creation.png").string()));
+    ASSERT_TRUE(saveGoldenPicture(image, "character-creation.png"));
 
     const sf::Color clear(24, 20, 28);
     const long empty = brightness(image, 0.0f, 0.0f, 10.0f, 10.0f);

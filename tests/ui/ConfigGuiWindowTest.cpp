@@ -2,7 +2,8 @@
 // menu's own view as the application object sets it, with sheets and a font made by the test. The pictures are
 // saved beside the run folder ("options-settings.png", "options-controls.png") for a look; a few pixels are
 // checked.
-#include "resources/ResourceManagerFixture.h"
+#include "support/MenuSheetsFixture.h"
+#include "support/WindowPictures.h"
 
 #include "input/Input.h"
 #include "ui/ConfigGui.h"
@@ -19,84 +20,17 @@
 
 namespace {
 
-using Task = ResourceTask;
-
-// A row of w x h cells, each filled with its colour and a lighter rim.
-sf::Image cells(unsigned w, unsigned h, const std::vector<sf::Color>& colours)
-{
-    sf::Image image;
-    image.create(w * static_cast<unsigned>(colours.size()), h, sf::Color::Transparent);
-    for (unsigned i = 0; i < colours.size(); ++i)
-        for (unsigned x = 0; x < w; ++x)
-            for (unsigned y = 0; y < h; ++y) {
-                const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-                const sf::Color c = colours[i];
-                image.setPixel(i * w + x, y,
-                    rim ? sf::Color(std::min(255, c.r + 80), std::min(255, c.g + 80), std::min(255, c.b + 80), c.a)
-                        : c);
-            }
-    return image;
-}
-
-class ConfigGuiWindowTest : public ResourceManagerFixture {
+class ConfigGuiWindowTest : public MenuSheetsFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
-        // Nine-slice sheets: nine 8 x 8 cells per look, looks one after the other.
-        const sf::Color wood(90, 60, 40);
-        writeImage("gfx/gui/gui_button_nine_slice.png", nineSlices(wood, sf::Color(50, 35, 25)));
-        writeImage("gfx/gui/gui_select_nine_slice.png", nineSlices(sf::Color(60, 90, 120), sf::Color(30, 40, 50)));
-        writeImage("gfx/gui/gui_slider.png",
-            cells(8, 16,
-                { sf::Color(80, 80, 80), sf::Color(80, 80, 80), sf::Color(80, 80, 80), sf::Color(200, 60, 60),
-                    sf::Color(250, 120, 60) }));
-        sf::Image box = cells(16, 16, { sf::Color(40, 40, 40), sf::Color(20, 20, 20), sf::Color(0, 0, 0, 0) });
-        for (unsigned x = 36; x < 44; ++x)
-            for (unsigned y = 4; y < 12; ++y)
-                box.setPixel(x, y, sf::Color(120, 230, 90));
-        writeImage("gfx/gui/gui_checkbox.png", box);
-        writeImage("gfx/generic_select.png", cells(18, 18, { sf::Color(250, 220, 40), sf::Color(250, 200, 40) }));
-        writeImage("gfx/grab_confirm.png", cells(18, 18, { sf::Color(40, 220, 250) }));
-        ResourceManager::initializeWithTasks(
-            { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
-                task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
-                task(Task::IMAGE_WITH_MASK, "gui/gui_select_nine_slice.png"),
-                task(Task::IMAGE_WITH_MASK, "gui/gui_slider.png"), task(Task::IMAGE_WITH_MASK, "gui/gui_checkbox.png"),
-                task(Task::IMAGE_WITH_MASK, "generic_select.png"), task(Task::IMAGE_WITH_MASK, "grab_confirm.png") },
-            false, false, false);
-        for (const auto& [name, w, h] :
-            std::vector<std::tuple<std::string, int, int>> { { "gui/gui_button_nine_slice.png", 8, 8 },
-                { "gui/gui_select_nine_slice.png", 8, 8 }, { "gui/gui_slider.png", 8, 16 } }) {
-            ResourceManager::PostProcessingEntry entry { w, h };
-            ASSERT_EQ(ResourceManager::processImage(name, entry, false), 0) << name;
-        }
-        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+        MenuSheetsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(loadMenuSheets(true, false));
         ASSERT_TRUE(target.create(640, 360));
         input.createBuiltInProfiles();
         config.musicVolume = 25.0f; // the slider's knob at half way
-    }
-
-    // Two looks of nine 8 x 8 slices with a pale rim on their outer sides, in one row.
-    static sf::Image nineSlices(sf::Color look, sf::Color pressed)
-    {
-        sf::Image image;
-        image.create(8 * 18, 8, sf::Color::Transparent);
-        for (unsigned slice = 0; slice < 18; ++slice) {
-            const unsigned col = slice % 3;
-            const unsigned row = (slice % 9) / 3;
-            for (unsigned x = 0; x < 8; ++x)
-                for (unsigned y = 0; y < 8; ++y) {
-                    const bool rim
-                        = (col == 0 && x < 2) || (col == 2 && x >= 6) || (row == 0 && y < 2) || (row == 2 && y >= 6);
-                    image.setPixel(slice * 8 + x, y, rim ? sf::Color(230, 210, 170) : (slice < 9 ? look : pressed));
-                }
-        }
-        return image;
     }
 
     // Draws the menu as the application object does and saves the picture.
@@ -106,9 +40,7 @@ protected:
         gui.draw(target, false);
         target.display();
         sf::Image image = target.getTexture().copyToImage();
-        const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(image.saveToFile((out / name).string()));
+        EXPECT_TRUE(saveGoldenPicture(image, name));
         return image;
     }
 

@@ -5,7 +5,7 @@
 // drops arrows, and switches to German (the hints and the tooltip follow). Every tab is saved as a 1280 x 720
 // picture into "menunav37-shots" beside the work folder for a look. Drawn with the generated art of the build.
 // Needs a display. (Sacrificing at a bonfire is not played: the game has no bonfire kind to stand at.)
-#include "support/ClientWindowFixture.h"
+#include "support/FirstFloorKeysFixture.h"
 
 #include "app/Client.h"
 #include "character/Affinity.h"
@@ -23,7 +23,6 @@
 #include "player/PlayerClass.h"
 #include "progression/Stats.h"
 #include "resources/AssetCatalogue.h"
-#include "support/GameProcess.h"
 #include "ui/PlayerMenu.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -53,18 +52,13 @@ constexpr int LION_TALISMAN = 119; // strength +2, worn at the neck
 constexpr int SPELL_BOOK = 216;
 constexpr int FADE_STEPS = 8; // a used-up item fades for 5 steps before its slot empties
 
-class InventoryKeysWindowTest : public ClientWindowFixture {
+class InventoryKeysWindowTest : public FirstFloorKeysFixture {
 protected:
     void SetUp() override
     {
         ClientWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        linkRunFolderContent(folder);
-        ResourceManager::setBuiltInRoomDatabase(std::make_shared<RoomDatabase>(true, "rooms.json"));
-        Stats::reset();
-        Stats::buildUnlockTable();
-        Stats::setInteger("started_tutorial", 1); // the camp leads to the first floor
         // The menu's sheets, the item sheets, the tree and spell icons, the key glyphs, the status icons and the
         // knight's sheets.
         std::vector<AssetTask> tasks
@@ -82,19 +76,15 @@ protected:
             tasks.push_back(task(Task::IMAGE_WITH_MASK, image));
         for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks("classes/knight/1/"))
             tasks.push_back(sheet);
-        ResourceManager::initializeWithTasks(tasks, false, false, false);
-        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(loadFirstFloorAssets(tasks));
         // The game's loader fills these after the assets: the weapons' damage the tooltips show, the attribute
         // and spell names.
         AttackScriptDatabase::initialize();
         ItemAttribute::initAttributeStrings();
         Skill::initSkillStringIdentifiers();
 
-        input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
-        input.createBuiltInProfiles();
-        makeClient();
-        client->guiView.setSize(640.0f, 360.0f);
-        ASSERT_TRUE(target.create(1280, 720)); // the GUI view of 640 x 360 drawn at a pixel scale of 2
+        // The GUI view of 640 x 360 drawn at a pixel scale of 2.
+        ASSERT_NO_FATAL_FAILURE(makeKeyboardClient(1280, 720));
         shots = fs::path(TARNVEL_SOURCE_DIR).parent_path() / "menunav37-shots";
         fs::create_directories(shots);
     }
@@ -103,40 +93,16 @@ protected:
         client.reset();
         std::locale::global(std::locale::classic());
         AttackScriptDatabase::clear();
-        ResourceManager::setBuiltInRoomDatabase(nullptr);
-        Stats::reset();
-        ClientWindowFixture::TearDown();
+        FirstFloorKeysFixture::TearDown();
     }
 
     // One step and the GUI pass of its frame, as the main loop runs them.
-    void play(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            client->update();
-            target.clear(sf::Color::Black);
-            client->drawGui(target, 1.0f);
-            target.display();
-        }
-    }
+    void play(int count = 1) { guiPass(count); }
     // The screen after a number of steps, saved as a picture of that name.
     void shoot(int count, const char* name)
     {
         play(count);
         EXPECT_TRUE(target.getTexture().copyToImage().saveToFile((shots / name).string())) << name;
-    }
-    std::size_t keyOf(int action) const
-    {
-        return static_cast<std::size_t>(input.controllers[0].keyboardBinds[action].key);
-    }
-    // The first keyboard player's key of an action, down for one step and up for the next.
-    void press(int action, int times = 1)
-    {
-        for (int i = 0; i < times; ++i) {
-            held.set(keyOf(action));
-            play();
-            held.reset(keyOf(action));
-            play();
-        }
     }
     // The key held for a number of steps, then let go.
     void hold(int action, int steps)
@@ -202,21 +168,15 @@ protected:
     }
     int strength(const Player& player) const { return PlayerMenu::statEntries(player)[0].value; }
 
-    std::bitset<KEY_CODE_COUNT> held;
-    sf::RenderTexture target;
     fs::path shots;
 };
 
 TEST_F(InventoryKeysWindowTest, AKnightPicksUpEquipsDrinksReadsLearnsCyclesSortsAndDropsByKeys)
 {
-    client->newGame({ CLASS_KNIGHT, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
-    client->loadNextLevel();
-    GameEngine& engine = *client->gameEngine;
-    const std::shared_ptr<Player> knight = engine.players[0];
+    const std::shared_ptr<Player> knight = enterFirstFloor(CLASS_KNIGHT);
     ASSERT_NE(knight, nullptr);
-    for (int i = 0; i < 400 && (knight->controlsLocked || knight->isArrivalPending || knight->enteringLevel); ++i)
-        play();
+    GameEngine& engine = *client->gameEngine;
+    awaitArrival(*knight, [&] { play(); });
     ASSERT_FALSE(knight->controlsLocked);
     PlayerMenu& menu = *engine.playerMenus[0];
     ASSERT_FALSE(menu.creationMode);

@@ -3,6 +3,8 @@
 // folder ("title-window.png", "title-window-intro.png", "title-window-leaving.png") for a look, and a few
 // regions are checked.
 #include "resources/ResourceManagerFixture.h"
+#include "support/TitleScreenArt.h"
+#include "support/WindowPictures.h"
 
 #include "input/Input.h"
 #include "support/GameProcess.h"
@@ -18,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Task = ResourceTask;
 
 // Counts of kinds of pixels in a rectangle of the picture (window pixels).
 struct Region {
@@ -55,14 +55,7 @@ protected:
             << "the generated art is missing from the run folder";
         linkRunFolderContent(folder);
         publishConfig(false);
-        std::vector<AssetTask> tasks { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
-            task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
-            task(Task::IMAGE_WITH_MASK, "generic_select.png"), task(Task::IMAGE_WITH_MASK, "grab_confirm.png"),
-            task(Task::IMAGE_WITH_MASK, "gui/title.png") };
-        for (const char* layer : { "sky", "sky_stars", "moon", "ground", "clouds", "mountains", "midground_treeline_1",
-                 "foreground_treeline", "caravan", "signpost", "entities/little_firefly", "entities/big_firefly" })
-            tasks.push_back(task(Task::IMAGE_WITH_MASK, std::string("scenes/intro/") + layer + ".png"));
-        ResourceManager::initializeWithTasks(tasks, false, false, false);
+        ResourceManager::initializeWithTasks(titleScreenArtTasks(), false, false, false);
         ResourceManager::PostProcessingEntry entry { 8, 8 };
         ASSERT_EQ(ResourceManager::processImage("gui/gui_button_nine_slice.png", entry, false), 0);
         ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
@@ -75,9 +68,7 @@ protected:
         menu.draw(target);
         target.display();
         const sf::Image image = target.getTexture().copyToImage();
-        const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(image.saveToFile((out / name).string()));
+        EXPECT_TRUE(saveGoldenPicture(image, name));
         return image;
     }
 

@@ -1,7 +1,8 @@
 // The online menu drawn into a render texture with three lobby rows from the in-process Steam (flags, avatars,
 // a game already running), sheets and fonts made by the test; saved beside the run folder as "netmenu.png" for a
 // look, and a few pixels are checked.
-#include "resources/ResourceManagerFixture.h"
+#include "support/MenuSheetsFixture.h"
+#include "support/WindowPictures.h"
 
 #include "input/Input.h"
 #include "platform/Steam.h"
@@ -27,25 +28,6 @@ constexpr uint64_t USER = 0x0110000100000000ull;
 const sf::Color FLAG(220, 30, 30);
 const sf::Color AVATAR(40, 220, 60);
 
-// Nine 8 x 8 slices in one look, a light rim on the outer sides; then the pressed look.
-sf::Image buttonSheet()
-{
-    sf::Image image;
-    image.create(8 * 18, 8, sf::Color::Transparent);
-    for (unsigned look = 0; look < 2; ++look)
-        for (unsigned slice = 0; slice < 9; ++slice)
-            for (unsigned x = 0; x < 8; ++x)
-                for (unsigned y = 0; y < 8; ++y) {
-                    const unsigned col = slice % 3;
-                    const unsigned row = slice / 3;
-                    const bool rim
-                        = (col == 0 && x < 2) || (col == 2 && x >= 6) || (row == 0 && y < 2) || (row == 2 && y >= 6);
-                    image.setPixel((look * 9 + slice) * 8 + x, y,
-                        rim ? sf::Color(230, 210, 170) : (look ? sf::Color(50, 35, 25) : sf::Color(90, 60, 40)));
-                }
-    return image;
-}
-
 class NetMenuWindowTest : public ResourceManagerFixture {
 protected:
     void SetUp() override
@@ -55,7 +37,8 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
         ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
-        writeImage("gfx/gui/gui_button_nine_slice.png", buttonSheet());
+        writeImage(
+            "gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { sf::Color(90, 60, 40), sf::Color(50, 35, 25) }));
         sf::Image box = plainImage(48, 16, sf::Color(40, 40, 40));
         for (unsigned x = 36; x < 44; ++x)
             for (unsigned y = 4; y < 12; ++y)
@@ -112,6 +95,15 @@ protected:
         ResourceManagerFixture::TearDown();
     }
 
+    // The menu drawn over a blue background; the picture.
+    sf::Image drawMenu(NetMenu& menu)
+    {
+        target.clear(sf::Color(40, 60, 90));
+        menu.draw(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+
     sf::RenderTexture target;
     Input input;
     SteamLobbiesFake* lobbies = nullptr;
@@ -127,13 +119,8 @@ TEST_F(NetMenuWindowTest, LobbyRowsAndTheRightColumnDraw)
     for (int i = 0; i < 40; ++i)
         menu.step();
 
-    target.clear(sf::Color(40, 60, 90));
-    menu.draw(target);
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
-    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    std::filesystem::create_directories(out);
-    ASSERT_TRUE(image.saveToFile((out / "netmenu.png").string()));
+    const sf::Image image = drawMenu(menu);
+    ASSERT_TRUE(saveGoldenPicture(image, "netmenu.png"));
 
     // The view doubles every unit on this target.
     const auto at = [&image](float x, float y) {
@@ -191,8 +178,7 @@ TEST_F(NetMenuWindowTest, TheLoadingOverlayCoversTheMenuWhileConnecting)
     }
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
-    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    ASSERT_TRUE(image.saveToFile((out / "netmenu-connecting.png").string()));
+    ASSERT_TRUE(saveGoldenPicture(image, "netmenu-connecting.png"));
     // "Cancel" moved under the spinner, centred on x 256.
     EXPECT_EQ(menu.cancelConnectButton->x, 256 - 103 / 2);
     EXPECT_FALSE(menu.cancelConnectButton->hidden);
@@ -228,13 +214,8 @@ TEST_F(NetMenuWindowTest, TheFriendBrowserListsTheFriendsPlayingAndHighlightsAJo
     ASSERT_EQ(menu.friendBrowser->friendCount(), 4);
     ASSERT_TRUE(menu.friendBrowser->entries[1]->hovered);
 
-    target.clear(sf::Color(40, 60, 90));
-    menu.draw(target);
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
-    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    std::filesystem::create_directories(out);
-    ASSERT_TRUE(image.saveToFile((out / "netmenu-friends.png").string()));
+    const sf::Image image = drawMenu(menu);
+    ASSERT_TRUE(saveGoldenPicture(image, "netmenu-friends.png"));
     const auto at = [&image](float x, float y) {
         return image.getPixel(static_cast<unsigned>(x * 2), static_cast<unsigned>(y * 2));
     };
@@ -254,10 +235,7 @@ TEST_F(NetMenuWindowTest, TheFriendBrowserListsTheFriendsPlayingAndHighlightsAJo
     for (int i = 0; i < 40; ++i)
         alone.step();
     EXPECT_TRUE(alone.friendBrowser->disabled);
-    target.clear(sf::Color(40, 60, 90));
-    alone.draw(target);
-    target.display();
-    ASSERT_TRUE(target.getTexture().copyToImage().saveToFile((out / "netmenu-no-steam.png").string()));
+    ASSERT_TRUE(saveGoldenPicture(drawMenu(alone), "netmenu-no-steam.png"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // player, then four players in different states. The pictures are saved beside the run folder as
 // "player-hud-1.png" and "player-hud-4.png" for a look, and a few pixels are checked.
 #include "resources/ResourceManagerFixture.h"
+#include "support/WindowPictures.h"
 
 #include "combat/Skill.h"
 #include "entity/EntityTestSupport.h"
@@ -37,7 +38,6 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
         // The generated art of the run folder, copied into the test's own folder.
-        const fs::path art = fs::path(TARNVEL_RUN_DIR) / "gfx";
         const std::vector<std::string> images { "gui/hud_player.png", "gui/hud_player_net_no_class.png",
             "gui/hud_equip_slots.png", "gui/hud_quantity_bg.png", "status.png", "classes/knight/1/portrait_small.png",
             "classes/mage/2/portrait_small.png", "classes/rogue/3/portrait_small.png",
@@ -46,22 +46,15 @@ protected:
             task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
         for (const std::string& name :
             { std::string("font/Tiny_04b.ttf"), std::string("font/NotoSansCJKkr-Regular.otf") })
-            copyArt(art, name);
+            copyRunArt(name);
         for (const std::string& name : images) {
-            copyArt(art, name);
+            copyRunArt(name);
             tasks.push_back(task(Task::IMAGE_WITH_MASK, name));
         }
         ResourceManager::initializeWithTasks(tasks, false, false, false);
         ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
         ASSERT_NE(ResourceManager::getBitmapFont("font/font_small_outlined.png"), nullptr);
         ASSERT_TRUE(target.create(640, 360));
-    }
-
-    void copyArt(const fs::path& art, const std::string& name)
-    {
-        std::ifstream in(art / name, std::ios::binary);
-        ASSERT_TRUE(in) << (art / name);
-        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
     }
 
     // A player of the engine's slot, attached to the slot's menu, with a portrait and the given health.
@@ -90,9 +83,7 @@ protected:
             target.display();
         }
         const sf::Image image = target.getTexture().copyToImage();
-        const fs::path out = fs::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-        fs::create_directories(out);
-        EXPECT_TRUE(image.saveToFile((out / file).string()));
+        EXPECT_TRUE(saveGoldenPicture(image, file));
         return image;
     }
 

@@ -4,6 +4,7 @@
 // level-up flash. The pictures are saved beside the run folder ("player-menu-*.png", the menu's corner of the
 // screen three times enlarged) for a look.
 #include "resources/ResourceManagerFixture.h"
+#include "support/WindowPictures.h"
 
 #include "character/Affinity.h"
 #include "entity/StatusEffect.h"
@@ -39,7 +40,6 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        const fs::path art = fs::path(TARNVEL_RUN_DIR) / "gfx";
         const std::vector<std::string> images { "gui/hud_player.png", "gui/hud_equip_slots.png",
             "gui/hud_quantity_bg.png", "gui/menu_stats.png", "gui/menu_affinity.png", "gui/affinity-level-bg.png",
             "gui/affinity-level-bg-connector.png", "gui/affinity-level-icon.png", "gui/affinity-level-selected.png",
@@ -49,9 +49,9 @@ protected:
             task(Task::FONT, "NotoSansCJKkr-Regular.otf") };
         for (const std::string& name :
             { std::string("font/Tiny_04b.ttf"), std::string("font/NotoSansCJKkr-Regular.otf") })
-            copyArt(art, name);
+            copyRunArt(name);
         for (const std::string& name : images) {
-            copyArt(art, name);
+            copyRunArt(name);
             tasks.push_back(task(Task::IMAGE_WITH_MASK, name));
         }
         ResourceManager::initializeWithTasks(tasks, false, false, false);
@@ -77,13 +77,6 @@ protected:
     {
         ItemTooltip::setDrawer(previousDrawer);
         ResourceManagerFixture::TearDown();
-    }
-
-    void copyArt(const fs::path& art, const std::string& name)
-    {
-        std::ifstream in(art / name, std::ios::binary);
-        ASSERT_TRUE(in) << (art / name);
-        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
     }
 
     // The heads-up panel raised over the open menu, then the page's backdrop and the page, as the menu draws
@@ -113,9 +106,7 @@ protected:
         for (unsigned x = 0; x < w * k; ++x)
             for (unsigned y = 0; y < h * k; ++y)
                 large.setPixel(x, y, image.getPixel(x0 + x / k, y0 + y / k));
-        const fs::path out = fs::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-        fs::create_directories(out);
-        EXPECT_TRUE(large.saveToFile((out / file).string()));
+        EXPECT_TRUE(saveGoldenPicture(large, file));
     }
 
     enum class Tint { RED, GREEN, WHITE };

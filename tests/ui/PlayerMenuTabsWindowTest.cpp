@@ -2,50 +2,36 @@
 // who has just gained a level opens the menu, switches to the affinities tab, goes down to the Vitality tree and
 // spends the point on it. The open affinities tab is saved beside the run folder as "player-menu-affinities.png"
 // for a look. Drawn with the generated art of the build. Needs a display.
-#include "support/ClientWindowFixture.h"
+#include "support/FirstFloorKeysFixture.h"
+#include "support/WindowPictures.h"
 
 #include "app/Client.h"
 #include "character/Affinity.h"
 #include "game/GameEngine.h"
-#include "input/Input.h"
 #include "input/InputBind.h"
-#include "level/Level.h"
-#include "level/RoomDatabase.h"
 #include "player/Player.h"
 #include "player/PlayerClass.h"
-#include "progression/Stats.h"
 #include "resources/AssetCatalogue.h"
-#include "support/GameProcess.h"
 #include "ui/PlayerMenu.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 
 #include <gtest/gtest.h>
 
-#include <bitset>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Task = ResourceTask;
 
-class PlayerMenuTabsWindowTest : public ClientWindowFixture {
+class PlayerMenuTabsWindowTest : public FirstFloorKeysFixture {
 protected:
     void SetUp() override
     {
         ClientWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        linkRunFolderContent(folder);
-        ResourceManager::setBuiltInRoomDatabase(std::make_shared<RoomDatabase>(true, "rooms.json"));
-        Stats::reset();
-        Stats::buildUnlockTable();
-        Stats::setInteger("started_tutorial", 1); // the camp leads to the first floor
         // The menu's sheets, the tree icons, the key glyphs, the status icons and the rogue's sheets.
         std::vector<AssetTask> tasks = { task(Task::FONT, "Tiny_04b.ttf"),
             task(Task::BITMAP_FONT_OUTLINED, "font/font_small_outlined.png") };
@@ -56,61 +42,25 @@ protected:
             tasks.push_back(task(Task::IMAGE_WITH_MASK, image));
         for (const AssetTask& sheet : AssetCatalogue::classSpriteTasks("classes/rogue/1/"))
             tasks.push_back(sheet);
-        ResourceManager::initializeWithTasks(tasks, false, false, false);
-        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
-
-        input.setKeyboardSource([this](int key) { return key >= 0 && key < KEY_CODE_COUNT && held.test(key); });
-        input.createBuiltInProfiles();
-        makeClient();
-        client->guiView.setSize(640.0f, 360.0f);
-        ASSERT_TRUE(target.create(640, 360));
-    }
-    void TearDown() override
-    {
-        client.reset();
-        ResourceManager::setBuiltInRoomDatabase(nullptr);
-        Stats::reset();
-        ClientWindowFixture::TearDown();
+        ASSERT_NO_FATAL_FAILURE(loadFirstFloorAssets(tasks));
+        ASSERT_NO_FATAL_FAILURE(makeKeyboardClient(640, 360));
     }
 
-    // One step and the GUI pass of its frame, as the main loop runs them.
+    // One step and the GUI pass of its frame, as the main loop runs them; the picture of the last.
     sf::Image play(int count = 1)
     {
-        for (int i = 0; i < count; ++i) {
-            client->update();
-            target.clear(sf::Color::Black);
-            client->drawGui(target, 1.0f);
-            target.display();
-        }
+        guiPass(count);
         return target.getTexture().copyToImage();
     }
-    // The first keyboard player's key of an action, down for one step and up for the next.
-    void press(int action, int times = 1)
-    {
-        const auto key = static_cast<std::size_t>(input.controllers[0].keyboardBinds[action].key);
-        for (int i = 0; i < times; ++i) {
-            held.set(key);
-            play();
-            held.reset(key);
-            play();
-        }
-    }
-
-    std::bitset<KEY_CODE_COUNT> held;
-    sf::RenderTexture target;
 };
 
 TEST_F(PlayerMenuTabsWindowTest, ALevelGainedIsSpentOnAStatTreeByKeys)
 {
-    client->newGame({ CLASS_ROGUE, 7, 7, 7 }, { 0, 0, 0, 0 });
-    client->titleScreenOpen = false;
-    client->loadNextLevel();
-    GameEngine& engine = *client->gameEngine;
-    const std::shared_ptr<Player> rogue = engine.players[0];
+    const std::shared_ptr<Player> rogue = enterFirstFloor(CLASS_ROGUE);
     ASSERT_NE(rogue, nullptr);
+    GameEngine& engine = *client->gameEngine;
     // The arrival: the floor fades in and the rogue lands before the keys reach the menu.
-    for (int i = 0; i < 400 && (rogue->controlsLocked || rogue->isArrivalPending || rogue->enteringLevel); ++i)
-        play();
+    awaitArrival(*rogue, [&] { play(); });
     ASSERT_FALSE(rogue->controlsLocked);
     PlayerMenu& menu = *engine.playerMenus[0];
     ASSERT_FALSE(menu.creationMode);
@@ -134,9 +84,7 @@ TEST_F(PlayerMenuTabsWindowTest, ALevelGainedIsSpentOnAStatTreeByKeys)
     EXPECT_EQ(menu.currAffinity, sf::Vector2i(0, vitality));
     const sf::Image shot = play(40);
     EXPECT_EQ(menu.openness, 1.0f);
-    const fs::path out = fs::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    fs::create_directories(out);
-    EXPECT_TRUE(shot.saveToFile((out / "player-menu-affinities.png").string()));
+    EXPECT_TRUE(saveGoldenPicture(shot, "player-menu-affinities.png"));
     // The affinities page stands above the risen heads-up panel, in the first column; the hints box beside it.
     EXPECT_NE(menu.menuAffinitySprite.getTexture(), nullptr);
     EXPECT_NE(rogue->affinities[static_cast<std::size_t>(vitality)]->icon.getTexture(), nullptr);

@@ -3,6 +3,7 @@
 // weapon-swap indicator over the head after a swap. The picture is saved beside the run folder as
 // "player-world.png" for a look, and the places are checked for pixels.
 #include "resources/ResourceManagerFixture.h"
+#include "support/WindowPictures.h"
 
 #include "entity/EntityTestSupport.h"
 #include "game/GameEngine.h"
@@ -37,15 +38,14 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "needs a display";
-        const fs::path art = fs::path(TARNVEL_RUN_DIR) / "gfx";
         std::vector<AssetTask> tasks;
         for (const std::string name : { "gui/emotes/emotes_bg.png", "gui/emotes/emotes.png", "gui/emotes/dice.png",
                  "gui/controllers/keyboard_32.png" }) {
-            copyArt(art, name);
+            copyRunArt(name);
             tasks.push_back(task(Task::IMAGE_WITH_MASK, name));
         }
         for (const std::string name : { "items/items-weapons.png", "items/items.png" }) {
-            copyArt(art, name);
+            copyRunArt(name);
             tasks.push_back(task(Task::IMAGE_WITH_OUTLINE, name));
         }
         ResourceManager::initializeWithTasks(tasks, false, false, false);
@@ -67,12 +67,6 @@ protected:
         ResourceManagerFixture::TearDown();
     }
 
-    void copyArt(const fs::path& art, const std::string& name)
-    {
-        std::ifstream in(art / name, std::ios::binary);
-        ASSERT_TRUE(in) << (art / name);
-        writeFile("gfx/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
     // The world pass of the menus, as the application object runs it, with the world view 1:1 on the texture.
     sf::Image draw()
     {
@@ -135,9 +129,7 @@ TEST_F(PlayerMenuWorldWindowTest, BubbleWheelAndSwapIndicatorOverThePlayer)
     player->meleeSwapTimer = 0;
     const sf::Image swapped = draw();
     EXPECT_GT(lit(swapped, cx, player->y - 24.0f + 8.0f, 8), 10);
-    const fs::path out = fs::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    fs::create_directories(out);
-    EXPECT_TRUE(wheel.saveToFile((out / "player-world.png").string()));
+    EXPECT_TRUE(saveGoldenPicture(wheel, "player-world.png"));
 }
 
 } // namespace

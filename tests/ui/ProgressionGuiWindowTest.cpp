@@ -2,6 +2,7 @@
 // test; the pictures are saved beside the run folder as "unlocks_menu.png" and "unlocks_banner.png" for a look,
 // and a few pixels and placements are checked.
 #include "resources/ResourceManagerFixture.h"
+#include "support/WindowPictures.h"
 
 #include "progression/Stats.h"
 #include "ui/ProgressionGui.h"
@@ -72,9 +73,7 @@ protected:
     {
         target.display();
         image = target.getTexture().copyToImage();
-        const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-        std::filesystem::create_directories(out);
-        ASSERT_TRUE(image.saveToFile((out / name).string()));
+        ASSERT_TRUE(saveGoldenPicture(image, name));
     }
 
     sf::RenderTexture target;

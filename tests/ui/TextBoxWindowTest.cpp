@@ -1,6 +1,7 @@
 // The chat text box drawn into a render texture with the game's generated bitmap font and a system font as the
 // default font: half typed, then whole over two lines. Saved beside the run folder as "chat-bubble.png".
 #include "resources/ResourceManagerFixture.h"
+#include "support/WindowPictures.h"
 
 #include "resources/ResourceManager.h"
 #include "ui/TextBox.h"
@@ -83,9 +84,7 @@ TEST_F(TextBoxWindowTest, TheBoxShowsWhatItHasTypedSoFar)
         box.update(1.0f);
     const sf::Image whole = frame(box);
     EXPECT_GT(whiteIn(whole, 100, 320), 0);
-    const fs::path out = fs::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    fs::create_directories(out);
-    ASSERT_TRUE(whole.saveToFile((out / "chat-bubble.png").string()));
+    ASSERT_TRUE(saveGoldenPicture(whole, "chat-bubble.png"));
 }
 
 } // namespace

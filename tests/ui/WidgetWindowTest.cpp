@@ -1,7 +1,8 @@
 // A panel of every widget kind drawn into a render texture, each plain and hovered (and a few pressed or
 // disabled), with sheets and fonts made by the test; the picture is saved beside the run folder as
 // "widgets.png" for a look, and a few pixels are checked.
-#include "resources/ResourceManagerFixture.h"
+#include "support/MenuSheetsFixture.h"
+#include "support/WindowPictures.h"
 
 #include "input/Input.h"
 #include "ui/Widget.h"
@@ -21,97 +22,14 @@
 
 namespace {
 
-using Task = ResourceTask;
-
-// A sheet of framed cells: each w x h cell has a light rim and a darker centre in its look's colour.
-sf::Image cellSheet(unsigned w, unsigned h, const std::vector<sf::Color>& looks)
-{
-    sf::Image image;
-    image.create(w * static_cast<unsigned>(looks.size()), h, sf::Color::Transparent);
-    for (unsigned i = 0; i < looks.size(); ++i) {
-        for (unsigned x = 0; x < w; ++x) {
-            for (unsigned y = 0; y < h; ++y) {
-                const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-                sf::Color c = looks[i];
-                if (rim)
-                    c = sf::Color(std::min(255, c.r + 80), std::min(255, c.g + 80), std::min(255, c.b + 80));
-                image.setPixel(i * w + x, y, c);
-            }
-        }
-    }
-    return image;
-}
-
-// Nine 8 x 8 slices: the corners and edges have a rim on their outer sides only.
-sf::Image nineSliceSheet(int size, const std::vector<sf::Color>& looks)
-{
-    const auto n = static_cast<unsigned>(size);
-    sf::Image image;
-    image.create(n * 9, n * static_cast<unsigned>(looks.size()), sf::Color::Transparent);
-    for (unsigned look = 0; look < looks.size(); ++look) {
-        for (unsigned slice = 0; slice < 9; ++slice) {
-            const unsigned col = slice % 3;
-            const unsigned row = slice / 3;
-            for (unsigned x = 0; x < n; ++x) {
-                for (unsigned y = 0; y < n; ++y) {
-                    const bool rim = (col == 0 && x < 2) || (col == 2 && x >= n - 2) || (row == 0 && y < 2)
-                        || (row == 2 && y >= n - 2);
-                    image.setPixel(slice * n + x, look * n + y, rim ? sf::Color(230, 210, 170) : looks[look]);
-                }
-            }
-        }
-    }
-    // Frames run row by row: put the second look after the first nine.
-    sf::Image flat;
-    flat.create(n * 18, n, sf::Color::Transparent);
-    for (unsigned look = 0; look < looks.size(); ++look)
-        flat.copy(image, look * 9 * n, 0,
-            sf::IntRect(0, static_cast<int>(look * n), static_cast<int>(9 * n), static_cast<int>(n)));
-    return looks.size() == 1 ? image : flat;
-}
-
-class WidgetWindowTest : public ResourceManagerFixture {
+class WidgetWindowTest : public MenuSheetsFixture {
 protected:
     void SetUp() override
     {
-        ResourceManagerFixture::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "needs a display";
-        ASSERT_NO_FATAL_FAILURE(writeMenuFonts());
-        const sf::Color wood(90, 60, 40);
-        const sf::Color pressedWood(50, 35, 25);
-        writeImage("gfx/gui/gui_button_nine_slice.png", nineSliceSheet(8, { wood, pressedWood }));
-        writeImage(
-            "gfx/gui/gui_select_nine_slice.png", nineSliceSheet(8, { sf::Color(60, 90, 120), sf::Color(30, 40, 50) }));
-        writeImage("gfx/gui/nine_slice.png", nineSliceSheet(16, { sf::Color(20, 20, 40) }));
-        writeImage("gfx/gui/gui_slider.png",
-            cellSheet(8, 16,
-                { sf::Color(80, 80, 80), sf::Color(80, 80, 80), sf::Color(80, 80, 80), sf::Color(200, 60, 60),
-                    sf::Color(250, 120, 60) }));
-        // Box, pressed box, and a tick that covers only the middle.
-        sf::Image box = cellSheet(16, 16, { sf::Color(40, 40, 40), sf::Color(20, 20, 20), sf::Color(0, 0, 0, 0) });
-        for (unsigned x = 36; x < 44; ++x)
-            for (unsigned y = 4; y < 12; ++y)
-                box.setPixel(x, y, sf::Color(120, 230, 90));
-        writeImage("gfx/gui/gui_checkbox.png", box);
-        writeImage("gfx/generic_select.png", cellSheet(18, 18, { sf::Color(250, 220, 40), sf::Color(250, 200, 40) }));
-        writeImage("gfx/grab_confirm.png", cellSheet(18, 18, { sf::Color(40, 220, 250) }));
-        ResourceManager::initializeWithTasks(
-            { task(Task::FONT, "Tiny_04b.ttf"), task(Task::FONT, "NotoSansCJKkr-Regular.otf"),
-                task(Task::IMAGE_WITH_MASK, "gui/gui_button_nine_slice.png"),
-                task(Task::IMAGE_WITH_MASK, "gui/gui_select_nine_slice.png"),
-                task(Task::IMAGE_WITH_MASK, "gui/nine_slice.png"), task(Task::IMAGE_WITH_MASK, "gui/gui_slider.png"),
-                task(Task::IMAGE_WITH_MASK, "gui/gui_checkbox.png"), task(Task::IMAGE_WITH_MASK, "generic_select.png"),
-                task(Task::IMAGE_WITH_MASK, "grab_confirm.png") },
-            false, false, false);
-        for (const auto& [name, w, h] :
-            std::vector<std::tuple<std::string, int, int>> { { "gui/gui_button_nine_slice.png", 8, 8 },
-                { "gui/gui_select_nine_slice.png", 8, 8 }, { "gui/gui_slider.png", 8, 16 } }) {
-            ResourceManager::PostProcessingEntry entry { w, h };
-            ASSERT_EQ(ResourceManager::processImage(name, entry, false), 0) << name;
-        }
-        ASSERT_NE(ResourceManager::getDefaultFont(), nullptr);
+        MenuSheetsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(loadMenuSheets(false, true));
         ASSERT_TRUE(target.create(320, 180));
     }
 
@@ -179,9 +97,7 @@ TEST_F(WidgetWindowTest, EveryKindDrawsPlainAndHovered)
     cursor.draw(target);
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
-    const std::filesystem::path out = std::filesystem::path(TARNVEL_RUN_DIR).parent_path() / "golden-out";
-    std::filesystem::create_directories(out);
-    ASSERT_TRUE(image.saveToFile((out / "widgets.png").string()));
+    ASSERT_TRUE(saveGoldenPicture(image, "widgets.png"));
 
     const auto brightness = [&image](unsigned x, unsigned y) {
         const sf::Color c = image.getPixel(x, y);
