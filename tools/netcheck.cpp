@@ -354,12 +354,14 @@ int main(int argc, char** argv)
                     for (const auto& [id, copy] : c.netEntities)
                         heldBefore.insert(copy.get());
                 c.update(STEP_MICROSECONDS);
+                if (c.lastReceivedSnapshot != appliedBefore && c.lastSnapshot)
+                    noteApplied(client.applied, *c.lastSnapshot);
                 // The step of the comparison: what the copies keep is read before they step on.
                 const bool comparedNow = step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore
                     && caughtUp(client);
                 if (comparedNow)
-                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, &heldBefore,
-                        desyncsOf(client));
+                    countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, client.applied,
+                        &heldBefore, desyncsOf(client));
                 const bool inputOn = step < endStep - settleSteps;
                 const size_t index = static_cast<size_t>(&client - clients.data());
                 std::bitset<ACTION_COUNT> actions;
@@ -489,7 +491,7 @@ int main(int argc, char** argv)
             if (client.compared)
                 continue;
             countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords,
-                nullptr, desyncsOf(client));
+                client.applied, nullptr, desyncsOf(client));
             countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;

@@ -67,31 +67,29 @@ std::string kindName(EntityType type)
 // themselves since, so only its players and party are compared (it counts as behind).
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
     const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
-    const std::set<const Entity*>* heldBefore, DesyncCount& count)
+    const std::deque<AppliedUpdate>& applied, const std::set<const Entity*>* heldBefore, DesyncCount& count)
 {
     const size_t slot = c.myPlayerIndex;
     if (c.lastSnapshot && heldBefore) {
         // Per entity number, the states of it the client took in over the last second, and at least in its last
         // few updates, newest first: a copy that smooths its way through them (a remote player walks through the
-        // last three it took, however long a lossy line took to bring them) may show any of them.
-        std::vector<const Snapshot*> recent;
-        for (const Snapshot& snapshot : c.snapshots)
-            if (snapshot.valid && snapshot.frame <= c.lastSnapshot->frame)
-                recent.push_back(&snapshot);
-        std::sort(
-            recent.begin(), recent.end(), [](const Snapshot* a, const Snapshot* b) { return a->frame > b->frame; });
-        constexpr size_t SMOOTHED_UPDATES = 4;
+        // last three it took, however long a lossy line took to bring them) may show any of them. They are the
+        // updates the client applied (applied, newest last), not the connection's ring of received ones, which a
+        // silence longer than the ring empties: a remote player's copy still shows the state it took before the
+        // silence until its next step.
+        std::vector<const AppliedUpdate*> recent;
+        for (auto it = applied.rbegin(); it != applied.rend(); ++it)
+            if (it->frame <= c.lastSnapshot->frame)
+                recent.push_back(&*it);
         for (size_t kept = 0; kept < recent.size(); ++kept)
-            if (kept >= SMOOTHED_UPDATES && recent[kept]->serverTime < c.lastSnapshot->serverTime - 1000000) {
+            if (kept >= SMOOTHED_UPDATES && recent[kept]->serverTime < c.lastSnapshot->serverTime - SMOOTHED_WHILE) {
                 recent.resize(kept);
                 break;
             }
         std::unordered_map<int32_t, std::vector<const EntityState*>> sentOf;
-        for (const Snapshot* snapshot : recent)
-            for (int32_t i = 0; i < snapshot->count; ++i) {
-                const EntityState& state = snapshot->entities[static_cast<size_t>(i)];
+        for (const AppliedUpdate* update : recent)
+            for (const EntityState& state : update->entities)
                 sentOf[state.number].push_back(&state);
-            }
         for (int32_t i = 0; i < c.lastSnapshot->count; ++i) {
             const EntityState& sent = c.lastSnapshot->entities[static_cast<size_t>(i)];
             const auto copy = c.netEntities.find(sent.number);
@@ -104,7 +102,9 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
                 count.addField(kindName(copy->second->type), lost.field);
                 LOG(L_INFO) << "netcheck: client " << slot << "'s " << kindName(copy->second->type) << " "
                             << sent.number << " does not keep the " << lost.field << " it was sent: 0x" << std::hex
-                            << lost.sent << " sent, 0x" << lost.kept << " kept" << std::dec;
+                            << lost.sent << " sent, 0x" << lost.kept << " kept (status effects 0x"
+                            << (states.empty() ? 0u : states.front()->statusEffectFlags) << " sent, " << states.size()
+                            << " states)" << std::dec;
             }
         }
     }
@@ -155,6 +155,17 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
         count.addField("party", field);
         LOG(L_INFO) << "netcheck: client " << slot << "'s party differs from the server's in " << field;
     }
+}
+
+void noteApplied(std::deque<AppliedUpdate>& applied, const Snapshot& update)
+{
+    AppliedUpdate& noted = applied.emplace_back();
+    noted.frame = update.frame;
+    noted.serverTime = update.serverTime;
+    const auto count = static_cast<size_t>(std::clamp<int32_t>(update.count, 0, Snapshot::MAX_ENTITIES));
+    noted.entities.assign(update.entities.begin(), update.entities.begin() + static_cast<std::ptrdiff_t>(count));
+    while (applied.size() > SMOOTHED_UPDATES && applied.front().serverTime < update.serverTime - SMOOTHED_WHILE)
+        applied.pop_front();
 }
 
 // One client's copies against what the server held. The client's last applied update carries the server clock

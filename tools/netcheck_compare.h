@@ -3,9 +3,11 @@
 // What netcheck compares (--play): what the server's game held over the last seconds, and one client's copies
 // against it, where they stand and field by field.
 
+#include "entity/EntityState.h"
 #include "game/GameEngine.h"
 #include "net/CopyFields.h"
 #include "net/Server.h"
+#include "net/Snapshot.h"
 #include "player/Player.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -25,6 +27,13 @@ class ClientConnection;
 class Entity;
 
 namespace netcheck {
+
+// A game update a client applied: its number, the server clock it was taken at and the entity states it held.
+struct AppliedUpdate {
+    int32_t frame = 0;
+    int64_t serverTime = 0;
+    std::vector<EntityState> entities;
+};
 
 // Whether every client should hold a copy of the server's entity.
 bool replicatedByServer(const Entity& entity);
@@ -151,7 +160,16 @@ constexpr size_t OWN_PLACES = 120;
 // One client's copies, field by field, in the step in which it applied the update it is compared on.
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
     const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
-    const std::set<const Entity*>* heldBefore, DesyncCount& count);
+    const std::deque<AppliedUpdate>& applied, const std::set<const Entity*>* heldBefore, DesyncCount& count);
+
+// The updates a client's copies are held to, field by field: its last SMOOTHED_UPDATES, and all of those within
+// SMOOTHED_WHILE (in server time) of the newest.
+constexpr size_t SMOOTHED_UPDATES = 4;
+constexpr int64_t SMOOTHED_WHILE = 1000000;
+
+// Notes the update the client has just applied in its history of applied updates (newest last), and lets go of
+// those it is no longer held to.
+void noteApplied(std::deque<AppliedUpdate>& applied, const Snapshot& update);
 
 // One client's copies against what the server held: missing, of another kind, or more than a tile away.
 void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std::deque<sf::Vector2f>& ownPlaces,

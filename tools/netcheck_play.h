@@ -7,6 +7,7 @@
 #include "input/Input.h"
 #include "net/ClientConnection.h"
 #include "net/CopyFields.h"
+#include "netcheck_compare.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Server;
 
@@ -41,6 +43,8 @@ struct TestClient {
     std::deque<sf::Vector2f> ownPlaces;
     // What its own player held (stats, level, items, equipment) in the same steps, newest last (--play).
     std::deque<copy_fields::PlayerRecord> ownRecords;
+    // The updates it applied that its copies may still show, newest last (--play).
+    std::deque<AppliedUpdate> applied;
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
