@@ -35,11 +35,12 @@
 // bonus stats, level, items and equipment that differ from the server's record of him (the client's own player, whom
 // the server's record follows, from every record of him the client held in its last two seconds), and the party's gold,
 // experience and level that differ from those the update carried ("desyncsByField": {kind:{field:n}}, the party's
-// under "party"). A --boss run sends the party to the floor's boss and fights it
-// ("boss"); --hard unlocks hard mode first ("hardModeLever"). Each client is compared in the step in which it
-// applies an update the server took after the input stopped, waiting up to ten seconds for one; clientsBehind
-// counts the clients that had none by then (their copies are compared with what the server holds at the end, where
-// they stand but not field by field: they have run on by themselves since their last update).
+// under "party"). A --boss run sends the party to the floor's boss once it is free to go (the final floor's ride is
+// over) and fights it for --seconds from then ("boss"); --hard unlocks hard mode first ("hardModeLever"). Each client
+// is compared in the step in which it applies an update the server took after the input stopped, waiting up to ten
+// seconds for one; clientsBehind counts the clients that had none by then (their copies are compared with what the
+// server holds at the end, where they stand but not field by field: they have run on by themselves since their last
+// update).
 // A played run may script the session's events: --rejoin S (a client closes its game and joins again),
 // --host-leaves S (the host leaves) and --game-over (the whole party falls); each adds an object to the line
 // that says whether the run went on as it should, with its own "ok", which the exit code asks for too.
@@ -227,6 +228,8 @@ int main(int argc, char** argv)
     // camp come before, for at most JOIN_LIMIT.
     const int64_t totalSteps = static_cast<int64_t>(options.seconds * 60.0);
     constexpr int64_t JOIN_LIMIT = 60 * 60;
+    // How long a --boss run waits on the floor for its boss to be there and the party free to go to it.
+    constexpr int64_t BOSS_WAIT = 60 * 60;
     int64_t endStep = options.play ? JOIN_LIMIT + totalSteps : totalSteps;
     const int64_t drainSteps
         = std::max<int64_t>(60, 4 * (options.proxy.lagMilliseconds + options.proxy.jitterMilliseconds) * 60 / 1000);
@@ -318,6 +321,10 @@ int main(int argc, char** argv)
                        const ClientConnection& c = *client.connection;
                        return c.myPlayer && c.myPlayer->level && !client.engine->runStarting;
                    });
+            // A fight's play lasts its seconds from the step the party is sent to the boss: while the run waits
+            // for that (the final floor's ride, a boss made late), for at most BOSS_WAIT, the play's end moves on.
+            if (fight.wanted && !fight.sent && floorStart >= 0 && step < floorStart + BOSS_WAIT)
+                endStep = std::max(endStep, step + totalSteps);
             if (fight.wanted && !fight.over() && step < endStep - settleSteps && partyOnFloor
                 && stepBossFight(fight, *server, playedLevel, clients.size())) {
                 fight.endStep = step;

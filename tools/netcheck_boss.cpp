@@ -75,7 +75,11 @@ bool stepBossFight(BossFight& fight, Server& server, const Level* floor, size_t 
     if (fight.over() || !floor || engine.currLevel.get() != floor)
         return false;
     if (!fight.sent) {
-        // A floor whose boss comes later (the final floor's, once the lift has arrived) is searched every step.
+        // The floor's scene holds the party first: the final floor's ride keeps it on the lift (a teleport then
+        // would be undone), and its boss waits at the top for the lift's arrival. A floor whose boss comes later is
+        // searched every step.
+        if (floor->cutscene.running())
+            return false;
         const std::shared_ptr<Entity> boss = findBoss(engine, floor);
         if (!boss)
             return false;
