@@ -44,9 +44,8 @@
 // A played run may script the session's events: --rejoin S (a client closes its game and joins again),
 // --host-leaves S (the host leaves) and --game-over (the whole party falls); each adds an object to the line
 // that says whether the run went on as it should, with its own "ok", which the exit code asks for too.
-// In a run with --play the exit code also asks for no desyncs and no client behind; the field desyncs are counted and
-// shown for the developer to read (on a busy machine the compare still finds passing ones). A floor that cannot be
-// played online or made yet gives "floorMade":false with the reason and exit code 3.
+// In a run with --play the exit code also asks for no desyncs, no field desyncs and no client behind. A floor that
+// cannot be played online or made yet gives "floorMade":false with the reason and exit code 3.
 //
 // With --liar the last client lies besides playing: every half second (every fifth second a burst of twenty at
 // once) it sends a report of every kind that names what its player cannot reach or is dead to, other clients'
@@ -582,7 +581,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const bool ok = connected == options.clients && timeouts == 0 && outOfOrder == 0
         && reliableDelivered == reliableSent && reliableSent > 0
-        && (!options.play || (desyncs.total == 0 && behind == 0 && sessionOk)) && (!options.boss || fight.ok())
+        && (!options.play || (desyncs.total == 0 && desyncs.fields == 0 && behind == 0 && sessionOk))
+        && (!options.boss || fight.ok())
         && (!options.hard || (leverOnServer && leverOnClients.size() == clients.size()))
         && (!options.liar || (unrefused.empty() && !liar.told.empty() && serverRunning));
     return ok ? 0 : 1;
