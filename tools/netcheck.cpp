@@ -272,6 +272,8 @@ int main(int argc, char** argv)
     std::set<size_t> leverOnClients;
 
     DesyncCount desyncs;
+    // Per player slot, the status effects (first word) his own client's player held in its last steps.
+    std::map<size_t, std::deque<uint32_t>> ownStatus;
     // --liar: the last client lies; its copies are counted apart.
     Liar liar;
     if (options.liar)
@@ -367,7 +369,7 @@ int main(int argc, char** argv)
                     && caughtUp(client);
                 if (comparedNow)
                     countFieldDesyncs(c, *client.engine, *server->gameEngine, watch, client.ownRecords, client.applied,
-                        &heldBefore, desyncsOf(client));
+                        ownStatus, &heldBefore, desyncsOf(client));
                 const bool inputOn = step < endStep - settleSteps;
                 const size_t index = static_cast<size_t>(&client - clients.data());
                 std::bitset<ACTION_COUNT> actions;
@@ -390,6 +392,10 @@ int main(int argc, char** argv)
                     client.ownRecords.push_back(copy_fields::playerRecordOf(*c.myPlayer));
                     if (client.ownRecords.size() > OWN_PLACES)
                         client.ownRecords.pop_front();
+                    std::deque<uint32_t>& status = ownStatus[c.myPlayerIndex];
+                    status.push_back(statusWordOf(*c.myPlayer));
+                    if (status.size() > OWN_PLACES)
+                        status.pop_front();
                 }
                 // After the end each client is compared in the step in which it applies an update taken after
                 // the input stopped: its copies stand where that update put them, not where they drifted to
@@ -497,7 +503,7 @@ int main(int argc, char** argv)
             if (client.compared)
                 continue;
             countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords,
-                client.applied, nullptr, desyncsOf(client));
+                client.applied, ownStatus, nullptr, desyncsOf(client));
             countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;

@@ -6,6 +6,8 @@
 #include "base/Log.h"
 #include "combat/Weapon.h"
 #include "entity/EntityFactory.h"
+#include "entity/StatusEffect.h"
+#include "entity/Unit.h"
 #include "net/ClientConnection.h"
 #include "net/Snapshot.h"
 
@@ -67,7 +69,8 @@ std::string kindName(EntityType type)
 // themselves since, so only its players and party are compared (it counts as behind).
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
     const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
-    const std::deque<AppliedUpdate>& applied, const std::set<const Entity*>* heldBefore, DesyncCount& count)
+    const std::deque<AppliedUpdate>& applied, const std::map<size_t, std::deque<uint32_t>>& ownStatus,
+    const std::set<const Entity*>* heldBefore, DesyncCount& count)
 {
     const size_t slot = c.myPlayerIndex;
     if (c.lastSnapshot && heldBefore) {
@@ -99,6 +102,17 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
             std::vector<const EntityState*>& states = sentOf[sent.number];
             std::erase_if(states, [&](const EntityState* state) { return state->type != sent.type; });
             for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost(states, *copy->second)) {
+                // A player's status effects reach the other clients by the server's word as they begin, while the
+                // server's record of a client's player takes them from that client's report a line's delay later:
+                // a copy of him keeps his effects as his own client held them over its last steps.
+                if (lost.field == "statusEffects" && copy->second->type == EntityType::PLAYER) {
+                    const auto& player = static_cast<const Player&>(*copy->second);
+                    const auto held = ownStatus.find(player.playerIndex);
+                    if (held != ownStatus.end()
+                        && std::find(held->second.begin(), held->second.end(), statusWordOf(player))
+                            != held->second.end())
+                        continue;
+                }
                 count.addField(kindName(copy->second->type), lost.field);
                 LOG(L_INFO) << "netcheck: client " << slot << "'s " << kindName(copy->second->type) << " "
                             << sent.number << " does not keep the " << lost.field << " it was sent: 0x" << std::hex
@@ -155,6 +169,15 @@ void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, cons
         count.addField("party", field);
         LOG(L_INFO) << "netcheck: client " << slot << "'s party differs from the server's in " << field;
     }
+}
+
+uint32_t statusWordOf(const Unit& unit)
+{
+    uint32_t word = 0;
+    for (const std::unique_ptr<StatusEffect>& effect : unit.statusEffects)
+        if (effect && effect->type >= 0 && effect->type < 32)
+            word |= 1u << effect->type;
+    return word;
 }
 
 void noteApplied(std::deque<AppliedUpdate>& applied, const Snapshot& update)

@@ -25,6 +25,7 @@
 
 class ClientConnection;
 class Entity;
+class Unit;
 
 namespace netcheck {
 
@@ -160,7 +161,11 @@ constexpr size_t OWN_PLACES = 120;
 // One client's copies, field by field, in the step in which it applied the update it is compared on.
 void countFieldDesyncs(const ClientConnection& c, const GameEngine& client, const GameEngine& server,
     const ServerWatch& watch, const std::deque<copy_fields::PlayerRecord>& ownRecords,
-    const std::deque<AppliedUpdate>& applied, const std::set<const Entity*>* heldBefore, DesyncCount& count);
+    const std::deque<AppliedUpdate>& applied, const std::map<size_t, std::deque<uint32_t>>& ownStatus,
+    const std::set<const Entity*>* heldBefore, DesyncCount& count);
+
+// The first word of a unit's status effects as its state carries them (a bit per kind below 32).
+uint32_t statusWordOf(const Unit& unit);
 
 // The updates a client's copies are held to, field by field: its last SMOOTHED_UPDATES, and all of those within
 // SMOOTHED_WHILE (in server time) of the newest.
