@@ -362,8 +362,10 @@ int main(int argc, char** argv)
                     for (const auto& [id, copy] : c.netEntities)
                         heldBefore.insert(copy.get());
                 c.update(STEP_MICROSECONDS);
-                if (c.lastReceivedSnapshot != appliedBefore && c.lastSnapshot)
+                if (c.lastReceivedSnapshot != appliedBefore && c.lastSnapshot) {
                     noteApplied(client.applied, *c.lastSnapshot);
+                    noteEventsHeld(client.eventsHeld, c);
+                }
                 // The step of the comparison: what the copies keep is read before they step on.
                 const bool comparedNow = step >= endStep && !client.compared && c.lastReceivedSnapshot != appliedBefore
                     && caughtUp(client);
@@ -401,7 +403,7 @@ int main(int argc, char** argv)
                 // the input stopped: its copies stand where that update put them, not where they drifted to
                 // while the line lost the updates after it.
                 if (comparedNow) {
-                    countDesyncs(watch, c, client.ownPlaces, false, desyncsOf(client));
+                    countDesyncs(watch, c, client.ownPlaces, client.eventsHeld, false, desyncsOf(client));
                     client.compared = true;
                 }
             } else {
@@ -504,7 +506,7 @@ int main(int argc, char** argv)
                 continue;
             countFieldDesyncs(*client.connection, *client.engine, *server->gameEngine, watch, client.ownRecords,
                 client.applied, ownStatus, nullptr, desyncsOf(client));
-            countDesyncs(watch, *client.connection, client.ownPlaces, true, desyncsOf(client));
+            countDesyncs(watch, *client.connection, client.ownPlaces, client.eventsHeld, true, desyncsOf(client));
             if (&desyncsOf(client) == &desyncs)
                 ++behind;
         }

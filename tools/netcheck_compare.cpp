@@ -9,7 +9,9 @@
 #include "entity/StatusEffect.h"
 #include "entity/Unit.h"
 #include "net/ClientConnection.h"
+#include "net/EntityListWriter.h"
 #include "net/Snapshot.h"
+#include "net/events/NetEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +182,37 @@ uint32_t statusWordOf(const Unit& unit)
     return word;
 }
 
+uint8_t effectUnusedBy(const Entity& effect, const GameEngine& engine)
+{
+    const auto* event = dynamic_cast<const NetEvent*>(&effect);
+    if (!event)
+        return 0;
+    uint8_t unused = 0;
+    for (size_t slot = 0; slot < engine.players.size() && slot < 8; ++slot) {
+        const Player* viewer = engine.players[slot].get();
+        if (!viewer || !viewer->level)
+            continue;
+        const bool own = event->originator != NetEvent::NO_ORIGINATOR && event->originator == viewer->getPlayerIndex();
+        const bool far = EntityListWriter::relevanceOf(effect.x, effect.y, effect.width, effect.height,
+                             viewer->x + viewer->width / 2.f, viewer->y + viewer->height / 2.f)
+            == EntityRelevance::FAR;
+        const bool unseen
+            = (event->kind == NetEvent::KIND_SOUND && event->positional) || event->kind == NetEvent::KIND_PARTICLES;
+        if (own || (far && unseen))
+            unused |= static_cast<uint8_t>(1u << slot);
+    }
+    return unused;
+}
+
+void noteEventsHeld(std::unordered_map<int32_t, int64_t>& eventsHeld, const ClientConnection& c)
+{
+    if (!c.lastSnapshot)
+        return;
+    for (const auto& [netId, copy] : c.netEntities)
+        if (copy && copy->type == EntityType::NET_EVENT)
+            eventsHeld[netId] = c.lastSnapshot->serverTime;
+}
+
 void noteApplied(std::deque<AppliedUpdate>& applied, const Snapshot& update)
 {
     AppliedUpdate& noted = applied.emplace_back();
@@ -199,7 +232,7 @@ void noteApplied(std::deque<AppliedUpdate>& applied, const Snapshot& update)
 // time) is held to what the server replicates now. The client's own player leads the server's copy, which follows
 // its reports: it strays when no place it took in its last steps (ownPlaces) is within a tile of the server's.
 void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std::deque<sf::Vector2f>& ownPlaces,
-    bool behind, DesyncCount& count)
+    const std::unordered_map<int32_t, int64_t>& eventsHeld, bool behind, DesyncCount& count)
 {
     if (watch.moments.empty())
         return;
@@ -242,6 +275,17 @@ void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std
         ++count.compared;
         const auto copy = seen.netId >= 0 ? c.netEntities.find(seen.netId) : c.netEntities.end();
         if (copy == c.netEntities.end() || !copy->second) {
+            // The server leaves out of a client's updates an effect its own player caused or one it would not see
+            // or hear (a sound at a place or particles far off its screen).
+            if (seen.type == EntityType::NET_EVENT && slot < 8 && (seen.unusedBy & (1u << slot)) != 0)
+                continue;
+            // A one-shot effect's copy plays out on its own and leaves; the server's may stay on until every
+            // client has answered for it. One the client held since the server made it has been shown.
+            if (seen.type == EntityType::NET_EVENT) {
+                const auto held = eventsHeld.find(seen.netId);
+                if (held != eventsHeld.end() && held->second >= seen.firstSeen)
+                    continue;
+            }
             count.add(seen.type);
             LOG(L_INFO) << "netcheck: client " << slot << " lacks the server's " << kindName(seen.type) << " "
                         << seen.netId << " at (" << seen.x << ", " << seen.y << ")"

@@ -53,7 +53,13 @@ struct Sighting {
     float y = 0.f;
     bool dead = false;
     bool replicated = false;
+    // An effect the server's updates leave out for a player slot (bit per slot): its own player caused it, or it is a
+    // sound at a place or a burst of particles far off that player's screen.
+    uint8_t unusedBy = 0;
 };
+
+// Per player slot of the server's game, whether it leaves the effect out of that client's updates (Sighting::unusedBy).
+uint8_t effectUnusedBy(const Entity& effect, const GameEngine& engine);
 
 // The server's game at one server clock: every entity it replicates or has marked.
 struct Moment {
@@ -104,6 +110,8 @@ public:
             seen.y = entity->y;
             seen.dead = entity->dead;
             seen.replicated = replicated;
+            if (entity->type == EntityType::NET_EVENT)
+                seen.unusedBy = effectUnusedBy(*entity, engine);
             if (replicated && playedFloor && counted_.insert(seen.serial).second)
                 ++replicatedKinds[kindName(entity->type)];
         }
@@ -178,6 +186,10 @@ void noteApplied(std::deque<AppliedUpdate>& applied, const Snapshot& update);
 
 // One client's copies against what the server held: missing, of another kind, or more than a tile away.
 void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std::deque<sf::Vector2f>& ownPlaces,
-    bool behind, DesyncCount& count);
+    const std::unordered_map<int32_t, int64_t>& eventsHeld, bool behind, DesyncCount& count);
+
+// Notes, per network id, the server clock of the update at which the client last held a one-shot effect's copy by
+// that id (eventsHeld), so that one that has played out on the client and left is not missing.
+void noteEventsHeld(std::unordered_map<int32_t, int64_t>& eventsHeld, const ClientConnection& c);
 
 } // namespace netcheck

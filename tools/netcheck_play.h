@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Server;
@@ -45,6 +46,8 @@ struct TestClient {
     std::deque<copy_fields::PlayerRecord> ownRecords;
     // The updates it applied that its copies may still show, newest last (--play).
     std::deque<AppliedUpdate> applied;
+    // Per network id, the server clock at which it last held a one-shot effect's copy by that id (--play).
+    std::unordered_map<int32_t, int64_t> eventsHeld;
     int32_t nextLine = 0;
     // Per origin client: the number of the last line taken from it.
     std::map<int32_t, int32_t> lastFrom;
