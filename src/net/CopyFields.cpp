@@ -7,6 +7,7 @@
 #include "entity/EntityFactory.h"
 #include "entity/EntityState.h"
 #include "entity/StatusEffect.h"
+#include "entity/Unit.h"
 #include "game/GameEngine.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
@@ -94,7 +95,16 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     std::vector<FieldLost> lost;
     if (sent.empty() || !sent.front())
         return lost;
-    const EntityState kept = copy.getEntityState();
+    EntityState kept = copy.getEntityState();
+    // An effect a state ended is still in the unit's list, fading, until the unit's next step drops it: it is gone.
+    if (const auto* unit = dynamic_cast<const Unit*>(&copy)) {
+        std::uint32_t words[2] = { 0u, 0u };
+        for (const std::unique_ptr<StatusEffect>& effect : unit->statusEffects)
+            if (effect && !effect->ended && effect->type >= 0 && effect->type < 64)
+                words[effect->type / 32] |= 1u << (effect->type % 32);
+        kept.statusEffectFlags = words[0];
+        kept.statusEffectFlags2 = words[1];
+    }
     // The bits the kind's copies run at their own pace count as kept whatever they say.
     std::array<std::uint32_t, 6> paced = EntityFactory::getKind(copy.type).copyPacedBits;
     if (copy.type == EntityType::ITEM) {
