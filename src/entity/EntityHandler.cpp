@@ -300,12 +300,7 @@ void interpolate(EntityList& entities, bvhTree& tree, NetIdMap& entitiesByNetId)
             continue;
         }
         if (e->dead && e->removeWhenDead) {
-            // A copy this machine runs by itself (a trap's dart, sent once) that ended while the server still lists
-            // it stays, dead and still, until the server lets go of it: else the server's next update, which still
-            // names it, makes it anew from its first state and it flies again.
-            const auto filed = e->netId >= 0 ? entitiesByNetId.find(e->netId) : entitiesByNetId.end();
-            const bool stillListed = filed != entitiesByNetId.end() && filed->second == e;
-            if (e->networked && e->locallyControlled && (e->receivedUpdate || stillListed)) {
+            if (e->networked && e->locallyControlled && e->receivedUpdate) {
                 ++i;
                 continue;
             }
