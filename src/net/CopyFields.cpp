@@ -95,15 +95,18 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     std::vector<FieldLost> lost;
     if (sent.empty() || !sent.front())
         return lost;
-    EntityState kept = copy.getEntityState();
-    // An effect a state ended is still in the unit's list, fading, until the unit's next step drops it: it is gone.
+    const EntityState kept = copy.getEntityState();
+    // An effect that has ended stays in a unit's list, fading, until the unit's next step drops it, and its state
+    // still names it until then: on either side it may be named or already gone, so the copy's status effects are
+    // also read without the ended ones.
+    EntityState keptActive = kept;
     if (const auto* unit = dynamic_cast<const Unit*>(&copy)) {
         std::uint32_t words[2] = { 0u, 0u };
         for (const std::unique_ptr<StatusEffect>& effect : unit->statusEffects)
             if (effect && !effect->ended && effect->type >= 0 && effect->type < 64)
                 words[effect->type / 32] |= 1u << (effect->type % 32);
-        kept.statusEffectFlags = words[0];
-        kept.statusEffectFlags2 = words[1];
+        keptActive.statusEffectFlags = words[0];
+        keptActive.statusEffectFlags2 = words[1];
     }
     // The bits the kind's copies run at their own pace count as kept whatever they say.
     std::array<std::uint32_t, 6> paced = EntityFactory::getKind(copy.type).copyPacedBits;
@@ -196,7 +199,10 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
         const auto& word = words[w].second;
         const std::uint32_t held = pace(w);
         const std::uint32_t mine = word(kept);
-        if (anySent([&](const EntityState& state) { return ((word(state) ^ mine) & held) == 0; }))
+        const std::uint32_t mineActive = word(keptActive);
+        if (anySent([&](const EntityState& state) {
+                return ((word(state) ^ mine) & held) == 0 || ((word(state) ^ mineActive) & held) == 0;
+            }))
             continue;
         if (lost.empty() || lost.back().field != name)
             lost.push_back({ name, word(*sent.front()), mine });
