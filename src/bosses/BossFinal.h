@@ -58,6 +58,9 @@ public:
     static constexpr std::uint8_t LAST_SHIELDED_STEP = 8;
     static constexpr std::uint8_t ICE_BLOCK_VARIANT = 4;
     static constexpr std::uint8_t MOTE_COUNT = 4;
+    // How far a copy's own count of a cast may run from the one it is sent before it takes the sent one: two states'
+    // worth of steps, more than a line's wavering shifts the two.
+    static constexpr std::uint32_t CAST_COUNT_SLACK = 6;
 
     // The AI's modes. Each form uses some of them.
     enum Mode : std::uint8_t {

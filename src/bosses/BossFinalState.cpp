@@ -18,9 +18,6 @@ namespace {
 constexpr const char* LOG_NAME = "BossFinal::setEntityState";
 // A running timer whose exact value the state does not carry.
 constexpr std::int32_t RUNNING = 45887;
-// How far a copy's own count of a cast may run from the one it is sent before it takes the sent one: two states'
-// worth of steps, more than a line's wavering shifts the two.
-constexpr std::uint32_t CAST_COUNT_SLACK = 6;
 
 std::uint32_t moteTiles(const BossFinal::RuneOrbMote& a, const BossFinal::RuneOrbMote& b)
 {
@@ -188,7 +185,8 @@ void BossFinal::setEntityState(const EntityState& state)
     if (aiMode == MODE_CAST && previousMode != MODE_CAST) {
         spellProgress = 0.f;
         spellTimer = timer;
-    } else if (aiMode == MODE_CAST && (timer + CAST_COUNT_SLACK < spellTimer || spellTimer + CAST_COUNT_SLACK < timer)) {
+    } else if (aiMode == MODE_CAST
+        && (timer + CAST_COUNT_SLACK < spellTimer || spellTimer + CAST_COUNT_SLACK < timer)) {
         // The authority moved its count within the cast (a new spell cued straight after the last, a volley's next
         // shot, a repeat, a cast cut short): the copy, which counts on by itself between states, takes it.
         spellTimer = timer;

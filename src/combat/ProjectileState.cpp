@@ -73,7 +73,9 @@ std::uint8_t Projectile::packScale(float value)
         return 0;
     if (scaled >= 255.f)
         return 255;
-    return static_cast<std::uint8_t>(scaled);
+    // To the nearest hundredth: a copy reads n back as n * 0.01, which a truncation would give back as n - 1 for
+    // some n (0.1 is 0.099999994 as a float).
+    return static_cast<std::uint8_t>(std::lround(scaled));
 }
 
 EntityState& Projectile::getEntityState()

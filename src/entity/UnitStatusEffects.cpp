@@ -192,9 +192,13 @@ void Unit::setStatusEffectActive(int kind, bool active)
     if (!isKnownStatusEffectType(kind))
         return;
     const bool has = hasStatusEffect(kind);
-    if (active && !has)
+    if (active && !has) {
+        // The state says the effect runs: its authority has judged the unit's resistance to it, so a copy frozen a
+        // moment ago (whose own resistance would refuse a new freeze for a while) takes this one all the same.
+        if (kind == STATUS_FROZEN)
+            freezeResistance = 0.f;
         inflictStatusEffect(kind, 9999, kind == STATUS_REGENERATION ? 0.02f : 1.f, nullptr);
-    else if (!active && has)
+    } else if (!active && has)
         removeStatusEffect(kind);
 }
 

@@ -1,22 +1,26 @@
 #include "net/CopyFields.h"
 
+#include "bosses/BossFinal.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "entity/Entity.h"
 #include "entity/EntityFactory.h"
 #include "entity/EntityState.h"
+#include "entity/StatusEffect.h"
+#include "entity/Unit.h"
 #include "game/GameEngine.h"
 #include "items/Inventory.h"
 #include "items/Item.h"
 #include "items/ItemStateBits.h"
 #include "player/Player.h"
+#include "player/PlayerKinds.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
-#include <iterator>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -39,6 +43,19 @@ bool sameHp(float sent, float kept)
 std::uint32_t wholePoints(float hp)
 {
     return std::isfinite(hp) && hp > 0.f ? static_cast<std::uint32_t>(std::lround(std::min(hp, 1.0e9f))) : 0u;
+}
+
+// The final boss's cast count in its second word, and whether a copy's count keeps a sent one: the same count, or
+// both casting with counts within the copy's slack.
+constexpr std::uint32_t CAST_COUNT_BITS = 0xFFu << 16;
+bool castCountKept(std::uint32_t sent, std::uint32_t kept)
+{
+    const std::uint32_t sentCount = (sent & CAST_COUNT_BITS) >> 16;
+    const std::uint32_t keptCount = (kept & CAST_COUNT_BITS) >> 16;
+    if (sentCount == keptCount)
+        return true;
+    const bool bothCast = (sent >> 28) == BossFinal::MODE_CAST && (kept >> 28) == BossFinal::MODE_CAST;
+    return bothCast && std::max(sentCount, keptCount) - std::min(sentCount, keptCount) <= BossFinal::CAST_COUNT_SLACK;
 }
 
 // A kind and a count per place, for a whole list of places (an empty place is kind -1).
@@ -79,6 +96,18 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
     if (sent.empty() || !sent.front())
         return lost;
     const EntityState kept = copy.getEntityState();
+    // An effect that has ended stays in a unit's list, fading, until the unit's next step drops it, and its state
+    // still names it until then: on either side it may be named or already gone, so the copy's status effects are
+    // also read without the ended ones.
+    EntityState keptActive = kept;
+    if (const auto* unit = dynamic_cast<const Unit*>(&copy)) {
+        std::uint32_t words[2] = { 0u, 0u };
+        for (const std::unique_ptr<StatusEffect>& effect : unit->statusEffects)
+            if (effect && !effect->ended && effect->type >= 0 && effect->type < 64)
+                words[effect->type / 32] |= 1u << (effect->type % 32);
+        keptActive.statusEffectFlags = words[0];
+        keptActive.statusEffectFlags2 = words[1];
+    }
     // The bits the kind's copies run at their own pace count as kept whatever they say.
     std::array<std::uint32_t, 6> paced = EntityFactory::getKind(copy.type).copyPacedBits;
     if (copy.type == EntityType::ITEM) {
@@ -95,9 +124,31 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
             paced[2] |= 1u << 1;
         }
     }
+    // A player's copy that holds the stun status effect is stunned by the effect's own step, on its own machine's
+    // time, as his own client is; the server's record of a client's player takes the stun from that client's report a
+    // line's delay later. While the copy or a state it was sent holds the effect, the stunned bit is the effect's.
+    if (copy.type == EntityType::PLAYER) {
+        const std::uint32_t stun = 1u << STATUS_STUNNED;
+        const bool effectHeld = (kept.statusEffectFlags & stun) != 0
+            || std::any_of(sent.begin(), sent.end(),
+                [&](const EntityState* state) { return state && (state->statusEffectFlags & stun) != 0; });
+        if (effectHeld)
+            paced[0] |= playerStunnedStateBit();
+    }
+    // A projectile the server sends once (a trap's dart: its state is taken at the throw and then frozen) takes that
+    // state and flies on by itself: its facing, stuck, on-ground, weightless, in-water and stuck-facing bits and its
+    // marks of a changed state and of a unit it is stuck in (flags3 bits 0 and 1) are its own flight's, not the
+    // state's. It is judged on what it keeps of the state: its kind, size, gravity, team, thrower and damage.
+    if (copy.type == EntityType::PROJECTILE && (sent.front()->flags3 & (1u << 2)) != 0
+        && static_cast<const Projectile&>(copy).sendStateOnce) {
+        paced[0] |= (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 7);
+        paced[2] |= (1u << 0) | (1u << 1);
+    }
     // A beam's copy eases its width towards each width it is sent, so that the beam does not jump between updates:
     // its width lies between the widths it was sent (and the one it eased from) rather than on one of them. It is
-    // held to the span of those sent, so a width the copy never moves towards still counts.
+    // held to the span of those sent, so a width the copy never moves towards still counts. It goes half the way
+    // with each state it takes, so after the states given it lies within 2^-n of their span (widths run from 0 to 1)
+    // however far off the width it eased from was.
     bool beam = false;
     bool easedWidthKept = false;
     if (copy.type == EntityType::SPELL) {
@@ -114,8 +165,18 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
                     low = std::min(low, w);
                     high = std::max(high, w);
                 }
-            easedWidthKept = std::isfinite(width) && width >= low - 0.001f && width <= high + 0.001f;
+            const float easing = std::ldexp(1.f, -static_cast<int>(std::min<std::size_t>(sent.size(), 20)));
+            const float slack = std::max(easing, 0.001f);
+            easedWidthKept = std::isfinite(width) && width >= low - slack && width <= high + slack;
         }
+    }
+    // The final boss's copy counts a cast on by itself between states and takes the count it is sent only once its
+    // own runs more than BossFinal::CAST_COUNT_SLACK off (a line's wavering shifts the two): while the copy and a
+    // state it was sent both cast, its count (flags2 bits 16 to 23) is held to within that slack of the sent one.
+    bool castCount = false;
+    if (copy.type == EntityType::FINAL_BOSS) {
+        castCount = true;
+        paced[1] |= CAST_COUNT_BITS;
     }
     const auto pace = [&](std::size_t word) { return word < paced.size() ? ~paced[word] : ~0u; };
     using Word = std::uint32_t (*)(const EntityState&);
@@ -138,10 +199,18 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
         const auto& word = words[w].second;
         const std::uint32_t held = pace(w);
         const std::uint32_t mine = word(kept);
-        if (anySent([&](const EntityState& state) { return ((word(state) ^ mine) & held) == 0; }))
+        const std::uint32_t mineActive = word(keptActive);
+        if (anySent([&](const EntityState& state) {
+                return ((word(state) ^ mine) & held) == 0 || ((word(state) ^ mineActive) & held) == 0;
+            }))
             continue;
         if (lost.empty() || lost.back().field != name)
             lost.push_back({ name, word(*sent.front()), mine });
+    }
+    if (castCount && !anySent([&](const EntityState& state) { return castCountKept(state.flags2, kept.flags2); })
+        && std::none_of(lost.begin(), lost.end(), [](const FieldLost& l) { return l.field == "flags2"; })) {
+        const auto at = std::find_if(lost.begin(), lost.end(), [](const FieldLost& l) { return l.field > "flags2"; });
+        lost.insert(at, { "flags2", sent.front()->flags2, kept.flags2 });
     }
     if (beam && !easedWidthKept) {
         const auto at = std::find_if(lost.begin(), lost.end(), [](const FieldLost& l) { return l.field > "flags2"; });

@@ -190,6 +190,11 @@ int tileOf(float coordinate)
 
 } // namespace
 
+std::uint32_t playerStunnedStateBit()
+{
+    return 1u << FLAG_STUNNED;
+}
+
 std::array<std::uint32_t, 6> playerCopyPacedStateBits()
 {
     std::array<std::uint32_t, 6> bits {};

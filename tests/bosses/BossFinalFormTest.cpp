@@ -16,6 +16,7 @@
 #include "items/Item.h"
 #include "level/Level.h"
 #include "level/Tile.h"
+#include "net/CopyFields.h"
 #include "objects/Doodad.h"
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
@@ -410,6 +411,34 @@ TEST_F(BossFinalFormTest, AClientCopyTakesTheCountOfASpellCuedStraightAfterTheLa
     exchange();
     EXPECT_EQ(copy->cuedSpell, BossFinal::SPELL_BLUE_FIREBALLS);
     EXPECT_LE(copy->spellTimer, boss->spellTimer + 1) << "the copy counts the new cast from its start";
+}
+
+// The network check reads the copy in the step it takes a state, before it steps on. The copy counts its cast on by
+// itself between states and takes the sent count only once its own runs more than its slack off: fed each state a
+// step late, as a line brings it, it stays a count ahead, and the check holds it to within that slack of the state.
+TEST_F(BossFinalFormTest, TheFieldCheckHoldsACopysCastCountToWithinItsSlack)
+{
+    const auto k = knight(120.f);
+    const auto boss = finalBoss();
+    ClientCopyOf side(*boss);
+    ASSERT_TRUE(side.copy);
+    blow(*boss, k, 1);
+    boss->cueSpell(BossFinal::SPELL_MISSILE_RING);
+    side.exchange();
+    int countsAhead = 0;
+    for (int step = 1; step <= 30 && boss->aiMode == BossFinal::MODE_CAST; ++step) {
+        const EntityState sent = boss->getEntityState();
+        gameStep();
+        if (step % 3 == 0) {
+            side.copy->setEntityState(sent);
+            countsAhead += ((side.copy->getEntityState().flags2 ^ sent.flags2) & (0xFFu << 16)) != 0 ? 1 : 0;
+            for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ &sent }, *side.copy))
+                ADD_FAILURE() << "step " << step << ": the copy gives back " << lost.field << " 0x" << std::hex
+                              << lost.kept << " for 0x" << lost.sent;
+        }
+        EntityHandler::interpolate(*side.client.list, side.tree, side.byNetId);
+    }
+    EXPECT_GT(countsAhead, 0) << "the copy's own count runs ahead of the late states";
 }
 
 } // namespace

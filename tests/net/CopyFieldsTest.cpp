@@ -1,11 +1,15 @@
 // The field check on copies made by the kind table, fed the states their kinds' servers write: what a copy takes from
 // a state it gives back as it was sent.
 
+#include "net/CopyFields.h"
+#include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
+#include "entity/EntityHandler.h"
 #include "entity/EntityState.h"
 #include "entity/EntityType.h"
+#include "entity/bvhTree.h"
 #include "monsters/Zombie.h"
-#include "net/CopyFields.h"
+#include "objects/DartTrap.h"
 #include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +42,13 @@ TEST(CopyFieldsTest, ATunnellingZombiesCopyKeepsItsTunnel)
     }
 }
 
-// A beam's copy eases its width towards each width it is sent: a width between those sent is kept, one outside them
-// (the copy eased from a width it was never sent) is lost.
+// A beam's copy eases its width half the way towards each width it is sent: a width between those sent is kept; one
+// further from them than the easing leaves after the states given (a sixteenth after four states of the narrow
+// width, which this copy was given only once) is lost.
 TEST(CopyFieldsTest, ABeamsCopyIsHeldToTheWidthsItWasSent)
 {
     for (const bool bothSent : { true, false }) {
-        SCOPED_TRACE(bothSent ? "both widths sent" : "only the last width sent");
+        SCOPED_TRACE(bothSent ? "both widths sent" : "the narrow width four times");
         const auto copy = std::make_shared<SpellEntity>(SpellEntity::LIGHTBEAM, 0, 100.f, 100.f, false, nullptr);
         EntityState wide = copy->getEntityState();
         wide.flags2 = std::bit_cast<std::uint32_t>(1.0f);
@@ -55,10 +60,50 @@ TEST(CopyFieldsTest, ABeamsCopyIsHeldToTheWidthsItWasSent)
         std::vector<const EntityState*> sent { &narrow };
         if (bothSent)
             sent.push_back(&wide);
+        else
+            sent.insert(sent.end(), 3, &narrow);
         bool widthLost = false;
         for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost(sent, *copy))
             widthLost = widthLost || lost.field == "flags2";
         EXPECT_EQ(widthLost, !bothSent);
+    }
+}
+
+// A trap's dart is sent once, at the throw (the server freezes its state then): its copy takes that state and flies
+// on by itself into the wall, where it sticks. The check judges it on what it keeps of the state, not on its flight:
+// nothing is lost, but a state of another team or kind still counts.
+TEST(CopyFieldsTest, ADartSentOnceIsJudgedOnWhatItKeepsOfItsState)
+{
+    ClientLevel client(nullptr, 20, 12);
+    for (int row = 0; row < 12; ++row)
+        client.level->setTileSolid(14, row, true, false);
+    const auto thrown = std::make_shared<Projectile>(100.f, 100.f, DartTrap::DART_SPEED, 0.f, Projectile::ARROW_TRAP, 2,
+        DartTrap::DART_DAMAGE, 0, nullptr, Projectile::DEFAULT_TARGET_RANGE, nullptr, nullptr);
+    thrown->sendStateOnce = true;
+    const EntityState sent = thrown->getEntityState();
+    ASSERT_NE(sent.flags3 & (1u << 2), 0u) << "the state says it is sent once";
+
+    const std::shared_ptr<Projectile> copy = client.copy<Projectile>(EntityType::PROJECTILE);
+    ASSERT_TRUE(copy);
+    copy->setEntityState(sent);
+    bvhTree tree;
+    EntityHandler::NetIdMap byNetId;
+    for (int step = 0; step < 120 && !copy->stuck; ++step)
+        EntityHandler::interpolate(*client.list, tree, byNetId);
+    ASSERT_TRUE(copy->stuck) << "the copy flew into the wall by itself";
+    for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ &sent }, *copy))
+        ADD_FAILURE() << "the copy gives back " << lost.field << " 0x" << std::hex << lost.kept << " for 0x"
+                      << lost.sent;
+
+    EntityState otherTeam = sent;
+    otherTeam.owner = 1;
+    EntityState otherKind = sent;
+    otherKind.flags = (sent.flags & ~0xFF00u) | (static_cast<std::uint32_t>(Projectile::FIREBALL) << 8);
+    for (const auto& [state, field] : { std::pair { &otherTeam, "owner" }, std::pair { &otherKind, "flags" } }) {
+        bool found = false;
+        for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ state }, *copy))
+            found = found || lost.field == field;
+        EXPECT_TRUE(found) << field;
     }
 }
 

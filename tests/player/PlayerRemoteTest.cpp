@@ -6,6 +6,7 @@
 #include "combat/AttackScriptDatabase.h"
 #include "combat/Skill.h"
 #include "combat/Weapon.h"
+#include "entity/StatusEffect.h"
 #include "game/Kinds.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
@@ -114,6 +115,24 @@ TEST_F(PlayerRemoteTest, HitPointsTravelClampedToTheirTenBitFields)
         EXPECT_EQ(copy->hp, c.shownHp);
         EXPECT_EQ(copy->maxHp, c.shownMaxHp);
     }
+}
+
+// A remote player's copy shows every freeze its states carry: the host has judged his resistance to it, so a copy
+// thawed a moment ago is frozen again by the next freeze it is sent (its own resistance would refuse it for a while).
+TEST_F(PlayerRemoteTest, ACopyThawedAMomentAgoIsFrozenAgainByTheNextFreezeItIsSent)
+{
+    EntityState thawed = host->getEntityState();
+    EntityState frozen = thawed;
+    frozen.statusEffectFlags |= 1u << STATUS_FROZEN;
+    copy->setEntityState(frozen);
+    interpolate();
+    ASSERT_TRUE(copy->hasStatusEffect(STATUS_FROZEN));
+    copy->setEntityState(thawed);
+    for (int i = 0; i < 120 && copy->hasStatusEffect(STATUS_FROZEN); ++i)
+        interpolate();
+    ASSERT_FALSE(copy->hasStatusEffect(STATUS_FROZEN)) << "the thaw it was sent ended the freeze";
+    copy->setEntityState(frozen);
+    EXPECT_TRUE(copy->hasStatusEffect(STATUS_FROZEN)) << "the next freeze it was sent";
 }
 
 TEST_F(PlayerRemoteTest, ALoneStateIsApproachedFromOneStepBehindAndHeldWhenStatesStop)
