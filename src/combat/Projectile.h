@@ -128,6 +128,8 @@ public:
     // Applies a received record; a record refusalOf finds a fault in (a kind outside the table, a number that is
     // not one, a size or count out of range), or one placed far outside the level, is refused whole with a WARNING.
     void setEntityState(const EntityState& state) override;
+    // A dart sent once flies on from that state by itself: its ended copy waits for the server's to go.
+    bool copyStaysUntilReleased() const override { return sendStateOnce; }
     void draw(sf::RenderTarget& target) override;
     // A line from the projectile's centre (green) to its target's centre (red).
     void drawEditorInfo(sf::RenderTarget& target) override;

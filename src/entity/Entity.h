@@ -145,6 +145,10 @@ public:
     // after the one in front): it takes the place of a state only to put back a copy that strayed more than half
     // a tile from it, and its velocity and the bits its kind runs at the copy's own pace are the copy's own.
     virtual bool copyPlacesItself() const { return false; }
+    // Whether the entity's copy, once it has ended by itself, stays (dead and still) for as long as the server's
+    // updates name it: a copy that runs on from the one state it was sent would otherwise be made anew from that
+    // state by the next update and run again.
+    virtual bool copyStaysUntilReleased() const { return false; }
 
     // The projectile side of the projectile links: a projectile names the entity that fired it (SOURCE) and
     // the entity it is aimed at (TARGET). Projectiles override these three; any other entity names nobody.

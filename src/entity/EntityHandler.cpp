@@ -300,7 +300,10 @@ void interpolate(EntityList& entities, bvhTree& tree, NetIdMap& entitiesByNetId)
             continue;
         }
         if (e->dead && e->removeWhenDead) {
-            if (e->networked && e->locallyControlled && e->receivedUpdate) {
+            const auto filed = e->netId >= 0 ? entitiesByNetId.find(e->netId) : entitiesByNetId.end();
+            const bool stillListed = filed != entitiesByNetId.end() && filed->second == e;
+            if (e->networked && e->locallyControlled
+                && (e->receivedUpdate || (stillListed && e->copyStaysUntilReleased()))) {
                 ++i;
                 continue;
             }
