@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -37,10 +38,7 @@ int newHangCounter()
     return randomInt() % 10 + 36;
 }
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

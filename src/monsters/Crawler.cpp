@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "level/Room.h"
@@ -32,10 +33,7 @@ constexpr float MOST_RECEIVED_DEGREES = 1080.f;
 // The tumble's counter on a copy that is told it tumbles.
 constexpr std::int32_t TUMBLE_ON_CLIENT = 9999;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 float length(sf::Vector2f v)
 {

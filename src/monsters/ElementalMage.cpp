@@ -3,6 +3,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/SpecialEffect.h"
 #include "combat/SpellEntity.h"
@@ -96,10 +97,7 @@ constexpr std::uint32_t CAUSE_BAD_ELEMENT = 1u;
 constexpr std::uint32_t CAUSE_BAD_SPELL = 2u;
 constexpr std::uint32_t CAUSE_BAD_STATE = 4u;
 
-int tileOf(float pixel)
-{
-    return worldToTile(pixel);
-}
+using tiles::tileOf;
 
 bool validElement(std::int32_t value)
 {

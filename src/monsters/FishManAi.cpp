@@ -2,6 +2,7 @@
 #include "monsters/FishMan.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
@@ -22,10 +23,7 @@ constexpr const char* JET_SOUND = "enemy/branch3/water_jet.wav";
 
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 float lengthOf(sf::Vector2f v)
 {

@@ -1,6 +1,7 @@
 #include "monsters/Fleaman.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -33,10 +34,7 @@ constexpr int DIE_FRAMES = 6;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -29,10 +30,7 @@ constexpr int ATTACK_FRAMES = 6;
 constexpr int DEAD_FRAMES = 6;
 constexpr int HURT_FRAMES = 2;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v)) / TILE;
-}
+int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::WholePixelTowardZero); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -69,10 +70,7 @@ float angleDifference(float from, float to)
     return std::fmod(std::fmod(to - from, 360.f) + 540.f, 360.f) - 180.f;
 }
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -36,10 +37,7 @@ constexpr float PI = 3.14159265f;
 constexpr float SLOW_BEAT = 8.f;
 constexpr float FAST_BEAT = 4.f;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

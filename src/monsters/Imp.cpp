@@ -3,6 +3,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -44,10 +45,7 @@ sf::Vector2f randomDirection()
     return sf::Vector2f(std::cos(angle), std::sin(angle));
 }
 
-int tileOf(float pixel)
-{
-    return worldToTile(pixel);
-}
+using tiles::tileOf;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "monsters/Juggernaut.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/SpellEntity.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -29,10 +30,7 @@ constexpr const char* STOMP_SOUND = "enemy/act1/goblin_king_stomp1.wav";
 constexpr int HURT_FRAMES = 2;
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

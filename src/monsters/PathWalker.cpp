@@ -1,6 +1,7 @@
 #include "monsters/PathWalker.h"
 
 #include "base/Log.h"
+#include "base/TileOf.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -11,10 +12,7 @@ namespace pathwalk {
 
 namespace {
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 bool isIn(std::uint32_t set, std::int32_t move)
 {

@@ -1,6 +1,7 @@
 #include "monsters/Piranha.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -19,11 +20,7 @@ float length(float ax, float ay)
     return std::sqrt(ax * ax + ay * ay);
 }
 
-// The tile of a pixel coordinate.
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "monsters/Rat.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/ReceivedState.h"
@@ -23,10 +24,7 @@ constexpr int HURT_FRAMES = 2;
 constexpr std::int32_t TIMER_ON_CLIENT = 10;
 constexpr std::int32_t HURT_ON_CLIENT = 5;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

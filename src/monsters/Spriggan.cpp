@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
@@ -49,10 +50,7 @@ constexpr std::uint32_t USED_BITS = ARROWS_MASK | (((1u << FLAG_COUNT) - 1u) << 
 // The bow's aim is an angle in degrees; anything beyond a half turn either way is not one the bow ever takes.
 constexpr float MAX_AIM_DEGREES = 180.f;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 bool swinging(const std::weak_ptr<Weapon>& weapon)
 {

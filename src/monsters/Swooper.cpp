@@ -1,6 +1,7 @@
 #include "monsters/Swooper.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -32,10 +33,7 @@ constexpr int DIE_FRAMES = 6;
 
 constexpr float UNSET = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

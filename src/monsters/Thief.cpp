@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 bool isPlatform(const Level& level, int column, int row)
 {

@@ -1,6 +1,7 @@
 #include "monsters/TikiMan.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -37,10 +38,7 @@ constexpr int WALK_FRAMES = 8;
 
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "monsters/Tortoise.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/SpellEntity.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -32,10 +33,7 @@ constexpr int DEAD_FRAMES = 6;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
