@@ -65,7 +65,7 @@ void CrawlerBrood::onBroodDeath(const Crawler& crawler)
 // ---- Crawler ----
 
 Crawler::Crawler(float x, float y)
-    : Monster(x, y, EntityType::CRAWLER, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::CRAWLER, SIZE, SIZE)
 {
     isCreature = true;
     solid = false;
@@ -256,10 +256,7 @@ void Crawler::step()
         }
     }
 
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateHitCooldowns();
@@ -505,17 +502,6 @@ void Crawler::updateSprite()
     chosen->setPaused(!(clinging && isAttached() && !frozen));
 }
 
-void Crawler::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Crawler::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}
-
 void Crawler::doCollision(const std::shared_ptr<Entity>& other)
 {
     if (!other || tumbleCounter > 0 || settleCounter > 0 || frozen)
@@ -577,9 +563,7 @@ int Crawler::hurt(DamageInfo& info)
         }
     }
     if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, particles, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, particles);
     }
     hurtToggle = !hurtToggle;
     return result;

@@ -7,6 +7,7 @@
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
+#include "monsters/CreatureKit.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 
@@ -54,10 +55,7 @@ void FishMan::step()
     }
     if (!submerged)
         vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();

@@ -25,7 +25,7 @@ using tiles::tileOf;
 } // namespace
 
 Piranha::Piranha(float x, float y, bool litVariant)
-    : Monster(x, y, EntityType::PIRANHA, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::PIRANHA, WIDTH, HEIGHT)
     , lit(litVariant)
 {
     experienceValue = 1;
@@ -195,10 +195,7 @@ void Piranha::step()
         else if (vx > 0.05f)
             facingLeft = false;
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
 
@@ -313,11 +310,6 @@ void Piranha::draw(sf::RenderTarget& target)
     currentSprite->setPosition(position);
     currentSprite->setColor(colour.r, colour.g, colour.b);
     currentSprite->setAlpha(colour.a);
-}
-
-void Piranha::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void Piranha::doCollision(const std::shared_ptr<Entity>& other)

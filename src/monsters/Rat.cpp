@@ -29,7 +29,7 @@ using tiles::tileOf;
 } // namespace
 
 Rat::Rat(float x, float y)
-    : Monster(x, y, EntityType::RAT, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::RAT, WIDTH, HEIGHT)
 {
     isCreature = true;
     solid = false;
@@ -241,17 +241,6 @@ void Rat::updateSprite()
     creature::placeSprite(*chosen, *this, brightness);
 }
 
-void Rat::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Rat::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}
-
 int Rat::hurt(DamageInfo& info)
 {
     const int result = Monster::hurt(info);
@@ -261,9 +250,7 @@ int Rat::hurt(DamageInfo& info)
     speed = SCARED_SPEED;
     hurtTimer = HURT_STEPS;
     if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, 3, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, 3);
     }
     hurtToggle = !hurtToggle;
     return result;

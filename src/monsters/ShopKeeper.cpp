@@ -55,7 +55,7 @@ ShopKeeper::ShopKeeper(float px, float py)
 }
 
 ShopKeeper::ShopKeeper(float px, float py, float w, float h)
-    : Monster(px, py, EntityType::SHOP_KEEPER, w, h)
+    : SpriteCreature(px, py, EntityType::SHOP_KEEPER, w, h)
     , homeX(px)
     , previousX(px)
     , previousY(py)
@@ -741,15 +741,4 @@ void ShopKeeper::updateSprite()
     if (currentSprite != &attackSprite)
         currentSprite->setPaused(frozen);
     currentSprite->animate();
-}
-
-void ShopKeeper::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void ShopKeeper::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }

@@ -65,7 +65,7 @@ Thief::Thief(float px, float py)
 }
 
 Thief::Thief(float px, float py, float w, float h)
-    : Monster(px, py, EntityType::THIEF, w, h)
+    : SpriteCreature(px, py, EntityType::THIEF, w, h)
     , previousX(px)
     , previousY(py)
 {
@@ -297,10 +297,7 @@ void Thief::stepMotion()
             vx = 0.f;
     }
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     previousX = x;
     previousY = y;
     x += vx;
@@ -558,9 +555,7 @@ int Thief::hurt(DamageInfo& info)
     if (info.damage > 1)
         path.clear();
     if (info.type == DamageType::PHYSICAL && !isClientSide && level != nullptr) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, dead ? 10 : 5, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, dead ? 10 : 5);
     }
     if (byPlayers(info)) {
         damageTaken += info.damage;
@@ -704,9 +699,4 @@ void Thief::draw(sf::RenderTarget& target)
     pictureSprite.setColor(255, 255, 255);
     pictureSprite.setAlpha(static_cast<std::uint8_t>(std::clamp(b * (1.f - h), 0.f, 255.f)));
     pictureSprite.draw(target);
-}
-
-void Thief::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
