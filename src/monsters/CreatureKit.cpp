@@ -70,6 +70,21 @@ void addBurst(Entity& self, int particleKind, int count)
     self.level->addEntity(burst);
 }
 
+void showHurt(Monster& self, const DamageInfo& info, const char* hurtSound, const char* deathSound)
+{
+    if (self.level == nullptr || self.isClientSide)
+        return;
+    int count = std::clamp(info.damage, 0, 5);
+    if (self.dead) {
+        count += 10;
+        if (deathSound != nullptr)
+            self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, deathSound);
+    } else if (info.damage > 1 && hurtSound != nullptr) {
+        self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, hurtSound);
+    }
+    addBurst(self, 0, count);
+}
+
 void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound)
 {
     if (self.dead)

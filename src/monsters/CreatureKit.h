@@ -53,6 +53,10 @@ int contactHit(Monster& self, Entity& other, int damage, int cooldown = CONTACT_
 int takeHurt(Monster& self, DamageInfo& info, bool* killed = nullptr);
 // A replicated burst of `count` particles of `particleKind` over the body. It needs a level; the authority makes it.
 void addBurst(Entity& self, int particleKind, int count);
+// The authority's show of a landed hit (nothing on a client's copy or without a level): at the body's centre the
+// `deathSound` for a hit that left it dead, else the `hurtSound` for one of more than 1 damage (either may be null),
+// then a burst of one particle a point of damage up to 5, 10 more when it is dead.
+void showHurt(Monster& self, const DamageInfo& info, const char* hurtSound, const char* deathSound);
 // What a creature does once its hurt landed (the unit's hurt answered 1; Monster::hurt has already run the death):
 // a dead body goes to draw depth 1, behind the living; the hurt toggle flips; on the authority with a level, a
 // particle burst of `particleCount` particles of `particleKind` over the body and, when `hurtSound` is given, the

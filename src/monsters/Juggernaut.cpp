@@ -336,14 +336,7 @@ int Juggernaut::hurt(DamageInfo& info)
         return result;
     if (alertCounter < ENGAGED)
         alertCounter = ENGAGED;
-    if (level != nullptr && !isClientSide) {
-        int count = std::clamp(info.damage, 0, 5);
-        if (dead) {
-            count += 10;
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
-        }
-        creature::addBurst(*this, 0, count);
-    }
+    creature::showHurt(*this, info, nullptr, DEATH_SOUND);
     shakeTimer = SHAKE_STEPS;
     hurtToggle = !hurtToggle;
     return 1;

@@ -322,16 +322,7 @@ int Swooper::hurt(DamageInfo& info)
     const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    if (level != nullptr && !isClientSide) {
-        int count = std::clamp(info.damage, 0, 5);
-        if (dead) {
-            count += 10;
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
-        } else if (info.damage > 1) {
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
-        }
-        creature::addBurst(*this, 0, count);
-    }
+    creature::showHurt(*this, info, HURT_SOUND, DEATH_SOUND);
     shakeTimer = SHAKE_STEPS;
     hurtToggle = !hurtToggle;
     return 1;
