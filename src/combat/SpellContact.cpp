@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
@@ -129,7 +130,7 @@ private:
             && other->hasLineOfSight(
                 worldTile(centre.y), worldTile(centre.x), worldTile(target.y), worldTile(target.x));
     }
-    static int worldTile(float v) { return static_cast<int>(std::floor(v)) / 16; }
+    static int worldTile(float v) { return tiles::tileOf(v, tiles::Rounding::WholePixelTowardZero); }
     void elecArc() const { makeElecArc(s, other); }
 
     void pushOrBark();

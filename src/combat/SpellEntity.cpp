@@ -422,11 +422,6 @@ void SpellEntity::interpolateKind()
     }
 }
 
-int spellrules::tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel)) / 16;
-}
-
 bool spellrules::isBlockingTile(const Level& level, int column, int row)
 {
     if (column < 0 || row < 0 || column >= level.width || row >= level.height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TileOf.h"
+
 #include <SFML/System/Vector2.hpp>
 
 class ESound;
@@ -9,7 +11,7 @@ class Level;
 namespace spellrules {
 
 // The tile of a pixel coordinate: the whole pixel, divided by 16 towards zero.
-int tileOf(float pixel);
+inline int tileOf(float pixel) { return tiles::tileOf(pixel, tiles::Rounding::WholePixelTowardZero); }
 // A tile inside the level that is solid or a one-way platform; outside the grid nothing blocks.
 bool isBlockingTile(const Level& level, int column, int row);
 // Moves a looping sound with its spell. The game places its sounds itself (pan and distance from the listener),

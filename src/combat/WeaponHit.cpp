@@ -7,6 +7,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileMaker.h"
 #include "entity/DamageInfo.h"
@@ -67,8 +68,7 @@ enum class HitRole {
     AUTHORITY,
 };
 
-// The tile index of a pixel coordinate: floor division by 16.
-int tileOf(float value) { return static_cast<int>(std::floor(value)) >> 4; }
+using tiles::tileOf;
 
 // An int from a float, held to the int range (a huge or non-finite damage never overflows the conversion).
 int truncateToInt(float value)

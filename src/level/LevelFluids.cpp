@@ -3,6 +3,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Act.h"
@@ -30,13 +31,8 @@ bool cellOf(float v, int& out)
     return true;
 }
 
-// The tile of a pixel coordinate, floor(v) / 16, held far outside any grid for huge values and NaN.
-int tileOfPixel(float v)
-{
-    if (std::isnan(v))
-        return -1000000000;
-    return static_cast<int>(std::clamp(std::floor(v), -1.6e10f, 1.6e10f) / 16.f);
-}
+// The tile of a pixel coordinate, floor(v) / 16 towards zero.
+int tileOfPixel(float v) { return tiles::tileOf(v, tiles::Rounding::WholePixelTowardZero); }
 
 } // namespace
 

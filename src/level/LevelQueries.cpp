@@ -4,6 +4,7 @@
 #include "level/Level.h"
 
 #include "base/Log.h"
+#include "base/TileOf.h"
 #include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Room.h"
@@ -35,14 +36,7 @@ std::array<sf::Vector2f, 4> corners(const Entity& e)
         sf::Vector2f(e.x + e.width, e.y + e.height) };
 }
 
-// Tile of a pixel coordinate (floor); a value far outside the grid maps to a tile outside it.
-int tileOf(float v)
-{
-    const float t = std::floor(v * 0.0625f);
-    if (!(t > -1e9f && t < 1e9f))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(t);
-}
+using tiles::tileOf;
 
 // Floor division for the room-grid cell of a tile.
 int cellOf(int tile, int size)

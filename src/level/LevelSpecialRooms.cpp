@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "base/Translation.h"
 #include "entity/DamageInfo.h"
 #include "entity/Monster.h"
@@ -77,13 +78,7 @@ bool toCell(float pixel, int tilesPerCell, int cells, int& out)
     return true;
 }
 
-// The tile of a pixel coordinate, held far outside any grid for huge values; NaN counts as -1.
-int tileOf(float pixel)
-{
-    if (std::isnan(pixel))
-        return -1;
-    return static_cast<int>(std::clamp(std::floor(pixel / TILE_PIXELS), -1.0e9f, 1.0e9f));
-}
+using tiles::tileOf;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -37,15 +38,12 @@ int newHangCounter()
     return randomInt() % 10 + 36;
 }
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Bat::Bat(float x, float y, bool darkVariant)
-    : Monster(x, y, EntityType::BAT, WIDTH, HANGING_HEIGHT)
+    : SpriteCreature(x, y, EntityType::BAT, WIDTH, HANGING_HEIGHT)
     , dark(darkVariant)
     , hangCounter(newHangCounter())
 {
@@ -65,9 +63,7 @@ void Bat::initSprites()
     electricResistance = -1;
     const float f = hpMultiplier;
     const float d = damageMultiplier;
-    // Hit points a summoner added on top of the stat block stay when the block is worked out again (joining the
-    // level, taking the master).
-    const float added = statBlockHp > 0.f ? std::max(0.f, maxHp - statBlockHp) : 0.f;
+    const float added = creature::hpAboveBlock(*this, statBlockHp);
     if (championLevel > 0) {
         hp = maxHp = 30.f * f;
         damageMin = static_cast<std::int32_t>(3.f * d);
@@ -81,8 +77,7 @@ void Bat::initSprites()
         damageMin = static_cast<std::int32_t>(1.f * d);
         damageMax = static_cast<std::int32_t>(6.f * d);
     }
-    statBlockHp = maxHp;
-    hp = maxHp += added;
+    creature::closeBlock(*this, statBlockHp, added);
     applyVariantLook();
 }
 
@@ -117,17 +112,12 @@ void Bat::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    flyingSprite
-        = std::make_unique<Sprite>("monster/bat/bat.png", 16, 16, -1, FLYING_TICKS, 0.f, 0.f, true, false, owner);
-    hangingSprite = std::make_unique<Sprite>("monster/bat/bat_hang.png", 16, 16, -1, 10, 0.f, -3.f, true, false, owner);
-    hurtSprite = std::make_unique<Sprite>("monster/bat/bat_hurt.png", 18, 18, -1, 10, 0.f, 1.f, true, false, owner);
+    const creature::SheetMaker make(*this, 16, 16);
+    flyingSprite = make("monster/bat/bat.png", -1, FLYING_TICKS, true, FLYING_FRAMES);
+    hangingSprite = make.sized("monster/bat/bat_hang.png", 16, 16, -1, 10, 0.f, -3.f, true, HANGING_FRAMES);
+    hurtSprite = make.sized("monster/bat/bat_hurt.png", 18, 18, -1, 10, 0.f, 1.f, true, HURT_FRAMES);
     // The dead body's picture is the whole sheet; it turns about a point near its feet.
-    deadSprite = std::make_unique<Sprite>("monster/bat/bat_dead.png", 0, 0, -1, 10, 0.f, 0.f, true, false, owner);
-    creature::fitSheet(*flyingSprite, FLYING_FRAMES);
-    creature::fitSheet(*hangingSprite, HANGING_FRAMES);
-    creature::fitSheet(*hurtSprite, HURT_FRAMES);
-    creature::fitSheet(*deadSprite, DEAD_FRAMES);
+    deadSprite = make.sized("monster/bat/bat_dead.png", 0, 0, -1, 10, 0.f, 0.f, true, DEAD_FRAMES);
     deadSprite->setOrigin(8.f, 11.f);
     applyVariantLook();
     currentSprite = hangingSprite.get();
@@ -598,11 +588,6 @@ void Bat::draw(sf::RenderTarget& target)
         currentSprite->draw(target, sf::RenderStates(sf::BlendAdd));
     if (championLevel > 0)
         creature::drawChampionGlow(*currentSprite, target, sf::Color(0, 155, 255), 10.f, frameCounter, brightness);
-}
-
-void Bat::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void Bat::doCollision(const std::shared_ptr<Entity>& other)

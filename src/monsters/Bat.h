@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -17,7 +17,7 @@ class Sprite;
 // it back up to its perch. The dark variant is faster; champions hover, wind up and swoop; a bat with a master
 // follows it by path. A player's telekinesis can hold and fling it (a flung bat hurts what it hits), and its
 // dead body tumbles, bounces and can be picked up.
-class Bat : public Monster {
+class Bat : public SpriteCreature {
 public:
     static constexpr float WIDTH = 9.f;
     static constexpr float HANGING_HEIGHT = 10.f;
@@ -51,13 +51,11 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void setMaster(const std::shared_ptr<Unit>& unit) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
     // The sprite drawn now (null before the bat has a level).
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getFlyingSprite() const { return flyingSprite.get(); }
     const Sprite* getHangingSprite() const { return hangingSprite.get(); }
     const Sprite* getHurtSprite() const { return hurtSprite.get(); }
@@ -119,7 +117,6 @@ private:
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> heldOverlay;
-    Sprite* currentSprite = nullptr;
     // The telekinetic holder at the end of the last step.
     std::weak_ptr<Unit> previousHolder;
     bool heldLastStep = false;

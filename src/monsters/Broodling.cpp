@@ -22,7 +22,7 @@ constexpr int MOVE_FRAMES = 8;
 } // namespace
 
 Broodling::Broodling(float x, float y)
-    : Monster(x, y, EntityType::BROODLING, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::BROODLING, SIZE, SIZE)
 {
     facingLeft = randomInt() % 2 != 0;
     goldMin = 0;
@@ -51,9 +51,8 @@ void Broodling::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    moveSprite = std::make_unique<Sprite>("monster/brood-spawn/move.png", 32, 32, -1, 4, 0.f, 7.f, true, false, owner);
-    creature::fitSheet(*moveSprite, MOVE_FRAMES);
+    moveSprite
+        = creature::SheetMaker(*this, 32, 32, 0.f, 7.f)("monster/brood-spawn/move.png", -1, 4, true, MOVE_FRAMES);
     currentSprite = moveSprite.get();
 }
 
@@ -94,10 +93,7 @@ void Broodling::step()
     vy += getGravity();
     if (onGround)
         vx *= 0.9f;
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     lastVx = vx;
@@ -170,17 +166,6 @@ void Broodling::updateSprite()
     moveSprite->setPosition(getCenterX() + shakeOffset, y);
 }
 
-void Broodling::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Broodling::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}
-
 void Broodling::applyPhysics()
 {
     Unit::applyPhysics();
@@ -207,9 +192,7 @@ int Broodling::hurt(DamageInfo& info)
     if (level != nullptr && !isClientSide) {
         level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, SQUISHY_SOUND);
         const int count = std::min(info.damage, 5) + (dead ? 10 : 0);
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, count);
     }
     hurtToggle = !hurtToggle;
     shakeTimer = SHAKE_STEPS;

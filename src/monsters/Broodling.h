@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@ class Sprite;
 // The brood demon's short-lived hatchling. It hatches from a brood egg, walks the ground the way it faces, turns
 // at walls, hurts the units of other teams it touches and leaves a trail of small fires; when its life runs out it
 // explodes (without breaking the rock). It hunts nothing and drops nothing.
-class Broodling : public Monster {
+class Broodling : public SpriteCreature {
 public:
     static constexpr float SIZE = 8.f;
     static constexpr int LIFE_STEPS = 1500;
@@ -32,19 +32,15 @@ public:
     // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
     int hurt(DamageInfo& info) override;
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // The walk on the ground: turning at walls, speeding up and the fire trail.
     void walk();
-
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     std::int32_t shakeTimer = 0;
     std::int32_t trailTimer = 0;
@@ -58,6 +54,5 @@ private:
     void explode();
 
     std::unique_ptr<Sprite> moveSprite;
-    Sprite* currentSprite = nullptr;
     float shakeOffset = 0.f;
 };

@@ -75,19 +75,14 @@ void Chicken::setLevel(Level* newLevel)
         }
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int ticks, bool loop, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 24, 24, -1, ticks, 0.f, 2.f, loop, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    idleSprite = make("chicken/chicken_idle.png", 8, true, IDLE_FRAMES);
-    hurtSprite = make("chicken/chicken_hurt.png", 6, false, HURT_FRAMES);
-    walkSprite = make("chicken/chicken_walk.png", 8, true, WALK_FRAMES);
-    runSprite = make("chicken/chicken_run.png", 8, true, WALK_FRAMES);
-    deadSprite = make("chicken/chicken_dead.png", 8, true, BODY_FRAMES);
-    deadCarriedSprite = make("chicken/chicken_dead_pickup.png", 8, true, BODY_FRAMES);
-    carriedSprite = make("chicken/chicken_pickup.png", 7, true, BODY_FRAMES);
+    const creature::SheetMaker make(*this, 24, 24, 0.f, 2.f);
+    idleSprite = make("chicken/chicken_idle.png", -1, 8, true, IDLE_FRAMES);
+    hurtSprite = make("chicken/chicken_hurt.png", -1, 6, false, HURT_FRAMES);
+    walkSprite = make("chicken/chicken_walk.png", -1, 8, true, WALK_FRAMES);
+    runSprite = make("chicken/chicken_run.png", -1, 8, true, WALK_FRAMES);
+    deadSprite = make("chicken/chicken_dead.png", -1, 8, true, BODY_FRAMES);
+    deadCarriedSprite = make("chicken/chicken_dead_pickup.png", -1, 8, true, BODY_FRAMES);
+    carriedSprite = make("chicken/chicken_pickup.png", -1, 7, true, BODY_FRAMES);
     currentSprite = idleSprite.get();
 }
 
@@ -384,9 +379,7 @@ void Chicken::updateSprite()
         chosen = walkSprite.get();
     }
     currentSprite = chosen;
-    chosen->setFlipped(facingLeft);
-    chosen->setColor(255, 255, 255);
-    chosen->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*chosen, facingLeft, brightness);
     chosen->setPosition(getCenterX(), getCenterY());
 }
 

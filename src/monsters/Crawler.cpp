@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "level/Room.h"
@@ -32,10 +33,7 @@ constexpr float MOST_RECEIVED_DEGREES = 1080.f;
 // The tumble's counter on a copy that is told it tumbles.
 constexpr std::int32_t TUMBLE_ON_CLIENT = 9999;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 float length(sf::Vector2f v)
 {
@@ -67,7 +65,7 @@ void CrawlerBrood::onBroodDeath(const Crawler& crawler)
 // ---- Crawler ----
 
 Crawler::Crawler(float x, float y)
-    : Monster(x, y, EntityType::CRAWLER, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::CRAWLER, SIZE, SIZE)
 {
     isCreature = true;
     solid = false;
@@ -258,10 +256,7 @@ void Crawler::step()
         }
     }
 
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateHitCooldowns();
@@ -507,17 +502,6 @@ void Crawler::updateSprite()
     chosen->setPaused(!(clinging && isAttached() && !frozen));
 }
 
-void Crawler::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Crawler::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}
-
 void Crawler::doCollision(const std::shared_ptr<Entity>& other)
 {
     if (!other || tumbleCounter > 0 || settleCounter > 0 || frozen)
@@ -579,9 +563,7 @@ int Crawler::hurt(DamageInfo& info)
         }
     }
     if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, particles, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, particles);
     }
     hurtToggle = !hurtToggle;
     return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -44,7 +44,7 @@ private:
 // rock, turning about inner and outer corners. It has no target and hunts nobody; what it touches is bitten and
 // poisoned. A knock-back, a stun or any landed hit tears it off its surface: it tumbles, settles and creeps on. It
 // will not creep past the back of a shop's door. Crawlers placed with the worm boss are its brood (CrawlerBrood).
-class Crawler : public Monster {
+class Crawler : public SpriteCreature {
 public:
     static constexpr float SIZE = 8.f;
     static constexpr float SPEED = 0.4f;
@@ -70,20 +70,17 @@ public:
     // three turns.
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
     void applyForce(float ax, float ay) override;
     int hurt(DamageInfo& info) override;
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // Whether rock lies under its feet: five probes 12 pixels from the centre, fanned about its down direction.
     bool isAttached() const;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getMainSprite() const { return mainSprite.get(); }
     const Sprite* getHurtSprite() const { return hurtSprite.get(); }
     const std::shared_ptr<CrawlerBrood>& getMother() const { return mother; }
@@ -135,7 +132,6 @@ private:
     int shopCellY = -1;
     std::unique_ptr<Sprite> mainSprite;
     std::unique_ptr<Sprite> hurtSprite;
-    Sprite* currentSprite = nullptr;
     // A refused state is logged once per copy.
     bool refusalLogged = false;
 };

@@ -4,8 +4,9 @@
 #include "entity/Monster.h"
 #include "level/Level.h"
 #include "level/Tile.h"
-#include "net/events/ParticleNetEvent.h"
+#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
+#include "net/events/ParticleNetEvent.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -48,6 +49,42 @@ int contactHit(Monster& self, Entity& other, int damage, int cooldown, DamageTyp
     return landHit(self, *victim, info);
 }
 
+int takeHurt(Monster& self, DamageInfo& info, bool* killed)
+{
+    const bool wasDead = self.dead;
+    const int result = self.Unit::hurt(info);
+    if (result != 1)
+        return result;
+    const bool kill = self.dead && !wasDead;
+    if (killed != nullptr)
+        *killed = kill;
+    if (kill)
+        self.onDeath(false);
+    return result;
+}
+
+void addBurst(Entity& self, int particleKind, int count)
+{
+    std::shared_ptr<Entity> burst = makeParticleNetEvent(
+        sf::Vector2f(self.x, self.y), sf::Vector2f(self.width, self.height), particleKind, count, 0, false);
+    self.level->addEntity(burst);
+}
+
+void showHurt(Monster& self, const DamageInfo& info, const char* hurtSound, const char* deathSound)
+{
+    if (self.level == nullptr || self.isClientSide)
+        return;
+    int count = std::clamp(info.damage, 0, 5);
+    if (self.dead) {
+        count += 10;
+        if (deathSound != nullptr)
+            self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, deathSound);
+    } else if (info.damage > 1 && hurtSound != nullptr) {
+        self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, hurtSound);
+    }
+    addBurst(self, 0, count);
+}
+
 void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound)
 {
     if (self.dead)
@@ -55,11 +92,16 @@ void onHitLanded(Monster& self, int particleKind, int particleCount, const char*
     self.hurtToggle = !self.hurtToggle;
     if (self.level == nullptr || self.isClientSide)
         return;
-    std::shared_ptr<Entity> burst = makeParticleNetEvent(
-        sf::Vector2f(self.x, self.y), sf::Vector2f(self.width, self.height), particleKind, particleCount, 0, false);
-    self.level->addEntity(burst);
+    addBurst(self, particleKind, particleCount);
     if (hurtSound != nullptr && hurtSound[0] != '\0')
         self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, hurtSound);
+}
+
+void showLit(Sprite& sprite, bool flipped, float brightness)
+{
+    sprite.setFlipped(flipped);
+    sprite.setColor(255, 255, 255);
+    sprite.setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
 }
 
 void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesLeft)
@@ -80,15 +122,32 @@ std::uint8_t championGlowAlpha(float k, std::int64_t step, float light)
     return static_cast<std::uint8_t>(std::clamp(static_cast<int>(alpha), 0, 255));
 }
 
-void drawChampionGlow(
-    Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, float k, std::int64_t step, float light)
+void drawAdded(Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, std::uint8_t alpha, int times)
 {
     const sf::Color before = sprite.getColor();
     sprite.setColor(colour.r, colour.g, colour.b);
-    sprite.setAlpha(championGlowAlpha(k, step, light));
-    sprite.draw(target, sf::RenderStates(sf::BlendAdd));
+    sprite.setAlpha(alpha);
+    for (int i = 0; i < times; ++i)
+        sprite.draw(target, sf::RenderStates(sf::BlendAdd));
     sprite.setColor(before.r, before.g, before.b);
     sprite.setAlpha(before.a);
+}
+
+void drawChampionGlow(
+    Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, float k, std::int64_t step, float light)
+{
+    drawAdded(sprite, target, colour, championGlowAlpha(k, step, light));
+}
+
+float hpAboveBlock(const Unit& self, float blockHp)
+{
+    return blockHp > 0.f ? std::max(0.f, self.maxHp - blockHp) : 0.f;
+}
+
+void closeBlock(Unit& self, float& blockHp, float added)
+{
+    blockHp = self.maxHp;
+    self.hp = self.maxHp += added;
 }
 
 void slideOffUnitBelow(Entity& self, const Entity& other)
@@ -138,6 +197,17 @@ FlagWriter& FlagWriter::byte(int index, std::int32_t value)
     return *this;
 }
 
+bool takesState(Monster& copy, const EntityState& state, const char* logName, bool& logged)
+{
+    if (!acceptsState(copy, state, logName, logged))
+        return false;
+    if (copy.awaitingFirstState) {
+        copy.awaitingFirstState = false;
+        copy.initSprites();
+    }
+    return true;
+}
+
 bool FlagReader::bit()
 {
     const bool value = next < 32 && ((word >> next) & 1u) != 0;
@@ -158,6 +228,24 @@ std::int32_t FlagReader::byte(int index) const
     if (index < 0 || index > 3)
         return 0;
     return static_cast<std::int32_t>((word >> (static_cast<unsigned>(index) * 8u)) & 0xFFu);
+}
+
+void walkInCredits(Unit& self)
+{
+    if (!self.creditsMode)
+        return;
+    self.vx = 1.5f;
+    self.facingLeft = false;
+}
+
+bool floorAt(const Level* level, int column, int row)
+{
+    if (level == nullptr || column < 0 || row < 0 || column >= level->width || row >= level->height)
+        return false;
+    if (level->isTileSolid(column, row))
+        return true;
+    const Tile* tile = level->getTile(column, row);
+    return tile != nullptr && tile->type == Tile::PLATFORM;
 }
 
 bool groundEndsAhead(const Unit& self)
@@ -210,6 +298,30 @@ bool firstReport(const char* message, std::int64_t value)
     // Each thread that steps a level (the main thread, a hosting server's) keeps its own record.
     thread_local std::set<std::pair<std::string, std::int64_t>> reported;
     return reported.emplace(message != nullptr ? message : "", value).second;
+}
+
+SheetMaker::SheetMaker(Entity& owner, int frameWidth, int frameHeight, float offsetX, float offsetY)
+    : owner(std::static_pointer_cast<Entity>(owner.shared_from_this()))
+    , frameWidth(frameWidth)
+    , frameHeight(frameHeight)
+    , offsetX(offsetX)
+    , offsetY(offsetY)
+{
+}
+
+std::unique_ptr<Sprite> SheetMaker::operator()(
+    const std::string& file, int frames, int ticks, bool loops, int fallbackFrames) const
+{
+    return sized(file, frameWidth, frameHeight, frames, ticks, offsetX, offsetY, loops, fallbackFrames);
+}
+
+std::unique_ptr<Sprite> SheetMaker::sized(const std::string& file, int width, int height, int frames, int ticks,
+    float spriteOffsetX, float spriteOffsetY, bool loops, int fallbackFrames, bool mask) const
+{
+    auto sprite = std::make_unique<Sprite>(
+        file, width, height, frames, ticks, spriteOffsetX, spriteOffsetY, loops, mask, owner);
+    fitSheet(*sprite, fallbackFrames);
+    return sprite;
 }
 
 } // namespace creature

@@ -3,10 +3,15 @@
 #include "entity/DamageInfo.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class Entity;
+class Level;
+struct EntityState;
 class Monster;
 class Sprite;
+class SpriteEntityInterface;
 class Unit;
 namespace sf {
 class Color;
@@ -43,6 +48,15 @@ int contactHit(Monster& self, Entity& other, int damage, int cooldown = CONTACT_
     DamageType type = DamageType::PHYSICAL);
 
 // ---- Hits taken ----
+// The unit's hurt as a creature takes it: Unit::hurt, and when this hit is the one that kills, the kill
+// (onDeath(false)). Unit::hurt's answer; `killed`, when given, tells whether this hit killed.
+int takeHurt(Monster& self, DamageInfo& info, bool* killed = nullptr);
+// A replicated burst of `count` particles of `particleKind` over the body. It needs a level; the authority makes it.
+void addBurst(Entity& self, int particleKind, int count);
+// The authority's show of a landed hit (nothing on a client's copy or without a level): at the body's centre the
+// `deathSound` for a hit that left it dead, else the `hurtSound` for one of more than 1 damage (either may be null),
+// then a burst of one particle a point of damage up to 5, 10 more when it is dead.
+void showHurt(Monster& self, const DamageInfo& info, const char* hurtSound, const char* deathSound);
 // What a creature does once its hurt landed (the unit's hurt answered 1; Monster::hurt has already run the death):
 // a dead body goes to draw depth 1, behind the living; the hurt toggle flips; on the authority with a level, a
 // particle burst of `particleCount` particles of `particleKind` over the body and, when `hurtSound` is given, the
@@ -50,10 +64,16 @@ int contactHit(Monster& self, Entity& other, int damage, int cooldown = CONTACT_
 void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound);
 
 // ---- Drawing ----
+// Shows a sprite the way most creatures colour theirs: mirrored when `flipped` (sheets face right), white, at the
+// body's `brightness` (held to 0..1) as its alpha.
+void showLit(Sprite& sprite, bool flipped, float brightness);
 // Places the current sprite the way every creature does: mirrored while the body faces left (sheets face right;
 // `sheetFacesLeft` turns that round), paused while it is frozen, white with alpha int(alpha x 255), advanced one
 // tick, and its anchor on the body's centre less the sprite's draw offset (x plus the offset when mirrored).
 void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesLeft = false);
+// The sprite drawn again `times` over, additively, in `colour` at `alpha` (a flash, a glow); its own colour is restored
+// afterwards.
+void drawAdded(Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, std::uint8_t alpha, int times = 1);
 // A champion's glow: the sprite drawn a second time, additively, in `colour` with alpha
 // int((sin(0.1 x step) + 1) x k x light), held to 0..255. The sprite's own colour is restored afterwards.
 void drawChampionGlow(
@@ -61,12 +81,25 @@ void drawChampionGlow(
 // The glow's alpha alone (the rule above).
 std::uint8_t championGlowAlpha(float k, std::int64_t step, float light);
 
+// ---- Stat blocks ----
+// Hit points a summoner added on top of a creature's stat block stay when the block is worked out again (joining the
+// level, taking the master). Before the block: the points above the maximum it gave last time (`blockHp`, 0 before it
+// ran), none the first time.
+float hpAboveBlock(const Unit& self, float blockHp);
+// After the block: its maximum is remembered in `blockHp` and the added points go back on top (hp and maxHp).
+void closeBlock(Unit& self, float& blockHp, float added);
+
 // ---- Collisions ----
 // Standing on another body: when other is a hurtable unit that takes part in pushing (solid) and its top lies below
 // self's bottom less one pixel, self's x moves by -0.2 x (other's centre x - self's centre x), so self slides off it.
 void slideOffUnitBelow(Entity& self, const Entity& other);
 
 // ---- Wandering ----
+// Whether a creature can stand on the tile (column, row): a solid tile or a one-way platform inside the level's grid.
+// Outside the grid, or without a level, there is no floor.
+bool floorAt(const Level* level, int column, int row);
+// In the credits' parade (creditsMode) a creature walks to the right at 1.5 px a step, whatever it was doing.
+void walkInCredits(Unit& self);
 // Whether the ground ends ahead of the leading bottom corner (the left one when facing left): neither a solid tile
 // under it nor a one-way platform just below.
 bool groundEndsAhead(const Unit& self);
@@ -82,6 +115,27 @@ void stroll(Unit& self, std::int32_t& phase, std::int32_t& timer, Sprite* walkSp
 // known is left alone. The frame count afterwards.
 int fitSheet(Sprite& sprite, int fallbackFrames);
 
+// Makes the sheets of one creature. Every sheet belongs to the creature (so it takes the creature's palette) and,
+// unless the call gives its own, has the frame size and draw offset given here. A frame count of -1 leaves the count
+// to the image, `fallbackFrames` when the image is not at hand (fitSheet).
+class SheetMaker {
+public:
+    SheetMaker(Entity& owner, int frameWidth, int frameHeight, float offsetX = 0.f, float offsetY = 0.f);
+
+    std::unique_ptr<Sprite> operator()(
+        const std::string& file, int frames, int ticks, bool loops, int fallbackFrames) const;
+    // A sheet with its own frame size and draw offset; `mask` lets it draw as a silhouette mask.
+    std::unique_ptr<Sprite> sized(const std::string& file, int frameWidth, int frameHeight, int frames, int ticks,
+        float offsetX, float offsetY, bool loops, int fallbackFrames, bool mask = false) const;
+
+private:
+    std::weak_ptr<SpriteEntityInterface> owner;
+    int frameWidth;
+    int frameHeight;
+    float offsetX;
+    float offsetY;
+};
+
 // ---- Reports ----
 // Whether the cause (a message and the value it names, such as an unknown move and its number) is reported for the
 // first time on this thread. A fault that would show every step (a path node of a move the walker does not know) is
@@ -89,6 +143,11 @@ int fitSheet(Sprite& sprite, int fallbackFrames);
 bool firstReport(const char* message, std::int64_t value);
 
 // ---- Replicated state ----
+// Whether a client's copy takes a state received from the server (acceptsState: the refusal is logged once, `logged`
+// remembers it). The first state it takes also builds its stats and sheets (initSprites), which a copy made on a
+// client waits for.
+bool takesState(Monster& copy, const EntityState& state, const char* logName, bool& logged);
+
 // Packs booleans into a flag word from bit 0 upwards, one running bit per counter (set while it is above 0), and
 // small counters as whole bytes (byte 0..3, the value held to 0..255). Bits and bytes may share a word as long as
 // the bits stay below the lowest byte used.

@@ -38,7 +38,7 @@ bool isSummon(std::int32_t move)
 } // namespace
 
 Cultist::Cultist(float x, float y, std::int32_t cultistKind)
-    : Monster(x, y, EntityType::CULTIST, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::CULTIST, WIDTH, HEIGHT)
     , kind(cultistKind >= CURSES && cultistKind < NO_CASTS ? cultistKind : NO_CASTS)
 {
     if (kind != cultistKind)
@@ -85,18 +85,13 @@ void Cultist::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int size, int ticks, float offsetY, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, size, size, -1, ticks, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    flyingSprite = make("monster/demon_mage/flying.png", 32, 5, 0.f, true, FLYING_FRAMES);
-    castSprite = make("monster/demon_mage/cast.png", 32, 4, 0.f, true, CAST_FRAMES);
-    deadSprite = make("monster/demon_mage/dead.png", 32, 5, 8.f, false, DEAD_FRAMES);
-    hurtSprite = make("monster/demon_mage/hurt.png", 32, 10, 0.f, false, HURT_FRAMES);
-    armorPreview = make("monster/demon_knight/walk.png", 48, 4, 14.f, true, ARMOR_WALK_FRAMES);
-    dogPreview = make("monster/demon_dog/charge.png", 48, 3, 17.f, true, DOG_CHARGE_FRAMES);
+    const creature::SheetMaker make(*this, 32, 32);
+    flyingSprite = make("monster/demon_mage/flying.png", -1, 5, true, FLYING_FRAMES);
+    castSprite = make("monster/demon_mage/cast.png", -1, 4, true, CAST_FRAMES);
+    deadSprite = make.sized("monster/demon_mage/dead.png", 32, 32, -1, 5, 0.f, 8.f, false, DEAD_FRAMES);
+    hurtSprite = make("monster/demon_mage/hurt.png", -1, 10, false, HURT_FRAMES);
+    armorPreview = make.sized("monster/demon_knight/walk.png", 48, 48, -1, 4, 0.f, 14.f, true, ARMOR_WALK_FRAMES);
+    dogPreview = make.sized("monster/demon_dog/charge.png", 48, 48, -1, 3, 0.f, 17.f, true, DOG_CHARGE_FRAMES);
     currentSprite = flyingSprite.get();
 }
 
@@ -148,12 +143,9 @@ int Cultist::hurt(DamageInfo& info)
     playAlert();
     awareness = FRIGHTENED;
     requestRetarget(240.f, false, {});
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     // The cast is lost; the next step backs away.
     if (castTimer > 0) {
         interrupted = true;
@@ -169,9 +161,7 @@ int Cultist::hurt(DamageInfo& info)
     }
     if (info.type == DamageType::PHYSICAL) {
         if (level != nullptr && !isClientSide) {
-            std::shared_ptr<Entity> burst
-                = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-            level->addEntity(burst);
+            creature::addBurst(*this, 0, count);
         }
         hurtToggle = !hurtToggle;
     }
@@ -273,9 +263,7 @@ void Cultist::updateSprite()
         sprite = castSprite.get();
     currentSprite = sprite;
     shake = stunTimer > 0 && !dead ? randomFloat() - 0.5f : 0.f;
-    sprite->setFlipped(facingLeft);
-    sprite->setColor(255, 255, 255);
-    sprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*sprite, facingLeft, brightness);
     sprite->setPosition(getCenterX() + shake, getCenterY() + bob);
     sprite->setPaused(frozen);
     if (!frozen)
@@ -308,11 +296,6 @@ void Cultist::draw(sf::RenderTarget& target)
         preview.draw(target, sf::RenderStates(sf::BlendAdd));
         preview.setAlpha(alpha);
     }
-}
-
-void Cultist::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Cultist::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,7 +16,7 @@ class Sprite;
 // bolts once it has summoned; a champion casts ice bolts instead. Its behaviour is a queue of moves: the front move
 // runs each step until it is finished, and an empty queue asks for the next move. A hit during a cast loses the cast
 // and makes it back away.
-class Cultist : public Monster {
+class Cultist : public SpriteCreature {
 public:
     static constexpr float WIDTH = 12.f;
     static constexpr float HEIGHT = 12.f;
@@ -69,7 +69,6 @@ public:
     // It moves itself and has no gravity while alive: frozen, it only keeps its look.
     void applyPhysics() override { updateSprite(); }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     // Its paths go up, down and sideways through free tiles inside the level, never diagonally.
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     bool setChampion(int newChampionLevel) override;
@@ -95,7 +94,6 @@ public:
     sf::Vector2f handPoint() const;
     // The front move, MOVE_HOVER when the queue is empty.
     std::int32_t frontMove() const;
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     // ---- State (public for inspection) ----
     std::int32_t kind = CURSES;
@@ -138,7 +136,6 @@ private:
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> armorPreview;
     std::unique_ptr<Sprite> dogPreview;
-    Sprite* currentSprite = nullptr;
     float shake = 0.f;
     bool refusalLogged = false;
 };

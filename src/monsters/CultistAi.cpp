@@ -164,10 +164,7 @@ void Cultist::step()
             bob = std::sin(PI * p);
         }
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     const float drag = inWater ? 0.91f : 0.96f;

@@ -28,7 +28,7 @@ constexpr int HURT_FRAMES = 2;
 } // namespace
 
 DemonArmor::DemonArmor(float x, float y, bool startFacingLeft)
-    : Monster(x, y, EntityType::DEMON_ARMOR, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::DEMON_ARMOR, WIDTH, HEIGHT)
 {
     // Its hits land on the whole suit, which stands nine pixels above its body.
     collisionBox.width = 17.f;
@@ -66,16 +66,11 @@ void DemonArmor::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 48, 48, -1, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    attackSprite = make("monster/demon_knight/attack.png", 3, false, ATTACK_FRAMES);
-    walkSprite = make("monster/demon_knight/walk.png", 4, true, WALK_FRAMES);
-    deadSprite = make("monster/demon_knight/dead.png", 5, false, DEAD_FRAMES);
-    hurtSprite = make("monster/demon_knight/hurt.png", 4, false, HURT_FRAMES);
+    const creature::SheetMaker make(*this, 48, 48);
+    attackSprite = make("monster/demon_knight/attack.png", -1, 3, false, ATTACK_FRAMES);
+    walkSprite = make("monster/demon_knight/walk.png", -1, 4, true, WALK_FRAMES);
+    deadSprite = make("monster/demon_knight/dead.png", -1, 5, false, DEAD_FRAMES);
+    hurtSprite = make("monster/demon_knight/hurt.png", -1, 4, false, HURT_FRAMES);
     currentSprite = walkSprite.get();
 
     const auto spear = std::make_shared<Weapon>(STAB_SCRIPT, "");
@@ -192,10 +187,7 @@ void DemonArmor::step()
     }
 
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -230,12 +222,9 @@ int DemonArmor::hurt(DamageInfo& info)
         vx *= 0.1f;
         taken.damage = 1;
     }
-    const bool wasDead = dead;
-    const int result = Unit::hurt(taken);
+    const int result = creature::takeHurt(*this, taken);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
         const sf::Vector2f corner(x, y);
         auto burst = [&](int count) {
@@ -296,12 +285,8 @@ EntityState& DemonArmor::getEntityState()
 
 void DemonArmor::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "DemonArmor::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "DemonArmor::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     Unit::setEntityState(received);
     creature::FlagReader flags(received.flags);
     dead = flags.bit();
@@ -348,23 +333,10 @@ void DemonArmor::updateSprite()
         lift = -4.f * std::sin(static_cast<float>(turnTimer) * 0.20943953f); // a hop of up to 4 pixels
     else if (windUpTimer > 0)
         lift = randomFloat() * 2.f - 1.f; // it shakes as it draws back
-    sprite->setFlipped(facingLeft);
-    sprite->setColor(255, 255, 255);
-    sprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*sprite, facingLeft, brightness);
     // It stands on the bottom of its box.
     sprite->setPosition(getCenterX(), y + height - static_cast<float>(sprite->getFrameHeight()) / 2.f + lift);
     sprite->setPaused(frozen);
-}
-
-void DemonArmor::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void DemonArmor::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string DemonArmor::describeState() const

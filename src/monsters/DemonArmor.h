@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ class Weapon;
 // it can see behind it, and when the target is close in front winds up and stabs with a held weapon, lunging at the
 // start of each stab. Its shield turns physical hits from the front to 1 damage while it is not stabbing.
 // Cultists summon it; armours and cultists pass through each other.
-class DemonArmor : public Monster {
+class DemonArmor : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -42,7 +42,6 @@ public:
     // A state with a number that is not finite is refused (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     // No damage: it edges away from a living player that stands lower than it.
     void doCollision(const std::shared_ptr<Entity>& other) override;
     bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
@@ -51,12 +50,10 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // Whether a stab is in progress.
     bool stabbing() const;
-    Sprite* getCurrentSprite() const { return currentSprite; }
     std::shared_ptr<Weapon> getWeapon() const { return weapon.lock(); }
 
     // What a stab adds to the script's damage (Strength adds to it).
@@ -79,6 +76,5 @@ private:
     std::unique_ptr<Sprite> walkSprite;
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> hurtSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
 };

@@ -34,7 +34,7 @@ const sf::Vector2f NO_POINT(-1.f, -1.f);
 } // namespace
 
 DemonDog::DemonDog(float x, float y, bool startFacingLeft)
-    : Monster(x, y, EntityType::DEMON_DOG, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::DEMON_DOG, WIDTH, HEIGHT)
 {
     // Its hits land on the whole hound, nose to tail: five pixels beyond the body on either side.
     collisionBox.width = 25.f;
@@ -69,12 +69,7 @@ void DemonDog::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frames, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 48, 48, frames, ticks, 0.f, 17.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
+    const creature::SheetMaker make(*this, 48, 48, 0.f, 17.f);
     chargeSprite = make("monster/demon_dog/charge.png", -1, 3, true, CHARGE_FRAMES);
     deadSprite = make("monster/demon_dog/dead.png", -1, 5, false, DEAD_FRAMES);
     hurtSprite = make("monster/demon_dog/hurt.png", -1, 4, false, HURT_FRAMES);
@@ -101,10 +96,7 @@ void DemonDog::step()
         updateHitCooldowns();
         vy += getGravity();
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -225,16 +217,11 @@ bool DemonDog::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int DemonDog::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, 3, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, 3);
         if (dead)
             level->playSound(sf::Vector2f(x, y), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
         else if (info.damage > 1)
@@ -290,12 +277,8 @@ EntityState& DemonDog::getEntityState()
 
 void DemonDog::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "DemonDog::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "DemonDog::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     Unit::setEntityState(received);
     const std::uint32_t flags = received.flags;
     auto bit = [flags](int n) { return ((flags >> n) & 1u) != 0; };
@@ -332,9 +315,7 @@ void DemonDog::updateSprite()
         sprite = hurtSprite.get();
     }
     currentSprite = sprite;
-    sprite->setFlipped(facingLeft);
-    sprite->setColor(255, 255, 255);
-    sprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*sprite, facingLeft, brightness);
     sprite->setPosition(getCenterX() + shake, getCenterY());
     sprite->setPaused(frozen);
     sprite->animate();
@@ -361,11 +342,6 @@ void DemonDog::draw(sf::RenderTarget& target)
     sprite.setColor(255, 255, 255);
     sprite.setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
     sprite.draw(target);
-}
-
-void DemonDog::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string DemonDog::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -15,7 +15,7 @@ class Sprite;
 // hopping now and then. A target ahead of it and near crouches it for 90 steps (it re-aims every 20), then it leaps
 // at a point just above the target, hurting what it touches in flight and leaving a trail of glowing afterimages.
 // Cultists summon it; it passes through other hounds and through cultists.
-class DemonDog : public Monster {
+class DemonDog : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -45,13 +45,10 @@ public:
     void stun() override { stunTimer = STUN_STEPS; }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // One step of its decisions (the authority's).
     void runAi();
-
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     // What a leap's bite deals (Strength adds to it).
     std::int32_t leapDamage = 5;
@@ -71,7 +68,6 @@ private:
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> attackPrepSprite;
-    Sprite* currentSprite = nullptr;
     float shake = 0.f;
     bool refusalLogged = false;
 };

@@ -30,7 +30,7 @@ constexpr float PI = std::numbers::pi_v<float>;
 } // namespace
 
 DiveBomber::DiveBomber(float x, float y)
-    : Monster(x, y, EntityType::DIVEBOMBER, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::DIVEBOMBER, SIZE, SIZE)
 {
     isCreature = true;
     bounces = true;
@@ -72,16 +72,11 @@ void DiveBomber::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    hangSprite = std::make_unique<Sprite>(
-        "monster/divebomber/spiderBomber_hang.png", 16, 16, -1, 5, 0.f, -3.f, true, false, owner);
-    fallSprite = std::make_unique<Sprite>(
-        "monster/divebomber/spiderBomber_fall.png", 16, 16, -1, 3, 0.f, 0.f, true, false, owner);
-    explodeSprite = std::make_unique<Sprite>(
-        "monster/divebomber/spiderBomber_explode.png", 16, 16, -1, 2, 0.f, 3.f, false, false, owner);
-    creature::fitSheet(*hangSprite, HANG_FRAMES);
-    creature::fitSheet(*fallSprite, FALL_FRAMES);
-    creature::fitSheet(*explodeSprite, EXPLODE_FRAMES);
+    const creature::SheetMaker make(*this, 16, 16);
+    hangSprite = make.sized("monster/divebomber/spiderBomber_hang.png", 16, 16, -1, 5, 0.f, -3.f, true, HANG_FRAMES);
+    fallSprite = make("monster/divebomber/spiderBomber_fall.png", -1, 3, true, FALL_FRAMES);
+    explodeSprite
+        = make.sized("monster/divebomber/spiderBomber_explode.png", 16, 16, -1, 2, 0.f, 3.f, false, EXPLODE_FRAMES);
     currentSprite = hangSprite.get();
 }
 
@@ -271,16 +266,7 @@ void DiveBomber::updateSprite()
 
 void DiveBomber::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(100, 100, 255), 20.f, frameCounter, brightness);
-}
-
-void DiveBomber::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(100, 100, 255), 20.f, frameCounter);
 }
 
 void DiveBomber::doCollision(const std::shared_ptr<Entity>& other)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ class Sprite;
 // fire shrapnel thrown upwards (a champion: a ring of blue fireballs). A knock-back, ice or touching a unit
 // while falling arms it: it spins and bursts at once, all round. A bomber that bursts gives no kill; one
 // killed by damage is gone at once, without a burst.
-class DiveBomber : public Monster {
+class DiveBomber : public SpriteCreature {
 public:
     static constexpr float SIZE = 10.f;
     static constexpr int CONTACT_COOLDOWN = 30;
@@ -39,11 +39,9 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getHangSprite() const { return hangSprite.get(); }
     const Sprite* getFallSprite() const { return fallSprite.get(); }
     const Sprite* getExplodeSprite() const { return explodeSprite.get(); }
@@ -74,5 +72,4 @@ private:
     std::unique_ptr<Sprite> hangSprite;
     std::unique_ptr<Sprite> fallSprite;
     std::unique_ptr<Sprite> explodeSprite;
-    Sprite* currentSprite = nullptr;
 };

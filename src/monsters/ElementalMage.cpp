@@ -3,6 +3,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/SpecialEffect.h"
 #include "combat/SpellEntity.h"
@@ -96,10 +97,7 @@ constexpr std::uint32_t CAUSE_BAD_ELEMENT = 1u;
 constexpr std::uint32_t CAUSE_BAD_SPELL = 2u;
 constexpr std::uint32_t CAUSE_BAD_STATE = 4u;
 
-int tileOf(float pixel)
-{
-    return worldToTile(pixel);
-}
+using tiles::tileOf;
 
 bool validElement(std::int32_t value)
 {
@@ -109,7 +107,7 @@ bool validElement(std::int32_t value)
 } // namespace
 
 ElementalMage::ElementalMage(float x, float y, std::int32_t startElement)
-    : Monster(x, y, EntityType::ELEMENTAL_MAGE, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::ELEMENTAL_MAGE, SIZE, SIZE)
 {
     experienceValue = 5;
     removeWhenDead = false;
@@ -263,10 +261,7 @@ void ElementalMage::step()
     vy += getGravity();
     if (onGround)
         vx *= 0.9f;
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -756,9 +751,7 @@ void ElementalMage::updateSprite()
             jump->resetAnimation();
         currentSprite = jump;
     }
-    currentSprite->setFlipped(facingLeft);
-    currentSprite->setColor(255, 255, 255);
-    currentSprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*currentSprite, facingLeft, brightness);
     currentSprite->setPosition(getCenterX() + shakeOffset, y + height - 24.f);
     const bool rising = !dead && !onGround && currentSprite == getSheet(e, JUMP) && vy < 0.f;
     currentSprite->setPaused(frozen || rising);
@@ -772,20 +765,12 @@ void ElementalMage::draw(sf::RenderTarget& target)
     currentSprite->draw(target);
     if (castTimer > 0 && castDuration > 0) {
         // The glow grows as the spell nears its release.
-        const sf::Color before = currentSprite->getColor();
+        const std::uint8_t before = currentSprite->getColor().a;
         const sf::Color& tint = ELEMENTS[std::clamp(element, 0, ELEMENT_COUNT - 1)].tint;
         const float left = 1.f - static_cast<float>(castTimer) / static_cast<float>(castDuration);
-        currentSprite->setColor(tint.r, tint.g, tint.b);
-        currentSprite->setAlpha(static_cast<std::uint8_t>(std::clamp(before.a * left * left, 0.f, 255.f)));
-        currentSprite->draw(target, sf::RenderStates(sf::BlendAdd));
-        currentSprite->setColor(before.r, before.g, before.b);
-        currentSprite->setAlpha(before.a);
+        const auto alpha = static_cast<std::uint8_t>(std::clamp(before * left * left, 0.f, 255.f));
+        creature::drawAdded(*currentSprite, target, tint, alpha);
     }
-}
-
-void ElementalMage::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string ElementalMage::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -16,7 +16,7 @@ class Sprite;
 // look and spells. It wanders its platform until a target has been close and visible long enough, then walks at it,
 // jumps at walls, keeps 64 pixels away, switches element now and then and charges one of two spells of its element
 // while it glows in the element's colour. It has no contact damage; its body stays when it dies.
-class ElementalMage : public Monster {
+class ElementalMage : public SpriteCreature {
 public:
     enum EMType : std::int32_t { FIRE = 0, ICE = 1, LIGHTNING = 2 };
     static constexpr int ELEMENT_COUNT = 3;
@@ -50,7 +50,6 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -75,7 +74,6 @@ public:
     sf::Vector2f spellAim() const;
 
     // The sheet current now (null before the mage has a level), and the sheets it chooses from.
-    Sprite* getCurrentSprite() const { return currentSprite; }
     Sprite* getSheet(int elementIndex, Look look) const;
     Sprite* getTransitionSheet(int from, int to) const;
     const std::shared_ptr<SpecialEffect>& getArc() const { return arc; }
@@ -113,7 +111,6 @@ private:
 
     std::array<std::array<std::unique_ptr<Sprite>, LOOK_COUNT>, ELEMENT_COUNT + 1> sheets;
     std::array<std::array<std::unique_ptr<Sprite>, ELEMENT_COUNT>, ELEMENT_COUNT> transitions;
-    Sprite* currentSprite = nullptr;
     float shakeOffset = 0.f;
     std::shared_ptr<SpecialEffect> arc;
     std::uint32_t loggedCauses = 0;

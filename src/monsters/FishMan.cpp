@@ -125,12 +125,7 @@ void FishMan::setLevel(Level* newLevel)
 
 bool FishMan::floorAt(int column, int row) const
 {
-    if (level == nullptr || column < 0 || row < 0 || column >= level->width || row >= level->height)
-        return false;
-    if (level->isTileSolid(column, row))
-        return true;
-    const Tile* tile = level->getTile(column, row);
-    return tile != nullptr && tile->type == Tile::PLATFORM;
+    return creature::floorAt(level, column, row);
 }
 
 float FishMan::speedLimit() const
@@ -177,21 +172,16 @@ bool FishMan::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int FishMan::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
         int count = 2;
         if (dead || (info.damage > 1 && info.type != DamageType::POISON)) {
             level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
             count = dead ? 27 : 6;
         }
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, count);
     }
     thrustCooldown /= 2;
     if (dead) {

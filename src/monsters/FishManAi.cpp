@@ -2,10 +2,12 @@
 #include "monsters/FishMan.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
+#include "monsters/CreatureKit.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 
@@ -22,10 +24,7 @@ constexpr const char* JET_SOUND = "enemy/branch3/water_jet.wav";
 
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 float lengthOf(sf::Vector2f v)
 {
@@ -56,10 +55,7 @@ void FishMan::step()
     }
     if (!submerged)
         vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();

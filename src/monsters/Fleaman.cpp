@@ -1,6 +1,7 @@
 #include "monsters/Fleaman.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -33,15 +34,12 @@ constexpr int DIE_FRAMES = 6;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Fleaman::Fleaman(float x, float y)
-    : Monster(x, y, EntityType::HOPPER, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::HOPPER, WIDTH, HEIGHT)
 {
     isCreature = true;
     experienceValue = 5;
@@ -80,17 +78,12 @@ void Fleaman::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int size, int frames, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, size, size, frames, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    idleSprite = make("monster/fleaman/idle.png", 32, -1, 5, true, IDLE_FRAMES);
-    hurtSprite = make("monster/fleaman/hurt.png", 32, -1, 5, true, HURT_FRAMES);
-    jumpSprite = make("monster/fleaman/jump.png", 32, -1, 5, false, JUMP_FRAMES);
-    dieSprite = make("monster/fleaman/die.png", 32, -1, 15, false, DIE_FRAMES);
-    attackSprite = make("monster/fleaman/attack.png", 48, SPIN_FRAMES, 0, true, SPIN_FRAMES);
+    const creature::SheetMaker make(*this, 32, 32);
+    idleSprite = make("monster/fleaman/idle.png", -1, 5, true, IDLE_FRAMES);
+    hurtSprite = make("monster/fleaman/hurt.png", -1, 5, true, HURT_FRAMES);
+    jumpSprite = make("monster/fleaman/jump.png", -1, 5, false, JUMP_FRAMES);
+    dieSprite = make("monster/fleaman/die.png", -1, 15, false, DIE_FRAMES);
+    attackSprite = make.sized("monster/fleaman/attack.png", 48, 48, SPIN_FRAMES, 0, 0.f, 0.f, true, SPIN_FRAMES);
     currentSprite = idleSprite.get();
 }
 
@@ -147,10 +140,7 @@ void Fleaman::step()
     vy += getGravity();
     if (onGround)
         vx *= 0.8f;
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     championFire();
     x += vx;
     y += vy;
@@ -291,18 +281,13 @@ bool Fleaman::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int Fleaman::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    bool killed = false;
+    const int result = creature::takeHurt(*this, info, &killed);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
         const int count = std::clamp(info.damage, 0, 5) + (killed ? 10 : 0);
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, count);
         if (info.damage > 1)
             level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
     }
@@ -357,12 +342,8 @@ EntityState& Fleaman::getEntityState()
 
 void Fleaman::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "Fleaman::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "Fleaman::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     creature::FlagReader flags(received.flags);
     dead = flags.bit();
     spinning = flags.bit();
@@ -399,9 +380,7 @@ void Fleaman::updateSprite()
             sprite->resetAnimation();
     }
     currentSprite = sprite;
-    sprite->setFlipped(facingLeft);
-    sprite->setColor(255, 255, 255);
-    sprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*sprite, facingLeft, brightness);
     float scaleX = 1.f;
     float scaleY = 1.f;
     if (restTimer > 0 && restDuration > 0 && sprite != attackSprite.get()) {
@@ -425,16 +404,7 @@ void Fleaman::updateSprite()
 
 void Fleaman::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(255, 120, 40), 20.f, stepCounter, brightness);
-}
-
-void Fleaman::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 120, 40), 20.f, stepCounter);
 }
 
 std::string Fleaman::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@ class Sprite;
 // The islands' hopper: idle it rests or hops in place; alerted it jumps again on every landing, towards a far
 // target, at random at middle range, and close by it hops back or leaps at the target curled into a spinning ball
 // that hurts on contact. A champion sheds embers when it jumps, burns what its spin hits and trails fire.
-class Fleaman : public Monster {
+class Fleaman : public SpriteCreature {
 public:
     static constexpr float WIDTH = 9.f;
     static constexpr float HEIGHT = 18.f;
@@ -41,14 +41,11 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
     // One step of its decisions (the authority's).
     void runAi();
-
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     // The tile row 8 pixels below its feet when it last jumped.
     std::int32_t takeOffRow = 0;
@@ -75,7 +72,6 @@ private:
     std::unique_ptr<Sprite> jumpSprite;
     std::unique_ptr<Sprite> dieSprite;
     std::unique_ptr<Sprite> attackSprite;
-    Sprite* currentSprite = nullptr;
     float shakeOffset = 0.f;
     bool refusalLogged = false;
 };

@@ -42,7 +42,7 @@ float lengthOf(sf::Vector2f v)
 } // namespace
 
 Floater::Floater(float px, float py)
-    : Monster(px - SIZE / 2.f, py - SIZE / 2.f, EntityType::FLOATER, SIZE, SIZE)
+    : SpriteCreature(px - SIZE / 2.f, py - SIZE / 2.f, EntityType::FLOATER, SIZE, SIZE)
 {
     isCreature = true;
     // It passes through walls and floors and is never pushed apart from other bodies.
@@ -73,14 +73,9 @@ void Floater::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file) {
-        auto sprite = std::make_unique<Sprite>(file, 16, 16, -1, 5, 0.f, 0.f, true, false, owner);
-        creature::fitSheet(*sprite, 6);
-        return sprite;
-    };
-    flyingSprite = make("monster/last_boss/first/floater_flying.png");
-    attackingSprite = make("monster/last_boss/first/floater_attacking.png");
+    const creature::SheetMaker make(*this, 16, 16);
+    flyingSprite = make("monster/last_boss/first/floater_flying.png", -1, 5, true, 6);
+    attackingSprite = make("monster/last_boss/first/floater_attacking.png", -1, 5, true, 6);
     currentSprite = flyingSprite.get();
     // The level is stored now: the stat block sees its hard mode.
     initSprites();
@@ -305,17 +300,6 @@ void Floater::updateSprite()
     sprite.setPosition(getCenterX(), getCenterY());
     sprite.setPaused(frozen);
     sprite.animate();
-}
-
-void Floater::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Floater::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Floater::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ class Sprite;
 // and homes in on its target for the order's steps, hurting every unit it touches, then gurgles and drifts back. A
 // floater whose swarm is gone flies straight on, fades out over LIFE_STEPS and leaves without dying. Floaters fly
 // through walls and floors, are never pushed by other bodies, pass through their own team and drop nothing.
-class Floater : public Monster {
+class Floater : public SpriteCreature {
 public:
     static constexpr float SIZE = 5.f;
     // Steps an orphaned floater takes to fade out; also its full opacity.
@@ -36,7 +36,6 @@ public:
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void drawEditorInfo(sf::RenderTarget& target) override { }
     void doCollision(const std::shared_ptr<Entity>& other) override;
     bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
@@ -45,7 +44,6 @@ public:
     // A frozen floater keeps steering: the whole step runs, at a quarter of the speed.
     void applyPhysics() override { step(); }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // An attack order for `steps` steps on the target. With a level, on the authority and while no order runs, the
@@ -70,8 +68,6 @@ public:
     // Steps left of the current order.
     std::int32_t attackTimer = 0;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
-
 private:
     // The swarm while it is there and alive.
     std::shared_ptr<Entity> liveSwarm() const;
@@ -80,6 +76,5 @@ private:
 
     std::unique_ptr<Sprite> flyingSprite;
     std::unique_ptr<Sprite> attackingSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
 };

@@ -47,15 +47,10 @@ void FlyingMech::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int ticks) {
-        auto sprite = std::make_unique<Sprite>(file, 32, 32, -1, ticks, 0.f, 0.f, true, false, owner);
-        creature::fitSheet(*sprite, SHEET_FRAMES);
-        return sprite;
-    };
-    flyingSprite = make("monster/flying_mech/flying.png", 5);
-    alertSprite = make("monster/flying_mech/flying_alert.png", 3);
-    detonatingSprite = make("monster/flying_mech/detonating.png", 5);
+    const creature::SheetMaker make(*this, 32, 32);
+    flyingSprite = make("monster/flying_mech/flying.png", -1, 5, true, SHEET_FRAMES);
+    alertSprite = make("monster/flying_mech/flying_alert.png", -1, 3, true, SHEET_FRAMES);
+    detonatingSprite = make("monster/flying_mech/detonating.png", -1, 5, true, SHEET_FRAMES);
     currentSprite = flyingSprite.get();
 }
 

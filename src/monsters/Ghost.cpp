@@ -44,7 +44,7 @@ float length(sf::Vector2f v)
 } // namespace
 
 Ghost::Ghost(float x, float y)
-    : Monster(x, y, EntityType::GHOST, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::GHOST, SIZE, SIZE)
 {
     loopAngle = randomCanonical() * TWO_PI;
     driftAngle = randomCanonical() * TWO_PI;
@@ -70,12 +70,7 @@ void Ghost::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frames, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 32, 32, frames, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
+    const creature::SheetMaker make(*this, 32, 32);
     neutralSprite = make("monster/ghost/neutral.png", -1, 3, true, NEUTRAL_FRAMES);
     attackSprite = make("monster/ghost/attack.png", -1, 3, true, ATTACK_FRAMES);
     attackTellSprite = make("monster/ghost/attack-tell.png", ATTACK_TELL_FRAMES, 4, false, ATTACK_TELL_FRAMES);
@@ -556,11 +551,6 @@ void Ghost::drawHealthBar(sf::RenderTarget& target)
 {
     if (visibility >= 0.1f)
         Entity::drawHealthBar(target);
-}
-
-void Ghost::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Ghost::describeState() const

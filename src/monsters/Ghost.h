@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -19,7 +19,7 @@ class Sprite;
 // dashes straight through the player and whatever lies between, leaving an after-image trail. It is barely
 // visible except while it winds up, dashes or glimmers, and it tears into streaks when it dies. A haunted prop
 // raises weaker ghosts that climb out of it.
-class Ghost : public Monster {
+class Ghost : public SpriteCreature {
 public:
     static constexpr float SIZE = 16.f;
     static constexpr float NOTICE_RANGE = 200.f;
@@ -62,7 +62,6 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int level) override;
     std::string describeState() const override;
 
@@ -73,7 +72,6 @@ public:
     void resetAttack();
 
     // ---- State (public for inspection) ----
-    Sprite* currentSprite = nullptr;
     float visibility = 1.f;
     float loopAngle = 0.f;
     float driftAngle = 0.f;

@@ -2,11 +2,13 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "monsters/CreatureKit.h"
+#include "monsters/PathWalker.h"
 #include "player/Player.h"
 #include "resources/gfx/Sprite.h"
 
@@ -29,15 +31,12 @@ constexpr int ATTACK_FRAMES = 6;
 constexpr int DEAD_FRAMES = 6;
 constexpr int HURT_FRAMES = 2;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v)) / TILE;
-}
+int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::WholePixelTowardZero); }
 
 } // namespace
 
 Goblin::Goblin(float x, float y)
-    : Monster(x, y, EntityType::GOBLIN, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::GOBLIN, WIDTH, HEIGHT)
 {
     moveRight = randomInt() % 2 != 0;
     awareness = AWARENESS_FULL + randomInt() % 15;
@@ -54,19 +53,13 @@ void Goblin::setLevel(Level* newLevel)
     releaseWeapon();
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frameWidth, int ticks, float offsetX, float offsetY, bool loops,
-                    int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, frameWidth, 17, -1, ticks, offsetX, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    standSprite = make("monster/goblin/goblin_stand.png", 16, 10, 0.f, 2.5f, true, STAND_FRAMES);
-    walkSprite = make("monster/goblin/goblin_walk.png", 16, 5, 0.f, 2.5f, true, WALK_FRAMES);
-    jumpSprite = make("monster/goblin/goblin_jump.png", 16, 10, 0.f, 3.f, true, JUMP_FRAMES);
-    attackSprite = make("monster/goblin/goblin_attack.png", 32, 2, -8.f, 2.5f, false, ATTACK_FRAMES);
-    deadSprite = make("monster/goblin/goblin_dead.png", 16, 10, 0.f, 2.5f, true, DEAD_FRAMES);
-    hurtSprite = make("monster/goblin/goblin_hurt.png", 21, 10, 0.f, 3.f, true, HURT_FRAMES);
+    const creature::SheetMaker make(*this, 16, 17, 0.f, 2.5f);
+    standSprite = make("monster/goblin/goblin_stand.png", -1, 10, true, STAND_FRAMES);
+    walkSprite = make("monster/goblin/goblin_walk.png", -1, 5, true, WALK_FRAMES);
+    jumpSprite = make.sized("monster/goblin/goblin_jump.png", 16, 17, -1, 10, 0.f, 3.f, true, JUMP_FRAMES);
+    attackSprite = make.sized("monster/goblin/goblin_attack.png", 32, 17, -1, 2, -8.f, 2.5f, false, ATTACK_FRAMES);
+    deadSprite = make("monster/goblin/goblin_dead.png", -1, 10, true, DEAD_FRAMES);
+    hurtSprite = make.sized("monster/goblin/goblin_hurt.png", 21, 17, -1, 10, 0.f, 3.f, true, HURT_FRAMES);
     currentSprite = standSprite.get();
 
     // The spear belongs to the level's entity list; the goblin only refers to it.
@@ -177,10 +170,7 @@ void Goblin::step()
     }
     if (std::fabs(vx) < 0.01f)
         vx = 0.f;
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
 
@@ -421,31 +411,14 @@ void Goblin::followPath(int tileX, int tileY)
     switch (node.moveType) {
     case WALK:
         pathSteering = true;
-        moveRight = cx < static_cast<float>(node.column * TILE + 8);
-        if (next.moveType == JUMP) {
-            // Line up at the far side of the take-off tile.
-            if (next.column > node.column)
-                moveRight = x < static_cast<float>(node.column * TILE);
-            else
-                moveRight = x + width < static_cast<float>((node.column + 1) * TILE);
-        }
-        if (node.row > tileY && onPlatform)
-            y += 2.f;
+        pathwalk::walkToNode(*this, node, next, tileY, moveRight);
         break;
     case JUMP: {
         if (tileX == node.column && tileY == node.row)
             break;
         pathSteering = true;
-        const float middle = static_cast<float>(tileX * TILE + 8);
-        if (node.column > tileX) {
-            moveRight = !(vx < 0.f && cx > middle);
-            if (hitWallRight || (vx >= 0.f && cx + vx >= static_cast<float>((tileX + 1) * TILE)))
-                jumpWish = true;
-        } else {
-            moveRight = vx > 0.f && cx < middle;
-            if (hitWallLeft || (vx <= 0.f && static_cast<float>(tileX * TILE) >= cx + vx))
-                jumpWish = true;
-        }
+        if (pathwalk::runUpToJump(*this, node, tileX, moveRight))
+            jumpWish = true;
         if (jumpWish && node.row >= tileY)
             shortJump = true;
         break;
@@ -715,16 +688,7 @@ void Goblin::updateSprite()
 
 void Goblin::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel != 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(0, 255, 155), 10.f, stepCounter, brightness);
-}
-
-void Goblin::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel != 0, sf::Color(0, 255, 155), 10.f, stepCounter);
 }
 
 // ---- Paths ----

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@ class Weapon;
 // The first act's foot soldier: a small spearman that idles and wanders until it has watched its target long
 // enough (or is hit), then hunts it along tile paths from the level's path service, jumping gaps and ledges,
 // and stabs when close. Champions are faster, chain three more stabs and glow green.
-class Goblin : public Monster {
+class Goblin : public SpriteCreature {
 public:
     using PathNode = PathManager::PathNode;
 
@@ -53,7 +53,6 @@ public:
     void applyPhysics() override;
     // The stat block from the party factors, the champion level and new game plus.
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathNode& cell, std::vector<PathNode>& moves) override;
     bool setChampion(int level) override;
 
@@ -73,7 +72,6 @@ public:
         const Level& level, std::int32_t moveType, const std::vector<sf::Vector2i>& line, std::vector<PathNode>& out);
 
     // ---- State (public for the goblin king and for inspection) ----
-    Sprite* currentSprite = nullptr;
     // The spear lives in the level's entity list; the goblin only refers to it (the spear holds its wielder).
     std::weak_ptr<Weapon> weapon;
     PathNode goal;

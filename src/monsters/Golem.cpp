@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Weapon.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -35,10 +36,7 @@ constexpr int JUMP_FRAMES = 4;
 // The sprite sits this far above the body's centre: the body is the golem's legs and belly.
 constexpr float SPRITE_LIFT = 9.f;
 
-int tileOf(float v)
-{
-    return static_cast<int>(v) / TILE;
-}
+int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::TowardZero); }
 
 } // namespace
 

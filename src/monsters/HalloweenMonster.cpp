@@ -36,7 +36,7 @@ const char* stateName(std::int32_t state)
 } // namespace
 
 HalloweenMonster::HalloweenMonster(float x, float y)
-    : Monster(x, y, EntityType::HALLOWEEN_MONSTER, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::HALLOWEEN_MONSTER, WIDTH, HEIGHT)
 {
     // Never pushed apart from other bodies; it still stands on tiles.
     solid = false;
@@ -57,15 +57,10 @@ void HalloweenMonster::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frames, bool loops) {
-        auto sprite = std::make_unique<Sprite>(file, 32, 32, frames, 5, 0.f, 1.f, loops, false, owner);
-        creature::fitSheet(*sprite, WALK_FRAMES);
-        return sprite;
-    };
-    idleSprite = make("monster/pumpkin/idle.png", 11, true);
-    hurtSprite = make("monster/pumpkin/hurt.png", 3, false);
-    walkSprite = make("monster/pumpkin/walk.png", -1, true);
+    const creature::SheetMaker make(*this, 32, 32, 0.f, 1.f);
+    idleSprite = make("monster/pumpkin/idle.png", 11, 5, true, WALK_FRAMES);
+    hurtSprite = make("monster/pumpkin/hurt.png", 3, 5, false, WALK_FRAMES);
+    walkSprite = make("monster/pumpkin/walk.png", -1, 5, true, WALK_FRAMES);
     currentSprite = idleSprite.get();
 }
 
@@ -266,11 +261,6 @@ void HalloweenMonster::draw(sf::RenderTarget& target)
     sprite.setColor(255, 255, 255);
     sprite.setAlpha(drawAlpha());
     sprite.draw(target);
-}
-
-void HalloweenMonster::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string HalloweenMonster::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ class Sprite;
 // emerges (it fades in from nothing and cannot be hurt), then sits and watches; once it has seen a target close by
 // for long enough it hops after it, and after losing it for a long while it settles down again. A hit knocks it
 // back and stuns it. A pumpkin the graveyard raises leaves a Candy when it dies. It makes no sounds.
-class HalloweenMonster : public Monster {
+class HalloweenMonster : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 14.f;
@@ -50,7 +50,6 @@ public:
     int hurt(DamageInfo& info) override;
     void stun() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // One step of its decisions: the target and the state.
@@ -58,7 +57,6 @@ public:
     // One step of movement for the state, gravity included.
     void moveForState();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     // The alpha its sprite is drawn with: 0 while it starts to emerge, 255 once out (times the body's light).
     std::uint8_t drawAlpha() const;
 
@@ -73,7 +71,6 @@ private:
     std::unique_ptr<Sprite> idleSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> walkSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
     bool unknownStateLogged = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -69,15 +70,12 @@ float angleDifference(float from, float to)
     return std::fmod(std::fmod(to - from, 360.f) + 540.f, 360.f) - 180.f;
 }
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Hand::Hand(float x, float y)
-    : Monster(x, y, EntityType::HAND, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::HAND, SIZE, SIZE)
 {
     solid = false;
     removeWhenDead = false;
@@ -121,17 +119,12 @@ void Hand::setLevel(Level* newLevel)
         lungeTarget.reset();
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    walkSprite = std::make_unique<Sprite>("monster/hand/walk.png", 32, 32, -1, 5, 0.f, 0.f, true, false, owner);
-    lungeSprite = std::make_unique<Sprite>("monster/hand/lunge.png", 32, 32, -1, 7, 0.f, 0.f, false, false, owner);
-    grabSprite = std::make_unique<Sprite>("monster/hand/grab.png", 32, 32, -1, 7, 0.f, 0.f, false, false, owner);
-    hurtSprite = std::make_unique<Sprite>("monster/hand/hurt.png", 32, 32, -1, 7, 0.f, 0.f, false, false, owner);
-    deadSprite = std::make_unique<Sprite>("monster/hand/dead.png", 32, 32, -1, 7, 0.f, 9.f, false, false, owner);
-    creature::fitSheet(*walkSprite, WALK_FRAMES);
-    creature::fitSheet(*lungeSprite, LUNGE_FRAMES);
-    creature::fitSheet(*grabSprite, GRAB_FRAMES);
-    creature::fitSheet(*hurtSprite, HURT_FRAMES);
-    creature::fitSheet(*deadSprite, DEAD_FRAMES);
+    const creature::SheetMaker make(*this, 32, 32);
+    walkSprite = make("monster/hand/walk.png", -1, 5, true, WALK_FRAMES);
+    lungeSprite = make("monster/hand/lunge.png", -1, 7, false, LUNGE_FRAMES);
+    grabSprite = make("monster/hand/grab.png", -1, 7, false, GRAB_FRAMES);
+    hurtSprite = make("monster/hand/hurt.png", -1, 7, false, HURT_FRAMES);
+    deadSprite = make.sized("monster/hand/dead.png", 32, 32, -1, 7, 0.f, 9.f, false, DEAD_FRAMES);
     // The walking hand turns about its wrist.
     walkSprite->setOrigin(16.f, 24.f);
     currentSprite = walkSprite.get();
@@ -215,10 +208,7 @@ void Hand::step()
         } else {
             stepLoose();
         }
-        if (creditsMode) {
-            vx = 1.5f;
-            facingLeft = false;
-        }
+        creature::walkInCredits(*this);
         x += vx;
         y += vy;
     }
@@ -899,21 +889,11 @@ void Hand::draw(sf::RenderTarget& target)
     else if (championLevel == 0 && holdTimer > 0 && holdTimer % 60 < 10)
         flash = static_cast<float>(holdTimer % 60) * 25.5f;
     if (flash > 0.f) {
-        const sf::Color before = currentSprite->getColor();
-        currentSprite->setColor(255, 255, 255);
-        currentSprite->setAlpha(static_cast<std::uint8_t>(std::clamp(flash, 0.f, 255.f)));
-        currentSprite->draw(target, sf::RenderStates(sf::BlendAdd));
-        currentSprite->draw(target, sf::RenderStates(sf::BlendAdd));
-        currentSprite->setColor(before.r, before.g, before.b);
-        currentSprite->setAlpha(before.a);
+        const auto alpha = static_cast<std::uint8_t>(std::clamp(flash, 0.f, 255.f));
+        creature::drawAdded(*currentSprite, target, sf::Color::White, alpha, 2);
     }
     if (championLevel > 0)
         creature::drawChampionGlow(*currentSprite, target, sf::Color(255, 10, 255), 20.f, stepCounter, brightness);
-}
-
-void Hand::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Hand::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -16,7 +16,7 @@ class Sprite;
 // that touches a player in its lunge grabs him, holds him for two seconds while it crushes him, then throws him
 // away. A champion hops up and slams the held player into the ground four times instead. Knock-back never moves it;
 // a dead hand stays as a corpse.
-class Hand : public Monster {
+class Hand : public SpriteCreature {
 public:
     static constexpr float SIZE = 14.f;
     // Steps of a corner turn, of the lunge wind-up, of a hold, of the hit tumble.
@@ -51,7 +51,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -62,7 +61,6 @@ public:
     // The hand crawls along the floor (not a wall or the ceiling).
     bool isOnFloor() const;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getWalkSprite() const { return walkSprite.get(); }
     const Sprite* getLungeSprite() const { return lungeSprite.get(); }
     const Sprite* getGrabSprite() const { return grabSprite.get(); }
@@ -133,5 +131,4 @@ private:
     std::unique_ptr<Sprite> grabSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deadSprite;
-    Sprite* currentSprite = nullptr;
 };

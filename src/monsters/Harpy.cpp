@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -36,15 +37,12 @@ constexpr float PI = 3.14159265f;
 constexpr float SLOW_BEAT = 8.f;
 constexpr float FAST_BEAT = 4.f;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Harpy::Harpy(float x, float y)
-    : Monster(x, y, EntityType::HARPY, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::HARPY, SIZE, SIZE)
 {
     removeWhenDead = false;
     isCreature = true;
@@ -60,9 +58,7 @@ void Harpy::initSprites()
 {
     const float f = hpMultiplier;
     const float d = damageMultiplier;
-    // Hit points a summoner added on top of the stat block stay when the block is worked out again (joining the
-    // level, taking the master).
-    const float added = statBlockHp > 0.f ? std::max(0.f, maxHp - statBlockHp) : 0.f;
+    const float added = creature::hpAboveBlock(*this, statBlockHp);
     hp = maxHp = 13.f * f;
     strengthBonus = 0;
     featherMin = static_cast<std::int32_t>(5.f * d);
@@ -76,8 +72,7 @@ void Harpy::initSprites()
         hp = maxHp = 55.f * f;
         strengthBonus = static_cast<std::int32_t>(10.f * d);
     }
-    statBlockHp = maxHp;
-    hp = maxHp += added;
+    creature::closeBlock(*this, statBlockHp, added);
     if (master)
         setPalette("harpy", "blue");
 }
@@ -100,19 +95,11 @@ void Harpy::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    flapSprite
-        = std::make_unique<Sprite>("monster/harpy/idle.png", 48, 32, -1, TICKS_PER_FRAME, 0.f, 0.f, true, false, owner);
-    hurtSprite
-        = std::make_unique<Sprite>("monster/harpy/hurt.png", 48, 32, -1, TICKS_PER_FRAME, 0.f, 0.f, true, false, owner);
-    deadSprite = std::make_unique<Sprite>(
-        "monster/harpy/dead.png", 48, 32, -1, TICKS_PER_FRAME, 0.f, 9.f, false, false, owner);
-    fallSprite
-        = std::make_unique<Sprite>("monster/harpy/fall.png", 48, 32, -1, TICKS_PER_FRAME, 0.f, 0.f, true, false, owner);
-    creature::fitSheet(*flapSprite, FLAP_FRAMES);
-    creature::fitSheet(*hurtSprite, HURT_FRAMES);
-    creature::fitSheet(*deadSprite, DEAD_FRAMES);
-    creature::fitSheet(*fallSprite, FALL_FRAMES);
+    const creature::SheetMaker make(*this, 48, 32);
+    flapSprite = make("monster/harpy/idle.png", -1, TICKS_PER_FRAME, true, FLAP_FRAMES);
+    hurtSprite = make("monster/harpy/hurt.png", -1, TICKS_PER_FRAME, true, HURT_FRAMES);
+    deadSprite = make.sized("monster/harpy/dead.png", 48, 32, -1, TICKS_PER_FRAME, 0.f, 9.f, false, DEAD_FRAMES);
+    fallSprite = make("monster/harpy/fall.png", -1, TICKS_PER_FRAME, true, FALL_FRAMES);
     currentSprite = flapSprite.get();
 }
 
@@ -412,9 +399,7 @@ int Harpy::hurt(DamageInfo& info)
         return result;
     if (level != nullptr && !isClientSide) {
         const int count = std::min(info.damage, 5) + (dead ? 10 : 0);
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, count);
     }
     if (dead) {
         depth = 1;
@@ -589,12 +574,8 @@ void Harpy::draw(sf::RenderTarget& target)
     currentSprite->draw(target);
     if (flash) {
         // The harpy glows brighter until the feathers fly.
-        const sf::Color before = currentSprite->getColor();
-        currentSprite->setColor(255, 255, 255);
-        currentSprite->setAlpha(static_cast<std::uint8_t>(std::clamp(255.f - 12.75f * windUp, 0.f, 255.f)));
-        currentSprite->draw(target, sf::RenderStates(sf::BlendAdd));
-        currentSprite->setColor(before.r, before.g, before.b);
-        currentSprite->setAlpha(before.a);
+        const auto alpha = static_cast<std::uint8_t>(std::clamp(255.f - 12.75f * windUp, 0.f, 255.f));
+        creature::drawAdded(*currentSprite, target, sf::Color::White, alpha);
     }
     if (championLevel != 0)
         creature::drawChampionGlow(*currentSprite, target, sf::Color(15, 50, 15), 20.f, stepCounter, brightness);
@@ -619,11 +600,6 @@ void Harpy::drawEditorInfo(sf::RenderTarget& target)
         circle.setOutlineThickness(1.f);
         target.draw(circle);
     }
-}
-
-void Harpy::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Harpy::describeState() const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ class Sprite;
 // feathers (a champion four). No gravity acts on it while it lives; a hit-stun freezes its decisions while it
 // drifts back, and a dead harpy falls. A summoned harpy flies in from above the level, follows its master, fights
 // its master's enemies and wears the blue palette on every peer.
-class Harpy : public Monster {
+class Harpy : public SpriteCreature {
 public:
     static constexpr float SIZE = 15.f;
     // The shooting band around the target (pixels between the centres).
@@ -50,7 +50,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void onPathReady() override { }
     void setMaster(const std::shared_ptr<Unit>& unit) override;
@@ -58,7 +57,6 @@ public:
     std::string describeState() const override;
 
     // The sprite drawn now (null before the harpy has a level) and the four it chooses from.
-    Sprite* getCurrentSprite() const { return currentSprite; }
     Sprite* getFlapSprite() const { return flapSprite.get(); }
     const Sprite* getHurtSprite() const { return hurtSprite.get(); }
     const Sprite* getDeadSprite() const { return deadSprite.get(); }
@@ -102,6 +100,5 @@ private:
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> fallSprite;
-    Sprite* currentSprite = nullptr;
     bool flash = false;
 };

@@ -3,6 +3,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -44,15 +45,12 @@ sf::Vector2f randomDirection()
     return sf::Vector2f(std::cos(angle), std::sin(angle));
 }
 
-int tileOf(float pixel)
-{
-    return worldToTile(pixel);
-}
+using tiles::tileOf;
 
 } // namespace
 
 Imp::Imp(float x, float y)
-    : Monster(x, y, EntityType::IMP, SIZE, SIZE)
+    : SpriteCreature(x, y, EntityType::IMP, SIZE, SIZE)
 {
     experienceValue = 3;
     removeWhenDead = false;
@@ -67,9 +65,7 @@ void Imp::initSprites()
 {
     const float h = hpMultiplier;
     const float d = damageMultiplier;
-    // Hit points a summoner added on top of the stat block stay when the block is worked out again (joining the
-    // level, taking the master).
-    const float added = statBlockHp > 0.f ? std::max(0.f, maxHp - statBlockHp) : 0.f;
+    const float added = creature::hpAboveBlock(*this, statBlockHp);
     hp = maxHp = 30.f * h;
     armor = 3;
     poisonResistance = 2;
@@ -81,8 +77,7 @@ void Imp::initSprites()
         armor = 4;
         baseDamage = static_cast<std::int32_t>(d * 33.f);
     }
-    statBlockHp = maxHp;
-    hp = maxHp += added;
+    creature::closeBlock(*this, statBlockHp, added);
     if (master)
         setPalette("imp", "blue");
 }
@@ -100,21 +95,14 @@ void Imp::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto sheet = [&](const char* name, int frames, int fallback, int ticks, bool loop) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/tower-bug/") + name, FRAME, FRAME, frames, ticks, 0.f, 0.f, loop, false, owner);
-        if (frames < 0)
-            creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    attackSprite = sheet("attack.png", 8, 8, 1, false);
-    afterimage = sheet("attack.png", 8, 8, 1, false);
-    flySprite = sheet("fly.png", -1, FLY_FRAMES, TICKS, true);
-    hurtSprite = sheet("hurt.png", -1, HURT_FRAMES, TICKS, true);
-    dieSprite = sheet("die.png", 3, 3, TICKS, false);
-    idleSprite = sheet("idle.png", -1, IDLE_FRAMES, TICKS, true);
-    walkSprite = sheet("walk.png", -1, WALK_FRAMES, TICKS, true);
+    const creature::SheetMaker make(*this, FRAME, FRAME);
+    attackSprite = make("monster/tower-bug/attack.png", 8, 1, false, 8);
+    afterimage = make("monster/tower-bug/attack.png", 8, 1, false, 8);
+    flySprite = make("monster/tower-bug/fly.png", -1, TICKS, true, FLY_FRAMES);
+    hurtSprite = make("monster/tower-bug/hurt.png", -1, TICKS, true, HURT_FRAMES);
+    dieSprite = make("monster/tower-bug/die.png", 3, TICKS, false, 3);
+    idleSprite = make("monster/tower-bug/idle.png", -1, TICKS, true, IDLE_FRAMES);
+    walkSprite = make("monster/tower-bug/walk.png", -1, TICKS, true, WALK_FRAMES);
     // The body hangs under the wings: these four turn about a point below the frame's middle.
     for (Sprite* sprite : { attackSprite.get(), afterimage.get(), flySprite.get(), hurtSprite.get() })
         sprite->setOrigin(16.f, 22.f);
@@ -672,11 +660,6 @@ void Imp::draw(sf::RenderTarget& target)
     currentSprite->draw(target);
     if (drawAfterimage && afterimage)
         afterimage->draw(target);
-}
-
-void Imp::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Imp::describeState() const

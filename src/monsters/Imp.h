@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -17,7 +17,7 @@ class Sprite;
 // afterimage trailing it. A lunge that strikes poisons the victim for a long time and bounces the imp back. It
 // cannot swim: in water it struggles upwards and after three seconds starts to drown. A player's summon takes the
 // player as master and wears the blue palette. It is never a champion.
-class Imp : public Monster {
+class Imp : public SpriteCreature {
 public:
     static constexpr float SIZE = 10.f;
     // Alert counter: alert from 300; a hit or a touch from the players' side sets 330.
@@ -54,7 +54,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void setMaster(const std::shared_ptr<Unit>& unit) override;
     std::string describeState() const override;
 
@@ -62,7 +61,6 @@ public:
     // the centre itself (or not a number), so that nothing divides by a zero distance.
     void directionTo(sf::Vector2f point, sf::Vector2f& direction, float& distance) const;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getAfterimage() const { return afterimage.get(); }
 
     // Members, in order.
@@ -102,7 +100,6 @@ private:
     std::unique_ptr<Sprite> dieSprite;
     std::unique_ptr<Sprite> idleSprite;
     std::unique_ptr<Sprite> walkSprite;
-    Sprite* currentSprite = nullptr;
     bool drawAfterimage = false;
     // The maximum hit points the stat block gave last time (0 before it ran).
     float statBlockHp = 0.f;

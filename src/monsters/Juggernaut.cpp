@@ -1,6 +1,7 @@
 #include "monsters/Juggernaut.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/SpellEntity.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -29,15 +30,12 @@ constexpr const char* STOMP_SOUND = "enemy/act1/goblin_king_stomp1.wav";
 constexpr int HURT_FRAMES = 2;
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Juggernaut::Juggernaut(float x, float y)
-    : Monster(x, y, EntityType::JUGGERNAUT, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::JUGGERNAUT, WIDTH, HEIGHT)
 {
     // Its hits land on the whole armoured body, which stands above and around its feet.
     collisionBox.width = 22.f;
@@ -82,12 +80,7 @@ void Juggernaut::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frames, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 64, 64, frames, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
+    const creature::SheetMaker make(*this, 64, 64);
     idleSprite = make("monster/juggernaut/idle.png", 12, 5, true, 12);
     hurtSprite = make("monster/juggernaut/hurt.png", -1, 5, true, HURT_FRAMES);
     moveSprite = make("monster/juggernaut/move.png", 12, 1, true, 12);
@@ -97,12 +90,7 @@ void Juggernaut::setLevel(Level* newLevel)
 
 bool Juggernaut::floorAt(int column, int row) const
 {
-    if (level == nullptr || column < 0 || row < 0 || column >= level->width || row >= level->height)
-        return false;
-    if (level->isTileSolid(column, row))
-        return true;
-    const Tile* tile = level->getTile(column, row);
-    return tile != nullptr && tile->type == Tile::PLATFORM;
+    return creature::floorAt(level, column, row);
 }
 
 // ---- The authority's step ----
@@ -129,10 +117,7 @@ void Juggernaut::step()
         if (!wasOnGround && previousVy > getGravity())
             stomp();
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -346,25 +331,12 @@ bool Juggernaut::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int Juggernaut::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
     if (alertCounter < ENGAGED)
         alertCounter = ENGAGED;
-    if (level != nullptr && !isClientSide) {
-        int count = std::clamp(info.damage, 0, 5);
-        if (dead) {
-            count += 10;
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
-        }
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
-    }
+    creature::showHurt(*this, info, nullptr, DEATH_SOUND);
     shakeTimer = SHAKE_STEPS;
     hurtToggle = !hurtToggle;
     return 1;
@@ -404,12 +376,8 @@ EntityState& Juggernaut::getEntityState()
 
 void Juggernaut::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "Juggernaut::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "Juggernaut::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     creature::FlagReader flags(received.flags);
     dead = flags.bit();
     onGround = flags.bit();
@@ -445,9 +413,7 @@ void Juggernaut::updateSprite()
             sprite->resetAnimation();
     }
     currentSprite = sprite;
-    sprite->setFlipped(facingLeft);
-    sprite->setColor(255, 255, 255);
-    sprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
+    creature::showLit(*sprite, facingLeft, brightness);
     // It stands on the bottom of its box.
     sprite->setPosition(getCenterX() + shake, y + height - static_cast<float>(sprite->getFrameHeight() / 2));
     sprite->setPaused(frozen || (sprite == jumpSprite.get() && vy < 0.f));
@@ -457,16 +423,7 @@ void Juggernaut::updateSprite()
 
 void Juggernaut::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(255, 60, 60), 20.f, stepCounter, brightness);
-}
-
-void Juggernaut::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 60, 60), 20.f, stepCounter);
 }
 
 std::string Juggernaut::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ class Sprite;
 // for a while it walks at it, remembers the stretch of floor it has stood on, leaps up ledges and walls and back
 // from drops, and drops onto its target from above. Every landing from a fall stomps; a unit it lands on is crushed
 // outright (bosses take 20). A champion's drop also sends a shockwave out to either side.
-class Juggernaut : public Monster {
+class Juggernaut : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -42,7 +42,6 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -52,8 +51,6 @@ public:
     void leap();
     // The landing stomp: dust, the stomp sound, a screen shake and a stomp blast around its feet (the authority's).
     void stomp();
-
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     bool leaping = false;
     bool slamPending = false;
@@ -79,6 +76,5 @@ private:
     std::unique_ptr<Sprite> moveSprite;
     std::unique_ptr<Sprite> jumpSprite;
     std::unique_ptr<Sprite> dieSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
 };

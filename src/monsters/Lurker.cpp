@@ -1,6 +1,7 @@
 #include "monsters/Lurker.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -22,10 +23,7 @@ constexpr const char* DEATH_SOUND = "enemy/act1/lurker_death.wav";
 constexpr int RETRACT_TICKS = 11;
 constexpr int CHAMPION_RETRACT_TICKS = 5;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 

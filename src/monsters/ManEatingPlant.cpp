@@ -682,9 +682,7 @@ int ManEatingPlant::hurt(DamageInfo& info)
     const int result = Monster::hurt(copy);
     if (result == 1) {
         if (level != nullptr && !isClientSide) {
-            std::shared_ptr<Entity> burst
-                = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, 4, 0, false);
-            level->addEntity(burst);
+            creature::addBurst(*this, 0, 4);
             if (dead)
                 sound(DEATH_SOUND);
         }

@@ -1,6 +1,7 @@
 #include "monsters/MechGrunt.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/SpecialEffect.h"
 #include "combat/SpellEntity.h"
@@ -26,11 +27,7 @@ constexpr int WIND_FRAMES = 6;
 constexpr int HURT_FRAMES = 2;
 constexpr int DEATH_FRAMES = 6;
 
-// Pixel to tile, truncated towards zero.
-int tileOf(float v)
-{
-    return static_cast<int>(v * 0.0625f);
-}
+int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::TowardZero); }
 
 } // namespace
 

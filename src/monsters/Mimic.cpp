@@ -38,7 +38,7 @@ Mimic* asMimic(Entity& entity)
 } // namespace
 
 Mimic::Mimic(float x, float y)
-    : Monster(x, y, EntityType::MIMIC, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::MIMIC, WIDTH, HEIGHT)
 {
     solid = false;
     goldMin = 3;
@@ -100,17 +100,11 @@ void Mimic::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int ticks, float offsetY, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(
-            std::string("monster/mimic/") + file, 32, 32, -1, ticks, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    disguiseSprite = make("mimic.png", 10, 11.5f, true, DISGUISE_FRAMES);
-    transformSprite = make("mimic_transform.png", 8, 12.f, false, TRANSFORM_FRAMES);
-    activeSprite = make("mimic_active.png", 4, 10.f, true, ACTIVE_FRAMES);
-    hurtSprite = make("mimic_hurt.png", 5, 12.f, true, HURT_FRAMES);
+    const creature::SheetMaker make(*this, 32, 32, 0.f, 12.f);
+    disguiseSprite = make.sized("monster/mimic/mimic.png", 32, 32, -1, 10, 0.f, 11.5f, true, DISGUISE_FRAMES);
+    transformSprite = make("monster/mimic/mimic_transform.png", -1, 8, false, TRANSFORM_FRAMES);
+    activeSprite = make.sized("monster/mimic/mimic_active.png", 32, 32, -1, 4, 0.f, 10.f, true, ACTIVE_FRAMES);
+    hurtSprite = make("monster/mimic/mimic_hurt.png", -1, 5, true, HURT_FRAMES);
     currentSprite = disguiseSprite.get();
 }
 
@@ -361,15 +355,4 @@ void Mimic::updateSprite()
     creature::placeSprite(*sprite, *this, brightness);
     if (sprite == activeSprite.get())
         sprite->setPaused(true);
-}
-
-void Mimic::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Mimic::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }

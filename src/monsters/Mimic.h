@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,7 @@ class Sprite;
 // another team it touches in the air, once per hop. It may hold items, which it releases when it dies; an empty
 // one drops a piece of equipment instead. A "Mimic Whisperer" tames it by touch, and a chest touched by one turns
 // into a tamed mimic.
-class Mimic : public Monster {
+class Mimic : public SpriteCreature {
 public:
     static constexpr float WIDTH = 10.f;
     static constexpr float HEIGHT = 10.f;
@@ -35,7 +35,6 @@ public:
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     // The bite, and a player's touch that wakes it.
     void doCollision(const std::shared_ptr<Entity>& other) override;
     void processEditorLinks(const std::map<std::string, std::shared_ptr<Entity>>& entitiesByUid) override;
@@ -46,7 +45,6 @@ public:
     void initSprites() override;
     // Releases the stored items, or drops a piece of equipment when it holds none.
     bool onDeath(bool withoutExperience) override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     // Mimics have no champions.
     bool setChampion(int) override { return false; }
 
@@ -73,7 +71,6 @@ public:
     std::int32_t damageMin = 2;
     std::int32_t damageMax = 5;
     std::vector<std::shared_ptr<Item>> storedItems;
-    Sprite* currentSprite = nullptr;
 
 private:
     std::unique_ptr<Sprite> disguiseSprite;

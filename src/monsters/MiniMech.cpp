@@ -1,6 +1,7 @@
 #include "monsters/MiniMech.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -30,10 +31,7 @@ constexpr int DEATH_FRAMES = 6;
 constexpr float DEGREES_PER_RADIAN = 57.295776f;
 constexpr float RADIANS_PER_DEGREE = 0.017453294f;
 
-int tileOf(float v)
-{
-    return static_cast<int>(v * 0.0625f);
-}
+int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::TowardZero); }
 
 // States that hold the mech to a wall: drawn turned a quarter towards the wall and anchored beside it.
 bool onWallLook(std::int32_t state)

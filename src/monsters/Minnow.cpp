@@ -8,7 +8,7 @@
 #include <cmath>
 
 Minnow::Minnow(float x, float y)
-    : Monster(x, y, EntityType::MINNOW, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::MINNOW, WIDTH, HEIGHT)
 {
     solid = false;
     goldMin = 0;
@@ -112,17 +112,6 @@ void Minnow::updateSprite()
         return;
     creature::placeSprite(*currentSprite, *this, brightness);
     currentSprite->setRotation(inWater ? -vy * 10.f : vy * 10.f);
-}
-
-void Minnow::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Minnow::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 int Minnow::hurt(DamageInfo& info)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@ class Sprite;
 
 // A small harmless fish: it wanders through water at random, flops about when stranded and can be killed. It
 // has no attack and no target, and leaves neither gold nor experience nor a body.
-class Minnow : public Monster {
+class Minnow : public SpriteCreature {
 public:
     static constexpr float WIDTH = 5.f;
     static constexpr float HEIGHT = 5.f;
@@ -32,15 +32,12 @@ public:
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override { }
     int hurt(DamageInfo& info) override;
     void stun() override { }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
 
     std::unique_ptr<Sprite> swimSprite;
-    Sprite* currentSprite = nullptr;
 
 private:
     // The fish's own movement and sprite, shared by the step and the client's copy.

@@ -1,6 +1,7 @@
 #include "monsters/PathWalker.h"
 
 #include "base/Log.h"
+#include "base/TileOf.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -11,10 +12,9 @@ namespace pathwalk {
 
 namespace {
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
+
+constexpr int TILE = 16;
 
 bool isIn(std::uint32_t set, std::int32_t move)
 {
@@ -146,6 +146,34 @@ bool follow(Unit& walker, std::vector<PathManager::PathNode>& path, const Intent
     if (reached)
         path.erase(path.begin());
     return reached;
+}
+
+void walkToNode(
+    Unit& walker, const PathManager::PathNode& node, const PathManager::PathNode& next, int row, bool& moveRight)
+{
+    moveRight = walker.getCenterX() < static_cast<float>(node.column * TILE + 8);
+    if (next.moveType == JUMP) {
+        // Line up at the far side of the take-off tile.
+        if (next.column > node.column)
+            moveRight = walker.x < static_cast<float>(node.column * TILE);
+        else
+            moveRight = walker.x + walker.width < static_cast<float>((node.column + 1) * TILE);
+    }
+    if (node.row > row && walker.onPlatform)
+        walker.y += 2.f;
+}
+
+bool runUpToJump(const Unit& walker, const PathManager::PathNode& node, int column, bool& moveRight)
+{
+    const float cx = walker.getCenterX();
+    const float vx = walker.vx;
+    const float middle = static_cast<float>(column * TILE + 8);
+    if (node.column > column) {
+        moveRight = !(vx < 0.f && cx > middle);
+        return walker.hitWallRight || (vx >= 0.f && cx + vx >= static_cast<float>((column + 1) * TILE));
+    }
+    moveRight = vx > 0.f && cx < middle;
+    return walker.hitWallLeft || (vx <= 0.f && static_cast<float>(column * TILE) >= cx + vx);
 }
 
 } // namespace pathwalk

@@ -59,4 +59,14 @@ struct Rules {
 // it walks down from); true when the node was reached and taken off the path. The path must not be empty.
 bool follow(Unit& walker, std::vector<PathManager::PathNode>& path, const Intents& intents, const Rules& rules);
 
+// The walk to a WALK node that the goblin and the spriggan share: towards the node's tile middle; when the next node
+// is a JUMP, to the far side of the take-off tile instead (its left edge for a jump to the right, its right edge for
+// one to the left). A node below the walker's row, from a one-way platform, lets it 2 px down through the platform.
+void walkToNode(
+    Unit& walker, const PathManager::PathNode& node, const PathManager::PathNode& next, int row, bool& moveRight);
+// Their run-up to a JUMP node from the walker's tile column, once it has left the node's tile: the steering towards
+// the node's side, holding back while it still moves the other way past its tile's middle. True when it should jump:
+// against the wall on that side, or about to leave its tile that way.
+bool runUpToJump(const Unit& walker, const PathManager::PathNode& node, int column, bool& moveRight);
+
 } // namespace pathwalk

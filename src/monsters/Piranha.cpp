@@ -1,6 +1,7 @@
 #include "monsters/Piranha.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/DamageInfo.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -19,16 +20,12 @@ float length(float ax, float ay)
     return std::sqrt(ax * ax + ay * ay);
 }
 
-// The tile of a pixel coordinate.
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Piranha::Piranha(float x, float y, bool litVariant)
-    : Monster(x, y, EntityType::PIRANHA, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::PIRANHA, WIDTH, HEIGHT)
     , lit(litVariant)
 {
     experienceValue = 1;
@@ -198,10 +195,7 @@ void Piranha::step()
         else if (vx > 0.05f)
             facingLeft = false;
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
 
@@ -316,11 +310,6 @@ void Piranha::draw(sf::RenderTarget& target)
     currentSprite->setPosition(position);
     currentSprite->setColor(colour.r, colour.g, colour.b);
     currentSprite->setAlpha(colour.a);
-}
-
-void Piranha::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void Piranha::doCollision(const std::shared_ptr<Entity>& other)

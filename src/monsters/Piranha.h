@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ class Sprite;
 // it and bites on contact at a fixed pace; out of water it flops about and bites nothing; dead, its body floats
 // up. A champion swims through the air as well. The lit variant (the "Lightfish" of the tower) is a harmless,
 // invulnerable fish out of the entity collision that slowly follows the players and lights the map around it.
-class Piranha : public Monster {
+class Piranha : public SpriteCreature {
 public:
     static constexpr float WIDTH = 13.f;
     static constexpr float HEIGHT = 7.f;
@@ -63,7 +63,6 @@ public:
     // While frozen: falls as any unit does, with its sprite kept in place.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     // The four sheets of the variant.
     void loadSprites();
@@ -85,7 +84,6 @@ public:
     std::unique_ptr<Sprite> attackingSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deadSprite;
-    Sprite* currentSprite = nullptr;
 
 private:
     bool isChampion() const { return championLevel > 0; }

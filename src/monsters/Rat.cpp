@@ -1,6 +1,7 @@
 #include "monsters/Rat.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/ReceivedState.h"
@@ -23,15 +24,12 @@ constexpr int HURT_FRAMES = 2;
 constexpr std::int32_t TIMER_ON_CLIENT = 10;
 constexpr std::int32_t HURT_ON_CLIENT = 5;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Rat::Rat(float x, float y)
-    : Monster(x, y, EntityType::RAT, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::RAT, WIDTH, HEIGHT)
 {
     isCreature = true;
     solid = false;
@@ -243,17 +241,6 @@ void Rat::updateSprite()
     creature::placeSprite(*chosen, *this, brightness);
 }
 
-void Rat::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Rat::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}
-
 int Rat::hurt(DamageInfo& info)
 {
     const int result = Monster::hurt(info);
@@ -263,9 +250,7 @@ int Rat::hurt(DamageInfo& info)
     speed = SCARED_SPEED;
     hurtTimer = HURT_STEPS;
     if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, 3, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, 3);
     }
     hurtToggle = !hurtToggle;
     return result;

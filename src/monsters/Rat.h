@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ class Sprite;
 // the edge of a floor and scurries out of water. It bites nobody, no search or companion looks at it, spikes and
 // charms leave it alone and it drops no coins. A hit frightens it for good: it runs without rest, faster. Its body
 // stays where it fell and can be carried (to a bonfire, which cooks it).
-class Rat : public Monster {
+class Rat : public SpriteCreature {
 public:
     static constexpr float WIDTH = 10.f;
     static constexpr float HEIGHT = 5.f;
@@ -31,15 +31,11 @@ public:
     // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>&) override { }
     int hurt(DamageInfo& info) override;
     void stun() override { }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
-
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     std::int32_t waterTimer = 0;
     std::int32_t hurtTimer = 0;
@@ -62,5 +58,4 @@ private:
     std::unique_ptr<Sprite> idleSprites[3];
     std::unique_ptr<Sprite> jumpSprite;
     std::unique_ptr<Sprite> runSprite;
-    Sprite* currentSprite = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/CombatText.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
@@ -33,10 +34,7 @@ constexpr std::int32_t HURT_STEPS = 20;
 constexpr std::int32_t PICKUP_PAUSE = 10;
 constexpr std::int32_t MUSING_TEXT_KIND = 13;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 // A sheet whose frame count is left to the image gets the count the game's art has when the image cannot be
 // read (a headless game), so that its animations run and end the same way.
@@ -57,7 +55,7 @@ ShopKeeper::ShopKeeper(float px, float py)
 }
 
 ShopKeeper::ShopKeeper(float px, float py, float w, float h)
-    : Monster(px, py, EntityType::SHOP_KEEPER, w, h)
+    : SpriteCreature(px, py, EntityType::SHOP_KEEPER, w, h)
     , homeX(px)
     , previousX(px)
     , previousY(py)
@@ -743,15 +741,4 @@ void ShopKeeper::updateSprite()
     if (currentSprite != &attackSprite)
         currentSprite->setPaused(frozen);
     currentSprite->animate();
-}
-
-void ShopKeeper::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void ShopKeeper::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }

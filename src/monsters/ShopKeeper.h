@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
 #include "level/RoomScriptHooks.h"
+#include "monsters/SpriteCreature.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -29,7 +29,7 @@ class Weapon;
 // Decisions are made on the authority (ShopKeeper.cpp: life cycle, step, hurt, replication and drawing;
 // ShopKeeperPursuit.cpp: the path following, movement and swings of a hostile or searching keeper, and its path
 // moves). A networked client's copy mirrors the state and runs a reduced step in interpolate.
-class ShopKeeper : public Monster, public RoomScriptHooks {
+class ShopKeeper : public SpriteCreature, public RoomScriptHooks {
 public:
     // Body box.
     static constexpr float WIDTH = 7.f;
@@ -82,13 +82,11 @@ public:
     // A state with a number that is not finite, or placed far outside the level, is refused whole (logged once).
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
     int hurt(DamageInfo& info) override;
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int) override { return false; }
     // What the keeper is about (dead, hostile with its wind-up, searching, alerted, fetching, carrying, patrolling or
     // idle), whether it has warned the players, and the player damage it still tolerates: "idle warned buffer 1",
@@ -174,7 +172,6 @@ public:
     std::shared_ptr<Item> carriedItem;
     std::weak_ptr<Shop> shop;
     std::vector<PathManager::PathNode> path;
-    Sprite* currentSprite = nullptr;
     bool stateReceived = false;
     // ---- engine marks ----
     // Sent after the party on a floor (it fades in at the entrance), and in an intermission.

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "entity/SweptCollision.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 // The type of a tile; EMPTY outside the grid.
 std::uint8_t tileType(const Level& level, int column, int row)

@@ -42,7 +42,7 @@ float pushTowards(float v, bool right, float step, float limit)
 const char* const Slime::PALETTES[PALETTE_COUNT] = { "red", "orange", "yellow", "default", "blue", "purple" };
 
 Slime::Slime(float x, float y, Level* forLevel, std::int32_t requestedKind)
-    : Monster(x, y, EntityType::SLIME, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::SLIME, WIDTH, HEIGHT)
 {
     experienceValue = 3;
     facingLeft = randomInt() % 2 != 0;
@@ -708,9 +708,4 @@ void Slime::draw(sf::RenderTarget& target)
     sprite.setAlpha(kept.a);
     if (championLevel > 0)
         creature::drawChampionGlow(sprite, target, sf::Color::White, 20.f, stepCounter, brightness);
-}
-
-void Slime::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@ class Sprite;
 // embers when hit, an orange one bounces, a yellow one charges lightning, a blue one freezes whoever strikes it
 // with a weapon, and the prismatic one is big, shimmers through every colour and, made from a boss, drops the
 // Treasure Key.
-class Slime : public Monster {
+class Slime : public SpriteCreature {
 public:
     static constexpr float WIDTH = 10.f;
     static constexpr float HEIGHT = 7.f;
@@ -46,7 +46,6 @@ public:
     void applyPhysics() override;
     // The stat block of the kind, new game plus and the champion level (applied in that order).
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int level) override;
 
     // A purple slime still hiding in its ceiling.
@@ -77,7 +76,6 @@ public:
     std::int32_t stepCounter = 0;
     std::int32_t damageMin = 3;
     std::int32_t damageMax = 5;
-    Sprite* currentSprite = nullptr;
 
 private:
     // The purple slime's place in the ceiling: centred in its column, its box the column's free height.

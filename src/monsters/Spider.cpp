@@ -62,7 +62,7 @@ bool bitOf(std::uint32_t word, unsigned bit)
 } // namespace
 
 Spider::Spider(float x, float y)
-    : Monster(x, y, EntityType::SPIDER, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::SPIDER, WIDTH, HEIGHT)
 {
     removeWhenDead = false;
     experienceValue = 5;
@@ -106,21 +106,15 @@ void Spider::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int ticks, bool loops, int fallbackFrames) {
-        auto sprite
-            = std::make_unique<Sprite>(file, FRAME_WIDTH, FRAME_HEIGHT, -1, ticks, 0.f, 4.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallbackFrames);
-        return sprite;
-    };
-    idleSprite = make("monster/Spider/spider_idle.png", 10, true, IDLE_FRAMES);
-    hurtSprite = make("monster/Spider/spider_hurt.png", 10, true, HURT_FRAMES);
-    deadSprite = make("monster/Spider/spider_dead.png", 10, true, DEAD_FRAMES);
-    jumpSprite = make("monster/Spider/spider_jump.png", 10, false, JUMP_FRAMES);
-    jumpTellSprite = make("monster/Spider/spider_jump_tell.png", 10, true, JUMP_TELL_FRAMES);
-    turnaroundSprite = make("monster/Spider/spider_turnaround.png", 5, false, TURNAROUND_FRAMES);
-    walkSprite = make("monster/Spider/spider_walk.png", 3, true, WALK_FRAMES);
-    webShotSprite = make("monster/Spider/spider_webshot.png",
+    const creature::SheetMaker make(*this, FRAME_WIDTH, FRAME_HEIGHT, 0.f, 4.f);
+    idleSprite = make("monster/Spider/spider_idle.png", -1, 10, true, IDLE_FRAMES);
+    hurtSprite = make("monster/Spider/spider_hurt.png", -1, 10, true, HURT_FRAMES);
+    deadSprite = make("monster/Spider/spider_dead.png", -1, 10, true, DEAD_FRAMES);
+    jumpSprite = make("monster/Spider/spider_jump.png", -1, 10, false, JUMP_FRAMES);
+    jumpTellSprite = make("monster/Spider/spider_jump_tell.png", -1, 10, true, JUMP_TELL_FRAMES);
+    turnaroundSprite = make("monster/Spider/spider_turnaround.png", -1, 5, false, TURNAROUND_FRAMES);
+    walkSprite = make("monster/Spider/spider_walk.png", -1, 3, true, WALK_FRAMES);
+    webShotSprite = make("monster/Spider/spider_webshot.png", -1,
         championLevel > 0 ? CHAMPION_WEB_SHOT_TICKS : WEB_SHOT_TICKS, false, WEB_SHOT_FRAMES);
     // The leap's two frames (rising, falling) are chosen by the fall, never played.
     jumpSprite->setPaused(true);
@@ -139,10 +133,7 @@ void Spider::step()
     if (onGround)
         vx *= 0.8f;
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -408,9 +399,7 @@ int Spider::hurt(DamageInfo& info)
     }
     if (level != nullptr && !isClientSide) {
         const int count = std::min(info.damage, 5) + (dead ? 10 : 0);
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, std::max(count, 0), 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, std::max(count, 0));
     }
     if (dead) {
         collidesWithEntities = false;
@@ -616,16 +605,7 @@ void Spider::placeCurrentSprite(float jitter, bool animate)
 
 void Spider::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(255, 0, 155), 20.f, stepCounter, brightness);
-}
-
-void Spider::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 0, 155), 20.f, stepCounter);
 }
 
 std::string Spider::describeState() const

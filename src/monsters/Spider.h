@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ class Sprite;
 // is not caught in a web yet is shot at first: the spider turns its back on him and spits a ball of web; a
 // player already caught, or any other target, it leaps at. Champions decide on web shots far more often and
 // pause less after them. Decisions run on the authority; a client copy moves, animates and replays the state.
-class Spider : public Monster {
+class Spider : public SpriteCreature {
 public:
     static constexpr float WIDTH = 10.f;
     static constexpr float HEIGHT = 8.f;
@@ -51,7 +51,6 @@ public:
     void applyPhysics() override;
     // The stat block from the party factors, the champion level and new game plus.
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int level) override;
     std::string describeState() const override;
 
@@ -59,7 +58,6 @@ public:
     void runAi();
 
     // The sprite drawn now (null before the spider has a level), and the two that play a web shot.
-    Sprite* getCurrentSprite() const { return currentSprite; }
     Sprite* getTurnaroundSprite() const { return turnaroundSprite.get(); }
     Sprite* getWebShotSprite() const { return webShotSprite.get(); }
     Sprite* getWalkSprite() const { return walkSprite.get(); }
@@ -122,5 +120,4 @@ private:
     std::unique_ptr<Sprite> turnaroundSprite;
     std::unique_ptr<Sprite> walkSprite;
     std::unique_ptr<Sprite> webShotSprite;
-    Sprite* currentSprite = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
@@ -10,6 +11,7 @@
 #include "monsters/CreatureKit.h"
 #include "monsters/Goblin.h"
 #include "monsters/ManEatingPlant.h"
+#include "monsters/PathWalker.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
@@ -49,10 +51,7 @@ constexpr std::uint32_t USED_BITS = ARROWS_MASK | (((1u << FLAG_COUNT) - 1u) << 
 // The bow's aim is an angle in degrees; anything beyond a half turn either way is not one the bow ever takes.
 constexpr float MAX_AIM_DEGREES = 180.f;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 bool swinging(const std::weak_ptr<Weapon>& weapon)
 {
@@ -63,7 +62,7 @@ bool swinging(const std::weak_ptr<Weapon>& weapon)
 } // namespace
 
 Spriggan::Spriggan(float x, float y)
-    : Monster(x, y, EntityType::SPRIGGAN, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::SPRIGGAN, WIDTH, HEIGHT)
 {
     moveRight = randomInt() % 2 != 0;
     facingLeft = randomInt() % 2 != 0;
@@ -127,22 +126,15 @@ void Spriggan::setLevel(Level* newLevel)
     dropWeapons();
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make
-        = [&](const char* file, int frameWidth, int frameHeight, int ticks, float offsetY, bool loops, int fallback) {
-              auto sprite = std::make_unique<Sprite>(
-                  file, frameWidth, frameHeight, -1, ticks, 0.f, offsetY, loops, false, owner);
-              creature::fitSheet(*sprite, fallback);
-              return sprite;
-          };
-    idleSprite = make("monster/spriggan/idle.png", 16, 16, 10, 2.f, true, IDLE_FRAMES);
-    walkSprite = make("monster/spriggan/walk.png", 16, 16, 4, 2.f, true, WALK_FRAMES);
-    jumpSprite = make("monster/spriggan/jump.png", 16, 16, 0, 2.f, true, JUMP_FRAMES);
-    aimSprite = make("monster/spriggan/aim.png", 16, 16, 2, 2.f, false, AIM_FRAMES);
-    aimArmSprite = make("monster/spriggan/aimarm.png", 16, 16, 2, 0.f, false, AIM_ARM_FRAMES);
-    deadSprite = make("monster/spriggan/dead.png", 16, 16, 10, 2.f, true, DEAD_FRAMES);
-    hurtSprite = make("monster/spriggan/hurt.png", 21, 17, 10, 2.f, true, HURT_FRAMES);
-    castingSprite = make("monster/spriggan/casting.png", 16, 16, 5, 2.f, true, CASTING_FRAMES);
+    const creature::SheetMaker make(*this, 16, 16, 0.f, 2.f);
+    idleSprite = make("monster/spriggan/idle.png", -1, 10, true, IDLE_FRAMES);
+    walkSprite = make("monster/spriggan/walk.png", -1, 4, true, WALK_FRAMES);
+    jumpSprite = make("monster/spriggan/jump.png", -1, 0, true, JUMP_FRAMES);
+    aimSprite = make("monster/spriggan/aim.png", -1, 2, false, AIM_FRAMES);
+    aimArmSprite = make.sized("monster/spriggan/aimarm.png", 16, 16, -1, 2, 0.f, 0.f, false, AIM_ARM_FRAMES);
+    deadSprite = make("monster/spriggan/dead.png", -1, 10, true, DEAD_FRAMES);
+    hurtSprite = make.sized("monster/spriggan/hurt.png", 21, 17, -1, 10, 0.f, 2.f, true, HURT_FRAMES);
+    castingSprite = make("monster/spriggan/casting.png", -1, 5, true, CASTING_FRAMES);
     currentSprite = idleSprite.get();
 
     // The club and the bow belong to the level's entity list; the spriggan only refers to them.
@@ -244,10 +236,7 @@ void Spriggan::step()
             vx = 0.f;
     }
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -380,33 +369,15 @@ void Spriggan::followPath(int column, int row)
         switch (node.moveType) {
         case WALK:
             pathSteering = true;
-            moveRight = d > 0.f;
-            if (hasNext && next.moveType == JUMP) {
-                // Line up at the far side of the take-off tile.
-                if (next.column > node.column)
-                    moveRight = x < static_cast<float>(node.column * TILE);
-                else
-                    moveRight = x + width < static_cast<float>((node.column + 1) * TILE);
-            }
-            if (node.row > row && onPlatform)
-                y += 2.f;
+            pathwalk::walkToNode(*this, node, next, row, moveRight);
             break;
-        case JUMP: {
+        case JUMP:
             if (column == node.column && row == node.row)
                 break;
             pathSteering = true;
-            const float middle = static_cast<float>(column * TILE + 8);
-            if (node.column > column) {
-                moveRight = !(vx < 0.f && cx > middle);
-                if (hitWallRight || (vx >= 0.f && cx + vx >= static_cast<float>((column + 1) * TILE)))
-                    jumpWish = true;
-            } else {
-                moveRight = vx > 0.f && cx < middle;
-                if (hitWallLeft || (vx <= 0.f && static_cast<float>(column * TILE) >= cx + vx))
-                    jumpWish = true;
-            }
+            if (pathwalk::runUpToJump(*this, node, column, moveRight))
+                jumpWish = true;
             break;
-        }
         case LEAP_O_R:
         case LEAP_O_L: {
             const bool right = node.moveType == LEAP_O_R;
@@ -649,9 +620,7 @@ int Spriggan::hurt(DamageInfo& info)
     if (level != nullptr && !isClientSide) {
         level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
         if (info.type == DamageType::PHYSICAL) {
-            std::shared_ptr<Entity> burst
-                = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, dead ? 10 : 5, 0, false);
-            level->addEntity(burst);
+            creature::addBurst(*this, 0, dead ? 10 : 5);
         }
     }
     return result;
@@ -812,22 +781,13 @@ void Spriggan::updateSprite()
 
 void Spriggan::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(55, 50, 255), 20.f, tick, brightness);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(55, 50, 255), 20.f, tick);
 }
 
 void Spriggan::drawEditorInfo(sf::RenderTarget& target)
 {
     if (!dead)
         PathManager::drawDebugPath(path, target, *this);
-}
-
-void Spriggan::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Spriggan::describeState() const

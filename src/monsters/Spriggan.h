@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ class Weapon;
 // while it has arrows, shoots aimed arrows from range, clubs once the quiver is empty, picks up the arrow stacks in its
 // way and wanders when it has lost interest. A champion conjures arrows above its target that fall on it instead.
 // Decisions run on the authority; a client copy mirrors the state.
-class Spriggan : public Monster {
+class Spriggan : public SpriteCreature {
 public:
     using PathNode = PathManager::PathNode;
 
@@ -66,7 +66,6 @@ public:
     void initSprites() override;
     // The kill; a spriggan with arrows left drops some of them.
     bool onDeath(bool withoutExperience) override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathNode& cell, std::vector<PathNode>& moves) override;
     bool setChampion(int level) override;
     std::string describeState() const override;
@@ -79,7 +78,6 @@ public:
 
     bool isClubSwinging() const;
     bool isBowSwinging() const;
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     // ---- State (public for inspection) ----
     // The club and the bow live in the level's entity list; the spriggan only refers to them (a weapon holds its
@@ -137,5 +135,4 @@ private:
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> castingSprite;
-    Sprite* currentSprite = nullptr;
 };

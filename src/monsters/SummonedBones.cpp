@@ -97,7 +97,7 @@ float SummonedBones::attackRange(std::int32_t variant)
 }
 
 SummonedBones::SummonedBones(float x, float y, std::int32_t variant)
-    : Monster(x, y, EntityType::SUMMONED_BONES, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::SUMMONED_BONES, WIDTH, HEIGHT)
     , variant(variant)
 {
     if (variant < 0 || variant >= VARIANT_COUNT) {
@@ -838,11 +838,6 @@ void SummonedBones::draw(sf::RenderTarget& target)
         currentSprite->setColor(before.r, before.g, before.b);
         currentSprite->setAlpha(before.a);
     }
-}
-
-void SummonedBones::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string SummonedBones::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -19,7 +19,7 @@ class Weapon;
 // corpses rattle and burst into bone clouds, and takes them down with it when it dies. Graves raise skeletons
 // that climb out of the ground, and rooms place bone throwers. A skeleton is short-lived: it crumbles after 420
 // to 900 steps, and one that has lost sight of its living master for a while crumbles too.
-class SummonedBones : public Monster {
+class SummonedBones : public SpriteCreature {
 public:
     enum Variant : std::int32_t { SWORD = 0, LIGHTNING_MAGE = 1, POISON_MAGE = 2, BONE_THROWER = 3 };
     static constexpr std::int32_t VARIANT_COUNT = 4;
@@ -67,7 +67,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // ---- What the necromancer does with its skeletons ----
@@ -112,7 +111,6 @@ public:
     sf::Vector2f glowOffset;
     // Added to the sword's damage and the size of a thrown bone.
     std::int32_t baseDamage = 0;
-    Sprite* currentSprite = nullptr;
 
     // The distance at which a variant stops walking and attacks.
     static float attackRange(std::int32_t variant);

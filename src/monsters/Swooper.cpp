@@ -1,6 +1,7 @@
 #include "monsters/Swooper.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
@@ -32,15 +33,12 @@ constexpr int DIE_FRAMES = 6;
 
 constexpr float UNSET = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Swooper::Swooper(float x, float y)
-    : Monster(x, y, EntityType::SWOOPER, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::SWOOPER, WIDTH, HEIGHT)
     , homeY(UNSET)
 {
     isCreature = true;
@@ -91,16 +89,11 @@ void Swooper::setLevel(Level* newLevel)
         }
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frames, int ticks, float offsetY, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 64, 64, frames, ticks, 0.f, offsetY, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    idleSprite = make("monster/swooper/idle.png", 9, 3, 4.f, true, 9);
-    hurtSprite = make("monster/swooper/hurt.png", -1, 5, 4.f, true, HURT_FRAMES);
-    swoopSprite = make("monster/swooper/swoop.png", 2, 5, 4.f, true, 2);
-    dieSprite = make("monster/swooper/die.png", -1, 5, 0.f, false, DIE_FRAMES);
+    const creature::SheetMaker make(*this, 64, 64, 0.f, 4.f);
+    idleSprite = make("monster/swooper/idle.png", 9, 3, true, 9);
+    hurtSprite = make("monster/swooper/hurt.png", -1, 5, true, HURT_FRAMES);
+    swoopSprite = make("monster/swooper/swoop.png", 2, 5, true, 2);
+    dieSprite = make.sized("monster/swooper/die.png", 64, 64, -1, 5, 0.f, 0.f, false, DIE_FRAMES);
     currentSprite = idleSprite.get();
 }
 
@@ -125,10 +118,7 @@ void Swooper::step()
     }
     if (onGround)
         vx *= 0.8f;
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     if (!dead && carriedBoulder) {
@@ -329,25 +319,10 @@ bool Swooper::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 
 int Swooper::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    const bool killed = dead && !wasDead;
-    if (killed)
-        onDeath(false);
-    if (level != nullptr && !isClientSide) {
-        int count = std::clamp(info.damage, 0, 5);
-        if (dead) {
-            count += 10;
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, DEATH_SOUND);
-        } else if (info.damage > 1) {
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
-        }
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
-    }
+    creature::showHurt(*this, info, HURT_SOUND, DEATH_SOUND);
     shakeTimer = SHAKE_STEPS;
     hurtToggle = !hurtToggle;
     return 1;
@@ -392,12 +367,8 @@ EntityState& Swooper::getEntityState()
 
 void Swooper::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "Swooper::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "Swooper::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     creature::FlagReader flags(received.flags);
     dead = flags.bit();
     onGround = flags.bit();
@@ -451,16 +422,7 @@ void Swooper::updateSprite()
 
 void Swooper::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(120, 180, 255), 20.f, stepCounter, brightness);
-}
-
-void Swooper::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(120, 180, 255), 20.f, stepCounter);
 }
 
 std::string Swooper::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@ class Sprite;
 // place where it first acted; alerted it hovers high above its target, dives when straight above it and lets the
 // rock go, climbs away and grows a new rock a while after the drop. It has no contact damage: the rock is its only
 // weapon.
-class Swooper : public Monster {
+class Swooper : public SpriteCreature {
 public:
     static constexpr float WIDTH = 24.f;
     static constexpr float HEIGHT = 16.f;
@@ -44,7 +44,6 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -61,7 +60,6 @@ public:
     // Registers carry as the server's grab hook.
     static void installHooks();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const std::shared_ptr<Boulder>& getCarriedBoulder() const { return carriedBoulder; }
 
     bool flapping = false;
@@ -95,7 +93,6 @@ private:
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> swoopSprite;
     std::unique_ptr<Sprite> dieSprite;
-    Sprite* currentSprite = nullptr;
     float shakeOffset = 0.f;
     bool refusalLogged = false;
 };

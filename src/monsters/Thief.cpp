@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "items/ItemGenerator.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 bool isPlatform(const Level& level, int column, int row)
 {
@@ -67,7 +65,7 @@ Thief::Thief(float px, float py)
 }
 
 Thief::Thief(float px, float py, float w, float h)
-    : Monster(px, py, EntityType::THIEF, w, h)
+    : SpriteCreature(px, py, EntityType::THIEF, w, h)
     , previousX(px)
     , previousY(py)
 {
@@ -299,10 +297,7 @@ void Thief::stepMotion()
             vx = 0.f;
     }
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     previousX = x;
     previousY = y;
     x += vx;
@@ -560,9 +555,7 @@ int Thief::hurt(DamageInfo& info)
     if (info.damage > 1)
         path.clear();
     if (info.type == DamageType::PHYSICAL && !isClientSide && level != nullptr) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, dead ? 10 : 5, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, dead ? 10 : 5);
     }
     if (byPlayers(info)) {
         damageTaken += info.damage;
@@ -706,9 +699,4 @@ void Thief::draw(sf::RenderTarget& target)
     pictureSprite.setColor(255, 255, 255);
     pictureSprite.setAlpha(static_cast<std::uint8_t>(std::clamp(b * (1.f - h), 0.f, 255.f)));
     pictureSprite.draw(target);
-}
-
-void Thief::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
 #include "level/RpcRecord.h"
 #include "level/StolenGoods.h"
+#include "monsters/SpriteCreature.h"
 #include "resources/gfx/Sprite.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class Weapon;
 //
 // Decisions are made on the authority; a client's copy mirrors the state, runs the physics and effects, and
 // reports its own landed strikes to the server with a remote call, which the server checks before it acts.
-class Thief : public Monster {
+class Thief : public SpriteCreature {
 public:
     static constexpr float WIDTH = 7.f;
     static constexpr float HEIGHT = 12.f;
@@ -91,7 +91,6 @@ public:
     int hurt(DamageInfo& info) override;
     void stun() override { hurtTimer = 25; }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     bool setChampion(int) override { return false; }
 
@@ -142,7 +141,6 @@ public:
     std::int32_t heistReward = 0;
     float bubbleAngle = 0.f;
     Sprite pictureSprite;
-    Sprite* currentSprite = nullptr;
     // A client copy has applied its first state.
     bool stateReceived = false;
 

@@ -1,6 +1,7 @@
 #include "monsters/TikiMan.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -37,15 +38,12 @@ constexpr int WALK_FRAMES = 8;
 
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 TikiMan::TikiMan(float x, float y)
-    : Monster(x, y, EntityType::TIKI_MAN, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::TIKI_MAN, WIDTH, HEIGHT)
 {
     isCreature = true;
     dropsStuckProjectiles = true;
@@ -77,12 +75,7 @@ void TikiMan::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int frames, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 48, 48, frames, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
+    const creature::SheetMaker make(*this, 48, 48);
     deadSprite = make("monster/tiki_man/dead.png", -1, 5, false, DEAD_FRAMES);
     hurtSprite = make("monster/tiki_man/hurt.png", -1, 5, true, HURT_FRAMES);
     idleSprite = make("monster/tiki_man/idle.png", -1, 5, true, IDLE_FRAMES);
@@ -99,12 +92,7 @@ bool TikiMan::isStunned() const
 
 bool TikiMan::floorAt(int column, int row) const
 {
-    if (level == nullptr || column < 0 || row < 0 || column >= level->width || row >= level->height)
-        return false;
-    if (level->isTileSolid(column, row))
-        return true;
-    const Tile* tile = level->getTile(column, row);
-    return tile != nullptr && tile->type == Tile::PLATFORM;
+    return creature::floorAt(level, column, row);
 }
 
 // ---- The authority's step ----
@@ -121,10 +109,7 @@ void TikiMan::step()
     } else {
         runAi();
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -336,12 +321,9 @@ int TikiMan::hurt(DamageInfo& info)
     if (championLevel > 0 && info.source
         && (info.source->type == EntityType::SAW_BLADE || info.source->type == EntityType::PENDULUM_AXE))
         return 0;
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
         int count = 2;
         if (dead) {
@@ -350,9 +332,7 @@ int TikiMan::hurt(DamageInfo& info)
         } else if (info.damage > 1 && info.type != DamageType::POISON) {
             level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
         }
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, count);
     }
     hurtTimer = HURT_STEPS;
     return 1;
@@ -409,12 +389,8 @@ EntityState& TikiMan::getEntityState()
 
 void TikiMan::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "TikiMan::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "TikiMan::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     Unit::setEntityState(received);
     creature::FlagReader flags(received.flags);
     dead = flags.bit();
@@ -479,12 +455,6 @@ void TikiMan::updateSprite()
         sprite->animate();
 }
 
-void TikiMan::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
 void TikiMan::drawEditorInfo(sf::RenderTarget& target)
 {
     sf::Font* font = ResourceManager::getDefaultFont();
@@ -494,11 +464,6 @@ void TikiMan::drawEditorInfo(sf::RenderTarget& target)
     text.setPosition(x, y);
     text.setScale(0.5f, 0.5f);
     target.draw(text);
-}
-
-void TikiMan::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string TikiMan::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ class Sprite;
 // ledges; once it has watched a target near enough for long enough it is engaged: it backs off inside 50 pixels,
 // closes in beyond 100, laughs at a target in between, climbs a wall it is backed against by jumping up it, and
 // shoots a dart whenever its shot cooldown allows. It never hurts by touch.
-class TikiMan : public Monster {
+class TikiMan : public SpriteCreature {
 public:
     static constexpr float WIDTH = 11.f;
     static constexpr float HEIGHT = 15.f;
@@ -46,21 +46,18 @@ public:
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void drawEditorInfo(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
     int hurt(DamageInfo& info) override;
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
     // One step of the living tiki man's decisions (the authority's).
     void runAi();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     bool isStunned() const;
 
     // Where the current wall jump began.
@@ -99,6 +96,5 @@ private:
     std::unique_ptr<Sprite> jumpSprite;
     std::unique_ptr<Sprite> shootSprite;
     std::unique_ptr<Sprite> walkSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
 };

@@ -1,6 +1,7 @@
 #include "monsters/Tortoise.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/SpellEntity.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -32,15 +33,12 @@ constexpr int DEAD_FRAMES = 6;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float FAR = std::numeric_limits<float>::max();
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / 16.f));
-}
+using tiles::tileOf;
 
 } // namespace
 
 Tortoise::Tortoise(float x, float y)
-    : Monster(x, y, EntityType::TORTOISE, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::TORTOISE, WIDTH, HEIGHT)
 {
     // Hits land on the whole shell, wider than its feet.
     collisionBox.width = 26.f;
@@ -77,30 +75,20 @@ void Tortoise::setLevel(Level* newLevel)
         putOutFire();
         return;
     }
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int w, int h, int frames, int ticks, float offsetX, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, w, h, frames, ticks, offsetX, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    idleSprite = make("monster/fire_tortoise/idle.png", 48, 48, 8, 5, 0.f, true, 8);
-    walkSprite = make("monster/fire_tortoise/walk.png", 48, 48, -1, 5, 0.f, true, WALK_FRAMES);
-    spinStartEndSprite
-        = make("monster/fire_tortoise/spin_start_end.png", 48, 48, -1, 5, 0.f, false, SPIN_START_END_FRAMES);
-    spinAttackSprite = make("monster/fire_tortoise/spin_attack.png", 96, 32, -1, 2, 5.f, true, SPIN_ATTACK_FRAMES);
-    hurtSprite = make("monster/fire_tortoise/hurt.png", 48, 48, -1, 2, 0.f, true, HURT_FRAMES);
-    deadSprite = make("monster/fire_tortoise/dead.png", 48, 48, -1, 5, 0.f, false, DEAD_FRAMES);
+    const creature::SheetMaker make(*this, 48, 48);
+    idleSprite = make("monster/fire_tortoise/idle.png", 8, 5, true, 8);
+    walkSprite = make("monster/fire_tortoise/walk.png", -1, 5, true, WALK_FRAMES);
+    spinStartEndSprite = make("monster/fire_tortoise/spin_start_end.png", -1, 5, false, SPIN_START_END_FRAMES);
+    spinAttackSprite
+        = make.sized("monster/fire_tortoise/spin_attack.png", 96, 32, -1, 2, 5.f, 0.f, true, SPIN_ATTACK_FRAMES);
+    hurtSprite = make("monster/fire_tortoise/hurt.png", -1, 2, true, HURT_FRAMES);
+    deadSprite = make("monster/fire_tortoise/dead.png", -1, 5, false, DEAD_FRAMES);
     currentSprite = idleSprite.get();
 }
 
 bool Tortoise::floorAt(int column, int row) const
 {
-    if (level == nullptr || column < 0 || row < 0 || column >= level->width || row >= level->height)
-        return false;
-    if (level->isTileSolid(column, row))
-        return true;
-    const Tile* tile = level->getTile(column, row);
-    return tile != nullptr && tile->type == Tile::PLATFORM;
+    return creature::floorAt(level, column, row);
 }
 
 float Tortoise::spriteProgress() const
@@ -136,10 +124,7 @@ void Tortoise::step()
         emitFireParticles();
     }
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     Monster::step();
@@ -314,21 +299,16 @@ void Tortoise::emitFireParticles()
 
 int Tortoise::hurt(DamageInfo& info)
 {
-    const bool wasDead = dead;
-    const int result = Unit::hurt(info);
+    const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    if (dead && !wasDead)
-        onDeath(false);
     if (level != nullptr && !isClientSide) {
         int count = dead ? 27 : 2;
         if (info.damage > 1 && info.type != DamageType::POISON) {
             level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
             count += 4;
         }
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0, count, 0, false);
-        level->addEntity(burst);
+        creature::addBurst(*this, 0, count);
     }
     hurtFlashTimer = HURT_FLASH_STEPS;
     return result;
@@ -386,12 +366,8 @@ EntityState& Tortoise::getEntityState()
 
 void Tortoise::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "Tortoise::setEntityState", refusalLogged))
+    if (!creature::takesState(*this, received, "Tortoise::setEntityState", refusalLogged))
         return;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
     creature::FlagReader flags(received.flags);
     dead = flags.bit();
     spinning = flags.bit();
@@ -455,17 +431,6 @@ void Tortoise::updateSprite()
     sprite->setPaused(frozen);
     if (!frozen)
         sprite->animate();
-}
-
-void Tortoise::draw(sf::RenderTarget& target)
-{
-    if (currentSprite != nullptr)
-        currentSprite->draw(target);
-}
-
-void Tortoise::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Tortoise::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ class Sprite;
 // watched its target for a while it withdraws into its shell and spins towards the target for three seconds while a
 // fire swings around it, then comes out and waits three seconds before the next spin. The fire does the harm; the
 // tortoise itself deals no contact damage.
-class Tortoise : public Monster {
+class Tortoise : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -41,13 +41,11 @@ public:
     EntityState& getEntityState() override;
     void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override { }
     int hurt(DamageInfo& info) override;
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // Ends a spin: out of the shell, the cool-down starts and the fire goes out.
@@ -55,7 +53,6 @@ public:
     // Sparks from the fire (each machine's own particles).
     void emitFireParticles();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const std::shared_ptr<SpellEntity>& getFire() const { return fire; }
 
     std::int32_t baseDamage = 0;
@@ -90,6 +87,5 @@ private:
     std::unique_ptr<Sprite> spinAttackSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deadSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
 };

@@ -59,7 +59,7 @@ Zombie::PathNode nodeAt(int row, int column)
 } // namespace
 
 Zombie::Zombie(float x, float y)
-    : Monster(x, y, EntityType::ZOMBIE, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::ZOMBIE, WIDTH, HEIGHT)
     , wanderPhaseStep(0.025f + 0.01f * randomCanonical())
 {
     experienceValue = 5;
@@ -79,17 +79,12 @@ void Zombie::setLevel(Level* newLevel)
     Monster::setLevel(newLevel);
     if (newLevel == nullptr)
         return;
-    const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
-    auto make = [&](const char* file, int ticks, bool loops, int fallback) {
-        auto sprite = std::make_unique<Sprite>(file, 32, 32, -1, ticks, 0.f, 0.f, loops, false, owner);
-        creature::fitSheet(*sprite, fallback);
-        return sprite;
-    };
-    hurtSprite = make("monster/zombie/hurt.png", 5, true, HURT_FRAMES);
-    idleSprite = make("monster/zombie/idle.png", 5, true, IDLE_FRAMES);
-    walkSprite = make("monster/zombie/walk.png", 5, true, WALK_FRAMES);
-    attackSprite = make("monster/zombie/attack.png", 5, false, ATTACK_FRAMES);
-    dieSprite = make("monster/zombie/die.png", 14, false, DIE_FRAMES);
+    const creature::SheetMaker make(*this, 32, 32);
+    hurtSprite = make("monster/zombie/hurt.png", -1, 5, true, HURT_FRAMES);
+    idleSprite = make("monster/zombie/idle.png", -1, 5, true, IDLE_FRAMES);
+    walkSprite = make("monster/zombie/walk.png", -1, 5, true, WALK_FRAMES);
+    attackSprite = make("monster/zombie/attack.png", -1, 5, false, ATTACK_FRAMES);
+    dieSprite = make("monster/zombie/die.png", -1, 14, false, DIE_FRAMES);
     currentSprite = idleSprite.get();
 
     const auto claw = std::make_shared<Weapon>("zombie-melee", "");
@@ -160,10 +155,7 @@ void Zombie::step()
     }
 
     vy += getGravity();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    creature::walkInCredits(*this);
     x += vx;
     y += vy;
     updateSprite();
@@ -761,22 +753,13 @@ void Zombie::draw(sf::RenderTarget& target)
 {
     if (isClientSide && hiddenUnderground)
         return;
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(255, 150, 5), 20.f, stepCounter, brightness);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 150, 5), 20.f, stepCounter);
 }
 
 void Zombie::drawHealthBar(sf::RenderTarget& target)
 {
     if (!dead)
         Entity::drawHealthBar(target);
-}
-
-void Zombie::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string Zombie::describeState() const

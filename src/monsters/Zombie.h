@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entity/Monster.h"
 #include "level/PathManager.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -18,7 +18,7 @@ class Weapon;
 // then turns on the player, lunges with a short claw swing, beats on walls, and when the player cannot be reached
 // on foot digs into the ground and tunnels through the solid tiles to come up under the player's feet. It groans
 // now and then and leaves its corpse in the level. It has no contact damage: every hit comes from its claw.
-class Zombie : public Monster {
+class Zombie : public SpriteCreature {
 public:
     using PathNode = PathManager::PathNode;
 
@@ -71,7 +71,6 @@ public:
     void applyPhysics() override;
     // The stat block from the party factors, new game plus and the champion level (in that order).
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     // The tunnel moves: into the ground from where it stands, then through solid tiles until it breaks out.
     void findNeighbors(const PathNode& cell, std::vector<PathNode>& moves) override;
     void onPathReady() override;
@@ -113,7 +112,6 @@ public:
     sf::Vector2f clipScale { 1.f, 1.f };
     // Added to both ends of the claw's damage range.
     std::int32_t baseDamage = 0;
-    Sprite* currentSprite = nullptr;
 
 private:
     void runAi();

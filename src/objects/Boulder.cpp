@@ -2,13 +2,13 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "objects/BoulderTrap.h"
-#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -182,7 +182,7 @@ void Boulder::step()
             --shakeTimer;
             y += 0.05f;
             if (randomInt() % 6 == 0 && level != nullptr) {
-                const float rowBottom = static_cast<float>((tileOf(y) + 1) * 16);
+                const float rowBottom = static_cast<float>((tiles::tileOf(y) + 1) * 16);
                 level->addParticle(x + randomFloat() * width, rowBottom, 2, 0, true);
                 level->addParticle(x + randomFloat() * width, rowBottom, 3, 0, true);
             }

@@ -1,6 +1,7 @@
 #include "objects/DartTrap.h"
 
 #include "base/Log.h"
+#include "base/TileOf.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
 #include "entity/Unit.h"
@@ -9,7 +10,6 @@
 #include "monsters/Crawler.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
-#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <algorithm>
@@ -34,8 +34,8 @@ DartTrap::DartTrap(float x, float y)
     team = 2;
     depth = -1;
     invulnerable = true;
-    tileX = tileOf(x + 8.f);
-    tileY = tileOf(y + 8.f);
+    tileX = tiles::tileOf(x + 8.f);
+    tileY = tiles::tileOf(y + 8.f);
 }
 
 DartTrap::~DartTrap() = default;

@@ -4,12 +4,12 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "level/Level.h"
 #include "level/Room.h"
 #include "level/Tile.h"
 #include "monsters/Ghost.h"
 #include "monsters/SummonedBones.h"
-#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -70,10 +70,10 @@ bool isGround(const Level& level, int column, int row)
 
 bool Doodad::isPlaceFree(float px, float py) const
 {
-    const int firstColumn = tileOf(px + 8.f);
-    const int lastColumn = tileOf(px + width - 8.f);
-    const int firstRow = tileOf(py + 8.f);
-    const int lastRow = tileOf(py + height - 8.f);
+    const int firstColumn = tiles::tileOf(px + 8.f);
+    const int lastColumn = tiles::tileOf(px + width - 8.f);
+    const int firstRow = tiles::tileOf(py + 8.f);
+    const int lastRow = tiles::tileOf(py + height - 8.f);
     if (lastColumn < firstColumn)
         return true;
     if (lastRow < firstRow || level == nullptr)
@@ -114,11 +114,11 @@ void Doodad::buildGraveyard()
     std::mt19937 engine(graveyardSeed);
 
     // Settle on the ground under the centre column.
-    const int centreColumn = tileOf(getCenterX());
-    int groundRow = tileOf(y + height - 1.f);
+    const int centreColumn = tiles::tileOf(getCenterX());
+    int groundRow = tiles::tileOf(y + height - 1.f);
     if (level != nullptr) {
-        const int lastRow = std::max(level->height, tileOf(y + height - 8.f));
-        for (int row = tileOf(y + height - 8.f); row <= lastRow; ++row) {
+        const int lastRow = std::max(level->height, tiles::tileOf(y + height - 8.f));
+        for (int row = tiles::tileOf(y + height - 8.f); row <= lastRow; ++row) {
             if (isGround(*level, centreColumn, row + 1)) {
                 y = static_cast<float>(row + 1) * TILE - height;
                 groundRow = row;
@@ -132,8 +132,8 @@ void Doodad::buildGraveyard()
     frontSpots.clear();
     std::vector<sf::Vector2i> candidates; // (row, column)
     if (level != nullptr) {
-        const int topRow = tileOf(y + 8.f);
-        for (int column = tileOf(x + 8.f); column <= tileOf(x + width - 8.f); ++column) {
+        const int topRow = tiles::tileOf(y + 8.f);
+        for (int column = tiles::tileOf(x + 8.f); column <= tiles::tileOf(x + width - 8.f); ++column) {
             for (int row = groundRow; row >= topRow; --row) {
                 if (!level->isTileSolid(column, row) && isGround(*level, column, row + 1)) {
                     candidates.emplace_back(row, column);
@@ -143,7 +143,7 @@ void Doodad::buildGraveyard()
         }
     }
     if (candidates.size() < 3) {
-        const int bottomRow = tileOf(y + height - 1.f);
+        const int bottomRow = tiles::tileOf(y + height - 1.f);
         candidates.emplace_back(bottomRow, centreColumn);
         candidates.emplace_back(bottomRow, centreColumn - 1);
         candidates.emplace_back(bottomRow, centreColumn + 1);

@@ -2,12 +2,12 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "level/Tile.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
-#include "objects/TileOf.h"
 #include "player/Player.h"
 #include "resources/ResourceManager.h"
 
@@ -96,8 +96,8 @@ void FallingDoor::slamShut()
 {
     if (shut || level == nullptr)
         return;
-    const int column = tileOf(x + width / 2.f);
-    const int ceiling = ceilingAbove(*level, column, tileOf(y + height / 2.f));
+    const int column = tiles::tileOf(x + width / 2.f);
+    const int ceiling = ceilingAbove(*level, column, tiles::tileOf(y + height / 2.f));
     vy = 3.f;
     topY = y = 16.f * static_cast<float>(ceiling + 1);
     if (doorType != FALLING_DOOR_ARENA_GATE) {
@@ -137,9 +137,9 @@ void FallingDoor::fillTiles()
 {
     if (level == nullptr)
         return;
-    const int column = tileOf(x + width / 2.f);
-    const int last = tileOf(y + height);
-    for (int row = tileOf(topY + 8.f); row < last; ++row) {
+    const int column = tiles::tileOf(x + width / 2.f);
+    const int last = tiles::tileOf(y + height);
+    for (int row = tiles::tileOf(topY + 8.f); row < last; ++row) {
         const Tile* tile = level->getTile(column, row);
         if (tile == nullptr || level->isTileSolid(column, row))
             continue;
@@ -157,8 +157,8 @@ void FallingDoor::makeArenaGate()
     shut = true;
     if (level == nullptr)
         return;
-    const int column = tileOf(x + width / 2.f);
-    const int r0 = tileOf(y + height / 2.f);
+    const int column = tiles::tileOf(x + width / 2.f);
+    const int r0 = tiles::tileOf(y + height / 2.f);
     int ceiling = r0;
     while (ceiling > 0 && !level->isTileSolid(column, ceiling))
         --ceiling;
@@ -215,8 +215,8 @@ void FallingDoor::step()
         }
         vy += getGravity();
         height += vy;
-        const int row = tileOf(y + height);
-        if (level->isTileSolid(tileOf(x + width / 2.f), row)) {
+        const int row = tiles::tileOf(y + height);
+        if (level->isTileSolid(tiles::tileOf(x + width / 2.f), row)) {
             const float floorTop = 16.f * static_cast<float>(row);
             if (y + height > floorTop)
                 height -= (y + height - floorTop) - 1.f;
@@ -338,8 +338,8 @@ void FallingDoor::teleportTo(sf::Vector2f point)
     centerAt(point.x, point.y);
     if (level == nullptr)
         return;
-    const int column = tileOf(point.x);
-    const int ceiling = ceilingAbove(*level, column, tileOf(point.y));
+    const int column = tiles::tileOf(point.x);
+    const int ceiling = ceilingAbove(*level, column, tiles::tileOf(point.y));
     x = 16.f * static_cast<float>(column);
     topY = y = 16.f * static_cast<float>(ceiling + 1);
     fillTiles();

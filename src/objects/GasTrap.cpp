@@ -2,11 +2,11 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/DamageInfo.h"
 #include "entity/EntityFactory.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
-#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <algorithm>
@@ -65,8 +65,8 @@ void GasTrap::buildChamber()
 {
     setUp = true;
     const float cx = getCenterX();
-    const int column = tileOf(cx);
-    int row = tileOf(getCenterY());
+    const int column = tiles::tileOf(cx);
+    int row = tiles::tileOf(getCenterY());
     while (row >= 1 && !level->isTileSolid(column, row - 1))
         --row;
     y = static_cast<float>(row * 16);
@@ -77,8 +77,8 @@ void GasTrap::buildChamber()
             ++doorRow;
         return doorRow;
     };
-    const int left = tileOf(cx - DOOR_REACH);
-    const int right = tileOf(cx + DOOR_REACH);
+    const int left = tiles::tileOf(cx - DOOR_REACH);
+    const int right = tiles::tileOf(cx + DOOR_REACH);
     const EntityFactory::KindLine& line = EntityFactory::getKind(EntityType::FALLING_DOOR_TRAP);
     if (line.make == nullptr) {
         LOG(L_WARNING) << "GasTrap::step" << ": " << uid << " has no falling-door triggers to build; the chamber stays open";
@@ -144,9 +144,9 @@ void GasTrap::spreadCloud(GasChamberDoor& left, GasChamberDoor& right)
         cloudLeft -= 0.5f;
     if (!rightDoor || !cloud->intersects(rightDoor))
         cloudRight += 0.5f;
-    const int row = tileOf(bottom);
+    const int row = tiles::tileOf(bottom);
     bool freeBelow = false;
-    for (int column = tileOf(cloudLeft); column <= tileOf(cloudRight) && !freeBelow; ++column)
+    for (int column = tiles::tileOf(cloudLeft); column <= tiles::tileOf(cloudRight) && !freeBelow; ++column)
         freeBelow = !level->isTileSolid(column, row);
     if (freeBelow)
         bottom += 0.2f;

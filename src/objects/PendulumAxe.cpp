@@ -1,9 +1,9 @@
 #include "objects/PendulumAxe.h"
 
 #include "base/Log.h"
+#include "base/TileOf.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -58,8 +58,8 @@ void PendulumAxe::findPivot()
     pivotFound = true;
     const float cx = getCenterX();
     const float cy = getCenterY();
-    const int column = tileOf(cx);
-    int row = tileOf(cy);
+    const int column = tiles::tileOf(cx);
+    int row = tiles::tileOf(cy);
     while (row > 0 && level != nullptr && !level->isTileSolid(column, row - 1))
         --row;
     pivotX = cx;

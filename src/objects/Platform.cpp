@@ -2,11 +2,11 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "entity/DamageInfo.h"
 #include "entity/Unit.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/audio/ESound.h"
 #include "resources/gfx/Sprite.h"
@@ -255,24 +255,24 @@ void Platform::buildRail()
     for (const std::shared_ptr<Entity>& entity : level->getEntitiesOfType(EntityType::PLATFORM)) {
         const auto* platform = dynamic_cast<const Platform*>(entity.get());
         if (platform != nullptr && platform->platformType == PLATFORM_BLOCKER)
-            blockers.emplace(tileOf(entity->x), tileOf(entity->y));
+            blockers.emplace(tiles::tileOf(entity->x), tiles::tileOf(entity->y));
     }
     const auto open = [&](int column, int row) {
         return !level->isTileSolid(column, row) && blockers.count({ column, row }) == 0;
     };
     if (platformType == MOVING_HORIZONTAL) {
-        const int tx = tileOf(x);
-        const int ty = tileOf(y);
+        const int tx = tiles::tileOf(x);
+        const int ty = tiles::tileOf(y);
         const float rowY = 16.f * static_cast<float>(ty);
         railPoints.emplace_back(16.f * static_cast<float>(tx), rowY);
         railPoints.emplace_back(16.f * static_cast<float>(tx + 1), rowY);
         for (int column = tx - 1, n = 0; n < RAIL_LIMIT && open(column, ty); --column, ++n)
             railPoints.emplace_back(16.f * static_cast<float>(column), rowY);
-        for (int column = tileOf(x + width - 1.f) + 1, n = 0; n < RAIL_LIMIT && open(column, ty); ++column, ++n)
+        for (int column = tiles::tileOf(x + width - 1.f) + 1, n = 0; n < RAIL_LIMIT && open(column, ty); ++column, ++n)
             railPoints.emplace_back(16.f * static_cast<float>(column), rowY);
     } else {
-        const int column = tileOf(x + 16.f);
-        const int row = tileOf(y);
+        const int column = tiles::tileOf(x + 16.f);
+        const int row = tiles::tileOf(y);
         const float railX = 16.f * static_cast<float>(column) + 8.f;
         railPoints.emplace_back(railX, 16.f * static_cast<float>(row));
         for (int r = row - 1, n = 0; n < RAIL_LIMIT && open(column, r); --r, ++n)

@@ -1,10 +1,10 @@
 #include "objects/Platform.h"
 
 #include "base/Log.h"
+#include "base/TileOf.h"
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
 #include "objects/Doodad.h"
-#include "objects/TileOf.h"
 #include "resources/gfx/Sprite.h"
 
 #include <algorithm>
@@ -38,8 +38,8 @@ void Platform::stepFinalElevator()
     if (level == nullptr)
         return;
     x = originX;
-    const int column = tileOf(x + width / 2.f);
-    const int row = tileOf(y + height / 2.f);
+    const int column = tiles::tileOf(x + width / 2.f);
+    const int row = tiles::tileOf(y + height / 2.f);
     if (destinationRow < 0) {
         for (int r = row; r >= 0; --r) {
             const Tile* tile = level->getTile(column, r);
@@ -124,8 +124,8 @@ void Platform::stepFinalElevator()
             }
             started = false;
             vy = 0.f;
-            const int floorRow = tileOf(y + height / 2.f);
-            for (int c = tileOf(x); c <= tileOf(x + width); ++c)
+            const int floorRow = tiles::tileOf(y + height / 2.f);
+            for (int c = tiles::tileOf(x); c <= tiles::tileOf(x + width); ++c)
                 level->setTileSolid(c, floorRow, true, true);
             if (level->cutscene.scene == Cutscene::Scene::FINAL_ELEVATOR)
                 level->cutscene.stop();
@@ -168,7 +168,7 @@ void Platform::stepFinalElevator()
 
 void Platform::buildForceField()
 {
-    const int n = std::min(tileOf(y + height / 2.f), MAX_FIELD_PICTURES);
+    const int n = std::min(tiles::tileOf(y + height / 2.f), MAX_FIELD_PICTURES);
     forceFieldSprites.clear();
     if (n <= 0)
         return;
@@ -224,7 +224,7 @@ void Platform::stepPlayerBlocker()
         const float s = 255.f - 1.7f * r - (1.f - r / 150.f) * 1.7f * r;
         const int strength = static_cast<int>(s);
         const int half = std::min(strength / 2, 127);
-        for (int front : { tileOf(it->position - r), tileOf(it->position + r) }) {
+        for (int front : { tiles::tileOf(it->position - r), tiles::tileOf(it->position + r) }) {
             if (sf::Vertex* v = picture(front)) {
                 tint(v[0].color, strength);
                 tint(v[1].color, strength);

@@ -1,9 +1,9 @@
 #include "objects/SawBlade.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
-#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -73,8 +73,8 @@ void SawBlade::layTrack()
     trackBuilt = true;
     if (level == nullptr)
         return;
-    const int tx = tileOf(getCenterX());
-    const int ty = tileOf(getCenterY());
+    const int tx = tiles::tileOf(getCenterX());
+    const int ty = tiles::tileOf(getCenterY());
     if (behavior == SAW_BLADE_HORIZONTAL) {
         int left = tx;
         while (left > 0 && !level->isTileSolid(left - 1, ty))
@@ -194,18 +194,18 @@ std::vector<std::pair<int, int>> SawBlade::getTrackTiles()
         layTrack();
     std::vector<std::pair<int, int>> tiles;
     if (behavior == SAW_BLADE_NONE || trackPoints.empty()) {
-        tiles.emplace_back(tileOf(getCenterX()), tileOf(getCenterY()));
+        tiles.emplace_back(tiles::tileOf(getCenterX()), tiles::tileOf(getCenterY()));
         return tiles;
     }
-    int left = tileOf(trackPoints.front().x);
+    int left = tiles::tileOf(trackPoints.front().x);
     int right = left;
-    int top = tileOf(trackPoints.front().y);
+    int top = tiles::tileOf(trackPoints.front().y);
     int bottom = top;
     for (const sf::Vector2f& point : trackPoints) {
-        left = std::min(left, tileOf(point.x));
-        right = std::max(right, tileOf(point.x));
-        top = std::min(top, tileOf(point.y));
-        bottom = std::max(bottom, tileOf(point.y));
+        left = std::min(left, tiles::tileOf(point.x));
+        right = std::max(right, tiles::tileOf(point.x));
+        top = std::min(top, tiles::tileOf(point.y));
+        bottom = std::max(bottom, tiles::tileOf(point.y));
     }
     for (int row = top; row <= bottom; ++row)
         for (int column = left; column <= right; ++column)

@@ -2,10 +2,10 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "level/EntityLocation.h"
 #include "level/Level.h"
 #include "net/events/NetEvent.h"
-#include "objects/TileOf.h"
 #include "resources/ResourceManager.h"
 #include "resources/audio/ESound.h"
 #include "resources/gfx/Sprite.h"
@@ -75,8 +75,8 @@ void TowerDoor::setLevel(Level* newLevel)
 
 void TowerDoor::measure()
 {
-    const int row = tileOf(getCenterY());
-    const int column = tileOf(getCenterX());
+    const int row = tiles::tileOf(getCenterY());
+    const int column = tiles::tileOf(getCenterX());
     if (!facingLeft) {
         int end = column;
         while (end < level->width - 1 && !level->isTileSolid(end, row))
@@ -94,8 +94,8 @@ void TowerDoor::measure()
     fullWidth = width;
     measured = true;
     doorTiles.clear();
-    const int first = tileOf(x + 8.f);
-    const int tileRow = tileOf(y + 8.f);
+    const int first = tiles::tileOf(x + 8.f);
+    const int tileRow = tiles::tileOf(y + 8.f);
     const int count = static_cast<int>(std::floor(width)) / 16;
     for (int i = 0; i < count; ++i) {
         if (!level->isTileSolid(first + i, tileRow))
@@ -108,8 +108,8 @@ void TowerDoor::rebuildTiles()
     doorTiles.clear();
     if (level == nullptr)
         return;
-    const int row = tileOf(getCenterY());
-    for (int column = tileOf(x + 1.f); column <= tileOf(x + width - 1.f); ++column) {
+    const int row = tiles::tileOf(getCenterY());
+    for (int column = tiles::tileOf(x + 1.f); column <= tiles::tileOf(x + width - 1.f); ++column) {
         if (!level->isTileSolid(column, row))
             doorTiles.emplace_back(column, row);
     }
