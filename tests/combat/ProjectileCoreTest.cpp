@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -526,6 +527,32 @@ TEST_F(ProjectileCoreTest, SendOnceRecordIsCapturedOnceAndTheClientFliesItItself
     later.x = 99.f;
     copy->setEntityState(later);
     EXPECT_FLOAT_EQ(copy->x, capturedX) << "a copy that flies itself ignores later records";
+}
+
+// A trap's dart is sent once and its copy flies on by itself. The copy that has flown out waits, ended, for as long as
+// the server's updates name the dart (the next one would otherwise make it anew from that state and it would fly
+// again), and goes once the server has let go of it.
+TEST_F(ProjectileCoreTest, ASentOnceDartsEndedCopyWaitsForTheServerToLetGoOfIt)
+{
+    Projectile sent(30.f, 150.f, 0.f, 3.f, Projectile::ARROW_TRAP, 2, 3, 0, nullptr, 32.f, nullptr, nullptr);
+    sent.sendStateOnce = true;
+    sent.netId = 7;
+    const auto copy = clientCopy();
+    copy->netId = 7;
+    copy->setEntityState(sent.getEntityState());
+    ASSERT_TRUE(copy->locallyControlled);
+    copy->receivedUpdate = false; // as the client's sweep after each update leaves every copy it named
+    EntityHandler::NetIdMap byNetId { { 7, copy } };
+    const auto held = [&] { return std::find(entities.begin(), entities.end(), copy) != entities.end(); };
+    for (int step = 0; step < 600 && !copy->dead; ++step)
+        EntityHandler::interpolate(entities, *tree, byNetId);
+    ASSERT_TRUE(copy->dead) << "the dart's copy never ended";
+    for (int step = 0; step < 30; ++step)
+        EntityHandler::interpolate(entities, *tree, byNetId);
+    EXPECT_TRUE(held()) << "the ended copy went while the server still names the dart";
+    byNetId.erase(7); // the server's update removes it
+    EntityHandler::interpolate(entities, *tree, byNetId);
+    EXPECT_FALSE(held());
 }
 
 TEST_F(ProjectileCoreTest, ClientCopyStuckInAUnitSticksIntoTheNearestAndStaysInsideIt)
