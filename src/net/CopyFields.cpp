@@ -134,6 +134,10 @@ std::vector<FieldLost> stateFieldsLost(const std::vector<const EntityState*>& se
                 [&](const EntityState* state) { return state && (state->statusEffectFlags & stun) != 0; });
         if (effectHeld)
             paced[0] |= playerStunnedStateBit();
+        // A copy swimming in water stands for a moment on a body it comes down on (a creature, another player's
+        // copy): this machine's collision between two states sets it on the ground, where the server's swims on.
+        if (!copy.locallyControlled && (kept.flags & playerInFluidStateBit()) != 0)
+            paced[0] |= playerOnGroundStateBit();
     }
     // A projectile the server sends once (a trap's dart: its state is taken at the throw and then frozen) takes that
     // state and flies on by itself: its facing, stuck, on-ground, weightless, in-water and stuck-facing bits and its

@@ -15,3 +15,8 @@ std::array<std::uint32_t, 6> playerCopyPacedStateBits();
 // the effect's own step at once, while the server's record of a client's player says so only once that client's report
 // of it comes back.
 std::uint32_t playerStunnedStateBit();
+
+// The in-fluid and on-ground bits of a player's flag word. A remote copy swimming in water is set on the ground by this
+// machine's push off a body it comes down on (a creature, another player's copy) between two states.
+std::uint32_t playerInFluidStateBit();
+std::uint32_t playerOnGroundStateBit();

@@ -195,6 +195,16 @@ std::uint32_t playerStunnedStateBit()
     return 1u << FLAG_STUNNED;
 }
 
+std::uint32_t playerInFluidStateBit()
+{
+    return 1u << FLAG_IN_FLUID;
+}
+
+std::uint32_t playerOnGroundStateBit()
+{
+    return 1u << FLAG_ON_GROUND;
+}
+
 std::array<std::uint32_t, 6> playerCopyPacedStateBits()
 {
     std::array<std::uint32_t, 6> bits {};

@@ -10,6 +10,8 @@
 #include "entity/bvhTree.h"
 #include "monsters/Zombie.h"
 #include "objects/DartTrap.h"
+#include "player/Player.h"
+#include "player/PlayerKinds.h"
 #include "support/NetworkCopy.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,29 @@ TEST(CopyFieldsTest, ADartSentOnceIsJudgedOnWhatItKeepsOfItsState)
         for (const copy_fields::FieldLost& lost : copy_fields::stateFieldsLost({ state }, *copy))
             found = found || lost.field == field;
         EXPECT_TRUE(found) << field;
+    }
+}
+
+// A remote player's copy that swims comes down on a body below it (a creature, another player's copy) between two
+// states, and this machine's collision sets it on the ground while the server's player swims on: that is the copy's
+// own. On land the same on-ground bit where the server's says otherwise is lost.
+TEST(CopyFieldsTest, ASwimmingPlayersCopyStandingOnABodyKeepsItsState)
+{
+    ClientLevel client(nullptr, 20, 12);
+    const std::shared_ptr<Player> copy = client.copy<Player>(EntityType::PLAYER);
+    ASSERT_TRUE(copy);
+    EntityState swimming = copy->getEntityState();
+    swimming.flags = (swimming.flags | playerInFluidStateBit()) & ~playerOnGroundStateBit();
+    EntityState walking = swimming;
+    walking.flags &= ~playerInFluidStateBit();
+    for (const auto& [state, lost] : { std::pair { &swimming, false }, std::pair { &walking, true } }) {
+        copy->setEntityState(*state);
+        copy->interpolate();
+        copy->onGround = true; // what the push off the body below leaves
+        bool flagsLost = false;
+        for (const copy_fields::FieldLost& field : copy_fields::stateFieldsLost({ state }, *copy))
+            flagsLost = flagsLost || field.field == "flags";
+        EXPECT_EQ(flagsLost, lost) << (state == &swimming ? "swimming" : "on land");
     }
 }
 
