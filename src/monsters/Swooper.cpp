@@ -322,9 +322,7 @@ int Swooper::hurt(DamageInfo& info)
     const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    creature::showHurt(*this, info, HURT_SOUND, DEATH_SOUND);
-    shakeTimer = SHAKE_STEPS;
-    hurtToggle = !hurtToggle;
+    creature::showShaken(*this, info, HURT_SOUND, DEATH_SOUND, shakeTimer, SHAKE_STEPS, hurtToggle);
     return 1;
 }
 
@@ -392,7 +390,7 @@ void Swooper::updateSprite()
         carriedBoulder->brightness = brightness;
     if (!idleSprite)
         return;
-    shakeOffset = shakeTimer > 0 ? 2.f * randomFloat() - 1.f : 0.f;
+    shakeOffset = creature::shakeOffset(shakeTimer);
     Sprite* sprite = idleSprite.get();
     if (dead) {
         sprite = dieSprite.get();
