@@ -129,6 +129,12 @@ void stopTouching(Entity& self)
     self.solid = false;
 }
 
+void lieDead(Entity& self)
+{
+    self.depth = -20;
+    stopTouching(self);
+}
+
 void showLit(Sprite& sprite, bool flipped, float brightness)
 {
     sprite.setFlipped(flipped);

@@ -68,6 +68,8 @@ void showShaken(Monster& self, const DamageInfo& info, const char* hurtSound, co
     std::int32_t& shakeTimer, std::int32_t shakeSteps, bool& hurtToggle);
 // A body that stops touching others (a dead one): no entity contacts, no part in pushing.
 void stopTouching(Entity& self);
+// A dead body that lies in front of the living (draw depth -20) and no longer touches others (stopTouching).
+void lieDead(Entity& self);
 
 // ---- Drawing ----
 // The sideways shake of a shaken body's sprite: a random offset in -1..1 while `shakeTimer` runs (one draw of the

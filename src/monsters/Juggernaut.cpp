@@ -101,9 +101,8 @@ void Juggernaut::step()
     if (shakeTimer > 0)
         --shakeTimer;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        creature::stopTouching(*this);
+        creature::lieDead(*this);
         leaping = false;
     } else {
         runAi();
@@ -351,9 +350,8 @@ void Juggernaut::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        creature::stopTouching(*this);
+        creature::lieDead(*this);
     }
     x += vx;
     y += vy;
@@ -381,8 +379,7 @@ void Juggernaut::setEntityState(const EntityState& received)
     hurtToggle = flags.bit();
     shakeTimer = flags.byte(3);
     if (dead) {
-        depth = -20;
-        creature::stopTouching(*this);
+        creature::lieDead(*this);
     }
     Unit::setEntityState(received);
 }

@@ -105,9 +105,8 @@ void Swooper::step()
     if (shakeTimer > 0)
         --shakeTimer;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        collidesWithEntities = false;
+        creature::lieDead(*this);
         vy += getGravity();
         if (carriedBoulder) {
             carriedBoulder->shatter();
@@ -338,9 +337,8 @@ void Swooper::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        collidesWithEntities = false;
+        creature::lieDead(*this);
     }
     x += vx;
     y += vy;
@@ -376,8 +374,7 @@ void Swooper::setEntityState(const EntityState& received)
     hurtToggle = flags.bit();
     shakeTimer = flags.byte(3);
     if (dead) {
-        depth = -20;
-        collidesWithEntities = false;
+        creature::lieDead(*this);
     }
     Unit::setEntityState(received);
 }
