@@ -97,6 +97,44 @@ void onHitLanded(Monster& self, int particleKind, int particleCount, const char*
         self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, hurtSound);
 }
 
+float shakeOffset(std::int32_t shakeTimer)
+{
+    return shakeTimer > 0 ? 2.f * randomFloat() - 1.f : 0.f;
+}
+
+void standOnBottom(Sprite& sprite, const Unit& body, float shiftX, float scaleY)
+{
+    sprite.setPosition(body.getCenterX() + shiftX,
+        body.y + body.height - static_cast<float>(sprite.getFrameHeight() / 2) * scaleY);
+}
+
+void runSheet(Sprite& sprite, bool frozen, bool held)
+{
+    sprite.setPaused(frozen || held);
+    if (!frozen)
+        sprite.animate();
+}
+
+void showShaken(Monster& self, const DamageInfo& info, const char* hurtSound, const char* deathSound,
+    std::int32_t& shakeTimer, std::int32_t shakeSteps, bool& hurtToggle)
+{
+    showHurt(self, info, hurtSound, deathSound);
+    shakeTimer = shakeSteps;
+    hurtToggle = !hurtToggle;
+}
+
+void stopTouching(Entity& self)
+{
+    self.collidesWithEntities = false;
+    self.solid = false;
+}
+
+void lieDead(Entity& self)
+{
+    self.depth = -20;
+    stopTouching(self);
+}
+
 void showLit(Sprite& sprite, bool flipped, float brightness)
 {
     sprite.setFlipped(flipped);

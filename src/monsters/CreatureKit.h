@@ -62,8 +62,24 @@ void showHurt(Monster& self, const DamageInfo& info, const char* hurtSound, cons
 // particle burst of `particleCount` particles of `particleKind` over the body and, when `hurtSound` is given, the
 // sound at the body's centre, both replicated.
 void onHitLanded(Monster& self, int particleKind, int particleCount, const char* hurtSound);
+// The hurt of a creature that shakes when hit: showHurt, then `shakeTimer` set to `shakeSteps` and the hurt toggle
+// flipped (the client's copy follows both through the state).
+void showShaken(Monster& self, const DamageInfo& info, const char* hurtSound, const char* deathSound,
+    std::int32_t& shakeTimer, std::int32_t shakeSteps, bool& hurtToggle);
+// A body that stops touching others (a dead one): no entity contacts, no part in pushing.
+void stopTouching(Entity& self);
+// A dead body that lies in front of the living (draw depth -20) and no longer touches others (stopTouching).
+void lieDead(Entity& self);
 
 // ---- Drawing ----
+// The sideways shake of a shaken body's sprite: a random offset in -1..1 while `shakeTimer` runs (one draw of the
+// process-wide generator), else 0.
+float shakeOffset(std::int32_t shakeTimer);
+// Stands the sprite on the bottom of the body's box: its anchor at the body's centre x plus `shiftX`, and half its
+// frame height (whole pixels) times `scaleY` above the bottom.
+void standOnBottom(Sprite& sprite, const Unit& body, float shiftX, float scaleY = 1.f);
+// Moves the sheet on one tick: paused while `frozen` or `held`, advanced unless frozen.
+void runSheet(Sprite& sprite, bool frozen, bool held = false);
 // Shows a sprite the way most creatures colour theirs: mirrored when `flipped` (sheets face right), white, at the
 // body's `brightness` (held to 0..1) as its alpha.
 void showLit(Sprite& sprite, bool flipped, float brightness);

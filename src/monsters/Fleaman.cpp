@@ -132,8 +132,7 @@ void Fleaman::step()
         shakeTimer = 0;
         if (spinning)
             endSpin(false);
-        collidesWithEntities = false;
-        solid = false;
+        creature::stopTouching(*this);
     } else {
         runAi();
     }
@@ -308,8 +307,7 @@ void Fleaman::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        collidesWithEntities = false;
-        solid = false;
+        creature::stopTouching(*this);
     } else if (onGround) {
         if (restTimer > 0)
             --restTimer;
@@ -362,7 +360,7 @@ void Fleaman::updateSprite()
 {
     if (!idleSprite)
         return;
-    shakeOffset = shakeTimer > 0 ? 2.f * randomFloat() - 1.f : 0.f;
+    shakeOffset = creature::shakeOffset(shakeTimer);
     Sprite* sprite = idleSprite.get();
     if (dead) {
         sprite = dieSprite.get();
@@ -394,12 +392,9 @@ void Fleaman::updateSprite()
         sprite->setPosition(getCenterX() + shakeOffset, y);
     } else {
         // The creature stands on the bottom of its box, and a wobble squashes it towards its feet.
-        sprite->setPosition(
-            getCenterX() + shakeOffset, y + height - static_cast<float>(sprite->getFrameHeight() / 2) * scaleY);
+        creature::standOnBottom(*sprite, *this, shakeOffset, scaleY);
     }
-    sprite->setPaused(frozen || (sprite == jumpSprite.get() && vy < 0.f));
-    if (!frozen)
-        sprite->animate();
+    creature::runSheet(*sprite, frozen, sprite == jumpSprite.get() && vy < 0.f);
 }
 
 void Fleaman::draw(sf::RenderTarget& target)

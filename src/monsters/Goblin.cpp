@@ -425,7 +425,6 @@ void Goblin::followPath(int tileX, int tileY)
     }
     case LEAP_O_R:
     case LEAP_O_L: {
-        const bool right = node.moveType == LEAP_O_R;
         if (!onGround) {
             const float middle = static_cast<float>(node.column * TILE + 8);
             if (std::fabs(middle - cx) <= 3.f) {
@@ -434,31 +433,17 @@ void Goblin::followPath(int tileX, int tileY)
             }
             break;
         }
-        const int side = right ? 1 : -1;
-        if ((right ? node.column > tileX : node.column < tileX) && level->isTileSolid(tileX + side, tileY)) {
-            moveRight = right;
-            pathSteering = true;
-            if (right ? hitWallRight : hitWallLeft)
-                jumpWish = true;
-            break;
-        }
-        const float point = static_cast<float>(right ? node.column * TILE - 8 : node.column * TILE + 24);
-        moveRight = point > cx;
-        if (std::fabs(point - cx) < 4.f && (right ? vx >= 0.f : vx <= 0.f))
-            jumpWish = true;
         pathSteering = true;
-        break;
-    }
-    case LEAP_UP: {
-        const float d = static_cast<float>(node.column * TILE + 8) - cx;
-        if (std::fabs(d) < 4.f) {
+        if (pathwalk::leapOffEdge(*this, node, tileX, tileY, moveRight))
             jumpWish = true;
-        } else {
-            pathSteering = true;
-            moveRight = d > 0.f;
-        }
         break;
     }
+    case LEAP_UP:
+        if (pathwalk::leapUpTo(*this, node, moveRight))
+            jumpWish = true;
+        else
+            pathSteering = true;
+        break;
     default:
         if (creature::firstReport("Goblin::runAi() - Unknown move: ", node.moveType)) {
             LOG(L_DEBUG) << "Goblin::runAi() - Unknown move: " << node.moveType;

@@ -101,10 +101,8 @@ void Juggernaut::step()
     if (shakeTimer > 0)
         --shakeTimer;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        collidesWithEntities = false;
-        solid = false;
+        creature::lieDead(*this);
         leaping = false;
     } else {
         runAi();
@@ -336,9 +334,7 @@ int Juggernaut::hurt(DamageInfo& info)
         return result;
     if (alertCounter < ENGAGED)
         alertCounter = ENGAGED;
-    creature::showHurt(*this, info, nullptr, DEATH_SOUND);
-    shakeTimer = SHAKE_STEPS;
-    hurtToggle = !hurtToggle;
+    creature::showShaken(*this, info, nullptr, DEATH_SOUND, shakeTimer, SHAKE_STEPS, hurtToggle);
     return 1;
 }
 
@@ -354,10 +350,8 @@ void Juggernaut::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        collidesWithEntities = false;
-        solid = false;
+        creature::lieDead(*this);
     }
     x += vx;
     y += vy;
@@ -385,9 +379,7 @@ void Juggernaut::setEntityState(const EntityState& received)
     hurtToggle = flags.bit();
     shakeTimer = flags.byte(3);
     if (dead) {
-        depth = -20;
-        collidesWithEntities = false;
-        solid = false;
+        creature::lieDead(*this);
     }
     Unit::setEntityState(received);
 }
@@ -398,7 +390,7 @@ void Juggernaut::updateSprite()
 {
     if (!idleSprite)
         return;
-    const float shake = shakeTimer > 0 ? 2.f * randomFloat() - 1.f : 0.f;
+    const float shake = creature::shakeOffset(shakeTimer);
     Sprite* sprite = idleSprite.get();
     if (dead) {
         sprite = dieSprite.get();
@@ -415,10 +407,8 @@ void Juggernaut::updateSprite()
     currentSprite = sprite;
     creature::showLit(*sprite, facingLeft, brightness);
     // It stands on the bottom of its box.
-    sprite->setPosition(getCenterX() + shake, y + height - static_cast<float>(sprite->getFrameHeight() / 2));
-    sprite->setPaused(frozen || (sprite == jumpSprite.get() && vy < 0.f));
-    if (!frozen)
-        sprite->animate();
+    creature::standOnBottom(*sprite, *this, shake);
+    creature::runSheet(*sprite, frozen, sprite == jumpSprite.get() && vy < 0.f);
 }
 
 void Juggernaut::draw(sf::RenderTarget& target)

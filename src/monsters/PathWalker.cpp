@@ -176,4 +176,27 @@ bool runUpToJump(const Unit& walker, const PathManager::PathNode& node, int colu
     return walker.hitWallLeft || (vx <= 0.f && static_cast<float>(column * TILE) >= cx + vx);
 }
 
+bool leapOffEdge(const Unit& walker, const PathManager::PathNode& node, int column, int row, bool& moveRight)
+{
+    const bool right = node.moveType == LEAP_O_R;
+    const int side = right ? 1 : -1;
+    if ((right ? node.column > column : node.column < column) && walker.level->isTileSolid(column + side, row)) {
+        moveRight = right;
+        return right ? walker.hitWallRight : walker.hitWallLeft;
+    }
+    const float point = static_cast<float>(right ? node.column * TILE - 8 : node.column * TILE + 24);
+    const float cx = walker.getCenterX();
+    moveRight = point > cx;
+    return std::fabs(point - cx) < 4.f && (right ? walker.vx >= 0.f : walker.vx <= 0.f);
+}
+
+bool leapUpTo(const Unit& walker, const PathManager::PathNode& node, bool& moveRight)
+{
+    const float d = static_cast<float>(node.column * TILE + 8) - walker.getCenterX();
+    if (std::fabs(d) < 4.f)
+        return true;
+    moveRight = d > 0.f;
+    return false;
+}
+
 } // namespace pathwalk

@@ -68,5 +68,14 @@ void walkToNode(
 // the node's side, holding back while it still moves the other way past its tile's middle. True when it should jump:
 // against the wall on that side, or about to leave its tile that way.
 bool runUpToJump(const Unit& walker, const PathManager::PathNode& node, int column, bool& moveRight);
+// Their leap over an edge (LEAP_O_R, LEAP_O_L) from the ground at the walker's tile (column, row): with a solid tile
+// beside it on the node's side, into that wall and up when touching it; otherwise to the take-off point (8 px short
+// of the node's tile for a leap to the right, 8 px past its right edge for one to the left), jumping within 4 px of
+// it while not moving back. True when it should jump. The walker needs a level.
+bool leapOffEdge(
+    const Unit& walker, const PathManager::PathNode& node, int column, int row, bool& moveRight);
+// Their leap up to a LEAP_UP node: true (jump) within 4 px of the middle of the node's column; otherwise false, and
+// the steering towards that middle.
+bool leapUpTo(const Unit& walker, const PathManager::PathNode& node, bool& moveRight);
 
 } // namespace pathwalk

@@ -380,7 +380,6 @@ void Spriggan::followPath(int column, int row)
             break;
         case LEAP_O_R:
         case LEAP_O_L: {
-            const bool right = node.moveType == LEAP_O_R;
             // The leap keeps its speed in the air; only over the landing tile does the spriggan steer onto it.
             pathSteering = true;
             if (!onGround) {
@@ -388,28 +387,15 @@ void Spriggan::followPath(int column, int row)
                     moveRight = d > 0.f;
                 break;
             }
-            const int side = right ? 1 : -1;
-            if ((right ? node.column > column : node.column < column) && level->isTileSolid(column + side, row)) {
-                moveRight = right;
-                if (right ? hitWallRight : hitWallLeft)
-                    jumpWish = true;
-            } else {
-                const float e = (right ? (static_cast<float>(node.column) - 0.5f) * TILE
-                                       : static_cast<float>(node.column * TILE + 24))
-                    - cx;
-                moveRight = e > 0.f;
-                if (std::fabs(e) < 4.f && (right ? vx >= 0.f : vx <= 0.f))
-                    jumpWish = true;
-            }
+            if (pathwalk::leapOffEdge(*this, node, column, row, moveRight))
+                jumpWish = true;
             break;
         }
         case LEAP_UP:
-            if (std::fabs(d) < 4.f) {
+            if (pathwalk::leapUpTo(*this, node, moveRight))
                 jumpWish = true;
-            } else {
+            else
                 pathSteering = true;
-                moveRight = d > 0.f;
-            }
             break;
         default:
             if (creature::firstReport("Spriggan::runAi() - Unknown move: ", node.moveType)) {

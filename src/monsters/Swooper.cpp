@@ -105,9 +105,8 @@ void Swooper::step()
     if (shakeTimer > 0)
         --shakeTimer;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        collidesWithEntities = false;
+        creature::lieDead(*this);
         vy += getGravity();
         if (carriedBoulder) {
             carriedBoulder->shatter();
@@ -322,9 +321,7 @@ int Swooper::hurt(DamageInfo& info)
     const int result = creature::takeHurt(*this, info);
     if (result != 1)
         return result;
-    creature::showHurt(*this, info, HURT_SOUND, DEATH_SOUND);
-    shakeTimer = SHAKE_STEPS;
-    hurtToggle = !hurtToggle;
+    creature::showShaken(*this, info, HURT_SOUND, DEATH_SOUND, shakeTimer, SHAKE_STEPS, hurtToggle);
     return 1;
 }
 
@@ -340,9 +337,8 @@ void Swooper::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        depth = -20;
         shakeTimer = 0;
-        collidesWithEntities = false;
+        creature::lieDead(*this);
     }
     x += vx;
     y += vy;
@@ -378,8 +374,7 @@ void Swooper::setEntityState(const EntityState& received)
     hurtToggle = flags.bit();
     shakeTimer = flags.byte(3);
     if (dead) {
-        depth = -20;
-        collidesWithEntities = false;
+        creature::lieDead(*this);
     }
     Unit::setEntityState(received);
 }
@@ -392,7 +387,7 @@ void Swooper::updateSprite()
         carriedBoulder->brightness = brightness;
     if (!idleSprite)
         return;
-    shakeOffset = shakeTimer > 0 ? 2.f * randomFloat() - 1.f : 0.f;
+    shakeOffset = creature::shakeOffset(shakeTimer);
     Sprite* sprite = idleSprite.get();
     if (dead) {
         sprite = dieSprite.get();

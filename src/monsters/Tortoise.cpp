@@ -113,8 +113,7 @@ void Tortoise::step()
 {
     ++stepCounter;
     if (dead) {
-        collidesWithEntities = false;
-        solid = false;
+        creature::stopTouching(*this);
         if (onGround)
             vx *= 0.9f;
         putOutFire();
@@ -332,8 +331,7 @@ void Tortoise::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        collidesWithEntities = false;
-        solid = false;
+        creature::stopTouching(*this);
         if (onGround)
             vx *= 0.9f;
     } else {
@@ -424,13 +422,9 @@ void Tortoise::updateSprite()
     }
     currentSprite = sprite;
     const float jitter = hasStatusEffect(STATUS_STUNNED) ? randomFloatInRange(-1.f, 1.f) : 0.f;
-    sprite->setColor(255, 255, 255);
-    sprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
-    sprite->setFlipped(facingLeft);
+    creature::showLit(*sprite, facingLeft, brightness);
     sprite->setPosition(getCenterX() + jitter, y + height - static_cast<float>(sprite->getFrameHeight()) / 2.f);
-    sprite->setPaused(frozen);
-    if (!frozen)
-        sprite->animate();
+    creature::runSheet(*sprite, frozen);
 }
 
 std::string Tortoise::describeState() const
