@@ -154,6 +154,15 @@ void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesL
     sprite.setPosition(body.getCenterX(), body.getCenterY());
 }
 
+Sprite* onFootSprite(const Unit& body, Sprite* stand, Sprite* walk, Sprite* jump)
+{
+    if (body.onGround)
+        return std::fabs(body.vx) < 0.1f ? stand : walk;
+    const float vy = body.vy;
+    jump->setFrame(vy < -1.7f ? 0 : vy <= 0.f ? 1 : vy <= 1.7f ? 2 : 3);
+    return jump;
+}
+
 std::uint8_t championGlowAlpha(float k, std::int64_t step, float light)
 {
     const float alpha = (std::sin(0.1f * static_cast<float>(step)) + 1.f) * k * light;

@@ -87,6 +87,10 @@ void showLit(Sprite& sprite, bool flipped, float brightness);
 // `sheetFacesLeft` turns that round), paused while it is frozen, white with alpha int(alpha x 255), advanced one
 // tick, and its anchor on the body's centre less the sprite's draw offset (x plus the offset when mirrored).
 void placeSprite(Sprite& sprite, const Unit& body, float alpha, bool sheetFacesLeft = false);
+// The sheet of a body on its feet: on the ground `stand` while it moves less than 0.1 px a step, else `walk`; in
+// the air `jump`, at frame 0 rising faster than 1.7 px a step, 1 rising slower (or still), 2 falling up to 1.7 px a
+// step, 3 falling faster.
+Sprite* onFootSprite(const Unit& body, Sprite* stand, Sprite* walk, Sprite* jump);
 // The sprite drawn again `times` over, additively, in `colour` at `alpha` (a flash, a glow); its own colour is restored
 // afterwards.
 void drawAdded(Sprite& sprite, sf::RenderTarget& target, const sf::Color& colour, std::uint8_t alpha, int times = 1);

@@ -6,7 +6,6 @@
 #include "combat/Weapon.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
-#include "level/Tile.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/PathWalker.h"
 #include "player/Player.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr int TILE = 16;
 constexpr std::uint8_t NO_PLAYER = 4;
 constexpr const char* HURT_SOUND = "enemy/act1/goblin_hurt.wav";
 
@@ -202,36 +200,9 @@ void Goblin::startStab()
     spear->startSwing(strengthBonus + randomIntInRange(stabMin, stabMax), false, team, 0.f);
 }
 
-bool Goblin::solidOrPlatform(int tx, int ty) const
-{
-    if (level->isTileSolid(tx, ty))
-        return true;
-    const Tile* tile = level->getTile(tx, ty);
-    return tile != nullptr && tile->type == Tile::PLATFORM;
-}
-
 void Goblin::settleGoal()
 {
-    const auto* player = target->type == EntityType::PLAYER ? dynamic_cast<const Player*>(target.get()) : nullptr;
-    while (goal.row + 1 >= 0 && goal.row + 1 < level->height && goal.column >= 0 && goal.column < level->width
-        && !solidOrPlatform(goal.column, goal.row + 1)) {
-        if (target->onGround) {
-            if (solidOrPlatform(goal.column - 1, goal.row + 1)) {
-                const bool rightHalf = static_cast<int>(target->getCenterX()) % TILE > 8;
-                goal.column += solidOrPlatform(goal.column + 1, goal.row + 1) && rightHalf ? 1 : -1;
-                break;
-            }
-            if (solidOrPlatform(goal.column + 1, goal.row + 1)) {
-                ++goal.column;
-                break;
-            }
-        } else if (player != nullptr && player->ledgeGrab) {
-            --goal.row;
-            goal.column += player->facingLeft ? -1 : 1;
-            break;
-        }
-        ++goal.row;
-    }
+    pathwalk::settleGoal(*level, *target, true, goal.column, goal.row);
 }
 
 void Goblin::runAI()
@@ -324,17 +295,8 @@ void Goblin::runAI()
     if (attackCooldown != 0)
         --attackCooldown;
 
-    if (onGround && chaseTimer != 0) {
-        const bool keep
-            = !path.empty() && path.back().row == goal.row && path.back().column == goal.column && replanCountdown != 0;
-        if (!keep) {
-            PathNode wanted;
-            wanted.row = goal.row;
-            wanted.column = goal.column;
-            level->getPathManager().requestPath(
-                std::static_pointer_cast<Monster>(shared_from_this()), wanted, &path, PATH_SEARCH_LIMIT, false);
-        }
-    }
+    if (onGround && chaseTimer != 0)
+        pathwalk::replanTo(*this, path, goal.column, goal.row, replanCountdown, PATH_SEARCH_LIMIT);
 
     const int tileX = tileOf(cx);
     const int tileY = tileOf(getCenterY());
@@ -407,49 +369,14 @@ void Goblin::followPath(int tileX, int tileY)
 {
     const PathNode node = path.front();
     const PathNode& next = path.size() >= 2 ? path[1] : path.front();
-    const float cx = getCenterX();
-    switch (node.moveType) {
-    case WALK:
-        pathSteering = true;
-        pathwalk::walkToNode(*this, node, next, tileY, moveRight);
-        break;
-    case JUMP: {
-        if (tileX == node.column && tileY == node.row)
-            break;
-        pathSteering = true;
-        if (pathwalk::runUpToJump(*this, node, tileX, moveRight))
-            jumpWish = true;
-        if (jumpWish && node.row >= tileY)
-            shortJump = true;
-        break;
-    }
-    case LEAP_O_R:
-    case LEAP_O_L: {
-        if (!onGround) {
-            const float middle = static_cast<float>(node.column * TILE + 8);
-            if (std::fabs(middle - cx) <= 3.f) {
-                moveRight = middle > cx;
-                pathSteering = true;
-            }
-            break;
-        }
-        pathSteering = true;
-        if (pathwalk::leapOffEdge(*this, node, tileX, tileY, moveRight))
-            jumpWish = true;
-        break;
-    }
-    case LEAP_UP:
-        if (pathwalk::leapUpTo(*this, node, moveRight))
-            jumpWish = true;
-        else
-            pathSteering = true;
-        break;
-    default:
-        if (creature::firstReport("Goblin::runAi() - Unknown move: ", node.moveType)) {
-            LOG(L_DEBUG) << "Goblin::runAi() - Unknown move: " << node.moveType;
-        }
-        break;
-    }
+    pathwalk::FootRules rules;
+    rules.unknownMove = "Goblin::runAi() - Unknown move: ";
+    rules.unknownLevel = L_DEBUG;
+    rules.landingReachInclusive = true;
+    pathwalk::steerToNode(*this, node, next, tileX, tileY, { moveRight, jumpWish, pathSteering }, rules);
+    // A jump to a node no higher than the goblin is a short one.
+    if (node.moveType == JUMP && jumpWish && node.row >= tileY)
+        shortJump = true;
 
     // Arrival: the node is done once the goblin stands on it, or is above a node it walks or leaps down to.
     const bool arrived = tileX == node.column && tileY == node.row;
@@ -645,11 +572,8 @@ void Goblin::updateSprite()
         sprite = attackSprite.get();
         sprite->setFrame(1);
         attackPose = true;
-    } else if (onGround) {
-        sprite = std::fabs(vx) < 0.1f ? standSprite.get() : walkSprite.get();
     } else {
-        sprite = jumpSprite.get();
-        sprite->setFrame(vy < -1.7f ? 0 : vy <= 0.f ? 1 : vy <= 1.7f ? 2 : 3);
+        sprite = creature::onFootSprite(*this, standSprite.get(), walkSprite.get(), jumpSprite.get());
     }
     currentSprite = sprite;
 

@@ -116,7 +116,6 @@ private:
     void followPath(int tileX, int tileY);
     void startStab();
     void releaseWeapon();
-    bool solidOrPlatform(int tx, int ty) const;
 
     std::unique_ptr<Sprite> standSprite;
     std::unique_ptr<Sprite> walkSprite;

@@ -2,9 +2,12 @@
 
 #include "base/Log.h"
 #include "base/TileOf.h"
+#include "entity/Monster.h"
 #include "entity/Unit.h"
 #include "level/Level.h"
+#include "level/Tile.h"
 #include "monsters/CreatureKit.h"
+#include "player/Player.h"
 
 #include <cmath>
 
@@ -197,6 +200,98 @@ bool leapUpTo(const Unit& walker, const PathManager::PathNode& node, bool& moveR
         return true;
     moveRight = d > 0.f;
     return false;
+}
+
+bool solidOrPlatform(const Level& level, int column, int row)
+{
+    if (level.isTileSolid(column, row))
+        return true;
+    const Tile* tile = level.getTile(column, row);
+    return tile != nullptr && tile->type == Tile::PLATFORM;
+}
+
+void settleGoal(const Level& level, const Entity& target, bool followsLedgeGrab, int& column, int& row)
+{
+    const auto* player = followsLedgeGrab && target.type == EntityType::PLAYER
+        ? dynamic_cast<const Player*>(&target)
+        : nullptr;
+    while (row + 1 >= 0 && row + 1 < level.height && column >= 0 && column < level.width
+        && !solidOrPlatform(level, column, row + 1)) {
+        if (target.onGround) {
+            if (solidOrPlatform(level, column - 1, row + 1)) {
+                const bool rightHalf = static_cast<int>(target.getCenterX()) % TILE > 8;
+                column += solidOrPlatform(level, column + 1, row + 1) && rightHalf ? 1 : -1;
+                return;
+            }
+            if (solidOrPlatform(level, column + 1, row + 1)) {
+                ++column;
+                return;
+            }
+        } else if (player != nullptr && player->ledgeGrab) {
+            --row;
+            column += player->facingLeft ? -1 : 1;
+            return;
+        }
+        ++row;
+    }
+}
+
+void replanTo(Monster& walker, std::vector<PathManager::PathNode>& path, int column, int row,
+    std::int32_t replanCountdown, std::int32_t searchLimit)
+{
+    if (!path.empty() && path.back().row == row && path.back().column == column && replanCountdown != 0)
+        return;
+    PathManager::PathNode goal;
+    goal.row = row;
+    goal.column = column;
+    walker.level->getPathManager().requestPath(
+        std::static_pointer_cast<Monster>(walker.shared_from_this()), goal, &path, searchLimit, false);
+}
+
+void steerToNode(Unit& walker, const PathManager::PathNode& node, const PathManager::PathNode& next, int column,
+    int row, const Steering& steering, const FootRules& rules)
+{
+    switch (node.moveType) {
+    case WALK:
+        steering.pathSteering = true;
+        walkToNode(walker, node, next, row, steering.moveRight);
+        break;
+    case JUMP:
+        if (column == node.column && row == node.row)
+            break;
+        steering.pathSteering = true;
+        if (runUpToJump(walker, node, column, steering.moveRight))
+            steering.jumpWish = true;
+        break;
+    case LEAP_O_R:
+    case LEAP_O_L: {
+        if (!walker.onGround) {
+            // The leap keeps its speed in the air; only over the landing tile does the walker steer onto it.
+            const float d = static_cast<float>(node.column * TILE + 8) - walker.getCenterX();
+            const bool over = rules.landingReachInclusive ? std::fabs(d) <= 3.f : std::fabs(d) < 3.f;
+            if (over)
+                steering.moveRight = d > 0.f;
+            if (over || rules.drivesThroughLeap)
+                steering.pathSteering = true;
+            break;
+        }
+        steering.pathSteering = true;
+        if (leapOffEdge(walker, node, column, row, steering.moveRight))
+            steering.jumpWish = true;
+        break;
+    }
+    case LEAP_UP:
+        if (leapUpTo(walker, node, steering.moveRight))
+            steering.jumpWish = true;
+        else
+            steering.pathSteering = true;
+        break;
+    default:
+        if (creature::firstReport(rules.unknownMove, node.moveType)) {
+            LOG(rules.unknownLevel) << rules.unknownMove << node.moveType;
+        }
+        break;
+    }
 }
 
 } // namespace pathwalk

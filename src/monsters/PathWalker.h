@@ -1,11 +1,15 @@
 #pragma once
 
+#include "base/Log.h"
 #include "level/PathManager.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
+class Entity;
+class Level;
+class Monster;
 class Unit;
 
 // Following a tile path on foot, node by node, by the move that reaches each node (walking, jumping, leaping over
@@ -77,5 +81,47 @@ bool leapOffEdge(
 // Their leap up to a LEAP_UP node: true (jump) within 4 px of the middle of the node's column; otherwise false, and
 // the steering towards that middle.
 bool leapUpTo(const Unit& walker, const PathManager::PathNode& node, bool& moveRight);
+
+// ---- The goblin's way ----
+// What the goblin and the spriggan share of chasing a goal along tile paths.
+
+// Whether the tile is solid or a one-way platform (outside the grid, as the level's solidity has it).
+bool solidOrPlatform(const Level& level, int column, int row);
+// The goal (column, row) drops to the ground under it: while the tile below is inside the grid and neither solid nor
+// a platform it moves down a row, unless the target stands on the ground and a floor lies beside that tile below
+// (then the goal moves onto the side that has one: the right when both have, and the target stands past the middle of
+// its tile; it stays on its row). With `followsLedgeGrab`, a player target hanging from a ledge puts the goal a row up
+// and a column ahead of the way it faces instead.
+void settleGoal(const Level& level, const Entity& target, bool followsLedgeGrab, int& column, int& row);
+// A new path to the goal (column, row) from the path service, unless the path already ends there and
+// `replanCountdown` still runs. The walker needs a level.
+void replanTo(Monster& walker, std::vector<PathManager::PathNode>& path, int column, int row,
+    std::int32_t replanCountdown, std::int32_t searchLimit);
+
+// Where the steering towards a node writes its wishes.
+struct Steering {
+    bool& moveRight;
+    bool& jumpWish;
+    // Whether the walker drives towards moveRight this step (else it slows to a stop).
+    bool& pathSteering;
+};
+
+// How a walker of the goblin's way differs in its steering.
+struct FootRules {
+    // Logged at `unknownLevel`, followed by the number, for a move type it does not know (once per type).
+    const char* unknownMove = "";
+    LogLevel unknownLevel = L_ERROR;
+    // In the air over a leap over an edge: it keeps driving all the way (else only once over the landing tile), and
+    // whether 3 px from the tile's middle still counts as over it.
+    bool drivesThroughLeap = false;
+    bool landingReachInclusive = false;
+};
+
+// One step of steering towards the path's front `node` (`next` the node after it, or the node itself) from the
+// walker's tile (column, row): a WALK by walkToNode, a JUMP by runUpToJump once off the node's tile, a leap over an
+// edge by leapOffEdge from the ground and, in the air, onto the middle of the landing tile when within 3 px of it, a
+// LEAP_UP by leapUpTo. Only sets wishes: jumpWish turns on, never off.
+void steerToNode(Unit& walker, const PathManager::PathNode& node, const PathManager::PathNode& next, int column,
+    int row, const Steering& steering, const FootRules& rules);
 
 } // namespace pathwalk

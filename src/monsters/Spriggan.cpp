@@ -7,7 +7,6 @@
 #include "combat/Weapon.h"
 #include "items/Item.h"
 #include "level/Level.h"
-#include "level/Tile.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/Goblin.h"
 #include "monsters/ManEatingPlant.h"
@@ -243,32 +242,9 @@ void Spriggan::step()
     Monster::step();
 }
 
-bool Spriggan::solidOrPlatform(int column, int row) const
-{
-    if (level->isTileSolid(column, row))
-        return true;
-    const Tile* tile = level->getTile(column, row);
-    return tile != nullptr && tile->type == Tile::PLATFORM;
-}
-
 void Spriggan::settleGoal()
 {
-    for (int row = goalRow + 1; row >= 0 && row < level->height && goalColumn >= 0 && goalColumn < level->width
-         && !solidOrPlatform(goalColumn, row);
-         ++row) {
-        if (target->onGround) {
-            if (solidOrPlatform(goalColumn - 1, row)) {
-                const bool rightHalf = static_cast<int>(target->getCenterX()) % TILE >= 9;
-                goalColumn += solidOrPlatform(goalColumn + 1, row) && rightHalf ? 1 : -1;
-                return;
-            }
-            if (solidOrPlatform(goalColumn + 1, row)) {
-                ++goalColumn;
-                return;
-            }
-        }
-        goalRow = row;
-    }
+    pathwalk::settleGoal(*level, *target, false, goalColumn, goalRow);
 }
 
 void Spriggan::runAi()
@@ -305,17 +281,8 @@ void Spriggan::runAi()
 
     if (replanTimer > 0)
         --replanTimer;
-    if (onGround && seen) {
-        const bool keep
-            = !path.empty() && path.back().row == goalRow && path.back().column == goalColumn && replanTimer != 0;
-        if (!keep) {
-            PathNode goal;
-            goal.row = goalRow;
-            goal.column = goalColumn;
-            level->getPathManager().requestPath(
-                std::static_pointer_cast<Monster>(shared_from_this()), goal, &path, PATH_SEARCH_LIMIT, false);
-        }
-    }
+    if (onGround && seen)
+        pathwalk::replanTo(*this, path, goalColumn, goalRow, replanTimer, PATH_SEARCH_LIMIT);
 
     const int column = static_cast<int>(std::floor(getCenterX())) / TILE;
     const int row = static_cast<int>(std::floor(getCenterY())) / TILE;
@@ -364,45 +331,10 @@ void Spriggan::followPath(int column, int row)
         const PathNode node = path.front();
         const bool hasNext = path.size() >= 2;
         const PathNode next = hasNext ? path[1] : node;
-        const float cx = getCenterX();
-        const float d = static_cast<float>(node.column * TILE + 8) - cx;
-        switch (node.moveType) {
-        case WALK:
-            pathSteering = true;
-            pathwalk::walkToNode(*this, node, next, row, moveRight);
-            break;
-        case JUMP:
-            if (column == node.column && row == node.row)
-                break;
-            pathSteering = true;
-            if (pathwalk::runUpToJump(*this, node, column, moveRight))
-                jumpWish = true;
-            break;
-        case LEAP_O_R:
-        case LEAP_O_L: {
-            // The leap keeps its speed in the air; only over the landing tile does the spriggan steer onto it.
-            pathSteering = true;
-            if (!onGround) {
-                if (std::fabs(d) < 3.f)
-                    moveRight = d > 0.f;
-                break;
-            }
-            if (pathwalk::leapOffEdge(*this, node, column, row, moveRight))
-                jumpWish = true;
-            break;
-        }
-        case LEAP_UP:
-            if (pathwalk::leapUpTo(*this, node, moveRight))
-                jumpWish = true;
-            else
-                pathSteering = true;
-            break;
-        default:
-            if (creature::firstReport("Spriggan::runAi() - Unknown move: ", node.moveType)) {
-                LOG(L_ERROR) << "Spriggan::runAi() - Unknown move: " << node.moveType;
-            }
-            break;
-        }
+        pathwalk::FootRules rules;
+        rules.unknownMove = "Spriggan::runAi() - Unknown move: ";
+        rules.drivesThroughLeap = true;
+        pathwalk::steerToNode(*this, node, next, column, row, { moveRight, jumpWish, pathSteering }, rules);
 
         // Arrival.
         const bool downward = column == node.column && node.row > row
@@ -753,11 +685,8 @@ void Spriggan::updateSprite()
         sprite->setFrame(isClubSwinging() ? clubWeapon->getKeyframeSpriteFrame() : bowWeapon->getKeyframeSpriteFrame());
     } else if (stunTimer > 0) {
         sprite = hurtSprite.get();
-    } else if (onGround) {
-        sprite = std::fabs(vx) < 0.1f ? idleSprite.get() : walkSprite.get();
     } else {
-        sprite = jumpSprite.get();
-        sprite->setFrame(vy < -1.7f ? 0 : vy <= 0.f ? 1 : vy <= 1.7f ? 2 : 3);
+        sprite = creature::onFootSprite(*this, idleSprite.get(), walkSprite.get(), jumpSprite.get());
     }
     currentSprite = sprite;
     creature::placeSprite(*sprite, *this, brightness);

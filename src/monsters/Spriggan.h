@@ -119,8 +119,6 @@ private:
     void settleGoal();
     void followPath(int column, int row);
     void backAway();
-    // Whether the tile is solid or a one-way platform.
-    bool solidOrPlatform(int column, int row) const;
     // Whether the ground ends ahead of the leading bottom corner.
     bool atLedge() const;
     // The weapons leave with the spriggan.
