@@ -63,6 +63,12 @@ int takeHurt(Monster& self, DamageInfo& info, bool* killed)
     return result;
 }
 
+void playAtCentre(const Entity& self, const char* sound)
+{
+    if (self.level != nullptr && !self.isClientSide)
+        self.level->playSound(self.getCenter(), NetEvent::NO_ORIGINATOR, sound);
+}
+
 void addBurst(Entity& self, int particleKind, int count)
 {
     std::shared_ptr<Entity> burst = makeParticleNetEvent(

@@ -51,6 +51,8 @@ int contactHit(Monster& self, Entity& other, int damage, int cooldown = CONTACT_
 // The unit's hurt as a creature takes it: Unit::hurt, and when this hit is the one that kills, the kill
 // (onDeath(false)). Unit::hurt's answer; `killed`, when given, tells whether this hit killed.
 int takeHurt(Monster& self, DamageInfo& info, bool* killed = nullptr);
+// The authority's sound at the body's centre, heard on every peer (nothing on a client's copy or without a level).
+void playAtCentre(const Entity& self, const char* sound);
 // A replicated burst of `count` particles of `particleKind` over the body. It needs a level; the authority makes it.
 void addBurst(Entity& self, int particleKind, int count);
 // The authority's show of a landed hit (nothing on a client's copy or without a level): at the body's centre the

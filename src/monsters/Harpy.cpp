@@ -22,8 +22,6 @@ namespace {
 
 constexpr const char* SHOOT_SOUND = "enemy/act2/harpy_shoot_feather.wav";
 constexpr const char* DEATH_SOUND = "enemy/act2/harpy_death.wav";
-// Sounds of the harpy go to every peer under this player index (no player caused them).
-constexpr std::uint8_t SOUND_PLAYER_INDEX = 4;
 
 // Frames of the sheets, for a sheet whose picture is not at hand.
 constexpr int FLAP_FRAMES = 6;
@@ -42,7 +40,7 @@ using tiles::tileOf;
 } // namespace
 
 Harpy::Harpy(float x, float y)
-    : SpriteCreature(x, y, EntityType::HARPY, SIZE, SIZE)
+    : SummonedCreature(x, y, EntityType::HARPY, SIZE, SIZE)
 {
     removeWhenDead = false;
     isCreature = true;
@@ -58,7 +56,7 @@ void Harpy::initSprites()
 {
     const float f = hpMultiplier;
     const float d = damageMultiplier;
-    const float added = creature::hpAboveBlock(*this, statBlockHp);
+    const float added = openStatBlock();
     hp = maxHp = 13.f * f;
     strengthBonus = 0;
     featherMin = static_cast<std::int32_t>(5.f * d);
@@ -72,22 +70,12 @@ void Harpy::initSprites()
         hp = maxHp = 55.f * f;
         strengthBonus = static_cast<std::int32_t>(10.f * d);
     }
-    creature::closeBlock(*this, statBlockHp, added);
-    if (master)
-        setPalette("harpy", "blue");
+    closeStatBlock(added, "harpy");
 }
 
 bool Harpy::setChampion(int newChampionLevel)
 {
     return becomeChampion(newChampionLevel, "harpy", false);
-}
-
-void Harpy::setMaster(const std::shared_ptr<Unit>& unit)
-{
-    if (master || !unit)
-        return;
-    Monster::setMaster(unit);
-    initSprites();
 }
 
 void Harpy::setLevel(Level* newLevel)
@@ -101,12 +89,6 @@ void Harpy::setLevel(Level* newLevel)
     deadSprite = make.sized("monster/harpy/dead.png", 48, 32, -1, TICKS_PER_FRAME, 0.f, 9.f, false, DEAD_FRAMES);
     fallSprite = make("monster/harpy/fall.png", -1, TICKS_PER_FRAME, true, FALL_FRAMES);
     currentSprite = flapSprite.get();
-}
-
-void Harpy::playSound(const char* name)
-{
-    if (level != nullptr && !isClientSide)
-        level->playSound(getCenter(), SOUND_PLAYER_INDEX, name);
 }
 
 // ---- Step ----
@@ -353,7 +335,7 @@ void Harpy::fireVolley(float dx, float dy, float distance)
             if (championLevel != 0 && i == 0)
                 shoot(fx * factor * 0.65f, fy * factor * 0.65f);
         }
-        playSound(SHOOT_SOUND);
+        creature::playAtCentre(*this, SHOOT_SOUND);
     }
     volleyEvent = true;
     state = SHOOT;
@@ -403,7 +385,7 @@ int Harpy::hurt(DamageInfo& info)
     }
     if (dead) {
         depth = 1;
-        playSound(DEATH_SOUND);
+        creature::playAtCentre(*this, DEATH_SOUND);
     }
     hurtToggle = !hurtToggle;
     return result;
@@ -461,27 +443,8 @@ void Harpy::setEntityState(const EntityState& received)
     shotCooldown = static_cast<std::int32_t>((received.flags2 >> 16) & 0xFFu);
     windUp = static_cast<std::int32_t>((received.flags2 >> 24) & 0xFFu);
 
-    const auto masterId = static_cast<std::int32_t>(received.flags3);
-    if (masterId != -1 && !master && level != nullptr) {
-        std::shared_ptr<Entity> found = level->getEntityByNetId(masterId);
-        if (found && found->isUnit) {
-            // The received position and flight stand; only the link and the look are new.
-            const float keptX = x;
-            const float keptY = y;
-            Monster::setMaster(std::static_pointer_cast<Unit>(found));
-            x = keptX;
-            y = keptY;
-            flyingToMaster = (received.flags & 32u) != 0;
-            masterGlide = (received.flags & 64u) != 0;
-        }
-    }
-    if (awaitingFirstState || master != previousMaster) {
-        awaitingFirstState = false;
-        // The stats and the look are rebuilt; the received hit points stand.
-        const float keptHp = hp;
-        initSprites();
-        hp = keptHp;
-    }
+    takeReceivedMaster(static_cast<std::int32_t>(received.flags3), (received.flags & 32u) != 0,
+        (received.flags & 64u) != 0, previousMaster);
 }
 
 void Harpy::interpolate()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "level/PathManager.h"
-#include "monsters/SpriteCreature.h"
+#include "monsters/SummonedCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ class Sprite;
 // feathers (a champion four). No gravity acts on it while it lives; a hit-stun freezes its decisions while it
 // drifts back, and a dead harpy falls. A summoned harpy flies in from above the level, follows its master, fights
 // its master's enemies and wears the blue palette on every peer.
-class Harpy : public SpriteCreature {
+class Harpy : public SummonedCreature {
 public:
     static constexpr float SIZE = 15.f;
     // The shooting band around the target (pixels between the centres).
@@ -52,7 +52,6 @@ public:
     void initSprites() override;
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void onPathReady() override { }
-    void setMaster(const std::shared_ptr<Unit>& unit) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -80,8 +79,6 @@ public:
     bool volleyEvent = false;
 
 private:
-    // The maximum hit points the stat block gave last time (0 before it ran).
-    float statBlockHp = 0.f;
     // The decisions of one step.
     void runAI();
     // Asks for a path to the goal, or a flee path away from it when the target is closer than the band.
@@ -94,7 +91,6 @@ private:
     bool isWindingUp() const { return windUp > 0 && state == SHOOT && shotCooldown == 0; }
     // Puts the current sprite on the body's centre moved by the jitter and the bob.
     void placeCurrentSprite(float jitter, float bob);
-    void playSound(const char* name);
 
     std::unique_ptr<Sprite> flapSprite;
     std::unique_ptr<Sprite> hurtSprite;

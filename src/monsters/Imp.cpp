@@ -7,7 +7,6 @@
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
-#include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
 
@@ -50,7 +49,7 @@ using tiles::tileOf;
 } // namespace
 
 Imp::Imp(float x, float y)
-    : SpriteCreature(x, y, EntityType::IMP, SIZE, SIZE)
+    : SummonedCreature(x, y, EntityType::IMP, SIZE, SIZE)
 {
     experienceValue = 3;
     removeWhenDead = false;
@@ -65,7 +64,7 @@ void Imp::initSprites()
 {
     const float h = hpMultiplier;
     const float d = damageMultiplier;
-    const float added = creature::hpAboveBlock(*this, statBlockHp);
+    const float added = openStatBlock();
     hp = maxHp = 30.f * h;
     armor = 3;
     poisonResistance = 2;
@@ -77,17 +76,7 @@ void Imp::initSprites()
         armor = 4;
         baseDamage = static_cast<std::int32_t>(d * 33.f);
     }
-    creature::closeBlock(*this, statBlockHp, added);
-    if (master)
-        setPalette("imp", "blue");
-}
-
-void Imp::setMaster(const std::shared_ptr<Unit>& unit)
-{
-    if (master || !unit)
-        return;
-    Monster::setMaster(unit);
-    initSprites();
+    closeStatBlock(added, "imp");
 }
 
 void Imp::setLevel(Level* newLevel)
@@ -107,12 +96,6 @@ void Imp::setLevel(Level* newLevel)
     for (Sprite* sprite : { attackSprite.get(), afterimage.get(), flySprite.get(), hurtSprite.get() })
         sprite->setOrigin(16.f, 22.f);
     currentSprite = idleSprite.get();
-}
-
-void Imp::playSound(const char* name)
-{
-    if (level != nullptr && !isClientSide)
-        level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, name);
 }
 
 void Imp::directionTo(sf::Vector2f point, sf::Vector2f& direction, float& distance) const
@@ -347,7 +330,7 @@ void Imp::runAi()
                     lungePoint += along * 16.f;
             }
             facingLeft = lungePoint.x < centre.x;
-            playSound(LUNGE_SOUND);
+            creature::playAtCentre(*this, LUNGE_SOUND);
         }
         vy += 0.02f;
     } else if (lunging) {
@@ -371,7 +354,7 @@ void Imp::runAi()
         if (target && distance <= LUNGE_DISTANCE && lungeCooldown == 0 && !target->dead && !target->inWater) {
             hoverTimer = 0;
             facingLeft = target->getCenterX() < centre.x;
-            playSound(CACKLE_SOUND);
+            creature::playAtCentre(*this, CACKLE_SOUND);
             lunging = true;
             windUp = WIND_UP_STEPS;
             if (attackSprite)
@@ -471,7 +454,7 @@ int Imp::hurt(DamageInfo& info)
         stun();
         const bool loud = dead || (info.damage > 1 && info.type != DamageType::POISON);
         if (loud)
-            playSound(HURT_SOUND);
+            creature::playAtCentre(*this, HURT_SOUND);
         std::shared_ptr<Entity> burst = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), 0,
             dead       ? 20
                 : loud ? 6
@@ -547,26 +530,7 @@ void Imp::setEntityState(const EntityState& received)
     masterGlide = (f & 64u) != 0;
     dropThroughPlatforms = (f & 128u) != 0;
 
-    const auto masterId = static_cast<std::int32_t>(received.flags2);
-    if (masterId != -1 && !master && level != nullptr) {
-        std::shared_ptr<Entity> found = level->getEntityByNetId(masterId);
-        if (found && found->isUnit) {
-            // The received position and flight stand; only the link and the look are new.
-            const float keptX = x;
-            const float keptY = y;
-            Monster::setMaster(std::static_pointer_cast<Unit>(found));
-            x = keptX;
-            y = keptY;
-            flyingToMaster = (f & 32u) != 0;
-            masterGlide = (f & 64u) != 0;
-        }
-    }
-    if (awaitingFirstState || master != previousMaster) {
-        awaitingFirstState = false;
-        const float keptHp = hp;
-        initSprites();
-        hp = keptHp;
-    }
+    takeReceivedMaster(static_cast<std::int32_t>(received.flags2), (f & 32u) != 0, (f & 64u) != 0, previousMaster);
 }
 
 void Imp::interpolate()

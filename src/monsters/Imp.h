@@ -1,7 +1,7 @@
 #pragma once
 
 #include "level/PathManager.h"
-#include "monsters/SpriteCreature.h"
+#include "monsters/SummonedCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -17,7 +17,7 @@ class Sprite;
 // afterimage trailing it. A lunge that strikes poisons the victim for a long time and bounces the imp back. It
 // cannot swim: in water it struggles upwards and after three seconds starts to drown. A player's summon takes the
 // player as master and wears the blue palette. It is never a champion.
-class Imp : public SpriteCreature {
+class Imp : public SummonedCreature {
 public:
     static constexpr float SIZE = 10.f;
     // Alert counter: alert from 300; a hit or a touch from the players' side sets 330.
@@ -54,7 +54,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void setMaster(const std::shared_ptr<Unit>& unit) override;
     std::string describeState() const override;
 
     // The direction and distance from the imp's centre to the point: (0, 1) and the largest float when the point is
@@ -88,7 +87,6 @@ public:
 private:
     void runAi();
     void updateCollisionFlags();
-    void playSound(const char* name);
     // A new heading after a hover: near the target, along the master's path, or anywhere.
     sf::Vector2f chooseHeading(bool sees) const;
     void endLunge();
@@ -101,7 +99,5 @@ private:
     std::unique_ptr<Sprite> idleSprite;
     std::unique_ptr<Sprite> walkSprite;
     bool drawAfterimage = false;
-    // The maximum hit points the stat block gave last time (0 before it ran).
-    float statBlockHp = 0.f;
     std::uint32_t loggedCauses = 0;
 };
