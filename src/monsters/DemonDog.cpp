@@ -77,17 +77,22 @@ void DemonDog::setLevel(Level* newLevel)
     currentSprite = chargeSprite.get();
 }
 
+void DemonDog::lieStill()
+{
+    targetable = false;
+    solid = false;
+    collidesWithTiles = false;
+    if (deadSprite && deadSprite->isFinished())
+        removeWhenDead = true;
+}
+
 // ---- The authority's step ----
 
 void DemonDog::step()
 {
     ++stepCounter;
     if (dead) {
-        targetable = false;
-        solid = false;
-        collidesWithTiles = false;
-        if (deadSprite && deadSprite->isFinished())
-            removeWhenDead = true;
+        lieStill();
         // No gravity: the body drifts to a stop.
         vx *= 0.97f;
         vy *= 0.97f;
@@ -243,11 +248,7 @@ void DemonDog::interpolate()
 {
     ++stepCounter;
     if (dead) {
-        targetable = false;
-        solid = false;
-        collidesWithTiles = false;
-        if (deadSprite && deadSprite->isFinished())
-            removeWhenDead = true;
+        lieStill();
     } else {
         updateHitCooldowns();
     }

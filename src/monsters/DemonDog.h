@@ -64,6 +64,9 @@ public:
     std::int64_t stepCounter = 0;
 
 private:
+    // A dead hound: out of reach and out of the tiles' way; it goes once its dying sheet has played.
+    void lieStill();
+
     std::unique_ptr<Sprite> chargeSprite;
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> hurtSprite;
