@@ -36,7 +36,7 @@ constexpr float MOUTH[4][2] = { { 7.f, -2.f }, { 9.f, -4.f }, { 7.f, -8.f }, { 8
 } // namespace
 
 FishMan::FishMan(float x, float y)
-    : Monster(x, y, EntityType::FISH_MAN, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::FISH_MAN, WIDTH, HEIGHT)
 {
     isCreature = true;
     dropsStuckProjectiles = true;
@@ -108,7 +108,7 @@ void FishMan::setLevel(Level* newLevel)
     for (Sprite* still : { shootBaseSprite.get(), shootHeadSprite.get(), shootHeadMask.get(),
              swimmingShootBaseSprite.get(), swimmingShootHeadSprite.get(), swimmingShootHeadMask.get() })
         still->setPaused(true);
-    bodySprite = idleSprite.get();
+    currentSprite = idleSprite.get();
     headSprite = shootHeadSprite.get();
     maskSprite = shootHeadMask.get();
 
@@ -357,7 +357,7 @@ void FishMan::updateSprite()
                 body->resetAnimation();
         }
     }
-    bodySprite = body;
+    currentSprite = body;
     const auto alpha = static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f);
     const float anchorX = getCenterX() + shake;
     const float anchorY = y + height - static_cast<float>(body->getFrameHeight()) / 2.f;
@@ -383,26 +383,26 @@ void FishMan::updateSprite()
 
 void FishMan::draw(sf::RenderTarget& target)
 {
-    if (bodySprite == nullptr)
+    if (currentSprite == nullptr)
         return;
     const std::shared_ptr<Weapon> spear = weapon.lock();
     if (spear && spear->isAttacking() && windUpTimer == 0
         && spear->getCurrentKeyframe() == spear->getFirstActiveKeyframe()) {
         // The lunge leaves five fading afterimages behind it.
-        const sf::Vector2f anchor = bodySprite->getPosition();
-        const sf::Color colour = bodySprite->getColor();
+        const sf::Vector2f anchor = currentSprite->getPosition();
+        const sf::Color colour = currentSprite->getColor();
         for (int b = 5; b >= 1; --b) {
             const float back = -3.f * static_cast<float>(b);
-            bodySprite->setPosition(anchor.x + back * vx, anchor.y + back * vy);
-            bodySprite->setColor(255, 255, 255);
-            bodySprite->setAlpha(static_cast<std::uint8_t>(255 - 51 * b));
-            bodySprite->draw(target, sf::RenderStates(sf::BlendAdd));
+            currentSprite->setPosition(anchor.x + back * vx, anchor.y + back * vy);
+            currentSprite->setColor(255, 255, 255);
+            currentSprite->setAlpha(static_cast<std::uint8_t>(255 - 51 * b));
+            currentSprite->draw(target, sf::RenderStates(sf::BlendAdd));
         }
-        bodySprite->setPosition(anchor);
-        bodySprite->setColor(colour.r, colour.g, colour.b);
-        bodySprite->setAlpha(colour.a);
+        currentSprite->setPosition(anchor);
+        currentSprite->setColor(colour.r, colour.g, colour.b);
+        currentSprite->setAlpha(colour.a);
     }
-    bodySprite->draw(target);
+    currentSprite->draw(target);
     if (!dead && showsShootingPose()) {
         headSprite->draw(target);
         if (shootTimer > 0 && shooting)
@@ -425,11 +425,6 @@ void FishMan::drawEditorInfo(sf::RenderTarget& target)
     line[0] = sf::Vertex(sf::Vector2f(x, y), colour);
     line[1] = sf::Vertex(sf::Vector2f(homeX, homeY), colour);
     target.draw(line);
-}
-
-void FishMan::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(bodySprite, target);
 }
 
 std::string FishMan::describeState() const

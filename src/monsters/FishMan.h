@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -20,7 +20,7 @@ class Weapon;
 //
 // The class is split in two files: FishMan.cpp (set-up, hits, the replicated state, drawing) and FishManAi.cpp
 // (the step and its decisions).
-class FishMan : public Monster {
+class FishMan : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -65,7 +65,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -78,7 +77,8 @@ public:
     std::shared_ptr<Weapon> getWeapon() const { return weapon.lock(); }
     // A thrust of the spear is under way.
     bool thrusting() const;
-    Sprite* getBodySprite() const { return bodySprite; }
+    // The body is the current sprite; the head is drawn over it.
+    Sprite* getBodySprite() const { return currentSprite; }
     Sprite* getHeadSprite() const { return headSprite; }
     // The mouth, from the centre by the head's current frame (mirrored when facing left).
     sf::Vector2f getMouth() const;
@@ -143,7 +143,6 @@ private:
     std::unique_ptr<Sprite> swimmingShootBaseSprite;
     std::unique_ptr<Sprite> swimmingShootHeadSprite;
     std::unique_ptr<Sprite> swimmingShootHeadMask;
-    Sprite* bodySprite = nullptr;
     Sprite* headSprite = nullptr;
     Sprite* maskSprite = nullptr;
     // The spear lives in the level's list; the fish man only holds it (the spear holds its wielder).

@@ -41,7 +41,7 @@ int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::TowardZero); }
 } // namespace
 
 Golem::Golem(float x, float y)
-    : Monster(x, y, EntityType::GOLEM, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::GOLEM, WIDTH, HEIGHT)
 {
     // Its hits land on the whole stone body, which stands above and around its feet.
     collisionBox.width = 22.f;
@@ -525,16 +525,7 @@ void Golem::updateSprite()
 
 void Golem::draw(sf::RenderTarget& target)
 {
-    if (currentSprite == nullptr)
-        return;
-    currentSprite->draw(target);
-    if (championLevel > 0)
-        creature::drawChampionGlow(*currentSprite, target, sf::Color(255, 50, 55), 20.f, stepCounter, brightness);
-}
-
-void Golem::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
+    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 50, 55), 20.f, stepCounter);
 }
 
 std::string Golem::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ class Weapon;
 // The second act's stone brute: slow and armoured against arrows, it notices a target, waits a moment, walks at
 // it in a straight line and smashes it with a heavy overhead blow carried by a weapon. It jumps walls, drops
 // through platforms after targets below it, crushes whatever it lands on and shakes the screen on every landing.
-class Golem : public Monster {
+class Golem : public SpriteCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -58,14 +58,12 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int level) override;
     std::string describeState() const override;
 
     // ---- State (public for inspection) ----
     // The smash lives in the level's entity list; the golem only refers to it (the smash holds its wielder).
     std::weak_ptr<Weapon> weapon;
-    Sprite* currentSprite = nullptr;
     std::int64_t stepCounter = 0;
     std::int32_t smashMin = 10;
     std::int32_t smashMax = 20;

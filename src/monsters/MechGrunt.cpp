@@ -32,7 +32,7 @@ int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::TowardZero); }
 } // namespace
 
 MechGrunt::MechGrunt(float x, float y)
-    : Monster(x, y, EntityType::MECH_GRUNT, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::MECH_GRUNT, WIDTH, HEIGHT)
 {
     solid = false;
     removeWhenDead = false;
@@ -503,11 +503,6 @@ void MechGrunt::draw(sf::RenderTarget& target)
     currentSprite->setColor(255, 255, 255);
     currentSprite->setAlpha(static_cast<std::uint8_t>(std::clamp(brightness, 0.f, 1.f) * 255.f));
     currentSprite->draw(target);
-}
-
-void MechGrunt::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string MechGrunt::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,7 @@ class Sprite;
 // its cooldown allows, winds up and spins through the air towards the target with a blade that cuts everything of
 // another team, then winds down and recovers. A champion crackles while it spins, sheds electric arcs and sets off
 // the electric traps it touches. A dead grunt stays in the level as a wreck.
-class MechGrunt : public Monster {
+class MechGrunt : public SpriteCreature {
 public:
     static constexpr float WIDTH = 16.f;
     static constexpr float HEIGHT = 25.f;
@@ -57,7 +57,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     bool setChampion(int newChampionLevel) override;
     std::string describeState() const override;
 
@@ -68,7 +67,6 @@ public:
     // The spin loop plays while the grunt spins, in local games and on clients, never on the server.
     void updateSpinSound();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const std::shared_ptr<SpellEntity>& getBlade() const { return blade; }
     const std::shared_ptr<SpecialEffect>& getArcEffect() const { return arcEffect; }
 
@@ -99,7 +97,6 @@ private:
     std::unique_ptr<Sprite> walkSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deathSprite;
-    Sprite* currentSprite = nullptr;
     std::shared_ptr<SpellEntity> blade;
     std::shared_ptr<SpecialEffect> arcEffect;
     std::shared_ptr<ESound> spinSound;

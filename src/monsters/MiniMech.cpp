@@ -43,7 +43,7 @@ bool onWallLook(std::int32_t state)
 } // namespace
 
 MiniMech::MiniMech(float x, float y)
-    : Monster(x, y, EntityType::MINI_MECH, WIDTH, HEIGHT)
+    : SpriteCreature(x, y, EntityType::MINI_MECH, WIDTH, HEIGHT)
 {
     isCreature = true;
     dropsStuckProjectiles = true;
@@ -673,11 +673,6 @@ void MiniMech::draw(sf::RenderTarget& target)
     currentSprite->draw(target);
     if (state == CHARGE_WALL || state == CHARGE_FLOOR || state == CHARGE_CEILING || state == POUNCE)
         chargedOverlaySprite->draw(target);
-}
-
-void MiniMech::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string MiniMech::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "monsters/SpriteCreature.h"
 #include "level/PathManager.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class Sprite;
 //
 // Files: MiniMech.cpp (the class, its attacks, hits, network state and drawing) and MiniMechMovement.cpp (its
 // movement on floors, walls and ceilings, and burrowing).
-class MiniMech : public Monster {
+class MiniMech : public SpriteCreature {
 public:
     static constexpr float WIDTH = 10.f;
     static constexpr float HEIGHT = 10.f;
@@ -72,7 +72,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     // Paths for burrowing: from the start a step forward into the wall, then through solid tiles in any of the four
     // directions, ending with one horizontal step into a free tile.
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
@@ -84,7 +83,6 @@ public:
     // Whether the tile beside the mech on its facing side, at the height of its centre + dy, is solid.
     bool isSolidAhead(float dy) const;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const std::vector<PathManager::PathNode>& getPath() const { return path; }
 
     std::int32_t previousState = WALK;
@@ -150,7 +148,6 @@ private:
     std::unique_ptr<Sprite> chargedInAirSprite;
     std::unique_ptr<Sprite> chargedOverlaySprite;
     std::unique_ptr<Sprite> deathSprite;
-    Sprite* currentSprite = nullptr;
     bool refusalLogged = false;
     bool stateRefusalLogged = false;
 };
