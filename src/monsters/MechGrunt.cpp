@@ -8,7 +8,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/MechHits.h"
-#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "objects/ElecTrap.h"
 #include "resources/ResourceManager.h"
@@ -32,7 +31,7 @@ int tileOf(float v) { return tiles::tileOf(v, tiles::Rounding::TowardZero); }
 } // namespace
 
 MechGrunt::MechGrunt(float x, float y)
-    : SpriteCreature(x, y, EntityType::MECH_GRUNT, WIDTH, HEIGHT)
+    : Machine(x, y, EntityType::MECH_GRUNT, WIDTH, HEIGHT)
 {
     solid = false;
     removeWhenDead = false;
@@ -382,11 +381,6 @@ void MechGrunt::doCollision(const std::shared_ptr<Entity>& other)
         trap->zap();
 }
 
-bool MechGrunt::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
-{
-    return mech::ignoresSpikes(other);
-}
-
 int MechGrunt::hurt(DamageInfo& info)
 {
     const int result = mech::takeHit(*this, info);
@@ -441,10 +435,7 @@ EntityState& MechGrunt::getEntityState()
 
 void MechGrunt::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "MechGrunt::setEntityState", refusalLogged))
-        return;
-    if (!creature::acceptsEnum(
-            received.flags, STATE_COUNT, "MechGrunt::setEntityState", "the state", stateRefusalLogged))
+    if (!takesMachineState(received, "MechGrunt::setEntityState", STATE_COUNT))
         return;
     Unit::setEntityState(received);
     // A new state replays its entry: the wind animations restart (the authority alone makes the sound).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monsters/SpriteCreature.h"
+#include "monsters/Machine.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,7 @@ class Sprite;
 // its cooldown allows, winds up and spins through the air towards the target with a blade that cuts everything of
 // another team, then winds down and recovers. A champion crackles while it spins, sheds electric arcs and sets off
 // the electric traps it touches. A dead grunt stays in the level as a wreck.
-class MechGrunt : public SpriteCreature {
+class MechGrunt : public Machine {
 public:
     static constexpr float WIDTH = 16.f;
     static constexpr float HEIGHT = 25.f;
@@ -50,8 +50,6 @@ public:
     void draw(sf::RenderTarget& target) override;
     // A spinning champion sets off the electric traps it touches.
     void doCollision(const std::shared_ptr<Entity>& other) override;
-    // Spikes never touch a grunt.
-    bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
     int hurt(DamageInfo& info) override;
     // A spinning grunt cannot be staggered.
     void stun() override;
@@ -71,8 +69,6 @@ public:
     const std::shared_ptr<SpecialEffect>& getArcEffect() const { return arcEffect; }
 
     std::int32_t spinCooldown = 0;
-    std::int32_t state = PATROL;
-    std::int32_t stateTimer = 0;
     std::int32_t spinDuration = 120;
     std::int32_t lostSightCounter = 0;
     float lastVx = 0.f;
@@ -100,6 +96,4 @@ private:
     std::shared_ptr<SpellEntity> blade;
     std::shared_ptr<SpecialEffect> arcEffect;
     std::shared_ptr<ESound> spinSound;
-    bool refusalLogged = false;
-    bool stateRefusalLogged = false;
 };

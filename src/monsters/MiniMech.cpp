@@ -7,7 +7,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/MechHits.h"
-#include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
 #include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
@@ -43,8 +42,9 @@ bool onWallLook(std::int32_t state)
 } // namespace
 
 MiniMech::MiniMech(float x, float y)
-    : SpriteCreature(x, y, EntityType::MINI_MECH, WIDTH, HEIGHT)
+    : Machine(x, y, EntityType::MINI_MECH, WIDTH, HEIGHT)
 {
+    state = WALK;
     isCreature = true;
     dropsStuckProjectiles = true;
     removeWhenDead = false;
@@ -448,11 +448,6 @@ void MiniMech::doCollision(const std::shared_ptr<Entity>& other)
     level->addEntity(added);
 }
 
-bool MiniMech::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
-{
-    return mech::ignoresSpikes(other);
-}
-
 int MiniMech::hurt(DamageInfo& info)
 {
     const int result = mech::takeHit(*this, info);
@@ -512,10 +507,7 @@ EntityState& MiniMech::getEntityState()
 
 void MiniMech::setEntityState(const EntityState& received)
 {
-    if (!creature::acceptsState(*this, received, "MiniMech::setEntityState", refusalLogged))
-        return;
-    if (!creature::acceptsEnum(
-            received.flags, STATE_COUNT, "MiniMech::setEntityState", "the state", stateRefusalLogged))
+    if (!takesMachineState(received, "MiniMech::setEntityState", STATE_COUNT))
         return;
     // A new state replays its entry (timers, collision flags, the hit cool-downs); the timer then comes whole.
     if (static_cast<std::int32_t>(received.flags) != state)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monsters/SpriteCreature.h"
+#include "monsters/Machine.h"
 #include "level/PathManager.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class Sprite;
 //
 // Files: MiniMech.cpp (the class, its attacks, hits, network state and drawing) and MiniMechMovement.cpp (its
 // movement on floors, walls and ceilings, and burrowing).
-class MiniMech : public SpriteCreature {
+class MiniMech : public Machine {
 public:
     static constexpr float WIDTH = 10.f;
     static constexpr float HEIGHT = 10.f;
@@ -65,8 +65,6 @@ public:
     void draw(sf::RenderTarget& target) override;
     // A pounce shocks each unit it meets once.
     void doCollision(const std::shared_ptr<Entity>& other) override;
-    // Spikes never touch it.
-    bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
     int hurt(DamageInfo& info) override;
     // A hit-stun sends it to IDLE (off any wall or ceiling).
     void stun() override;
@@ -86,8 +84,6 @@ public:
     const std::vector<PathManager::PathNode>& getPath() const { return path; }
 
     std::int32_t previousState = WALK;
-    std::int32_t state = WALK;
-    std::int32_t stateTimer = 0;
     bool passive = true;
     bool pounce = false;
     std::int32_t restTimer = 0;
@@ -148,6 +144,4 @@ private:
     std::unique_ptr<Sprite> chargedInAirSprite;
     std::unique_ptr<Sprite> chargedOverlaySprite;
     std::unique_ptr<Sprite> deathSprite;
-    bool refusalLogged = false;
-    bool stateRefusalLogged = false;
 };
