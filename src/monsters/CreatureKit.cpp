@@ -231,6 +231,11 @@ int fitSheet(Sprite& sprite, int fallbackFrames)
     return sprite.getFrameCount();
 }
 
+FlagWriter& FlagWriter::stance(const Unit& body)
+{
+    return bit(body.dead).bit(body.onGround).bit(body.facingLeft);
+}
+
 FlagWriter& FlagWriter::bit(bool value)
 {
     // Bits past the word's end are dropped: a kind that packs more must use the next word.
@@ -259,6 +264,13 @@ bool takesState(Monster& copy, const EntityState& state, const char* logName, bo
         copy.initSprites();
     }
     return true;
+}
+
+void FlagReader::stance(Unit& body)
+{
+    body.dead = bit();
+    body.onGround = bit();
+    body.facingLeft = bit();
 }
 
 bool FlagReader::bit()

@@ -180,6 +180,8 @@ public:
     {
     }
     FlagWriter& bit(bool value);
+    // The body's stance, the bits most kinds send first: dead, on the ground, facing left.
+    FlagWriter& stance(const Unit& body);
     FlagWriter& running(std::int32_t counter) { return bit(counter > 0); }
     FlagWriter& byte(int index, std::int32_t value);
 
@@ -196,6 +198,8 @@ public:
     {
     }
     bool bit();
+    // The stance FlagWriter::stance wrote, into the body: dead, on the ground, facing left.
+    void stance(Unit& body);
     // A running counter: `onValue` when the bit is set and the counter is 0, kept while the bit stays set and the
     // counter is above 0, 0 when the bit is clear.
     void running(std::int32_t& counter, std::int32_t onValue = RUNNING_COUNTER_ON);

@@ -434,9 +434,7 @@ EntityState& Golem::getEntityState()
     EntityState& out = Unit::getEntityState();
     std::uint32_t flags = 0;
     creature::FlagWriter(flags)
-        .bit(dead)
-        .bit(onGround)
-        .bit(facingLeft)
+        .stance(*this)
         .bit(landingEvent)
         .bit(hurtToggle)
         .bit(smashEvent);

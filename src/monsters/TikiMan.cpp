@@ -374,9 +374,7 @@ EntityState& TikiMan::getEntityState()
     EntityState& out = Unit::getEntityState();
     std::uint32_t flags = 0;
     creature::FlagWriter(flags)
-        .bit(dead)
-        .bit(onGround)
-        .bit(facingLeft)
+        .stance(*this)
         .bit(shooting)
         .running(hurtTimer)
         .bit(isStunned());
@@ -393,9 +391,7 @@ void TikiMan::setEntityState(const EntityState& received)
         return;
     Unit::setEntityState(received);
     creature::FlagReader flags(received.flags);
-    dead = flags.bit();
-    onGround = flags.bit();
-    facingLeft = flags.bit();
+    flags.stance(*this);
     const bool shootingNow = flags.bit();
     if (shootingNow && !shooting && shootSprite)
         shootSprite->resetAnimation();
