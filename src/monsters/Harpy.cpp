@@ -93,6 +93,15 @@ void Harpy::setLevel(Level* newLevel)
 
 // ---- Step ----
 
+bool Harpy::takeBody()
+{
+    const bool body = !dead && !flyingToMaster;
+    solid = body;
+    collidesWithTiles = !flyingToMaster;
+    collidesWithEntities = body;
+    return body;
+}
+
 void Harpy::step()
 {
     ++stepCounter;
@@ -101,22 +110,14 @@ void Harpy::step()
         vx *= 0.8f;
         vy *= 0.8f;
     }
-    if (!dead && !flyingToMaster) {
-        solid = true;
-        collidesWithTiles = true;
-        collidesWithEntities = true;
+    if (takeBody()) {
         runAI();
+    } else if (flyingToMaster) {
+        stepMasterFlight();
     } else {
-        solid = false;
-        collidesWithTiles = !flyingToMaster;
-        collidesWithEntities = false;
-        if (flyingToMaster) {
-            stepMasterFlight();
-        } else {
-            vy += getGravity();
-            if (onGround)
-                vx *= 0.7f;
-        }
+        vy += getGravity();
+        if (onGround)
+            vx *= 0.7f;
     }
     // The flight to the master moves the harpy itself.
     if (!flyingToMaster) {
@@ -450,22 +451,11 @@ void Harpy::setEntityState(const EntityState& received)
 void Harpy::interpolate()
 {
     ++stepCounter;
-    if (!dead && !flyingToMaster) {
-        solid = true;
-        collidesWithTiles = true;
-        collidesWithEntities = true;
+    if (!takeBody() && flyingToMaster) {
+        stepMasterFlight();
+    } else {
         x += vx;
         y += vy;
-    } else {
-        solid = false;
-        collidesWithTiles = !flyingToMaster;
-        collidesWithEntities = false;
-        if (flyingToMaster) {
-            stepMasterFlight();
-        } else {
-            x += vx;
-            y += vy;
-        }
     }
     if (dead)
         depth = 1;

@@ -79,6 +79,9 @@ public:
     bool volleyEvent = false;
 
 private:
+    // A living harpy that is not flying to its master is a body: solid, meeting the tiles and other entities. A
+    // dead one meets only the tiles; one flying to its master meets nothing. Whether it is a body.
+    bool takeBody();
     // The decisions of one step.
     void runAI();
     // Asks for a path to the goal, or a flee path away from it when the target is closer than the band.
