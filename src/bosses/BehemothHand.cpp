@@ -57,7 +57,7 @@ sf::Vector2f unitOrDown(sf::Vector2f v)
 } // namespace
 
 BehemothHand::BehemothHand(float x, float y)
-    : Monster(x, y, EntityType::BEHEMOTH_HAND, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BEHEMOTH_HAND, SIZE, SIZE)
     , goal(x + SIZE / 2.f, y + SIZE / 2.f)
 {
     depth = RESTING_DEPTH;
@@ -426,11 +426,6 @@ void BehemothHand::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BehemothHand::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BehemothHand::describeState() const

@@ -55,7 +55,7 @@ std::int32_t byteOf(std::uint32_t word, int shift)
 } // namespace
 
 BossBroodDemon::BossBroodDemon(float x, float y)
-    : Monster(x, y, EntityType::BOSS_BROOD_DEMON, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_BROOD_DEMON, SIZE, SIZE)
 {
     boss::markAsBoss(*this);
     isCreature = true;
@@ -249,11 +249,6 @@ void BossBroodDemon::draw(sf::RenderTarget& target)
     sprite.setColor(kept.r, kept.g, kept.b);
     sprite.setAlpha(kept.a);
     sprite.draw(target);
-}
-
-void BossBroodDemon::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossBroodDemon::describeState() const

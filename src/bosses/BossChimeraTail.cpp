@@ -52,7 +52,7 @@ constexpr std::uint32_t BIT_FOLLOW_JUMP = 1u << 5;
 } // namespace
 
 BossChimeraTail::BossChimeraTail(float x, float y, bool tip)
-    : Monster(x, y, EntityType::BOSS_CHIMERA_TAIL, tip ? TIP_SIZE : BODY_SIZE, tip ? TIP_SIZE : BODY_SIZE)
+    : BossMonster(x, y, EntityType::BOSS_CHIMERA_TAIL, tip ? TIP_SIZE : BODY_SIZE, tip ? TIP_SIZE : BODY_SIZE)
     , isTip(tip)
 {
     collidesWithEntities = tip;
@@ -387,11 +387,6 @@ void BossChimeraTail::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BossChimeraTail::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void BossChimeraTail::drawHealthBar(sf::RenderTarget& target)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 #include "level/PathManager.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -26,7 +26,7 @@ class Sprite;
 //
 // Files: BossDragon.cpp (making, sprites, hits, drawing), BossDragonAi.cpp (the step and its actions),
 // BossDragonState.cpp (the replicated state and the client's presentation).
-class BossDragon : public Monster {
+class BossDragon : public BossMonster {
 public:
     // The action queue's entries (numbers 1, 2, 5, 13 and 14 are not used by this kind).
     enum DragonAction : std::int32_t {
@@ -99,10 +99,8 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void setMaster(const std::shared_ptr<Unit>& unit) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // Wakes it once: it sees through stealth from now on, and a boss enters the level's engaged bosses.
@@ -123,7 +121,6 @@ public:
     // The part of the sprite's animation cycle done, 0 to 1; 0 for a sheet without frames or ticks.
     static float cycleDone(const Sprite& sprite);
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getFlyingSprite() const { return flyingSprite.get(); }
     const Sprite* getVolleySprite() const { return volleySprite.get(); }
     const Sprite* getDiveSprite() const { return diveSprite.get(); }
@@ -193,6 +190,4 @@ private:
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> hurtMask;
-    Sprite* currentSprite = nullptr;
-    bool refusalLogged = false;
 };

@@ -40,7 +40,7 @@ constexpr bool hasBit(std::uint32_t word, int n)
 } // namespace
 
 BossEvilMage::BossEvilMage(float x, float y)
-    : Monster(x, y, EntityType::BOSS_EVIL_MAGE, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_EVIL_MAGE, SIZE, SIZE)
 {
     boss::markAsBoss(*this);
     solid = false;

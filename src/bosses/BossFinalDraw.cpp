@@ -343,11 +343,6 @@ void BossFinal::draw(sf::RenderTarget& target)
     }
 }
 
-void BossFinal::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}
-
 void BossFinal::drawEditorInfo(sf::RenderTarget& target)
 {
     const float left = static_cast<float>(arenaLeftColumn) * 16.f;

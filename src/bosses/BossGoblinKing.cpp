@@ -99,7 +99,7 @@ bool BossGoblinKing::isKnownAction(std::int32_t action)
 }
 
 BossGoblinKing::BossGoblinKing(float x, float y)
-    : Monster(x, y, EntityType::BOSS_GOBLIN, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_GOBLIN, WIDTH, HEIGHT)
 {
     actions.emplace_back(WAIT_LANDED, 0);
     actions.emplace_back(WAIT, 10);
@@ -519,11 +519,6 @@ void BossGoblinKing::drawEditorInfo(sf::RenderTarget& target)
     reach.setOutlineColor(sf::Color::Cyan);
     reach.setOutlineThickness(1.f);
     target.draw(reach);
-}
-
-void BossGoblinKing::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossGoblinKing::describeState() const

@@ -50,7 +50,7 @@ constexpr int KILL_PARTICLES = 10;
 } // namespace
 
 BossGolem::BossGolem(float x, float y)
-    : Monster(x, y, EntityType::BOSS_GOLEM, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_GOLEM, WIDTH, HEIGHT)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole body, centred on the box and reaching 17 pixels above it.
@@ -325,11 +325,6 @@ void BossGolem::draw(sf::RenderTarget& target)
         sprite.setAlpha(alpha);
     }
     sprite.draw(target);
-}
-
-void BossGolem::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossGolem::describeState() const

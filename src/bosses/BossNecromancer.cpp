@@ -85,7 +85,7 @@ void BossNecromancer::installHooks()
 }
 
 BossNecromancer::BossNecromancer(float x, float y)
-    : Monster(x, y, EntityType::BOSS_NECROMANCER, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_NECROMANCER, WIDTH, HEIGHT)
 {
     solid = false;
     isCreature = true;
@@ -298,11 +298,6 @@ void BossNecromancer::draw(sf::RenderTarget& target)
     }
     for (const BoneCloudElement& element : boneCloud)
         element.sprite->draw(target);
-}
-
-void BossNecromancer::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossNecromancer::describeState() const

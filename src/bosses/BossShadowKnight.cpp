@@ -27,7 +27,7 @@ constexpr float PARADE_SPEED = 1.5f;
 } // namespace
 
 BossShadowKnight::BossShadowKnight(float x, float y)
-    : Monster(x, y, EntityType::BOSS_SHADOW_KNIGHT, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_SHADOW_KNIGHT, SIZE, SIZE)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole armoured figure, taller than the box it walks with.

@@ -214,8 +214,3 @@ void BossShadowKnight::draw(sf::RenderTarget& target)
         drawInColour(*currentSprite, target, sf::Color(toByte(red), 0, 0, 160), sf::BlendAlpha);
     }
 }
-
-void BossShadowKnight::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
-}

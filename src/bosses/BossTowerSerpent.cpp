@@ -74,7 +74,7 @@ float wrapDegrees(float a)
 } // namespace
 
 BossTowerSerpent::BossTowerSerpent(float x, float y, bool isHead)
-    : Monster(x, y, EntityType::BOSS_TOWER_SERPENT, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_TOWER_SERPENT, SIZE, SIZE)
     , isHead(isHead)
 {
     boss::markAsBoss(*this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -20,7 +20,7 @@ class TowerDoor;
 // spits water jets from a perch, lunges out of the water or, in hard mode, breathes ice. The segments follow the head
 // in a wave. A hit on a segment reaches the head at a seventh of its damage. Clients keep copies of all thirteen
 // objects and move the body themselves (BossTowerSerpentState.cpp).
-class BossTowerSerpent : public Monster {
+class BossTowerSerpent : public BossMonster {
 public:
     enum SerpentSegmentKind : std::uint8_t {
         SEGMENT_ARMS = 0,
@@ -129,7 +129,6 @@ public:
     std::shared_ptr<BossTowerSerpent> getNext() const { return next.lock(); }
     const std::vector<std::shared_ptr<BossTowerSerpent>>& getSegments() const { return segments; }
     std::size_t doorsInPlay() const { return doors.size(); }
-    Sprite* getCurrentSprite() const { return currentSprite; }
     Sprite* getCurrentArmSprite() const { return currentArmSprite; }
     float getMusicMix() const { return musicMix; }
 
@@ -209,7 +208,6 @@ private:
     std::unique_ptr<Sprite> armSprite;
     std::unique_ptr<Sprite> extendedArmSprite;
     std::unique_ptr<Sprite> tailSprite;
-    Sprite* currentSprite = nullptr;
     Sprite* currentArmSprite = nullptr;
     sf::Vector2f shake;
     float spriteAngle = 0.f;
@@ -219,6 +217,4 @@ private:
     bool wasInWater = true;
     bool activated = false;
     bool firstStateTaken = false;
-    // A refused state is logged once per copy.
-    bool refusalLogged = false;
 };

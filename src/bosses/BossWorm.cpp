@@ -42,7 +42,7 @@ float distanceSquared(sf::Vector2f a, sf::Vector2f b)
 } // namespace
 
 BossWorm::BossWorm(float x, float y, bool isHead)
-    : Monster(x, y, EntityType::BOSS_WORM, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_WORM, SIZE, SIZE)
     , isHead(isHead)
 {
     boss::markAsBoss(*this);
@@ -403,11 +403,6 @@ void BossWorm::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BossWorm::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void BossWorm::drawEditorInfo(sf::RenderTarget& target)

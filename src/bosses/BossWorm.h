@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 #include "monsters/Crawler.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -21,7 +21,7 @@ class Sprite;
 // front of it while it is in the rock (its trail) and hangs from the chain in the air (BossWormBody.cpp). A hit on a
 // segment reaches the head, reduced. The crawlers placed with the worm are its brood: when too few are left the
 // worm wakes. Clients keep copies of all 21 objects and take their state from the server (BossWormState.cpp).
-class BossWorm : public Monster, public CrawlerBrood {
+class BossWorm : public BossMonster, public CrawlerBrood {
 public:
     // The AI state of the head.
     enum WormState : std::uint8_t {
@@ -85,7 +85,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
     // The worm digs below the level's floor as through any rock: stopped at the bottom margin, it takes no fall-out
     // hit.
@@ -139,7 +138,6 @@ public:
     std::shared_ptr<BossWorm> getHead() const { return head.lock(); }
     std::shared_ptr<BossWorm> getPrevious() const { return previous.lock(); }
     std::shared_ptr<Player> getGrabbedPlayer() const { return grabbedPlayer.lock(); }
-    Sprite* getCurrentSprite() const { return currentSprite; }
     bool hasRumbleSound() const { return rumbleSound != nullptr; }
     float getRumbleFade() const { return rumbleFade; }
 
@@ -237,7 +235,6 @@ private:
     std::weak_ptr<Player> grabbedPlayer;
     std::unique_ptr<Sprite> bodySprite;
     std::unique_ptr<Sprite> headSprite;
-    Sprite* currentSprite = nullptr;
     // The digging rumble, the head's only: null on the server's thread, when the sound pool is full and before the
     // head's first step.
     std::shared_ptr<ESound> rumbleSound;
@@ -246,6 +243,4 @@ private:
     // The tint the head's health gives (the draw's colour).
     std::uint8_t tint[3] = { 255, 255, 255 };
     sf::Vector2f shake;
-    // A refused state is logged once per copy.
-    bool refusalLogged = false;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "entity/Monster.h"
+
+class Sprite;
+namespace sf {
+class RenderTarget;
+}
+
+// The monsters of a boss fight, the boss itself or a part of it (a behemoth's fist, a chimera's tail), keep these
+// alike: the one sprite of theirs that is shown, drawn as the silhouette, and the mark that a refused replicated
+// state has been logged (a copy logs its first refusal only). The boss's own marks (boss::markAsBoss) stay with
+// its constructor; what else the kind does stays with the kind.
+class BossMonster : public Monster {
+public:
+    Sprite* getCurrentSprite() const { return currentSprite; }
+    // The sprite shown, as a silhouette; nothing before one is chosen.
+    void drawSilhouette(sf::RenderTarget& target) override;
+
+protected:
+    BossMonster(float x, float y, EntityType type, float width, float height);
+
+    // The sprite the kind's updateSprite chose: one of the sheets the kind owns, or none.
+    Sprite* currentSprite = nullptr;
+    // A refused state has been logged by this copy.
+    bool refusalLogged = false;
+};
