@@ -74,8 +74,7 @@ float wrapDegrees(float a)
 } // namespace
 
 BossTowerSerpent::BossTowerSerpent(float x, float y, bool isHead)
-    : BossMonster(x, y, EntityType::BOSS_TOWER_SERPENT, SIZE, SIZE)
-    , isHead(isHead)
+    : BossChain(x, y, EntityType::BOSS_TOWER_SERPENT, SIZE, isHead)
 {
     boss::markAsBoss(*this);
     solid = true;
@@ -117,12 +116,9 @@ void BossTowerSerpent::setLevel(Level* newLevel)
         head.reset();
         previous.reset();
         next.reset();
-        for (const auto& segment : segments) {
-            segment->dead = true;
-            segment->removeWhenDead = true;
+        for (const auto& segment : segments)
             segment->head.reset();
-        }
-        segments.clear();
+        dropSegments();
         return;
     }
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
