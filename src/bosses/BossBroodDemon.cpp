@@ -32,15 +32,8 @@ constexpr int DYING_TICKS = 7;
 constexpr std::int32_t DYING_SWING = 80;
 constexpr std::uint8_t AFTER_IMAGE_GREY = 170;
 
-constexpr std::uint32_t bitOf(bool value, int n)
-{
-    return value ? std::uint32_t { 1 } << n : 0u;
-}
-
-constexpr bool hasBit(std::uint32_t word, int n)
-{
-    return (word >> n & 1u) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 std::uint32_t byteAt(std::int32_t value, int shift)
 {

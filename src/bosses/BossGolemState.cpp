@@ -32,15 +32,8 @@ constexpr int THROW_SHIFT = 8;
 constexpr int SMASH_SHIFT = 16;
 constexpr int LANDING_SHIFT = 24;
 
-std::uint32_t bitOf(bool value, int bit)
-{
-    return value ? (std::uint32_t { 1 } << bit) : 0u;
-}
-
-bool has(std::uint32_t word, int bit)
-{
-    return (word & (std::uint32_t { 1 } << bit)) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 std::uint8_t byteAt(std::uint32_t word, int shift)
 {
@@ -104,13 +97,13 @@ void BossGolem::setEntityState(const EntityState& state)
         }
     }
 
-    dead = has(f, BIT_DEAD);
-    onGround = has(f, BIT_ON_GROUND);
-    facingLeft = has(f, BIT_FACING_LEFT);
-    hurtToggle = has(f, BIT_HURT_TOGGLE);
-    hitWallLeft = has(f, BIT_WALL_LEFT);
-    hitWallRight = has(f, BIT_WALL_RIGHT);
-    leapApexReached = has(f, BIT_APEX_REACHED);
+    dead = hasBit(f, BIT_DEAD);
+    onGround = hasBit(f, BIT_ON_GROUND);
+    facingLeft = hasBit(f, BIT_FACING_LEFT);
+    hurtToggle = hasBit(f, BIT_HURT_TOGGLE);
+    hitWallLeft = hasBit(f, BIT_WALL_LEFT);
+    hitWallRight = hasBit(f, BIT_WALL_RIGHT);
+    leapApexReached = hasBit(f, BIT_APEX_REACHED);
     rollPhase = receivedPhase;
     stunTimer = static_cast<std::int32_t>((f >> STUN_SHIFT) & 0xFFu);
     action = receivedAction;

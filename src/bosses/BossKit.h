@@ -98,6 +98,21 @@ constexpr std::uint32_t lowByte(std::int32_t value, unsigned shift)
     return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
 }
 
+// A mark as bit n of a flag word of the boss's replicated state, and the mark read back from one.
+constexpr std::uint32_t bitOf(bool value, int n)
+{
+    return value ? std::uint32_t { 1 } << n : 0u;
+}
+constexpr bool hasBit(std::uint32_t word, int n)
+{
+    return (word >> n & 1u) != 0;
+}
+// The byte `shift` bits up a flag word, read back as a counter (lowByte's other way).
+constexpr std::int32_t byteAt(std::uint32_t word, unsigned shift)
+{
+    return static_cast<std::int32_t>((word >> shift) & 0xffu);
+}
+
 // Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).
 bool hitComesFromPlayers(const DamageInfo& info);
 
