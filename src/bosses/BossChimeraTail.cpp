@@ -285,10 +285,7 @@ void BossChimeraTail::setEntityState(const EntityState& state)
         return;
     // The place is the client's own: its segments follow its copy of the chimera's pose. Only a new copy starts
     // where the server's segment is.
-    const bool first = awaitingFirstState;
-    if (awaitingFirstState)
-        initSprites();
-    awaitingFirstState = false;
+    const bool first = boss::takeFirstState(*this);
     const float keptX = x;
     const float keptY = y;
     const float keptVx = vx;

@@ -295,7 +295,7 @@ EntityState& BossGoblinKing::getEntityState()
 
 void BossGoblinKing::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(*this, state, LOG_NAME, stateRefusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const std::uint32_t f = state.flags;
     const bool queueEmpty = hasBit(f, BIT_QUEUE_EMPTY);
@@ -303,17 +303,14 @@ void BossGoblinKing::setEntityState(const EntityState& state)
     const std::int32_t front = byteAt(state.flags3, 24);
     const std::int32_t second = byteAt(state.flags3, 8);
     if ((!queueEmpty && !isKnownAction(front)) || (!queueEmpty && !atMostOne && !isKnownAction(second))) {
-        if (!stateRefusalLogged) {
-            stateRefusalLogged = true;
+        if (!refusalLogged) {
+            refusalLogged = true;
             LOG(L_ERROR) << LOG_NAME << ": refused a state with the action " << (isKnownAction(front) ? second : front)
                          << " the king does not have";
         }
         return;
     }
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
+    boss::takeFirstState(*this);
     wasOnGround = onGround;
     Unit::setEntityState(state);
 

@@ -168,7 +168,6 @@ private:
     // A shared pointer to this king, or null when it is not owned by one.
     std::shared_ptr<Entity> self();
 
-    bool stateRefusalLogged = false;
     bool heldRefusalLogged = false;
 
     std::unique_ptr<Sprite> standSprite;

@@ -187,8 +187,6 @@ private:
     // Whether the tile under the pixel is solid.
     bool solidAt(float px, float py) const;
 
-    bool stateRefusalLogged = false;
-
     std::unique_ptr<Sprite> walkSprite;
     std::unique_ptr<Sprite> idleSprite;
     std::unique_ptr<Sprite> smashSprite;

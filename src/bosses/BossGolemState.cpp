@@ -64,16 +64,12 @@ void BossGolem::setEntityState(const EntityState& state)
     const std::uint32_t f = state.flags;
     const float angle = std::bit_cast<float>(state.flags2);
     const auto receivedAction = static_cast<std::int32_t>(f >> ACTION_SHIFT);
-    if (!creature::acceptsState(*this, state, LOG_NAME, stateRefusalLogged)
-        || !creature::acceptsFinite(angle, LOG_NAME, "a roll angle", stateRefusalLogged)
-        || !creature::acceptsEnum(receivedAction, GOLEM_ACTION_COUNT, LOG_NAME, "the action", stateRefusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
+        || !creature::acceptsFinite(angle, LOG_NAME, "a roll angle", refusalLogged)
+        || !creature::acceptsEnum(receivedAction, GOLEM_ACTION_COUNT, LOG_NAME, "the action", refusalLogged))
         return;
     // A copy that has just joined takes the counters as they stand: nothing it missed is replayed.
-    const bool first = awaitingFirstState;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
+    const bool first = boss::takeFirstState(*this);
     Unit::setEntityState(state);
 
     const auto receivedPhase = static_cast<std::int32_t>((f >> ROLL_PHASE_SHIFT) & 3u);

@@ -113,6 +113,10 @@ constexpr std::int32_t byteAt(std::uint32_t word, unsigned shift)
     return static_cast<std::int32_t>((word >> shift) & 0xffu);
 }
 
+// A client's copy taking a state: the first one it takes makes its sprites and statistics (Monster::initSprites),
+// once. True for that first state.
+bool takeFirstState(Monster& self);
+
 // Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).
 bool hitComesFromPlayers(const DamageInfo& info);
 

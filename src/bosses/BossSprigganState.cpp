@@ -96,10 +96,7 @@ void BossSpriggan::setEntityState(const EntityState& state)
         }
         return;
     }
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
+    boss::takeFirstState(*this);
     Unit::setEntityState(state);
     const std::uint32_t f = state.flags;
     dead = hasBit(f, BIT_DEAD);
