@@ -80,10 +80,8 @@ void BossAbomination::step()
         vy = std::min(vy + getGravity(), MAX_FALL);
     }
     // 4. The credits parade.
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     // 5.
     x += vx;
     y += vy;

@@ -81,10 +81,8 @@ void BossBroodDemon::step()
     } else {
         stepDeath();
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     updateSprite();

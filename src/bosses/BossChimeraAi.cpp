@@ -86,8 +86,7 @@ void BossChimera::step()
     if (!jumping)
         vy += getGravity();
     if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
+        boss::walkInParade(*this);
         for (const auto& segment : getTail())
             segment->brightness = brightness;
     }

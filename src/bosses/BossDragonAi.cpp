@@ -92,8 +92,8 @@ void BossDragon::step()
     }
     // 2. The credits parade.
     if (creditsMode) {
-        x += 1.5f;
-        vx = 1.5f;
+        x += boss::PARADE_SPEED;
+        vx = boss::PARADE_SPEED;
         vy = 0.f;
         activated = true;
         facingLeft = false;

@@ -70,10 +70,8 @@ void BossGoblinKing::step()
     moveHorizontally(true);
     applyGravity();
     recordTrail();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     carryHeldPlayer();

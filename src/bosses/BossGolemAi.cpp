@@ -108,8 +108,7 @@ void BossGolem::step()
     recordTrail();
     if (creditsMode) {
         action = GOLEM_WALK;
-        vx = 1.5f;
-        facingLeft = false;
+        boss::walkInParade(*this);
     }
     previousX = x;
     previousY = y;

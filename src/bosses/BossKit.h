@@ -58,6 +58,11 @@ void burst(Monster& self, int particleKind, int particleCount);
 // on the authority.
 void sendShockwaves(Monster& self, float centreX, int damage);
 
+// The credits parade: every boss crosses the screen to the right at this speed.
+constexpr float PARADE_SPEED = 1.5f;
+// A boss walking in the parade: moving right at PARADE_SPEED and facing that way. From its step, in creditsMode.
+void walkInParade(Monster& self);
+
 // Keeps the map round the boss explored and lit: one reveal disc of `radius` tiles at its centre.
 void revealAround(Monster& self, float radius = REVEAL_RADIUS);
 

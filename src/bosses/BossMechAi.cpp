@@ -103,8 +103,7 @@ void BossMech::step()
     ++stepCounter;
     const float gravity = getGravity();
     if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
+        boss::walkInParade(*this);
         vy += gravity;
         x += 1.5f;
         y += vy;

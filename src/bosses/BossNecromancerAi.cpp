@@ -134,10 +134,8 @@ void BossNecromancer::step()
         // It sinks slowly.
         vy = std::min(vy + getGravity(), 1.f);
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     updateSprite();

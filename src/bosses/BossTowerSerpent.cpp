@@ -352,7 +352,7 @@ void BossTowerSerpent::step()
         }
     }
     if (creditsMode) {
-        vx = 1.5f;
+        vx = boss::PARADE_SPEED;
         if (isHead)
             for (const auto& segment : segments)
                 segment->brightness = brightness;
