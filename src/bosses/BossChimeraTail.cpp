@@ -12,7 +12,6 @@
 #include "monsters/CreatureKit.h"
 #include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
-#include "net/events/ParticleNetEvent.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -246,9 +245,7 @@ int BossChimeraTail::hurt(DamageInfo& info)
     if (boss::isAuthority(*this)) {
         if (hp <= 0.f && isTip)
             level->spawnItem(RUNE_ORB, getCenterX(), getCenterY());
-        std::shared_ptr<Entity> burst = makeParticleNetEvent(
-            sf::Vector2f(x, y), sf::Vector2f(width, height), HIT_PARTICLE, hp <= 0.f ? 30 : 5, 0, false);
-        level->addEntity(burst);
+        boss::burst(*this, HIT_PARTICLE, hp <= 0.f ? 30 : 5);
     }
     hurtTimer = HURT_STEPS;
     return 1;

@@ -8,7 +8,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/StoneBody.h"
-#include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/BlendMode.hpp>
@@ -234,9 +233,7 @@ int BossGolem::hurt(DamageInfo& info)
     }
     if (authority) {
         const int particles = std::clamp(taken.damage, 0, HIT_PARTICLES_MAX) + (killed ? KILL_PARTICLES : 0);
-        std::shared_ptr<Entity> dust
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), HIT_PARTICLE, particles, 0, false);
-        level->addEntity(dust);
+        boss::burst(*this, HIT_PARTICLE, particles);
     }
     if (killed) {
         depth = -1;

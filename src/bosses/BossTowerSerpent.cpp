@@ -10,7 +10,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "net/events/NetEvent.h"
-#include "net/events/ParticleNetEvent.h"
 #include "objects/TowerDoor.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
@@ -271,11 +270,7 @@ int BossTowerSerpent::hurtHead(DamageInfo& info)
     while (phase > 0 && phase <= phaseCount
         && std::max(hp, 0.f) <= maxHp - maxHp * static_cast<float>(phase) / static_cast<float>(phaseCount))
         startNextBossPhase();
-    if (boss::isAuthority(*this)) {
-        std::shared_ptr<Entity> event = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height),
-            HIT_PARTICLE, hp <= 0.f ? REWARD_PARTICLES_DEAD : REWARD_PARTICLES, 0, false);
-        level->addEntity(event);
-    }
+    boss::burst(*this, HIT_PARTICLE, hp <= 0.f ? REWARD_PARTICLES_DEAD : REWARD_PARTICLES);
     if (dead) {
         boss::defeat(*this);
     }
