@@ -242,12 +242,6 @@ void BossAbomination::findNeighbors(const PathManager::PathNode& cell, std::vect
     }
 }
 
-void BossAbomination::localParticle(float px, float py, int kind) const
-{
-    if (level != nullptr)
-        level->addParticle(px, py, kind, 0, false);
-}
-
 // ---- Drawing ----
 
 void BossAbomination::updateSprite()

@@ -232,8 +232,6 @@ private:
     // The AI on foot (no path), and travelling on a path.
     void runOnFoot(sf::Vector2f centre, float distance, float dirX, bool sees);
     void runOnPath(sf::Vector2f centre, sf::Vector2f targetCentre);
-    // A local particle (nothing without a level).
-    void localParticle(float px, float py, int kind) const;
 
     std::unique_ptr<Sprite> idleSprite;
     std::unique_ptr<Sprite> chantSprite;

@@ -221,12 +221,6 @@ void BossDragon::findNeighbors(const PathManager::PathNode& cell, std::vector<Pa
 
 // ---- Effects of its own ----
 
-void BossDragon::localParticle(sf::Vector2f at, int kind)
-{
-    if (level != nullptr)
-        level->addParticle(at.x, at.y, kind, 0, false);
-}
-
 void BossDragon::localSound(const char* name) const
 {
     if (level != nullptr)

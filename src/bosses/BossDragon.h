@@ -168,8 +168,6 @@ private:
     bool runAction(std::int32_t action, std::int32_t& count, bool sees);
     // Whether it stands on a one-way platform with no solid tile below it.
     bool onOneWayPlatform() const;
-    // Local particles of the kind at the point (nothing without a level).
-    void localParticle(sf::Vector2f at, int kind);
     // A local sound at its centre (nothing without a level).
     void localSound(const char* name) const;
     // Its centre and the mouth the fireballs leave from.

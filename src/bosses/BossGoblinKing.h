@@ -163,7 +163,6 @@ private:
     void takeHold(const std::shared_ptr<Player>& player);
     void releaseHeldPlayer();
     void alertGoblin(Goblin& goblin) const;
-    void addLocalParticle(float px, float py, int kind);
     void addScreenShake(float strength, int steps);
     // A shared pointer to this king, or null when it is not owned by one.
     std::shared_ptr<Entity> self();

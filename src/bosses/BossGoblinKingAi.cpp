@@ -221,12 +221,6 @@ void BossGoblinKing::addScreenShake(float strength, int steps)
     level->addEntity(shake);
 }
 
-void BossGoblinKing::addLocalParticle(float px, float py, int kind)
-{
-    if (level != nullptr)
-        level->addParticle(px, py, kind, 0, false);
-}
-
 // ---- The goblins it leads ----
 
 void BossGoblinKing::alertGoblin(Goblin& goblin) const
@@ -504,8 +498,8 @@ bool BossGoblinKing::roarAndSummon()
         const int kind = inWater ? 20 : 3;
         const float r = static_cast<float>(randomInt() % 18);
         const float s = static_cast<float>(randomInt() % 16);
-        addLocalParticle(x + 14.f + r, y + s, kind);
-        addLocalParticle(x - 18.f + r, y + s, kind);
+        localParticle(x + 14.f + r, y + s, kind);
+        localParticle(x - 18.f + r, y + s, kind);
     }
     if (roarTimer == 50 && boss::isAuthority(*this)) {
         summonGoblin(16.f);

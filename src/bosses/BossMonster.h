@@ -2,6 +2,8 @@
 
 #include "entity/Monster.h"
 
+#include <SFML/System/Vector2.hpp>
+
 class Sprite;
 namespace sf {
 class RenderTarget;
@@ -19,6 +21,10 @@ public:
 
 protected:
     BossMonster(float x, float y, EntityType type, float width, float height);
+
+    // A particle of this peer's own, not sent to the others; nothing without a level.
+    void localParticle(float px, float py, int kind) const;
+    void localParticle(sf::Vector2f at, int kind) const { localParticle(at.x, at.y, kind); }
 
     // The sprite the kind's updateSprite chose: one of the sheets the kind owns, or none.
     Sprite* currentSprite = nullptr;

@@ -284,12 +284,6 @@ float BossTowerSerpent::gravity() const
     return level != nullptr ? level->getGravity() : 0.16f;
 }
 
-void BossTowerSerpent::playPositional(const char* name)
-{
-    if (boss::isAuthority(*this))
-        level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, name);
-}
-
 void BossTowerSerpent::playGlobal(const char* name)
 {
     if (!boss::isAuthority(*this))
@@ -298,17 +292,12 @@ void BossTowerSerpent::playGlobal(const char* name)
     level->addEntity(event);
 }
 
-void BossTowerSerpent::revealAtCentre(float radius)
-{
-    boss::revealAround(*this, radius);
-}
-
 void BossTowerSerpent::updateWaterState()
 {
     wasInWater = centreInWater;
     centreInWater = level != nullptr && level->isPointInWater(getCenterX(), getCenterY());
     if (centreInWater && !wasInWater && !onGround && vy > 0.f)
-        playPositional(SPLASH_SOUND);
+        boss::playSound(*this, SPLASH_SOUND);
 }
 
 void BossTowerSerpent::wake()
@@ -322,7 +311,7 @@ void BossTowerSerpent::wake()
     if (phase == 0)
         startNextBossPhase();
     boss::engage(*this, activated);
-    revealAtCentre(boss::REVEAL_RADIUS);
+    boss::revealAround(*this, boss::REVEAL_RADIUS);
 }
 
 void BossTowerSerpent::step()

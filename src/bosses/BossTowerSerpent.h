@@ -186,9 +186,7 @@ private:
     bool surfacedFight() const;
     float gravity() const;
     bool targetUnderWater() const;
-    void playPositional(const char* name);
     void playGlobal(const char* name);
-    void revealAtCentre(float radius);
 
     std::vector<std::weak_ptr<TowerDoor>> doors;
     // Every door of the tower, open or closed: the head never smashes the rock beside one.

@@ -168,8 +168,6 @@ private:
     sf::Vector2f mouth() const;
     // A replicated sound event at its centre (the fireball and the charge).
     void soundEvent(const char* name);
-    // A local particle (nothing without a level).
-    void localParticle(float px, float py, int kind);
     // What starts an attack, on the authority and replayed on a copy.
     void replayStart();
     // Whether the attack sprite has just reached its second-to-last frame.

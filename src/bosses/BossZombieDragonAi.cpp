@@ -65,12 +65,6 @@ bool BossZombieDragon::attackAtMouthFrame() const
     return attackSprite->getFrame() == attackMouthFrame() && attackSprite->getTick() == 0;
 }
 
-void BossZombieDragon::localParticle(float px, float py, int kind)
-{
-    if (level != nullptr)
-        level->addParticle(px, py, kind, 0, false);
-}
-
 void BossZombieDragon::soundEvent(const char* name)
 {
     if (!boss::isAuthority(*this))
