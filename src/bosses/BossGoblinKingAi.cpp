@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "level/Level.h"
 #include "level/TileSearch.h"
@@ -28,10 +29,7 @@ constexpr const char* THROW_SOUND = "misc/throw.wav";
 // A summoned goblin that strays from the king this long fades away.
 constexpr std::uint16_t STRAY_STEPS = 300;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 float towards(bool left, float speed)
 {

@@ -2,6 +2,7 @@
 
 #include "level/PathManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +112,11 @@ constexpr std::uint32_t bitOf(bool value, int n)
 constexpr bool hasBit(std::uint32_t word, int n)
 {
     return (word >> n & 1u) != 0;
+}
+// A level of 0 to 255 (a colour channel, an alpha, a loop's volume) as a byte, held to that range.
+constexpr std::uint8_t toByte(float value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
 }
 // The byte `shift` bits up a flag word, read back as a counter (lowByte's other way).
 constexpr std::int32_t byteAt(std::uint32_t word, unsigned shift)

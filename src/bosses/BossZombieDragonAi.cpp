@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
@@ -37,10 +38,7 @@ constexpr std::uint8_t SHAKE_STEPS = 10;
 constexpr int RING_FIREBALLS = 8;
 constexpr float PI = std::numbers::pi_v<float>;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 sf::Vector2f unit(sf::Vector2f v)
 {
