@@ -15,7 +15,8 @@ class Sprite;
 // What every boss does the same way: the marks its constructor sets, its statistics scaled to the party and to
 // the second pass through the acts, waking once into the level's engaged bosses, the replicated effects it makes
 // only on the authority, and the death that hands out the Treasure Key and leaves the engaged set. A boss kind is
-// one Monster subclass of this folder that calls these from its own constructor, step, hurt and death.
+// one Monster subclass of this folder (most through BossMonster, the worm and the tower serpent through BossChain)
+// that calls these from its own constructor, step, hurt and death.
 namespace boss {
 
 // Item type of the Treasure Key a boss leaves.

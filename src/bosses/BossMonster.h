@@ -10,9 +10,10 @@ class RenderTarget;
 }
 
 // The monsters of a boss fight, the boss itself or a part of it (a behemoth's fist, a chimera's tail), keep these
-// alike: the one sprite of theirs that is shown, drawn as the silhouette, and the mark that a refused replicated
-// state has been logged (a copy logs its first refusal only). The boss's own marks (boss::markAsBoss) stay with
-// its constructor; what else the kind does stays with the kind.
+// alike: the one sprite of theirs that is shown, drawn as the silhouette, the particles a peer makes for itself, and
+// the mark that a refused replicated state has been logged (a copy logs its first refusal only). The boss's own
+// marks (boss::markAsBoss) stay with its constructor; what else the kind does stays with the kind. The behemoth's
+// body and the wisp show several sprites or one of their own and derive Monster.
 class BossMonster : public Monster {
 public:
     Sprite* getCurrentSprite() const { return currentSprite; }
