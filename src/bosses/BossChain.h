@@ -8,8 +8,7 @@
 // A boss that is a chain of objects of its own class (Self): the head, which runs the fight, and the segments that
 // follow it, each linked to the object in front of it and to the head. The head alone lists its segments, from
 // the one behind it to the tail. How the segments move, and how a hit on one reaches the head, is the kind's own.
-template <class Self>
-class BossChain : public BossMonster {
+template <class Self> class BossChain : public BossMonster {
 public:
     std::shared_ptr<Self> getHead() const { return head.lock(); }
     std::shared_ptr<Self> getPrevious() const { return previous.lock(); }

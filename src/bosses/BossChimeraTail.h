@@ -65,7 +65,6 @@ public:
     // The number of shots of a new salvo at the head's present health.
     std::int32_t salvoSize() const;
 
-
     // Members, in order.
     std::weak_ptr<Entity> parent;
     sf::Vector2f anchorOffset;
