@@ -332,7 +332,6 @@ public:
     // ---- The body's own state (BossFinal.cpp, BossFinalState.cpp) ----
     // The kill (experience, the level's boss mark, the statistics) has been counted: only the first fall counts.
     bool deathCounted = false;
-    using BossMonster::refusalLogged;
 
 private:
     // ---- The body (BossFinal.cpp) ----
