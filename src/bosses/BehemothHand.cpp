@@ -7,7 +7,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "net/events/NetEvent.h"
-#include "net/events/ParticleNetEvent.h"
 #include "resources/ResourceManager.h"
 #include "resources/audio/ESound.h"
 #include "resources/gfx/Sprite.h"
@@ -57,7 +56,7 @@ sf::Vector2f unitOrDown(sf::Vector2f v)
 } // namespace
 
 BehemothHand::BehemothHand(float x, float y)
-    : Monster(x, y, EntityType::BEHEMOTH_HAND, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BEHEMOTH_HAND, SIZE, SIZE)
     , goal(x + SIZE / 2.f, y + SIZE / 2.f)
 {
     depth = RESTING_DEPTH;
@@ -364,11 +363,7 @@ int BehemothHand::hurt(DamageInfo& info)
         return result;
     hurtToggle = !hurtToggle;
     const int count = std::clamp(static_cast<int>(static_cast<float>(info.damage) / 3.f), 1, 5) + (dead ? 10 : 0);
-    if (level != nullptr && !isClientSide) {
-        std::shared_ptr<Entity> burst
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), HIT_PARTICLE, count, 0, false);
-        level->addEntity(burst);
-    }
+    boss::burst(*this, HIT_PARTICLE, count);
     return result;
 }
 
@@ -426,11 +421,6 @@ void BehemothHand::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BehemothHand::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BehemothHand::describeState() const

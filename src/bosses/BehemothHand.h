@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -20,7 +20,7 @@ class Sprite;
 //
 // Files: BehemothHand.cpp (making, the step, contact and hits, drawing), BehemothHandState.cpp (the replicated
 // state and the client's copy).
-class BehemothHand : public Monster {
+class BehemothHand : public BossMonster {
 public:
     static constexpr float SIZE = 32.f;
     static constexpr int FRAME_SIZE = 64;
@@ -79,8 +79,6 @@ public:
     // Frozen: it falls like any unit.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- What the body drives ----
@@ -103,7 +101,6 @@ public:
     static float rotationFor(sf::Vector2f direction);
 
     bool isAttacking() const { return punching || slamming || clapping; }
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     // Members, in order.
     bool punching = false;
@@ -136,8 +133,6 @@ private:
     void stopRumble();
 
     std::unique_ptr<Sprite> fistSprite;
-    Sprite* currentSprite = nullptr;
     std::shared_ptr<ESound> rumble;
     float rumbleFactor = 0.f;
-    bool refusalLogged = false;
 };

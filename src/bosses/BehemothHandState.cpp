@@ -55,9 +55,7 @@ void BehemothHand::setEntityState(const EntityState& state)
         || !creature::acceptsFinite(
             { receivedFade, receivedFacing.x, receivedFacing.y }, LOG_NAME, "a fade or facing", refusalLogged))
         return;
-    if (awaitingFirstState)
-        initSprites();
-    awaitingFirstState = false;
+    boss::takeFirstState(*this);
     Unit::setEntityState(state);
     const std::uint32_t flags = state.flags;
     dead = (flags & BIT_DEAD) != 0;

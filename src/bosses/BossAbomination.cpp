@@ -36,7 +36,7 @@ constexpr std::uint8_t NO_PLAYER = 4;
 } // namespace
 
 BossAbomination::BossAbomination(float x, float y)
-    : Monster(x, y, EntityType::BOSS_ABOMINATION, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_ABOMINATION, WIDTH, HEIGHT)
 {
     boss::markAsBoss(*this);
     solid = false;
@@ -242,12 +242,6 @@ void BossAbomination::findNeighbors(const PathManager::PathNode& cell, std::vect
     }
 }
 
-void BossAbomination::localParticle(float px, float py, int kind) const
-{
-    if (level != nullptr)
-        level->addParticle(px, py, kind, 0, false);
-}
-
 // ---- Drawing ----
 
 void BossAbomination::updateSprite()
@@ -299,11 +293,6 @@ void BossAbomination::draw(sf::RenderTarget& target)
         currentSprite->setColor(before.r, before.g, before.b);
         currentSprite->setAlpha(before.a);
     }
-}
-
-void BossAbomination::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossAbomination::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 #include "level/PathManager.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -25,7 +25,7 @@ class Sprite;
 // Files: BossAbomination.cpp (making, sprites, hits, death, drawing), BossAbominationAi.cpp (the step, the AI and
 // its paths), BossAbominationTendrils.cpp, BossAbominationGoreBall.cpp (the balls' summon, ring, trail, throw and
 // steering) and BossAbominationState.cpp (the replicated state and the client's copy).
-class BossAbomination : public Monster {
+class BossAbomination : public BossMonster {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -140,10 +140,8 @@ public:
     void stun() override { }
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void onPathReady() override { }
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // Wakes it once (sees through stealth, joins the engaged bosses, grows three tendrils); every call first sets
@@ -188,7 +186,6 @@ public:
     };
     bool findFloorStretch(sf::Vector2f point, FloorStretch& out) const;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     bool isFloating() const;
 
     // Members, in order.
@@ -235,8 +232,6 @@ private:
     // The AI on foot (no path), and travelling on a path.
     void runOnFoot(sf::Vector2f centre, float distance, float dirX, bool sees);
     void runOnPath(sf::Vector2f centre, sf::Vector2f targetCentre);
-    // A local particle (nothing without a level).
-    void localParticle(float px, float py, int kind) const;
 
     std::unique_ptr<Sprite> idleSprite;
     std::unique_ptr<Sprite> chantSprite;
@@ -247,9 +242,7 @@ private:
     // The links' sheets, shared by every link (no owner: the hard-mode palette does not reach them).
     std::unique_ptr<Sprite> tipSprite;
     std::unique_ptr<Sprite> midSprite;
-    Sprite* currentSprite = nullptr;
     // The frame counts of the links' sheets (from the images when they are at hand).
     int tipFrames = 6;
     int midFrames = 6;
-    bool refusalLogged = false;
 };

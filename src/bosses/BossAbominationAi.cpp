@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "level/Level.h"
@@ -30,10 +31,7 @@ constexpr std::uint32_t PATH_DEPTH = 400;
 // An anchor further round from the way ahead than this is let go.
 constexpr float ANCHOR_BEHIND = 0.6f * PI;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 float lengthOf(sf::Vector2f v)
 {
@@ -80,10 +78,8 @@ void BossAbomination::step()
         vy = std::min(vy + getGravity(), MAX_FALL);
     }
     // 4. The credits parade.
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     // 5.
     x += vx;
     y += vy;

@@ -94,7 +94,6 @@ public:
     void applyPhysics() override { updateSprite(); }
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----

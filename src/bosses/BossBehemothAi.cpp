@@ -22,7 +22,7 @@ constexpr float FIST_REVEAL = 3.f;
 // Rising after it wakes, sinking while both fists are broken and while it dies, floating in the credits parade.
 constexpr float RISE_SPEED = -0.25f;
 constexpr float FISTS_DOWN_SINK = 0.4f;
-constexpr float PARADE_SPEED = 1.5f;
+using boss::PARADE_SPEED;
 // The credits parade shows the body this much higher.
 constexpr float PARADE_LIFT = 32.f;
 // Drifting: the pull towards the hover point, and the share of the sideways drift lost per step.

@@ -59,9 +59,7 @@ void BossBehemoth::setEntityState(const EntityState& state)
     // The fade is worked out as a share of its length: a length of 0 cannot be one.
     if (!creature::acceptsEnum(receivedLength - 1, 255, LOG_NAME, "a fade length less one", refusalLogged))
         return;
-    if (awaitingFirstState)
-        initSprites();
-    awaitingFirstState = false;
+    boss::takeFirstState(*this);
     Unit::setEntityState(state);
     const std::uint32_t flags = state.flags;
     dead = (flags & BIT_DEAD) != 0;

@@ -32,15 +32,8 @@ constexpr int DYING_TICKS = 7;
 constexpr std::int32_t DYING_SWING = 80;
 constexpr std::uint8_t AFTER_IMAGE_GREY = 170;
 
-constexpr std::uint32_t bitOf(bool value, int n)
-{
-    return value ? std::uint32_t { 1 } << n : 0u;
-}
-
-constexpr bool hasBit(std::uint32_t word, int n)
-{
-    return (word >> n & 1u) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 std::uint32_t byteAt(std::int32_t value, int shift)
 {
@@ -55,7 +48,7 @@ std::int32_t byteOf(std::uint32_t word, int shift)
 } // namespace
 
 BossBroodDemon::BossBroodDemon(float x, float y)
-    : Monster(x, y, EntityType::BOSS_BROOD_DEMON, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_BROOD_DEMON, SIZE, SIZE)
 {
     boss::markAsBoss(*this);
     isCreature = true;
@@ -249,11 +242,6 @@ void BossBroodDemon::draw(sf::RenderTarget& target)
     sprite.setColor(kept.r, kept.g, kept.b);
     sprite.setAlpha(kept.a);
     sprite.draw(target);
-}
-
-void BossBroodDemon::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossBroodDemon::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -18,7 +18,7 @@ class Sprite;
 //
 // Files: BossBroodDemon.cpp (making, sprites, hits, drawing, the replicated state), BossBroodDemonAi.cpp (the step,
 // waking, the approach, the clutches and the dive).
-class BossBroodDemon : public Monster {
+class BossBroodDemon : public BossMonster {
 public:
     static constexpr float SIZE = 15.f;
     static constexpr int FRAME_SIZE = 96;
@@ -81,8 +81,6 @@ public:
     // Held in ice it falls; the ice breaks when it reaches the level's bottom edge.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -93,7 +91,6 @@ public:
     void steerTowards(sf::Vector2f direction);
     void startDive();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     bool isAwake() const { return awareness >= WAKE_STEPS; }
 
     // Members, in order.
@@ -137,12 +134,10 @@ private:
     std::unique_ptr<Sprite> dashSprite;
     std::unique_ptr<Sprite> eggSprite;
     std::unique_ptr<Sprite> dieSprite;
-    Sprite* currentSprite = nullptr;
     float jitter = 0.f;
     float alphaSource = 1.f;
     // The dying swing of the laying sheet between EGG_SWING_FRAME and its last frame.
     bool swingBack = false;
     std::int32_t swingTick = 0;
-    bool refusalLogged = false;
     bool activated = false;
 };

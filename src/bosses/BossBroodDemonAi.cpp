@@ -4,6 +4,7 @@
 #include "bosses/BossBroodDemon.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "entity/StatusEffect.h"
 #include "level/Level.h"
@@ -24,10 +25,7 @@ constexpr int TILE = 16;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr int DEATH_PARTICLE = 10;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 float lengthOf(sf::Vector2f v)
 {
@@ -81,10 +79,8 @@ void BossBroodDemon::step()
     } else {
         stepDeath();
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     updateSprite();

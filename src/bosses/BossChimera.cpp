@@ -58,7 +58,7 @@ const std::array<sf::Vector2f, 3> BossChimera::MOUTH_OFFSETS { sf::Vector2f(17.f
     sf::Vector2f(21.f, -1.f) };
 
 BossChimera::BossChimera(float x, float y)
-    : Monster(x, y, EntityType::BOSS_CHIMERA, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_CHIMERA, WIDTH, HEIGHT)
 {
     // Hits land on the whole beast: a box centred on the body that shares its bottom edge.
     boss::setHitBox(*this, 48.f, 25.f, -16.5f, -10.f);
@@ -299,11 +299,6 @@ void BossChimera::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BossChimera::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void BossChimera::drawEditorInfo(sf::RenderTarget& target)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 #include "level/PathManager.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -24,7 +24,7 @@ class Sprite;
 //
 // Files: BossChimera.cpp (making, hits, the tail's pose, drawing), BossChimeraAi.cpp (the step, its decisions,
 // jumps, breath and shot), BossChimeraState.cpp (the replicated state and the client's copy).
-class BossChimera : public Monster {
+class BossChimera : public BossMonster {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -80,8 +80,6 @@ public:
     // Frozen, it goes on moving; only its animation stops.
     void applyPhysics() override { step(); }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -102,7 +100,6 @@ public:
 
     const std::vector<std::shared_ptr<BossChimeraTail>>& getTail() const { return tail; }
     const std::shared_ptr<FireStick>& getFireStick() const { return fireStick; }
-    Sprite* getCurrentSprite() const { return currentSprite; }
     Sprite* getFireAttackSprite() const { return sprFireAttack.get(); }
 
     // Members, in order.
@@ -151,10 +148,8 @@ private:
     std::unique_ptr<Sprite> sprIdle;
     std::unique_ptr<Sprite> sprJump;
     std::unique_ptr<Sprite> sprWalk;
-    Sprite* currentSprite = nullptr;
     std::shared_ptr<FireStick> fireStick;
     std::vector<std::shared_ptr<BossChimeraTail>> tail;
     // The tail tip's network id in the last state taken (-1 for none).
     std::int32_t tipNetId = -1;
-    bool refusalLogged = false;
 };

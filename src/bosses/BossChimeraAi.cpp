@@ -6,6 +6,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossChimeraTail.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
@@ -48,10 +49,7 @@ constexpr float SHOT_EMBERS = 0.75f;
 constexpr int FIRE_PARTICLE = 6;
 constexpr int FIRE_GLOW_PARTICLE = 25;
 
-int tileOf(float pixel)
-{
-    return worldToTile(std::floor(pixel));
-}
+using tiles::tileOf;
 
 float tileCentre(int tile)
 {
@@ -86,8 +84,7 @@ void BossChimera::step()
     if (!jumping)
         vy += getGravity();
     if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
+        boss::walkInParade(*this);
         for (const auto& segment : getTail())
             segment->brightness = brightness;
     }

@@ -61,9 +61,7 @@ void BossChimera::setEntityState(const EntityState& state)
     if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
         || !creature::acceptsFinite(receivedPhase, LOG_NAME, "a tail wave phase", refusalLogged))
         return;
-    if (awaitingFirstState)
-        initSprites();
-    awaitingFirstState = false;
+    boss::takeFirstState(*this);
     Unit::setEntityState(state);
     applyStatusEffectFlags(state);
     const std::uint32_t flags = state.flags;

@@ -12,7 +12,6 @@
 #include "monsters/CreatureKit.h"
 #include "monsters/ReceivedState.h"
 #include "net/events/NetEvent.h"
-#include "net/events/ParticleNetEvent.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
 
@@ -52,7 +51,7 @@ constexpr std::uint32_t BIT_FOLLOW_JUMP = 1u << 5;
 } // namespace
 
 BossChimeraTail::BossChimeraTail(float x, float y, bool tip)
-    : Monster(x, y, EntityType::BOSS_CHIMERA_TAIL, tip ? TIP_SIZE : BODY_SIZE, tip ? TIP_SIZE : BODY_SIZE)
+    : BossMonster(x, y, EntityType::BOSS_CHIMERA_TAIL, tip ? TIP_SIZE : BODY_SIZE, tip ? TIP_SIZE : BODY_SIZE)
     , isTip(tip)
 {
     collidesWithEntities = tip;
@@ -246,9 +245,7 @@ int BossChimeraTail::hurt(DamageInfo& info)
     if (boss::isAuthority(*this)) {
         if (hp <= 0.f && isTip)
             level->spawnItem(RUNE_ORB, getCenterX(), getCenterY());
-        std::shared_ptr<Entity> burst = makeParticleNetEvent(
-            sf::Vector2f(x, y), sf::Vector2f(width, height), HIT_PARTICLE, hp <= 0.f ? 30 : 5, 0, false);
-        level->addEntity(burst);
+        boss::burst(*this, HIT_PARTICLE, hp <= 0.f ? 30 : 5);
     }
     hurtTimer = HURT_STEPS;
     return 1;
@@ -285,10 +282,7 @@ void BossChimeraTail::setEntityState(const EntityState& state)
         return;
     // The place is the client's own: its segments follow its copy of the chimera's pose. Only a new copy starts
     // where the server's segment is.
-    const bool first = awaitingFirstState;
-    if (awaitingFirstState)
-        initSprites();
-    awaitingFirstState = false;
+    const bool first = boss::takeFirstState(*this);
     const float keptX = x;
     const float keptY = y;
     const float keptVx = vx;
@@ -387,11 +381,6 @@ void BossChimeraTail::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BossChimeraTail::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void BossChimeraTail::drawHealthBar(sf::RenderTarget& target)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -15,7 +15,7 @@ class Sprite;
 // prescribes through its anchor offset and direction, kept within one link of it. The last segment, the tip, is a
 // snake head: the only segment that can be hit, it shows a health bar and, on the authority, spits salvos of poison
 // shots at its target, more of them the more it is hurt. Its death drops a Rune Orb and kills the whole tail.
-class BossChimeraTail : public Monster {
+class BossChimeraTail : public BossMonster {
 public:
     static constexpr float TIP_SIZE = 8.f;
     static constexpr float BODY_SIZE = 4.f;
@@ -53,8 +53,6 @@ public:
     void stun() override;
     void applyPhysics() override { step(); }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // One update of the segment's place (every step, every client interpolation).
@@ -66,8 +64,6 @@ public:
     float linkLength() const { return isTip ? getRadius() : 2.f * getRadius(); }
     // The number of shots of a new salvo at the head's present health.
     std::int32_t salvoSize() const;
-
-    Sprite* getCurrentSprite() const { return currentSprite; }
 
     // Members, in order.
     std::weak_ptr<Entity> parent;
@@ -94,8 +90,6 @@ private:
     std::unique_ptr<Sprite> sprHeadShoot;
     std::unique_ptr<Sprite> sprHeadHurt;
     std::unique_ptr<Sprite> sprHeadDead;
-    Sprite* currentSprite = nullptr;
     // The parent's network id in the last state taken (-1 for none).
     std::int32_t parentNetId = -1;
-    bool refusalLogged = false;
 };

@@ -43,7 +43,7 @@ constexpr std::uint8_t TRAIL_ALPHA[BossDragon::TRAIL_LENGTH] = { 20, 35, 50, 65,
 } // namespace
 
 BossDragon::BossDragon(float x, float y)
-    : Monster(x, y, EntityType::BOSS_DRAGON, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_DRAGON, WIDTH, HEIGHT)
 {
     // Hits land on the whole winged body, a little larger than the box it flies with.
     boss::setHitBox(*this, 20.f, 20.f, -2.5f, -2.5f);
@@ -221,12 +221,6 @@ void BossDragon::findNeighbors(const PathManager::PathNode& cell, std::vector<Pa
 
 // ---- Effects of its own ----
 
-void BossDragon::localParticle(sf::Vector2f at, int kind)
-{
-    if (level != nullptr)
-        level->addParticle(at.x, at.y, kind, 0, false);
-}
-
 void BossDragon::localSound(const char* name) const
 {
     if (level != nullptr)
@@ -307,11 +301,6 @@ void BossDragon::drawEditorInfo(sf::RenderTarget& target)
     text.setPosition(x, y - 8.f);
     text.setScale(0.25f, 0.25f);
     target.draw(text);
-}
-
-void BossDragon::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossDragon::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 #include "level/PathManager.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -26,7 +26,7 @@ class Sprite;
 //
 // Files: BossDragon.cpp (making, sprites, hits, drawing), BossDragonAi.cpp (the step and its actions),
 // BossDragonState.cpp (the replicated state and the client's presentation).
-class BossDragon : public Monster {
+class BossDragon : public BossMonster {
 public:
     // The action queue's entries (numbers 1, 2, 5, 13 and 14 are not used by this kind).
     enum DragonAction : std::int32_t {
@@ -99,10 +99,8 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
     void setMaster(const std::shared_ptr<Unit>& unit) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // Wakes it once: it sees through stealth from now on, and a boss enters the level's engaged bosses.
@@ -123,7 +121,6 @@ public:
     // The part of the sprite's animation cycle done, 0 to 1; 0 for a sheet without frames or ticks.
     static float cycleDone(const Sprite& sprite);
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getFlyingSprite() const { return flyingSprite.get(); }
     const Sprite* getVolleySprite() const { return volleySprite.get(); }
     const Sprite* getDiveSprite() const { return diveSprite.get(); }
@@ -171,8 +168,6 @@ private:
     bool runAction(std::int32_t action, std::int32_t& count, bool sees);
     // Whether it stands on a one-way platform with no solid tile below it.
     bool onOneWayPlatform() const;
-    // Local particles of the kind at the point (nothing without a level).
-    void localParticle(sf::Vector2f at, int kind);
     // A local sound at its centre (nothing without a level).
     void localSound(const char* name) const;
     // Its centre and the mouth the fireballs leave from.
@@ -193,6 +188,4 @@ private:
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> hurtMask;
-    Sprite* currentSprite = nullptr;
-    bool refusalLogged = false;
 };

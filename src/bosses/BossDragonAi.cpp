@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
@@ -49,10 +50,7 @@ constexpr std::int32_t SNORE_CYCLE = 300;
 // The frame of the flying sheet on which the wings beat down.
 constexpr int FLAP_FRAME = 2;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 float lengthOf(sf::Vector2f v)
 {
@@ -92,8 +90,8 @@ void BossDragon::step()
     }
     // 2. The credits parade.
     if (creditsMode) {
-        x += 1.5f;
-        vx = 1.5f;
+        x += boss::PARADE_SPEED;
+        vx = boss::PARADE_SPEED;
         vy = 0.f;
         activated = true;
         facingLeft = false;

@@ -27,20 +27,13 @@ constexpr int CAST_FRAMES = 6;
 constexpr int COOLDOWN_FRAMES = 6;
 constexpr int DEATH_FRAMES = 6;
 
-constexpr std::uint32_t bitOf(bool value, int n)
-{
-    return value ? std::uint32_t { 1 } << n : 0u;
-}
-
-constexpr bool hasBit(std::uint32_t word, int n)
-{
-    return (word >> n & 1u) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 } // namespace
 
 BossEvilMage::BossEvilMage(float x, float y)
-    : Monster(x, y, EntityType::BOSS_EVIL_MAGE, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_EVIL_MAGE, SIZE, SIZE)
 {
     boss::markAsBoss(*this);
     solid = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -20,7 +20,7 @@ class SpellEntity;
 //
 // Files: BossEvilMage.cpp (making, sprites, appearing, hits, drawing, the replicated state), BossEvilMageAi.cpp
 // (the step, the actions, the bolts and the teleports).
-class BossEvilMage : public Monster {
+class BossEvilMage : public BossMonster {
 public:
     enum Action : std::int32_t {
         IDLE = 0,
@@ -78,7 +78,6 @@ public:
     void applyPhysics() override;
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -93,7 +92,6 @@ public:
     void runAI();
     void endLinkedSpell();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     float opacity() const;
 
     // Members, in order.
@@ -154,7 +152,5 @@ private:
     std::unique_ptr<Sprite> castSprite;
     std::unique_ptr<Sprite> cooldownSprite;
     std::unique_ptr<Sprite> deathSprite;
-    Sprite* currentSprite = nullptr;
-    bool refusalLogged = false;
     bool activated = false;
 };

@@ -88,7 +88,7 @@ void BossEvilMage::move()
             boss::revealAround(*this);
     }
     if (creditsMode) {
-        vx = 1.5f;
+        vx = boss::PARADE_SPEED;
         vy = 0.f;
     }
     shakeX = 0.f;

@@ -51,7 +51,7 @@ struct SheetRow {
 } // namespace
 
 BossFinal::BossFinal(float x, float y)
-    : Monster(x, y, EntityType::FINAL_BOSS, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::FINAL_BOSS, WIDTH, HEIGHT)
 {
     boss::markAsBoss(*this);
     solid = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -33,7 +33,7 @@ class Texture;
 // movement and flight steering), BossFinalSpells.cpp (the first form's spells), BossFinalTransform.cpp (the
 // transformation and the rune-orb motes), BossFinalForm.cpp (the final form's AI, combo and channelled spells),
 // BossFinalDraw.cpp (sprites, afterimages, looping sounds, drawing).
-class BossFinal : public Monster {
+class BossFinal : public BossMonster {
 public:
     static constexpr float WIDTH = 16.f;
     static constexpr float HEIGHT = 16.f;
@@ -156,7 +156,6 @@ public:
     int hurt(DamageInfo& info) override;
     // The stats (the sprites are built by setLevel).
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
     // The kill is counted at the first fall only (the first form's or the final form's, whichever comes first).
     bool onDeath(bool withoutExperience) override;
@@ -280,7 +279,7 @@ public:
     std::shared_ptr<Weapon> comboDown;
     // One of the three above, or null before level entry.
     std::shared_ptr<Weapon>* currentCombo = nullptr;
-    Sprite* currentSprite = nullptr;
+    using BossMonster::currentSprite;
     Sprite* comboSprite = nullptr;
     std::vector<Sprite> afterimages;
     std::vector<RuneOrbMote> runeOrbMotes;
@@ -333,8 +332,6 @@ public:
     // ---- The body's own state (BossFinal.cpp, BossFinalState.cpp) ----
     // The kill (experience, the level's boss mark, the statistics) has been counted: only the first fall counts.
     bool deathCounted = false;
-    // A refused state has been logged.
-    bool refusalLogged = false;
 
 private:
     // ---- The body (BossFinal.cpp) ----

@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "bosses/BossKit.h"
 #include "bosses/TintedDraw.h"
 #include "combat/SpellEntity.h"
 #include "combat/Weapon.h"
@@ -58,10 +59,7 @@ const sf::Color RETREAT_FILLING(255, 200, 0, 200);
 const sf::Color RETREAT_FULL(255, 40, 40, 220);
 constexpr float EDITOR_REACH = 75.f;
 
-std::uint8_t toByte(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
-}
+using boss::toByte;
 
 using boss::drawInColour;
 
@@ -341,11 +339,6 @@ void BossFinal::draw(sf::RenderTarget& target)
         fog.setFillColor(sf::Color(255, 255, 255, fogAlpha));
         target.draw(fog);
     }
-}
-
-void BossFinal::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void BossFinal::drawEditorInfo(sf::RenderTarget& target)

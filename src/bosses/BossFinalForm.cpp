@@ -90,10 +90,7 @@ constexpr float CHANNEL_SPARK_STEP = 0.8975980f;
 constexpr float CHANNEL_SPARK_RADIUS = 100.f;
 constexpr int CHANNEL_SPARK_PARTICLE = 6;
 
-std::uint8_t toByte(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
-}
+using boss::toByte;
 
 } // namespace
 

@@ -44,10 +44,7 @@ constexpr int PULSE_EVERY_A = 66;
 constexpr int PULSE_EVERY_B = 126;
 constexpr std::uint8_t RED_FADE = 3;
 
-std::uint8_t toByte(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
-}
+using boss::toByte;
 
 } // namespace
 

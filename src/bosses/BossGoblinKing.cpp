@@ -71,25 +71,10 @@ enum Bit : int {
     BIT_AT_MOST_ONE = 23,
 };
 
-std::uint32_t bitOf(bool value, int bit)
-{
-    return value ? (std::uint32_t { 1 } << bit) : 0u;
-}
-
-bool has(std::uint32_t word, int bit)
-{
-    return (word & (std::uint32_t { 1 } << bit)) != 0;
-}
-
-std::uint32_t byteOf(std::int32_t value, int shift)
-{
-    return (static_cast<std::uint32_t>(value) & 0xFFu) << shift;
-}
-
-std::int32_t byteAt(std::uint32_t word, int shift)
-{
-    return static_cast<std::int32_t>((word >> shift) & 0xFFu);
-}
+using boss::bitOf;
+using boss::byteAt;
+using boss::hasBit;
+using boss::lowByte;
 
 } // namespace
 
@@ -99,7 +84,7 @@ bool BossGoblinKing::isKnownAction(std::int32_t action)
 }
 
 BossGoblinKing::BossGoblinKing(float x, float y)
-    : Monster(x, y, EntityType::BOSS_GOBLIN, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_GOBLIN, WIDTH, HEIGHT)
 {
     actions.emplace_back(WAIT_LANDED, 0);
     actions.emplace_back(WAIT, 10);
@@ -295,40 +280,37 @@ EntityState& BossGoblinKing::getEntityState()
         | bitOf(leaping, BIT_LEAPING) | bitOf(leapLeft, BIT_LEAP_LEFT) | bitOf(dashing, BIT_DASHING)
         | bitOf(dashBounced, BIT_DASH_BOUNCED) | bitOf(hurtToggle, BIT_HURT_TOGGLE) | bitOf(grabArmed, BIT_GRAB_ARMED)
         | bitOf(aiming, BIT_AIMING) | bitOf(facingLeft, BIT_FACING_LEFT) | bitOf(braking, BIT_BRAKING)
-        | bitOf(stompToggle, BIT_STOMP_TOGGLE) | bitOf(actions.size() <= 1, BIT_AT_MOST_ONE) | byteOf(stunTimer, 24);
+        | bitOf(stompToggle, BIT_STOMP_TOGGLE) | bitOf(actions.size() <= 1, BIT_AT_MOST_ONE) | lowByte(stunTimer, 24);
     state.flags2 = held ? static_cast<std::uint32_t>(held->netId) : 0u;
     state.flags3 = 0;
     if (!actions.empty()) {
-        state.flags3 = byteOf(actions[0].first, 24) | byteOf(actions[0].second, 16);
+        state.flags3 = lowByte(actions[0].first, 24) | lowByte(actions[0].second, 16);
         if (actions.size() > 1)
-            state.flags3 |= byteOf(actions[1].first, 8) | byteOf(actions[1].second, 0);
+            state.flags3 |= lowByte(actions[1].first, 8) | lowByte(actions[1].second, 0);
     }
-    state.flags4 = byteOf(roarTimer, 24) | byteOf(dashWindup, 16) | byteOf(throwTimer, 8) | byteOf(recoilTimer, 0);
-    state.flags5 = byteOf(patrolPauseTimer, 24) | byteOf(patrolWalkTimer, 16);
+    state.flags4 = lowByte(roarTimer, 24) | lowByte(dashWindup, 16) | lowByte(throwTimer, 8) | lowByte(recoilTimer, 0);
+    state.flags5 = lowByte(patrolPauseTimer, 24) | lowByte(patrolWalkTimer, 16);
     return state;
 }
 
 void BossGoblinKing::setEntityState(const EntityState& state)
 {
-    if (!creature::acceptsState(*this, state, LOG_NAME, stateRefusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged))
         return;
     const std::uint32_t f = state.flags;
-    const bool queueEmpty = has(f, BIT_QUEUE_EMPTY);
-    const bool atMostOne = has(f, BIT_AT_MOST_ONE);
+    const bool queueEmpty = hasBit(f, BIT_QUEUE_EMPTY);
+    const bool atMostOne = hasBit(f, BIT_AT_MOST_ONE);
     const std::int32_t front = byteAt(state.flags3, 24);
     const std::int32_t second = byteAt(state.flags3, 8);
     if ((!queueEmpty && !isKnownAction(front)) || (!queueEmpty && !atMostOne && !isKnownAction(second))) {
-        if (!stateRefusalLogged) {
-            stateRefusalLogged = true;
+        if (!refusalLogged) {
+            refusalLogged = true;
             LOG(L_ERROR) << LOG_NAME << ": refused a state with the action " << (isKnownAction(front) ? second : front)
                          << " the king does not have";
         }
         return;
     }
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
+    boss::takeFirstState(*this);
     wasOnGround = onGround;
     Unit::setEntityState(state);
 
@@ -336,34 +318,34 @@ void BossGoblinKing::setEntityState(const EntityState& state)
     const bool wasDashing = dashing;
     const bool wasArmed = grabArmed;
     const bool previousStomp = stompToggle;
-    dead = has(f, BIT_DEAD);
-    onGround = has(f, BIT_ON_GROUND);
-    hitCeiling = has(f, BIT_CEILING);
-    hitWallLeft = has(f, BIT_WALL_LEFT);
-    hitWallRight = has(f, BIT_WALL_RIGHT);
-    patrolRight = has(f, BIT_PATROL_RIGHT);
-    inWater = has(f, BIT_IN_WATER);
-    onPlatform = has(f, BIT_ON_PLATFORM);
-    throwing = has(f, BIT_THROWING);
-    roaring = has(f, BIT_ROARING);
-    leaping = has(f, BIT_LEAPING);
-    leapLeft = has(f, BIT_LEAP_LEFT);
-    dashing = has(f, BIT_DASHING);
-    dashBounced = has(f, BIT_DASH_BOUNCED);
-    hurtToggle = has(f, BIT_HURT_TOGGLE);
-    grabArmed = has(f, BIT_GRAB_ARMED);
-    aiming = has(f, BIT_AIMING);
-    facingLeft = has(f, BIT_FACING_LEFT);
-    braking = has(f, BIT_BRAKING);
-    stompToggle = has(f, BIT_STOMP_TOGGLE);
+    dead = hasBit(f, BIT_DEAD);
+    onGround = hasBit(f, BIT_ON_GROUND);
+    hitCeiling = hasBit(f, BIT_CEILING);
+    hitWallLeft = hasBit(f, BIT_WALL_LEFT);
+    hitWallRight = hasBit(f, BIT_WALL_RIGHT);
+    patrolRight = hasBit(f, BIT_PATROL_RIGHT);
+    inWater = hasBit(f, BIT_IN_WATER);
+    onPlatform = hasBit(f, BIT_ON_PLATFORM);
+    throwing = hasBit(f, BIT_THROWING);
+    roaring = hasBit(f, BIT_ROARING);
+    leaping = hasBit(f, BIT_LEAPING);
+    leapLeft = hasBit(f, BIT_LEAP_LEFT);
+    dashing = hasBit(f, BIT_DASHING);
+    dashBounced = hasBit(f, BIT_DASH_BOUNCED);
+    hurtToggle = hasBit(f, BIT_HURT_TOGGLE);
+    grabArmed = hasBit(f, BIT_GRAB_ARMED);
+    aiming = hasBit(f, BIT_AIMING);
+    facingLeft = hasBit(f, BIT_FACING_LEFT);
+    braking = hasBit(f, BIT_BRAKING);
+    stompToggle = hasBit(f, BIT_STOMP_TOGGLE);
     stunTimer = byteAt(f, 24);
 
     // The engaged bosses of the client's level follow the king's wake and death.
-    if (has(f, BIT_ACTIVATED) && !activated && !dead && level != nullptr) {
+    if (hasBit(f, BIT_ACTIVATED) && !activated && !dead && level != nullptr) {
         if (const std::shared_ptr<Entity> me = self())
             level->activeBosses.insert(me);
     }
-    activated = has(f, BIT_ACTIVATED);
+    activated = hasBit(f, BIT_ACTIVATED);
     if (dead && level != nullptr) {
         if (const std::shared_ptr<Entity> me = self())
             level->removeActiveBoss(me);
@@ -382,7 +364,7 @@ void BossGoblinKing::setEntityState(const EntityState& state)
     }
 
     // The held player: looked up by its net id, and taken only when that entity is a player.
-    const bool holding = has(f, BIT_HOLDING);
+    const bool holding = hasBit(f, BIT_HOLDING);
     const auto heldId = static_cast<std::int32_t>(state.flags2);
     const std::shared_ptr<Player> current = heldPlayer.lock();
     if (!holding || !current || current->netId != heldId) {
@@ -519,11 +501,6 @@ void BossGoblinKing::drawEditorInfo(sf::RenderTarget& target)
     reach.setOutlineColor(sf::Color::Cyan);
     reach.setOutlineThickness(1.f);
     target.draw(reach);
-}
-
-void BossGoblinKing::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossGoblinKing::describeState() const

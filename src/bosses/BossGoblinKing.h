@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -20,7 +20,7 @@ class Sprite;
 // him across the room, a dash with the axe that rebounds off walls, a run of stomping jumps that knock the players
 // off their feet, and a roar that calls two goblins it then leads. It is a boss: it wakes once into the level's
 // engaged bosses, and its death leaves the Treasure Key and a corpse.
-class BossGoblinKing : public Monster {
+class BossGoblinKing : public BossMonster {
 public:
     static constexpr float WIDTH = 14.f;
     static constexpr float HEIGHT = 12.f;
@@ -89,7 +89,6 @@ public:
     // Frozen: lets go of the held player and only falls.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -115,7 +114,7 @@ public:
     static void installHooks();
 
     // ---- State (public for inspection) ----
-    Sprite* currentSprite = nullptr;
+    using BossMonster::currentSprite;
     bool activated = false;
     bool contactHitDone = false;
     bool dashing = false;
@@ -164,12 +163,10 @@ private:
     void takeHold(const std::shared_ptr<Player>& player);
     void releaseHeldPlayer();
     void alertGoblin(Goblin& goblin) const;
-    void addLocalParticle(float px, float py, int kind);
     void addScreenShake(float strength, int steps);
     // A shared pointer to this king, or null when it is not owned by one.
     std::shared_ptr<Entity> self();
 
-    bool stateRefusalLogged = false;
     bool heldRefusalLogged = false;
 
     std::unique_ptr<Sprite> standSprite;

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "level/Level.h"
 #include "level/TileSearch.h"
@@ -28,10 +29,7 @@ constexpr const char* THROW_SOUND = "misc/throw.wav";
 // A summoned goblin that strays from the king this long fades away.
 constexpr std::uint16_t STRAY_STEPS = 300;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 float towards(bool left, float speed)
 {
@@ -70,10 +68,8 @@ void BossGoblinKing::step()
     moveHorizontally(true);
     applyGravity();
     recordTrail();
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     carryHeldPlayer();
@@ -221,12 +217,6 @@ void BossGoblinKing::addScreenShake(float strength, int steps)
         return;
     std::shared_ptr<Entity> shake = makeScreenShakeNetEvent(getCenter(), 0, static_cast<std::uint8_t>(steps), strength);
     level->addEntity(shake);
-}
-
-void BossGoblinKing::addLocalParticle(float px, float py, int kind)
-{
-    if (level != nullptr)
-        level->addParticle(px, py, kind, 0, false);
 }
 
 // ---- The goblins it leads ----
@@ -506,8 +496,8 @@ bool BossGoblinKing::roarAndSummon()
         const int kind = inWater ? 20 : 3;
         const float r = static_cast<float>(randomInt() % 18);
         const float s = static_cast<float>(randomInt() % 16);
-        addLocalParticle(x + 14.f + r, y + s, kind);
-        addLocalParticle(x - 18.f + r, y + s, kind);
+        localParticle(x + 14.f + r, y + s, kind);
+        localParticle(x - 18.f + r, y + s, kind);
     }
     if (roarTimer == 50 && boss::isAuthority(*this)) {
         summonGoblin(16.f);

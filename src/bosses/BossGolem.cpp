@@ -8,7 +8,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "monsters/StoneBody.h"
-#include "net/events/ParticleNetEvent.h"
 #include "resources/gfx/Sprite.h"
 
 #include <SFML/Graphics/BlendMode.hpp>
@@ -50,7 +49,7 @@ constexpr int KILL_PARTICLES = 10;
 } // namespace
 
 BossGolem::BossGolem(float x, float y)
-    : Monster(x, y, EntityType::BOSS_GOLEM, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_GOLEM, WIDTH, HEIGHT)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole body, centred on the box and reaching 17 pixels above it.
@@ -234,9 +233,7 @@ int BossGolem::hurt(DamageInfo& info)
     }
     if (authority) {
         const int particles = std::clamp(taken.damage, 0, HIT_PARTICLES_MAX) + (killed ? KILL_PARTICLES : 0);
-        std::shared_ptr<Entity> dust
-            = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height), HIT_PARTICLE, particles, 0, false);
-        level->addEntity(dust);
+        boss::burst(*this, HIT_PARTICLE, particles);
     }
     if (killed) {
         depth = -1;
@@ -325,11 +322,6 @@ void BossGolem::draw(sf::RenderTarget& target)
         sprite.setAlpha(alpha);
     }
     sprite.draw(target);
-}
-
-void BossGolem::drawSilhouette(sf::RenderTarget& target)
-{
-    Monster::drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossGolem::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -21,7 +21,7 @@ class Weapon;
 //
 // Files: BossGolem.cpp (making, sheets, weapons, statistics, contacts, hits and drawing), BossGolemAi.cpp (the
 // step and the action machine), BossGolemState.cpp (the replicated state and the client's copy).
-class BossGolem : public Monster {
+class BossGolem : public BossMonster {
 public:
     enum GolemAction : std::int32_t {
         GOLEM_IDLE = 0,
@@ -112,8 +112,6 @@ public:
     // Frozen: the unit's fall, its look and its reveal.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -135,7 +133,6 @@ public:
     // Solid, colliding and active as its state says: a leaping golem flies through bodies and tiles to its apex.
     void updateCollisionFlags();
     // The sprite now shown (never null once the golem is in a level).
-    Sprite* getCurrentSprite() const { return currentSprite; }
     // Whether the number names one of its actions.
     static bool isKnownAction(std::int32_t value) { return value >= GOLEM_IDLE && value < GOLEM_ACTION_COUNT; }
 
@@ -161,7 +158,6 @@ public:
     float rollSpeed = 0.f;
     // Its centre in the last steps of a roll or leap, oldest first.
     std::vector<sf::Vector2f> trail;
-    Sprite* currentSprite = nullptr;
     // One-shot events counted by the authority (wrapping at 256) and replayed by a client's copy when they change.
     std::uint8_t landingCount = 0;
     std::uint8_t smashCount = 0;
@@ -190,8 +186,6 @@ private:
     void playRollBackwards();
     // Whether the tile under the pixel is solid.
     bool solidAt(float px, float py) const;
-
-    bool stateRefusalLogged = false;
 
     std::unique_ptr<Sprite> walkSprite;
     std::unique_ptr<Sprite> idleSprite;

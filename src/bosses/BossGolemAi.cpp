@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "combat/Weapon.h"
@@ -27,10 +28,7 @@ constexpr std::uint16_t SHAKE_CODE = 512;
 constexpr int LANDING_PARTICLE = 3;
 constexpr int LANDING_PARTICLES = 20;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / TILE));
-}
+using tiles::tileOf;
 
 float towards(bool left, float speed)
 {
@@ -108,8 +106,7 @@ void BossGolem::step()
     recordTrail();
     if (creditsMode) {
         action = GOLEM_WALK;
-        vx = 1.5f;
-        facingLeft = false;
+        boss::walkInParade(*this);
     }
     previousX = x;
     previousY = y;

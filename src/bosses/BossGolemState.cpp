@@ -32,15 +32,8 @@ constexpr int THROW_SHIFT = 8;
 constexpr int SMASH_SHIFT = 16;
 constexpr int LANDING_SHIFT = 24;
 
-std::uint32_t bitOf(bool value, int bit)
-{
-    return value ? (std::uint32_t { 1 } << bit) : 0u;
-}
-
-bool has(std::uint32_t word, int bit)
-{
-    return (word & (std::uint32_t { 1 } << bit)) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 std::uint8_t byteAt(std::uint32_t word, int shift)
 {
@@ -71,16 +64,12 @@ void BossGolem::setEntityState(const EntityState& state)
     const std::uint32_t f = state.flags;
     const float angle = std::bit_cast<float>(state.flags2);
     const auto receivedAction = static_cast<std::int32_t>(f >> ACTION_SHIFT);
-    if (!creature::acceptsState(*this, state, LOG_NAME, stateRefusalLogged)
-        || !creature::acceptsFinite(angle, LOG_NAME, "a roll angle", stateRefusalLogged)
-        || !creature::acceptsEnum(receivedAction, GOLEM_ACTION_COUNT, LOG_NAME, "the action", stateRefusalLogged))
+    if (!creature::acceptsState(*this, state, LOG_NAME, refusalLogged)
+        || !creature::acceptsFinite(angle, LOG_NAME, "a roll angle", refusalLogged)
+        || !creature::acceptsEnum(receivedAction, GOLEM_ACTION_COUNT, LOG_NAME, "the action", refusalLogged))
         return;
     // A copy that has just joined takes the counters as they stand: nothing it missed is replayed.
-    const bool first = awaitingFirstState;
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
+    const bool first = boss::takeFirstState(*this);
     Unit::setEntityState(state);
 
     const auto receivedPhase = static_cast<std::int32_t>((f >> ROLL_PHASE_SHIFT) & 3u);
@@ -104,13 +93,13 @@ void BossGolem::setEntityState(const EntityState& state)
         }
     }
 
-    dead = has(f, BIT_DEAD);
-    onGround = has(f, BIT_ON_GROUND);
-    facingLeft = has(f, BIT_FACING_LEFT);
-    hurtToggle = has(f, BIT_HURT_TOGGLE);
-    hitWallLeft = has(f, BIT_WALL_LEFT);
-    hitWallRight = has(f, BIT_WALL_RIGHT);
-    leapApexReached = has(f, BIT_APEX_REACHED);
+    dead = hasBit(f, BIT_DEAD);
+    onGround = hasBit(f, BIT_ON_GROUND);
+    facingLeft = hasBit(f, BIT_FACING_LEFT);
+    hurtToggle = hasBit(f, BIT_HURT_TOGGLE);
+    hitWallLeft = hasBit(f, BIT_WALL_LEFT);
+    hitWallRight = hasBit(f, BIT_WALL_RIGHT);
+    leapApexReached = hasBit(f, BIT_APEX_REACHED);
     rollPhase = receivedPhase;
     stunTimer = static_cast<std::int32_t>((f >> STUN_SHIFT) & 0xFFu);
     action = receivedAction;

@@ -163,4 +163,19 @@ bool hitComesFromPlayers(const DamageInfo& info)
     return (info.source && info.source->team == 0) || (info.instigator && info.instigator->team == 0);
 }
 
+void walkInParade(Monster& self)
+{
+    self.vx = PARADE_SPEED;
+    self.facingLeft = false;
+}
+
+bool takeFirstState(Monster& self)
+{
+    if (!self.awaitingFirstState)
+        return false;
+    self.awaitingFirstState = false;
+    self.initSprites();
+    return true;
+}
+
 } // namespace boss

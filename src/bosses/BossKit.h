@@ -2,6 +2,7 @@
 
 #include "level/PathManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +15,8 @@ class Sprite;
 // What every boss does the same way: the marks its constructor sets, its statistics scaled to the party and to
 // the second pass through the acts, waking once into the level's engaged bosses, the replicated effects it makes
 // only on the authority, and the death that hands out the Treasure Key and leaves the engaged set. A boss kind is
-// one Monster subclass of this folder that calls these from its own constructor, step, hurt and death.
+// one Monster subclass of this folder (most through BossMonster, the worm and the tower serpent through BossChain)
+// that calls these from its own constructor, step, hurt and death.
 namespace boss {
 
 // Item type of the Treasure Key a boss leaves.
@@ -58,6 +60,11 @@ void burst(Monster& self, int particleKind, int particleCount);
 // on the authority.
 void sendShockwaves(Monster& self, float centreX, int damage);
 
+// The credits parade: every boss crosses the screen to the right at this speed.
+constexpr float PARADE_SPEED = 1.5f;
+// A boss walking in the parade: moving right at PARADE_SPEED and facing that way. From its step, in creditsMode.
+void walkInParade(Monster& self);
+
 // Keeps the map round the boss explored and lit: one reveal disc of `radius` tiles at its centre.
 void revealAround(Monster& self, float radius = REVEAL_RADIUS);
 
@@ -97,6 +104,30 @@ constexpr std::uint32_t lowByte(std::int32_t value, unsigned shift)
 {
     return (static_cast<std::uint32_t>(value) & 0xffu) << shift;
 }
+
+// A mark as bit n of a flag word of the boss's replicated state, and the mark read back from one.
+constexpr std::uint32_t bitOf(bool value, int n)
+{
+    return value ? std::uint32_t { 1 } << n : 0u;
+}
+constexpr bool hasBit(std::uint32_t word, int n)
+{
+    return (word >> n & 1u) != 0;
+}
+// A level of 0 to 255 (a colour channel, an alpha, a loop's volume) as a byte, held to that range.
+constexpr std::uint8_t toByte(float value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
+}
+// The byte `shift` bits up a flag word, read back as a counter (lowByte's other way).
+constexpr std::int32_t byteAt(std::uint32_t word, unsigned shift)
+{
+    return static_cast<std::int32_t>((word >> shift) & 0xffu);
+}
+
+// A client's copy taking a state: the first one it takes makes its sprites and statistics (Monster::initSprites),
+// once. True for that first state.
+bool takeFirstState(Monster& self);
 
 // Whether a hit may wake the boss: its source, or the entity it is credited to, is on the players' team (0).
 bool hitComesFromPlayers(const DamageInfo& info);

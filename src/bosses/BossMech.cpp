@@ -63,7 +63,7 @@ const sf::BlendMode ADDITIVE(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::Bl
 } // namespace
 
 BossMech::BossMech(float x, float y)
-    : Monster(x, y, EntityType::BOSS_MECH, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_MECH, WIDTH, HEIGHT)
 {
     boss::markAsBoss(*this);
     isCreature = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -26,7 +26,7 @@ class Sprite;
 //
 // Files: BossMech.cpp (making, hits, contact, drawing, the arena), BossMechAi.cpp (the step and the actions, the
 // sparks), BossMechState.cpp (the replicated state and the client's copy).
-class BossMech : public Monster {
+class BossMech : public BossMonster {
 public:
     static constexpr float WIDTH = 48.f;
     static constexpr float HEIGHT = 30.f;
@@ -107,7 +107,6 @@ public:
     void applyPhysics() override;
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget&) override { }
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -133,7 +132,6 @@ public:
     // The small mechs it has let out that still live.
     std::size_t livingMinions() const;
 
-    const Sprite* getCurrentSprite() const { return currentSprite; }
     const std::shared_ptr<Platform>& getLeftPlatform() const { return leftPlatform; }
     const std::shared_ptr<Platform>& getRightPlatform() const { return rightPlatform; }
     const std::shared_ptr<Entity>& getBeam() const { return beam; }
@@ -190,7 +188,6 @@ private:
     std::unique_ptr<Sprite> deathLeft, deathRight, idleLeft, idleRight, spawnLeft, spawnRight, walkLeft, walkRight;
     std::unique_ptr<Sprite> chargeLeft, chargeRight, attackLeft, attackRight, runLeft, runRight, turnSprite;
     std::unique_ptr<Sprite> energySprite;
-    Sprite* currentSprite = nullptr;
     std::shared_ptr<Platform> leftPlatform;
     std::shared_ptr<Platform> rightPlatform;
     std::shared_ptr<Entity> beam;
@@ -202,5 +199,4 @@ private:
     float stepSpeed = SPEED;
     // The sheet last shown while walking, so a change of sheet restarts it.
     Sprite* lastMoveSprite = nullptr;
-    bool refusalLogged = false;
 };

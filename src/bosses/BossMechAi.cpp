@@ -4,6 +4,7 @@
 #include "bosses/BossMech.h"
 
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
@@ -66,10 +67,7 @@ constexpr float SPARK_PULL = 0.0018365473f;
 constexpr int SPARK_STOP = 95;
 constexpr int HARD_SPARK_STOP = 45;
 
-int tileOf(float pixels)
-{
-    return static_cast<int>(std::floor(pixels / TILE));
-}
+using tiles::tileOf;
 
 } // namespace
 
@@ -103,8 +101,7 @@ void BossMech::step()
     ++stepCounter;
     const float gravity = getGravity();
     if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
+        boss::walkInParade(*this);
         vy += gravity;
         x += 1.5f;
         y += vy;

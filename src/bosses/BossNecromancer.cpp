@@ -38,15 +38,8 @@ constexpr int BONE_CLOUD_FRAMES = 4;
 constexpr float TELEPORT_ALPHA = 153.f / 255.f;
 constexpr std::uint8_t UNDEAD_GREY = 128;
 
-constexpr std::uint32_t bitOf(bool value, int n)
-{
-    return value ? std::uint32_t { 1 } << n : 0u;
-}
-
-constexpr bool hasBit(std::uint32_t word, int n)
-{
-    return (word >> n & 1u) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 // The skeletons' calls, from an entity that must be a necromancer: anything else is refused.
 BossNecromancer* asNecromancer(Entity& entity)
@@ -85,7 +78,7 @@ void BossNecromancer::installHooks()
 }
 
 BossNecromancer::BossNecromancer(float x, float y)
-    : Monster(x, y, EntityType::BOSS_NECROMANCER, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_NECROMANCER, WIDTH, HEIGHT)
 {
     solid = false;
     isCreature = true;
@@ -298,11 +291,6 @@ void BossNecromancer::draw(sf::RenderTarget& target)
     }
     for (const BoneCloudElement& element : boneCloud)
         element.sprite->draw(target);
-}
-
-void BossNecromancer::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossNecromancer::describeState() const

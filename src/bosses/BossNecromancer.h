@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -24,7 +24,7 @@ class SummonedBones;
 //
 // Files: BossNecromancer.cpp (making, sprites, hits, its skeletons, drawing, the replicated state),
 // BossNecromancerAi.cpp (the step, the decisions, walking, teleports, summons and the bone cloud).
-class BossNecromancer : public Monster {
+class BossNecromancer : public BossMonster {
 public:
     static constexpr float WIDTH = 8.f;
     static constexpr float HEIGHT = 12.f;
@@ -82,8 +82,6 @@ public:
     // Held in ice it only keeps its surroundings lit and its look.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -110,7 +108,6 @@ public:
     // bosses' registration.
     static void installHooks();
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const std::vector<std::shared_ptr<SummonedBones>>& getMinions() const { return minions; }
 
     // One bone flying from the necromancer to a chosen pile.
@@ -178,6 +175,4 @@ private:
     std::unique_ptr<Sprite> levitateSprite;
     std::unique_ptr<Sprite> walkSprite;
     std::unique_ptr<Sprite> boneCloudSprite;
-    Sprite* currentSprite = nullptr;
-    bool refusalLogged = false;
 };

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "level/Level.h"
 #include "level/Tile.h"
@@ -26,10 +27,7 @@ constexpr int TILE = 16;
 // The four neighbours of a cell searched for a place to stand, as (column, row) steps.
 constexpr int NEIGHBOURS[4][2] = { { 0, -1 }, { -1, 0 }, { 1, 0 }, { 0, 1 } };
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 // Shuffles with the game's generator, so that a floor plays the same from its seed.
 template <class T> void shuffle(std::vector<T>& items)
@@ -134,10 +132,8 @@ void BossNecromancer::step()
         // It sinks slowly.
         vy = std::min(vy + getGravity(), 1.f);
     }
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     updateSprite();

@@ -21,13 +21,11 @@ namespace {
 constexpr float TERMINAL_FALL = 5.f;
 constexpr float CAST_FALL = 1.f;
 constexpr float CAST_FALL_EASE = 0.2f;
-// The credits parade.
-constexpr float PARADE_SPEED = 1.5f;
 
 } // namespace
 
 BossShadowKnight::BossShadowKnight(float x, float y)
-    : Monster(x, y, EntityType::BOSS_SHADOW_KNIGHT, SIZE, SIZE)
+    : BossMonster(x, y, EntityType::BOSS_SHADOW_KNIGHT, SIZE, SIZE)
 {
     boss::markAsBoss(*this);
     // Hits land on the whole armoured figure, taller than the box it walks with.
@@ -221,10 +219,8 @@ void BossShadowKnight::step()
         groundSteps = 0;
     }
     updateHitCooldowns();
-    if (creditsMode) {
-        vx = PARADE_SPEED;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     updateSprite();

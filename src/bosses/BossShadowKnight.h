@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -22,7 +22,7 @@ class Weapon;
 // Files: BossShadowKnight.cpp (making, weapons, hits, the step and the client's step), BossShadowKnightAi.cpp (the
 // decision logic), BossShadowKnightMoves.cpp (casts, shadow travel, plunge, back dash, attacks, life steal, contact),
 // BossShadowKnightDraw.cpp (sprite choice and drawing), BossShadowKnightState.cpp (the replicated state).
-class BossShadowKnight : public Monster {
+class BossShadowKnight : public BossMonster {
 public:
     static constexpr float SIZE = 15.f;
     static constexpr float BASE_HP = 600.f;
@@ -86,8 +86,6 @@ public:
     // Frozen, it only keeps its look.
     void applyPhysics() override { updateSprite(); }
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -121,7 +119,6 @@ public:
     const std::shared_ptr<Weapon> swingWeaponHeld() const { return swingWeapon.lock(); }
     const std::shared_ptr<Weapon> stabWeaponHeld() const { return stabWeapon.lock(); }
     const std::shared_ptr<Weapon> bowWeaponHeld() const { return bowWeapon.lock(); }
-    const Sprite* getCurrentSprite() const { return currentSprite; }
 
     // Members, in order.
     std::int32_t contactDamage = 0;
@@ -196,9 +193,7 @@ private:
     std::weak_ptr<Weapon> stabWeapon;
     std::weak_ptr<Weapon> bowWeapon;
     std::unique_ptr<Sprites> sprites;
-    Sprite* currentSprite = nullptr;
     std::vector<Sprite> afterImages;
     float backDashDrop = 0.f;
     float shake = 0.f;
-    bool refusalLogged = false;
 };

@@ -4,6 +4,7 @@
 #include "bosses/BossShadowKnight.h"
 
 #include "base/Random.h"
+#include "bosses/BossKit.h"
 #include "bosses/BossShadowKnightSprites.h"
 #include "bosses/TintedDraw.h"
 #include "combat/Weapon.h"
@@ -28,10 +29,7 @@ constexpr std::uint8_t AFTER_IMAGE_ALPHA = 200;
 constexpr std::uint8_t AFTER_IMAGE_FADE = 10;
 constexpr float PI = 3.14159265f;
 
-std::uint8_t toByte(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f));
-}
+using boss::toByte;
 
 using boss::drawInColour;
 using boss::drawTinted;
@@ -213,9 +211,4 @@ void BossShadowKnight::draw(sf::RenderTarget& target)
         const float red = (std::sin(static_cast<float>(tickCounter) * 0.1f) + 1.f) * 127.5f;
         drawInColour(*currentSprite, target, sf::Color(toByte(red), 0, 0, 160), sf::BlendAlpha);
     }
-}
-
-void BossShadowKnight::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }

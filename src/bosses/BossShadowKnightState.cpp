@@ -40,12 +40,8 @@ std::uint32_t bitOf(bool value, std::uint32_t bit)
     return value ? bit : 0u;
 }
 
+using boss::byteAt;
 using boss::lowByte;
-
-std::int32_t byteAt(std::uint32_t word, unsigned shift)
-{
-    return static_cast<std::int32_t>((word >> shift) & 0xffu);
-}
 
 // The server's handler of a client's report: only a shadow knight takes it.
 void reportedHeal(Entity& boss, float amount)

@@ -66,7 +66,7 @@ bool BossSpriggan::isKnownAction(std::int32_t action)
 }
 
 BossSpriggan::BossSpriggan(float x, float y)
-    : Monster(x, y, EntityType::BOSS_SPRIGGAN, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_SPRIGGAN, WIDTH, HEIGHT)
 {
     boss::markAsBoss(*this);
     isCreature = true;
@@ -279,11 +279,6 @@ void BossSpriggan::draw(sf::RenderTarget& target)
         currentSprite->setColor(255, 255, 255);
         currentSprite->setAlpha(before.a);
     }
-}
-
-void BossSpriggan::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossSpriggan::describeState() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -28,7 +28,7 @@ class Sprite;
 // Files: BossSpriggan.cpp (making, sheets, hits, drawing), BossSprigganAi.cpp (the step, the actions and the
 // planner), BossSprigganVines.cpp (vines, needles, seeds and spores), BossSprigganState.cpp (the replicated state
 // and the client's copy).
-class BossSpriggan : public Monster {
+class BossSpriggan : public BossMonster {
 public:
     // The actions of the queue (1, 8 to 10, 13, 14 and 16 are never queued).
     enum SprigganAction : std::int32_t {
@@ -101,8 +101,6 @@ public:
     // While frozen in ice: the unit's fall, the sprite kept on the body and the map round it revealed.
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -133,7 +131,6 @@ public:
     static void installHooks();
 
     std::int32_t frontAction() const { return actionQueue.empty() ? -1 : actionQueue.front().first; }
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getNeedleSprite() const { return needleSprite.get(); }
 
     // ---- Members ----
@@ -188,6 +185,4 @@ private:
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> shootSprite;
     std::unique_ptr<Sprite> needleSprite;
-    Sprite* currentSprite = nullptr;
-    bool refusalLogged = false;
 };

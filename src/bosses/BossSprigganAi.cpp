@@ -59,10 +59,8 @@ void BossSpriggan::step()
     vy += getGravity();
     if (inWater)
         vy = std::min(vy, 1.f);
-    if (creditsMode) {
-        vx = 1.5f;
-        facingLeft = false;
-    }
+    if (creditsMode)
+        boss::walkInParade(*this);
     x += vx;
     y += vy;
     pullTowardVines();

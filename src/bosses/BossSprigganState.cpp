@@ -29,15 +29,8 @@ constexpr std::int32_t SECOND_ENTRY_COUNT = 600;
 constexpr std::int32_t FIRST_VINE_ACTION = 8;
 constexpr std::int32_t LAST_VINE_ACTION = 16;
 
-std::uint32_t bitOf(bool value, int bit)
-{
-    return value ? (std::uint32_t { 1 } << bit) : 0u;
-}
-
-bool has(std::uint32_t word, int bit)
-{
-    return (word & (std::uint32_t { 1 } << bit)) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 // A signed count in 16 bits, held to their range.
 std::uint32_t packShort(std::int32_t value)
@@ -103,19 +96,16 @@ void BossSpriggan::setEntityState(const EntityState& state)
         }
         return;
     }
-    if (awaitingFirstState) {
-        awaitingFirstState = false;
-        initSprites();
-    }
+    boss::takeFirstState(*this);
     Unit::setEntityState(state);
     const std::uint32_t f = state.flags;
-    dead = has(f, BIT_DEAD);
-    enraged = has(f, BIT_ENRAGED);
-    onGround = has(f, BIT_ON_GROUND);
-    facingLeft = has(f, BIT_FACING_LEFT);
-    hurtToggle = has(f, BIT_HURT_TOGGLE);
-    hasVines = has(f, BIT_VINES);
-    if (has(f, BIT_RECOIL) && std::fabs(recoilAngle) < 10.f)
+    dead = hasBit(f, BIT_DEAD);
+    enraged = hasBit(f, BIT_ENRAGED);
+    onGround = hasBit(f, BIT_ON_GROUND);
+    facingLeft = hasBit(f, BIT_FACING_LEFT);
+    hurtToggle = hasBit(f, BIT_HURT_TOGGLE);
+    hasVines = hasBit(f, BIT_VINES);
+    if (hasBit(f, BIT_RECOIL) && std::fabs(recoilAngle) < 10.f)
         recoilAngle = facingLeft ? -45.f : 45.f;
     stunTimer = static_cast<std::int32_t>(f >> STUN_SHIFT);
     while (actionQueue.size() < 2)

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "combat/Grapple.h"
 #include "combat/Projectile.h"
 #include "combat/SpellEntity.h"
@@ -39,10 +40,7 @@ constexpr float NEEDLE_FAN = 0.34906587f; // 20 degrees between needles
 constexpr std::int32_t NEEDLES = 3;
 constexpr float NEEDLE_RECOIL = 45.f;
 
-int tileOf(float v)
-{
-    return static_cast<int>(std::floor(v / static_cast<float>(TILE)));
-}
+using tiles::tileOf;
 
 } // namespace
 

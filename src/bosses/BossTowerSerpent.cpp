@@ -10,7 +10,6 @@
 #include "level/Level.h"
 #include "monsters/CreatureKit.h"
 #include "net/events/NetEvent.h"
-#include "net/events/ParticleNetEvent.h"
 #include "objects/TowerDoor.h"
 #include "resources/ResourceManager.h"
 #include "resources/gfx/Sprite.h"
@@ -74,8 +73,7 @@ float wrapDegrees(float a)
 } // namespace
 
 BossTowerSerpent::BossTowerSerpent(float x, float y, bool isHead)
-    : Monster(x, y, EntityType::BOSS_TOWER_SERPENT, SIZE, SIZE)
-    , isHead(isHead)
+    : BossChain(x, y, EntityType::BOSS_TOWER_SERPENT, SIZE, isHead)
 {
     boss::markAsBoss(*this);
     solid = true;
@@ -117,12 +115,9 @@ void BossTowerSerpent::setLevel(Level* newLevel)
         head.reset();
         previous.reset();
         next.reset();
-        for (const auto& segment : segments) {
-            segment->dead = true;
-            segment->removeWhenDead = true;
+        for (const auto& segment : segments)
             segment->head.reset();
-        }
-        segments.clear();
+        dropSegments();
         return;
     }
     const std::weak_ptr<SpriteEntityInterface> owner = std::static_pointer_cast<Entity>(shared_from_this());
@@ -275,11 +270,7 @@ int BossTowerSerpent::hurtHead(DamageInfo& info)
     while (phase > 0 && phase <= phaseCount
         && std::max(hp, 0.f) <= maxHp - maxHp * static_cast<float>(phase) / static_cast<float>(phaseCount))
         startNextBossPhase();
-    if (boss::isAuthority(*this)) {
-        std::shared_ptr<Entity> event = makeParticleNetEvent(sf::Vector2f(x, y), sf::Vector2f(width, height),
-            HIT_PARTICLE, hp <= 0.f ? REWARD_PARTICLES_DEAD : REWARD_PARTICLES, 0, false);
-        level->addEntity(event);
-    }
+    boss::burst(*this, HIT_PARTICLE, hp <= 0.f ? REWARD_PARTICLES_DEAD : REWARD_PARTICLES);
     if (dead) {
         boss::defeat(*this);
     }
@@ -293,12 +284,6 @@ float BossTowerSerpent::gravity() const
     return level != nullptr ? level->getGravity() : 0.16f;
 }
 
-void BossTowerSerpent::playPositional(const char* name)
-{
-    if (boss::isAuthority(*this))
-        level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, name);
-}
-
 void BossTowerSerpent::playGlobal(const char* name)
 {
     if (!boss::isAuthority(*this))
@@ -307,17 +292,12 @@ void BossTowerSerpent::playGlobal(const char* name)
     level->addEntity(event);
 }
 
-void BossTowerSerpent::revealAtCentre(float radius)
-{
-    boss::revealAround(*this, radius);
-}
-
 void BossTowerSerpent::updateWaterState()
 {
     wasInWater = centreInWater;
     centreInWater = level != nullptr && level->isPointInWater(getCenterX(), getCenterY());
     if (centreInWater && !wasInWater && !onGround && vy > 0.f)
-        playPositional(SPLASH_SOUND);
+        boss::playSound(*this, SPLASH_SOUND);
 }
 
 void BossTowerSerpent::wake()
@@ -331,7 +311,7 @@ void BossTowerSerpent::wake()
     if (phase == 0)
         startNextBossPhase();
     boss::engage(*this, activated);
-    revealAtCentre(boss::REVEAL_RADIUS);
+    boss::revealAround(*this, boss::REVEAL_RADIUS);
 }
 
 void BossTowerSerpent::step()
@@ -356,7 +336,7 @@ void BossTowerSerpent::step()
         }
     }
     if (creditsMode) {
-        vx = 1.5f;
+        vx = boss::PARADE_SPEED;
         if (isHead)
             for (const auto& segment : segments)
                 segment->brightness = brightness;

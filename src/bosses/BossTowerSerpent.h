@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossChain.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -20,7 +20,7 @@ class TowerDoor;
 // spits water jets from a perch, lunges out of the water or, in hard mode, breathes ice. The segments follow the head
 // in a wave. A hit on a segment reaches the head at a seventh of its damage. Clients keep copies of all thirteen
 // objects and move the body themselves (BossTowerSerpentState.cpp).
-class BossTowerSerpent : public Monster {
+class BossTowerSerpent : public BossChain<BossTowerSerpent> {
 public:
     enum SerpentSegmentKind : std::uint8_t {
         SEGMENT_ARMS = 0,
@@ -124,12 +124,8 @@ public:
     // Breaks the solid tiles the head's hit box touches inside the shaft, never beside a door; the tiles broken.
     int smashTerrain();
 
-    std::shared_ptr<BossTowerSerpent> getHead() const { return head.lock(); }
-    std::shared_ptr<BossTowerSerpent> getPrevious() const { return previous.lock(); }
     std::shared_ptr<BossTowerSerpent> getNext() const { return next.lock(); }
-    const std::vector<std::shared_ptr<BossTowerSerpent>>& getSegments() const { return segments; }
     std::size_t doorsInPlay() const { return doors.size(); }
-    Sprite* getCurrentSprite() const { return currentSprite; }
     Sprite* getCurrentArmSprite() const { return currentArmSprite; }
     float getMusicMix() const { return musicMix; }
 
@@ -155,7 +151,6 @@ public:
     std::uint8_t attackKind = ATTACK_WATER_JETS;
     bool biting = false;
     bool lunging = false;
-    bool isHead = false;
     bool centreInWater = true;
     bool lungeFalling = false;
     bool patrolLeft = true;
@@ -191,16 +186,11 @@ private:
     bool surfacedFight() const;
     float gravity() const;
     bool targetUnderWater() const;
-    void playPositional(const char* name);
     void playGlobal(const char* name);
-    void revealAtCentre(float radius);
 
-    std::vector<std::shared_ptr<BossTowerSerpent>> segments;
     std::vector<std::weak_ptr<TowerDoor>> doors;
     // Every door of the tower, open or closed: the head never smashes the rock beside one.
     std::vector<std::weak_ptr<TowerDoor>> allDoors;
-    std::weak_ptr<BossTowerSerpent> head;
-    std::weak_ptr<BossTowerSerpent> previous;
     std::weak_ptr<BossTowerSerpent> next;
     std::unique_ptr<Sprite> headIdleSprite;
     std::unique_ptr<Sprite> headOpenSprite;
@@ -209,7 +199,6 @@ private:
     std::unique_ptr<Sprite> armSprite;
     std::unique_ptr<Sprite> extendedArmSprite;
     std::unique_ptr<Sprite> tailSprite;
-    Sprite* currentSprite = nullptr;
     Sprite* currentArmSprite = nullptr;
     sf::Vector2f shake;
     float spriteAngle = 0.f;
@@ -219,6 +208,4 @@ private:
     bool wasInWater = true;
     bool activated = false;
     bool firstStateTaken = false;
-    // A refused state is logged once per copy.
-    bool refusalLogged = false;
 };

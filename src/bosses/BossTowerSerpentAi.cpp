@@ -141,7 +141,7 @@ void BossTowerSerpent::stepSwimming(float distance, sf::Vector2f direction, bool
             vy *= 0.9f;
             if (biteWindup == 0) {
                 biteStart = getCenter();
-                playPositional(SWIM_SOUND);
+                boss::playSound(*this, SWIM_SOUND);
             }
         } else {
             if (distance <= BITE_AIM_RANGE) {
@@ -358,7 +358,7 @@ void BossTowerSerpent::fireJets()
         jet->centerAt(centre.x, centre.y);
         attachSourceProjectile(added);
     }
-    playPositional(JET_SOUND);
+    boss::playSound(*this, JET_SOUND);
     std::shared_ptr<Entity> puff = makeParticleNetEvent(centre, sf::Vector2f(1.f, 1.f), JET_PARTICLE, 5, 1, false);
     level->addEntity(puff);
 }
@@ -529,7 +529,7 @@ int BossTowerSerpent::smashTerrain()
         }
     }
     if (broken > 0) {
-        playPositional(SMASH_SOUND);
+        boss::playSound(*this, SMASH_SOUND);
         std::shared_ptr<Entity> shakeEvent
             = makeScreenShakeNetEvent(getCenter(), SHAKE_CODE, SHAKE_STEPS, SHAKE_MAGNITUDE);
         level->addEntity(shakeEvent);

@@ -3,6 +3,7 @@
 #include "bosses/BossTowerSerpent.h"
 
 #include "base/Log.h"
+#include "bosses/BossKit.h"
 #include "level/Level.h"
 #include "monsters/ReceivedState.h"
 
@@ -188,7 +189,7 @@ void BossTowerSerpent::interpolate()
     }
     const auto h = head.lock();
     if (h && !h->dead && level != nullptr && level->risingWaterTriggered)
-        revealAtCentre(CLIENT_REVEAL_RADIUS);
+        boss::revealAround(*this, CLIENT_REVEAL_RADIUS);
     x += vx;
     y += vy;
     updateSprite();

@@ -119,7 +119,6 @@ public:
     void stun() override { }
     void initSprites() override;
     void drawSilhouette(sf::RenderTarget& target) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // Refills the empty script with the next pattern.

@@ -34,7 +34,7 @@ constexpr std::int32_t ORBIT_SPEED_STEPS = 30;
 // The waits of the patterns.
 constexpr std::int32_t PATTERN_WAIT = 40;
 // A credits parade walks it to the right.
-constexpr float PARADE_SPEED = 1.5f;
+using boss::PARADE_SPEED;
 // A wisp's centre from its top-left corner.
 constexpr float WISP_HALF = Wisp::SIZE / 2.f;
 

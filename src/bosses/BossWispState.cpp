@@ -2,6 +2,7 @@
 
 #include "bosses/BossWisp.h"
 
+#include "bosses/BossKit.h"
 #include "monsters/ReceivedState.h"
 #include "monsters/Wisp.h"
 
@@ -17,10 +18,7 @@ constexpr std::uint32_t ENGAGED_BIT = 1u << 1;
 constexpr int WAKE_SHIFT = 16;
 constexpr int DEATH_SHIFT = 24;
 
-std::int32_t byteAt(std::uint32_t word, int shift)
-{
-    return static_cast<std::int32_t>((word >> shift) & 0xffu);
-}
+using boss::byteAt;
 
 } // namespace
 

@@ -42,8 +42,7 @@ float distanceSquared(sf::Vector2f a, sf::Vector2f b)
 } // namespace
 
 BossWorm::BossWorm(float x, float y, bool isHead)
-    : Monster(x, y, EntityType::BOSS_WORM, SIZE, SIZE)
-    , isHead(isHead)
+    : BossChain(x, y, EntityType::BOSS_WORM, SIZE, isHead)
 {
     boss::markAsBoss(*this);
     solid = false;
@@ -85,11 +84,7 @@ void BossWorm::initSprites()
 void BossWorm::setLevel(Level* newLevel)
 {
     Monster::setLevel(newLevel);
-    for (const auto& segment : segments) {
-        segment->dead = true;
-        segment->removeWhenDead = true;
-    }
-    segments.clear();
+    dropSegments();
     if (newLevel == nullptr) {
         releaseGrabbedPlayer();
         return;
@@ -403,11 +398,6 @@ void BossWorm::draw(sf::RenderTarget& target)
 {
     if (currentSprite != nullptr)
         currentSprite->draw(target);
-}
-
-void BossWorm::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 void BossWorm::drawEditorInfo(sf::RenderTarget& target)

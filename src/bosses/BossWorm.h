@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossChain.h"
 #include "monsters/Crawler.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -21,7 +21,7 @@ class Sprite;
 // front of it while it is in the rock (its trail) and hangs from the chain in the air (BossWormBody.cpp). A hit on a
 // segment reaches the head, reduced. The crawlers placed with the worm are its brood: when too few are left the
 // worm wakes. Clients keep copies of all 21 objects and take their state from the server (BossWormState.cpp).
-class BossWorm : public Monster, public CrawlerBrood {
+class BossWorm : public BossChain<BossWorm>, public CrawlerBrood {
 public:
     // The AI state of the head.
     enum WormState : std::uint8_t {
@@ -85,7 +85,6 @@ public:
     void stun() override;
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     std::string describeState() const override;
     // The worm digs below the level's floor as through any rock: stopped at the bottom margin, it takes no fall-out
     // hit.
@@ -133,13 +132,9 @@ public:
     static std::uint32_t encodeHeading(sf::Vector2f heading);
     static sf::Vector2f decodeHeading(std::uint32_t encoded);
 
-    const std::vector<std::shared_ptr<BossWorm>>& getSegments() const { return segments; }
     const std::vector<sf::Vector2f>& getPatrolPath() const { return patrolPath; }
     const std::vector<sf::Vector2f>& getTrail() const { return trail; }
-    std::shared_ptr<BossWorm> getHead() const { return head.lock(); }
-    std::shared_ptr<BossWorm> getPrevious() const { return previous.lock(); }
     std::shared_ptr<Player> getGrabbedPlayer() const { return grabbedPlayer.lock(); }
-    Sprite* getCurrentSprite() const { return currentSprite; }
     bool hasRumbleSound() const { return rumbleSound != nullptr; }
     float getRumbleFade() const { return rumbleFade; }
 
@@ -173,7 +168,6 @@ public:
     int stillSteps = 0;
     int progressTimer = PROGRESS_STEPS;
     int stateSteps = 0;
-    bool isHead = false;
     bool activated = false;
     bool diveSurfaced = false;
     bool segmentSurfaced = false;
@@ -229,15 +223,11 @@ private:
     // Holds the player (the framework's held mark), as a grab and a received state both do.
     void holdPlayer(const std::shared_ptr<Player>& player);
 
-    std::vector<std::shared_ptr<BossWorm>> segments;
     std::vector<sf::Vector2f> patrolPath;
     std::vector<sf::Vector2f> trail;
-    std::weak_ptr<BossWorm> head;
-    std::weak_ptr<BossWorm> previous;
     std::weak_ptr<Player> grabbedPlayer;
     std::unique_ptr<Sprite> bodySprite;
     std::unique_ptr<Sprite> headSprite;
-    Sprite* currentSprite = nullptr;
     // The digging rumble, the head's only: null on the server's thread, when the sound pool is full and before the
     // head's first step.
     std::shared_ptr<ESound> rumbleSound;
@@ -246,6 +236,4 @@ private:
     // The tint the head's health gives (the draw's colour).
     std::uint8_t tint[3] = { 255, 255, 255 };
     sf::Vector2f shake;
-    // A refused state is logged once per copy.
-    bool refusalLogged = false;
 };

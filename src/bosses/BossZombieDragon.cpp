@@ -43,7 +43,7 @@ constexpr float PI = std::numbers::pi_v<float>;
 } // namespace
 
 BossZombieDragon::BossZombieDragon(float x, float y)
-    : Monster(x, y, EntityType::BOSS_ZOMBIE_DRAGON, WIDTH, HEIGHT)
+    : BossMonster(x, y, EntityType::BOSS_ZOMBIE_DRAGON, WIDTH, HEIGHT)
 {
     // Hits and walls meet the whole bony body, larger than the box it is anchored by.
     boss::setHitBox(*this, 20.f, 20.f, -3.5f, -3.5f);
@@ -263,11 +263,6 @@ void BossZombieDragon::draw(sf::RenderTarget& target)
     if (actionStep < DIVE_WIND_UP)
         for (Sprite& image : afterimages)
             image.draw(target, sf::RenderStates(sf::BlendAdd));
-}
-
-void BossZombieDragon::drawSilhouette(sf::RenderTarget& target)
-{
-    drawSpriteSilhouette(currentSprite, target);
 }
 
 std::string BossZombieDragon::describeState() const

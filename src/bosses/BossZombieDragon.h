@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entity/Monster.h"
+#include "bosses/BossMonster.h"
 #include "level/PathManager.h"
 
 #include <SFML/System/Vector2.hpp>
@@ -21,7 +21,7 @@ class Sprite;
 //
 // Files: BossZombieDragon.cpp (making, sprites, hits, contact, drawing), BossZombieDragonAi.cpp (the step, the
 // flight and the attacks, the crash), BossZombieDragonState.cpp (the replicated state and the client's copy).
-class BossZombieDragon : public Monster {
+class BossZombieDragon : public BossMonster {
 public:
     // The attacks.
     enum Action : std::int32_t { SINGLE_FIREBALL = 0, VOLLEY = 1, RING = 2, DIVE = 3 };
@@ -97,10 +97,8 @@ public:
     // Ice does not stop it: the frozen dragon runs its own step (at half speed along a path).
     void applyPhysics() override;
     void initSprites() override;
-    void drawSilhouette(sf::RenderTarget& target) override;
     // It flies: the four open cells beside, above and below a cell.
     void findNeighbors(const PathManager::PathNode& cell, std::vector<PathManager::PathNode>& moves) override;
-    bool setChampion(int) override { return false; }
     std::string describeState() const override;
 
     // ---- Its own operations ----
@@ -123,7 +121,6 @@ public:
     // Whether it has a target and sees it (within SIGHT_TILES).
     bool seesTarget() const;
 
-    Sprite* getCurrentSprite() const { return currentSprite; }
     const Sprite* getAttackSprite() const { return attackSprite.get(); }
 
     // Members, in order.
@@ -171,8 +168,6 @@ private:
     sf::Vector2f mouth() const;
     // A replicated sound event at its centre (the fireball and the charge).
     void soundEvent(const char* name);
-    // A local particle (nothing without a level).
-    void localParticle(float px, float py, int kind);
     // What starts an attack, on the authority and replayed on a copy.
     void replayStart();
     // Whether the attack sprite has just reached its second-to-last frame.
@@ -187,9 +182,7 @@ private:
     std::unique_ptr<Sprite> diveStartSprite;
     std::unique_ptr<Sprite> deadSprite;
     std::unique_ptr<Sprite> fallSprite;
-    Sprite* currentSprite = nullptr;
     std::vector<Sprite> afterimages;
     // Opacity of the sprite drawn (the dive's start fades out).
     float opacity = 1.f;
-    bool refusalLogged = false;
 };

@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "base/Random.h"
+#include "base/TileOf.h"
 #include "bosses/BossKit.h"
 #include "combat/Projectile.h"
 #include "entity/StatusEffect.h"
@@ -37,10 +38,7 @@ constexpr std::uint8_t SHAKE_STEPS = 10;
 constexpr int RING_FIREBALLS = 8;
 constexpr float PI = std::numbers::pi_v<float>;
 
-int tileOf(float pixel)
-{
-    return static_cast<int>(std::floor(pixel / 16.f));
-}
+using tiles::tileOf;
 
 sf::Vector2f unit(sf::Vector2f v)
 {
@@ -63,12 +61,6 @@ int BossZombieDragon::attackMouthFrame() const
 bool BossZombieDragon::attackAtMouthFrame() const
 {
     return attackSprite->getFrame() == attackMouthFrame() && attackSprite->getTick() == 0;
-}
-
-void BossZombieDragon::localParticle(float px, float py, int kind)
-{
-    if (level != nullptr)
-        level->addParticle(px, py, kind, 0, false);
 }
 
 void BossZombieDragon::soundEvent(const char* name)

@@ -18,15 +18,8 @@ namespace {
 constexpr const char* LOG_NAME = "BossZombieDragon::setEntityState";
 constexpr int SMOKE_PARTICLE = 55;
 
-constexpr std::uint32_t bitOf(bool value, int n)
-{
-    return value ? std::uint32_t { 1 } << n : 0u;
-}
-
-constexpr bool hasBit(std::uint32_t word, int n)
-{
-    return (word >> n & 1u) != 0;
-}
+using boss::bitOf;
+using boss::hasBit;
 
 } // namespace
 
