@@ -40,8 +40,8 @@ using tiles::tileOf;
 
 Fleaman::Fleaman(float x, float y)
     : ShakenCreature(x, y, EntityType::HOPPER, WIDTH, HEIGHT,
-        { "Fleaman::setEntityState", HitCooldowns::COUNTED, DeadBody::STOPS_TOUCHING, sf::Color(255, 120, 40),
-            HURT_SOUND, nullptr })
+        { "Fleaman::setEntityState", HitCooldowns::COUNTED, DeadBody::STOPS_TOUCHING, HURT_SOUND, nullptr, "fleaman",
+            sf::Color(255, 120, 40), ChampionSpikes::IGNORED })
 {
     isCreature = true;
     facingLeft = randomInt() % 2 != 0;
@@ -66,11 +66,6 @@ void Fleaman::initSprites()
         hp = maxHp = 100.f * f;
         strengthBonus = static_cast<std::int32_t>(15.f * d);
     }
-}
-
-bool Fleaman::setChampion(int newChampionLevel)
-{
-    return becomeChampion(newChampionLevel, "fleaman", true);
 }
 
 void Fleaman::setLevel(Level* newLevel)

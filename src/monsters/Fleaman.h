@@ -32,7 +32,6 @@ public:
     void updateSprite() override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
     void initSprites() override;
-    bool setChampion(int newChampionLevel) override;
 
     // One step of its decisions (the authority's).
     void runAi();
@@ -48,7 +47,7 @@ public:
 
 protected:
     void stateFields(Fields& fields) override;
-    // It rests on the ground only; the champion's fire follows it on every machine.
+    // The copy's rest runs down on the ground and ends in the air; the champion's fire follows it on every machine.
     void followOnCopy() override;
     // The burst, then the hurt cry for a hit of more than 1 damage (a killing one too).
     void showHit(const DamageInfo& info, bool killed) override;

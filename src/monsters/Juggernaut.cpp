@@ -36,8 +36,8 @@ using tiles::tileOf;
 
 Juggernaut::Juggernaut(float x, float y)
     : ShakenCreature(x, y, EntityType::JUGGERNAUT, WIDTH, HEIGHT,
-        { "Juggernaut::setEntityState", HitCooldowns::COUNTED, DeadBody::LIES_IN_FRONT, sf::Color(255, 60, 60), nullptr,
-            DEATH_SOUND })
+        { "Juggernaut::setEntityState", HitCooldowns::COUNTED, DeadBody::LIES_IN_FRONT, nullptr, DEATH_SOUND,
+            "juggernaut", sf::Color(255, 60, 60), ChampionSpikes::AS_ORDINARY })
 {
     // Its hits land on the whole armoured body, which stands above and around its feet.
     collisionBox.width = 22.f;
@@ -65,11 +65,6 @@ void Juggernaut::initSprites()
     // New game plus comes last: a champion there has its hit points too.
     if (newGamePlus)
         hp = maxHp = 220.f * f;
-}
-
-bool Juggernaut::setChampion(int newChampionLevel)
-{
-    return becomeChampion(newChampionLevel, "juggernaut", false);
 }
 
 void Juggernaut::setLevel(Level* newLevel)

@@ -33,7 +33,6 @@ public:
     void updateSprite() override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
     void initSprites() override;
-    bool setChampion(int newChampionLevel) override;
 
     // One step of its decisions (the authority's).
     void runAi();

@@ -37,6 +37,11 @@ void ShakenCreature::draw(sf::RenderTarget& target)
     drawCurrentSprite(target, championLevel > 0, traits.glowColour, 20.f, stepCounter);
 }
 
+bool ShakenCreature::setChampion(int newChampionLevel)
+{
+    return becomeChampion(newChampionLevel, traits.palette, traits.championSpikes == ChampionSpikes::IGNORED);
+}
+
 bool ShakenCreature::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
 {
     return other && other->team == team;

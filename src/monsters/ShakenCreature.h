@@ -19,15 +19,21 @@ public:
     // only stops touching them (creature::stopTouching).
     enum class DeadBody { LIES_IN_FRONT, STOPS_TOUCHING };
 
-    // What sets one kind apart: the name of its state reader in the log, its hit cool-downs, its dead body, its
-    // champion's glow and the cries of a landed hit (either may be null; creature::showHurt).
+    // Whether its champions ignore spikes, or take them as an ordinary one of the kind does.
+    enum class ChampionSpikes { IGNORED, AS_ORDINARY };
+
+    // What sets one kind apart: the name of its state reader in the log, its hit cool-downs, its dead body, the
+    // cries of a landed hit (either may be null; creature::showHurt), its palette group and its champion's glow and
+    // spikes.
     struct Traits {
         const char* stateName;
         HitCooldowns cooldowns;
         DeadBody deadBody;
-        sf::Color glowColour;
         const char* hurtSound;
         const char* deathSound;
+        const char* palette;
+        sf::Color glowColour;
+        ChampionSpikes championSpikes;
     };
 
     ShakenCreature(float x, float y, EntityType type, float width, float height, const Traits& traits);
@@ -35,8 +41,11 @@ public:
     // A landed hit (creature::takeHurt): the kind's show of it (showHit), then the shake and the hurt toggle.
     int hurt(DamageInfo& info) override;
     void stun() override { }
+    // Held in place (the entity pass runs this instead of step), it still places its sprite.
     void applyPhysics() override;
     void draw(sf::RenderTarget& target) override;
+    // The kind's champion palette (or its default one without a champion level) and stat block.
+    bool setChampion(int newChampionLevel) override;
     // Its own team.
     bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
 

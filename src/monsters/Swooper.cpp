@@ -39,8 +39,8 @@ using tiles::tileOf;
 
 Swooper::Swooper(float x, float y)
     : ShakenCreature(x, y, EntityType::SWOOPER, WIDTH, HEIGHT,
-        { "Swooper::setEntityState", HitCooldowns::NONE, DeadBody::LIES_IN_FRONT, sf::Color(120, 180, 255), HURT_SOUND,
-            DEATH_SOUND })
+        { "Swooper::setEntityState", HitCooldowns::NONE, DeadBody::LIES_IN_FRONT, HURT_SOUND, DEATH_SOUND, "swooper",
+            sf::Color(120, 180, 255), ChampionSpikes::IGNORED })
     , homeY(UNSET)
 {
     isCreature = true;
@@ -69,11 +69,6 @@ void Swooper::initSprites()
         coldResistance = 3;
         hp = maxHp = 130.f * f;
     }
-}
-
-bool Swooper::setChampion(int newChampionLevel)
-{
-    return becomeChampion(newChampionLevel, "swooper", true);
 }
 
 void Swooper::setLevel(Level* newLevel)

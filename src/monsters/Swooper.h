@@ -37,7 +37,6 @@ public:
     // Other monsters and rocks.
     bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
     void initSprites() override;
-    bool setChampion(int newChampionLevel) override;
 
     // One step of its decisions (the authority's).
     void runAi();
