@@ -2,6 +2,7 @@
 
 #include "entity/EntityState.h"
 
+#include <cmath>
 #include <sstream>
 
 FlagStateCreature::Fields::Fields(EntityState& out)
@@ -70,6 +71,19 @@ FlagStateCreature::FlagStateCreature(
 {
     experienceValue = 5;
     removeWhenDead = false;
+}
+
+FlagStateCreature::TargetSight FlagStateCreature::lookForTarget()
+{
+    requestRetarget(240.f, true, {});
+    TargetSight sight;
+    sight.visible = target && canSeeTarget(target, 20);
+    if (sight.visible) {
+        sight.dx = target->getCenterX() - getCenterX();
+        sight.dy = target->getCenterY() - getCenterY();
+        sight.distance = std::hypot(sight.dx, sight.dy);
+    }
+    return sight;
 }
 
 void FlagStateCreature::interpolate()

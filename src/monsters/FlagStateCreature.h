@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,16 @@ public:
     std::int64_t stepCounter = 0;
 
 protected:
+    // What it sees of its target this step: a target sought within 240 pixels (requestRetarget) and whether it is in
+    // sight; in sight, the differences of their centres and the distance between them.
+    struct TargetSight {
+        bool visible = false;
+        float dx = 0.f;
+        float dy = 0.f;
+        float distance = std::numeric_limits<float>::max();
+    };
+    TargetSight lookForTarget();
+
     // The kind's state fields in the order they travel.
     virtual void stateFields(Fields& fields) = 0;
     // The copy's own step before it moves.

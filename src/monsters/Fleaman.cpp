@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <ostream>
 
@@ -32,7 +31,6 @@ constexpr int JUMP_FRAMES = 4;
 constexpr int DIE_FRAMES = 6;
 
 constexpr float PI = std::numbers::pi_v<float>;
-constexpr float FAR = std::numeric_limits<float>::max();
 
 using tiles::tileOf;
 
@@ -141,14 +139,7 @@ void Fleaman::step()
 
 void Fleaman::runAi()
 {
-    requestRetarget(240.f, true, {});
-    const bool visible = target && canSeeTarget(target, 20);
-    float dx = 0.f;
-    float distance = FAR;
-    if (visible) {
-        dx = target->getCenterX() - getCenterX();
-        distance = std::hypot(dx, target->getCenterY() - getCenterY());
-    }
+    const auto [visible, dx, dy, distance] = lookForTarget();
 
     if (onGround && spinning)
         endSpin(true);

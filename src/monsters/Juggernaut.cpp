@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <ostream>
 
 namespace {
@@ -28,7 +27,6 @@ constexpr const char* DEATH_SOUND = "enemy/act4/juggernaut_death.wav";
 constexpr const char* STOMP_SOUND = "enemy/act1/goblin_king_stomp1.wav";
 
 constexpr int HURT_FRAMES = 2;
-constexpr float FAR = std::numeric_limits<float>::max();
 
 using tiles::tileOf;
 
@@ -113,15 +111,10 @@ void Juggernaut::step()
 
 void Juggernaut::runAi()
 {
-    requestRetarget(240.f, true, {});
-    const bool visible = target && canSeeTarget(target, 20);
+    const auto [visible, dx, dy, distance] = lookForTarget();
     float ux = 0.f;
     float uy = 1.f;
-    float distance = FAR;
     if (visible) {
-        const float dx = target->getCenterX() - getCenterX();
-        const float dy = target->getCenterY() - getCenterY();
-        distance = std::hypot(dx, dy);
         // Centres that coincide give no direction: the raw difference (zero) stands in for it.
         if (distance < 1e-9f) {
             ux = dx;

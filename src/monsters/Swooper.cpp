@@ -132,14 +132,7 @@ void Swooper::runAi()
         patrolLeftBound = getCenterX() - PATROL_REACH;
         patrolRightBound = getCenterX() + PATROL_REACH;
     }
-    requestRetarget(240.f, true, {});
-    const bool visible = target && canSeeTarget(target, 20);
-    float dx = 0.f;
-    float distance = UNSET;
-    if (visible) {
-        dx = target->getCenterX() - getCenterX();
-        distance = std::hypot(dx, target->getCenterY() - getCenterY());
-    }
+    const auto [visible, dx, dy, distance] = lookForTarget();
     const bool near = visible && distance < 200.f;
 
     if (shakeTimer > 0) {

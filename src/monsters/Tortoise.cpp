@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <ostream>
 
@@ -31,7 +30,6 @@ constexpr int HURT_FRAMES = 2;
 constexpr int DEAD_FRAMES = 6;
 
 constexpr float PI = std::numbers::pi_v<float>;
-constexpr float FAR = std::numeric_limits<float>::max();
 
 using tiles::tileOf;
 
@@ -144,20 +142,13 @@ void Tortoise::runAi()
     const bool floorLeft = floorAt(tileOf(x - 1.f), feetRow);
     const bool floorRight = floorAt(tileOf(x + width + 1.f), feetRow);
 
-    requestRetarget(240.f, true, {});
-    const bool sees = target && canSeeTarget(target, 20);
+    const auto [sees, dx, dy, distance] = lookForTarget();
     float dirX = wanderX;
     float dirY = wanderY;
-    float distance = FAR;
-    if (sees) {
-        const float dx = target->getCenterX() - getCenterX();
-        const float dy = target->getCenterY() - getCenterY();
-        distance = std::hypot(dx, dy);
-        // Centres that coincide give no direction: it keeps to its wander direction rather than divide by zero.
-        if (distance > 1e-6f) {
-            dirX = dx / distance;
-            dirY = dy / distance;
-        }
+    // Centres that coincide give no direction: it keeps to its wander direction rather than divide by zero.
+    if (sees && distance > 1e-6f) {
+        dirX = dx / distance;
+        dirY = dy / distance;
     }
 
     if (hurtFlashTimer > 0)
