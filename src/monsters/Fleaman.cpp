@@ -15,9 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <sstream>
+#include <ostream>
 
 namespace {
 
@@ -32,18 +31,17 @@ constexpr int JUMP_FRAMES = 4;
 constexpr int DIE_FRAMES = 6;
 
 constexpr float PI = std::numbers::pi_v<float>;
-constexpr float FAR = std::numeric_limits<float>::max();
 
 using tiles::tileOf;
 
 } // namespace
 
 Fleaman::Fleaman(float x, float y)
-    : SpriteCreature(x, y, EntityType::HOPPER, WIDTH, HEIGHT)
+    : ShakenCreature(x, y, EntityType::HOPPER, WIDTH, HEIGHT,
+        { "Fleaman::setEntityState", HitCooldowns::COUNTED, DeadBody::STOPS_TOUCHING, HURT_SOUND, nullptr, "fleaman",
+            sf::Color(255, 120, 40), ChampionSpikes::IGNORED })
 {
     isCreature = true;
-    experienceValue = 5;
-    removeWhenDead = false;
     facingLeft = randomInt() % 2 != 0;
     initSprites();
 }
@@ -66,11 +64,6 @@ void Fleaman::initSprites()
         hp = maxHp = 100.f * f;
         strengthBonus = static_cast<std::int32_t>(15.f * d);
     }
-}
-
-bool Fleaman::setChampion(int newChampionLevel)
-{
-    return becomeChampion(newChampionLevel, "fleaman", true);
 }
 
 void Fleaman::setLevel(Level* newLevel)
@@ -125,14 +118,10 @@ bool Fleaman::floorAt(int column, int row) const
 
 void Fleaman::step()
 {
-    ++stepCounter;
-    if (shakeTimer > 0)
-        --shakeTimer;
+    beginStep();
     if (dead) {
-        shakeTimer = 0;
         if (spinning)
             endSpin(false);
-        creature::stopTouching(*this);
     } else {
         runAi();
     }
@@ -150,14 +139,7 @@ void Fleaman::step()
 
 void Fleaman::runAi()
 {
-    requestRetarget(240.f, true, {});
-    const bool visible = target && canSeeTarget(target, 20);
-    float dx = 0.f;
-    float distance = FAR;
-    if (visible) {
-        dx = target->getCenterX() - getCenterX();
-        distance = std::hypot(dx, target->getCenterY() - getCenterY());
-    }
+    const auto [visible, dx, dy, distance] = lookForTarget();
 
     if (onGround && spinning)
         endSpin(true);
@@ -184,18 +166,8 @@ void Fleaman::runAi()
             }
         }
     } else {
-        if (near) {
-            alertCounter = ALERT_HOLD;
-        } else if (--alertCounter == ENGAGED) {
-            alertCounter = 0;
-        }
-        if (facingTimer == 0) {
-            if (visible)
-                facingLeft = dx < 0.f;
-            facingTimer = 40;
-        } else {
-            --facingTimer;
-        }
+        holdAlert(near, ALERT_HOLD, ENGAGED);
+        turnToTarget(visible, dx, facingTimer);
         const float s = speed;
         const float facing = facingLeft ? -1.f : 1.f;
         if (onGround) {
@@ -273,41 +245,21 @@ void Fleaman::doCollision(const std::shared_ptr<Entity>& other)
     }
 }
 
-bool Fleaman::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
+void Fleaman::showHit(const DamageInfo& info, bool killed)
 {
-    return other && other->team == team;
-}
-
-int Fleaman::hurt(DamageInfo& info)
-{
-    bool killed = false;
-    const int result = creature::takeHurt(*this, info, &killed);
-    if (result != 1)
-        return result;
-    if (level != nullptr && !isClientSide) {
-        const int count = std::clamp(info.damage, 0, 5) + (killed ? 10 : 0);
-        creature::addBurst(*this, 0, count);
-        if (info.damage > 1)
-            level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
-    }
-    hurtToggle = !hurtToggle;
-    shakeTimer = SHAKE_STEPS;
-    return 1;
-}
-
-void Fleaman::applyPhysics()
-{
-    Unit::applyPhysics();
-    updateSprite();
+    if (level == nullptr || isClientSide)
+        return;
+    creature::addBurst(*this, 0, std::clamp(info.damage, 0, 5) + (killed ? 10 : 0));
+    if (info.damage > 1)
+        level->playSound(getCenter(), NetEvent::NO_ORIGINATOR, HURT_SOUND);
 }
 
 // ---- Client copy ----
 
-void Fleaman::interpolate()
+void Fleaman::followOnCopy()
 {
-    ++stepCounter;
     if (dead) {
-        creature::stopTouching(*this);
+        ShakenCreature::followOnCopy();
     } else if (onGround) {
         if (restTimer > 0)
             --restTimer;
@@ -315,43 +267,12 @@ void Fleaman::interpolate()
         restTimer = 0;
     }
     championFire();
-    x += vx;
-    y += vy;
-    updateSprite();
-    updateHitCooldowns();
 }
 
-EntityState& Fleaman::getEntityState()
+void Fleaman::stateFields(Fields& fields)
 {
-    EntityState& out = Unit::getEntityState();
-    std::uint32_t flags = 0;
-    creature::FlagWriter(flags)
-        .bit(dead)
-        .bit(spinning)
-        .bit(onGround)
-        .bit(facingLeft)
-        .bit(hurtToggle)
-        .byte(1, restDuration)
-        .byte(2, restTimer)
-        .byte(3, shakeTimer);
-    out.flags = flags;
-    return out;
-}
-
-void Fleaman::setEntityState(const EntityState& received)
-{
-    if (!creature::takesState(*this, received, "Fleaman::setEntityState", refusalLogged))
-        return;
-    creature::FlagReader flags(received.flags);
-    dead = flags.bit();
-    spinning = flags.bit();
-    onGround = flags.bit();
-    facingLeft = flags.bit();
-    hurtToggle = flags.bit();
-    restDuration = flags.byte(1);
-    restTimer = flags.byte(2);
-    shakeTimer = flags.byte(3);
-    Unit::setEntityState(received);
+    fields.bit(dead).bit(spinning).bit(onGround).bit(facingLeft).bit(hurtToggle);
+    fields.byte(1, restDuration).byte(2, restTimer).byte(3, shakeTimer);
 }
 
 // ---- Drawing ----
@@ -360,7 +281,7 @@ void Fleaman::updateSprite()
 {
     if (!idleSprite)
         return;
-    shakeOffset = creature::shakeOffset(shakeTimer);
+    const float shake = creature::shakeOffset(shakeTimer);
     Sprite* sprite = idleSprite.get();
     if (dead) {
         sprite = dieSprite.get();
@@ -389,25 +310,17 @@ void Fleaman::updateSprite()
     sprite->setScale(facingLeft ? -scaleX : scaleX, scaleY);
     if (sprite == attackSprite.get()) {
         // The ball spins about its own middle, hung from the top of the box.
-        sprite->setPosition(getCenterX() + shakeOffset, y);
+        sprite->setPosition(getCenterX() + shake, y);
     } else {
         // The creature stands on the bottom of its box, and a wobble squashes it towards its feet.
-        creature::standOnBottom(*sprite, *this, shakeOffset, scaleY);
+        creature::standOnBottom(*sprite, *this, shake, scaleY);
     }
     creature::runSheet(*sprite, frozen, sprite == jumpSprite.get() && vy < 0.f);
 }
 
-void Fleaman::draw(sf::RenderTarget& target)
+void Fleaman::describeLiving(std::ostream& text) const
 {
-    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 120, 40), 20.f, stepCounter);
-}
-
-std::string Fleaman::describeState() const
-{
-    std::ostringstream text;
-    if (dead)
-        text << "dead";
-    else if (spinning)
+    if (spinning)
         text << "spinning";
     else if (alertCounter >= ENGAGED)
         text << "engaged " << alertCounter;
@@ -415,5 +328,4 @@ std::string Fleaman::describeState() const
         text << "resting " << restTimer;
     else
         text << "idle " << alertCounter;
-    return text.str();
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "monsters/SpriteCreature.h"
+#include "monsters/ShakenCreature.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class Sprite;
 
 // The islands' hopper: idle it rests or hops in place; alerted it jumps again on every landing, towards a far
 // target, at random at middle range, and close by it hops back or leaps at the target curled into a spinning ball
 // that hurts on contact. A champion sheds embers when it jumps, burns what its spin hits and trails fire.
-class Fleaman : public SpriteCreature {
+class Fleaman : public ShakenCreature {
 public:
     static constexpr float WIDTH = 9.f;
     static constexpr float HEIGHT = 18.f;
@@ -20,7 +19,6 @@ public:
     // The alert counter from which it is engaged, and the value it holds while the target is near and in sight.
     static constexpr std::int32_t ENGAGED = 20;
     static constexpr std::int32_t ALERT_HOLD = 80;
-    static constexpr std::int32_t SHAKE_STEPS = 30;
     static constexpr std::int32_t REST_STEPS = 60;
     static constexpr int SPIN_COOLDOWN = 30;
     static constexpr int SPIN_FRAMES = 12;
@@ -30,34 +28,29 @@ public:
 
     void setLevel(Level* newLevel) override;
     void step() override;
-    void interpolate() override;
-    EntityState& getEntityState() override;
-    void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
-    bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
-    int hurt(DamageInfo& info) override;
-    void stun() override { }
-    void applyPhysics() override;
     void initSprites() override;
-    bool setChampion(int newChampionLevel) override;
-    std::string describeState() const override;
 
     // One step of its decisions (the authority's).
     void runAi();
 
     // The tile row 8 pixels below its feet when it last jumped.
     std::int32_t takeOffRow = 0;
-    std::int32_t alertCounter = 0;
-    std::int32_t shakeTimer = 0;
     std::int32_t facingTimer = 0;
     std::int32_t restTimer = 0;
     std::int32_t restDuration = 0;
     bool spinning = false;
     // On the ground in the previous decision step.
     bool wasOnGround = true;
-    std::int64_t stepCounter = 0;
+
+protected:
+    void stateFields(Fields& fields) override;
+    // The copy's rest runs down on the ground and ends in the air; the champion's fire follows it on every machine.
+    void followOnCopy() override;
+    // The burst, then the hurt cry for a hit of more than 1 damage (a killing one too).
+    void showHit(const DamageInfo& info, bool killed) override;
+    void describeLiving(std::ostream& text) const override;
 
 private:
     // The box rule: the ball is 16 x 16 and passes through bodies; uncurled it is 9 x 18 again, around the same
@@ -72,6 +65,4 @@ private:
     std::unique_ptr<Sprite> jumpSprite;
     std::unique_ptr<Sprite> dieSprite;
     std::unique_ptr<Sprite> attackSprite;
-    float shakeOffset = 0.f;
-    bool refusalLogged = false;
 };

@@ -16,8 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <sstream>
+#include <ostream>
 
 namespace {
 
@@ -28,14 +27,15 @@ constexpr const char* DEATH_SOUND = "enemy/act4/juggernaut_death.wav";
 constexpr const char* STOMP_SOUND = "enemy/act1/goblin_king_stomp1.wav";
 
 constexpr int HURT_FRAMES = 2;
-constexpr float FAR = std::numeric_limits<float>::max();
 
 using tiles::tileOf;
 
 } // namespace
 
 Juggernaut::Juggernaut(float x, float y)
-    : SpriteCreature(x, y, EntityType::JUGGERNAUT, WIDTH, HEIGHT)
+    : ShakenCreature(x, y, EntityType::JUGGERNAUT, WIDTH, HEIGHT,
+        { "Juggernaut::setEntityState", HitCooldowns::COUNTED, DeadBody::LIES_IN_FRONT, nullptr, DEATH_SOUND,
+            "juggernaut", sf::Color(255, 60, 60), ChampionSpikes::AS_ORDINARY })
 {
     // Its hits land on the whole armoured body, which stands above and around its feet.
     collisionBox.width = 22.f;
@@ -43,8 +43,6 @@ Juggernaut::Juggernaut(float x, float y)
     collisionBox.offsetX = -3.5f;
     collisionBox.offsetY = -9.f;
     altHitboxEnabled = true;
-    experienceValue = 5;
-    removeWhenDead = false;
     facingLeft = randomInt() % 2 != 0;
     initSprites();
 }
@@ -65,14 +63,6 @@ void Juggernaut::initSprites()
     // New game plus comes last: a champion there has its hit points too.
     if (newGamePlus)
         hp = maxHp = 220.f * f;
-}
-
-bool Juggernaut::setChampion(int newChampionLevel)
-{
-    championLevel = newChampionLevel;
-    setPalette("juggernaut", championLevel > 0 ? "champion" : "default");
-    initSprites();
-    return true;
 }
 
 void Juggernaut::setLevel(Level* newLevel)
@@ -97,16 +87,11 @@ bool Juggernaut::floorAt(int column, int row) const
 
 void Juggernaut::step()
 {
-    ++stepCounter;
-    if (shakeTimer > 0)
-        --shakeTimer;
-    if (dead) {
-        shakeTimer = 0;
-        creature::lieDead(*this);
+    beginStep();
+    if (dead)
         leaping = false;
-    } else {
+    else
         runAi();
-    }
     if (dead || !leaping)
         vy += getGravity();
     if (onGround) {
@@ -126,15 +111,10 @@ void Juggernaut::step()
 
 void Juggernaut::runAi()
 {
-    requestRetarget(240.f, true, {});
-    const bool visible = target && canSeeTarget(target, 20);
+    const auto [visible, dx, dy, distance] = lookForTarget();
     float ux = 0.f;
     float uy = 1.f;
-    float distance = FAR;
     if (visible) {
-        const float dx = target->getCenterX() - getCenterX();
-        const float dy = target->getCenterY() - getCenterY();
-        distance = std::hypot(dx, dy);
         // Centres that coincide give no direction: the raw difference (zero) stands in for it.
         if (distance < 1e-9f) {
             ux = dx;
@@ -160,18 +140,8 @@ void Juggernaut::runAi()
             turnTimer = 180;
         }
     } else {
-        if (visible && distance <= 128.f) {
-            alertCounter = ALERT_HOLD;
-        } else if (--alertCounter == ENGAGED) {
-            alertCounter = 0;
-        }
-        if (turnTimer == 0) {
-            if (visible)
-                facingLeft = ux < 0.f;
-            turnTimer = 40;
-        } else {
-            --turnTimer;
-        }
+        holdAlert(visible && distance <= 128.f, ALERT_HOLD, ENGAGED);
+        turnToTarget(visible, ux, turnTimer);
 
         // The floor it knows.
         const int c = tileOf(getCenterX());
@@ -322,66 +292,18 @@ void Juggernaut::doCollision(const std::shared_ptr<Entity>& other)
     creature::landHit(*this, victim, crush);
 }
 
-bool Juggernaut::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
+void Juggernaut::showHit(const DamageInfo& info, bool killed)
 {
-    return other && other->team == team;
-}
-
-int Juggernaut::hurt(DamageInfo& info)
-{
-    const int result = creature::takeHurt(*this, info);
-    if (result != 1)
-        return result;
     if (alertCounter < ENGAGED)
         alertCounter = ENGAGED;
-    creature::showShaken(*this, info, nullptr, DEATH_SOUND, shakeTimer, SHAKE_STEPS, hurtToggle);
-    return 1;
+    ShakenCreature::showHit(info, killed);
 }
 
-void Juggernaut::applyPhysics()
-{
-    Unit::applyPhysics();
-    updateSprite();
-}
+// ---- Replicated state ----
 
-// ---- Client copy ----
-
-void Juggernaut::interpolate()
+void Juggernaut::stateFields(Fields& fields)
 {
-    ++stepCounter;
-    if (dead) {
-        shakeTimer = 0;
-        creature::lieDead(*this);
-    }
-    x += vx;
-    y += vy;
-    updateHitCooldowns();
-    updateSprite();
-}
-
-EntityState& Juggernaut::getEntityState()
-{
-    EntityState& out = Unit::getEntityState();
-    std::uint32_t flags = 0;
-    creature::FlagWriter(flags).bit(dead).bit(onGround).bit(facingLeft).bit(hurtToggle).byte(3, shakeTimer);
-    out.flags = flags;
-    return out;
-}
-
-void Juggernaut::setEntityState(const EntityState& received)
-{
-    if (!creature::takesState(*this, received, "Juggernaut::setEntityState", refusalLogged))
-        return;
-    creature::FlagReader flags(received.flags);
-    dead = flags.bit();
-    onGround = flags.bit();
-    facingLeft = flags.bit();
-    hurtToggle = flags.bit();
-    shakeTimer = flags.byte(3);
-    if (dead) {
-        creature::lieDead(*this);
-    }
-    Unit::setEntityState(received);
+    fields.bit(dead).bit(onGround).bit(facingLeft).bit(hurtToggle).byte(3, shakeTimer);
 }
 
 // ---- Drawing ----
@@ -411,17 +333,9 @@ void Juggernaut::updateSprite()
     creature::runSheet(*sprite, frozen, sprite == jumpSprite.get() && vy < 0.f);
 }
 
-void Juggernaut::draw(sf::RenderTarget& target)
+void Juggernaut::describeLiving(std::ostream& text) const
 {
-    drawCurrentSprite(target, championLevel > 0, sf::Color(255, 60, 60), 20.f, stepCounter);
-}
-
-std::string Juggernaut::describeState() const
-{
-    std::ostringstream text;
-    if (dead)
-        text << "dead";
-    else if (slamPending)
+    if (slamPending)
         text << "slamming";
     else if (leaping)
         text << "leaping";
@@ -429,7 +343,10 @@ std::string Juggernaut::describeState() const
         text << (onGround ? "walking" : "falling");
     else
         text << "watching " << alertCounter;
+}
+
+void Juggernaut::describeAlso(std::ostream& text) const
+{
     if (shakeTimer > 0)
         text << " shaken " << shakeTimer;
-    return text.str();
 }

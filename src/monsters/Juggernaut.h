@@ -1,10 +1,9 @@
 #pragma once
 
-#include "monsters/SpriteCreature.h"
+#include "monsters/ShakenCreature.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class Sprite;
 
@@ -12,13 +11,12 @@ class Sprite;
 // for a while it walks at it, remembers the stretch of floor it has stood on, leaps up ledges and walls and back
 // from drops, and drops onto its target from above. Every landing from a fall stomps; a unit it lands on is crushed
 // outright (bosses take 20). A champion's drop also sends a shockwave out to either side.
-class Juggernaut : public SpriteCreature {
+class Juggernaut : public ShakenCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
     static constexpr std::int32_t ENGAGED = 60;
     static constexpr std::int32_t ALERT_HOLD = 10119;
-    static constexpr std::int32_t SHAKE_STEPS = 30;
     static constexpr float LEAP_SPEED = 2.5f;
     static constexpr float LEAP_HEIGHT = 50.f;
     static constexpr std::int32_t CRUSH = 999;
@@ -31,19 +29,9 @@ public:
 
     void setLevel(Level* newLevel) override;
     void step() override;
-    void interpolate() override;
-    EntityState& getEntityState() override;
-    void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override;
-    bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
-    int hurt(DamageInfo& info) override;
-    void stun() override { }
-    void applyPhysics() override;
     void initSprites() override;
-    bool setChampion(int newChampionLevel) override;
-    std::string describeState() const override;
 
     // One step of its decisions (the authority's).
     void runAi();
@@ -56,8 +44,6 @@ public:
     bool slamPending = false;
     // On the ground at the end of the previous step.
     bool wasOnGround = false;
-    std::int32_t alertCounter = 0;
-    std::int32_t shakeTimer = 0;
     std::int32_t turnTimer = 0;
     std::int32_t leapCooldown = 0;
     // The floor it has stood on: its row and the lowest and highest column.
@@ -65,7 +51,13 @@ public:
     std::int32_t lowestFloorColumn = 999999;
     std::int32_t highestFloorColumn = 0;
     float leapApex = 0.f;
-    std::int64_t stepCounter = 0;
+
+protected:
+    void stateFields(Fields& fields) override;
+    // A landed hit engages it at once.
+    void showHit(const DamageInfo& info, bool killed) override;
+    void describeLiving(std::ostream& text) const override;
+    void describeAlso(std::ostream& text) const override;
 
 private:
     bool floorAt(int column, int row) const;
@@ -76,5 +68,4 @@ private:
     std::unique_ptr<Sprite> moveSprite;
     std::unique_ptr<Sprite> jumpSprite;
     std::unique_ptr<Sprite> dieSprite;
-    bool refusalLogged = false;
 };

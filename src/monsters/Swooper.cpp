@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <sstream>
+#include <ostream>
 
 namespace {
 
@@ -38,12 +38,12 @@ using tiles::tileOf;
 } // namespace
 
 Swooper::Swooper(float x, float y)
-    : SpriteCreature(x, y, EntityType::SWOOPER, WIDTH, HEIGHT)
+    : ShakenCreature(x, y, EntityType::SWOOPER, WIDTH, HEIGHT,
+        { "Swooper::setEntityState", HitCooldowns::NONE, DeadBody::LIES_IN_FRONT, HURT_SOUND, DEATH_SOUND, "swooper",
+            sf::Color(120, 180, 255), ChampionSpikes::IGNORED })
     , homeY(UNSET)
 {
     isCreature = true;
-    experienceValue = 5;
-    removeWhenDead = false;
     solid = false;
     dropThroughPlatforms = true;
     patrolLeft = randomInt() % 2 != 0;
@@ -71,11 +71,6 @@ void Swooper::initSprites()
     }
 }
 
-bool Swooper::setChampion(int newChampionLevel)
-{
-    return becomeChampion(newChampionLevel, "swooper", true);
-}
-
 void Swooper::setLevel(Level* newLevel)
 {
     Monster::setLevel(newLevel);
@@ -101,12 +96,8 @@ void Swooper::setLevel(Level* newLevel)
 
 void Swooper::step()
 {
-    ++stepCounter;
-    if (shakeTimer > 0)
-        --shakeTimer;
+    beginStep();
     if (dead) {
-        shakeTimer = 0;
-        creature::lieDead(*this);
         vy += getGravity();
         if (carriedBoulder) {
             carriedBoulder->shatter();
@@ -141,14 +132,7 @@ void Swooper::runAi()
         patrolLeftBound = getCenterX() - PATROL_REACH;
         patrolRightBound = getCenterX() + PATROL_REACH;
     }
-    requestRetarget(240.f, true, {});
-    const bool visible = target && canSeeTarget(target, 20);
-    float dx = 0.f;
-    float distance = UNSET;
-    if (visible) {
-        dx = target->getCenterX() - getCenterX();
-        distance = std::hypot(dx, target->getCenterY() - getCenterY());
-    }
+    const auto [visible, dx, dy, distance] = lookForTarget();
     const bool near = visible && distance < 200.f;
 
     if (shakeTimer > 0) {
@@ -160,18 +144,8 @@ void Swooper::runAi()
         hover(homeY);
         patrol();
     } else {
-        if (near) {
-            alertCounter = ALERT_HOLD;
-        } else if (--alertCounter == ENGAGED) {
-            alertCounter = 0;
-        }
-        if (facingTimer == 0) {
-            if (visible)
-                facingLeft = dx < 0.f;
-            facingTimer = 40;
-        } else {
-            --facingTimer;
-        }
+        holdAlert(near, ALERT_HOLD, ENGAGED);
+        turnToTarget(visible, dx, facingTimer);
         if (diving) {
             vy = std::min(vy + getGravity(), 3.7f);
             if (y > releaseLine || (onGround && isOnGround()))
@@ -316,67 +290,11 @@ bool Swooper::ignoresCollisionWith(const std::shared_ptr<Entity>& other)
     return other && (other->isMonster || other->type == EntityType::BOULDER);
 }
 
-int Swooper::hurt(DamageInfo& info)
-{
-    const int result = creature::takeHurt(*this, info);
-    if (result != 1)
-        return result;
-    creature::showShaken(*this, info, HURT_SOUND, DEATH_SOUND, shakeTimer, SHAKE_STEPS, hurtToggle);
-    return 1;
-}
+// ---- Replicated state ----
 
-void Swooper::applyPhysics()
+void Swooper::stateFields(Fields& fields)
 {
-    Unit::applyPhysics();
-    updateSprite();
-}
-
-// ---- Client copy ----
-
-void Swooper::interpolate()
-{
-    ++stepCounter;
-    if (dead) {
-        shakeTimer = 0;
-        creature::lieDead(*this);
-    }
-    x += vx;
-    y += vy;
-    updateSprite();
-}
-
-EntityState& Swooper::getEntityState()
-{
-    EntityState& out = Unit::getEntityState();
-    std::uint32_t flags = 0;
-    creature::FlagWriter(flags)
-        .bit(dead)
-        .bit(onGround)
-        .bit(diving)
-        .bit(facingLeft)
-        .bit(false)
-        .bit(hurtToggle)
-        .byte(3, shakeTimer);
-    out.flags = flags;
-    return out;
-}
-
-void Swooper::setEntityState(const EntityState& received)
-{
-    if (!creature::takesState(*this, received, "Swooper::setEntityState", refusalLogged))
-        return;
-    creature::FlagReader flags(received.flags);
-    dead = flags.bit();
-    onGround = flags.bit();
-    diving = flags.bit();
-    facingLeft = flags.bit();
-    flags.bit();
-    hurtToggle = flags.bit();
-    shakeTimer = flags.byte(3);
-    if (dead) {
-        creature::lieDead(*this);
-    }
-    Unit::setEntityState(received);
+    fields.bit(dead).bit(onGround).bit(diving).bit(facingLeft).spare().bit(hurtToggle).byte(3, shakeTimer);
 }
 
 // ---- Drawing ----
@@ -387,7 +305,7 @@ void Swooper::updateSprite()
         carriedBoulder->brightness = brightness;
     if (!idleSprite)
         return;
-    shakeOffset = creature::shakeOffset(shakeTimer);
+    const float shake = creature::shakeOffset(shakeTimer);
     Sprite* sprite = idleSprite.get();
     if (dead) {
         sprite = dieSprite.get();
@@ -403,11 +321,10 @@ void Swooper::updateSprite()
     creature::placeSprite(*sprite, *this, brightness);
     if (sprite == dieSprite.get()) {
         // The bottom of the body's frame lies on the bottom of the box.
-        sprite->setPosition(
-            getCenterX() + shakeOffset, y + height - static_cast<float>(sprite->getFrameHeight()) / 2.f);
-    } else if (shakeOffset != 0.f) {
+        sprite->setPosition(getCenterX() + shake, y + height - static_cast<float>(sprite->getFrameHeight()) / 2.f);
+    } else if (shake != 0.f) {
         const sf::Vector2f at = sprite->getPosition();
-        sprite->setPosition(at.x + shakeOffset, at.y);
+        sprite->setPosition(at.x + shake, at.y);
     }
     // A wing beat at the start of each turn of the idle loop, heard on every machine.
     if (!frozen && sprite == idleSprite.get() && sprite->getFrame() == 1 && sprite->getTick() == 0 && level != nullptr
@@ -415,17 +332,9 @@ void Swooper::updateSprite()
         ResourceManager::playSound(WING_SOUND, true, getCenterX(), getCenterY(), false);
 }
 
-void Swooper::draw(sf::RenderTarget& target)
+void Swooper::describeLiving(std::ostream& text) const
 {
-    drawCurrentSprite(target, championLevel > 0, sf::Color(120, 180, 255), 20.f, stepCounter);
-}
-
-std::string Swooper::describeState() const
-{
-    std::ostringstream text;
-    if (dead)
-        text << "dead";
-    else if (diving)
+    if (diving)
         text << "diving";
     else if (shakeTimer > 0)
         text << "shaken " << shakeTimer;
@@ -433,9 +342,12 @@ std::string Swooper::describeState() const
         text << "engaged " << alertCounter;
     else
         text << "patrolling " << alertCounter;
+}
+
+void Swooper::describeAlso(std::ostream& text) const
+{
     if (carriedBoulder)
         text << " rock";
     else if (boulderCooldown > 0)
         text << " regrow " << boulderCooldown;
-    return text.str();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "monsters/SpriteCreature.h"
+#include "monsters/ShakenCreature.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class Boulder;
 class Player;
@@ -14,13 +13,12 @@ class Sprite;
 // place where it first acted; alerted it hovers high above its target, dives when straight above it and lets the
 // rock go, climbs away and grows a new rock a while after the drop. It has no contact damage: the rock is its only
 // weapon.
-class Swooper : public SpriteCreature {
+class Swooper : public ShakenCreature {
 public:
     static constexpr float WIDTH = 24.f;
     static constexpr float HEIGHT = 16.f;
     static constexpr std::int32_t ENGAGED = 30;
     static constexpr std::int32_t ALERT_HOLD = 90;
-    static constexpr std::int32_t SHAKE_STEPS = 30;
     static constexpr float PATROL_REACH = 90.f;
     static constexpr float HOVER_ABOVE_TARGET = 130.f;
     // Steps from a drop to the next rock, and the cooldown below which the climb after a drop ends.
@@ -33,19 +31,11 @@ public:
 
     void setLevel(Level* newLevel) override;
     void step() override;
-    void interpolate() override;
-    EntityState& getEntityState() override;
-    void setEntityState(const EntityState& state) override;
     void updateSprite() override;
-    void draw(sf::RenderTarget& target) override;
     void doCollision(const std::shared_ptr<Entity>& other) override { }
+    // Other monsters and rocks.
     bool ignoresCollisionWith(const std::shared_ptr<Entity>& other) override;
-    int hurt(DamageInfo& info) override;
-    void stun() override { }
-    void applyPhysics() override;
     void initSprites() override;
-    bool setChampion(int newChampionLevel) override;
-    std::string describeState() const override;
 
     // One step of its decisions (the authority's).
     void runAi();
@@ -66,8 +56,6 @@ public:
     // True: the patrol heads left.
     bool patrolLeft = false;
     bool diving = false;
-    std::int32_t alertCounter = 0;
-    std::int32_t shakeTimer = 0;
     std::int32_t facingTimer = 0;
     std::int32_t dropCooldown = 0;
     std::int32_t boulderCooldown = 0;
@@ -79,7 +67,12 @@ public:
     std::shared_ptr<Unit> carriedUnit;
     bool grabbing = false;
     std::int32_t carryTime = 0;
-    std::int64_t stepCounter = 0;
+
+protected:
+    void stateFields(Fields& fields) override;
+    void describeLiving(std::ostream& text) const override;
+    // Its rock, or the steps until it grows the next.
+    void describeAlso(std::ostream& text) const override;
 
 private:
     void makeBoulder();
@@ -93,6 +86,4 @@ private:
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> swoopSprite;
     std::unique_ptr<Sprite> dieSprite;
-    float shakeOffset = 0.f;
-    bool refusalLogged = false;
 };

@@ -14,9 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <sstream>
+#include <ostream>
 
 namespace {
 
@@ -31,14 +30,13 @@ constexpr int HURT_FRAMES = 2;
 constexpr int DEAD_FRAMES = 6;
 
 constexpr float PI = std::numbers::pi_v<float>;
-constexpr float FAR = std::numeric_limits<float>::max();
 
 using tiles::tileOf;
 
 } // namespace
 
 Tortoise::Tortoise(float x, float y)
-    : SpriteCreature(x, y, EntityType::TORTOISE, WIDTH, HEIGHT)
+    : FlagStateCreature(x, y, EntityType::TORTOISE, WIDTH, HEIGHT, "Tortoise::setEntityState", HitCooldowns::COUNTED)
 {
     // Hits land on the whole shell, wider than its feet.
     collisionBox.width = 26.f;
@@ -46,9 +44,7 @@ Tortoise::Tortoise(float x, float y)
     collisionBox.offsetX = -5.5f;
     collisionBox.offsetY = -1.f;
     altHitboxEnabled = true;
-    experienceValue = 5;
     solid = true;
-    removeWhenDead = false;
     clientSimulated = true;
     isCreature = true;
     initSprites();
@@ -146,20 +142,13 @@ void Tortoise::runAi()
     const bool floorLeft = floorAt(tileOf(x - 1.f), feetRow);
     const bool floorRight = floorAt(tileOf(x + width + 1.f), feetRow);
 
-    requestRetarget(240.f, true, {});
-    const bool sees = target && canSeeTarget(target, 20);
+    const auto [sees, dx, dy, distance] = lookForTarget();
     float dirX = wanderX;
     float dirY = wanderY;
-    float distance = FAR;
-    if (sees) {
-        const float dx = target->getCenterX() - getCenterX();
-        const float dy = target->getCenterY() - getCenterY();
-        distance = std::hypot(dx, dy);
-        // Centres that coincide give no direction: it keeps to its wander direction rather than divide by zero.
-        if (distance > 1e-6f) {
-            dirX = dx / distance;
-            dirY = dy / distance;
-        }
+    // Centres that coincide give no direction: it keeps to its wander direction rather than divide by zero.
+    if (sees && distance > 1e-6f) {
+        dirX = dx / distance;
+        dirY = dy / distance;
     }
 
     if (hurtFlashTimer > 0)
@@ -327,9 +316,8 @@ void Tortoise::applyPhysics()
 
 // ---- Client copy ----
 
-void Tortoise::interpolate()
+void Tortoise::followOnCopy()
 {
-    ++stepCounter;
     if (dead) {
         creature::stopTouching(*this);
         if (onGround)
@@ -338,55 +326,32 @@ void Tortoise::interpolate()
         solid = true;
         emitFireParticles();
     }
-    x += vx;
-    y += vy;
-    updateHitCooldowns();
-    updateSprite();
 }
 
-EntityState& Tortoise::getEntityState()
+void Tortoise::stateFields(Fields& fields)
 {
-    EntityState& out = Unit::getEntityState();
-    std::uint32_t flags = 0;
-    creature::FlagWriter(flags)
-        .bit(dead)
-        .bit(spinning)
-        .bit(onGround)
-        .bit(facingLeft)
-        .bit(hasStatusEffect(STATUS_STUNNED))
-        .running(windUpTimer)
-        .running(spinTimer)
-        .bit(fire != nullptr);
-    out.flags = flags;
-    out.flags2 = static_cast<std::uint32_t>(fire ? fire->netId : -1);
-    return out;
-}
-
-void Tortoise::setEntityState(const EntityState& received)
-{
-    if (!creature::takesState(*this, received, "Tortoise::setEntityState", refusalLogged))
+    bool stunnedNow = hasStatusEffect(STATUS_STUNNED);
+    fields.bit(dead).bit(spinning).bit(onGround).bit(facingLeft).bit(stunnedNow);
+    if (fields.reading()) {
+        if (stunnedNow && !hasStatusEffect(STATUS_STUNNED))
+            inflictStatusEffect(STATUS_STUNNED, 60, 1.f, nullptr);
+        else if (!stunnedNow && hasStatusEffect(STATUS_STUNNED))
+            removeStatusEffect(STATUS_STUNNED);
+    }
+    bool burning = fire != nullptr;
+    std::uint32_t fireId = static_cast<std::uint32_t>(fire ? fire->netId : -1);
+    fields.running(windUpTimer, RECEIVED_TIMER).running(spinTimer, RECEIVED_TIMER).bit(burning);
+    fields.word(&EntityState::flags2, fireId);
+    if (!fields.reading())
         return;
-    creature::FlagReader flags(received.flags);
-    dead = flags.bit();
-    spinning = flags.bit();
-    onGround = flags.bit();
-    facingLeft = flags.bit();
-    const bool stunnedNow = flags.bit();
-    if (stunnedNow && !hasStatusEffect(STATUS_STUNNED))
-        inflictStatusEffect(STATUS_STUNNED, 60, 1.f, nullptr);
-    else if (!stunnedNow && hasStatusEffect(STATUS_STUNNED))
-        removeStatusEffect(STATUS_STUNNED);
-    flags.running(windUpTimer, RECEIVED_TIMER);
-    flags.running(spinTimer, RECEIVED_TIMER);
-    if (flags.bit()) {
+    if (burning) {
         // The fire is the spell of that network id, and only a spell.
-        const auto id = static_cast<std::int32_t>(received.flags2);
+        const auto id = static_cast<std::int32_t>(fireId);
         std::shared_ptr<Entity> found = level != nullptr && id >= 0 ? level->getEntityByNetId(id) : nullptr;
         fire = found && found->type == EntityType::SPELL ? std::static_pointer_cast<SpellEntity>(found) : nullptr;
     } else {
         fire.reset();
     }
-    Unit::setEntityState(received);
 }
 
 // ---- Drawing ----
@@ -427,12 +392,9 @@ void Tortoise::updateSprite()
     creature::runSheet(*sprite, frozen);
 }
 
-std::string Tortoise::describeState() const
+void Tortoise::describeLiving(std::ostream& text) const
 {
-    std::ostringstream text;
-    if (dead)
-        text << "dead";
-    else if (spinning && windUpTimer > 0)
+    if (spinning && windUpTimer > 0)
         text << "withdrawing " << windUpTimer;
     else if (spinning && spinTimer > 0)
         text << "spinning " << spinTimer;
@@ -442,7 +404,10 @@ std::string Tortoise::describeState() const
         text << "alert " << alertCounter;
     else
         text << "calm " << alertCounter;
+}
+
+void Tortoise::describeAlso(std::ostream& text) const
+{
     if (fire)
         text << " fire";
-    return text.str();
 }

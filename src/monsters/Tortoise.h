@@ -1,10 +1,9 @@
 #pragma once
 
-#include "monsters/SpriteCreature.h"
+#include "monsters/FlagStateCreature.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class SpellEntity;
 class Sprite;
@@ -13,7 +12,7 @@ class Sprite;
 // watched its target for a while it withdraws into its shell and spins towards the target for three seconds while a
 // fire swings around it, then comes out and waits three seconds before the next spin. The fire does the harm; the
 // tortoise itself deals no contact damage.
-class Tortoise : public SpriteCreature {
+class Tortoise : public FlagStateCreature {
 public:
     static constexpr float WIDTH = 15.f;
     static constexpr float HEIGHT = 15.f;
@@ -37,16 +36,13 @@ public:
 
     void setLevel(Level* newLevel) override;
     void step() override;
-    void interpolate() override;
-    EntityState& getEntityState() override;
-    void setEntityState(const EntityState& state) override;
     void updateSprite() override;
     void doCollision(const std::shared_ptr<Entity>& other) override { }
     int hurt(DamageInfo& info) override;
     void stun() override;
+    // Its sprite is placed before it moves.
     void applyPhysics() override;
     void initSprites() override;
-    std::string describeState() const override;
 
     // Ends a spin: out of the shell, the cool-down starts and the fire goes out.
     void stopSpinning();
@@ -61,7 +57,6 @@ public:
     std::int32_t spinTimer = 0;
     std::int32_t windDownTimer = 0;
     std::int32_t spinCooldown = 0;
-    std::int32_t alertCounter = 0;
     // Set for good once it has been lit enough to be seen: it does not walk before.
     bool noticed = false;
     std::int32_t walkTimer = 0;
@@ -71,7 +66,14 @@ public:
     std::int32_t wanderCounter = 0;
     float wanderX = 0.f;
     float wanderY = 0.f;
-    std::int64_t stepCounter = 0;
+
+protected:
+    // Its stun travels as a bit, its fire as a bit and the fire's network id (the state's second word).
+    void stateFields(Fields& fields) override;
+    // A dead body slows on the ground; a living one is solid and its fire sparks.
+    void followOnCopy() override;
+    void describeLiving(std::ostream& text) const override;
+    void describeAlso(std::ostream& text) const override;
 
 private:
     void runAi();
@@ -87,5 +89,4 @@ private:
     std::unique_ptr<Sprite> spinAttackSprite;
     std::unique_ptr<Sprite> hurtSprite;
     std::unique_ptr<Sprite> deadSprite;
-    bool refusalLogged = false;
 };
