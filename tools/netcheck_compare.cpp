@@ -204,6 +204,19 @@ uint8_t effectUnusedBy(const Entity& effect, const GameEngine& engine)
     return unused;
 }
 
+uint8_t effectGivenUpBy(const Entity& effect, const Server& server)
+{
+    uint8_t givenUp = 0;
+    for (const auto& record : server.clientData) {
+        if (!record || !record->player || !effect.networked)
+            continue;
+        const int32_t slot = record->player->getPlayerIndex();
+        if (slot >= 0 && slot < 8 && record->entityList.gaveUpOn(effect.netId))
+            givenUp |= static_cast<uint8_t>(1u << slot);
+    }
+    return givenUp;
+}
+
 void noteEventsHeld(std::unordered_map<int32_t, int64_t>& eventsHeld, const ClientConnection& c)
 {
     if (!c.lastSnapshot)
@@ -276,8 +289,9 @@ void countDesyncs(const ServerWatch& watch, const ClientConnection& c, const std
         const auto copy = seen.netId >= 0 ? c.netEntities.find(seen.netId) : c.netEntities.end();
         if (copy == c.netEntities.end() || !copy->second) {
             // The server leaves out of a client's updates an effect its own player caused or one it would not see
-            // or hear (a sound at a place or particles far off its screen).
-            if (seen.type == EntityType::NET_EVENT && slot < 8 && (seen.unusedBy & (1u << slot)) != 0)
+            // or hear (a sound at a place or particles far off its screen), and to a lagging client one it has
+            // sent as often as such a client is sent one.
+            if (seen.type == EntityType::NET_EVENT && slot < 8 && ((seen.unusedBy | seen.givenUpBy) & (1u << slot)) != 0)
                 continue;
             // A one-shot effect's copy plays out on its own and leaves; the server's may stay on until every
             // client has answered for it. One the client held since the server made it has been shown.

@@ -56,10 +56,15 @@ struct Sighting {
     // An effect the server's updates leave out for a player slot (bit per slot): its own player caused it, or it is a
     // sound at a place or a burst of particles far off that player's screen.
     uint8_t unusedBy = 0;
+    // An effect the server gave up sending to a player slot's client (bit per slot): that client's connection lags
+    // and it had been sent as often as a lagging client is sent one, with no acknowledgement back.
+    uint8_t givenUpBy = 0;
 };
 
 // Per player slot of the server's game, whether it leaves the effect out of that client's updates (Sighting::unusedBy).
 uint8_t effectUnusedBy(const Entity& effect, const GameEngine& engine);
+// Per player slot of the server's game, whether the server gave the effect up for that client (Sighting::givenUpBy).
+uint8_t effectGivenUpBy(const Entity& effect, const Server& server);
 
 // The server's game at one server clock: every entity it replicates or has marked.
 struct Moment {
@@ -110,8 +115,10 @@ public:
             seen.y = entity->y;
             seen.dead = entity->dead;
             seen.replicated = replicated;
-            if (entity->type == EntityType::NET_EVENT)
+            if (entity->type == EntityType::NET_EVENT) {
                 seen.unusedBy = effectUnusedBy(*entity, engine);
+                seen.givenUpBy = effectGivenUpBy(*entity, server);
+            }
             if (replicated && playedFloor && counted_.insert(seen.serial).second)
                 ++replicatedKinds[kindName(entity->type)];
         }

@@ -60,7 +60,19 @@ float wholePixels(float v)
 EntityListWriter::EntityListWriter()
     : latest_(static_cast<size_t>(Snapshot::MAX_ENTITIES))
     , withheld_(static_cast<size_t>(Snapshot::MAX_ENTITIES))
+    , effectSends_(static_cast<size_t>(Snapshot::MAX_ENTITIES), 0)
 {
+}
+
+void EntityListWriter::limitEffectSends(bool lagging)
+{
+    effectSendLimit_ = lagging ? MAX_EFFECT_SENDS : 0;
+}
+
+bool EntityListWriter::gaveUpOn(int32_t number) const
+{
+    return number >= 0 && static_cast<size_t>(number) < effectSends_.size()
+        && effectSends_[static_cast<size_t>(number)] == GIVEN_UP;
 }
 
 void EntityListWriter::reset()
@@ -69,6 +81,7 @@ void EntityListWriter::reset()
         state.number = -1;
     for (EntityState& state : withheld_)
         state.number = -1;
+    std::fill(effectSends_.begin(), effectSends_.end(), 0);
 }
 
 EntityRelevance EntityListWriter::relevanceOf(
@@ -161,6 +174,16 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
         return sameOnTheWire(withheld_[static_cast<size_t>(number)], state)
             || relevanceOfNumber(number) == EntityRelevance::UNUSED;
     };
+    // An effect given up stays given up while the server holds it, whatever the connection's grade does
+    // meanwhile: sent again, it would play again where the client has let its copy go.
+    const auto givesUp = [&](const EntityState& state) {
+        if (state.type != static_cast<int32_t>(EntityType::NET_EVENT) || !known(state.number))
+            return false;
+        std::uint8_t& sends = effectSends_[static_cast<size_t>(state.number)];
+        if (effectSendLimit_ > 0 && sends >= effectSendLimit_)
+            sends = GIVEN_UP;
+        return sends == GIVEN_UP;
+    };
     const auto onTurn = [&](int32_t number) {
         const int64_t phase = (static_cast<int64_t>(frame) + number) % FAR_REFRESH_UPDATES;
         return phase == 0;
@@ -195,7 +218,9 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
             }
         }
         if (newNum < oldNum) {
-            if (holdsBackArrival(*to)) {
+            if (givesUp(*to)) {
+                ++result.givenUp;
+            } else if (holdsBackArrival(*to)) {
                 withheld_[static_cast<size_t>(newNum)] = *to;
                 ++result.withheld;
             } else {
@@ -210,7 +235,14 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
             p.from = from;
             ++newIndex;
             ++oldIndex;
-            if (Snapshot::lastChangedField(*from, p.to) == 0) {
+            if (givesUp(p.to)) {
+                // A client that took one of the updates which carried it and then one which gave it up has
+                // let its copy go (it played when it came); a base that has it must not bring it back to play
+                // again.
+                p.hasTo = false;
+                p.write = true;
+                ++result.givenUp;
+            } else if (Snapshot::lastChangedField(*from, p.to) == 0) {
                 // Unchanged: the client's base already says it.
             } else if (from->type != p.to.type) {
                 p.write = true;
@@ -278,6 +310,11 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
         if (p.chosen) {
             Snapshot::writeDeltaEntity(message, p.from, p.hasTo ? &p.to : nullptr);
             ++result.records;
+            if (!p.from && p.hasTo && p.to.type == static_cast<int32_t>(EntityType::NET_EVENT) && known(p.to.number)) {
+                std::uint8_t& sends = effectSends_[static_cast<size_t>(p.to.number)];
+                if (sends < GIVEN_UP - 1)
+                    ++sends;
+            }
             if (p.hasTo)
                 recorded.push_back(p.to);
             continue;
@@ -297,9 +334,12 @@ EntityListWriter::Result EntityListWriter::write(Message& message, const Snapsho
         if (known(number))
             present[static_cast<size_t>(number)] = true;
     }
-    for (size_t number = 0; number < withheld_.size(); ++number)
-        if (!present[number])
+    for (size_t number = 0; number < withheld_.size(); ++number) {
+        if (!present[number]) {
             withheld_[number].number = -1;
+            effectSends_[number] = 0;
+        }
+    }
 
     // One state per number: no more than the snapshot holds, unless numbers outside the range were given.
     const size_t kept = std::min(recorded.size(), snapshot.entities.size());

@@ -85,6 +85,13 @@ public:
     static constexpr float SELF_PLACED_TOLERANCE = FAR_TOLERANCE / 2.f;
     // Game steps between two updates, for the position a client's copy extrapolates to.
     static constexpr int32_t STEPS_PER_UPDATE = 3;
+    // To a client whose connection lags, the most updates that carry an effect (a sound, a burst, a shake) before
+    // the client has acknowledged one of them. An effect plays when its copy arrives and its copy does nothing
+    // after; until the acknowledgement comes back every update writes it whole again, and on a lossy line with a
+    // long way back that was most of what an update carried in a busy fight. Past this many it is given up for
+    // that client: each more would come later still, and the chance that none of them arrived is the line's loss
+    // to this power.
+    static constexpr int32_t MAX_EFFECT_SENDS = 3;
 
     struct Result {
         // Records written: changes, arrivals and removals.
@@ -95,6 +102,8 @@ public:
         int32_t leftOut = 0;
         // Arrivals held back as unused to the client.
         int32_t withheld = 0;
+        // Effects given up for the client (MAX_EFFECT_SENDS), held back or taken off the client's list.
+        int32_t givenUp = 0;
     };
 
     EntityListWriter();
@@ -108,6 +117,13 @@ public:
     // end count as near). The records, with the end mark, stay within bitLimit bits of the message.
     Result write(Message& message, const Snapshot* base, Snapshot& snapshot, int32_t frame,
         const std::vector<EntityRelevance>& relevance, int32_t bitLimit);
+
+    // Whether effects are given up after MAX_EFFECT_SENDS (a client whose connection lags) or sent until the
+    // client acknowledges one (every other). Applies from the next write on.
+    void limitEffectSends(bool lagging);
+    // Whether the effect of this number was given up for the client: sent MAX_EFFECT_SENDS times before the
+    // client acknowledged any of those updates. It stays so for as long as the server holds the number.
+    bool gaveUpOn(int32_t number) const;
 
     // Near or far: the box (x, y, width, height) against the centre of the client's player.
     static EntityRelevance relevanceOf(float x, float y, float width, float height, float viewerX, float viewerY);
@@ -132,4 +148,9 @@ private:
     // By number: the state of an arrival held back as unused (number -1: none), until the number leaves the
     // server's snapshot or names a state that differs.
     std::vector<EntityState> withheld_;
+    // By number: the updates that carried the effect's arrival, against a base without it; GIVEN_UP once given up.
+    static constexpr std::uint8_t GIVEN_UP = 255;
+    std::vector<std::uint8_t> effectSends_;
+    // The sends after which an effect is given up; 0: never.
+    int32_t effectSendLimit_ = 0;
 };

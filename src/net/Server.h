@@ -268,8 +268,8 @@ public:
     // state to the snapshot; false when no id is free.
     bool addEntityToSnapshot(Snapshot& snapshot, const std::shared_ptr<Entity>& entity);
     // Appends the item-event section: per player slot a presence bit and, with a player, the pending events of
-    // its inventory (at most 255, and only as many as the update has room for; the rest stay pending).
-    void writeItemEvents(uint8_t client, Message& message);
+    // its inventory (at most 255, and only as many as fit before the update's bitLimit; the rest stay pending).
+    void writeItemEvents(uint8_t client, Message& message, int32_t bitLimit);
 
     // Frames between full updates to a client that acknowledges none.
     static constexpr int32_t FULL_UPDATE_INTERVAL = 30;

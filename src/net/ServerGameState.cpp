@@ -27,6 +27,10 @@ constexpr int32_t UPDATE_CAPACITY = 16384;
 // past the last bit), and the message refuses a field when fewer than 32 bits are left: the update's bits end
 // here, with room for both.
 constexpr int32_t UPDATE_BIT_LIMIT = (Netchan::MAX_MESSAGE_SIZE - 1) * 8 - 40;
+// The same for an update that goes in one datagram or two: the channel splits a message of FRAGMENT_SIZE bytes or
+// more into pieces of FRAGMENT_SIZE.
+constexpr int32_t DATAGRAM_BIT_LIMIT = (Netchan::FRAGMENT_SIZE - 1) * 8 - 40;
+constexpr int32_t TWO_DATAGRAMS_BIT_LIMIT = (2 * Netchan::FRAGMENT_SIZE - 1) * 8 - 40;
 
 // Coded widths at their longest (Huffman mode: the low width mod 8 bits plain, each whole byte one code).
 constexpr int32_t codedBits(int32_t width)
@@ -331,7 +335,17 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
 
         // The records the client needs against its base, near entities first; what does not fit waits for the
         // next update (the item-event section keeps its presence bits and counts).
-        const int32_t listLimit = UPDATE_BIT_LIMIT - ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size());
+        // A client whose connection lags (BAD or TERRIBLE) gets a full update in one datagram and every other
+        // update in at most two; what does not fit follows, the most urgent first. A fragmented update is lost
+        // with any one of its pieces, and such a client is sent one piece on each pass it is served: a full
+        // update in four pieces came through about one time in four, every 30 frames (six seconds at its pace)
+        // while the client stood still, and a large update took a second or more to go out, its acknowledgement
+        // later still, so that every arrival in it was written whole again meanwhile. One datagram for the rest
+        // held back more of the near changes than such a client is sent in a second.
+        const bool lagging = record.connectionState != ClientData::CONNECTION_GOOD;
+        const int32_t bitLimit = !lagging ? UPDATE_BIT_LIMIT : base ? TWO_DATAGRAMS_BIT_LIMIT : DATAGRAM_BIT_LIMIT;
+        const int32_t listLimit = bitLimit - ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size());
+        record.entityList.limitEffectSends(lagging);
         const EntityListWriter::Result written
             = record.entityList.write(message, base, snap, frame, relevance, listLimit);
         if (written.leftOut > 0) {
@@ -340,7 +354,7 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
                           << written.leftOut << " entities wait for the next one.";
         }
 
-        writeItemEvents(client, message);
+        writeItemEvents(client, message, bitLimit);
     }
 
     if (!headerOnly)
@@ -351,7 +365,7 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
     sendPlayerEvents(client);
 }
 
-void Server::writeItemEvents(uint8_t client, Message& message)
+void Server::writeItemEvents(uint8_t client, Message& message, int32_t bitLimit)
 {
     const std::vector<std::shared_ptr<Player>>& players = gameEngine->players;
     for (size_t slot = 0; slot < players.size(); ++slot) {
@@ -361,7 +375,7 @@ void Server::writeItemEvents(uint8_t client, Message& message)
             continue;
         const std::vector<NetItemEvent>& events = player->inventory.netItemEvents;
         // Room for this slot's count and the presence bit and count of every slot after it.
-        const int32_t room = UPDATE_BIT_LIMIT - message.getBitCursor() - codedBits(8)
+        const int32_t room = bitLimit - message.getBitCursor() - codedBits(8)
             - ITEM_SLOT_BITS * static_cast<int32_t>(players.size() - slot - 1);
         const int32_t fits = std::max(0, room / ITEM_EVENT_BITS);
         const int32_t pending = static_cast<int32_t>(std::min<size_t>(events.size(), MAX_ITEM_EVENTS));

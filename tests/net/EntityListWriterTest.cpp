@@ -466,3 +466,57 @@ TEST_F(EntityListWriterTest, TheOwnPlayersMotionAndUnusedEffectsStayOffTheLine)
         EXPECT_EQ(find(line.shown(), 2)->x, 130.f);
     }
 }
+
+// An effect plays when its copy arrives. To a client whose connection lags it goes in at most MAX_EFFECT_SENDS
+// updates before one of them is acknowledged, and a client that took one and let its copy go never gets it back
+// from a base that has it (it would play again); a creature arriving with it is sent until it is acknowledged, and
+// so is the effect to any other client. A later effect at the same number starts afresh.
+TEST_F(EntityListWriterTest, ALaggingClientIsSentAnEffectAFewTimesAndNeverBackOnceGivenUp)
+{
+    for (const bool lagging : { false, true }) {
+        SCOPED_TRACE(lagging ? "lagging" : "not lagging");
+        Line line(6);
+        line.writer.limitEffectSends(lagging);
+        EntityState player(EntityType::PLAYER, 100.f, 200.f);
+        player.number = 1;
+        EntityState effect(EntityType::NET_EVENT, 120.f, 200.f);
+        effect.number = 2;
+        effect.dx = 3.5f;
+        const EntityState creature = walker(3, 140.f, 200.f, 0.f);
+        const std::vector<EntityRelevance> near(static_cast<size_t>(Snapshot::MAX_ENTITIES), EntityRelevance::NEAR);
+        std::vector<int32_t> effectListed;
+        std::vector<int32_t> effectShown;
+        for (int32_t i = 1; i <= 12; ++i) {
+            ASSERT_TRUE(line.send({ player, effect, creature }, near));
+            if (std::count(line.listed.begin(), line.listed.end(), 2))
+                effectListed.push_back(i);
+            if (find(line.shown(), 2))
+                effectShown.push_back(i);
+            EXPECT_NE(find(line.shown(), 3), nullptr) << i;
+            const std::vector<EntityState> recorded = line.recorded();
+            ASSERT_EQ(line.shown().size(), recorded.size()) << i;
+            for (size_t k = 0; k < recorded.size(); ++k)
+                EXPECT_TRUE(sameOnTheWire(line.shown()[k], recorded[k])) << i;
+        }
+        if (lagging) {
+            // Three arrivals; then held back, and each base that has it (those three, acknowledged) takes it off
+            // again; then nothing more.
+            EXPECT_EQ(effectListed, (std::vector<int32_t> { 1, 2, 3, 8, 9, 10 }));
+            EXPECT_EQ(effectShown, (std::vector<int32_t> { 1, 2, 3 }));
+            EXPECT_TRUE(line.writer.gaveUpOn(2));
+        } else {
+            EXPECT_EQ(effectListed, (std::vector<int32_t> { 1, 2, 3, 4, 5, 6, 7 }));
+            EXPECT_EQ(effectShown.size(), 12u);
+            EXPECT_FALSE(line.writer.gaveUpOn(2));
+        }
+
+        // The effect ends; another made later at its number arrives.
+        ASSERT_TRUE(line.send({ player, creature }, near));
+        EXPECT_FALSE(line.writer.gaveUpOn(2));
+        EntityState next(EntityType::NET_EVENT, 130.f, 210.f);
+        next.number = 2;
+        ASSERT_TRUE(line.send({ player, next, creature }, near));
+        ASSERT_NE(find(line.shown(), 2), nullptr);
+        EXPECT_EQ(find(line.shown(), 2)->x, 130.f);
+    }
+}

@@ -819,3 +819,54 @@ TEST_F(ServerGameStateTest, AnUpdateTooBigForOneMessageLeavesTheRestForTheNext)
 }
 
 } // namespace
+
+// A client whose connection lags (graded BAD or TERRIBLE) gets its full update in one datagram and the rest as
+// arrivals in updates of at most two, once it has acknowledged that; any other client gets its full update whole.
+TEST_F(ServerGameStateTest, ALaggingClientsUpdatesGoInOneDatagramOrTwo)
+{
+    std::vector<std::shared_ptr<Thing>> things;
+    for (int i = 0; i < 200; ++i) {
+        auto t = addThing(static_cast<float>(i) + 0.37f, -static_cast<float>(i) * 1.5f - 0.11f);
+        t->vx = 0.01f * static_cast<float>(i + 1);
+        t->entityState.flags = 0x9e3779b9u * static_cast<uint32_t>(i + 1);
+        things.push_back(t);
+    }
+    for (const int32_t grade :
+        { ClientData::CONNECTION_GOOD, ClientData::CONNECTION_BAD, ClientData::CONNECTION_TERRIBLE }) {
+        SCOPED_TRACE(grade);
+        record(0).connectionState = grade;
+        record(0).ackedSnapshot = 0;
+        record(0).lastFullUpdateFrame = 0;
+        std::optional<Update> u = update();
+        ASSERT_TRUE(u);
+        ASSERT_EQ(u->deltaNum, 0);
+        EXPECT_TRUE(u->listEnded);
+        if (grade == ClientData::CONNECTION_GOOD) {
+            EXPECT_GE(u->bytes, Netchan::FRAGMENT_SIZE);
+            EXPECT_EQ(u->entities.size(), things.size());
+            continue;
+        }
+        EXPECT_LT(u->bytes, Netchan::FRAGMENT_SIZE);
+        EXPECT_GT(u->entities.size(), 0u);
+        EXPECT_LT(u->entities.size(), things.size());
+        bool fullSized = false;
+        for (int pass = 0; pass < 10 && u->entities.size() < things.size(); ++pass) {
+            ack(*u);
+            server().clock += 1;
+            u = update();
+            ASSERT_TRUE(u);
+            ASSERT_TRUE(u->baseKnown);
+            ASSERT_GT(u->deltaNum, 0);
+            EXPECT_LT(u->bytes, 2 * Netchan::FRAGMENT_SIZE);
+            fullSized = fullSized || u->bytes >= Netchan::FRAGMENT_SIZE;
+        }
+        EXPECT_TRUE(fullSized) << "the two datagrams are used";
+        ASSERT_EQ(u->entities.size(), things.size());
+        for (const auto& t : things) {
+            const EntityState* s = u->find(t->netId);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->x, t->x);
+            EXPECT_EQ(s->flags, t->entityState.flags);
+        }
+    }
+}
