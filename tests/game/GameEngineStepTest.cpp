@@ -56,8 +56,10 @@ protected:
         Stats::reset();
         Stats::buildUnlockTable();
         seedRandom(9);
-        makers.set(EntityType::SHOP_KEEPER, &EntityFactory::makeAtPosition<TestShopKeeper>);
+        // The engine registers the game's kinds (once a process); the stand-in goes into that table, so that
+        // the line put back afterwards is the game's and not an empty one.
         engine = std::make_unique<GameEngine>();
+        makers.set(EntityType::SHOP_KEEPER, &EntityFactory::makeAtPosition<TestShopKeeper>);
         engine->players.assign(4, nullptr);
         engine->currLevel = makeTileLevel(std::vector<std::string>(20, std::string(LEVEL_WIDTH, '.')));
         engine->currLevel->setEntities(&engine->entities);
