@@ -31,6 +31,8 @@ constexpr int32_t UPDATE_BIT_LIMIT = (Netchan::MAX_MESSAGE_SIZE - 1) * 8 - 40;
 // more into pieces of FRAGMENT_SIZE.
 constexpr int32_t DATAGRAM_BIT_LIMIT = (Netchan::FRAGMENT_SIZE - 1) * 8 - 40;
 constexpr int32_t TWO_DATAGRAMS_BIT_LIMIT = (2 * Netchan::FRAGMENT_SIZE - 1) * 8 - 40;
+// Item events an update to a lagging client keeps room for ahead of its entity list.
+constexpr size_t LAGGING_ITEM_EVENTS = 8;
 
 // Coded widths at their longest (Huffman mode: the low width mod 8 bits plain, each whole byte one code).
 constexpr int32_t codedBits(int32_t width)
@@ -344,7 +346,17 @@ void Server::sendGameState(uint8_t client, bool headerOnly)
         // held back more of the near changes than such a client is sent in a second.
         const bool lagging = record.connectionState != ClientData::CONNECTION_GOOD;
         const int32_t bitLimit = !lagging ? UPDATE_BIT_LIMIT : base ? TWO_DATAGRAMS_BIT_LIMIT : DATAGRAM_BIT_LIMIT;
-        const int32_t listLimit = bitLimit - ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size());
+        // In updates that small the entity list could fill every one while a fight goes on: the item events
+        // pending for the players (an item picked up, put on or used) keep room for a few of theirs ahead of it.
+        int32_t itemEventRoom = 0;
+        if (lagging) {
+            size_t pending = 0;
+            for (const std::shared_ptr<Player>& player : engine.players)
+                pending += player ? std::min<size_t>(player->inventory.netItemEvents.size(), MAX_ITEM_EVENTS) : 0;
+            itemEventRoom = ITEM_EVENT_BITS * static_cast<int32_t>(std::min<size_t>(pending, LAGGING_ITEM_EVENTS));
+        }
+        const int32_t listLimit
+            = bitLimit - ITEM_SLOT_BITS * static_cast<int32_t>(engine.players.size()) - itemEventRoom;
         record.entityList.limitEffectSends(lagging);
         const EntityListWriter::Result written
             = record.entityList.write(message, base, snap, frame, relevance, listLimit);
