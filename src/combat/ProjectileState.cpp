@@ -219,7 +219,7 @@ void Projectile::setEntityState(const EntityState& state)
         if (level != nullptr)
             setupType(nullptr, nullptr, DEFAULT_TARGET_RANGE);
     }
-    if (hasBit(state.flags3, 3) && projectileType == FIREBALL && !blueFire)
+    if (hasBit(state.flags3, 3) && (projectileType == FIREBALL || projectileType == EMBER) && !blueFire)
         makeBlueFire();
     // The server's projectile came out of the unit it was stuck in (the unit left the level, or it fell out): the
     // copy lets go of its unit too instead of holding a link the server no longer has. A hit on this machine's own

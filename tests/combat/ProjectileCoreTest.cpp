@@ -389,6 +389,13 @@ TEST_F(ProjectileCoreTest, ClientRebuildsAProjectileFromItsRecord)
                 EXPECT_TRUE(p.blueFire);
                 EXPECT_TRUE(p.sprite);
             } },
+        // The embers of a blue fireball and a cold mage's are blue too.
+        { Projectile::EMBER, [](Projectile& p) { p.blueFire = true; },
+            [](const Projectile& p) {
+                EXPECT_TRUE(p.blueFire);
+                ASSERT_TRUE(p.sprite);
+                EXPECT_EQ(p.sprite->getFileName(), "projectiles/fireball-blue.png");
+            } },
     };
     for (const Row& row : rows) {
         Projectile sent(30.f, 40.f, -2.5f, -1.f, row.kind, 1, 12, 2, nullptr, 32.f, player, nullptr);
